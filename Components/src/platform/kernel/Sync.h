@@ -1,0 +1,75 @@
+#pragma once
+// Kernel objects behind HANDLE: events, threads and the waits on them, thread-local storage slots
+// and interlocked counters, with the Windows calls' names, arguments and results.
+
+#include "platform/kernel/Types.h"
+
+namespace platform {
+
+// Base of every object a HANDLE points to. A handle holds one reference; CloseHandle drops it.
+class KernelObject {
+public:
+    virtual ~KernelObject() = default;
+    void AddRef();
+    void Release();
+
+    // Waitable objects answer these under the process-wide wait lock.
+    virtual bool IsWaitable() const { return false; }
+    virtual bool IsSignalled() const { return false; }
+    // Called when a wait is satisfied by this object (an auto-reset event resets itself).
+    virtual void OnWaitSatisfied() {}
+
+    // Wakes every waiter after a change of signalled state; call with the change made under WaitLock.
+    static void NotifyWaiters();
+
+private:
+    int m_refs = 1;
+    friend class WaitLock;
+};
+
+// The lock that guards the signalled state of all waitable objects.
+class WaitLock {
+public:
+    WaitLock();
+    ~WaitLock();
+    WaitLock(const WaitLock&) = delete;
+    WaitLock& operator=(const WaitLock&) = delete;
+};
+
+KernelObject* ObjectFromHandle(HANDLE h);
+
+}  // namespace platform
+
+struct SECURITY_ATTRIBUTES;
+
+BOOL CloseHandle(HANDLE h);
+
+HANDLE CreateEvent(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+
+using THREAD_START_ROUTINE = unsigned (*)(void*);
+
+// Starts a thread; its handle is signalled when the routine has returned. 0 (and the last error) on
+// failure, as the run-time library's _beginthreadex.
+HANDLE BeginThread(THREAD_START_ROUTINE routine, void* argument, DWORD* threadId);
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+constexpr DWORD STILL_ACTIVE = 259;
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+void Sleep(DWORD milliseconds);
+
+constexpr DWORD TLS_OUT_OF_INDEXES = 0xFFFFFFFF;
+DWORD TlsAlloc();
+BOOL TlsFree(DWORD index);
+void* TlsGetValue(DWORD index);
+BOOL TlsSetValue(DWORD index, void* value);
+
+LONG InterlockedIncrement(volatile LONG* value);
+LONG InterlockedDecrement(volatile LONG* value);
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+LONG InterlockedExchangeAdd(volatile LONG* target, LONG value);
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);

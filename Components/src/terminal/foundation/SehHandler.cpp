@@ -1,0 +1,4 @@
+#include "terminal/foundation/SehHandler.h"
+
+CSehHandler::CSehHandler() = default;
+CSehHandler::~CSehHandler() = default;

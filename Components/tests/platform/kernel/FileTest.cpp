@@ -1,0 +1,89 @@
+#include "platform/kernel/File.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/TempDir.h"
+#include "platform/kernel/Error.h"
+#include "platform/kernel/Time.h"
+
+using testing_support::TempDir;
+
+TEST(KernelFiles, DispositionsReportWhetherTheFileExisted) {
+    TempDir dir;
+    const std::string path = dir.file("a.txt");
+    HANDLE h = CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    DWORD n;
+    EXPECT_TRUE(WriteFile(h, "hello", 5, &n, nullptr));
+    CloseHandle(h);
+
+    h = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(GetFileSize(h, nullptr), 5u);
+    EXPECT_EQ(SetFilePointer(h, -2, nullptr, FILE_END), 3u);
+    char buf[8] = {};
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "lo");
+    EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    CloseHandle(h);
+
+    EXPECT_EQ(CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST(KernelFiles, MoveRefusesToReplaceUnlessAsked) {
+    TempDir dir;
+    testing_support::WriteAll(dir.file("a"), "A");
+    testing_support::WriteAll(dir.file("b"), "B");
+    EXPECT_FALSE(MoveFile(dir.file("a").c_str(), dir.file("b").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(MoveFileEx(dir.file("a").c_str(), dir.file("b").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(testing_support::ReadAll(dir.file("b")), "A");
+    EXPECT_EQ(GetFileAttributes(dir.file("a").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(KernelFiles, FindMatchesTheMaskAndGivesCp1251Names) {
+    TempDir dir;
+    for (const char* name : {"log.20261215.1.log", "log.20261215.7.log", "log.20261214.2.log", "other.log"})
+        testing_support::WriteAll(dir.file(name), "x");
+    const std::string russian = "журнал.log";  // CP1251 in the program
+    HANDLE created = CreateFile((dir.folder() + russian).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    CloseHandle(created);
+
+    std::set<std::string> found;
+    WIN32_FIND_DATA data;
+    HANDLE find = FindFirstFile((dir.folder() + "log.20261215.*.log").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do found.insert(data.cFileName);
+    while (FindNextFile(find, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    FindClose(find);
+    EXPECT_EQ(found, (std::set<std::string>{"log.20261215.1.log", "log.20261215.7.log"}));
+
+    find = FindFirstFile((dir.folder() + "ж*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(data.cFileName), russian);
+    FindClose(find);
+    EXPECT_EQ(FindFirstFile((dir.folder() + "none*").c_str(), &data), INVALID_HANDLE_VALUE);
+}
+
+TEST(KernelFiles, LastWriteTimeCanBeSetAndRead) {
+    TempDir dir;
+    HANDLE h = CreateFile(dir.file("t").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const FILETIME when = platform::FileTimeFromUnix(1'700'000'000, 0);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &when));
+    FILETIME back{};
+    EXPECT_TRUE(GetFileTime(h, nullptr, nullptr, &back));
+    EXPECT_EQ(back.dwLowDateTime, when.dwLowDateTime);
+    EXPECT_EQ(back.dwHighDateTime, when.dwHighDateTime);
+    CloseHandle(h);
+}

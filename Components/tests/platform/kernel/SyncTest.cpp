@@ -1,0 +1,91 @@
+#include "platform/kernel/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/kernel/Error.h"
+#include "platform/kernel/Time.h"
+
+TEST(KernelWaits, AutoResetEventReleasesOneWaitOnly) {
+    HANDLE e = CreateEvent(nullptr, FALSE, TRUE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+    CloseHandle(e);
+}
+
+TEST(KernelWaits, WaitAnyReportsTheFirstSignalledAndTimesOut) {
+    HANDLE a = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE b = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE both[] = {a, b};
+    const auto start = GetTickCount64();
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 50), WAIT_TIMEOUT);
+    EXPECT_GE(GetTickCount64() - start, 45u);
+    std::thread setter([b] {
+        Sleep(20);
+        SetEvent(b);
+    });
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT);
+    SetEvent(a);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);
+    setter.join();
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
+TEST(KernelWaits, InvalidHandleFailsWithItsCode) {
+    EXPECT_EQ(WaitForSingleObject(INVALID_HANDLE_VALUE, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+namespace {
+unsigned ReturnSeven(void* p) {
+    *static_cast<DWORD*>(p) = GetCurrentThreadId();
+    return 7;
+}
+}  // namespace
+
+TEST(KernelThreads, HandleIsSignalledWithTheExitCodeAndTheIdMatches) {
+    DWORD seenId = 0, id = 0;
+    HANDLE t = BeginThread(&ReturnSeven, &seenId, &id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(seenId, id);
+    EXPECT_NE(id, GetCurrentThreadId());
+    CloseHandle(t);
+}
+
+TEST(KernelTls, SlotsAreIndependentPerThread) {
+    const DWORD slot = TlsAlloc();
+    ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+    int here = 1, there = 2;
+    TlsSetValue(slot, &here);
+    std::thread other([&] {
+        EXPECT_EQ(TlsGetValue(slot), nullptr);
+        TlsSetValue(slot, &there);
+        EXPECT_EQ(TlsGetValue(slot), &there);
+    });
+    other.join();
+    EXPECT_EQ(TlsGetValue(slot), &here);
+    EXPECT_TRUE(TlsFree(slot));
+    EXPECT_FALSE(TlsFree(slot));
+}
+
+TEST(KernelInterlocked, CountsFromManyThreads) {
+    volatile LONG counter = 0;
+    std::thread threads[8];
+    for (auto& t : threads)
+        t = std::thread([&] {
+            for (int i = 0; i < 10000; ++i) InterlockedIncrement(&counter);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, 80000);
+    EXPECT_EQ(InterlockedCompareExchange(&counter, 5, 80000), 80000);
+    EXPECT_EQ(counter, 5);
+}

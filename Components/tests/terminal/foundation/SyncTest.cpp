@@ -1,0 +1,51 @@
+#include "terminal/foundation/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using namespace Win32;
+
+TEST(FoundationEvents, WaitsAndResetModes) {
+    CManualResetEvent manual(false);
+    EXPECT_FALSE(manual.Wait(0));
+    manual.Set();
+    EXPECT_TRUE(manual.Wait(0));
+    EXPECT_TRUE(manual.Wait(0));
+    manual.Reset();
+    EXPECT_FALSE(manual.Wait(0));
+
+    CAutoResetEvent automatic(true);
+    EXPECT_TRUE(automatic.Wait(0));
+    EXPECT_FALSE(automatic.Wait(0));
+}
+
+TEST(FoundationEvents, WaitEndsWhenAnotherThreadSets) {
+    CAutoResetEvent event(false);
+    std::thread setter([&] { event.Set(); });
+    EXPECT_TRUE(event.Wait(5000));
+    setter.join();
+}
+
+TEST(FoundationLocks, ReentryAndExceptionsLeaveTheSectionFree) {
+    CCriticalSection section;
+    section.Enter();
+    section.Enter();
+    section.Leave();
+    section.Leave();
+    try {
+        CLock lock(section);
+        CLock again(section);
+        throw std::runtime_error("inside");
+    } catch (const std::runtime_error&) {
+    }
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        CLock lock(section);
+        entered = true;
+    });
+    other.join();
+    EXPECT_TRUE(entered);
+}

@@ -1,0 +1,73 @@
+# Build settings shared by every target of the tree.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+option(TESSAMAR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+find_program(TESSAMAR_CCACHE ccache)
+if(TESSAMAR_CCACHE)
+    # Relative paths in the cache key, so a fresh clone in another folder hits the same entries.
+    set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${TESSAMAR_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+# Narrow strings of the system are code page 1251; sources are UTF-8. Crashes on worker threads
+# become C++ exceptions, which needs every frame to be unwindable from a faulting instruction.
+add_compile_options(
+    "$<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8;-fexec-charset=CP1251>"
+    -fnon-call-exceptions
+    -Wall -Wextra)
+
+if(TESSAMAR_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(TESSAMAR_VERSION_SOURCE ${CMAKE_BINARY_DIR}/generated/version_record.cpp)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version_record.cpp.in ${TESSAMAR_VERSION_SOURCE} @ONLY)
+
+# Every binary we ship (and every test program) carries the version record in its own ELF section,
+# where the version functions of the kernel layer read it.
+function(tessamar_version_record target)
+    target_sources(${target} PRIVATE ${TESSAMAR_VERSION_SOURCE})
+endfunction()
+
+# tessamar_area(<target> SOURCES ... [DEPS ...] [UNITY])
+function(tessamar_area target)
+    cmake_parse_arguments(A "UNITY" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${target} STATIC ${A_SOURCES})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/Components/src)
+    if(A_DEPS)
+        target_link_libraries(${target} PUBLIC ${A_DEPS})
+    endif()
+    if(A_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+endfunction()
+
+set(TESSAMAR_TEST_ENV
+    "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1:abort_on_error=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1"
+    "QT_QPA_PLATFORM=offscreen"
+    "TESSAMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "TESSAMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+# tessamar_test(<target> SOURCES ... LIBS ...)
+function(tessamar_test target)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${A_SOURCES})
+    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
+    tessamar_version_record(${target})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "${TESSAMAR_TEST_ENV}" TIMEOUT 300)
+endfunction()
