@@ -30,7 +30,9 @@ const KindText kKinds[FILTER_KIND_COUNT] = {
     {"doesn`t contain", "не содержит", "not like %", "%", &CNotContainCondition::Create},
 };
 
-bool StartsWith(const std::string& t, const char* prefix) { return t.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& t, const char* prefix) {
+    return t.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 // The grouped text forms of the operand and the value, both alive at once: a number's operand text is
 // moved to the thread's comparison buffer before the value's text is made.
@@ -52,13 +54,14 @@ TextPair TextForms(const CVarType& operand, const CVarType& value) {
 
 std::size_t Find(const CVarType& operand, const CVarType& value, bool fromEnd) {
     const TextPair t = TextForms(operand, value);
-    const std::size_t from = fromEnd && t.value.size() > t.operand.size() ? t.value.size() - t.operand.size() : 0;
+    const std::size_t from =
+        fromEnd && t.value.size() > t.operand.size() ? t.value.size() - t.operand.size() : 0;
     return t.value.find(t.operand, from);
 }
 
 }  // namespace
 
-#define QVDB2_DEFINE_CONDITION(Name, isText, test)                                                        \
+#define QVDB2_DEFINE_CONDITION(Name, isText, test)                                                          \
     std::unique_ptr<CFilterCondition> Name::Create(const CVarType& o) { return std::make_unique<Name>(o); } \
     bool Name::IsTextCondition() const { return isText; }                                                   \
     bool Name::IsMatch(const CVarType& v) const {                                                           \

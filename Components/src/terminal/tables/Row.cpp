@@ -10,7 +10,9 @@ namespace QvDb2 {
 
 namespace {
 
-[[noreturn]] void ThrowBadIndex(const char* where, const char* message) { throw Win32::CException(where, message); }
+[[noreturn]] void ThrowBadIndex(const char* where, const char* message) {
+    throw Win32::CException(where, message);
+}
 
 }  // namespace
 
@@ -43,13 +45,16 @@ unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
     return static_cast<unsigned>(index);
 }
 
-CVarType& CRow::GetField(const CTable& table, const char* acronym) { return m_fields[IndexOf(table, acronym)]; }
+CVarType& CRow::GetField(const CTable& table, const char* acronym) {
+    return m_fields[IndexOf(table, acronym)];
+}
 
 const CVarType& CRow::GetField(const CTable& table, const char* acronym) const {
     return m_fields[IndexOf(table, acronym)];
 }
 
-CVarType CRow::GetFieldOrDefault(const CTable& table, const char* acronym, const CVarType& defaultValue) const {
+CVarType CRow::GetFieldOrDefault(const CTable& table, const char* acronym,
+                                 const CVarType& defaultValue) const {
     const int index = table.GetColumnIndex(acronym, -1);
     if (index < 0 || static_cast<unsigned>(index) >= m_fields.size()) return defaultValue;
     return m_fields[static_cast<unsigned>(index)];
@@ -88,8 +93,8 @@ CColumn::CColumn(std::uint32_t index_, const char* name_, std::uint32_t type_, c
 bool CColumn::operator==(const CColumn& o) const {
     if (this == &o) return true;
     return name == o.name && index == o.index && type == o.type && acronym == o.acronym && size == o.size &&
-           linked == o.linked && visible == o.visible && width == o.width && displ == o.displ && sort == o.sort &&
-           filter == o.filter;
+           linked == o.linked && visible == o.visible && width == o.width && displ == o.displ &&
+           sort == o.sort && filter == o.filter;
 }
 
 CVarType CColumn::GetProperty(unsigned id) const {

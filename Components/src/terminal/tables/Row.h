@@ -58,9 +58,9 @@ enum EColumnProperty : unsigned {
 class CColumn {
 public:
     // `displ` may be null or empty: it then reads "#" followed by `name`. Flags are kept as 0 or 1.
-    CColumn(std::uint32_t index, const char* name, std::uint32_t type, const char* acronym, std::uint32_t size,
-            const char* displ, std::int32_t viewtype, std::int32_t linked, bool visible, std::uint32_t width,
-            bool sort, bool filter);
+    CColumn(std::uint32_t index, const char* name, std::uint32_t type, const char* acronym,
+            std::uint32_t size, const char* displ, std::int32_t viewtype, std::int32_t linked, bool visible,
+            std::uint32_t width, bool sort, bool filter);
 
     // `viewtype` takes no part.
     bool operator==(const CColumn& other) const;

@@ -8,9 +8,10 @@
 namespace QvDb2 {
 
 CQvDb2Exception::CQvDb2Exception(const char* where, const char* text, const CRowSet& rowSet)
-    : Win32::CException(where, (std::string(text ? text : "") + ". TableName: " + rowSet.GetTable().GetName() +
-                                " RowsCount: " + std::to_string(rowSet.GetRowCount()))
-                                   .c_str()) {}
+    : Win32::CException(where,
+                        (std::string(text ? text : "") + ". TableName: " + rowSet.GetTable().GetName() +
+                         " RowsCount: " + std::to_string(rowSet.GetRowCount()))
+                            .c_str()) {}
 
 bool CRowSet::Clear() {
     m_rows.clear();

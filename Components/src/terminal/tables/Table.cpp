@@ -40,7 +40,8 @@ int CTable::GetColumnIndex(const char* acronym, int defaultIndex) const {
 }
 
 const CColumn& CTable::GetColumnRef(unsigned index) const {
-    if (index >= m_columns.size()) throw Win32::CException("QvDb2::CTable::GetColumn", "Invalid column index.");
+    if (index >= m_columns.size())
+        throw Win32::CException("QvDb2::CTable::GetColumn", "Invalid column index.");
     return m_columns[index];
 }
 

@@ -26,8 +26,8 @@ private:
 class CTable : public CProperties, public CNamedObject {
 public:
     // `indexKeyColumn` is -1 for an ordinary table. The data source owns the table.
-    CTable(CDataSource* dataSource, const char* name, const char* directory, int indexKeyColumn, bool keepsRows,
-           bool diskStored);
+    CTable(CDataSource* dataSource, const char* name, const char* directory, int indexKeyColumn,
+           bool keepsRows, bool diskStored);
     virtual ~CTable();
     CTable(const CTable&) = delete;
     CTable& operator=(const CTable&) = delete;
@@ -36,7 +36,8 @@ public:
     int SetColumns(const CColumn* columns, int count);
 
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
-    // The column whose acronym is exactly `acronym` (the later one of a repeated acronym), else `defaultIndex`.
+    // The column whose acronym is exactly `acronym` (the later one of a repeated acronym), else
+    // `defaultIndex`.
     int GetColumnIndex(const char* acronym, int defaultIndex) const;
     // Throw Win32::CException for an index not below the column count.
     CColumn GetColumn(unsigned index) const { return GetColumnRef(index); }

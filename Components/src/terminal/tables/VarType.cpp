@@ -135,8 +135,8 @@ std::uint64_t DoubleToUInt64(double d) {
 // ---- text forms ----
 
 std::size_t FormatFixed(char* out, double value, int decimals) {
-    const auto r = std::to_chars(out, out + CVarType::kTextBufferSize - 1, value, std::chars_format::fixed,
-                                 decimals);
+    const auto r =
+        std::to_chars(out, out + CVarType::kTextBufferSize - 1, value, std::chars_format::fixed, decimals);
     *r.ptr = '\0';
     return static_cast<std::size_t>(r.ptr - out);
 }
@@ -270,7 +270,7 @@ Rank RankOf(VARTYPE t) {
 
 template <class T>
 int Sign(T a, T b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return static_cast<int>(b < a) - static_cast<int>(a < b);
 }
 
 // Doubles with every NaN after every other value, NaNs equivalent to each other.
@@ -284,8 +284,13 @@ int CompareSignedUnsigned(std::int64_t s, std::uint64_t u) {
     return s < 0 ? -1 : Sign(static_cast<std::uint64_t>(s), u);
 }
 
+// Integers below 2^53 in magnitude are exact as doubles; larger ones need the whole and fraction split.
+constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+
 int CompareSignedDouble(std::int64_t i, double d) {
-    if (std::isnan(d) || d >= 9223372036854775808.0) return -1;
+    if (std::isnan(d)) return -1;
+    if (i < kExactInDouble && i > -kExactInDouble) return Sign(static_cast<double>(i), d);
+    if (d >= 9223372036854775808.0) return -1;
     if (d < -9223372036854775808.0) return 1;
     const double whole = std::trunc(d);
     const int c = Sign(i, static_cast<std::int64_t>(whole));
@@ -294,7 +299,9 @@ int CompareSignedDouble(std::int64_t i, double d) {
 }
 
 int CompareUnsignedDouble(std::uint64_t u, double d) {
-    if (std::isnan(d) || d >= 18446744073709551616.0) return -1;
+    if (std::isnan(d)) return -1;
+    if (u < static_cast<std::uint64_t>(kExactInDouble)) return Sign(static_cast<double>(u), d);
+    if (d >= 18446744073709551616.0) return -1;
     if (d < 0) return 1;
     const double whole = std::trunc(d);
     const int c = Sign(u, static_cast<std::uint64_t>(whole));
@@ -302,13 +309,19 @@ int CompareUnsignedDouble(std::uint64_t u, double d) {
     return d > whole ? -1 : 0;
 }
 
+}  // namespace
+
 // A number as one of three kinds for mixed comparisons.
-struct Number {
+struct CVarType::Number {
     enum Kind { kSigned, kUnsigned, kReal } kind;
     std::int64_t s;
     std::uint64_t u;
     double r;
 };
+
+namespace {
+
+using Number = CVarType::Number;
 
 int CompareNumbers(const Number& a, const Number& b) {
     switch (a.kind) {
@@ -347,7 +360,8 @@ std::uint64_t GetLE(const unsigned char* p, int bytes) {
 
 // ---- construction ----
 
-CVarType::CVarType(const char* text, int length, bool copy) : m_ui8(0), m_type(VT_EMPTY), m_owned(0), m_length(0) {
+CVarType::CVarType(const char* text, int length, bool copy)
+    : m_ui8(0), m_type(VT_EMPTY), m_owned(0), m_length(0) {
     if (!text) return;
     m_type = VT_BSTR;
     const std::size_t n = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
@@ -487,8 +501,10 @@ LONG CVarType::GetLong() const {
             if (IsSingleDigit(m_text, m_length)) return m_text[0] - '0';
             {
                 const std::int64_t v = ParseInt64(m_text);
-                if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-                if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+                if (v < std::numeric_limits<std::int32_t>::min())
+                    return std::numeric_limits<std::int32_t>::min();
+                if (v > std::numeric_limits<std::int32_t>::max())
+                    return std::numeric_limits<std::int32_t>::max();
                 return static_cast<LONG>(v);
             }
         case VT_I4:
@@ -589,8 +605,8 @@ bool TwoDigits(const char* p, unsigned& out) {
 // "dd.mm.yyyy" exactly, and a real calendar day.
 bool ParseDate(const char* text, std::uint32_t length, double& date) {
     unsigned day, month, century, year;
-    if (length != 10 || text[2] != '.' || text[5] != '.' || !TwoDigits(text, day) || !TwoDigits(text + 3, month) ||
-        !TwoDigits(text + 6, century) || !TwoDigits(text + 8, year))
+    if (length != 10 || text[2] != '.' || text[5] != '.' || !TwoDigits(text, day) ||
+        !TwoDigits(text + 3, month) || !TwoDigits(text + 6, century) || !TwoDigits(text + 8, year))
         return false;
     SYSTEMTIME st{};
     st.wDay = static_cast<WORD>(day);
@@ -730,25 +746,6 @@ const char* CVarType::GetLocaleString() const {
 
 // ---- comparison ----
 
-namespace {
-
-Number AsNumber(const CVarType& v) {
-    switch (v.GetType()) {
-        case VT_I4:
-            return {Number::kSigned, v.GetLong(), 0, 0};
-        case VT_I8:
-            return {Number::kSigned, v.GetInt64(), 0, 0};
-        case VT_UI4:
-            return {Number::kUnsigned, 0, v.GetULong(), 0};
-        case VT_UI8:
-            return {Number::kUnsigned, 0, v.GetUInt64(), 0};
-        default:
-            return {Number::kReal, 0, 0, v.GetDouble()};
-    }
-}
-
-}  // namespace
-
 bool CVarType::operator==(const CVarType& other) const {
     if (m_type != other.m_type) return false;
     switch (m_type) {
@@ -774,27 +771,38 @@ bool CVarType::operator==(const CVarType& other) const {
     }
 }
 
-namespace {
-
 // The strict weak order behind `<` and `>`.
-int Order(VARTYPE ta, VARTYPE tb, const CVarType& a, const CVarType& b) {
-    const Rank ra = RankOf(ta), rb = RankOf(tb);
+int CVarType::Order(const CVarType& a, const CVarType& b) {
+    const Rank ra = RankOf(a.m_type), rb = RankOf(b.m_type);
     if (ra != rb) return ra < rb ? -1 : 1;
     switch (ra) {
         case kRankNumber:
-            return CompareNumbers(AsNumber(a), AsNumber(b));
+            return CompareNumbers(a.AsNumber(), b.AsNumber());
         case kRankDate:
-            return CompareDoubles(a.GetDouble(), b.GetDouble());
+            return CompareDoubles(a.m_r8, b.m_r8);
         case kRankText:
-            return CompareText(a.GetString(), b.GetString());
+            return CompareText(a.m_text, b.m_text);
         case kRankOther:
-            return Sign(ta, tb);
+            return Sign(a.m_type, b.m_type);
         default:
             return 0;
     }
 }
 
-}  // namespace
+CVarType::Number CVarType::AsNumber() const {
+    switch (m_type) {
+        case VT_I4:
+            return {Number::kSigned, m_i4, 0, 0};
+        case VT_I8:
+            return {Number::kSigned, m_i8, 0, 0};
+        case VT_UI4:
+            return {Number::kUnsigned, 0, m_ui4, 0};
+        case VT_UI8:
+            return {Number::kUnsigned, 0, m_ui8, 0};
+        default:
+            return {Number::kReal, 0, 0, m_r8};
+    }
+}
 
 bool CVarType::operator<(const CVarType& other) const {
     if (m_type == other.m_type) {
@@ -816,7 +824,7 @@ bool CVarType::operator<(const CVarType& other) const {
                 break;
         }
     }
-    return Order(m_type, other.m_type, *this, other) < 0;
+    return Order(*this, other) < 0;
 }
 
 bool CVarType::operator>(const CVarType& other) const { return other < *this; }
@@ -850,7 +858,8 @@ int CVarType::Serialize(void* destination, std::size_t capacity, int* length) co
         throw Win32::CException("CVarType::Serialize", message.c_str());
     }
     const std::size_t size = GetItemSize();
-    if (size > capacity) throw Win32::CException("CVarType::Serialize", "The stored value does not fit its record");
+    if (size > capacity)
+        throw Win32::CException("CVarType::Serialize", "The stored value does not fit its record");
     auto* p = static_cast<unsigned char*>(destination);
     PutLE(p, m_type, 2);
     if (m_type > VT_NULL) {

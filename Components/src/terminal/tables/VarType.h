@@ -17,7 +17,9 @@ public:
 
     CVarType() noexcept : m_ui8(0), m_type(VT_EMPTY), m_owned(0), m_length(0) {}
     CVarType(int value) noexcept : m_ui8(0), m_type(VT_I4), m_owned(0), m_length(0) { m_i4 = value; }
-    CVarType(unsigned int value) noexcept : m_ui8(0), m_type(VT_UI4), m_owned(0), m_length(0) { m_ui4 = value; }
+    CVarType(unsigned int value) noexcept : m_ui8(0), m_type(VT_UI4), m_owned(0), m_length(0) {
+        m_ui4 = value;
+    }
     // `long` is 64 bits wide here; the 32-bit Windows widths are LONG and ULONG (int and unsigned int).
     CVarType(long value) noexcept : m_type(VT_I8), m_owned(0), m_length(0) { m_i8 = value; }
     CVarType(unsigned long value) noexcept : m_type(VT_UI8), m_owned(0), m_length(0) { m_ui8 = value; }
@@ -96,7 +98,11 @@ public:
     static char* GetTextBuffer();
     static char* GetCompareBuffer();
 
+    struct Number;
+
 private:
+    static int Order(const CVarType& a, const CVarType& b);
+    Number AsNumber() const;
     void ReleaseText();
     void SetText(const char* text, std::size_t length);
     std::size_t FormatInto(char* buffer) const;

@@ -185,8 +185,9 @@ TEST(FilterConditionMatch, DateTextsAndNumberOperandsKeepBothTexts) {
 TEST(FilterConditionMatch, EmptyOperandPassesEveryRowOrNone) {
     const CVarType values[] = {Text(""), Text("abc"), CVarType(12), CVarType()};
     const CVarType empty = Text("");
-    const std::unique_ptr<CFilterCondition> passAll[] = {
-        CStartsWithCondition::Create(empty), CEndsWithCondition::Create(empty), CContainsCondition::Create(empty)};
+    const std::unique_ptr<CFilterCondition> passAll[] = {CStartsWithCondition::Create(empty),
+                                                         CEndsWithCondition::Create(empty),
+                                                         CContainsCondition::Create(empty)};
     const std::unique_ptr<CFilterCondition> passNone[] = {CNotStartWithCondition::Create(empty),
                                                           CNotEndWithCondition::Create(empty),
                                                           CNotContainCondition::Create(empty)};

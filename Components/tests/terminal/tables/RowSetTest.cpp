@@ -47,11 +47,17 @@ TEST_F(RowSetTest, AddAcceptsOnlyIntegerKeysOnce) {
         bool added;
     };
     const Case cases[] = {
-        {CVarType("5", -1, true), false}, {CVarType(5.0), false},          {CVarType(), false},
-        {CVarType(5), true},              {CVarType(std::int64_t{5}), false}, {CVarType(6u), true},
-        {CVarType(std::int64_t{-7}), true}, {CVarType(std::uint64_t{8}), true},
+        {CVarType("5", -1, true), false},
+        {CVarType(5.0), false},
+        {CVarType(), false},
+        {CVarType(5), true},
+        {CVarType(std::int64_t{5}), false},
+        {CVarType(6u), true},
+        {CVarType(std::int64_t{-7}), true},
+        {CVarType(std::uint64_t{8}), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(rows.AddRow(MakeRow(c.key, CVarType(1))), c.added) << c.key.GetString();
+    for (const Case& c : cases)
+        EXPECT_EQ(rows.AddRow(MakeRow(c.key, CVarType(1))), c.added) << c.key.GetString();
     EXPECT_FALSE(rows.AddRow(MakeRow(CVarType(5), CVarType(2))));
     EXPECT_EQ(rows.FindRowConst(CVarType(5)).GetField(1).GetLong(), 1);
     EXPECT_EQ(rows.GetRowCount(), 4u);
@@ -72,8 +78,8 @@ TEST_F(RowSetTest, UpdateMergesNonEmptyFields) {
     EXPECT_STREQ(old.GetField(2).GetString(), "old");
 
     // A text key finds the row; field 0 of the stored row is never rewritten.
-    EXPECT_TRUE(rows.UpdateRow(MakeRow(CVarType("17", -1, true), CVarType(), CVarType("new", -1, true)), &stored,
-                               &old));
+    EXPECT_TRUE(rows.UpdateRow(MakeRow(CVarType("17", -1, true), CVarType(), CVarType("new", -1, true)),
+                               &stored, &old));
     EXPECT_EQ(stored->GetField(0).GetType(), VT_I4);
     EXPECT_EQ(stored->GetField(1).GetLong(), 1);
     EXPECT_STREQ(stored->GetField(2).GetString(), "new");
@@ -143,7 +149,8 @@ TEST_F(RowSetTest, LookupMissThrowsTheEngineException) {
         rows.FindRowConst(CVarType(std::int64_t{-1234567}));
         FAIL();
     } catch (const Win32::CException& e) {
-        EXPECT_STREQ(e.GetMessage(), "Key -1,234,567 not found in RowSet. TableName: TRADEBOARD RowsCount: 3");
+        EXPECT_STREQ(e.GetMessage(),
+                     "Key -1,234,567 not found in RowSet. TableName: TRADEBOARD RowsCount: 3");
     }
     // An empty key looks up key 0.
     EXPECT_THROW(rows.FindRowConst(CVarType()), CQvDb2Exception);

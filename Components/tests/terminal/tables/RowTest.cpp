@@ -121,9 +121,9 @@ TEST(ColumnTest, DescriptorDefaultsAndProperties) {
         const char* text;
     };
     const Expect expected[] = {
-        {1000, VT_UI4, "3"},  {1001, VT_UI4, "5"},  {1002, VT_BSTR, "#N"}, {1003, VT_BSTR, "I_PRICE"},
-        {1004, VT_UI4, "12"}, {1005, VT_I4, "4"},   {1006, VT_I4, "1"},    {1007, VT_UI4, "80"},
-        {1008, VT_I4, "1"},   {1009, VT_I4, "0"},   {1010, VT_I4, "1"},    {999, VT_EMPTY, ""},
+        {1000, VT_UI4, "3"},  {1001, VT_UI4, "5"}, {1002, VT_BSTR, "#N"}, {1003, VT_BSTR, "I_PRICE"},
+        {1004, VT_UI4, "12"}, {1005, VT_I4, "4"},  {1006, VT_I4, "1"},    {1007, VT_UI4, "80"},
+        {1008, VT_I4, "1"},   {1009, VT_I4, "0"},  {1010, VT_I4, "1"},    {999, VT_EMPTY, ""},
         {1011, VT_EMPTY, ""},
     };
     for (const Expect& e : expected) {
