@@ -2,33 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
+#include "common/Thrown.h"
 #include "terminal/foundation/Exception.h"
 
 namespace {
 
-using QvDb2::CProperties;
+using testing_support::ThrownText;
 
-std::string ThrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Win32::CException& e) {
-        return std::string(e.GetWhere()) + " | " + e.GetMessage();
-    }
-    return "nothing thrown";
-}
+using QvDb2::CProperties;
 
 TEST(Properties, CreateGetPutAndTheirFailures) {
     CProperties p;
     p.create_Property(1, CVarType("data/", -1, true));
-    EXPECT_EQ(ThrownBy([&] { p.create_Property(1, CVarType(2)); }),
+    EXPECT_EQ(ThrownText([&] { p.create_Property(1, CVarType(2)); }),
               "QvDb2::CProperties::create_Property | Failed to create Property");
     EXPECT_STREQ(p.Get_Property(1).GetString(), "data/");
-    EXPECT_EQ(ThrownBy([&] { p.Put_Property(7, CVarType(2)); }),
+    EXPECT_EQ(ThrownText([&] { p.Put_Property(7, CVarType(2)); }),
               "QvDb2::CProperties::Put_Property | Failed to set property by Id");
-    EXPECT_EQ(ThrownBy([&] { p.Get_Property(7); }),
+    EXPECT_EQ(ThrownText([&] { p.Get_Property(7); }),
               "QvDb2::CProperties::Get_Property | Failed to get property by Id");
 
     p.Put_Property(1, CVarType(5));

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Thrown.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/RowSet.h"
 #include "terminal/tables/Table.h"
 
 namespace {
+
+using testing_support::ThrownText;
 
 using QvDb2::CColumn;
 using QvDb2::CRow;
@@ -29,22 +32,12 @@ protected:
     CTable table;
 };
 
-template <class F>
-std::string ThrownMessage(F f) {
-    try {
-        f();
-    } catch (const Win32::CException& e) {
-        return std::string(e.GetWhere()) + " | " + e.GetMessage();
-    }
-    return "nothing thrown";
-}
-
 TEST_F(RowTest, RowForATableHasOneEmptyValuePerColumn) {
     CRow row(table);
     ASSERT_EQ(row.GetFieldCount(), 5u);
     for (unsigned i = 0; i < 5; ++i) EXPECT_TRUE(row.GetField(i).IsEmpty());
-    EXPECT_EQ(ThrownMessage([&] { row.GetField(5); }), "QvDb2::CRow::GetField | Invalid get field index.");
-    EXPECT_EQ(ThrownMessage([&] { row.SetField(5, CVarType(1)); }),
+    EXPECT_EQ(ThrownText([&] { row.GetField(5); }), "QvDb2::CRow::GetField | Invalid get field index.");
+    EXPECT_EQ(ThrownText([&] { row.SetField(5, CVarType(1)); }),
               "QvDb2::CRow::SetField | Invalid set field index.");
     QvDb2::CRowSet rows(table);
     EXPECT_EQ(CRow(rows).GetFieldCount(), 5u);
@@ -58,7 +51,7 @@ TEST_F(RowTest, FieldsByAcronym) {
     EXPECT_EQ(row.GetField(3).GetLong(), 10);
     EXPECT_EQ(row.GetFieldOrDefault(table, "I_QTY", CVarType(-1)).GetLong(), 10);
 
-    EXPECT_EQ(ThrownMessage([&] { row.GetField(table, "I_NONE"); }),
+    EXPECT_EQ(ThrownText([&] { row.GetField(table, "I_NONE"); }),
               "QvDb2::CRow::GetField | Invalid get field acronym \"I_NONE\" (\"TRADES\")");
     EXPECT_FALSE(row.TrySetField(table, "i_qty", CVarType(11)));  // acronyms are case-sensitive
     EXPECT_EQ(row.GetField(3).GetLong(), 10);
@@ -67,8 +60,8 @@ TEST_F(RowTest, FieldsByAcronym) {
     // A known acronym beyond a short row.
     CRow shortRow(2);
     EXPECT_EQ(shortRow.GetFieldOrDefault(table, "I_WIDE", CVarType(7)).GetLong(), 7);
-    EXPECT_NE(ThrownMessage([&] { shortRow.GetField(table, "I_WIDE"); }), "nothing thrown");
-    EXPECT_EQ(ThrownMessage([&] { shortRow.TrySetField(table, "I_WIDE", CVarType(1)); }),
+    EXPECT_NE(ThrownText([&] { shortRow.GetField(table, "I_WIDE"); }), "nothing thrown");
+    EXPECT_EQ(ThrownText([&] { shortRow.TrySetField(table, "I_WIDE", CVarType(1)); }),
               "QvDb2::CRow::SetField | Invalid set field index.");
 }
 
