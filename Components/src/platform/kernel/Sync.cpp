@@ -241,9 +241,19 @@ void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::millis
 namespace {
 
 constexpr DWORD kTlsSlots = 128;
+
+// A slot handed out again reads as null on every thread: each allocation gets a new generation, and
+// a thread's value counts only while it was stored under the slot's current generation.
+struct TlsValue {
+    std::uint64_t generation = 0;
+    void* value = nullptr;
+};
+
 std::mutex g_tlsMutex;
 bool g_tlsUsed[kTlsSlots];
-thread_local void* t_tls[kTlsSlots];
+std::atomic<std::uint64_t> g_tlsGeneration[kTlsSlots];
+std::atomic<std::uint64_t> g_nextGeneration{1};
+thread_local TlsValue t_tls[kTlsSlots];
 
 }  // namespace
 
@@ -252,6 +262,7 @@ DWORD TlsAlloc() {
     for (DWORD i = 0; i < kTlsSlots; ++i) {
         if (!g_tlsUsed[i]) {
             g_tlsUsed[i] = true;
+            g_tlsGeneration[i] = g_nextGeneration++;
             return i;
         }
     }
@@ -266,6 +277,7 @@ BOOL TlsFree(DWORD index) {
         return FALSE;
     }
     g_tlsUsed[index] = false;
+    g_tlsGeneration[index] = 0;
     return TRUE;
 }
 
@@ -275,7 +287,8 @@ void* TlsGetValue(DWORD index) {
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
-    return t_tls[index];
+    const TlsValue& v = t_tls[index];
+    return v.generation == g_tlsGeneration[index].load(std::memory_order_relaxed) ? v.value : nullptr;
 }
 
 BOOL TlsSetValue(DWORD index, void* value) {
@@ -283,7 +296,7 @@ BOOL TlsSetValue(DWORD index, void* value) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    t_tls[index] = value;
+    t_tls[index] = {g_tlsGeneration[index].load(std::memory_order_relaxed), value};
     return TRUE;
 }
 

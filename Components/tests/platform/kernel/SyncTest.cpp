@@ -77,6 +77,17 @@ TEST(KernelTls, SlotsAreIndependentPerThread) {
     EXPECT_FALSE(TlsFree(slot));
 }
 
+TEST(KernelTls, ReusedSlotReadsNullOnEveryThread) {
+    const DWORD first = TlsAlloc();
+    int value = 1;
+    TlsSetValue(first, &value);
+    TlsFree(first);
+    const DWORD again = TlsAlloc();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(TlsGetValue(again), nullptr);
+    TlsFree(again);
+}
+
 TEST(KernelInterlocked, CountsFromManyThreads) {
     volatile LONG counter = 0;
     std::thread threads[8];
