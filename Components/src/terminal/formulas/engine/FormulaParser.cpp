@@ -70,6 +70,9 @@ enum EKind {
 };
 
 constexpr int kPlusBinding = 2;
+// Groups, calls and signs nest the parser's recursion; deeper formulas are refused rather than
+// running out of stack.
+constexpr int kMaxNesting = 200;
 constexpr int kPowerBinding = 4;
 
 struct SNode;
@@ -168,6 +171,7 @@ private:
     bool ReadSymbolOperator(int& kind, int& binding);
     bool StartsOperand() const;
     NodePtr ParsePrimary();
+    NodePtr ParseOperand();
     NodePtr ParseSigned();
     NodePtr ParsePowerTail(NodePtr base);
     NodePtr ParseCall(std::string name);
@@ -192,8 +196,12 @@ private:
     void Emit(Routine routine, const std::vector<SRef>& operands, int result);
     void Finish(const SRef& root);
 
+    // False (with an error, the rest of the text skipped) when the formula nests too deeply.
+    bool Enter();
+
     CFormulaParser& m_engine;
     const char* m_p;
+    int m_nesting = 0;
     std::vector<QvFPException::SError> m_errors;
     int m_calls = 0, m_operators = 0, m_leaves = 0;
     std::vector<VARTYPE> m_types;
@@ -381,8 +389,23 @@ bool CCompiler::StartsOperand() const {
     return IsNameChar(c);
 }
 
+bool CCompiler::Enter() {
+    if (m_nesting < kMaxNesting) return true;
+    Record(ERR_SYNTAX, m_p);
+    m_p += std::strlen(m_p);
+    return false;
+}
+
 // One operand, or null (nothing consumed) when none starts here.
 NodePtr CCompiler::ParsePrimary() {
+    if (!Enter()) return nullptr;
+    ++m_nesting;
+    NodePtr node = ParseOperand();
+    --m_nesting;
+    return node;
+}
+
+NodePtr CCompiler::ParseOperand() {
     SkipBlanks();
     const char c = *m_p;
     if (c == '(') {

@@ -255,7 +255,7 @@ void Str(VARIANT** o, VARIANT* r) {
         s.insert(0, static_cast<std::size_t>(length - c), ' ');
     else if (c > length) {
         if (length < c - decimals - 1)
-            s = "*";
+            s.assign(1, '*');
         else
             s.resize(static_cast<std::size_t>(std::max(0, c - decimals == length ? length - 1 : length)));
     }

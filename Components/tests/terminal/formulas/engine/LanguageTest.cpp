@@ -320,6 +320,23 @@ TEST(FormulaEvaluation, RepeatedRunsOverTextSlotsGiveTheSameResults) {
     EXPECT_EQ(Describe(*engine.Evaluate()), "C no  4");
 }
 
+TEST(FormulaEvaluation, RefusesFormulasNestedTooDeeply) {
+    const auto nested = [](int depth, const char* open, const char* close) {
+        std::string formula;
+        for (int i = 0; i < depth; ++i) formula += open;
+        formula += "1";
+        for (int i = 0; i < depth; ++i) formula += close;
+        return formula;
+    };
+    EXPECT_EQ(Outcome(nested(150, "(", ")").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(150, "ABS(", ")").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(150, "- ", "").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(100000, "(", ")").c_str()), "E3201");
+    EXPECT_EQ(Outcome(nested(100000, "-", "").c_str()), "E3201");
+    EXPECT_EQ(Outcome(nested(100000, "2^-", "").c_str()), "E3201");
+    EXPECT_EQ(Outcome(nested(100000, "SIN(", "").c_str()), "E3201");
+}
+
 // Whatever the text, Compile and Evaluate end with a value or a formula error.
 TEST(FormulaEvaluation, SurvivesArbitraryText) {
     const std::string alphabet = "ABS(SUBSTR'\"{}.,;()+-*/^%=#!<>$ 0123456789.T.F.AND NOT OR\n\r\tPSDE1_Жя\x98\xff";
