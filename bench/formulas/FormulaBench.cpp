@@ -41,7 +41,8 @@ std::string LongFormula() {
     std::string formula;
     for (int i = 0; i < 100; ++i) {
         if (i) formula += " + ";
-        formula += "IIF(PRICE * " + std::to_string(i) + ".5 > (BID + ASK) / 2, ROUND(PRICE * QTY, 2), ABS(BID - ASK)) + " +
+        formula += "IIF(PRICE * " + std::to_string(i) +
+                   ".5 > (BID + ASK) / 2, ROUND(PRICE * QTY, 2), ABS(BID - ASK)) + " +
                    "LEN(SUBSTR(NAME + 'x', 2, " + std::to_string(i % 7) + "))";
     }
     return formula;

@@ -56,7 +56,8 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* source) {
     if (dest == source) return S_OK;
     if (source->vt == VT_BSTR) {
         // Copy first: the source may live inside the destination's text.
-        BSTR copy = source->bstrVal ? SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal)) : nullptr;
+        BSTR copy =
+            source->bstrVal ? SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal)) : nullptr;
         VariantClear(dest);
         dest->vt = VT_BSTR;
         dest->bstrVal = copy;

@@ -84,11 +84,26 @@ inline void SetLogical(VARIANT* r, bool value) {
     r->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 void SetText(VARIANT* r, std::string_view narrow);
+// A number or a date as a count of days.
+inline double DayValue(const VARIANT* v) { return v->vt == VT_DATE ? v->date : v->dblVal; }
 void CopyValue(VARIANT* r, const VARIANT* source);
 
 // The narrow text of a text value in one of four per-thread buffers, valid until that buffer is
 // used again; a routine uses a different buffer for each operand.
 std::string_view Narrow(const VARIANT* v, int buffer);
+
+// White space as the C runtime's space test sees it.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+inline std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+inline std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
 
 // The C library's text-to-double conversion, always with "." as the decimal point.
 double ParseDouble(std::string_view text, std::size_t* used = nullptr);
@@ -99,8 +114,8 @@ std::string FormatFixed(double value, int decimals);
 int ToInt32(double value);
 
 constexpr double kHalfSecond = 1.0 / 172800.0;
-constexpr DATE kFirstDate = -657434.0;   // 1 January 100
-constexpr DATE kLastDate = 2958465.0;    // 31 December 9999
+constexpr DATE kFirstDate = -657434.0;  // 1 January 100
+constexpr DATE kLastDate = 2958465.0;   // 31 December 9999
 double ContinuousDays(DATE date);
 DATE DateFromContinuous(double days);
 

@@ -70,9 +70,9 @@ enum EKind {
 };
 
 constexpr int kPlusBinding = 2;
-// Groups, calls and signs nest the parser's recursion; deeper formulas are refused rather than
-// running out of stack.
-constexpr int kMaxNesting = 200;
+// Groups, calls, signs and tighter operators after looser ones nest the parser's recursion; deeper
+// formulas are refused rather than running out of stack.
+constexpr int kMaxNesting = 1000;
 constexpr int kPowerBinding = 4;
 
 struct SNode;
@@ -265,7 +265,10 @@ NodePtr CCompiler::ParseLevel(std::optional<SOperator> first, int binding, bool 
             const int keyword = KeywordKind(word);
             if (keyword >= 0) {
                 m_p = after;
-                AddOperator(level, keyword, keyword == KIND_NOT ? 5 : keyword == KIND_AND ? 6 : 7,
+                AddOperator(level, keyword,
+                            keyword == KIND_NOT   ? 5
+                            : keyword == KIND_AND ? 6
+                                                  : 7,
                             keyword == KIND_NOT, false);
                 continue;
             }
@@ -279,7 +282,10 @@ NodePtr CCompiler::ParseLevel(std::optional<SOperator> first, int binding, bool 
             const std::string name = ReadName();
             const int keyword = *m_p == '(' ? -1 : KeywordKind(name);
             if (keyword >= 0) {
-                AddOperator(level, keyword, keyword == KIND_NOT ? 5 : keyword == KIND_AND ? 6 : 7,
+                AddOperator(level, keyword,
+                            keyword == KIND_NOT   ? 5
+                            : keyword == KIND_AND ? 6
+                                                  : 7,
                             keyword == KIND_NOT, false);
                 continue;
             }
@@ -309,7 +315,10 @@ void CCompiler::AddOperator(SLevel& level, int kind, int binding, bool needsNoLe
     SOperator op{kind, nullptr, nullptr};
     if (binding > level.binding) {
         op.left = std::move(left);
+        if (!Enter()) return;
+        ++m_nesting;
         level.pending = ParseLevel(std::move(op), binding, negateNext);
+        --m_nesting;
         return;
     }
     if (!level.chain) {
@@ -340,16 +349,24 @@ bool CCompiler::ReadSymbolOperator(int& kind, int& binding) {
             else
                 kind = 3, binding = 3;
             break;
-        case '/': kind = 4, binding = 3; break;
-        case '%': kind = 6, binding = 3; break;
-        case '^': kind = 5, binding = 4; break;
+        case '/':
+            kind = 4, binding = 3;
+            break;
+        case '%':
+            kind = 6, binding = 3;
+            break;
+        case '^':
+            kind = 5, binding = 4;
+            break;
         case '=':
             if (next == '=')
                 kind = 8, binding = 0, length = 2;
             else
                 kind = 7, binding = 0;
             break;
-        case '#': kind = 9, binding = 0; break;
+        case '#':
+            kind = 9, binding = 0;
+            break;
         case '!':
             if (next == '=')
                 kind = 9, binding = 0, length = 2;
@@ -370,8 +387,11 @@ bool CCompiler::ReadSymbolOperator(int& kind, int& binding) {
             else
                 kind = 10, binding = 0;
             break;
-        case '$': kind = 17, binding = 2; break;
-        default: return false;
+        case '$':
+            kind = 17, binding = 2;
+            break;
+        default:
+            return false;
     }
     m_p += length;
     return true;
@@ -590,9 +610,12 @@ int CCompiler::NewSlot(VARTYPE type) {
 CCompiler::SRef CCompiler::Generate(const SNode* node) {
     if (!node) return SlotRef(0);
     switch (node->tag) {
-        case SNode::LEAF: return GenerateLeaf(node);
-        case SNode::CHAIN: return GenerateChain(node);
-        case SNode::CALL: return GenerateCall(node);
+        case SNode::LEAF:
+            return GenerateLeaf(node);
+        case SNode::CHAIN:
+            return GenerateChain(node);
+        case SNode::CALL:
+            return GenerateCall(node);
     }
     return SlotRef(0);
 }
@@ -620,9 +643,15 @@ CCompiler::SRef CCompiler::GenerateLeaf(const SNode* node) {
     VARIANT value;
     VariantInit(&value);
     switch (node->literal) {
-        case LIT_NUMBER: SetNumber(&value, ParseDouble(node->text)); break;
-        case LIT_TEXT: SetText(&value, node->text); break;
-        case LIT_LOGICAL: SetLogical(&value, node->text == "T"); break;
+        case LIT_NUMBER:
+            SetNumber(&value, ParseDouble(node->text));
+            break;
+        case LIT_TEXT:
+            SetText(&value, node->text);
+            break;
+        case LIT_LOGICAL:
+            SetLogical(&value, node->text == "T");
+            break;
         case LIT_DATE: {
             DATE date = 0;
             const int status = ParseUserDate(node->text, date);
@@ -654,15 +683,22 @@ CCompiler::SRef CCompiler::DefaultLiteral(const SArgument& argument) {
     VariantInit(&value);
     const std::string_view text = argument.defaultText;
     switch (argument.type) {
-        case VT_R8: SetNumber(&value, ParseDouble(text)); break;
-        case VT_BSTR: SetText(&value, text); break;
-        case VT_BOOL: SetLogical(&value, !text.empty() && (LogicalValue(text.substr(0, 1)) == 1)); break;
+        case VT_R8:
+            SetNumber(&value, ParseDouble(text));
+            break;
+        case VT_BSTR:
+            SetText(&value, text);
+            break;
+        case VT_BOOL:
+            SetLogical(&value, !text.empty() && (LogicalValue(text.substr(0, 1)) == 1));
+            break;
         case VT_DATE: {
             DATE date = 0;
             SetDate(&value, ParseUserDate(text, date) == 0 ? date : 0.0);
             break;
         }
-        default: return SlotRef(NewSlot(VT_ANY));
+        default:
+            return SlotRef(NewSlot(VT_ANY));
     }
     const int slot = NewSlot(value.vt);
     m_engine.m_slots[slot] = value;
@@ -744,7 +780,7 @@ void CCompiler::Run() {
     SetNumber(&m_engine.m_slots[0], 0.0);
     const SRef result = Generate(root.get());
     if (!m_errors.empty()) {
-        m_engine.Reset();
+        m_engine.ClearProgram();
         throw new QvFPException(std::move(m_errors));
     }
     Finish(result);
@@ -760,13 +796,17 @@ CFormulaParser::~CFormulaParser() {
     for (SVariable& v : m_declared) VariantClear(&v.value);
 }
 
-void CFormulaParser::Reset() {
+void CFormulaParser::ClearProgram() {
     for (VARIANT& slot : m_slots) VariantClear(&slot);
     m_slots.clear();
     m_instructions.clear();
     m_operands.clear();
     m_result = nullptr;
     for (SVariable& v : m_used) v.bound = false;
+}
+
+void CFormulaParser::Reset() {
+    ClearProgram();
     m_declared.splice(m_declared.begin(), m_used);
     m_cursorValid = false;
 }

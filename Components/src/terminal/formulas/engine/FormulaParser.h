@@ -95,6 +95,8 @@ private:
         VARIANT* result;
     };
 
+    // A failed compile keeps the variables it found in the used list, but no program.
+    void ClearProgram();
     void Reset();
     SVariable* FindVariable(const char* name, bool* inUsed = nullptr);
     const SVariable* FindVariable(const char* name) const;

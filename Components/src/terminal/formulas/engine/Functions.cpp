@@ -18,17 +18,6 @@ double Num(VARIANT** o, int i) { return o[i]->dblVal; }
 int Int(VARIANT** o, int i) { return ToInt32(o[i]->dblVal); }
 std::string_view Text(VARIANT** o, int i) { return Narrow(o[i], i); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    return s;
-}
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view Left(std::string_view s, int count) {
     return count <= 0 ? std::string_view() : s.substr(0, static_cast<std::size_t>(count));
 }
@@ -39,10 +28,10 @@ std::string_view Right(std::string_view s, int count) {
 
 // ---- numbers
 
-#define NUMBER_FUNCTION(NAME, EXPRESSION)            \
-    void NAME(VARIANT** o, VARIANT* r) {             \
-        const double x = Num(o, 0);                  \
-        SetNumber(r, EXPRESSION);                    \
+#define NUMBER_FUNCTION(NAME, EXPRESSION) \
+    void NAME(VARIANT** o, VARIANT* r) {  \
+        const double x = Num(o, 0);       \
+        SetNumber(r, EXPRESSION);         \
     }
 
 NUMBER_FUNCTION(Abs, std::fabs(x))
@@ -95,7 +84,9 @@ void Chr(VARIANT** o, VARIANT* r) {
     const char c = static_cast<char>(static_cast<unsigned>(Int(o, 0)) & 0xFF);
     SetText(r, std::string_view(&c, 1));
 }
-void Space(VARIANT** o, VARIANT* r) { SetText(r, std::string(static_cast<std::size_t>(std::max(0, Int(o, 0))), ' ')); }
+void Space(VARIANT** o, VARIANT* r) {
+    SetText(r, std::string(static_cast<std::size_t>(std::max(0, Int(o, 0))), ' '));
+}
 void Replicate(VARIANT** o, VARIANT* r) {
     const std::string_view s = Text(o, 0);
     const int count = Int(o, 1);
@@ -154,7 +145,8 @@ void Occurs(VARIANT** o, VARIANT* r) {
     const std::string_view search = Text(o, 0), text = Text(o, 1);
     int count = 0;
     if (!search.empty())
-        for (std::size_t at = text.find(search); at != std::string_view::npos; at = text.find(search, at + search.size()))
+        for (std::size_t at = text.find(search); at != std::string_view::npos;
+             at = text.find(search, at + search.size()))
             ++count;
     SetNumber(r, count);
 }
@@ -264,11 +256,16 @@ void Str(VARIANT** o, VARIANT* r) {
 
 std::string AsPadText(const VARIANT* v) {
     switch (v->vt) {
-        case VT_R8: return FormatFixed(v->dblVal, 0);
-        case VT_DATE: return FormatUserDate(v->date);
-        case VT_BSTR: return std::string(Narrow(v, 0));
-        case VT_BOOL: return v->boolVal == VARIANT_TRUE ? ".T." : ".F.";
-        default: return std::string();
+        case VT_R8:
+            return FormatFixed(v->dblVal, 0);
+        case VT_DATE:
+            return FormatUserDate(v->date);
+        case VT_BSTR:
+            return std::string(Narrow(v, 0));
+        case VT_BOOL:
+            return v->boolVal == VARIANT_TRUE ? ".T." : ".F.";
+        default:
+            return std::string();
     }
 }
 
@@ -378,8 +375,9 @@ void GoMonth(VARIANT** o, VARIANT* r) {
     const int month = static_cast<int>(total - year * 12) + 1;
     DATE date;
     if (year < 100 || year > 9999 ||
-        !BuildDate(static_cast<int>(year), month, std::min<int>(t.wDay, DaysInMonth(static_cast<int>(year), month)),
-                   t.wHour, t.wMinute, t.wSecond, date))
+        !BuildDate(static_cast<int>(year), month,
+                   std::min<int>(t.wDay, DaysInMonth(static_cast<int>(year), month)), t.wHour, t.wMinute,
+                   t.wSecond, date))
         RaiseError(ERR_BAD_ARGUMENT_VALUE);
     SetDate(r, date);
 }
@@ -399,7 +397,7 @@ void Between(VARIANT** o, VARIANT* r) {
     };
     if (IsDayValue(v->vt)) {
         check(IsDayValue);
-        return SetLogical(r, low->dblVal < v->dblVal && v->dblVal < high->dblVal);
+        return SetLogical(r, DayValue(low) < DayValue(v) && DayValue(v) < DayValue(high));
     }
     if (v->vt == VT_BSTR) {
         check([](VARTYPE t) { return t == VT_BSTR; });
@@ -417,11 +415,20 @@ void Empty(VARIANT** o, VARIANT* r) {
     const VARIANT* v = o[0];
     bool empty = false;
     switch (v->vt) {
-        case VT_R8: empty = v->dblVal == 0; break;
-        case VT_DATE: empty = v->date == 0 || v->date < kFirstDate || v->date > kLastDate; break;
-        case VT_BSTR: empty = SysStringLen(v->bstrVal) == 0; break;
-        case VT_BOOL: empty = v->boolVal == 0; break;
-        default: break;
+        case VT_R8:
+            empty = v->dblVal == 0;
+            break;
+        case VT_DATE:
+            empty = v->date == 0 || v->date < kFirstDate || v->date > kLastDate;
+            break;
+        case VT_BSTR:
+            empty = SysStringLen(v->bstrVal) == 0;
+            break;
+        case VT_BOOL:
+            empty = v->boolVal == 0;
+            break;
+        default:
+            break;
     }
     SetLogical(r, empty);
 }
@@ -429,10 +436,14 @@ void Empty(VARIANT** o, VARIANT* r) {
 // Greater in the order of the first argument's type; every argument must have that type.
 bool Greater(const VARIANT* a, const VARIANT* b) {
     switch (a->vt) {
-        case VT_R8: return a->dblVal > b->dblVal;
-        case VT_DATE: return a->date > b->date;
-        case VT_BOOL: return a->boolVal > b->boolVal;
-        default: return Narrow(a, 0).compare(Narrow(b, 1)) > 0;
+        case VT_R8:
+            return a->dblVal > b->dblVal;
+        case VT_DATE:
+            return a->date > b->date;
+        case VT_BOOL:
+            return a->boolVal > b->boolVal;
+        default:
+            return Narrow(a, 0).compare(Narrow(b, 1)) > 0;
     }
 }
 
@@ -453,12 +464,24 @@ void Extreme(VARIANT** o, VARIANT* r) {
 void VarType(VARIANT** o, VARIANT* r) {
     const char* letter;
     switch (o[0]->vt) {
-        case VT_R8: letter = "N"; break;
-        case VT_BSTR: letter = "C"; break;
-        case VT_DATE: letter = "D"; break;
-        case VT_BOOL: letter = "L"; break;
-        case VT_NULL: letter = "X"; break;
-        default: letter = "U"; break;
+        case VT_R8:
+            letter = "N";
+            break;
+        case VT_BSTR:
+            letter = "C";
+            break;
+        case VT_DATE:
+            letter = "D";
+            break;
+        case VT_BOOL:
+            letter = "L";
+            break;
+        case VT_NULL:
+            letter = "X";
+            break;
+        default:
+            letter = "U";
+            break;
     }
     SetText(r, letter);
 }

@@ -31,13 +31,6 @@ enum EKind {
     KIND_CONTAINED = 17,
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 [[noreturn]] void TypeError() { RaiseError(ERR_OPERAND_TYPE); }
 
 // ---- arithmetic
@@ -56,9 +49,7 @@ void DaysPlusDate(VARIANT** o, VARIANT* r) {
 }
 void Negate(VARIANT** o, VARIANT* r) { SetNumber(r, 0 - o[1]->dblVal); }
 void Multiply(VARIANT** o, VARIANT* r) { SetNumber(r, o[0]->dblVal * o[1]->dblVal); }
-void Divide(VARIANT** o, VARIANT* r) {
-    SetNumber(r, o[1]->dblVal == 0 ? 0.0 : o[0]->dblVal / o[1]->dblVal);
-}
+void Divide(VARIANT** o, VARIANT* r) { SetNumber(r, o[1]->dblVal == 0 ? 0.0 : o[0]->dblVal / o[1]->dblVal); }
 void Power(VARIANT** o, VARIANT* r) {
     if (!(o[0]->dblVal > 0)) RaiseError(ERR_POWER_BASE);
     SetNumber(r, std::pow(o[0]->dblVal, o[1]->dblVal));
@@ -169,7 +160,7 @@ void CompareAtRunTime(VARIANT** o, VARIANT* r) {
     if (l == VT_R8 || rt == VT_R8) {
         // A number against a date compares the day value.
         if (!IsNumeric(l) || !IsNumeric(rt)) TypeError();
-        return CompareNumbers<K>(o, r);
+        return SetLogical(r, RelateNumbers<K>(DayValue(o[0]), DayValue(o[1])));
     }
     if (l == VT_BOOL || rt == VT_BOOL) {
         if (l != rt) TypeError();
@@ -193,8 +184,8 @@ constexpr SComparison MakeComparison() {
 }
 
 constexpr SComparison kComparisons[] = {
-    MakeComparison<KIND_EQUAL>(),   MakeComparison<KIND_EXACT>(),         MakeComparison<KIND_NOT_EQUAL>(),
-    MakeComparison<KIND_GREATER>(), MakeComparison<KIND_GREATER_EQUAL>(), MakeComparison<KIND_LESS>(),
+    MakeComparison<KIND_EQUAL>(),      MakeComparison<KIND_EXACT>(),         MakeComparison<KIND_NOT_EQUAL>(),
+    MakeComparison<KIND_GREATER>(),    MakeComparison<KIND_GREATER_EQUAL>(), MakeComparison<KIND_LESS>(),
     MakeComparison<KIND_LESS_EQUAL>(),
 };
 
@@ -216,7 +207,8 @@ void DoNothing(VARIANT**, VARIANT*) {}
 
 SBinding BindOperator(int kind, VARTYPE l, VARTYPE r) {
     switch (kind) {
-        case KIND_FILLER: return {DoNothing, VT_ANY, true};
+        case KIND_FILLER:
+            return {DoNothing, VT_ANY, true};
         case KIND_PLUS:
             if (l == VT_ANY || r == VT_ANY) return {RunTimePlus, VT_ANY, true};
             if (l == VT_R8 && r == VT_R8) return {Sum, VT_R8, true};
@@ -228,26 +220,40 @@ SBinding BindOperator(int kind, VARTYPE l, VARTYPE r) {
             if (r == VT_ANY) return {RunTimeNegate, VT_ANY, true};
             if (r == VT_R8) return {Negate, VT_R8, true};
             return kMismatch;
-        case KIND_MULTIPLY: return BindUniform<Multiply, VT_R8, VT_R8>(l, r);
-        case KIND_DIVIDE: return BindUniform<Divide, VT_R8, VT_R8>(l, r);
-        case KIND_POWER: return BindUniform<Power, VT_R8, VT_R8>(l, r);
-        case KIND_REMAINDER: return BindUniform<Remainder, VT_R8, VT_R8>(l, r);
-        case KIND_NOT: return BindUniform<Not, VT_BOOL, VT_BOOL, false>(l, r);
-        case KIND_AND: return BindUniform<And, VT_BOOL, VT_BOOL>(l, r);
-        case KIND_OR: return BindUniform<Or, VT_BOOL, VT_BOOL>(l, r);
-        case KIND_CONTAINED: return BindUniform<Contained, VT_BSTR, VT_BOOL>(l, r);
-        default: break;
+        case KIND_MULTIPLY:
+            return BindUniform<Multiply, VT_R8, VT_R8>(l, r);
+        case KIND_DIVIDE:
+            return BindUniform<Divide, VT_R8, VT_R8>(l, r);
+        case KIND_POWER:
+            return BindUniform<Power, VT_R8, VT_R8>(l, r);
+        case KIND_REMAINDER:
+            return BindUniform<Remainder, VT_R8, VT_R8>(l, r);
+        case KIND_NOT:
+            return BindUniform<Not, VT_BOOL, VT_BOOL, false>(l, r);
+        case KIND_AND:
+            return BindUniform<And, VT_BOOL, VT_BOOL>(l, r);
+        case KIND_OR:
+            return BindUniform<Or, VT_BOOL, VT_BOOL>(l, r);
+        case KIND_CONTAINED:
+            return BindUniform<Contained, VT_BSTR, VT_BOOL>(l, r);
+        default:
+            break;
     }
     if (kind < KIND_EQUAL || kind > KIND_LESS_EQUAL) return kMismatch;
     const SComparison& c = kComparisons[kind - KIND_EQUAL];
     if (l == VT_ANY || r == VT_ANY) return {c.runTime, VT_BOOL, true};
     if (l != r) return kMismatch;
     switch (l) {
-        case VT_R8: return {c.numbers, VT_BOOL, true};
-        case VT_BSTR: return {c.texts, VT_BOOL, true};
-        case VT_DATE: return {c.dates, VT_BOOL, true};
-        case VT_BOOL: return {c.logicals, VT_BOOL, true};
-        default: return kMismatch;
+        case VT_R8:
+            return {c.numbers, VT_BOOL, true};
+        case VT_BSTR:
+            return {c.texts, VT_BOOL, true};
+        case VT_DATE:
+            return {c.dates, VT_BOOL, true};
+        case VT_BOOL:
+            return {c.logicals, VT_BOOL, true};
+        default:
+            return kMismatch;
     }
 }
 

@@ -86,8 +86,6 @@ bool ReadNumber(std::string_view text, std::size_t& pos, int maxDigits, int& val
     return pos > start;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 }  // namespace
 
 std::string FormatError(DWORD code, bool runTime, ...) {
@@ -150,7 +148,8 @@ double ParseDouble(std::string_view text, std::size_t* used) {
 
 std::string FormatFixed(double value, int decimals) {
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec == std::errc()) return std::string(buffer, result.ptr);
     // Beyond the buffer only for huge values with many decimals: let the C library do it.
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
@@ -247,16 +246,36 @@ std::string FormatDate(DATE date, const char* pattern) {
             continue;
         }
         switch (*++p) {
-            case 'A': out += kWeekdays[t.wDayOfWeek % 7]; break;
-            case 'B': out += kMonths[(t.wMonth - 1) % 12]; break;
-            case 'd': AppendNumber(out, t.wDay, 2); break;
-            case 'm': AppendNumber(out, t.wMonth, 2); break;
-            case 'y': AppendNumber(out, t.wYear % 100, 2); break;
-            case 'Y': AppendNumber(out, t.wYear, 4); break;
-            case 'H': AppendNumber(out, t.wHour, 2); break;
-            case 'M': AppendNumber(out, t.wMinute, 2); break;
-            case 'S': AppendNumber(out, t.wSecond, 2); break;
-            default: out += *p; break;
+            case 'A':
+                out += kWeekdays[t.wDayOfWeek % 7];
+                break;
+            case 'B':
+                out += kMonths[(t.wMonth - 1) % 12];
+                break;
+            case 'd':
+                AppendNumber(out, t.wDay, 2);
+                break;
+            case 'm':
+                AppendNumber(out, t.wMonth, 2);
+                break;
+            case 'y':
+                AppendNumber(out, t.wYear % 100, 2);
+                break;
+            case 'Y':
+                AppendNumber(out, t.wYear, 4);
+                break;
+            case 'H':
+                AppendNumber(out, t.wHour, 2);
+                break;
+            case 'M':
+                AppendNumber(out, t.wMinute, 2);
+                break;
+            case 'S':
+                AppendNumber(out, t.wSecond, 2);
+                break;
+            default:
+                out += *p;
+                break;
         }
     }
     return out;

@@ -68,8 +68,10 @@ std::string Describe(const VARIANT& value) {
             return buffer;
         case VT_BOOL:
             return value.boolVal == VARIANT_TRUE ? "L T" : value.boolVal == 0 ? "L F" : "L ?";
-        case VT_BSTR: return "C " + platform::Cp1251FromBstr(value.bstrVal);
-        default: return "U " + std::to_string(value.vt);
+        case VT_BSTR:
+            return "C " + platform::Cp1251FromBstr(value.bstrVal);
+        default:
+            return "U " + std::to_string(value.vt);
     }
 }
 
@@ -93,11 +95,13 @@ std::string Outcome(const char* formula) {
 
 ::testing::AssertionResult SameOutcome(const std::string& expected, const std::string& actual) {
     if (expected == actual) return ::testing::AssertionSuccess();
-    const bool numeric = expected.size() > 2 && (expected[0] == 'N' || expected[0] == 'D') && expected[1] == ' ';
+    const bool numeric =
+        expected.size() > 2 && (expected[0] == 'N' || expected[0] == 'D') && expected[1] == ' ';
     if (numeric && actual.size() > 2 && actual[0] == expected[0] && actual[1] == ' ') {
         const double want = std::strtod(expected.c_str() + 2, nullptr);
         const double got = std::strtod(actual.c_str() + 2, nullptr);
-        if (std::fabs(want - got) <= 1e-12 * std::max(1.0, std::fabs(want))) return ::testing::AssertionSuccess();
+        if (std::fabs(want - got) <= 1e-12 * std::max(1.0, std::fabs(want)))
+            return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "expected \"" << expected << "\", got \"" << actual << "\"";
 }

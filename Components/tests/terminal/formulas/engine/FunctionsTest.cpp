@@ -179,32 +179,19 @@ TEST(FormulaFunctions, TextsSearchedAndReplaced) {
 
 TEST(FormulaFunctions, FormattingAndPadding) {
     const SCase cases[] = {
-        {"STR(3.14159, 6, 2)", "C   3.14"},
-        {"STR(123.45, 4, 2)", "C 123"},
-        {"STR(123.45, 2, 2)", "C *"},
-        {"STR(5)", "C          5"},
-        {"STR(-2.5, 5, 1)", "C  -2.5"},
-        {"STR(2.5)", "C          2"},
-        {"STR(1234567, 5)", "C *"},
-        {"STR(5, , 1)", "C        5.0"},
-        {"PADL('ab', 5, '*')", "C ***ab"},
-        {"PADR('ab', 5, '*')", "C ab***"},
-        {"PADC('ab', 5, '*')", "C *ab**"},
-        {"PADL('abcdef', 3)", "C abc"},
-        {"PADR('abcdef', 3)", "C abc"},
-        {"PADC('abcdef', 3)", "C abc"},
-        {"PADR('ab', 4)", "C ab  "},
-        {"PADR('ab', 6, 'xy')", "C abxyxy"},
-        {"PADL('ab', 5, 'xy')", "C yxyab"},
-        {"PADC('ab', 5, 'xy')", "C xyabx"},
-        {"PADR('ab', -1)", "C "},
-        {"PADL(12.6, 5)", "C    13"},
-        {"PADR(.T., 5, '-')", "C .T.--"},
-        {"PADR(.F., 4, '-')", "C .F.-"},
-        {"PADL(D1, 12)", "C   01.01.2020"},
-        {"PADL(E, 3, '*')", "C ***"},
-        {"PADR('ab', 5, '')", "R3210"},
-        {"PADL('abcdef', 3, '')", "R3210"},
+        {"STR(3.14159, 6, 2)", "C   3.14"}, {"STR(123.45, 4, 2)", "C 123"},
+        {"STR(123.45, 2, 2)", "C *"},       {"STR(5)", "C          5"},
+        {"STR(-2.5, 5, 1)", "C  -2.5"},     {"STR(2.5)", "C          2"},
+        {"STR(1234567, 5)", "C *"},         {"STR(5, , 1)", "C        5.0"},
+        {"PADL('ab', 5, '*')", "C ***ab"},  {"PADR('ab', 5, '*')", "C ab***"},
+        {"PADC('ab', 5, '*')", "C *ab**"},  {"PADL('abcdef', 3)", "C abc"},
+        {"PADR('abcdef', 3)", "C abc"},     {"PADC('abcdef', 3)", "C abc"},
+        {"PADR('ab', 4)", "C ab  "},        {"PADR('ab', 6, 'xy')", "C abxyxy"},
+        {"PADL('ab', 5, 'xy')", "C yxyab"}, {"PADC('ab', 5, 'xy')", "C xyabx"},
+        {"PADR('ab', -1)", "C "},           {"PADL(12.6, 5)", "C    13"},
+        {"PADR(.T., 5, '-')", "C .T.--"},   {"PADR(.F., 4, '-')", "C .F.-"},
+        {"PADL(D1, 12)", "C   01.01.2020"}, {"PADL(E, 3, '*')", "C ***"},
+        {"PADR('ab', 5, '')", "R3210"},     {"PADL('abcdef', 3, '')", "R3210"},
     };
     CheckCases(cases);
 }
@@ -344,8 +331,9 @@ TEST(FormulaFunctions, ClockFunctionsReadTheLocalTime) {
     EXPECT_EQ(Outcome("DAY(DATE())"), "N " + std::to_string(local.tm_mday));
     EXPECT_EQ(Outcome("HOUR(DATE()) + MINUTE(DATE()) + SEC(DATE())"), "N 0");
     EXPECT_EQ(Outcome("DATE(0, 0, 0) = DATE()"), "L T");
-    EXPECT_EQ(Outcome("ABS(HOUR(DATETIME()) * 3600 + MINUTE(DATETIME()) * 60 + SEC(DATETIME()) - SECONDS()) < 3"),
-              "L T");
+    EXPECT_EQ(
+        Outcome("ABS(HOUR(DATETIME()) * 3600 + MINUTE(DATETIME()) * 60 + SEC(DATETIME()) - SECONDS()) < 3"),
+        "L T");
     EXPECT_EQ(Outcome("DATETIME(0, 0, 0, 13, 5, 0) = DATE() + 13 / 24 + 5 / 1440"), "L T");
     const std::string time = Outcome("TIME()");
     EXPECT_TRUE(std::regex_match(time, std::regex("C [0-2][0-9]:[0-5][0-9]:[0-5][0-9]"))) << time;
@@ -369,8 +357,8 @@ TEST(FormulaFunctions, OemConversionsAgreeWithIconv) {
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
     QVFP::CFormulaParser engine;
     engine.AddVariable("ALL", *CValue(all.c_str()), 0);
-    for (const auto& [formula, from, to] : {std::tuple{"ANSITOOEM(ALL)", "CP1251", "CP866"},
-                                            std::tuple{"OEMTOANSI(ALL)", "CP866", "CP1251"}}) {
+    for (const auto& [formula, from, to] :
+         {std::tuple{"ANSITOOEM(ALL)", "CP1251", "CP866"}, std::tuple{"OEMTOANSI(ALL)", "CP866", "CP1251"}}) {
         SCOPED_TRACE(formula);
         engine.Compile(formula);
         const std::string result = platform::Cp1251FromBstr(engine.Evaluate()->bstrVal);
@@ -380,7 +368,8 @@ TEST(FormulaFunctions, OemConversionsAgreeWithIconv) {
                       static_cast<unsigned char>(IconvByte(from, to, all[i])))
                 << "byte " << static_cast<int>(static_cast<unsigned char>(all[i]));
     }
-    EXPECT_EQ(Outcome("OEMTOANSI(ANSITOOEM('Съешь ещё этих мягких булок'))"), "C Съешь ещё этих мягких булок");
+    EXPECT_EQ(Outcome("OEMTOANSI(ANSITOOEM('Съешь ещё этих мягких булок'))"),
+              "C Съешь ещё этих мягких булок");
 }
 
 }  // namespace

@@ -45,24 +45,11 @@ TEST(FormulaGrouping, ChainsRunLeftToRightAndTighterOperatorsTakeTheRest) {
 // A unary minus or plus takes only the operand after it, with a power that follows that operand.
 TEST(FormulaGrouping, UnarySignTakesOnlyItsOperandAndAFollowingPower) {
     const SCase cases[] = {
-        {"2 * -A + B", "N -4"},
-        {"2 * -3 + 4", "N -2"},
-        {"A - B - C", "N -4"},
-        {"-B ^ 2", "N -4"},
-        {"A - B ^ 2", "N -1"},
-        {"A - (B ^ 2)", "N -1"},
-        {"-2 ^ 2", "N -4"},
-        {"A -2 ^ 2", "N -1"},
-        {"2 ^ -1", "N 0.5"},
-        {"-B ^ 2 * 3", "N -12"},
-        {"2 * +A + B", "N 8"},
-        {"-(A + B)", "N -5"},
-        {"- -A", "N 3"},
-        {"A - -3", "N 6"},
-        {"+A", "N 3"},
-        {"-A", "N -3"},
-        {"NEG ^ 2", "R3216"},
-        {"-NEG", "N 8"},
+        {"2 * -A + B", "N -4"}, {"2 * -3 + 4", "N -2"},  {"A - B - C", "N -4"}, {"-B ^ 2", "N -4"},
+        {"A - B ^ 2", "N -1"},  {"A - (B ^ 2)", "N -1"}, {"-2 ^ 2", "N -4"},    {"A -2 ^ 2", "N -1"},
+        {"2 ^ -1", "N 0.5"},    {"-B ^ 2 * 3", "N -12"}, {"2 * +A + B", "N 8"}, {"-(A + B)", "N -5"},
+        {"- -A", "N 3"},        {"A - -3", "N 6"},       {"+A", "N 3"},         {"-A", "N -3"},
+        {"NEG ^ 2", "R3216"},   {"-NEG", "N 8"},
     };
     CheckCases(cases);
 }
@@ -108,14 +95,9 @@ TEST(FormulaLiterals, NumbersTextsDatesAndLogicals) {
 
 TEST(FormulaLiterals, OnlySemicolonContinuesAFormulaOnTheNextLine) {
     const SCase cases[] = {
-        {"2 + 3\n* 4", "E3201"},
-        {"2 + 3\r\n* 4", "E3201"},
-        {"2 + 3;\n* 4", "N 14"},
-        {"2 + 3;  \r\n* 4", "N 14"},
-        {"2 + 3 ; * 4", "N 14"},
-        {"2 + 3\n", "N 5"},
-        {"2 + 3\r\n \n", "N 5"},
-        {"LEN('ab'\n)", "E3218"},
+        {"2 + 3\n* 4", "E3201"},     {"2 + 3\r\n* 4", "E3201"}, {"2 + 3;\n* 4", "N 14"},
+        {"2 + 3;  \r\n* 4", "N 14"}, {"2 + 3 ; * 4", "N 14"},   {"2 + 3\n", "N 5"},
+        {"2 + 3\r\n \n", "N 5"},     {"LEN('ab'\n)", "E3218"},
     };
     CheckCases(cases);
     EXPECT_EQ(CompileErrors("2 + 3\n* 4"), std::vector<std::string>{"Синтаксическая ошибка * 4."});
@@ -305,6 +287,11 @@ TEST(FormulaVariables, RecompileKeepsVariablesAndFailedCompileLeavesNoProgram) {
     }
     EXPECT_EQ(engine.Evaluate(), nullptr);
     EXPECT_EQ(engine.Clone(), nullptr);
+    // The variables the failed formula referenced stay the used ones.
+    EXPECT_STREQ(engine.FirstVariable(), "A");
+    EXPECT_STREQ(engine.NextVariable(), "B");
+    EXPECT_TRUE(engine.SetVariable("A", *CValue("any type while nothing is compiled")));
+    engine.SetVariable("A", *CValue(3.0));
     engine.Compile("B - A");
     EXPECT_EQ(Describe(*engine.Evaluate()), "N 1");
 }
@@ -328,9 +315,15 @@ TEST(FormulaEvaluation, RefusesFormulasNestedTooDeeply) {
         for (int i = 0; i < depth; ++i) formula += close;
         return formula;
     };
-    EXPECT_EQ(Outcome(nested(150, "(", ")").c_str()), "N 1");
-    EXPECT_EQ(Outcome(nested(150, "ABS(", ")").c_str()), "N 1");
-    EXPECT_EQ(Outcome(nested(150, "- ", "").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(900, "(", ")").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(900, "ABS(", ")").c_str()), "N 1");
+    EXPECT_EQ(Outcome(nested(900, "- ", "").c_str()), "N 1");
+    // Each "*" after a "+" opens a level that takes the rest.
+    std::string alternating = "1";
+    for (int i = 0; i < 900; ++i) alternating += " + 1 * 1";
+    EXPECT_EQ(Outcome(alternating.c_str()), "N 901");
+    for (int i = 0; i < 100000; ++i) alternating += " + 1 * 1";
+    EXPECT_EQ(Outcome(alternating.c_str()), "E3201");
     EXPECT_EQ(Outcome(nested(100000, "(", ")").c_str()), "E3201");
     EXPECT_EQ(Outcome(nested(100000, "-", "").c_str()), "E3201");
     EXPECT_EQ(Outcome(nested(100000, "2^-", "").c_str()), "E3201");
@@ -339,7 +332,8 @@ TEST(FormulaEvaluation, RefusesFormulasNestedTooDeeply) {
 
 // Whatever the text, Compile and Evaluate end with a value or a formula error.
 TEST(FormulaEvaluation, SurvivesArbitraryText) {
-    const std::string alphabet = "ABS(SUBSTR'\"{}.,;()+-*/^%=#!<>$ 0123456789.T.F.AND NOT OR\n\r\tPSDE1_Жя\x98\xff";
+    const std::string alphabet =
+        "ABS(SUBSTR'\"{}.,;()+-*/^%=#!<>$ 0123456789.T.F.AND NOT OR\n\r\tPSDE1_Жя\x98\xff";
     std::mt19937 random(12345);
     for (int i = 0; i < 20000; ++i) {
         std::string formula;

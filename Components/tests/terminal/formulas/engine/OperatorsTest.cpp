@@ -42,7 +42,8 @@ TEST(FormulaOperators, AcceptExactlyTheTypePairsOfTheirTables) {
     for (const auto& op : operators)
         for (const auto& left : types)
             for (const auto& right : types) {
-                const std::string formula = std::string("(") + left.operand + ") " + op.token + " (" + right.operand + ")";
+                const std::string formula =
+                    std::string("(") + left.operand + ") " + op.token + " (" + right.operand + ")";
                 SCOPED_TRACE(formula);
                 const std::string outcome = Outcome(formula.c_str());
                 const bool fits = op.pairs.count(std::string{left.tag, right.tag}) > 0;
@@ -53,8 +54,8 @@ TEST(FormulaOperators, AcceptExactlyTheTypePairsOfTheirTables) {
             }
     // The unary operators.
     const SCase unary[] = {
-        {"-A", "N -3"},  {"-S", "E3204"},  {"-D1", "E3204"},  {"-T1", "E3204"},   {"-E", "E3204"},
-        {"+A", "N 3"},   {"+S", "E3204"},  {"+D1", "D 43831"}, {"+T1", "E3204"},  {"NOT T1", "L F"},
+        {"-A", "N -3"},     {"-S", "E3204"},    {"-D1", "E3204"},    {"-T1", "E3204"}, {"-E", "E3204"},
+        {"+A", "N 3"},      {"+S", "E3204"},    {"+D1", "D 43831"},  {"+T1", "E3204"}, {"NOT T1", "L F"},
         {"NOT A", "E3204"}, {"NOT S", "E3204"}, {"NOT D1", "E3204"}, {"!E", "E3204"},
     };
     CheckCases(unary);
@@ -146,34 +147,20 @@ TEST(FormulaOperators, Comparisons) {
 // routine takes fails then with 3204.
 TEST(FormulaOperators, RunTimeDispatchForOperandsOfTypeAny) {
     const SCase cases[] = {
-        {"IIF(T1, 1, 2) + 1", "N 2"},
-        {"IIF(T1, 'a', 'b') + 'c'", "C ac"},
-        {"IIF(T1, D1, D1) + 1", "D 43832"},
-        {"1 + IIF(T1, D1, D1)", "D 43832"},
-        {"IIF(T1, D1, 1) + D1", "R3204"},
-        {"IIF(T1, 'a', 'b') + 1", "R3204"},
-        {"IIF(T1, T1, T1) + 1", "R3204"},
-        {"-IIF(T1, 2, 'b')", "N -2"},
-        {"-IIF(T1, D1, 1)", "N -43831"},
-        {"-IIF(T1, 'a', 'b')", "R3204"},
-        {"IIF(T1, 3, 'a') * 2", "N 6"},
-        {"IIF(F1, 3, 'a') * 2", "R3204"},
-        {"2 ^ IIF(T1, 3, 'a')", "N 8"},
-        {"IIF(T1, 1, 2) = 1", "L T"},
-        {"IIF(T1, D1, 1) = 43831", "L T"},
-        {"IIF(T1, D1, 1) = D2", "L T"},
-        {"IIF(T1, 'a ', 'b') = 'a'", "L T"},
-        {"IIF(T1, 'a ', 'b') == 'a'", "L F"},
-        {"IIF(T1, 'b', 'c') >= 'b'", "L T"},
-        {"IIF(T1, T1, F1) = T1", "L T"},
-        {"IIF(T1, T1, F1) < F1", "L T"},
-        {"IIF(T1, 'a', 'b') = 1", "R3204"},
-        {"IIF(T1, T1, 1) = 'a'", "R3204"},
-        {"IIF(T1, E, E) = IIF(T1, E, E)", "R3204"},
-        {"NOT IIF(T1, F1, T1)", "L T"},
-        {"NOT IIF(T1, 1, 2)", "R3204"},
-        {"IIF(T1, T1, 1) AND T1", "L T"},
-        {"IIF(T1, 'ab', 'c') $ 'xaby'", "L T"},
+        {"IIF(T1, 1, 2) + 1", "N 2"},          {"IIF(T1, 'a', 'b') + 'c'", "C ac"},
+        {"IIF(T1, D1, D1) + 1", "D 43832"},    {"1 + IIF(T1, D1, D1)", "D 43832"},
+        {"IIF(T1, D1, 1) + D1", "R3204"},      {"IIF(T1, 'a', 'b') + 1", "R3204"},
+        {"IIF(T1, T1, T1) + 1", "R3204"},      {"-IIF(T1, 2, 'b')", "N -2"},
+        {"-IIF(T1, D1, 1)", "N -43831"},       {"-IIF(T1, 'a', 'b')", "R3204"},
+        {"IIF(T1, 3, 'a') * 2", "N 6"},        {"IIF(F1, 3, 'a') * 2", "R3204"},
+        {"2 ^ IIF(T1, 3, 'a')", "N 8"},        {"IIF(T1, 1, 2) = 1", "L T"},
+        {"IIF(T1, D1, 1) = 43831", "L T"},     {"IIF(T1, D1, 1) = D2", "L T"},
+        {"IIF(T1, 'a ', 'b') = 'a'", "L T"},   {"IIF(T1, 'a ', 'b') == 'a'", "L F"},
+        {"IIF(T1, 'b', 'c') >= 'b'", "L T"},   {"IIF(T1, T1, F1) = T1", "L T"},
+        {"IIF(T1, T1, F1) < F1", "L T"},       {"IIF(T1, 'a', 'b') = 1", "R3204"},
+        {"IIF(T1, T1, 1) = 'a'", "R3204"},     {"IIF(T1, E, E) = IIF(T1, E, E)", "R3204"},
+        {"NOT IIF(T1, F1, T1)", "L T"},        {"NOT IIF(T1, 1, 2)", "R3204"},
+        {"IIF(T1, T1, 1) AND T1", "L T"},      {"IIF(T1, 'ab', 'c') $ 'xaby'", "L T"},
         {"IIF(T1, 1, 'c') $ 'xaby'", "R3204"},
     };
     CheckCases(cases);
