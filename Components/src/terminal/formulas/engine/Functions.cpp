@@ -26,6 +26,15 @@ std::string_view Right(std::string_view s, int count) {
     return s.substr(s.size() - std::min(s.size(), static_cast<std::size_t>(count)));
 }
 
+// Texts that functions build from a count stay below this size: a count taken from a price or a
+// volume would otherwise ask for gigabytes on every row.
+constexpr std::size_t kMaxBuiltText = std::size_t{1} << 24;
+
+std::size_t CheckedLength(double length) {
+    if (length > static_cast<double>(kMaxBuiltText)) RaiseError(ERR_BAD_ARGUMENT_VALUE);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 // ---- numbers
 
 #define NUMBER_FUNCTION(NAME, EXPRESSION) \
@@ -84,15 +93,13 @@ void Chr(VARIANT** o, VARIANT* r) {
     const char c = static_cast<char>(static_cast<unsigned>(Int(o, 0)) & 0xFF);
     SetText(r, std::string_view(&c, 1));
 }
-void Space(VARIANT** o, VARIANT* r) {
-    SetText(r, std::string(static_cast<std::size_t>(std::max(0, Int(o, 0))), ' '));
-}
+void Space(VARIANT** o, VARIANT* r) { SetText(r, std::string(CheckedLength(Int(o, 0)), ' ')); }
 void Replicate(VARIANT** o, VARIANT* r) {
     const std::string_view s = Text(o, 0);
     const int count = Int(o, 1);
     std::string out;
     if (count >= 1) {
-        out.reserve((s.size() + 1) * static_cast<std::size_t>(count));
+        out.reserve(CheckedLength((s.size() + 1.0) * count));
         for (int i = 0; i < count; ++i) {
             if (i) out += ' ';
             out += s;
@@ -174,7 +181,7 @@ void StrTran(VARIANT** o, VARIANT* r) {
     if (search.empty()) {
         const std::size_t times = count < 0 ? text.size() : static_cast<std::size_t>(count);
         if (!replacement.empty()) {
-            out.reserve(out.size() + replacement.size() * times + text.size());
+            out.reserve(CheckedLength(static_cast<double>(replacement.size()) * times + text.size()));
             for (std::size_t i = 0; i < times; ++i) out += replacement;
         }
     } else {
@@ -240,6 +247,7 @@ void Val(VARIANT** o, VARIANT* r) { SetNumber(r, ParseDouble(Text(o, 0))); }
 
 void Str(VARIANT** o, VARIANT* r) {
     const int length = Int(o, 1);
+    CheckedLength(length);
     const int decimals = std::clamp(Int(o, 2), 0, 99);
     std::string s = FormatFixed(Num(o, 0), decimals);
     const int c = static_cast<int>(s.size());
@@ -281,7 +289,7 @@ enum EPad { PAD_LEFT, PAD_RIGHT, PAD_CENTER };
 template <EPad Side>
 void Pad(VARIANT** o, VARIANT* r) {
     std::string s = AsPadText(o[0]);
-    const std::size_t length = static_cast<std::size_t>(std::max(0, Int(o, 1)));
+    const std::size_t length = CheckedLength(Int(o, 1));
     const std::string_view fill = Text(o, 2);
     if (fill.empty()) RaiseError(ERR_BAD_ARGUMENT_VALUE);
     if (s.size() >= length) {
