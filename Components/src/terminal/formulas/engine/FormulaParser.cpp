@@ -69,6 +69,21 @@ enum EKind {
     KIND_OR = 16,
 };
 
+struct SToken {
+    const char* text;
+    int kind;
+    int binding;
+};
+
+// Operator tokens with their kinds and binding values; two-character tokens before their first character.
+constexpr SToken kSymbolOperators[] = {
+    {"**", KIND_POWER, 4}, {"==", 8, 0}, {"!=", 9, 0}, {"<>", 9, 0},         {">=", 11, 1}, {"<=", 13, 1},
+    {"*", 3, 3},           {"/", 4, 3},  {"%", 6, 3},  {"^", KIND_POWER, 4}, {"=", 7, 0},   {"#", 9, 0},
+    {"!", KIND_NOT, 5},    {"<", 12, 1}, {">", 10, 0}, {"$", 17, 2},
+};
+
+int KeywordBinding(int kind) { return kind == KIND_NOT ? 5 : kind == KIND_AND ? 6 : 7; }
+
 constexpr int kPlusBinding = 2;
 // Groups, calls, signs and tighter operators after looser ones nest the parser's recursion; deeper
 // formulas are refused rather than running out of stack.
@@ -265,11 +280,7 @@ NodePtr CCompiler::ParseLevel(std::optional<SOperator> first, int binding, bool 
             const int keyword = KeywordKind(word);
             if (keyword >= 0) {
                 m_p = after;
-                AddOperator(level, keyword,
-                            keyword == KIND_NOT   ? 5
-                            : keyword == KIND_AND ? 6
-                                                  : 7,
-                            keyword == KIND_NOT, false);
+                AddOperator(level, keyword, KeywordBinding(keyword), keyword == KIND_NOT, false);
                 continue;
             }
             if (LogicalValue(word) < 0) {
@@ -282,11 +293,7 @@ NodePtr CCompiler::ParseLevel(std::optional<SOperator> first, int binding, bool 
             const std::string name = ReadName();
             const int keyword = *m_p == '(' ? -1 : KeywordKind(name);
             if (keyword >= 0) {
-                AddOperator(level, keyword,
-                            keyword == KIND_NOT   ? 5
-                            : keyword == KIND_AND ? 6
-                                                  : 7,
-                            keyword == KIND_NOT, false);
+                AddOperator(level, keyword, KeywordBinding(keyword), keyword == KIND_NOT, false);
                 continue;
             }
             m_p = start;
@@ -340,61 +347,16 @@ void CCompiler::SeparateOperands(SLevel& level) {
 }
 
 bool CCompiler::ReadSymbolOperator(int& kind, int& binding) {
-    const char c = m_p[0], next = m_p[1];
-    int length = 1;
-    switch (c) {
-        case '*':
-            if (next == '*')
-                kind = 5, binding = 4, length = 2;
-            else
-                kind = 3, binding = 3;
-            break;
-        case '/':
-            kind = 4, binding = 3;
-            break;
-        case '%':
-            kind = 6, binding = 3;
-            break;
-        case '^':
-            kind = 5, binding = 4;
-            break;
-        case '=':
-            if (next == '=')
-                kind = 8, binding = 0, length = 2;
-            else
-                kind = 7, binding = 0;
-            break;
-        case '#':
-            kind = 9, binding = 0;
-            break;
-        case '!':
-            if (next == '=')
-                kind = 9, binding = 0, length = 2;
-            else
-                kind = KIND_NOT, binding = 5;
-            break;
-        case '<':
-            if (next == '>')
-                kind = 9, binding = 0, length = 2;
-            else if (next == '=')
-                kind = 13, binding = 1, length = 2;
-            else
-                kind = 12, binding = 1;
-            break;
-        case '>':
-            if (next == '=')
-                kind = 11, binding = 1, length = 2;
-            else
-                kind = 10, binding = 0;
-            break;
-        case '$':
-            kind = 17, binding = 2;
-            break;
-        default:
-            return false;
+    for (const SToken& token : kSymbolOperators) {
+        const std::size_t length = std::strlen(token.text);
+        if (std::strncmp(m_p, token.text, length) == 0) {
+            kind = token.kind;
+            binding = token.binding;
+            m_p += length;
+            return true;
+        }
     }
-    m_p += length;
-    return true;
+    return false;
 }
 
 bool CCompiler::StartsOperand() const {
