@@ -36,4 +36,9 @@ bool IsLowerCp1251(char c);
 std::string ToUpperCp1251(std::string_view s);
 std::string ToLowerCp1251(std::string_view s);
 
+// The DOS (OEM) code page 866 and back, byte for byte, so a text keeps its length; a character that the
+// other code page lacks becomes '?'.
+std::string Cp1251ToCp866(std::string_view cp1251);
+std::string Cp866ToCp1251(std::string_view cp866);
+
 }  // namespace platform::text
