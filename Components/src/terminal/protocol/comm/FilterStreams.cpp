@@ -83,6 +83,7 @@ int CSSLFilterInputStream::Read(char* buffer, int capacity, HANDLE stopEvent) {
             if (remaining == 0 || !m_binding->HaveReadData(session)) return copied;
         } else if (result == ISSLBinding::ReadNeedInput) {
             inputLength = m_inner->Read(input.get(), kUnit, stopEvent);
+            if (inputLength <= 0) return copied;
         } else if (result != ISSLBinding::ReadAgain) {
             char text[96];
             std::snprintf(text, sizeof text, "\nSSL read failed. Result: %d. Error:%d\n", result,

@@ -26,6 +26,7 @@ CMessageReader::CMessageReader(CInputStream& source, STrafficCounters* counters,
 CMessageReader::~CMessageReader() {
     // The second filter reads through the first: it goes first.
     m_second.reset();
+    m_secondPushback.reset();
     m_first.reset();
 }
 
@@ -68,6 +69,8 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
         if (from < m_fill) end = FindFs(m_buffer.get() + from, m_buffer.get() + m_fill);
     }
 
+    // Bytes left behind the previous frame are checked here: they were never read on their own.
+    if (m_buffer[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
     const std::size_t length = static_cast<std::size_t>(end - m_buffer.get()) + 1;
     auto* message = new CMessage(m_buffer.get(), static_cast<int>(length));
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
@@ -77,14 +80,16 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
                              std::memcmp(m_buffer.get(), kCompressionOn, length) == 0;
     const bool ssl = length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(m_buffer.get(), kSslOn, sizeof kSslOn - 1) == 0;
     if (compression || ssl) {
+        CPushbackInputStream* below = nullptr;
         try {
-            SwitchFilters(m_buffer.get(), length);
+            below = SwitchFilters(m_buffer.get(), length);
         } catch (...) {
             message->Release();
             throw;
         }
-        // What came behind the switch belongs to the transformed stream: read it again through it.
-        m_pushback.PushBack(m_buffer.get() + length, static_cast<int>(rest));
+        // What came behind the switch belongs to the transformed stream: read it again through the new
+        // filter, from the layer the filter reads.
+        if (below) below->PushBack(m_buffer.get() + length, static_cast<int>(rest));
         m_fill = 0;
     } else {
         std::memmove(m_buffer.get(), m_buffer.get() + length, rest);
@@ -100,23 +105,28 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     return message;
 }
 
-void CMessageReader::SwitchFilters(const char* frame, std::size_t length) {
+CPushbackInputStream* CMessageReader::SwitchFilters(const char* frame, std::size_t length) {
     if (length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0) {
-        if (m_first) {
-            // Zlib over SSL; a second announcement over that is not stacked further.
-            if (m_second) return;
-            m_second = std::make_unique<CZlibFilterInputStream>(*m_top);
-            m_top = m_second.get();
-        } else {
+        if (!m_first) {
             m_first = std::make_unique<CZlibFilterInputStream>(m_pushback);
             m_top = m_first.get();
+            return &m_pushback;
         }
-        return;
+        // A second announcement over zlib over SSL is not stacked further.
+        if (m_second) return nullptr;
+        // Zlib over the first filter. The bytes behind the switch came out of the first filter already,
+        // so they get a push-back layer of their own above it.
+        m_secondPushback = std::make_unique<CPushbackInputStream>(*m_top);
+        m_second = std::make_unique<CZlibFilterInputStream>(*m_secondPushback);
+        m_top = m_second.get();
+        return m_secondPushback.get();
     }
     m_second.reset();
+    m_secondPushback.reset();
     m_first = std::make_unique<CSSLFilterInputStream>(m_pushback, *m_ssl, m_session);
     m_top = m_first.get();
     m_secured = true;
+    return &m_pushback;
 }
 
 }  // namespace QvComm2

@@ -32,11 +32,13 @@ public:
     bool IsSecured() const { return m_secured; }
 
 private:
-    void SwitchFilters(const char* frame, std::size_t length);
+    // The push-back layer that the new filter reads, or null when nothing was switched.
+    CPushbackInputStream* SwitchFilters(const char* frame, std::size_t length);
 
     CInputStream* m_source;
     CPushbackInputStream m_pushback;
     std::unique_ptr<CInputStream> m_first;
+    std::unique_ptr<CPushbackInputStream> m_secondPushback;
     std::unique_ptr<CInputStream> m_second;
     CInputStream* m_top;
     ISSLBinding* m_ssl;
