@@ -3,21 +3,18 @@
 // A proxy that cannot be started fails its test.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/ChildProcess.h"
 #include "common/TempDir.h"
 #include "terminal/protocol/LoopbackPeer.h"
 #include "terminal/protocol/comm/Socket.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,74 +24,27 @@ using protocol_test::WriteBytes;
 using QvComm2::CProxySettings;
 using QvComm2::CSocket;
 
-std::string FindProgram(const std::string& name) {
-    std::vector<std::string> folders = {"/usr/sbin", "/usr/bin", "/sbin", "/bin"};
-    if (const char* path = std::getenv("PATH")) {
-        std::string all = path;
-        for (std::size_t start = 0, end; start <= all.size(); start = end + 1) {
-            end = all.find(':', start);
-            if (end == std::string::npos) end = all.size();
-            folders.insert(folders.begin(), all.substr(start, end - start));
-        }
-    }
-    for (const std::string& folder : folders) {
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-// One proxy process of this test, ended (by its own pid) when the object goes.
+// One proxy process of this test, ready once it accepts connections on its port.
 class CProxyProcess {
 public:
-    CProxyProcess(const std::string& program, std::vector<std::string> args, int port) : m_port(port) {
-        const std::string path = FindProgram(program);
-        if (path.empty()) {
-            m_error = program + " is not installed";
-            return;
-        }
-        args.insert(args.begin(), path);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-            m_error = "cannot start " + path;
-            return;
-        }
-        // Ready once it accepts a connection; bounded wait.
-        for (int i = 0; i < 100; ++i) {
+    CProxyProcess(const std::string& program, std::vector<std::string> args, int port) {
+        args.insert(args.begin(), program);
+        m_process = std::make_unique<testing_support::CChildProcess>(args);
+        m_error = m_process->Error();
+        for (int i = 0; i < 100 && m_error.empty(); ++i) {
             CSocket probe;
             probe.Create();
             probe.SetTimeout(200);
-            if (probe.Connect("127.0.0.1", m_port) == 0) return;
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                m_error = program + " exited at start";
-                return;
-            }
+            if (probe.Connect("127.0.0.1", port) == 0) return;
+            if (!m_process->Running()) m_error = program + " exited at start";
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        m_error = program + " does not listen on its port";
-    }
-    ~CProxyProcess() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
-        }
+        if (m_error.empty()) m_error = program + " does not listen on its port";
     }
     const std::string& Error() const { return m_error; }
-    int Port() const { return m_port; }
 
 private:
-    pid_t m_pid = -1;
-    int m_port;
+    std::unique_ptr<testing_support::CChildProcess> m_process;
     std::string m_error;
 };
 
