@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,24 +16,28 @@ namespace protocol_test {
 // everything is delivered. Counts what it delivered as the socket stream does.
 class CScriptedStream : public QvComm2::CInputStream {
 public:
-    explicit CScriptedStream(std::vector<std::string> chunks = {}) : m_chunks(chunks.begin(), chunks.end()) {}
-    void Add(const std::string& chunk) { m_chunks.push_back(chunk); }
+    explicit CScriptedStream(std::vector<std::string> chunks = {}) : m_chunks(std::move(chunks)) {}
     int Read(char* buffer, int capacity, HANDLE) override {
         ++reads;
-        if (m_chunks.empty()) return 0;
-        std::string& front = m_chunks.front();
+        while (m_next < m_chunks.size() && m_chunks[m_next].empty()) ++m_next;
+        if (m_next == m_chunks.size()) return 0;
+        std::string& front = m_chunks[m_next];
         const int n = static_cast<int>(front.size()) < capacity ? static_cast<int>(front.size()) : capacity;
         std::memcpy(buffer, front.data(), static_cast<std::size_t>(n));
         front.erase(0, static_cast<std::size_t>(n));
-        if (front.empty()) m_chunks.pop_front();
         m_total += n;
         return n;
     }
-    bool Empty() const { return m_chunks.empty(); }
+    bool Empty() const {
+        for (std::size_t i = m_next; i < m_chunks.size(); ++i)
+            if (!m_chunks[i].empty()) return false;
+        return true;
+    }
     int reads = 0;
 
 private:
-    std::deque<std::string> m_chunks;
+    std::vector<std::string> m_chunks;
+    std::size_t m_next = 0;
 };
 
 // Byte-wise pieces of `bytes`, each `size` long (the last may be shorter).

@@ -353,8 +353,13 @@ int CSocket::Socks5(const char* host, int port, const CProxySettings& proxy) {
 int CSocket::HttpConnect(const char* host, int port, const CProxySettings& proxy) {
     in6_addr v6{};
     // An IPv6 literal needs its brackets in the authority form.
-    const std::string authority = (IsIPv6(host, &v6) ? "[" + std::string(host) + "]" : std::string(host)) + ":" +
-                                  std::to_string(port);
+    const bool bracketed = IsIPv6(host, &v6);
+    std::string authority;
+    if (bracketed) authority += '[';
+    authority += host;
+    if (bracketed) authority += ']';
+    authority += ':';
+    authority += std::to_string(port);
     std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
     if (proxy.authenticate) {
         const std::string credentials = Base64(proxy.user + ":" + proxy.password);
