@@ -92,7 +92,12 @@ void CSession::Run() {
     try {
         while (!m_closing) {
             QvComm2::CMessage* message = reader.GetMessage(m_stopEvent, true);
-            Log("in: ", message->GetFrame());
+            if (message->GetCode() == 100 && message->GetIntField(1) == 1) {
+                // The login's password stays out of the log.
+                Log("in: ", std::string("\x1c" "100" "\x1d" "1" "\x1f") + message->GetFieldText(2) + "\x1f*password*\x1c");
+            } else {
+                Log("in: ", message->GetFrame());
+            }
             const bool wasLoggedIn = m_loggedIn;
             Handle(*message);
             message->Release();

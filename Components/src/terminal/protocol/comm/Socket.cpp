@@ -154,18 +154,23 @@ int CSocket::Connect(const char* host, int port) {
 int CSocket::Send(const void* bytes, int length, DWORD wait) {
     if (!IsOpen()) return Fail(WSAENOTSOCK);
     const char* data = static_cast<const char*>(bytes);
+    const ULONGLONG start = ::GetTickCount64();
+    const int slice = wait < static_cast<DWORD>(kSlice) ? static_cast<int>(wait) : kSlice;
     int sent = 0;
     while (sent < length) {
-        const ssize_t n = ::send(m_handle, data + sent, static_cast<std::size_t>(length - sent), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{m_handle, POLLOUT, 0};
-                if (::poll(&p, 1, static_cast<int>(wait)) > 0) continue;
-            }
-            return FailFromErrno();
+        const ssize_t n =
+            ::send(m_handle, data + sent, static_cast<std::size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            sent += static_cast<int>(n);
+            continue;
         }
-        sent += static_cast<int>(n);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return FailFromErrno();
+        // A peer that stops reading fills the buffers; the wait for room is bounded like a receive.
+        if (StopRequested()) return Fail(WSAEINTR);
+        if (::GetTickCount64() - start >= m_timeout) return Fail(WSAETIMEDOUT);
+        pollfd p{m_handle, POLLOUT, 0};
+        ::poll(&p, 1, slice > 0 ? slice : 1);
     }
     return length;
 }

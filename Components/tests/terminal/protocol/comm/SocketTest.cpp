@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Sync.h"
 #include "platform/kernel/Winsock.h"
 #include "terminal/foundation/Sync.h"
 #include "terminal/protocol/LoopbackPeer.h"
@@ -140,6 +141,19 @@ TEST(Socket, ReceiveExactEndsOnTimeOutAndOnStop) {
     socket.SetStopEvent(stop.GetHandle());
     EXPECT_EQ(socket.ReceiveExact(buffer, 4, nullptr, 200), 0);
     socket.Send("x", 1, 100);
+}
+
+TEST(Socket, SendToAPeerThatStopsReadingEndsByTimeOut) {
+    CLoopbackPeer idle([](int) { ::Sleep(1500); });
+    CSocket socket;
+    socket.Create();
+    ASSERT_EQ(socket.Connect("127.0.0.1", idle.Port()), 0);
+    socket.SetTimeout(300);
+    const std::string big(64 << 20, 'x');
+    const auto start = Clock::now();
+    EXPECT_EQ(socket.Send(big.data(), static_cast<int>(big.size()), 100), -1);
+    EXPECT_EQ(socket.GetError(), WSAETIMEDOUT);
+    EXPECT_LT(MillisecondsSince(start), 1500);
 }
 
 // ---- tunnels against scripted proxies: the request bytes and the reply handling ----
