@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace QvComm2 {
 namespace {
@@ -65,24 +64,22 @@ CSSLFilterInputStream::CSSLFilterInputStream(CInputStream& inner, ISSLBinding& b
     : CFilterInputStream(inner), m_binding(&binding), m_session(session) {}
 
 int CSSLFilterInputStream::Read(char* buffer, int capacity, HANDLE stopEvent) {
-    auto input = std::make_unique<char[]>(kUnit);
-    auto output = std::make_unique<char[]>(kUnit);
     int inputLength = 0;
     int copied = 0;
     int remaining = capacity;
     for (;;) {
         int produced = remaining < kUnit ? remaining : kUnit;
         const DWORD session = *m_session;
-        const int result = m_binding->Read(session, input.get(), inputLength, output.get(), &produced);
+        const int result = m_binding->Read(session, m_input, inputLength, m_output, &produced);
         inputLength = 0;
         if (result == ISSLBinding::ReadDone) {
             const int n = produced < remaining ? (produced > 0 ? produced : 0) : remaining;
-            std::memcpy(buffer + copied, output.get(), static_cast<std::size_t>(n));
+            std::memcpy(buffer + copied, m_output, static_cast<std::size_t>(n));
             copied += n;
             remaining -= n;
             if (remaining == 0 || !m_binding->HaveReadData(session)) return copied;
         } else if (result == ISSLBinding::ReadNeedInput) {
-            inputLength = m_inner->Read(input.get(), kUnit, stopEvent);
+            inputLength = m_inner->Read(m_input, kUnit, stopEvent);
             if (inputLength <= 0) return copied;
         } else if (result != ISSLBinding::ReadAgain) {
             char text[96];

@@ -39,6 +39,8 @@ private:
 
     ISSLBinding* m_binding;
     const DWORD* m_session;
+    char m_input[kUnit];
+    char m_output[kUnit];
 };
 
 }  // namespace QvComm2

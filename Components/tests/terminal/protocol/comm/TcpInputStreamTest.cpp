@@ -57,17 +57,23 @@ std::string ErrorOf(CTcpInputStream& stream, HANDLE stop = nullptr) {
 
 TEST(TcpInputStream, PingsOnceWhenIdleThenFails) {
     FastClockScope fast;
-    CLoopbackPeer silent([](int fd) { ReadBytes(fd, 1); });
-    CSocket socket;
-    socket.Create();
-    ASSERT_EQ(socket.Connect("127.0.0.1", silent.Port()), 0);
-    CRecordingWriter writer;
-    CTcpInputStream stream(socket, nullptr, 3000, &writer);
-    EXPECT_EQ(ErrorOf(stream), "FAILED: timeout");
-    ASSERT_EQ(writer.frames.size(), 1u);
-    EXPECT_EQ(writer.frames[0], "\x1c" "100" "\x1d" "50" "\x1c");
-    EXPECT_TRUE(writer.dumped);
-    socket.Send("x", 1, 100);
+    // The ping goes out and the silence goes on; or the ping cannot be written at all.
+    for (const bool writable : {true, false}) {
+        CLoopbackPeer silent([](int fd) { ReadBytes(fd, 1); });
+        CSocket socket;
+        socket.Create();
+        ASSERT_EQ(socket.Connect("127.0.0.1", silent.Port()), 0);
+        CRecordingWriter writer;
+        writer.ok = writable;
+        CTcpInputStream stream(socket, nullptr, 3000, &writer);
+        const std::string error = ErrorOf(stream);
+        if (writable) EXPECT_EQ(error, "FAILED: timeout");
+        else EXPECT_EQ(error.rfind("FAILED: Read Error (SOCKET_ERROR)", 0), 0u) << error;
+        ASSERT_EQ(writer.frames.size(), 1u);
+        EXPECT_EQ(writer.frames[0], "\x1c" "100" "\x1d" "50" "\x1c");
+        EXPECT_TRUE(writer.dumped);
+        socket.Send("x", 1, 100);
+    }
 }
 
 TEST(TcpInputStream, BytesResetTheIdleClockAndAreCounted) {
@@ -87,19 +93,6 @@ TEST(TcpInputStream, BytesResetTheIdleClockAndAreCounted) {
     // A new read starts with its own allowance: one ping, then the time-out.
     EXPECT_EQ(ErrorOf(stream), "FAILED: timeout");
     EXPECT_EQ(writer.frames.size(), 1u);
-    socket.Send("x", 1, 100);
-}
-
-TEST(TcpInputStream, AFailedPingIsAReadError) {
-    FastClockScope fast;
-    CLoopbackPeer silent([](int fd) { ReadBytes(fd, 1); });
-    CSocket socket;
-    socket.Create();
-    ASSERT_EQ(socket.Connect("127.0.0.1", silent.Port()), 0);
-    CRecordingWriter writer;
-    writer.ok = false;
-    CTcpInputStream stream(socket, nullptr, 3000, &writer);
-    EXPECT_EQ(ErrorOf(stream).rfind("FAILED: Read Error (SOCKET_ERROR)", 0), 0u);
     socket.Send("x", 1, 100);
 }
 
