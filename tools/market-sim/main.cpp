@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,19 +118,34 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
     Win32::CManualResetEvent stop(false);
-    std::list<std::thread> sessions;
+    struct SRunning {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    std::list<SRunning> sessions;
     while (!g_stop) {
+        // Sessions that have ended are joined as the loop goes, so a long run keeps no dead threads.
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            if (it->done) {
+                it->thread.join();
+                it = sessions.erase(it);
+            } else {
+                ++it;
+            }
+        }
         pollfd p{listener, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        sessions.emplace_back([client, &config, &stop] {
+        SRunning& running = sessions.emplace_back();
+        running.thread = std::thread([client, &config, &stop, &running] {
             market_sim::CSession session(client, config, stop.GetHandle());
             session.Run();
+            running.done = true;
         });
     }
     stop.Set();
-    for (std::thread& t : sessions) t.join();
+    for (SRunning& s : sessions) s.thread.join();
     ::close(listener);
     return 0;
 }
