@@ -34,7 +34,7 @@ private:
 
 // A 20-byte ping-sized frame: FS "100" GS "50" GS text FS.
 std::string SmallFrames() {
-    const std::string frame = std::string("\x1c" "100" "\x1d" "50" "\x1d") + "12:00:00.123" + "\x1c";
+    const std::string frame = std::string("\034100\03550\035") + "12:00:00.123" + "\x1c";
     std::string out;
     while (out.size() + frame.size() <= kStreamBytes) out += frame;
     return out;
@@ -42,13 +42,13 @@ std::string SmallFrames() {
 
 // 64 KiB snapshot frames: rows of fields, RS before each row and US between its fields.
 std::string SnapshotFrames() {
-    std::string frame = "\x1c" "201" "\x1d" "SECURITIES";
+    std::string frame = "\034201\035SECURITIES";
     for (int row = 0; frame.size() < 65536 - 64; ++row) {
         frame += '\x1e';
         frame += std::to_string(row);
-        frame += "\x1f" "SBER" "\x1f" "TQBR" "\x1f";
+        frame += "\037SBER\037TQBR\037";
         frame += std::to_string(25000 + row % 997);
-        frame += "\x1f" "1000" "\x1f" "-";
+        frame += "\0371000\037-";
     }
     frame.resize(65535, 'x');
     frame += '\x1c';
@@ -138,7 +138,8 @@ void BM_Inflate64KiBSnapshotFrames(benchmark::State& state) {
         CMemoryStream source(compressed);
         QvComm2::CZlibFilterInputStream zlib(source);
         std::size_t produced = 0;
-        while (produced < Snapshot().size()) produced += static_cast<std::size_t>(zlib.Read(out.data(), 65536, nullptr));
+        while (produced < Snapshot().size())
+            produced += static_cast<std::size_t>(zlib.Read(out.data(), 65536, nullptr));
         benchmark::DoNotOptimize(produced);
     }
     state.counters["ratio"] = static_cast<double>(Snapshot().size()) / static_cast<double>(compressed.size());

@@ -49,10 +49,22 @@ std::string DecodeFrame(const std::string& notation) {
     for (std::size_t i = 0; i < notation.size(); ++i) {
         const char c = notation[i];
         switch (c) {
-            case '|': flush(); out += '\x1c'; break;
-            case '^': flush(); out += '\x1d'; break;
-            case '~': flush(); out += '\x1e'; break;
-            case '`': flush(); out += '\x1f'; break;
+            case '|':
+                flush();
+                out += '\x1c';
+                break;
+            case '^':
+                flush();
+                out += '\x1d';
+                break;
+            case '~':
+                flush();
+                out += '\x1e';
+                break;
+            case '`':
+                flush();
+                out += '\x1f';
+                break;
             case '\\': {
                 flush();
                 if (i + 1 < notation.size() && notation[i + 1] == '\\') {
@@ -68,7 +80,8 @@ std::string DecodeFrame(const std::string& notation) {
                 i += 3;
                 break;
             }
-            default: text += c;
+            default:
+                text += c;
         }
     }
     flush();
@@ -80,11 +93,23 @@ std::string EncodeFrame(const std::string& wire) {
     for (const char c : wire) {
         const auto b = static_cast<unsigned char>(c);
         switch (c) {
-            case '\x1c': out += '|'; break;
-            case '\x1d': out += '^'; break;
-            case '\x1e': out += '~'; break;
-            case '\x1f': out += '`'; break;
-            case '|': case '^': case '~': case '`': case '\\': {
+            case '\x1c':
+                out += '|';
+                break;
+            case '\x1d':
+                out += '^';
+                break;
+            case '\x1e':
+                out += '~';
+                break;
+            case '\x1f':
+                out += '`';
+                break;
+            case '|':
+            case '^':
+            case '~':
+            case '`':
+            case '\\': {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02X", b);
                 out += hex;
@@ -140,7 +165,11 @@ std::vector<SStep> ParseScenario(const std::string& text) {
             steps.push_back({SStep::Status, bytes, code});
         } else if (word == "ping" || word == "compress" || word == "close") {
             if (!rest.empty()) fail(word + " takes no argument");
-            steps.push_back({word == "ping" ? SStep::Ping : word == "compress" ? SStep::Compress : SStep::Close, {}, 0});
+            steps.push_back({word == "ping"       ? SStep::Ping
+                             : word == "compress" ? SStep::Compress
+                                                  : SStep::Close,
+                             {},
+                             0});
         } else {
             fail("unknown step: " + word);
         }

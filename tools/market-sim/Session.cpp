@@ -28,7 +28,8 @@ std::string StatusFrame(int code, const std::string& detail = {}) {
 
 }  // namespace
 
-CSession::CSession(int handle, const SConfig& config, HANDLE stopEvent) : m_config(config), m_stopEvent(stopEvent) {
+CSession::CSession(int handle, const SConfig& config, HANDLE stopEvent)
+    : m_config(config), m_stopEvent(stopEvent) {
     m_socket.Attach(handle);
 }
 
@@ -94,7 +95,8 @@ void CSession::Run() {
             QvComm2::CMessage* message = reader.GetMessage(m_stopEvent, true);
             if (message->GetCode() == 100 && message->GetIntField(1) == 1) {
                 // The login's password stays out of the log.
-                Log("in: ", std::string("\x1c" "100" "\x1d" "1" "\x1f") + message->GetFieldText(2) + "\x1f*password*\x1c");
+                Log("in: ",
+                    std::string("\034100\0351\037") + message->GetFieldText(2) + "\x1f*password*\x1c");
             } else {
                 Log("in: ", message->GetFrame());
             }
@@ -144,7 +146,8 @@ void CSession::Login(QvComm2::CMessage& message) {
     const std::string user = message.GetFieldText(2);
     const std::string password = message.GetFieldText(3);
     const auto found = m_config.users.find(user);
-    const bool accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+    const bool accepted =
+        m_config.users.empty() || (found != m_config.users.end() && found->second == password);
     const std::string answer = StatusFrame(accepted ? 1 : 2);
     Write(answer.data(), static_cast<int>(answer.size()), true);
     if (accepted) {
@@ -167,7 +170,9 @@ void CSession::PlayScenario() {
     for (const SStep& step : m_config.scenario) {
         if (m_closing) return;
         switch (step.kind) {
-            case SStep::Frame: Write(step.bytes.data(), static_cast<int>(step.bytes.size()), true); break;
+            case SStep::Frame:
+                Write(step.bytes.data(), static_cast<int>(step.bytes.size()), true);
+                break;
             case SStep::Pause:
                 if (!Pause(step.number)) return;
                 break;
@@ -183,8 +188,12 @@ void CSession::PlayScenario() {
                 Write(frame.data(), static_cast<int>(frame.size()), true);
                 break;
             }
-            case SStep::Compress: SwitchCompressionOn(); break;
-            case SStep::Close: Close(); return;
+            case SStep::Compress:
+                SwitchCompressionOn();
+                break;
+            case SStep::Close:
+                Close();
+                return;
         }
     }
 }

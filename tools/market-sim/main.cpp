@@ -34,7 +34,8 @@ void OnSignal(int) { g_stop = 1; }
 
 void AddUser(market_sim::SConfig& config, const std::string& entry) {
     const auto colon = entry.find(':');
-    if (colon == std::string::npos || colon == 0) throw std::runtime_error("a user is NAME:PASSWORD: " + entry);
+    if (colon == std::string::npos || colon == 0)
+        throw std::runtime_error("a user is NAME:PASSWORD: " + entry);
     config.users[entry.substr(0, colon)] = entry.substr(colon + 1);
 }
 
@@ -97,14 +98,22 @@ int main(int argc, char** argv) {
                 if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
                 return argv[++i];
             };
-            if (arg == "--host") host = value();
-            else if (arg == "--port") port = std::stoi(value());
-            else if (arg == "--user") AddUser(config, value());
-            else if (arg == "--users") LoadUsers(config, value());
-            else if (arg == "--scenario") config.scenario = market_sim::LoadScenario(value());
-            else if (arg == "--ping-interval") config.pingInterval = std::stoi(value());
-            else if (arg == "--verbose") config.verbose = true;
-            else throw std::runtime_error("unknown option " + arg);
+            if (arg == "--host")
+                host = value();
+            else if (arg == "--port")
+                port = std::stoi(value());
+            else if (arg == "--user")
+                AddUser(config, value());
+            else if (arg == "--users")
+                LoadUsers(config, value());
+            else if (arg == "--scenario")
+                config.scenario = market_sim::LoadScenario(value());
+            else if (arg == "--ping-interval")
+                config.pingInterval = std::stoi(value());
+            else if (arg == "--verbose")
+                config.verbose = true;
+            else
+                throw std::runtime_error("unknown option " + arg);
         }
         int bound = 0;
         listener = Listen(host, port, &bound);

@@ -109,7 +109,8 @@ public:
     int Stop() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
-            for (int i = 0; i < 100 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int i = 0; i < 100 && Running(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (m_pid > 0) {
                 ::kill(m_pid, SIGKILL);
                 int status = 0;

@@ -13,21 +13,14 @@ using market_sim::SStep;
 TEST(Scenario, ParsesEveryStep) {
     // Scenario files are UTF-8; the literals here are CP1251.
     const auto steps = market_sim::ParseScenario(platform::text::Cp1251ToUtf8(
-        "# greeting after the login\n"
-        "status 507 Сервер работает\n"
-        "\n"
-        "frame |201^SECURITIES~1`SBER`\\x7C~|\r\n"
-        "pause 250\n"
-        "  ping  \n"
-        "compress\n"
-        "frame |100^50|\n"
-        "close\n"));
+        "# greeting after the login\nstatus 507 Сервер работает\n\nframe "
+        "|201^SECURITIES~1`SBER`\\x7C~|\r\npause 250\n  ping  \ncompress\nframe |100^50|\nclose\n"));
     ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[0].kind, SStep::Status);
     EXPECT_EQ(steps[0].number, 507);
     EXPECT_EQ(steps[0].bytes, "Сервер работает");  // CP1251 on both sides
     EXPECT_EQ(steps[1].kind, SStep::Frame);
-    EXPECT_EQ(steps[1].bytes, "\x1c" "201" "\x1d" "SECURITIES" "\x1e" "1" "\x1f" "SBER" "\x1f" "|" "\x1e" "\x1c");
+    EXPECT_EQ(steps[1].bytes, "\034201\035SECURITIES\0361\037SBER\037|\036\034");
     EXPECT_EQ(steps[2].kind, SStep::Pause);
     EXPECT_EQ(steps[2].number, 250);
     EXPECT_EQ(steps[3].kind, SStep::Ping);
@@ -59,7 +52,7 @@ TEST(Scenario, NamesTheLineOfAFault) {
 }
 
 TEST(Scenario, NotationRoundTrips) {
-    const std::string wire = std::string("\x1c" "1" "\x1d" "a|b^c\\" "\x01" "\xC0" "\x1e\x1f" "\x1c");
+    const std::string wire = std::string("\0341\035a|b^c\\\001\300\036\037\034");
     const std::string notation = market_sim::EncodeFrame(wire);
     EXPECT_EQ(notation, platform::text::Cp1251ToUtf8("|1^a\\x7Cb\\x5Ec\\x5C\\x01А~`|"));
     EXPECT_EQ(market_sim::DecodeFrame(notation), wire);

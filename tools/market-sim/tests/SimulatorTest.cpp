@@ -22,9 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 std::string Wire(std::string text) {
     for (char& c : text) {
-        if (c == '|') c = 0x1C;
-        else if (c == '^') c = 0x1D;
-        else if (c == '`') c = 0x1F;
+        if (c == '|')
+            c = 0x1C;
+        else if (c == '^')
+            c = 0x1D;
+        else if (c == '`')
+            c = 0x1F;
     }
     return text;
 }
@@ -49,7 +52,8 @@ private:
 // The terminal's side: socket, socket stream without keep-alive, frame reader.
 class CClientSide {
 public:
-    explicit CClientSide(int port) : m_input(m_socket, nullptr, 0, nullptr), m_reader(m_input, nullptr, nullptr, nullptr) {
+    explicit CClientSide(int port)
+        : m_input(m_socket, nullptr, 0, nullptr), m_reader(m_input, nullptr, nullptr, nullptr) {
         m_socket.Create();
         m_connected = m_socket.Connect("127.0.0.1", port) == 0;
     }
@@ -84,11 +88,13 @@ std::string Login(const char* user, const char* password) {
 TEST(Simulator, AcceptsAKnownUserAndPlaysItsScenario) {
     testing_support::TempDir dir;
     testing_support::WriteAll(dir.file("users.txt"), "# name:password\nclerk:other\n");
-    testing_support::WriteAll(dir.file("play.txt"), platform::text::Cp1251ToUtf8("status 507 Торги открыты\n"
-                                                                                 "pause 300\n"
-                                                                                 "frame |201^SECURITIES~1`SBER`250.5|\n"
-                                                                                 "ping\n"));
-    CSimulator sim({"--user", "trader:s3cret", "--users", dir.file("users.txt"), "--scenario", dir.file("play.txt")});
+    testing_support::WriteAll(dir.file("play.txt"),
+                              platform::text::Cp1251ToUtf8("status 507 Торги открыты\n"
+                                                           "pause 300\n"
+                                                           "frame |201^SECURITIES~1`SBER`250.5|\n"
+                                                           "ping\n"));
+    CSimulator sim(
+        {"--user", "trader:s3cret", "--users", dir.file("users.txt"), "--scenario", dir.file("play.txt")});
     ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
 
     for (const char* user : {"trader", "clerk"}) {
@@ -99,7 +105,8 @@ TEST(Simulator, AcceptsAKnownUserAndPlaysItsScenario) {
         EXPECT_EQ(client.Next(), Wire("|200^1|")) << user;
         EXPECT_EQ(client.Next(), Wire("|200^507^Торги открыты|"));
         const auto start = Clock::now();
-        EXPECT_EQ(client.Next(), Wire("|201^SECURITIES\x1e" "1`SBER`250.5|"));
+        EXPECT_EQ(client.Next(), Wire("|201^SECURITIES\x1e"
+                                      "1`SBER`250.5|"));
         EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 250);
         EXPECT_EQ(client.Next(), Wire("|100^50|"));
     }

@@ -74,12 +74,18 @@ int SetWinsockErrorFromErrno() {
 
 int WinsockErrorFromResolver(int gaiError) {
     switch (gaiError) {
-        case 0: return 0;
-        case EAI_AGAIN: return WSATRY_AGAIN;
-        case EAI_FAIL: return WSANO_RECOVERY;
-        case EAI_NODATA: return WSANO_DATA;
-        case EAI_SYSTEM: return WinsockErrorFromErrno(errno);
-        default: return WSAHOST_NOT_FOUND;
+        case 0:
+            return 0;
+        case EAI_AGAIN:
+            return WSATRY_AGAIN;
+        case EAI_FAIL:
+            return WSANO_RECOVERY;
+        case EAI_NODATA:
+            return WSANO_DATA;
+        case EAI_SYSTEM:
+            return WinsockErrorFromErrno(errno);
+        default:
+            return WSAHOST_NOT_FOUND;
     }
 }
 

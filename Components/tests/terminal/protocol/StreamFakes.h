@@ -87,19 +87,28 @@ private:
 
 inline std::string Fixture(const std::string& name) {
     const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-    return testing_support::ReadAll(std::string(root ? root : ".") + "/Components/tests/terminal/protocol/fixtures/" +
-                                    name);
+    return testing_support::ReadAll(std::string(root ? root : ".") +
+                                    "/Components/tests/terminal/protocol/fixtures/" + name);
 }
 
 // Frame texts as the tests write them: '|' FS, '^' GS, '~' RS, '`' US.
 inline std::string Wire(std::string text) {
     for (char& c : text) {
         switch (c) {
-            case '|': c = 0x1C; break;
-            case '^': c = 0x1D; break;
-            case '~': c = 0x1E; break;
-            case '`': c = 0x1F; break;
-            default: break;
+            case '|':
+                c = 0x1C;
+                break;
+            case '^':
+                c = 0x1D;
+                break;
+            case '~':
+                c = 0x1E;
+                break;
+            case '`':
+                c = 0x1F;
+                break;
+            default:
+                break;
         }
     }
     return text;

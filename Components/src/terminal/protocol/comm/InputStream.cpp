@@ -100,7 +100,8 @@ void CTcpInputStream::ThrowReadError() {
     const int stage = m_socket->GetError();
     const int wsa = ::WSAGetLastError();
     char head[160];
-    std::snprintf(head, sizeof head, "FAILED: Read Error (SOCKET_ERROR), m_Error %d, WSAError:%d, ", stage, wsa);
+    std::snprintf(head, sizeof head, "FAILED: Read Error (SOCKET_ERROR), m_Error %d, WSAError:%d, ", stage,
+                  wsa);
     std::string text = head;
     text += GetWinsockErrorText(wsa);
     if (const char* stageText = GetErrorStageText(stage)) {

@@ -27,7 +27,10 @@ CMessage::CMessage(const char* frame, int length) : m_body(frame, frame + (lengt
 }
 
 CMessage::CMessage(const CMessage& other)
-    : m_body(other.m_body), m_code(other.m_code), m_separators(other.m_separators), m_offsets(other.m_offsets) {}
+    : m_body(other.m_body),
+      m_code(other.m_code),
+      m_separators(other.m_separators),
+      m_offsets(other.m_offsets) {}
 
 void CMessage::AddRef() { ::InterlockedIncrement(&m_ref); }
 

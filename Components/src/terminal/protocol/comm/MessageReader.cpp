@@ -9,8 +9,9 @@ namespace QvComm2 {
 namespace {
 
 constexpr const char* kPlace = "QvComm2::CMessageReader::GetMessage";
-constexpr char kCompressionOn[] = "\x1c" "200" "\x1d" "1000" "\x1c";
-constexpr char kSslOn[] = "\x1c" "200" "\x1d" "2008";
+// FS "200" GS "1000" FS, and the head FS "200" GS "2008" of the SSL switch (octal escapes).
+constexpr char kCompressionOn[] = "\034200\0351000\034";
+constexpr char kSslOn[] = "\034200\0352008";
 
 const char* FindFs(const char* from, const char* to) {
     return static_cast<const char*>(std::memchr(from, FS, static_cast<std::size_t>(to - from)));
@@ -20,7 +21,11 @@ const char* FindFs(const char* from, const char* to) {
 
 CMessageReader::CMessageReader(CInputStream& source, STrafficCounters* counters, ISSLBinding* ssl,
                                const DWORD* session)
-    : m_source(&source), m_pushback(source), m_top(&m_pushback), m_ssl(ssl), m_session(session),
+    : m_source(&source),
+      m_pushback(source),
+      m_top(&m_pushback),
+      m_ssl(ssl),
+      m_session(session),
       m_counters(counters) {}
 
 CMessageReader::~CMessageReader() {
@@ -56,8 +61,8 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
             m_capacity = grown;
         }
         const std::size_t room = m_capacity - m_fill;
-        const int got = m_top->Read(m_buffer.get() + m_fill, room > 0x40000000 ? 0x40000000 : static_cast<int>(room),
-                                    stopEvent);
+        const int got = m_top->Read(m_buffer.get() + m_fill,
+                                    room > 0x40000000 ? 0x40000000 : static_cast<int>(room), stopEvent);
         if (got <= 0) {
             if (!wait) return nullptr;
             continue;
@@ -76,9 +81,10 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
 
     const std::size_t rest = m_fill - length;
-    const bool compression = length == sizeof kCompressionOn - 1 &&
-                             std::memcmp(m_buffer.get(), kCompressionOn, length) == 0;
-    const bool ssl = length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(m_buffer.get(), kSslOn, sizeof kSslOn - 1) == 0;
+    const bool compression =
+        length == sizeof kCompressionOn - 1 && std::memcmp(m_buffer.get(), kCompressionOn, length) == 0;
+    const bool ssl =
+        length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(m_buffer.get(), kSslOn, sizeof kSslOn - 1) == 0;
     if (compression || ssl) {
         CPushbackInputStream* below = nullptr;
         try {

@@ -36,8 +36,9 @@ void PutPort(std::string& out, int port) {
 
 std::string Base64(const std::string& text) {
     std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return out;
 }
@@ -78,7 +79,8 @@ void CSocket::Attach(int handle) {
     m_handle = handle;
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    m_family = ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 ? address.ss_family : 0;
+    m_family =
+        ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 ? address.ss_family : 0;
     m_error = 0;
 }
 
@@ -158,8 +160,8 @@ int CSocket::Send(const void* bytes, int length, DWORD wait) {
     const int slice = wait < static_cast<DWORD>(kSlice) ? static_cast<int>(wait) : kSlice;
     int sent = 0;
     while (sent < length) {
-        const ssize_t n =
-            ::send(m_handle, data + sent, static_cast<std::size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(m_handle, data + sent, static_cast<std::size_t>(length - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             sent += static_cast<int>(n);
             continue;
@@ -268,10 +270,14 @@ int CSocket::ConnectViaProxy(const char* host, int port, const CProxySettings& p
     if (Connect(proxy.host.c_str(), proxy.port) != 0) return -1;
     try {
         switch (proxy.type) {
-            case CProxySettings::Socks4: return Socks4(host, port, proxy);
-            case CProxySettings::Socks5: return Socks5(host, port, proxy);
-            case CProxySettings::HttpConnect: return HttpConnect(host, port, proxy);
-            default: return -1;
+            case CProxySettings::Socks4:
+                return Socks4(host, port, proxy);
+            case CProxySettings::Socks5:
+                return Socks5(host, port, proxy);
+            case CProxySettings::HttpConnect:
+                return HttpConnect(host, port, proxy);
+            default:
+                return -1;
         }
     } catch (const Win32::CException&) {
         return -1;
@@ -346,10 +352,17 @@ int CSocket::Socks5(const char* host, int port, const CProxySettings& proxy) {
     if (!ReceiveAll(reply, 10) || reply[0] != 5 || reply[1] != 0) return -1;
     int rest = 0;
     switch (reply[3]) {
-        case 1: rest = 0; break;
-        case 3: rest = reply[4] - 3; break;
-        case 4: rest = 12; break;
-        default: return -1;
+        case 1:
+            rest = 0;
+            break;
+        case 3:
+            rest = reply[4] - 3;
+            break;
+        case 4:
+            rest = 12;
+            break;
+        default:
+            return -1;
     }
     if (rest > 0 && !ReceiveAll(reply + 10, rest)) return -1;
     return 0;

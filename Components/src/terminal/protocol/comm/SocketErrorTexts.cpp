@@ -70,7 +70,7 @@ const SErrorText kWinsockTexts[] = {
     {6, "Event object handle not valid"},
 };
 
-const char* const kStageTexts[] = {"unknown",          "socket not valid", "select failed",
+const char* const kStageTexts[] = {"unknown",           "socket not valid", "select failed",
                                    "gracefully closed", "recv error",       "readfds unmarked"};
 
 }  // namespace
@@ -81,8 +81,6 @@ const char* GetWinsockErrorText(int error) {
     return "Unknown error";
 }
 
-const char* GetErrorStageText(int stage) {
-    return stage >= 0 && stage <= 5 ? kStageTexts[stage] : nullptr;
-}
+const char* GetErrorStageText(int stage) { return stage >= 0 && stage <= 5 ? kStageTexts[stage] : nullptr; }
 
 }  // namespace QvComm2

@@ -57,11 +57,15 @@ CStatusInfo::CStatusInfo(CMessage& message, bool english) {
         if (i > 3) m_params += "; ";
         m_params += message.GetFieldText(i);
     }
-    if (m_code == 2) m_detail = english ? "Wrong user name or password" : "Неверные имя или пароль пользователя";
+    if (m_code == 2)
+        m_detail = english ? "Wrong user name or password" : "Неверные имя или пароль пользователя";
 }
 
 CStatusInfo::CStatusInfo(const char* text, const char* detail, const char* params)
-    : m_code(-1), m_error(true), m_text(text ? text : ""), m_detail(detail ? detail : ""),
+    : m_code(-1),
+      m_error(true),
+      m_text(text ? text : ""),
+      m_detail(detail ? detail : ""),
       m_params(params ? params : "") {}
 
 }  // namespace QvComm2

@@ -48,14 +48,16 @@ CRequestText& CRequestText::Add(const std::string& text) { return Append(text.da
 
 CRequestText& CRequestText::AddNumber(std::int32_t value, bool isSigned) {
     char buffer[32];
-    const int n = isSigned ? std::snprintf(buffer, sizeof buffer, "%" PRId32, value)
-                           : std::snprintf(buffer, sizeof buffer, "%" PRIu32, static_cast<std::uint32_t>(value));
+    const int n = isSigned
+                      ? std::snprintf(buffer, sizeof buffer, "%" PRId32, value)
+                      : std::snprintf(buffer, sizeof buffer, "%" PRIu32, static_cast<std::uint32_t>(value));
     return Append(buffer, static_cast<std::size_t>(n));
 }
 
 CRequestText& CRequestText::AddNumber64(std::int64_t value, bool isSigned) {
     char buffer[64];
-    const int n = isSigned ? std::snprintf(buffer, sizeof buffer, "%" PRId64, value)
-                           : std::snprintf(buffer, sizeof buffer, "%" PRIu64, static_cast<std::uint64_t>(value));
+    const int n = isSigned
+                      ? std::snprintf(buffer, sizeof buffer, "%" PRId64, value)
+                      : std::snprintf(buffer, sizeof buffer, "%" PRIu64, static_cast<std::uint64_t>(value));
     return Append(buffer, static_cast<std::size_t>(n));
 }

@@ -65,7 +65,8 @@ TEST(ZlibFilter, InflatesAnIndependentStreamWhateverThePieces) {
 
 TEST(ZlibFilter, ReadsTheNextHeaderOnlyWhenTheBlockIsUsedUp) {
     const std::string compressed = Fixture("zlib_frames.bin");
-    const std::size_t first = 2 + ((static_cast<unsigned char>(compressed[0]) << 8) | static_cast<unsigned char>(compressed[1]));
+    const std::size_t first =
+        2 + ((static_cast<unsigned char>(compressed[0]) << 8) | static_cast<unsigned char>(compressed[1]));
     // The first block alone: its frame comes out and nothing of a next header is asked for.
     CScriptedStream inner({compressed.substr(0, first)});
     CZlibFilterInputStream zlib(inner);

@@ -11,7 +11,9 @@ namespace {
 using protocol_test::Wire;
 using QvComm2::CMessage;
 
-CMessage* Make(const std::string& frame) { return new CMessage(frame.data(), static_cast<int>(frame.size())); }
+CMessage* Make(const std::string& frame) {
+    return new CMessage(frame.data(), static_cast<int>(frame.size()));
+}
 
 // Releases on scope exit.
 struct Held {

@@ -62,8 +62,9 @@ bool EchoThrough(const CProxySettings& proxy, const char* target) {
         return false;
     }
     char reply[5] = {};
-    const bool ok = socket.Send("\x1c" "1" "\x1d" "2" "\x1c", 5, 100) == 5 &&
-                    socket.ReceiveExact(reply, 5, nullptr, 200) == 5 && std::string(reply, 5) == "\x1c" "1" "\x1d" "2" "\x1c";
+    const bool ok = socket.Send("\0341\0352\034", 5, 100) == 5 &&
+                    socket.ReceiveExact(reply, 5, nullptr, 200) == 5 &&
+                    std::string(reply, 5) == "\0341\0352\034";
     return ok;
 }
 
@@ -80,17 +81,25 @@ CProxySettings Settings(int type, int port, bool authenticate, const char* passw
 TEST(RealProxies, DanteCarriesSocks4AndSocks5) {
     testing_support::TempDir dir;
     const int port = protocol_test::FreePort();
-    std::string config = "logoutput: " + dir.file("danted.log") + "\n" +
-                         "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
-                         "external: 127.0.0.1\n"
-                         "clientmethod: none\n"
-                         "socksmethod: none\n";
+    std::string config = "logoutput: " + dir.file("danted.log") + "\n";
+    config += "internal: 127.0.0.1 port = " + std::to_string(port) + "\n";
+    config += R"(external: 127.0.0.1
+clientmethod: none
+socksmethod: none
+)";
     if (::geteuid() == 0) config += "user.privileged: root\nuser.unprivileged: nobody\n";
-    config +=
-        "client pass {\n from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
-        "socks pass {\n from: 127.0.0.0/8 to: 0.0.0.0/0\n command: connect\n protocol: tcp\n}\n";
+    config += R"(client pass {
+    from: 127.0.0.0/8 to: 0.0.0.0/0
+}
+socks pass {
+    from: 127.0.0.0/8 to: 0.0.0.0/0
+    command: connect
+    protocol: tcp
+}
+)";
     testing_support::WriteAll(dir.file("danted.conf"), config);
-    CProxyProcess dante("danted", {"-f", dir.file("danted.conf"), "-p", dir.file("danted.pid"), "-N", "1"}, port);
+    CProxyProcess dante("danted", {"-f", dir.file("danted.conf"), "-p", dir.file("danted.pid"), "-N", "1"},
+                        port);
     ASSERT_EQ(dante.Error(), "") << testing_support::ReadAll(dir.file("danted.log"));
 
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::Socks4, port, false), "127.0.0.1"));
@@ -102,8 +111,8 @@ TEST(RealProxies, DanteCarriesSocks4AndSocks5) {
 
 TEST(RealProxies, MicrosocksChecksUserAndPassword) {
     const int port = protocol_test::FreePort();
-    CProxyProcess socks("microsocks", {"-i", "127.0.0.1", "-p", std::to_string(port), "-u", "trader", "-P", "s3cret"},
-                        port);
+    CProxyProcess socks(
+        "microsocks", {"-i", "127.0.0.1", "-p", std::to_string(port), "-u", "trader", "-P", "s3cret"}, port);
     ASSERT_EQ(socks.Error(), "");
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::Socks5, port, true), "127.0.0.1"));
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::Socks5, port, true), "localhost"));
@@ -114,10 +123,10 @@ TEST(RealProxies, MicrosocksChecksUserAndPassword) {
 TEST(RealProxies, TinyproxyOpensAConnectTunnelWithBasicAuthorisation) {
     testing_support::TempDir dir;
     const int port = protocol_test::FreePort();
-    testing_support::WriteAll(dir.file("tinyproxy.conf"), "Port " + std::to_string(port) +
-                                                              "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                                                              "Allow 127.0.0.1\nBasicAuth trader s3cret\n"
-                                                              "LogLevel Critical\n");
+    testing_support::WriteAll(dir.file("tinyproxy.conf"),
+                              "Port " + std::to_string(port) +
+                                  "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
+                                  "Allow 127.0.0.1\nBasicAuth trader s3cret\nLogLevel Critical\n");
     CProxyProcess http("tinyproxy", {"-d", "-c", dir.file("tinyproxy.conf")}, port);
     ASSERT_EQ(http.Error(), "");
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::HttpConnect, port, true), "127.0.0.1"));

@@ -221,7 +221,9 @@ TEST(SocksTunnel, Socks4SendsTheAddressOrTheNameAndNeedsGrant) {
     EXPECT_EQ(dotted.after, "DATA");
 
     ProxyRun named = RunProxy(CProxySettings::Socks4, "broker.example", 0, {{24, rejected}});
-    EXPECT_EQ(named.request, std::string("\x04\x01\x23\x28\x00\x00\x00\x01\x00" "broker.example\x00", 24));
+    EXPECT_EQ(named.request, std::string("\x04\x01\x23\x28\x00\x00\x00\x01\x00"
+                                         "broker.example\x00",
+                                         24));
     EXPECT_EQ(named.result, -1);
 }
 
@@ -238,7 +240,9 @@ TEST(SocksTunnel, Socks5NegotiatesAndReadsTheWholeReply) {
     EXPECT_EQ(plain.after, "DATA");
 
     ProxyRun named = RunProxy(CProxySettings::Socks5, "broker.example", 0, {{3, noAuth}, {21, replyName}});
-    EXPECT_EQ(named.request.substr(3), std::string("\x05\x01\x00\x03\x0e" "broker.example\x23\x28", 21));
+    EXPECT_EQ(named.request.substr(3), std::string("\x05\x01\x00\x03\x0e"
+                                                   "broker.example\x23\x28",
+                                                   21));
     EXPECT_EQ(named.result, 0);
     EXPECT_EQ(named.after, "DATA");  // the 17 bytes after the first 10 were taken as the reply
 
@@ -248,8 +252,9 @@ TEST(SocksTunnel, Socks5NegotiatesAndReadsTheWholeReply) {
     EXPECT_EQ(six.after, "DATA");
 
     const std::string login = std::string("\x01\x06trader\x06s3cret", 15);
-    ProxyRun authed = RunProxy(CProxySettings::Socks5, "10.1.2.3", 1,
-                               {{3, std::string("\x05\x02", 2)}, {15, std::string("\x01\x00", 2)}, {10, reply4}});
+    ProxyRun authed =
+        RunProxy(CProxySettings::Socks5, "10.1.2.3", 1,
+                 {{3, std::string("\x05\x02", 2)}, {15, std::string("\x01\x00", 2)}, {10, reply4}});
     EXPECT_EQ(authed.request.substr(0, 18), std::string("\x05\x01\x02", 3) + login);
     EXPECT_EQ(authed.result, 0);
 
@@ -262,9 +267,13 @@ TEST(SocksTunnel, Socks5NegotiatesAndReadsTheWholeReply) {
         {"no acceptable method", {{3, std::string("\x05\xff", 2)}}},
         {"password refused", {{3, methodPassword}, {15, std::string("\x01\x01", 2)}}},
         {"connect refused",
-         {{3, methodPassword}, {15, std::string("\x01\x00", 2)}, {10, std::string("\x05\x05\x00\x01\0\0\0\0\0\0", 10)}}},
+         {{3, methodPassword},
+          {15, std::string("\x01\x00", 2)},
+          {10, std::string("\x05\x05\x00\x01\0\0\0\0\0\0", 10)}}},
         {"not SOCKS 5",
-         {{3, methodPassword}, {15, std::string("\x01\x00", 2)}, {10, std::string("\x04\x00\x00\x01\0\0\0\0\0\0", 10)}}},
+         {{3, methodPassword},
+          {15, std::string("\x01\x00", 2)},
+          {10, std::string("\x04\x00\x00\x01\0\0\0\0\0\0", 10)}}},
     };
     for (const Refusal& r : refusals)
         EXPECT_EQ(RunProxy(CProxySettings::Socks5, "10.1.2.3", 1, r.steps).result, -1) << r.what;
@@ -294,7 +303,8 @@ TEST(HttpTunnel, StandsOnlyOnA200StatusLine) {
 }
 
 TEST(HttpTunnel, SendsTheRequestWithBothAuthorisationLines) {
-    ProxyRun run = RunProxy(CProxySettings::HttpConnect, "broker.example", 1, {{0, "HTTP/1.1 200 OK\r\n\r\n"}});
+    ProxyRun run =
+        RunProxy(CProxySettings::HttpConnect, "broker.example", 1, {{0, "HTTP/1.1 200 OK\r\n\r\n"}});
     EXPECT_EQ(run.request,
               "CONNECT broker.example:9000 HTTP/1.1\r\nHost: broker.example:9000\r\n"
               "Proxy-Authorization: Basic dHJhZGVyOnMzY3JldA==\r\n"

@@ -37,7 +37,8 @@ TEST(StatusInfo, BuildsTheRecordFromAStatusMessage) {
         {"|200^999|", true, 999, false, "Unknown Code: 999", "", ""},
         {"|200^19|", false, 19, true, "QJX_STATUS_LOGINLIMIT", "", ""},
         {"|200^19|", true, 19, true,
-         "Warning! You have been disconnected because another client connected to the server using the same login",
+         "Warning! You have been disconnected because another client connected to the server using the same "
+         "login",
          "", ""},
         {"|200^401|", false, 401, false, "Сервер поддерживает “On Demand”", "", ""},
         {"|200^9^x|", true, 9, true, "Resource(table) name  is unknown or not available", "x", ""},

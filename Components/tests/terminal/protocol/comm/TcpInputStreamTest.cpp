@@ -67,10 +67,12 @@ TEST(TcpInputStream, PingsOnceWhenIdleThenFails) {
         writer.ok = writable;
         CTcpInputStream stream(socket, nullptr, 3000, &writer);
         const std::string error = ErrorOf(stream);
-        if (writable) EXPECT_EQ(error, "FAILED: timeout");
-        else EXPECT_EQ(error.rfind("FAILED: Read Error (SOCKET_ERROR)", 0), 0u) << error;
+        if (writable)
+            EXPECT_EQ(error, "FAILED: timeout");
+        else
+            EXPECT_EQ(error.rfind("FAILED: Read Error (SOCKET_ERROR)", 0), 0u) << error;
         ASSERT_EQ(writer.frames.size(), 1u);
-        EXPECT_EQ(writer.frames[0], "\x1c" "100" "\x1d" "50" "\x1c");
+        EXPECT_EQ(writer.frames[0], "\034100\03550\034");
         EXPECT_TRUE(writer.dumped);
         socket.Send("x", 1, 100);
     }
@@ -106,7 +108,9 @@ TEST(TcpInputStream, PeerClosingGivesTheGracefullyClosedStageAndDumpsIt) {
     closing.Join();
     CTcpInputStream stream(socket, &dump, 0, nullptr);
     const std::string error = ErrorOf(stream);
-    EXPECT_EQ(error, "FAILED: Read Error (SOCKET_ERROR), m_Error 3, WSAError:0, No error, Error Stage: gracefully closed");
+    EXPECT_EQ(
+        error,
+        "FAILED: Read Error (SOCKET_ERROR), m_Error 3, WSAError:0, No error, Error Stage: gracefully closed");
     EXPECT_NE(testing_support::ReadAll(dump.GetPath()).find(error), std::string::npos);
 }
 

@@ -5,17 +5,20 @@
 #include <cstdint>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/StreamFakes.h"
 
 namespace {
+
+using protocol_test::Wire;
 
 TEST(RequestText, ComposesFieldsWithTheirSeparators) {
     CRequestText text(128);
     text.Fs("100").Gs("52").Fs(nullptr);
-    EXPECT_EQ(text.GetText(), std::string("\x1c" "100" "\x1d" "52" "\x1c"));
+    EXPECT_EQ(text.GetText(), Wire("|100^52|"));
 
     CRequestText all(0);
     all.Fs(std::string("a")).Gs(std::string()).Rs("r").Us("u").Add(nullptr).Add(std::string()).Add("z");
-    EXPECT_EQ(all.GetText(), std::string("\x1c" "a" "\x1d" "\x1e" "r" "\x1f" "uz"));
+    EXPECT_EQ(all.GetText(), Wire("|a^~r`uz"));
     EXPECT_EQ(all.GetLength(), 8);
 }
 
@@ -37,13 +40,15 @@ TEST(RequestText, WritesNumbersSignedAndUnsigned) {
     };
     for (const Case& c : cases) {
         CRequestText text;
-        if (c.wide) text.AddNumber64(c.value, c.isSigned);
-        else text.AddNumber(static_cast<std::int32_t>(c.value), c.isSigned);
+        if (c.wide)
+            text.AddNumber64(c.value, c.isSigned);
+        else
+            text.AddNumber(static_cast<std::int32_t>(c.value), c.isSigned);
         EXPECT_EQ(text.GetText(), c.expected) << c.value;
     }
     CRequestText separated;
     separated.UsNumber(-1, false).FsNumber(7, true).GsNumber64(-2, true).RsNumber64(3, false);
-    EXPECT_EQ(separated.GetText(), std::string("\x1f" "4294967295" "\x1c" "7" "\x1d" "-2" "\x1e" "3"));
+    EXPECT_EQ(separated.GetText(), Wire("`4294967295|7^-2~3"));
 }
 
 TEST(RequestText, RefusesTextsThatWouldChangeTheStructure) {
@@ -58,7 +63,7 @@ TEST(RequestText, RefusesTextsThatWouldChangeTheStructure) {
         EXPECT_EQ(request.GetText(), before);
     }
     CRequestText request;
-    EXPECT_THROW(request.Gs("\x1c" "100"), Win32::CException);
+    EXPECT_THROW(request.Gs(Wire("|100")), Win32::CException);
     EXPECT_TRUE(request.GetText().empty());
     // Cyrillic and other high bytes are text.
     request.Us("Заявка");
