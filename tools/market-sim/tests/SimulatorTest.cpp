@@ -149,6 +149,22 @@ TEST(Simulator, AnswersPingsAndSwitchesCompressionOn) {
     EXPECT_EQ(time.size(), 8u + 8 + 1 + 10 + 1);  // HH:MM:SS ^ DD.MM.YYYY |
 }
 
+TEST(Simulator, AScenarioSwitchesCompressionOnInBand) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("play.txt"), "compress\nframe |201^T~1`a|\nstatus 53 talk\n");
+    CSimulator sim({"--scenario", dir.file("play.txt")});
+    ASSERT_NE(sim.Port(), 0);
+    CClientSide client(sim.Port());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    client.Send(Login("anyone", "any"));
+    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+    EXPECT_EQ(client.Next(), Wire("|200^1000|"));
+    EXPECT_EQ(client.Next(), Wire("|201^T\x1e"
+                                  "1`a|"));
+    EXPECT_EQ(client.Next(), Wire("|200^53^talk|"));
+    EXPECT_TRUE(client.Compressed());
+}
+
 TEST(Simulator, PingsASilentClientAndGivesUpAfterASecondSilence) {
     CSimulator sim({"--ping-interval", "300"});
     ASSERT_NE(sim.Port(), 0);
