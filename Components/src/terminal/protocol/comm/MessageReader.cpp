@@ -43,10 +43,18 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     if (!m_buffer) {
         m_capacity = kInitialCapacity;
         m_buffer = std::make_unique<char[]>(m_capacity);
-        m_fill = 0;
+        m_start = m_fill = 0;
     }
-    const char* end = m_fill > 1 ? FindFs(m_buffer.get() + 1, m_buffer.get() + m_fill) : nullptr;
+    // Frames are cut from m_start on. What is held moves to the front only before a read, so a read
+    // full of small frames is not moved once per frame.
+    const char* end =
+        m_fill - m_start > 1 ? FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill) : nullptr;
     while (!end) {
+        if (m_start > 0) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_fill - m_start);
+            m_fill -= m_start;
+            m_start = 0;
+        }
         if (m_fill == m_capacity) {
             if (m_capacity >= m_maxFrame) {
                 char text[96];
@@ -74,39 +82,44 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
         if (from < m_fill) end = FindFs(m_buffer.get() + from, m_buffer.get() + m_fill);
     }
 
+    char* frame = m_buffer.get() + m_start;
     // Bytes left behind the previous frame are checked here: they were never read on their own.
-    if (m_buffer[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
-    const std::size_t length = static_cast<std::size_t>(end - m_buffer.get()) + 1;
-    auto* message = new CMessage(m_buffer.get(), static_cast<int>(length));
+    if (frame[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
+    const std::size_t length = static_cast<std::size_t>(end - frame) + 1;
+    auto* message = new CMessage(frame, static_cast<int>(length));
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
 
-    const std::size_t rest = m_fill - length;
+    const std::size_t rest = m_fill - m_start - length;
     const bool compression =
-        length == sizeof kCompressionOn - 1 && std::memcmp(m_buffer.get(), kCompressionOn, length) == 0;
+        length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0;
     const bool ssl =
-        length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(m_buffer.get(), kSslOn, sizeof kSslOn - 1) == 0;
+        length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
     if (compression || ssl) {
         CPushbackInputStream* below = nullptr;
         try {
-            below = SwitchFilters(m_buffer.get(), length);
+            below = SwitchFilters(frame, length);
         } catch (...) {
             message->Release();
             throw;
         }
         // What came behind the switch belongs to the transformed stream: read it again through the new
         // filter, from the layer the filter reads.
-        if (below) below->PushBack(m_buffer.get() + length, static_cast<int>(rest));
-        m_fill = 0;
+        if (below) below->PushBack(frame + length, static_cast<int>(rest));
+        m_start = m_fill = 0;
+    } else if (rest == 0) {
+        m_start = m_fill = 0;
     } else {
-        std::memmove(m_buffer.get(), m_buffer.get() + length, rest);
-        m_fill = rest;
+        m_start += length;
     }
 
-    if (m_capacity > kInitialCapacity && m_fill < kInitialCapacity && length < kInitialCapacity) {
+    const std::size_t held = m_fill - m_start;
+    if (m_capacity > kInitialCapacity && held < kInitialCapacity && length < kInitialCapacity) {
         auto smaller = std::make_unique<char[]>(kInitialCapacity);
-        std::memcpy(smaller.get(), m_buffer.get(), m_fill);
+        std::memcpy(smaller.get(), m_buffer.get() + m_start, held);
         m_buffer = std::move(smaller);
         m_capacity = kInitialCapacity;
+        m_start = 0;
+        m_fill = held;
     }
     return message;
 }

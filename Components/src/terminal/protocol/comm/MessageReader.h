@@ -48,6 +48,7 @@ private:
 
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
+    std::size_t m_start = 0;  // where the next frame begins
     std::size_t m_fill = 0;
     std::size_t m_maxFrame = kDefaultMaxFrame;
 };

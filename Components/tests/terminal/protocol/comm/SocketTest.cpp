@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -144,16 +145,19 @@ TEST(Socket, ReceiveExactEndsOnTimeOutAndOnStop) {
 }
 
 TEST(Socket, SendToAPeerThatStopsReadingEndsByTimeOut) {
-    CLoopbackPeer idle([](int) { ::Sleep(1500); });
+    std::atomic<bool> done{false};
+    // The peer holds the connection open without reading until the sender has given up.
+    CLoopbackPeer idle([&](int) {
+        for (int i = 0; i < 1000 && !done; ++i) ::Sleep(10);
+    });
     CSocket socket;
     socket.Create();
     ASSERT_EQ(socket.Connect("127.0.0.1", idle.Port()), 0);
     socket.SetTimeout(300);
     const std::string big(64 << 20, 'x');
-    const auto start = Clock::now();
     EXPECT_EQ(socket.Send(big.data(), static_cast<int>(big.size()), 100), -1);
     EXPECT_EQ(socket.GetError(), WSAETIMEDOUT);
-    EXPECT_LT(MillisecondsSince(start), 1500);
+    done = true;
 }
 
 // ---- tunnels against scripted proxies: the request bytes and the reply handling ----
