@@ -49,6 +49,19 @@ TEST(MessageReader, DeliversAFrameSplitOverManyReadsOnceComplete) {
     m->Release();
 }
 
+TEST(MessageReader, KeepsAFrameBeginBehindWholeFramesOfTheSameRead) {
+    // The third frame starts behind two whole ones and ends in the next read; a frame of nearly the
+    // buffer's size follows.
+    const std::string head = Wire("|1^a||1^b||1^");
+    const std::string filler = Wire("|2^") + std::string(2048 - 3 - 1 - 4, 'f') + Wire("|");
+    CScriptedStream source({head, Wire("c|") + filler.substr(0, 100), filler.substr(100) + Wire("|3|")});
+    CMessageReader reader(source, nullptr, nullptr, nullptr);
+    for (const char* expected : {"|1^a|", "|1^b|", "|1^c|"}) EXPECT_EQ(Next(reader), Wire(expected));
+    EXPECT_EQ(Next(reader), filler);
+    EXPECT_EQ(Next(reader), Wire("|3|"));
+    EXPECT_EQ(reader.GetCapacity(), 2048u);
+}
+
 TEST(MessageReader, GrowsForALargeFrameAndShrinksAfterwards) {
     const std::string big = Wire("|201^") + std::string(10000, 'x') + Wire("|");
     CScriptedStream source({big, Wire("|1^a|"), Wire("|1^b|")});
