@@ -66,8 +66,12 @@ function(tessamar_test target)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
     tessamar_version_record(${target})
+    # The variables go through "cmake -E env" in front of the test program: handed to the discovered
+    # tests as their ENVIRONMENT property, the list is split and only its first variable is set.
+    set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TESSAMAR_TEST_ENV}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "${TESSAMAR_TEST_ENV}" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,115 @@
+#include "terminal/protocol/comm/Message.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "terminal/protocol/StreamFakes.h"
+
+namespace {
+
+using protocol_test::Wire;
+using QvComm2::CMessage;
+
+CMessage* Make(const std::string& frame) {
+    return new CMessage(frame.data(), static_cast<int>(frame.size()));
+}
+
+// Releases on scope exit.
+struct Held {
+    explicit Held(CMessage* m) : m(m) {}
+    ~Held() { m->Release(); }
+    CMessage* operator->() const { return m; }
+    CMessage* m;
+};
+
+TEST(Message, ParsesFieldsWithTheSeparatorBeforeEach) {
+    Held m(Make(Wire("|100^50|")));
+    EXPECT_EQ(m->GetSize(), 3);
+    EXPECT_EQ(m->GetCode(), 100);
+    EXPECT_STREQ(m->GetFieldText(0), "100");
+    EXPECT_STREQ(m->GetFieldText(1), "50");
+    EXPECT_EQ(m->GetByte(0), QvComm2::FS);
+    EXPECT_EQ(m->GetByte(1), QvComm2::GS);
+
+    Held rows(Make(Wire("|201^SEC~1`7`42`-5`123``\xC0\xC1|")));
+    ASSERT_EQ(rows->GetFieldCount(), 9);
+    const int numbers[] = {201, 0, 1, 7, 42, -5, 123, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rows->GetIntField(i), numbers[i]) << i;
+    EXPECT_EQ(rows->GetByte(2), QvComm2::RS);
+    EXPECT_EQ(rows->GetByte(3), QvComm2::US);
+    EXPECT_STREQ(rows->GetFieldText(7), "");
+    EXPECT_EQ(rows->GetFieldLength(8), 2);
+    EXPECT_STREQ(rows->GetFieldText(8), "\xC0\xC1");
+    EXPECT_EQ(rows->ParseIntField(6), 123);
+    EXPECT_EQ(QvComm2::GetTableName(*rows.m), "SEC");
+}
+
+TEST(Message, GivesNothingPastTheLastField) {
+    Held m(Make(Wire("|200^2|")));
+    for (int field : {2, 3, 1000, -1}) {
+        EXPECT_STREQ(m->GetFieldText(field), "") << field;
+        EXPECT_EQ(m->GetIntField(field), 0) << field;
+        EXPECT_EQ(m->GetInt64Field(field), 0) << field;
+        EXPECT_EQ(m->GetByte(field), 0) << field;
+        EXPECT_EQ(m->GetFieldLength(field), 0) << field;
+    }
+}
+
+TEST(Message, ReadsWideNumbersAndAZeroByteEndsTheFields) {
+    Held m(Make(Wire("|5^9223372036854775807^-12abc|")));
+    EXPECT_EQ(m->GetInt64Field(1), INT64_MAX);
+    EXPECT_EQ(m->GetIntField(2), -12);
+
+    const std::string withZero = Wire("|1^ab") + std::string(1, '\0') + Wire("cd^ef|");
+    Held cut(Make(withZero));
+    EXPECT_EQ(cut->GetFieldCount(), 2);
+    EXPECT_STREQ(cut->GetFieldText(1), "ab");
+}
+
+TEST(Message, CopyToRebuildsTheFrame) {
+    for (const char* text : {"|100^50|", "|201^T~1`2``~|", "||", "|200^1000^x|"}) {
+        const std::string frame = Wire(text);
+        Held m(Make(frame));
+        EXPECT_EQ(m->GetFrame(), frame) << text;
+        CMessage* copy = new CMessage(*m.m);
+        EXPECT_EQ(copy->GetRefCount(), 1);
+        EXPECT_EQ(copy->GetFrame(), frame);
+        copy->Release();
+    }
+}
+
+TEST(Message, DropEnvelopeHeaderMakesFieldFiveTheFirst) {
+    Held m(Make(Wire("|500^a^b^c^d`payload^x~y|")));
+    ASSERT_EQ(m->GetSize(), 9);
+    EXPECT_EQ(m->GetCode(), 500);
+    m->DropEnvelopeHeader();
+    EXPECT_EQ(m->GetSize(), 4);
+    EXPECT_STREQ(m->GetFieldText(0), "payload");
+    EXPECT_EQ(m->GetByte(0), QvComm2::FS);
+    EXPECT_EQ(m->GetByte(1), QvComm2::GS);
+    EXPECT_STREQ(m->GetFieldText(2), "y");
+    EXPECT_EQ(m->GetCode(), 0);
+
+    Held shortOne(Make(Wire("|500^a|")));
+    shortOne->DropEnvelopeHeader();
+    EXPECT_EQ(shortOne->GetFieldCount(), 0);
+    EXPECT_STREQ(shortOne->GetFieldText(0), "");
+}
+
+TEST(Message, ReferencesFromTwoThreadsBalance) {
+    CMessage* m = Make(Wire("|1^2|"));
+    for (int i = 0; i < 2000; ++i) m->AddRef();
+    std::thread a([&] {
+        for (int i = 0; i < 1000; ++i) m->Release();
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 1000; ++i) m->Release();
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(m->GetRefCount(), 1);
+    EXPECT_EQ(m->Release(), 0);  // the last reference destroys it
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "Scenario.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/text/Text.h"
+
+namespace market_sim {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+int ParseNumber(const std::string& text, int lineNumber) {
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < 0)
+        throw std::runtime_error("line " + std::to_string(lineNumber) + ": not a number: " + text);
+    return value;
+}
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::string DecodeFrame(const std::string& notation) {
+    // Escapes first on the UTF-8 text, so an escaped byte is never taken for part of a character.
+    std::string out;
+    std::string text;
+    auto flush = [&] {
+        out += platform::text::Utf8ToCp1251(text);
+        text.clear();
+    };
+    for (std::size_t i = 0; i < notation.size(); ++i) {
+        const char c = notation[i];
+        switch (c) {
+            case '|':
+                flush();
+                out += '\x1c';
+                break;
+            case '^':
+                flush();
+                out += '\x1d';
+                break;
+            case '~':
+                flush();
+                out += '\x1e';
+                break;
+            case '`':
+                flush();
+                out += '\x1f';
+                break;
+            case '\\': {
+                flush();
+                if (i + 1 < notation.size() && notation[i + 1] == '\\') {
+                    out += '\\';
+                    ++i;
+                    break;
+                }
+                const bool hex = i + 3 < notation.size() && notation[i + 1] == 'x';
+                const int hi = hex ? HexDigit(notation[i + 2]) : -1;
+                const int lo = hex ? HexDigit(notation[i + 3]) : -1;
+                if (hi < 0 || lo < 0) throw std::runtime_error("bad escape at " + notation.substr(i, 4));
+                out += static_cast<char>(hi * 16 + lo);
+                i += 3;
+                break;
+            }
+            default:
+                text += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+std::string EncodeFrame(const std::string& wire) {
+    std::string out;
+    for (const char c : wire) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\x1c':
+                out += '|';
+                break;
+            case '\x1d':
+                out += '^';
+                break;
+            case '\x1e':
+                out += '~';
+                break;
+            case '\x1f':
+                out += '`';
+                break;
+            case '|':
+            case '^':
+            case '~':
+            case '`':
+            case '\\': {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", b);
+                out += hex;
+                break;
+            }
+            default:
+                if (b < 0x20) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", b);
+                    out += hex;
+                } else {
+                    out += platform::text::Cp1251ToUtf8(std::string(1, c));
+                }
+        }
+    }
+    return out;
+}
+
+std::vector<SStep> ParseScenario(const std::string& text) {
+    std::vector<SStep> steps;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto space = line.find_first_of(" \t");
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
+        auto fail = [&](const std::string& why) {
+            throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + why);
+        };
+        if (word == "frame") {
+            std::string bytes;
+            try {
+                bytes = DecodeFrame(rest);
+            } catch (const std::runtime_error& e) {
+                fail(e.what());
+            }
+            if (bytes.size() < 2 || bytes.front() != '\x1c' || bytes.back() != '\x1c')
+                fail("a frame begins and ends with |");
+            steps.push_back({SStep::Frame, bytes, 0});
+        } else if (word == "pause") {
+            steps.push_back({SStep::Pause, {}, ParseNumber(rest, lineNumber)});
+        } else if (word == "status") {
+            const auto gap = rest.find_first_of(" \t");
+            const int code = ParseNumber(rest.substr(0, gap), lineNumber);
+            const std::string detail = gap == std::string::npos ? std::string() : Trim(rest.substr(gap));
+            const std::string bytes = platform::text::Utf8ToCp1251(detail);
+            for (const char c : bytes)
+                if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a status detail");
+            steps.push_back({SStep::Status, bytes, code});
+        } else if (word == "ping" || word == "compress" || word == "close") {
+            if (!rest.empty()) fail(word + " takes no argument");
+            steps.push_back({word == "ping"       ? SStep::Ping
+                             : word == "compress" ? SStep::Compress
+                                                  : SStep::Close,
+                             {},
+                             0});
+        } else {
+            fail("unknown step: " + word);
+        }
+    }
+    return steps;
+}
+
+std::vector<SStep> LoadScenario(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScenario(text.str());
+}
+
+}  // namespace market_sim

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace market_sim {
+
+// One line of a scenario file, played in order once the client's login is accepted.
+struct SStep {
+    enum Kind { Frame, Pause, Status, Ping, Compress, Close };
+    Kind kind;
+    std::string bytes;  // Frame: the wire bytes; Status: the detail text (CP1251)
+    int number = 0;     // Pause: milliseconds; Status: the status code
+};
+
+// Frame notation of scenario files and of the simulator's log: '|' FS, '^' GS, '~' RS, '`' US, and
+// \xHH for any byte (so \x7C is a literal '|', \\ a backslash). Text is UTF-8 and goes out in CP1251.
+// Throws std::runtime_error on a malformed escape.
+std::string DecodeFrame(const std::string& notation);
+std::string EncodeFrame(const std::string& wire);
+
+// Throws std::runtime_error naming the line of the first fault.
+std::vector<SStep> ParseScenario(const std::string& text);
+std::vector<SStep> LoadScenario(const std::string& path);
+
+}  // namespace market_sim

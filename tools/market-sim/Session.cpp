@@ -1,0 +1,201 @@
+#include "Session.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/kernel/Sync.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/comm/Message.h"
+#include "terminal/protocol/comm/MessageReader.h"
+#include "terminal/protocol/controller/RequestText.h"
+
+namespace market_sim {
+namespace {
+
+std::string Frame(CRequestText& text) { return text.Fs(nullptr).GetText(); }
+
+std::string StatusFrame(int code, const std::string& detail = {}) {
+    CRequestText text;
+    text.Fs("200").GsNumber(code, true);
+    if (!detail.empty()) text.Gs(detail);
+    return Frame(text);
+}
+
+}  // namespace
+
+CSession::CSession(int handle, const SConfig& config, HANDLE stopEvent)
+    : m_config(config), m_stopEvent(stopEvent) {
+    m_socket.Attach(handle);
+}
+
+CSession::~CSession() {
+    if (m_compressed) deflateEnd(&m_deflate);
+}
+
+void CSession::Log(const char* direction, const std::string& frame) const {
+    if (m_config.verbose) std::fprintf(stderr, "%s %s\n", direction, EncodeFrame(frame).c_str());
+}
+
+bool CSession::Write(const char* bytes, int length, bool) {
+    const std::string frame(bytes, static_cast<std::size_t>(length < 0 ? std::strlen(bytes) : length));
+    std::lock_guard<std::mutex> lock(m_writeLock);
+    Log("out:", frame);
+    if (!m_compressed) return m_socket.Send(frame.data(), static_cast<int>(frame.size()), 100) >= 0;
+
+    // Each frame is flushed on its own and sent as blocks of a 16-bit big-endian length and the bytes.
+    std::string out;
+    unsigned char chunk[16384];
+    m_deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(frame.data()));
+    m_deflate.avail_in = static_cast<uInt>(frame.size());
+    do {
+        m_deflate.next_out = chunk;
+        m_deflate.avail_out = sizeof chunk;
+        if (deflate(&m_deflate, Z_SYNC_FLUSH) == Z_STREAM_ERROR) return false;
+        out.append(reinterpret_cast<char*>(chunk), sizeof chunk - m_deflate.avail_out);
+    } while (m_deflate.avail_out == 0);
+    std::string blocks;
+    for (std::size_t i = 0; i < out.size(); i += 65535) {
+        const std::size_t n = out.size() - i < 65535 ? out.size() - i : 65535;
+        blocks += static_cast<char>(n >> 8);
+        blocks += static_cast<char>(n & 0xFF);
+        blocks.append(out, i, n);
+    }
+    return m_socket.Send(blocks.data(), static_cast<int>(blocks.size()), 100) >= 0;
+}
+
+void CSession::SwitchCompressionOn() {
+    std::lock_guard<std::mutex> lock(m_writeLock);
+    if (m_compressed) return;
+    const std::string on = StatusFrame(1000);
+    Log("out:", on);
+    m_socket.Send(on.data(), static_cast<int>(on.size()), 100);
+    // Everything after the switch frame is compressed; no frame can slip in between under the lock.
+    if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) == Z_OK) m_compressed = true;
+}
+
+void CSession::Close() {
+    m_closing = true;
+    ::shutdown(m_socket.GetHandle(), SHUT_RDWR);
+}
+
+void CSession::Run() {
+    std::thread scenario;
+    const std::string greeting = StatusFrame(2004);
+    Write(greeting.data(), static_cast<int>(greeting.size()), true);
+
+    QvComm2::CTcpInputStream input(m_socket, nullptr, m_config.pingInterval, this);
+    QvComm2::CMessageReader reader(input, nullptr, nullptr, nullptr);
+    try {
+        while (!m_closing) {
+            QvComm2::CMessage* message = reader.GetMessage(m_stopEvent, true);
+            if (message->GetCode() == 100 && message->GetIntField(1) == 1) {
+                // The login's password stays out of the log.
+                Log("in: ",
+                    std::string("\034100\0351\037") + message->GetFieldText(2) + "\x1f*password*\x1c");
+            } else {
+                Log("in: ", message->GetFrame());
+            }
+            const bool wasLoggedIn = m_loggedIn;
+            Handle(*message);
+            message->Release();
+            if (!wasLoggedIn && m_loggedIn && !m_config.scenario.empty())
+                scenario = std::thread([this] { PlayScenario(); });
+        }
+    } catch (const Win32::CException& e) {
+        if (m_config.verbose && !m_closing) std::fprintf(stderr, "session ends: %s\n", e.GetMessage());
+    }
+    m_closing = true;
+    if (scenario.joinable()) scenario.join();
+}
+
+void CSession::Handle(QvComm2::CMessage& message) {
+    const int code = message.GetCode();
+    const int sub = message.GetIntField(1);
+    if (code == 100 && sub == 1) {
+        Login(message);
+    } else if (code == 100 && sub == 50) {
+        // The ping answer is the ping with its code turned into 200.
+        std::string answer = message.GetFrame();
+        answer[1] = '2';
+        Write(answer.data(), static_cast<int>(answer.size()), true);
+    } else if (code == 100 && sub == 52) {
+        char date[16], time[16];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        std::strftime(date, sizeof date, "%d.%m.%Y", &local);
+        std::strftime(time, sizeof time, "%H:%M:%S", &local);
+        CRequestText text;
+        text.Fs("200").Gs("52").Gs(time).Gs(date);
+        const std::string frame = Frame(text);
+        Write(frame.data(), static_cast<int>(frame.size()), true);
+    } else if (code == 100 && sub == 1000) {
+        SwitchCompressionOn();
+    } else if (m_config.verbose && !(code == 200 && sub == 50)) {
+        std::fprintf(stderr, "not handled: %s\n", EncodeFrame(message.GetFrame()).c_str());
+    }
+}
+
+void CSession::Login(QvComm2::CMessage& message) {
+    // FS "100" GS "1" US user US password FS
+    const std::string user = message.GetFieldText(2);
+    const std::string password = message.GetFieldText(3);
+    const auto found = m_config.users.find(user);
+    const bool accepted =
+        m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+    const std::string answer = StatusFrame(accepted ? 1 : 2);
+    Write(answer.data(), static_cast<int>(answer.size()), true);
+    if (accepted) {
+        m_loggedIn = true;
+    } else {
+        Close();
+    }
+}
+
+bool CSession::Pause(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (m_closing || ::WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void CSession::PlayScenario() {
+    for (const SStep& step : m_config.scenario) {
+        if (m_closing) return;
+        switch (step.kind) {
+            case SStep::Frame:
+                Write(step.bytes.data(), static_cast<int>(step.bytes.size()), true);
+                break;
+            case SStep::Pause:
+                if (!Pause(step.number)) return;
+                break;
+            case SStep::Status: {
+                const std::string frame = StatusFrame(step.number, step.bytes);
+                Write(frame.data(), static_cast<int>(frame.size()), true);
+                break;
+            }
+            case SStep::Ping: {
+                CRequestText text;
+                text.Fs("100").Gs("50");
+                const std::string frame = Frame(text);
+                Write(frame.data(), static_cast<int>(frame.size()), true);
+                break;
+            }
+            case SStep::Compress:
+                SwitchCompressionOn();
+                break;
+            case SStep::Close:
+                Close();
+                return;
+        }
+    }
+}
+
+}  // namespace market_sim

@@ -1,0 +1,62 @@
+#include "Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/text/Text.h"
+
+namespace {
+
+using market_sim::SStep;
+
+TEST(Scenario, ParsesEveryStep) {
+    // Scenario files are UTF-8; the literals here are CP1251.
+    const auto steps = market_sim::ParseScenario(platform::text::Cp1251ToUtf8(
+        "# greeting after the login\nstatus 507 Сервер работает\n\nframe "
+        "|201^SECURITIES~1`SBER`\\x7C~|\r\npause 250\n  ping  \ncompress\nframe |100^50|\nclose\n"));
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[0].kind, SStep::Status);
+    EXPECT_EQ(steps[0].number, 507);
+    EXPECT_EQ(steps[0].bytes, "Сервер работает");  // CP1251 on both sides
+    EXPECT_EQ(steps[1].kind, SStep::Frame);
+    EXPECT_EQ(steps[1].bytes, "\034201\035SECURITIES\0361\037SBER\037|\036\034");
+    EXPECT_EQ(steps[2].kind, SStep::Pause);
+    EXPECT_EQ(steps[2].number, 250);
+    EXPECT_EQ(steps[3].kind, SStep::Ping);
+    EXPECT_EQ(steps[4].kind, SStep::Compress);
+    EXPECT_EQ(steps[6].kind, SStep::Close);
+}
+
+TEST(Scenario, NamesTheLineOfAFault) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"ping\nsend |1|\n", "line 2: unknown step: send"},
+        {"pause soon\n", "line 1: not a number: soon"},
+        {"pause -5\n", "line 1: not a number: -5"},
+        {"frame 100^50|\n", "line 1: a frame begins and ends with |"},
+        {"\n\nframe |1^\\x4|\n", "line 3: bad escape at \\x4|"},
+        {"status 200 a\\x1Cb\nstatus x\n", "line 2: not a number: x"},
+        {"ping now\n", "line 1: ping takes no argument"},
+    };
+    for (const auto& c : cases) {
+        try {
+            market_sim::ParseScenario(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+TEST(Scenario, NotationRoundTrips) {
+    const std::string wire = std::string("\0341\035a|b^c\\\001\300\036\037\034");
+    const std::string notation = market_sim::EncodeFrame(wire);
+    EXPECT_EQ(notation, platform::text::Cp1251ToUtf8("|1^a\\x7Cb\\x5Ec\\x5C\\x01А~`|"));
+    EXPECT_EQ(market_sim::DecodeFrame(notation), wire);
+    EXPECT_EQ(market_sim::DecodeFrame("a\\\\b"), "a\\b");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The simulator as the terminal meets it: a process on the loopback, spoken to with the terminal's
+// own socket, streams and frame reader.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "common/ChildProcess.h"
+#include "common/TempDir.h"
+#include "platform/text/Text.h"
+#include "terminal/protocol/comm/Message.h"
+#include "terminal/protocol/comm/MessageReader.h"
+#include "terminal/protocol/comm/Socket.h"
+#include "terminal/protocol/controller/RequestText.h"
+
+namespace {
+
+using testing_support::CChildProcess;
+using Clock = std::chrono::steady_clock;
+
+std::string Wire(std::string text) {
+    for (char& c : text) {
+        if (c == '|')
+            c = 0x1C;
+        else if (c == '^')
+            c = 0x1D;
+        else if (c == '`')
+            c = 0x1F;
+    }
+    return text;
+}
+
+class CSimulator {
+public:
+    explicit CSimulator(std::vector<std::string> args) {
+        args.insert(args.begin(), MARKET_SIM_PROGRAM);
+        m_process = std::make_unique<CChildProcess>(args);
+        const std::string line = m_process->ReadLine();
+        const std::string prefix = "market-sim listening on 127.0.0.1:";
+        if (line.rfind(prefix, 0) == 0) m_port = std::stoi(line.substr(prefix.size()));
+    }
+    int Port() const { return m_port; }
+    CChildProcess& Process() { return *m_process; }
+
+private:
+    std::unique_ptr<CChildProcess> m_process;
+    int m_port = 0;
+};
+
+// The terminal's side: socket, socket stream without keep-alive, frame reader.
+class CClientSide {
+public:
+    explicit CClientSide(int port)
+        : m_input(m_socket, nullptr, 0, nullptr), m_reader(m_input, nullptr, nullptr, nullptr) {
+        m_socket.Create();
+        m_connected = m_socket.Connect("127.0.0.1", port) == 0;
+    }
+    bool Connected() const { return m_connected; }
+    void Send(const std::string& frame) { m_socket.Send(frame.data(), static_cast<int>(frame.size()), 100); }
+    // The next frame, or the error that ended the stream.
+    std::string Next() {
+        try {
+            QvComm2::CMessage* m = m_reader.GetMessage(nullptr, true);
+            std::string frame = m->GetFrame();
+            m->Release();
+            return frame;
+        } catch (const Win32::CException& e) {
+            return std::string("error: ") + e.GetMessage();
+        }
+    }
+    bool Compressed() const { return m_reader.IsCompressed(); }
+
+private:
+    QvComm2::CSocket m_socket;
+    QvComm2::CTcpInputStream m_input;
+    QvComm2::CMessageReader m_reader;
+    bool m_connected = false;
+};
+
+std::string Login(const char* user, const char* password) {
+    CRequestText text;
+    text.Fs("100").Gs("1").Us(user).Us(password).Fs(nullptr);
+    return text.GetText();
+}
+
+TEST(Simulator, AcceptsAKnownUserAndPlaysItsScenario) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("users.txt"), "# name:password\nclerk:other\n");
+    testing_support::WriteAll(dir.file("play.txt"),
+                              platform::text::Cp1251ToUtf8("status 507 Торги открыты\n"
+                                                           "pause 300\n"
+                                                           "frame |201^SECURITIES~1`SBER`250.5|\n"
+                                                           "ping\n"));
+    CSimulator sim(
+        {"--user", "trader:s3cret", "--users", dir.file("users.txt"), "--scenario", dir.file("play.txt")});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+
+    for (const char* user : {"trader", "clerk"}) {
+        CClientSide client(sim.Port());
+        ASSERT_TRUE(client.Connected());
+        EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+        client.Send(Login(user, std::string(user) == "trader" ? "s3cret" : "other"));
+        EXPECT_EQ(client.Next(), Wire("|200^1|")) << user;
+        EXPECT_EQ(client.Next(), Wire("|200^507^Торги открыты|"));
+        const auto start = Clock::now();
+        EXPECT_EQ(client.Next(), Wire("|201^SECURITIES\x1e"
+                                      "1`SBER`250.5|"));
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 250);
+        EXPECT_EQ(client.Next(), Wire("|100^50|"));
+    }
+}
+
+TEST(Simulator, RefusesAWrongLoginAndCloses) {
+    CSimulator sim({"--user", "trader:s3cret"});
+    ASSERT_NE(sim.Port(), 0);
+    for (const char* password : {"wrong", ""}) {
+        CClientSide client(sim.Port());
+        EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+        client.Send(Login("trader", password));
+        EXPECT_EQ(client.Next(), Wire("|200^2|"));
+        const std::string end = client.Next();
+        EXPECT_NE(end.find("Error Stage: gracefully closed"), std::string::npos) << end;
+    }
+}
+
+TEST(Simulator, AnswersPingsAndSwitchesCompressionOn) {
+    CSimulator sim({});
+    ASSERT_NE(sim.Port(), 0);
+    CClientSide client(sim.Port());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    client.Send(Login("anyone", "any"));
+    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+    client.Send(Wire("|100^50^07|"));
+    EXPECT_EQ(client.Next(), Wire("|200^50^07|"));
+
+    client.Send(Wire("|100^1000`2`0`0|"));
+    EXPECT_EQ(client.Next(), Wire("|200^1000|"));
+    EXPECT_TRUE(client.Compressed());
+    // What follows comes through the zlib filter the reader switched in.
+    for (int i = 0; i < 3; ++i) {
+        client.Send(Wire("|100^50^" + std::to_string(i) + "|"));
+        EXPECT_EQ(client.Next(), Wire("|200^50^" + std::to_string(i) + "|"));
+    }
+    client.Send(Wire("|100^52|"));
+    const std::string time = client.Next();
+    EXPECT_EQ(time.substr(0, 8), Wire("|200^52^"));
+    EXPECT_EQ(time.size(), 8u + 8 + 1 + 10 + 1);  // HH:MM:SS ^ DD.MM.YYYY |
+}
+
+TEST(Simulator, AScenarioSwitchesCompressionOnInBand) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("play.txt"), "compress\nframe |201^T~1`a|\nstatus 53 talk\n");
+    CSimulator sim({"--scenario", dir.file("play.txt")});
+    ASSERT_NE(sim.Port(), 0);
+    CClientSide client(sim.Port());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    client.Send(Login("anyone", "any"));
+    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+    EXPECT_EQ(client.Next(), Wire("|200^1000|"));
+    EXPECT_EQ(client.Next(), Wire("|201^T\x1e"
+                                  "1`a|"));
+    EXPECT_EQ(client.Next(), Wire("|200^53^talk|"));
+    EXPECT_TRUE(client.Compressed());
+}
+
+TEST(Simulator, PingsASilentClientAndGivesUpAfterASecondSilence) {
+    CSimulator sim({"--ping-interval", "300"});
+    ASSERT_NE(sim.Port(), 0);
+    CClientSide client(sim.Port());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    EXPECT_EQ(client.Next(), Wire("|100^50|"));
+    const std::string end = client.Next();
+    EXPECT_NE(end.find("gracefully closed"), std::string::npos) << end;
+}
+
+TEST(Simulator, RefusesABadScenarioFile) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("bad.txt"), "ping\nfly away\n");
+    CChildProcess sim({MARKET_SIM_PROGRAM, "--scenario", dir.file("bad.txt")});
+    EXPECT_EQ(sim.Wait(5000), 2);
+}
+
+}  // namespace
