@@ -73,3 +73,11 @@ union LARGE_INTEGER {
     } u;
     LONGLONG QuadPart;
 };
+
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
