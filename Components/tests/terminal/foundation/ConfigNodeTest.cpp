@@ -4,16 +4,17 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 
 using testing_support::ReadAll;
+using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::WriteAll;
 using Win32::CConfigNode;
@@ -31,21 +32,6 @@ std::string Shape(const CConfigNode& node) {
     out += ">";
     for (int i = 0; i < node.GetChildCount(); ++i) out += Shape(*node.GetChild(i));
     return out + "</>";
-}
-
-struct ShellResult {
-    int status;
-    std::string output;
-};
-
-ShellResult Shell(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-    const int status = pclose(pipe.release());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 std::string SaveToText(const CConfigNode& root, const TempDir& dir, const char* prologue = nullptr) {
@@ -117,10 +103,10 @@ TEST(ConfigNode, SavedFileIsWellFormedForXmllintAndReadsBackEqual) {
 
     const std::string path = dir.file("settings.xml");
     root->Save(path.c_str());
-    const ShellResult lint = Shell("xmllint --noout '" + path + "'");
+    const auto lint = Shell("xmllint --noout '" + path + "' 2>&1");
     EXPECT_EQ(lint.status, 0) << lint.output;
     // The outside reader sees the same value (it prints UTF-8).
-    const ShellResult value = Shell("xmllint --xpath 'string(/*/@all)' '" + path + "'");
+    const auto value = Shell("xmllint --xpath 'string(/*/@all)' '" + path + "' 2>&1");
     EXPECT_EQ(value.output, platform::text::Cp1251ToUtf8(everyByte) + "\n");
 
     const auto back = CConfigNode::Load(path.c_str());
