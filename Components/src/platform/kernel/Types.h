@@ -81,3 +81,14 @@ union ULARGE_INTEGER {
     } u;
     ULONGLONG QuadPart;
 };
+// VARIANT type numbers of the OLE automation numbering that the table engine's values carry.
+using VARTYPE = std::uint16_t;
+constexpr VARTYPE VT_EMPTY = 0;
+constexpr VARTYPE VT_NULL = 1;
+constexpr VARTYPE VT_I4 = 3;
+constexpr VARTYPE VT_R8 = 5;
+constexpr VARTYPE VT_DATE = 7;
+constexpr VARTYPE VT_BSTR = 8;
+constexpr VARTYPE VT_UI4 = 19;
+constexpr VARTYPE VT_I8 = 20;
+constexpr VARTYPE VT_UI8 = 21;

@@ -1,0 +1,115 @@
+#pragma once
+// The value of every cell, key, filter operand, property and formula result of the table engine: a
+// VARIANT type number and a 64-bit payload, or a CP1251 text that the value owns or refers to.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kernel/Types.h"
+
+class CVarType {
+public:
+    // Each half of a thread's text block. The longest text form, a double near its limit printed in
+    // full with a sign and grouped by thousands, takes 413 bytes with its terminator.
+    static constexpr std::size_t kTextBufferSize = 512;
+    // The binary item keeps texts below this length (its readers expect a 16-bit length).
+    static constexpr std::size_t kMaxItemTextLength = 65535;
+
+    CVarType() noexcept : m_ui8(0), m_type(VT_EMPTY), m_owned(0), m_length(0) {}
+    CVarType(int value) noexcept : m_ui8(0), m_type(VT_I4), m_owned(0), m_length(0) { m_i4 = value; }
+    CVarType(unsigned int value) noexcept : m_ui8(0), m_type(VT_UI4), m_owned(0), m_length(0) { m_ui4 = value; }
+    // `long` is 64 bits wide here; the 32-bit Windows widths are LONG and ULONG (int and unsigned int).
+    CVarType(long value) noexcept : m_type(VT_I8), m_owned(0), m_length(0) { m_i8 = value; }
+    CVarType(unsigned long value) noexcept : m_type(VT_UI8), m_owned(0), m_length(0) { m_ui8 = value; }
+    CVarType(long long value) noexcept : m_type(VT_I8), m_owned(0), m_length(0) { m_i8 = value; }
+    CVarType(unsigned long long value) noexcept : m_type(VT_UI8), m_owned(0), m_length(0) { m_ui8 = value; }
+    CVarType(double value) noexcept : m_type(VT_R8), m_owned(0), m_length(0) { m_r8 = value; }
+    // A text of `length` bytes (negative: up to the terminator), copied or referred to. A referred text
+    // must stay alive and terminated as long as the value; a null pointer makes an empty value.
+    CVarType(const char* text, int length = -1, bool copy = true);
+    // The tag as given; a text takes its characters up to the terminator (at most `size` bytes),
+    // any other tag up to 8 bytes of payload.
+    CVarType(VARTYPE type, const void* data, std::size_t size);
+
+    CVarType(const CVarType& other);
+    // Moves an owned text; a referred text becomes an owned copy, as with copying.
+    CVarType(CVarType&& other) noexcept;
+    CVarType& operator=(const CVarType& other);
+    CVarType& operator=(CVarType&& other) noexcept;
+    ~CVarType() { ReleaseText(); }
+
+    // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
+    void Clear();
+
+    VARTYPE GetType() const { return m_type; }
+    bool IsEmpty() const { return m_type == VT_EMPTY; }
+    bool IsNull() const { return m_type == VT_NULL; }
+    bool HasValue() const { return m_type > VT_NULL; }
+    const void* GetData() const;
+    static std::size_t GetPayloadSize(VARTYPE type, std::size_t textLength);
+    std::size_t GetPayloadSize() const { return GetPayloadSize(m_type, m_length); }
+
+    // Numbers of any value; text is parsed in base 10, unusable values read 0.
+    LONG GetLong() const;
+    ULONG GetULong() const;
+    std::int64_t GetInt64() const;
+    std::uint64_t GetUInt64() const;
+    double GetDouble() const;
+    operator LONG() const { return GetLong(); }
+    operator ULONG() const { return GetULong(); }
+
+    // Converts in place. A refused conversion returns false and leaves the value as it was.
+    bool ChangeType(VARTYPE type);
+
+    // Text forms: a text's own characters, or the calling thread's text buffer, valid until the next
+    // text form made on the same thread.
+    const char* GetString() const;
+    // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
+    // thousands with ",".
+    const char* FormatNumber(int mode) const;
+    // The text form with the user's decimal separator in a double.
+    const char* GetLocaleString() const;
+
+    // Values of one type compare as their type does; across types the order is empty, null, numbers
+    // (by value, whatever their width or sign), dates, texts, then other tags. `<` is a strict weak
+    // order (a NaN sorts after every other number or date).
+    bool operator==(const CVarType& other) const;
+    bool operator!=(const CVarType& other) const { return !(*this == other); }
+    bool operator<(const CVarType& other) const;
+    bool operator>(const CVarType& other) const;
+    bool operator<=(const CVarType& other) const;
+    bool operator>=(const CVarType& other) const;
+
+    // The binary item: a 2-byte tag, then (except for empty and null) a 4-byte payload length and the
+    // payload, little-endian. Serialize throws Win32::CException when the item does not fit `capacity`
+    // or a text has more than kMaxItemTextLength characters.
+    std::size_t GetItemSize() const;
+    int Serialize(void* destination, std::size_t capacity, int* length) const;
+    // Reads the item at `item` within `available` bytes; `consumed` gets its size, or 0 (and the value
+    // is empty) when the item is damaged.
+    static CVarType Deserialize(const void* item, std::size_t available, int* consumed);
+
+    // The per-thread text blocks. Without a slot (before InitThreadStorage or after
+    // TermThreadStorage) each thread uses a block of its own thread storage.
+    static void InitThreadStorage();
+    static void TermThreadStorage();
+    static char* GetTextBuffer();
+    static char* GetCompareBuffer();
+
+private:
+    void ReleaseText();
+    void SetText(const char* text, std::size_t length);
+    std::size_t FormatInto(char* buffer) const;
+
+    union {
+        std::int32_t m_i4;
+        std::uint32_t m_ui4;
+        std::int64_t m_i8;
+        std::uint64_t m_ui8;
+        double m_r8;
+        const char* m_text;
+    };
+    VARTYPE m_type;
+    std::uint16_t m_owned;
+    std::uint32_t m_length;  // text values only
+};
