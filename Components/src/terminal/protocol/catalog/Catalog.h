@@ -50,7 +50,7 @@ public:
     const std::vector<CTable*>& GetRankedTables() const { return m_rankedTables; }
 
     // Fieldtype of the dictionary's ids: static ones 9 for type 1 and 2 otherwise, sourced ones their
-    // key field's in the source table (0 when that field is missing).
+    // key field's in the source table (-1 when that table or field is missing).
     int GetDictionaryKeyType(const CDictionary& dictionary) const;
 
     void AddMarketDictionaries();
