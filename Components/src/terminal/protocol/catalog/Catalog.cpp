@@ -372,64 +372,57 @@ void CCatalog::FinishFileLoad() {
     Rank();
 }
 
-void CCatalog::LoadFile(const char* path) {
+// The document is read into a catalog of its own, which takes this one's place only when every step
+// has passed.
+template <typename Parse>
+void CCatalog::ReplaceWith(Parse&& parse) {
     CCatalog loaded;
     loaded.m_language = m_language;
     loaded.m_strictNumbering = m_strictNumbering;
-    loaded.ParseFile(path);
+    parse(loaded);
     loaded.FinishFileLoad();
     TakeContents(loaded);
+}
+
+void CCatalog::LoadFile(const char* path) {
+    ReplaceWith([path](CCatalog& loaded) { loaded.ParseFile(path); });
 }
 
 void CCatalog::LoadFile(const char* buffer, size_t length) {
-    constexpr const char* kWhere = "QvMeta::CCatalog::LoadFile";
-    CCatalog loaded;
-    loaded.m_language = m_language;
-    loaded.m_strictNumbering = m_strictNumbering;
-    {
+    ReplaceWith([buffer, length](CCatalog& loaded) {
         CQvMetaParser parser(loaded, true);
         if (!parser.Parse(buffer, length) || !parser.Finish())
-            throw Win32::CException(kWhere, parser.GetErrorText().c_str());
+            throw Win32::CException("QvMeta::CCatalog::LoadFile", parser.GetErrorText().c_str());
+    });
+}
+
+void CCatalog::AddDocument(const char* where, Win32::CExpatParser& parser, const char* buffer, size_t length,
+                           bool postProcess) {
+    CAddition addition(*this);
+    try {
+        if (!parser.Parse(buffer, length) || !parser.Finish())
+            throw Win32::CException(where, parser.GetErrorText().c_str());
+        if (postProcess) PostProcess(addition.GetFirstIndex());
+        CheckCatalog();
+        Rank();
+    } catch (const Win32::CException& e) {
+        addition.Undo();
+        throw Win32::CException(where, e.GetMessage());
+    } catch (...) {
+        addition.Undo();
+        throw;
     }
-    loaded.FinishFileLoad();
-    TakeContents(loaded);
 }
 
 void CCatalog::LoadBufferResource(const char* buffer, size_t length) {
-    constexpr const char* kWhere = "QvMeta::CCatalog::LoadBufferResource";
-    CAddition addition(*this);
-    try {
-        CQvMetaParser parser(*this, false);
-        if (!parser.Parse(buffer, length) || !parser.Finish())
-            throw Win32::CException(kWhere, parser.GetErrorText().c_str());
-        PostProcess(addition.GetFirstIndex());
-        CheckCatalog();
-        Rank();
-    } catch (const Win32::CException& e) {
-        addition.Undo();
-        throw Win32::CException(kWhere, e.GetMessage());
-    } catch (...) {
-        addition.Undo();
-        throw;
-    }
+    CQvMetaParser parser(*this, false);
+    AddDocument("QvMeta::CCatalog::LoadBufferResource", parser, buffer, length, true);
 }
 
 void CCatalog::AddFromResource(const char* buffer, size_t length) {
-    constexpr const char* kWhere = "QvMeta::CCatalog::AddFromResource";
-    CAddition addition(*this);
-    try {
-        CQvResourceParser parser(*this);
-        if (!parser.Parse(buffer, length) || !parser.Finish())
-            throw Win32::CException(kWhere, parser.GetErrorText().c_str());
-        CheckCatalog();
-        Rank();
-    } catch (const Win32::CException& e) {
-        addition.Undo();
-        throw Win32::CException(kWhere, e.GetMessage());
-    } catch (...) {
-        addition.Undo();
-        throw;
-    }
+    // Not post-processed: the built-in tables keep document order and add no dependencies.
+    CQvResourceParser parser(*this);
+    AddDocument("QvMeta::CCatalog::AddFromResource", parser, buffer, length, false);
 }
 
 }  // namespace QvMeta

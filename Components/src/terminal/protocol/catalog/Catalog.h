@@ -13,6 +13,10 @@
 #include "terminal/protocol/catalog/CatalogObject.h"
 #include "terminal/protocol/catalog/Table.h"
 
+namespace Win32 {
+class CExpatParser;
+}
+
 namespace QvMeta {
 
 class CCatalog {
@@ -85,6 +89,11 @@ private:
     void TakeContents(CCatalog& other);
     void ParseFile(const char* path);
     void FinishFileLoad();
+    template <typename Parse>
+    void ReplaceWith(Parse&& parse);
+    // Parses a document into this catalog and checks it; a failure takes back what it added.
+    void AddDocument(const char* where, Win32::CExpatParser& parser, const char* buffer, size_t length,
+                     bool postProcess);
 
     std::string m_version;
     std::string m_catalogName;

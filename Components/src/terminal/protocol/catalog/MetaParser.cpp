@@ -58,28 +58,44 @@ CCatalogObject* AddSectionObject(CCatalog& catalog, const std::string& section, 
     return catalog.AddObject(std::move(object));
 }
 
-const CAcronym& FindFieldAcronym(const CCatalog& catalog, const CCatalogObject& owner, const std::string& name) {
-    const CCatalogObject* acronym = catalog.FindObject(name, kAcronym);
-    if (!acronym) ThrowObjectError(kWhere, owner, "Acronym not found: " + name);
-    return static_cast<const CAcronym&>(*acronym);
-}
-
 bool IsTableObject(const CCatalogObject* object) {
     return object && (object->GetKind() == kTable || object->GetKind() == kTransaction);
 }
 
 }  // namespace
 
-CQvMetaParser::CQvMetaParser(CCatalog& catalog, bool versionRequired)
-    : m_catalog(catalog), m_versionRequired(versionRequired) {}
+CCatalogReader::CCatalogReader(CCatalog& catalog) : m_catalog(catalog) {}
 
-CQvMetaParser::~CQvMetaParser() = default;
+CCatalogReader::~CCatalogReader() = default;
 
-void CQvMetaParser::OnStartElement(const char16_t* name16, const char16_t** attributes16) {
+void CCatalogReader::OnStartElement(const char16_t* name16, const char16_t** attributes16) {
     std::string name;
     CAttributes attributes;
     ReadElement(name16, attributes16, name, attributes);
-    const size_t depth = m_stack.size();
+    StartElement(name, attributes, m_stack.size());
+    m_stack.push_back(std::move(name));
+}
+
+void CCatalogReader::OnEndElement(const char16_t*) {
+    if (!m_stack.empty()) m_stack.pop_back();
+}
+
+void CCatalogReader::OnCharacterData(const char16_t*, int) {}
+
+std::unique_ptr<CField> CCatalogReader::MakeField(const std::string& name) const {
+    const CCatalogObject* acronym = m_catalog.FindObject(name, kAcronym);
+    if (!acronym) ThrowObjectError(kWhere, *m_current, "Acronym not found: " + name);
+    auto field = std::make_unique<CField>(static_cast<const CAcronym&>(*acronym), -1);
+    field->SetLanguage(m_catalog.GetLanguage());
+    return field;
+}
+
+CQvMetaParser::CQvMetaParser(CCatalog& catalog, bool versionRequired)
+    : CCatalogReader(catalog), m_versionRequired(versionRequired) {}
+
+CQvMetaParser::~CQvMetaParser() = default;
+
+void CQvMetaParser::StartElement(const std::string& name, const CAttributes& attributes, size_t depth) {
     if (depth == 0) {
         CheckRoot(name);
         if (m_versionRequired) {
@@ -103,8 +119,7 @@ void CQvMetaParser::OnStartElement(const char16_t* name16, const char16_t** attr
         if (m_current) m_current->GetDependencies().Add(name);
     } else if (depth == 4 && IsStructuredSection(m_stack[1]) && m_stack[3] == "struct") {
         if (IsTableObject(m_current)) {
-            auto field = std::make_unique<CField>(FindFieldAcronym(m_catalog, *m_current, name), -1);
-            field->SetLanguage(m_catalog.GetLanguage());
+            auto field = MakeField(name);
             field->LoadFromAttributes(name, attributes);
             static_cast<CTable*>(m_current)->GetStructure().AddField(std::move(field));
         }
@@ -113,16 +128,9 @@ void CQvMetaParser::OnStartElement(const char16_t* name16, const char16_t** attr
     } else if (depth == 4 && m_stack[3] == "parents" && m_current) {
         m_current->GetParents().Add(name);
     }
-    m_stack.push_back(std::move(name));
 }
 
-void CQvMetaParser::OnEndElement(const char16_t*) {
-    if (!m_stack.empty()) m_stack.pop_back();
-}
-
-void CQvMetaParser::OnCharacterData(const char16_t*, int) {}
-
-CQvResourceParser::CQvResourceParser(CCatalog& catalog) : m_catalog(catalog) {}
+CQvResourceParser::CQvResourceParser(CCatalog& catalog) : CCatalogReader(catalog) {}
 
 CQvResourceParser::~CQvResourceParser() = default;
 
@@ -137,11 +145,7 @@ const char* CQvResourceParser::GetBaseTableName(const std::string& derivedTable)
     return nullptr;
 }
 
-void CQvResourceParser::OnStartElement(const char16_t* name16, const char16_t** attributes16) {
-    std::string name;
-    CAttributes attributes;
-    ReadElement(name16, attributes16, name, attributes);
-    const size_t depth = m_stack.size();
+void CQvResourceParser::StartElement(const std::string& name, const CAttributes& attributes, size_t depth) {
     if (depth == 0) {
         CheckRoot(name);
     } else if (depth == 2 && (m_stack[1] == "acronyms" || m_stack[1] == "tables")) {
@@ -160,8 +164,7 @@ void CQvResourceParser::OnStartElement(const char16_t* name16, const char16_t** 
     } else if (depth == 4 && m_stack[1] == "tables" && m_stack[3] == "struct") {
         if (IsTableObject(m_current)) {
             CStructure& fields = static_cast<CTable*>(m_current)->GetStructure();
-            auto field = std::make_unique<CField>(FindFieldAcronym(m_catalog, *m_current, name), -1);
-            field->SetLanguage(m_catalog.GetLanguage());
+            auto field = MakeField(name);
             if (m_derived)
                 field->LoadNumberedAttributes(attributes, fields.GetFieldCount());
             else
@@ -171,13 +174,6 @@ void CQvResourceParser::OnStartElement(const char16_t* name16, const char16_t** 
     } else if (depth == 2) {
         m_current = nullptr;
     }
-    m_stack.push_back(std::move(name));
 }
-
-void CQvResourceParser::OnEndElement(const char16_t*) {
-    if (!m_stack.empty()) m_stack.pop_back();
-}
-
-void CQvResourceParser::OnCharacterData(const char16_t*, int) {}
 
 }  // namespace QvMeta

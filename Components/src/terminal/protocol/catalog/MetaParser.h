@@ -2,6 +2,8 @@
 // The two readers of catalog documents: the catalog file (and documents added to a catalog), and the
 // built-in catalog document with the terminal's own tables.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,27 +15,44 @@ namespace QvMeta {
 class CCatalog;
 class CTable;
 
-class CQvMetaParser : public Win32::CExpatParser {
+// What both readers keep while they walk a document: the open elements (the root first) and the
+// object of the last element at depth 2.
+class CCatalogReader : public Win32::CExpatParser {
+protected:
+    explicit CCatalogReader(CCatalog& catalog);
+    ~CCatalogReader() override;
+
+    // Called before the element is pushed: `depth` counts the elements open around it.
+    virtual void StartElement(const std::string& name, const CAttributes& attributes, size_t depth) = 0;
+
+    void OnStartElement(const char16_t* name, const char16_t** attributes) override;
+    void OnEndElement(const char16_t* name) override;
+    void OnCharacterData(const char16_t* text, int length) override;
+
+    // A new field of the current table's structure from the acronym named `name`.
+    std::unique_ptr<CField> MakeField(const std::string& name) const;
+
+    CCatalog& m_catalog;
+    std::vector<std::string> m_stack;
+    CCatalogObject* m_current = nullptr;
+};
+
+class CQvMetaParser : public CCatalogReader {
 public:
     // With `versionRequired` the root must carry "ver", which becomes the catalog's version.
     CQvMetaParser(CCatalog& catalog, bool versionRequired);
     ~CQvMetaParser() override;
 
 protected:
-    void OnStartElement(const char16_t* name, const char16_t** attributes) override;
-    void OnEndElement(const char16_t* name) override;
-    void OnCharacterData(const char16_t* text, int length) override;
+    void StartElement(const std::string& name, const CAttributes& attributes, size_t depth) override;
 
 private:
-    CCatalog& m_catalog;
-    std::vector<std::string> m_stack;
-    CCatalogObject* m_current = nullptr;
     bool m_versionRequired;
 };
 
 // Knows acronyms and tables only; the option calculator's boards start with the fields of the
 // server tables they are built on.
-class CQvResourceParser : public Win32::CExpatParser {
+class CQvResourceParser : public CCatalogReader {
 public:
     explicit CQvResourceParser(CCatalog& catalog);
     ~CQvResourceParser() override;
@@ -42,14 +61,9 @@ public:
     static const char* GetBaseTableName(const std::string& derivedTable);
 
 protected:
-    void OnStartElement(const char16_t* name, const char16_t** attributes) override;
-    void OnEndElement(const char16_t* name) override;
-    void OnCharacterData(const char16_t* text, int length) override;
+    void StartElement(const std::string& name, const CAttributes& attributes, size_t depth) override;
 
 private:
-    CCatalog& m_catalog;
-    std::vector<std::string> m_stack;
-    CCatalogObject* m_current = nullptr;
     bool m_derived = false;
 };
 
