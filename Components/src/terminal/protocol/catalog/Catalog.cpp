@@ -117,7 +117,8 @@ void CCatalog::GetLinkedObjects(int kind, int type, const char* parent,
         if (HasParent(*object, parent)) objects.push_back(object);
 }
 
-CCatalogObject* CCatalog::FindFirstObject(int kind, int type, const char* parent, const std::string& name) const {
+CCatalogObject* CCatalog::FindFirstObject(int kind, int type, const char* parent,
+                                          const std::string& name) const {
     CCatalogObject* object = FindObject(name);
     return object && Matches(*object, kind, type, parent) ? object : nullptr;
 }
@@ -161,7 +162,8 @@ void CCatalog::PostProcess(int firstIndex) {
             if (linked.empty()) continue;
             const auto* dictionary = static_cast<const CDictionary*>(FindObject(linked, kDictionary));
             if (!dictionary)
-                ThrowObjectError("QvMeta::CCatalog::PostProcess", object, "Linked field points to unknown dictionary");
+                ThrowObjectError("QvMeta::CCatalog::PostProcess", object,
+                                 "Linked field points to unknown dictionary");
             if (!dictionary->IsStatic()) object.GetDependencies().Add(dictionary->GetName());
         }
     }
@@ -203,8 +205,10 @@ void CCatalog::CheckCatalog() const {
             for (int d = 0; d < dependencies.GetCount(); ++d) {
                 const CCatalogObject* dependency = FindObject(dependencies.GetAt(d));
                 const int dependencyKind = dependency ? dependency->GetKind() : kAnyKind;
-                if (dependencyKind != kDictionary && dependencyKind != kTable && dependencyKind != kTransaction)
-                    ThrowObjectError(kCheckWhere, object, "dependency not found or wrong type: " + dependencies.GetAt(d));
+                if (dependencyKind != kDictionary && dependencyKind != kTable &&
+                    dependencyKind != kTransaction)
+                    ThrowObjectError(kCheckWhere, object,
+                                     "dependency not found or wrong type: " + dependencies.GetAt(d));
             }
         }
         const CNameList& parents = object.GetParents();
@@ -220,11 +224,13 @@ void CCatalog::CheckCatalog() const {
         if (kind == kAcronym) {
             const auto& acronym = static_cast<const CAcronym&>(object);
             if (!acronym.GetLinked().empty()) {
-                const auto& dictionary = static_cast<const CDictionary&>(*FindObject(acronym.GetLinked(), kDictionary));
+                const auto& dictionary =
+                    static_cast<const CDictionary&>(*FindObject(acronym.GetLinked(), kDictionary));
                 if (acronym.GetFieldType() != GetDictionaryKeyType(dictionary))
                     ThrowObjectError(kCheckWhere, object, "acronym is linked to different fieldtype");
                 if (!dictionary.IsStatic() && dictionary.GetKey() == acronym.GetName()) {
-                    const CField* key = StructureOf(*FindObject(dictionary.GetSource(), kTable)).FindField(acronym.GetName());
+                    const CField* key =
+                        StructureOf(*FindObject(dictionary.GetSource(), kTable)).FindField(acronym.GetName());
                     if (key && key->GetLinked() == dictionary.GetName())
                         ThrowObjectError(kCheckWhere, object, "acronym is linked to itself");
                 }
@@ -240,8 +246,10 @@ void CCatalog::CheckCatalog() const {
                 const CCatalogObject* dictionary = FindObject(field.GetLinked(), kDictionary);
                 // Only fields of the built-in document get here unresolved: it is not post-processed.
                 if (!dictionary)
-                    ThrowObjectError(kCheckWhere, object, "field is linked to unknown dictionary: " + field.GetLinked());
-                if (field.GetFieldType() != GetDictionaryKeyType(static_cast<const CDictionary&>(*dictionary)))
+                    ThrowObjectError(kCheckWhere, object,
+                                     "field is linked to unknown dictionary: " + field.GetLinked());
+                if (field.GetFieldType() !=
+                    GetDictionaryKeyType(static_cast<const CDictionary&>(*dictionary)))
                     ThrowObjectError(kCheckWhere, object, "field is linked to different fieldtype");
             }
         }
@@ -345,7 +353,8 @@ void CCatalog::TakeContents(CCatalog& other) {
 
 void CCatalog::ParseFile(const char* path) {
     constexpr const char* kWhere = "QvMeta::CCatalog::LoadFile";
-    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw Win32::CException(kWhere, (std::string("catalog file not found: ") + path).c_str());
     struct SCloser {

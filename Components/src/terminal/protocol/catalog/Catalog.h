@@ -47,7 +47,8 @@ public:
                           bool clear) const;
     void GetObjectsOfKind(int kind, std::vector<CCatalogObject*>& objects) const;
     // Exactly that kind and type (0 is no wildcard here), with `parent` among the parents.
-    void GetLinkedObjects(int kind, int type, const char* parent, std::vector<CCatalogObject*>& objects) const;
+    void GetLinkedObjects(int kind, int type, const char* parent,
+                          std::vector<CCatalogObject*>& objects) const;
     CCatalogObject* FindFirstObject(int kind, int type, const char* parent, const std::string& name) const;
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
     CCatalogObject* GetObjectAt(int index) const { return m_objects[index].get(); }

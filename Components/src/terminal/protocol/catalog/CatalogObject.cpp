@@ -60,7 +60,8 @@ void LoadIntAttr(const std::string* value, int& destination, bool mandatory, con
         return;
     }
     const int number = ReadAsAtoi(*value);
-    if (number == 0 && *value != "0") ThrowError("QvMeta::LoadIntAttr", objectName, "Invalid number in attribute");
+    if (number == 0 && *value != "0")
+        ThrowError("QvMeta::LoadIntAttr", objectName, "Invalid number in attribute");
     if (number < minimum || number > maximum)
         ThrowError("QvMeta::LoadIntAttr", objectName, "Value out of range in attribute");
     destination = number;
@@ -100,7 +101,8 @@ void CAcronym::LoadFromAttributes(const std::string& elementName, const CAttribu
 }
 
 void CAcronym::LoadAcronymAttributes(const CAttributes& attributes, bool fieldTypeMandatory) {
-    LoadIntAttr(FindAttr(attributes, "fieldtype"), m_fieldType, fieldTypeMandatory, m_name, 0, kMaxAttributeValue);
+    LoadIntAttr(FindAttr(attributes, "fieldtype"), m_fieldType, fieldTypeMandatory, m_name, 0,
+                kMaxAttributeValue);
     LoadIntAttr(FindAttr(attributes, "viewtype"), m_viewType, false, m_name, -kMaxAttributeValue,
                 kMaxAttributeValue);
     LoadIntAttr(FindAttr(attributes, "calctype"), m_calcType, false, m_name, 0, 1);
@@ -179,7 +181,8 @@ void CDictionary::LoadEntryFromAttributes(const CAttributes& attributes) {
     else if (m_language == 1)
         LoadStringAttr(FindAttr(attributes, "name_en"), name, true, m_name);
     if (m_type == 1 && !IsIntegerText(id))
-        ThrowError("QvMeta::CDictionary::LoadEntryFromAttributes", m_name, "Invalid id value, must be integer");
+        ThrowError("QvMeta::CDictionary::LoadEntryFromAttributes", m_name,
+                   "Invalid id value, must be integer");
     AddEntry(id, name);
 }
 
@@ -192,7 +195,8 @@ void CDictionary::AddEntry(const std::string& id, const std::string& name) {
 CBlock::~CBlock() = default;
 CMarketGroup::~CMarketGroup() = default;
 
-CMarket::CMarket(const std::string& name, const std::string& displayName) : CCatalogObject(name, displayName) {}
+CMarket::CMarket(const std::string& name, const std::string& displayName)
+    : CCatalogObject(name, displayName) {}
 
 CMarket::~CMarket() = default;
 

@@ -1,6 +1,5 @@
 #include "terminal/protocol/catalog/MetaParser.h"
 
-#include <cstring>
 #include <memory>
 
 #include "platform/text/Text.h"
@@ -13,8 +12,8 @@ namespace {
 constexpr const char* kWhere = "CQvMetaParser::StartElement";
 
 bool IsSection(const std::string& name) {
-    static const char* const kSections[] = {"acronyms", "dictionaries", "blocks",      "markets",
-                                            "markets_group", "tables",  "transactions"};
+    static const char* const kSections[] = {"acronyms",      "dictionaries", "blocks",      "markets",
+                                            "markets_group", "tables",       "transactions"};
     for (const char* section : kSections)
         if (name == section) return true;
     return false;
@@ -40,12 +39,22 @@ std::unique_ptr<CCatalogObject> MakeSectionObject(const std::string& section) {
 
 void LoadObject(CCatalogObject& object, const std::string& name, const CAttributes& attributes) {
     switch (object.GetKind()) {
-    case kAcronym: static_cast<CAcronym&>(object).LoadFromAttributes(name, attributes); break;
-    case kDictionary: static_cast<CDictionary&>(object).LoadFromAttributes(name, attributes); break;
-    case kMarket: static_cast<CMarket&>(object).LoadFromAttributes(name, attributes); break;
-    case kTable:
-    case kTransaction: static_cast<CTable&>(object).LoadFromAttributes(name, attributes); break;
-    default: object.LoadFromAttributes(name, attributes); break;
+        case kAcronym:
+            static_cast<CAcronym&>(object).LoadFromAttributes(name, attributes);
+            break;
+        case kDictionary:
+            static_cast<CDictionary&>(object).LoadFromAttributes(name, attributes);
+            break;
+        case kMarket:
+            static_cast<CMarket&>(object).LoadFromAttributes(name, attributes);
+            break;
+        case kTable:
+        case kTransaction:
+            static_cast<CTable&>(object).LoadFromAttributes(name, attributes);
+            break;
+        default:
+            object.LoadFromAttributes(name, attributes);
+            break;
     }
 }
 

@@ -12,9 +12,9 @@ constexpr const char* kSortWhere = "QvMeta::CStructure::SortFields";
 [[noreturn]] void ThrowSortError(const char* text) { throw Win32::CException(kSortWhere, text); }
 
 int TypePriority(int type) {
-    static constexpr int kPriorities[32] = {1000, 100, 99, 101, 1,    15,   16,   102,  102,  18,   2,
-                                            3,    7,   8,   9,   10,   11,   0,    12,   13,   14,   4,
-                                            1000, 1000, 1000, 3, 1000, 1000, 3,    14,   2000, 1000};
+    static constexpr int kPriorities[32] = {1000, 100,  99,   101, 1,    15,   16, 102, 102,  18,  2,
+                                            3,    7,    8,    9,   10,   11,   0,  12,  13,   14,  4,
+                                            1000, 1000, 1000, 3,   1000, 1000, 3,  14,  2000, 1000};
     return type >= 0 && type < 32 ? kPriorities[type] : kPriorities[0];
 }
 
@@ -92,7 +92,8 @@ void CTable::SetDisk(bool disk) {
     if (disk) m_disk = 1;
 }
 
-CTransaction::CTransaction(const std::string& name, const std::string& displayName) : CTable(name, displayName) {}
+CTransaction::CTransaction(const std::string& name, const std::string& displayName)
+    : CTable(name, displayName) {}
 
 CTransaction::~CTransaction() = default;
 

@@ -42,23 +42,29 @@ std::string ServerCatalog(const SServerOptions& options = {}) {
     for (const char* name : {"I_SHORTNAME", "I_SECCODE", "I_TIME", "I_DATE", "I_BROKERREF", "I_ACCOUNT",
                              "I_EMITENT", "I_ORDER_CONDITION", "I_DIRECTION", "I_CLIENTCODE", "I_EXTREF"})
         acronyms += std::string("<") + name + " fieldtype=\"2\" length=\"12\"/>";
-    for (const char* name : {"I_QUANTITY", "I_ORDER_CODE", "I_DEAL_NUMBER", "I_PRICESIZE", "I_REMAINDER_SIZE"})
+    for (const char* name :
+         {"I_QUANTITY", "I_ORDER_CODE", "I_DEAL_NUMBER", "I_PRICESIZE", "I_REMAINDER_SIZE"})
         acronyms += std::string("<") + name + " fieldtype=\"9\"/>";
     for (const char* name : {"I_MINSTEP", "I_VOLATILITY", "I_PRICE", "I_PRICEVOL", "I_DOHPRO", "I_DOHODN",
                              "I_COMMISSION", "I_LAST"})
         acronyms += std::string("<") + name + " fieldtype=\"11\"/>";
     std::string dictionaries = R"(<clients><entry id="1" name="Иванов" name_en="Ivanov"/></clients>)";
     if (options.optionValues)
-        dictionaries += R"(<dictionary_values><entry id="0" name="Call" name_en="Call"/><entry id="1" name="Put" name_en="Put"/></dictionary_values>)";
+        dictionaries +=
+            R"(<dictionary_values><entry id="0" name="Call" name_en="Call"/><entry id="1" name="Put" name_en="Put"/></dictionary_values>)";
     std::string tables;
     if (options.futuresBase)
-        tables += R"(<QUOTES_PSFU type="1" name="Фьючерсы FORTS"><struct><)" + key + R"( num="0"/><TRADEBOARD num="1"/>
+        tables += R"(<QUOTES_PSFU type="1" name="Фьючерсы FORTS"><struct><)" + key +
+                  R"( num="0"/><TRADEBOARD num="1"/>
 <I_SHORTNAME num="2"/><I_LAST num="3"/></struct></QUOTES_PSFU>)";
-    tables += R"(<QUOTES_PSOP type="1"><struct><I_SHORTNAME num="1"/><)" + key + R"( num="0"/></struct></QUOTES_PSOP>
-<PORTFOLIO_PSFU type="10"><struct><)" + key + R"( num="0"/><I_CLIENT_NAME num="1"/><I_SHORTNAME num="2"/>
+    tables += R"(<QUOTES_PSOP type="1"><struct><I_SHORTNAME num="1"/><)" + key +
+              R"( num="0"/></struct></QUOTES_PSOP>
+<PORTFOLIO_PSFU type="10"><struct><)" +
+              key + R"( num="0"/><I_CLIENT_NAME num="1"/><I_SHORTNAME num="2"/>
 <I_CURRENT_PORTFOLIO num="3"/><TRADEBOARD num="4"/></struct></PORTFOLIO_PSFU>)";
     if (options.extDeals)
-        tables += R"(<LOCAL_EXT_DEALS type="33"><struct><)" + key + R"( num="0"/></struct></LOCAL_EXT_DEALS>)";
+        tables +=
+            R"(<LOCAL_EXT_DEALS type="33"><struct><)" + key + R"( num="0"/></struct></LOCAL_EXT_DEALS>)";
     return Document("<markets><EQBR name=\"Основной\"/></markets><acronyms>" + acronyms + "</acronyms>" +
                     "<dictionaries>" + dictionaries + "</dictionaries><tables>" + tables + "</tables>");
 }
@@ -92,12 +98,20 @@ std::vector<int> Count(int from, int to) {
     return numbers;
 }
 
-const std::vector<std::string> kFuturesOwn = {
-    "I_PREV_CALCOPTION", "I_PREVPERCENT_CALCOPTION", "I_AVG_PUT_VOLATILITY_CALCOPTION",
-    "I_AVG_CALL_VOLATILITY_CALCOPTION", "I_PUT_VOLUME_CALCOPTION", "I_CALL_VOLUME_CALCOPTION",
-    "I_PUT_OPENINTREST_CALCOPTION", "I_CALL_OPENINTREST_CALCOPTION", "I_AVG_PUT_VOLATILITY_FORTS_CALCOPTION",
-    "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION", "I_PUT_CALL_VOLUMERATIO_CALCOPTION",
-    "I_PUT_CALL_OPENINTRATIO_CALCOPTION", "I_POSITION_NAME_CALCOPTION", "I_STRIKES_COUNT_CALCOPTION"};
+const std::vector<std::string> kFuturesOwn = {"I_PREV_CALCOPTION",
+                                              "I_PREVPERCENT_CALCOPTION",
+                                              "I_AVG_PUT_VOLATILITY_CALCOPTION",
+                                              "I_AVG_CALL_VOLATILITY_CALCOPTION",
+                                              "I_PUT_VOLUME_CALCOPTION",
+                                              "I_CALL_VOLUME_CALCOPTION",
+                                              "I_PUT_OPENINTREST_CALCOPTION",
+                                              "I_CALL_OPENINTREST_CALCOPTION",
+                                              "I_AVG_PUT_VOLATILITY_FORTS_CALCOPTION",
+                                              "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION",
+                                              "I_PUT_CALL_VOLUMERATIO_CALCOPTION",
+                                              "I_PUT_CALL_OPENINTRATIO_CALCOPTION",
+                                              "I_POSITION_NAME_CALCOPTION",
+                                              "I_STRIKES_COUNT_CALCOPTION"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -113,9 +127,9 @@ TEST(BuiltinCatalog, IsCarriedAsAWindows1251Document) {
     testing_support::TempDir dir;
     const std::string path = dir.file("builtin.xml");
     testing_support::WriteAll(path, document);
-    const auto result = testing_support::Shell(
-        "iconv -f windows-1251 -t utf-8 '" + path + "' | sed '1s/encoding=\"windows-1251\"/encoding=\"UTF-8\"/' | "
-        "xmllint --noout - 2>&1");
+    const auto result = testing_support::Shell("iconv -f windows-1251 -t utf-8 '" + path +
+                                               "' | sed '1s/encoding=\"windows-1251\"/encoding=\"UTF-8\"/' | "
+                                               "xmllint --noout - 2>&1");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "");
 }
@@ -143,11 +157,14 @@ TEST(BuiltinCatalog, MergesOverTheServerCatalog) {
         const char* displayName;
         size_t fieldCount;
     } expected[] = {
-        {"DYNAMIC_ORDERS", 39, "Динамические заявки", 17},  {"LOCAL_EXT_DEALS", 33, "Сделки во внешней системе", 19},
+        {"DYNAMIC_ORDERS", 39, "Динамические заявки", 17},
+        {"LOCAL_EXT_DEALS", 33, "Сделки во внешней системе", 19},
         {"LOCAL_EXT_ORDERS", 39, "Заявки во внешней системе", 15},
         {"LOCAL_EXT_PORTFOLIO", 10, "Портфель во внешней системе", 7},
-        {"FUTURES_CALCOPTION", 1, "Фьючерсы", 4 + 14},      {"OPTION_CALCOPTION", 1, "Опционы", 2 + 15},
-        {"PORTFOLIO_CALCOPTION", 33, "Портфель", 5 + 15},   {"DIDEDEZ_CALCOPTION", 33, "моделятор", 26},
+        {"FUTURES_CALCOPTION", 1, "Фьючерсы", 4 + 14},
+        {"OPTION_CALCOPTION", 1, "Опционы", 2 + 15},
+        {"PORTFOLIO_CALCOPTION", 33, "Портфель", 5 + 15},
+        {"DIDEDEZ_CALCOPTION", 33, "моделятор", 26},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = expected[i];
@@ -170,8 +187,8 @@ TEST(BuiltinCatalog, MergesOverTheServerCatalog) {
     EXPECT_EQ(FieldNumbers(catalog, "OPTION_CALCOPTION"), Count(0, 17));
     const auto portfolio = FieldNames(catalog, "PORTFOLIO_CALCOPTION");
     EXPECT_EQ(std::vector<std::string>(portfolio.begin(), portfolio.begin() + 6),
-              (std::vector<std::string>{"I_RID", "I_CLIENT_NAME", "I_SHORTNAME", "I_CURRENT_PORTFOLIO", "TRADEBOARD",
-                                        "I_PDATE_CALCOPTION"}));
+              (std::vector<std::string>{"I_RID", "I_CLIENT_NAME", "I_SHORTNAME", "I_CURRENT_PORTFOLIO",
+                                        "TRADEBOARD", "I_PDATE_CALCOPTION"}));
     EXPECT_EQ(FieldNumbers(catalog, "PORTFOLIO_CALCOPTION"), Count(0, 20));
     // The copies are the derived table's own.
     const auto* futures = static_cast<const CTable*>(catalog.FindObject("FUTURES_CALCOPTION"));
@@ -184,7 +201,9 @@ TEST(BuiltinCatalog, MergesOverTheServerCatalog) {
     EXPECT_EQ(dynamic.front(), "I_RID");
     EXPECT_EQ(dynamic.back(), "I_ACCOUNT");
     EXPECT_EQ(FieldNumbers(catalog, "DYNAMIC_ORDERS"), Count(0, 17));
-    EXPECT_EQ(static_cast<const CTable*>(catalog.FindObject("DYNAMIC_ORDERS"))->GetStructure().GetFieldIndex(0), -1);
+    EXPECT_EQ(
+        static_cast<const CTable*>(catalog.FindObject("DYNAMIC_ORDERS"))->GetStructure().GetFieldIndex(0),
+        -1);
 
     const auto* extPortfolio = static_cast<const CTable*>(catalog.FindObject("LOCAL_EXT_PORTFOLIO"));
     EXPECT_EQ(extPortfolio->GetStructure().FindField("I_CLIENT_NAME")->GetLinked(), "");
@@ -201,7 +220,8 @@ TEST(BuiltinCatalog, MergesOverTheServerCatalog) {
     EXPECT_EQ(board->GetViewWidth(), 4);
     const auto* expiry = static_cast<const CAcronym*>(catalog.FindObject("I_DATE_EX_CALCOPTION"));
     EXPECT_EQ(expiry->GetCalcType(), 1);
-    EXPECT_EQ(static_cast<const CAcronym*>(catalog.FindObject("I_IV_BID_CALCOPTION"))->GetTitle(), "IV Покупки/Продажи");
+    EXPECT_EQ(static_cast<const CAcronym*>(catalog.FindObject("I_IV_BID_CALCOPTION"))->GetTitle(),
+              "IV Покупки/Продажи");
 
     // Every table is ranked once, the server's and the terminal's.
     EXPECT_EQ(catalog.GetRankedTables().size(), 11u);
@@ -240,7 +260,9 @@ TEST(BuiltinCatalog, FailedMergeLeavesTheServerCatalogAsItWas) {
     } cases[] = {
         {"no I_RID", {true, false, true, false}, "DYNAMIC_ORDERS: Acronym not found: I_RID"},
         {"name taken", {true, true, true, true}, "LOCAL_EXT_DEALS: Duplicate catalog object found"},
-        {"no option values", {true, true, false, false}, "I_CALLPUT_CALCOPTION: acronym is linked to unknown dictionary"},
+        {"no option values",
+         {true, true, false, false},
+         "I_CALLPUT_CALCOPTION: acronym is linked to unknown dictionary"},
     };
     const std::string document = BuiltinDocument();
     for (const auto& c : cases) {
@@ -257,14 +279,16 @@ TEST(BuiltinCatalog, FailedMergeLeavesTheServerCatalogAsItWas) {
         EXPECT_EQ(catalog.FindObject("I_EMITENT_CALCOPTION"), nullptr) << c.label;
         std::vector<CCatalogObject*> acronyms;
         catalog.GetLinkedObjects(kAcronym, -1, nullptr, acronyms);
-        for (const auto* acronym : acronyms) EXPECT_EQ(acronym->GetName().find("_CALCOPTION"), std::string::npos);
+        for (const auto* acronym : acronyms)
+            EXPECT_EQ(acronym->GetName().find("_CALCOPTION"), std::string::npos);
         // The catalog still works: the merge can run again once the cause is gone.
         EXPECT_NE(catalog.FindObject("QUOTES_PSOP", kTable), nullptr);
     }
 }
 
 TEST(BuiltinCatalog, ReaderKnowsOnlyAcronymsAndTables) {
-    const std::string server = Document(R"(<blocks><B/></blocks><acronyms><I_RID fieldtype="9"/></acronyms>)");
+    const std::string server =
+        Document(R"(<blocks><B/></blocks><acronyms><I_RID fieldtype="9"/></acronyms>)");
     const struct {
         const char* label;
         std::string document;
@@ -284,7 +308,8 @@ TEST(BuiltinCatalog, ReaderKnowsOnlyAcronymsAndTables) {
     for (const auto& c : cases) {
         CCatalog catalog;
         catalog.LoadFile(server.data(), server.size());
-        const auto failure = FailureOf([&] { catalog.AddFromResource(c.document.data(), c.document.size()); });
+        const auto failure =
+            FailureOf([&] { catalog.AddFromResource(c.document.data(), c.document.size()); });
         if (!c.message) {
             EXPECT_EQ(failure.message, "(no error)") << c.label;
             EXPECT_EQ(catalog.FindObject("D"), nullptr);

@@ -34,13 +34,15 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
         // Readers of the object attributes.
         {"acronym without fieldtype", Document("<acronyms><A/></acronyms>"), "QvMeta::LoadIntAttr",
          "A: Missing mandatory attribute"},
-        {"fieldtype not a number", Document(R"(<acronyms><A fieldtype="x"/></acronyms>)"), "QvMeta::LoadIntAttr",
-         "A: Invalid number in attribute"},
+        {"fieldtype not a number", Document(R"(<acronyms><A fieldtype="x"/></acronyms>)"),
+         "QvMeta::LoadIntAttr", "A: Invalid number in attribute"},
         {"visible out of range", Document(R"(<acronyms><A fieldtype="9" visible="2"/></acronyms>)"),
          "QvMeta::LoadIntAttr", "A: Value out of range in attribute"},
-        {"table without type", Document(Acronyms() + "<tables><T><struct><K num=\"0\"/></struct></T></tables>"),
+        {"table without type",
+         Document(Acronyms() + "<tables><T><struct><K num=\"0\"/></struct></T></tables>"),
          "QvMeta::LoadIntAttr", "T: Missing mandatory attribute"},
-        {"field without num", Document(Acronyms() + "<tables><T type=\"1\"><struct><K/></struct></T></tables>"),
+        {"field without num",
+         Document(Acronyms() + "<tables><T type=\"1\"><struct><K/></struct></T></tables>"),
          "QvMeta::LoadIntAttr", "K: Missing mandatory attribute"},
         {"sourced dictionary without key",
          Document(Acronyms() + Tables() + R"(<dictionaries><D source="T" value="V"/></dictionaries>)"),
@@ -57,15 +59,17 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
         {"root without version", "<catalog name=\"x\"><acronyms/></catalog>", "CQvMetaParser::StartElement",
          "Catalog version is absent"},
         {"entry in a sourced dictionary",
-         Document(Acronyms() + Tables() +
-                  R"(<dictionaries><D source="T" key="K" value="V"><entry id="1" name="x"/></D></dictionaries>)"),
+         Document(
+             Acronyms() + Tables() +
+             R"(<dictionaries><D source="T" key="K" value="V"><entry id="1" name="x"/></D></dictionaries>)"),
          "CQvMetaParser::StartElement", "D: Found <entry> tag in non-static dictionary"},
         {"field of an unknown acronym",
-         Document(Acronyms() + "<transactions><X type=\"2\"><struct><I_LATER num=\"0\"/></struct></X></transactions>"
-                               "<acronyms><I_LATER fieldtype=\"9\"/></acronyms>"),
+         Document(Acronyms() +
+                  "<transactions><X type=\"2\"><struct><I_LATER num=\"0\"/></struct></X></transactions>"
+                  "<acronyms><I_LATER fieldtype=\"9\"/></acronyms>"),
          "CQvMetaParser::StartElement", "X: Acronym not found: I_LATER"},
-        {"broken document", Document("<acronyms><A fieldtype=\"9\"></acronyms>"), "QvMeta::CCatalog::LoadFile",
-         "mismatched tag Line: 3"},
+        {"broken document", Document("<acronyms><A fieldtype=\"9\"></acronyms>"),
+         "QvMeta::CCatalog::LoadFile", "mismatched tag Line: 3"},
         {"empty document", "", "QvMeta::CCatalog::LoadFile", "no element found Line: 1"},
         // The container.
         {"two kinds, one name", Document(Acronyms() + "<blocks><K/></blocks>"), "QvMeta::CCatalog::AddObject",
@@ -75,19 +79,24 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
         {"own object named markets_group", Document("<dictionaries><markets_group/></dictionaries>"),
          "QvMeta::CCatalog::AddObject", "markets_group: Duplicate catalog object found"},
         {"field linked to a missing dictionary",
-         Document(Acronyms() + "<tables><T type=\"1\"><struct><K num=\"0\" linked=\"NOPE\"/></struct></T></tables>"),
+         Document(Acronyms() +
+                  "<tables><T type=\"1\"><struct><K num=\"0\" linked=\"NOPE\"/></struct></T></tables>"),
          "QvMeta::CCatalog::PostProcess", "T: Linked field points to unknown dictionary"},
         {"sort: acronym twice",
-         Document(Acronyms() + "<tables><T type=\"1\"><struct><K num=\"0\"/><K num=\"1\"/></struct></T></tables>"),
+         Document(Acronyms() +
+                  "<tables><T type=\"1\"><struct><K num=\"0\"/><K num=\"1\"/></struct></T></tables>"),
          "QvMeta::CStructure::SortFields", "T: field acronyms in structure should be different (or I_NONE)"},
         {"sort: number twice",
-         Document(Acronyms() + "<tables><T type=\"1\"><struct><K num=\"0\"/><V num=\"0\"/></struct></T></tables>"),
+         Document(Acronyms() +
+                  "<tables><T type=\"1\"><struct><K num=\"0\"/><V num=\"0\"/></struct></T></tables>"),
          "QvMeta::CStructure::SortFields", "T: field numbers in structure should be different"},
         {"sort: gap",
-         Document(Acronyms() + "<tables><T type=\"1\"><struct><K num=\"0\"/><V num=\"2\"/></struct></T></tables>"),
+         Document(Acronyms() +
+                  "<tables><T type=\"1\"><struct><K num=\"0\"/><V num=\"2\"/></struct></T></tables>"),
          "QvMeta::CStructure::SortFields", "T: field numbers in structure are invalid"},
         {"sort: text key",
-         Document(Acronyms() + "<tables><T type=\"1\"><struct><V num=\"0\"/><K num=\"1\"/></struct></T></tables>"),
+         Document(Acronyms() +
+                  "<tables><T type=\"1\"><struct><V num=\"0\"/><K num=\"1\"/></struct></T></tables>"),
          "QvMeta::CStructure::SortFields", "T: field 0 must be unsigned long (fieldtype=9)"},
         {"sort: two billion fields asked for",
          Document(Acronyms() + "<transactions><X type=\"1\"><struct><K num=\"0\"/><V num=\"2000000000\"/>"
@@ -100,14 +109,17 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
          Document(Acronyms() + R"(<dictionaries><D source="NOPE" key="K" value="V"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary source is unknown table"},
         {"dictionary sourced from a transaction",
-         Document(Acronyms() + "<transactions><X type=\"1\"><struct><K num=\"0\"/></struct></X></transactions>" +
+         Document(Acronyms() +
+                  "<transactions><X type=\"1\"><struct><K num=\"0\"/></struct></X></transactions>" +
                   R"(<dictionaries><D source="X" key="K" value="K"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary source is unknown table"},
         {"dictionary key not an acronym",
-         Document(Acronyms() + Tables() + R"(<dictionaries><D source="T" key="T" value="V"/></dictionaries>)"),
+         Document(Acronyms() + Tables() +
+                  R"(<dictionaries><D source="T" key="T" value="V"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary key is unknown acronym"},
         {"dictionary value not an acronym",
-         Document(Acronyms() + Tables() + R"(<dictionaries><D source="T" key="K" value="NOPE"/></dictionaries>)"),
+         Document(Acronyms() + Tables() +
+                  R"(<dictionaries><D source="T" key="K" value="NOPE"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary value is unknown acronym"},
         {"dictionary key not a field",
          Document(Acronyms(R"(<W fieldtype="9"/>)") + Tables() +
@@ -118,12 +130,14 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
                   R"(<dictionaries><D source="T" key="K" value="W"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary value is unknown field"},
         {"dictionary filter not an acronym",
-         Document(Acronyms() + Tables() +
-                  R"(<dictionaries><D source="T" key="K" value="V" filter_by="NOPE" filter_value="1"/></dictionaries>)"),
+         Document(
+             Acronyms() + Tables() +
+             R"(<dictionaries><D source="T" key="K" value="V" filter_by="NOPE" filter_value="1"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary filter_by is unknown acronym"},
         {"dictionary filter not a field",
-         Document(Acronyms(R"(<W fieldtype="9"/>)") + Tables() +
-                  R"(<dictionaries><D source="T" key="K" value="V" filter_by="W" filter_value="1"/></dictionaries>)"),
+         Document(
+             Acronyms(R"(<W fieldtype="9"/>)") + Tables() +
+             R"(<dictionaries><D source="T" key="K" value="V" filter_by="W" filter_value="1"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "D: dictionary filter_by is unknown field"},
         {"dependency on nothing",
          Document(Acronyms() + "<tables><T type=\"4\"><struct><K num=\"0\"/></struct>"
@@ -133,9 +147,8 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
          Document(Acronyms() + "<tables><T type=\"4\"><struct><K num=\"0\"/></struct>"
                                "<dependencies><V/></dependencies></T></tables>"),
          "QvMeta::CCatalog::CheckCatalog", "T: dependency not found or wrong type: V"},
-        {"parent not a block or market",
-         Document(Acronyms("<A fieldtype=\"9\"><parents><K/></parents></A>")), "QvMeta::CCatalog::CheckCatalog",
-         "A: parent not found or wrong type: K"},
+        {"parent not a block or market", Document(Acronyms("<A fieldtype=\"9\"><parents><K/></parents></A>")),
+         "QvMeta::CCatalog::CheckCatalog", "A: parent not found or wrong type: K"},
         {"acronym of another type than its dictionary's ids",
          Document(Acronyms(R"(<A fieldtype="2" linked="D"/>)") + "<dictionaries><D/></dictionaries>"),
          "QvMeta::CCatalog::CheckCatalog", "A: acronym is linked to different fieldtype"},
@@ -144,22 +157,26 @@ TEST(CatalogErrors, EveryErrorTextComesFromItsOwnCatalog) {
                   R"(<dictionaries><D source="T" key="K" value="V"/></dictionaries>)"),
          "QvMeta::CCatalog::CheckCatalog", "K: acronym is linked to itself"},
         {"table name in small letters",
-         Document(Acronyms() + "<tables><Orders type=\"4\"><struct><K num=\"0\"/></struct></Orders></tables>"),
+         Document(Acronyms() +
+                  "<tables><Orders type=\"4\"><struct><K num=\"0\"/></struct></Orders></tables>"),
          "QvMeta::CCatalog::CheckCatalog", "Orders: table name must be in capital letters"},
         {"table name with a small Cyrillic letter",
-         Document(Acronyms() + "<tables><ТАБЛИЦа type=\"4\"><struct><K num=\"0\"/></struct></ТАБЛИЦа></tables>"),
+         Document(Acronyms() +
+                  "<tables><ТАБЛИЦа type=\"4\"><struct><K num=\"0\"/></struct></ТАБЛИЦа></tables>"),
          "QvMeta::CCatalog::CheckCatalog", "ТАБЛИЦа: table name must be in capital letters"},
         {"field of another type than its dictionary's ids",
-         Document(Acronyms() + "<dictionaries><D/></dictionaries>" +
-                  "<tables><T type=\"4\"><struct><K num=\"0\"/><V num=\"1\" linked=\"D\"/></struct></T></tables>"),
+         Document(
+             Acronyms() + "<dictionaries><D/></dictionaries>" +
+             "<tables><T type=\"4\"><struct><K num=\"0\"/><V num=\"1\" linked=\"D\"/></struct></T></tables>"),
          "QvMeta::CCatalog::CheckCatalog", "T: field is linked to different fieldtype"},
         // Ranking.
         {"tables whose dictionaries need each other",
-         Document("<acronyms><A fieldtype=\"9\" linked=\"DB\"/><B fieldtype=\"9\" linked=\"DA\"/>"
-                  "<N fieldtype=\"2\"/></acronyms>"
-                  "<tables><TA type=\"4\"><struct><A num=\"0\"/><N num=\"1\"/></struct></TA>"
-                  "<TB type=\"4\"><struct><B num=\"0\"/><N num=\"1\"/></struct></TB></tables>"
-                  R"(<dictionaries><DA source="TA" key="A" value="N"/><DB source="TB" key="B" value="N"/></dictionaries>)"),
+         Document(
+             "<acronyms><A fieldtype=\"9\" linked=\"DB\"/><B fieldtype=\"9\" linked=\"DA\"/>"
+             "<N fieldtype=\"2\"/></acronyms>"
+             "<tables><TA type=\"4\"><struct><A num=\"0\"/><N num=\"1\"/></struct></TA>"
+             "<TB type=\"4\"><struct><B num=\"0\"/><N num=\"1\"/></struct></TB></tables>"
+             R"(<dictionaries><DA source="TA" key="A" value="N"/><DB source="TB" key="B" value="N"/></dictionaries>)"),
          "QvMeta::CCatalog::Rank", ": dependency cycle found"},
         {"table needing itself",
          Document(Acronyms() + "<tables><T type=\"4\"><struct><K num=\"0\"/></struct>"
@@ -203,7 +220,8 @@ TEST(CatalogErrors, AddedDocumentsReportUnderTheirOperation) {
     for (const auto& c : cases) {
         CCatalog catalog;
         catalog.LoadFile(base.data(), base.size());
-        const auto failure = FailureOf([&] { catalog.LoadBufferResource(c.document.data(), c.document.size()); });
+        const auto failure =
+            FailureOf([&] { catalog.LoadBufferResource(c.document.data(), c.document.size()); });
         EXPECT_EQ(failure.where, "QvMeta::CCatalog::LoadBufferResource") << c.label;
         EXPECT_EQ(failure.message, c.message) << c.label;
     }

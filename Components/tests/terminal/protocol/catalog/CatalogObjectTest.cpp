@@ -85,7 +85,10 @@ TEST(CatalogObject, DisplayNameFollowsTheLanguage) {
         const CAttributes* attributes;
         const char* displayName;
     } cases[] = {
-        {0, &both, "Цена"}, {1, &both, "Price"}, {1, &russianOnly, "I_PRICE"}, {2, &both, "I_PRICE"},
+        {0, &both, "Цена"},
+        {1, &both, "Price"},
+        {1, &russianOnly, "I_PRICE"},
+        {2, &both, "I_PRICE"},
     };
     for (const auto& c : cases) {
         CAcronym acronym("", "", 0);
@@ -98,9 +101,17 @@ TEST(CatalogObject, DisplayNameFollowsTheLanguage) {
 
 TEST(CatalogObject, AcronymReadsEveryAttribute) {
     CAcronym acronym("", "", 0);
-    acronym.LoadFromAttributes("I_X", {{"fieldtype", "2"}, {"viewtype", "-5"}, {"calctype", "1"}, {"visible", "1"},
-                                       {"length", "30"}, {"linked", "D"}, {"viewwidth", "25"}, {"title", "T"},
-                                       {"sort", "1"}, {"filter", "1"}, {"type", "7"}});
+    acronym.LoadFromAttributes("I_X", {{"fieldtype", "2"},
+                                       {"viewtype", "-5"},
+                                       {"calctype", "1"},
+                                       {"visible", "1"},
+                                       {"length", "30"},
+                                       {"linked", "D"},
+                                       {"viewwidth", "25"},
+                                       {"title", "T"},
+                                       {"sort", "1"},
+                                       {"filter", "1"},
+                                       {"type", "7"}});
     EXPECT_EQ(acronym.GetFieldType(), 2);
     EXPECT_EQ(acronym.GetViewType(), -5);
     EXPECT_EQ(acronym.GetCalcType(), 1);
@@ -115,9 +126,13 @@ TEST(CatalogObject, AcronymReadsEveryAttribute) {
 
     const auto failure = FailureOf([] { CAcronym("", "", 0).LoadFromAttributes("I_Y", {{"visible", "1"}}); });
     EXPECT_EQ(failure.message, "I_Y: Missing mandatory attribute");
-    const auto zeroType = FailureOf([] { CAcronym("", "", 0).LoadFromAttributes("I_Y", {{"fieldtype", "1"}, {"type", "0"}}); });
+    const auto zeroType = FailureOf([] {
+        CAcronym("", "", 0).LoadFromAttributes("I_Y", {{"fieldtype", "1"}, {"type", "0"}});
+    });
     EXPECT_EQ(zeroType.message, "I_Y: Value out of range in attribute");
-    const auto zeroLength = FailureOf([] { CAcronym("", "", 0).LoadFromAttributes("I_Y", {{"fieldtype", "2"}, {"length", "0"}}); });
+    const auto zeroLength = FailureOf([] {
+        CAcronym("", "", 0).LoadFromAttributes("I_Y", {{"fieldtype", "2"}, {"length", "0"}});
+    });
     EXPECT_EQ(zeroLength.message, "I_Y: Value out of range in attribute");
 }
 
@@ -128,8 +143,9 @@ TEST(CatalogObject, DefaultViewWidthDependsOnTheType) {
         const char* viewWidth;
         int width;
     } cases[] = {
-        {2, "30", nullptr, 12}, {2, "8", nullptr, 8}, {2, nullptr, nullptr, 0},
-        {16, nullptr, nullptr, 10}, {11, nullptr, nullptr, 0}, {11, nullptr, "25", 25}, {2, "30", "25", 25},
+        {2, "30", nullptr, 12},     {2, "8", nullptr, 8},      {2, nullptr, nullptr, 0},
+        {16, nullptr, nullptr, 10}, {11, nullptr, nullptr, 0}, {11, nullptr, "25", 25},
+        {2, "30", "25", 25},
     };
     for (const auto& c : cases) {
         CAttributes attributes{{"fieldtype", std::to_string(c.fieldType)}};
@@ -143,8 +159,11 @@ TEST(CatalogObject, DefaultViewWidthDependsOnTheType) {
 
 TEST(CatalogObject, FieldLaysItsAttributesOverItsAcronym) {
     CAcronym acronym("", "", 0);
-    acronym.LoadFromAttributes("I_CLIENT", {{"fieldtype", "9"}, {"linked", "clients"}, {"name", "Клиент"},
-                                            {"visible", "1"}, {"title", "Группа"}});
+    acronym.LoadFromAttributes("I_CLIENT", {{"fieldtype", "9"},
+                                            {"linked", "clients"},
+                                            {"name", "Клиент"},
+                                            {"visible", "1"},
+                                            {"title", "Группа"}});
     acronym.GetParents().Add("BLOCK");
 
     CField plain(acronym, -1);
@@ -159,8 +178,12 @@ TEST(CatalogObject, FieldLaysItsAttributesOverItsAcronym) {
     EXPECT_TRUE(plain.GetParents().Contains("BLOCK"));
 
     CField changed(acronym, -1);
-    changed.LoadFromAttributes("I_CLIENT", {{"num", "0"}, {"linked", ""}, {"name", "Код"}, {"visible", "0"},
-                                            {"base", "client"}, {"default", ""}});
+    changed.LoadFromAttributes("I_CLIENT", {{"num", "0"},
+                                            {"linked", ""},
+                                            {"name", "Код"},
+                                            {"visible", "0"},
+                                            {"base", "client"},
+                                            {"default", ""}});
     EXPECT_EQ(changed.GetLinked(), "");
     EXPECT_EQ(changed.GetDisplayName(), "Код");
     EXPECT_FALSE(changed.IsVisible());
@@ -182,8 +205,11 @@ TEST(CatalogObject, FieldLaysItsAttributesOverItsAcronym) {
 
 TEST(CatalogObject, DictionaryReadsItsSourceOrItsEntries) {
     CDictionary sourced("", "");
-    sourced.LoadFromAttributes("clients", {{"source", "CLIENTS"}, {"key", "I_ID"}, {"value", "I_NAME"},
-                                          {"filter_by", "I_KIND"}, {"filter_value", "1"}});
+    sourced.LoadFromAttributes("clients", {{"source", "CLIENTS"},
+                                           {"key", "I_ID"},
+                                           {"value", "I_NAME"},
+                                           {"filter_by", "I_KIND"},
+                                           {"filter_value", "1"}});
     EXPECT_FALSE(sourced.IsStatic());
     EXPECT_TRUE(sourced.HasFilter());
     EXPECT_EQ(sourced.GetSource(), "CLIENTS");
@@ -228,7 +254,9 @@ TEST(CatalogObject, DictionaryEntriesAreCheckedByTheDictionaryType) {
         CAttributes attributes;
         if (c.type) attributes["type"] = c.type;
         dictionary.LoadFromAttributes("D", attributes);
-        const auto failure = FailureOf([&] { dictionary.LoadEntryFromAttributes({{"id", c.id}, {"name", "x"}}); });
+        const auto failure = FailureOf([&] {
+            dictionary.LoadEntryFromAttributes({{"id", c.id}, {"name", "x"}});
+        });
         if (c.message) {
             EXPECT_EQ(failure.where, "QvMeta::CDictionary::LoadEntryFromAttributes") << c.id;
             EXPECT_EQ(failure.message, c.message) << c.id;
@@ -244,7 +272,9 @@ TEST(CatalogObject, DictionaryEntriesAreCheckedByTheDictionaryType) {
     dictionary.LoadFromAttributes("D", {});
     dictionary.LoadEntryFromAttributes({{"id", "5"}, {"name", "five"}});
     dictionary.LoadEntryFromAttributes({{"id", "05"}, {"name", "also five"}});
-    const auto duplicate = FailureOf([&] { dictionary.LoadEntryFromAttributes({{"id", "5"}, {"name", "again"}}); });
+    const auto duplicate = FailureOf([&] {
+        dictionary.LoadEntryFromAttributes({{"id", "5"}, {"name", "again"}});
+    });
     EXPECT_EQ(duplicate.where, "QvMeta::CDictionary::LoadEntryFromAttributes");
     EXPECT_EQ(duplicate.message, "D: Duplicate entry in dictionary");
     const auto nameless = FailureOf([&] { dictionary.LoadEntryFromAttributes({{"id", "6"}}); });

@@ -68,7 +68,9 @@ const std::string kRich = R"(<?xml version="1.0" encoding="windows-1251"?>
 </catalog>
 )";
 
-void Load(CCatalog& catalog, const std::string& document) { catalog.LoadFile(document.data(), document.size()); }
+void Load(CCatalog& catalog, const std::string& document) {
+    catalog.LoadFile(document.data(), document.size());
+}
 
 std::vector<std::string> Names(const std::vector<CCatalogObject*>& objects) {
     std::vector<std::string> names;
@@ -117,52 +119,57 @@ void ExpectEqualCatalogs(const CCatalog& a, const CCatalog& b) {
         EXPECT_EQ(NameListOf(x.GetParents()), NameListOf(y.GetParents())) << where;
         EXPECT_EQ(NameListOf(x.GetDependencies()), NameListOf(y.GetDependencies())) << where;
         switch (x.GetKind()) {
-        case kAcronym: ExpectSameAcronym(static_cast<const CAcronym&>(x), static_cast<const CAcronym&>(y), where); break;
-        case kDictionary: {
-            const auto& d = static_cast<const CDictionary&>(x);
-            const auto& e = static_cast<const CDictionary&>(y);
-            EXPECT_EQ(d.IsStatic(), e.IsStatic()) << where;
-            EXPECT_EQ(d.GetSource(), e.GetSource()) << where;
-            EXPECT_EQ(d.GetKey(), e.GetKey()) << where;
-            EXPECT_EQ(d.GetValue(), e.GetValue()) << where;
-            EXPECT_EQ(d.GetFilterBy(), e.GetFilterBy()) << where;
-            EXPECT_EQ(d.GetFilterValue(), e.GetFilterValue()) << where;
-            ASSERT_EQ(d.GetEntryCount(), e.GetEntryCount()) << where;
-            for (int n = 0; n < d.GetEntryCount(); ++n) {
-                EXPECT_EQ(d.GetEntryId(n), e.GetEntryId(n)) << where;
-                EXPECT_EQ(d.GetEntryName(n), e.GetEntryName(n)) << where;
+            case kAcronym:
+                ExpectSameAcronym(static_cast<const CAcronym&>(x), static_cast<const CAcronym&>(y), where);
+                break;
+            case kDictionary: {
+                const auto& d = static_cast<const CDictionary&>(x);
+                const auto& e = static_cast<const CDictionary&>(y);
+                EXPECT_EQ(d.IsStatic(), e.IsStatic()) << where;
+                EXPECT_EQ(d.GetSource(), e.GetSource()) << where;
+                EXPECT_EQ(d.GetKey(), e.GetKey()) << where;
+                EXPECT_EQ(d.GetValue(), e.GetValue()) << where;
+                EXPECT_EQ(d.GetFilterBy(), e.GetFilterBy()) << where;
+                EXPECT_EQ(d.GetFilterValue(), e.GetFilterValue()) << where;
+                ASSERT_EQ(d.GetEntryCount(), e.GetEntryCount()) << where;
+                for (int n = 0; n < d.GetEntryCount(); ++n) {
+                    EXPECT_EQ(d.GetEntryId(n), e.GetEntryId(n)) << where;
+                    EXPECT_EQ(d.GetEntryName(n), e.GetEntryName(n)) << where;
+                }
+                break;
             }
-            break;
-        }
-        case kMarket:
-            EXPECT_EQ(static_cast<const CMarket&>(x).GetRank(), static_cast<const CMarket&>(y).GetRank()) << where;
-            EXPECT_EQ(static_cast<const CMarket&>(x).GetMarketsGroup(), static_cast<const CMarket&>(y).GetMarketsGroup());
-            break;
-        case kTable:
-        case kTransaction: {
-            const auto& t = static_cast<const CTable&>(x);
-            const auto& u = static_cast<const CTable&>(y);
-            EXPECT_EQ(t.IsAddressed(), u.IsAddressed()) << where;
-            EXPECT_EQ(t.IsDisk(), u.IsDisk()) << where;
-            const CStructure& s = t.GetStructure();
-            const CStructure& r = u.GetStructure();
-            ASSERT_EQ(s.GetFieldCount(), r.GetFieldCount()) << where;
-            for (int f = 0; f < s.GetFieldCount(); ++f) {
-                const CField& g = *s.GetField(f);
-                const CField& h = *r.GetField(f);
-                const std::string field = where + "." + g.GetName();
-                EXPECT_EQ(g.GetName(), h.GetName()) << field;
-                EXPECT_EQ(g.GetDisplayName(), h.GetDisplayName()) << field;
-                EXPECT_EQ(g.GetNum(), h.GetNum()) << field;
-                EXPECT_EQ(g.GetBase(), h.GetBase()) << field;
-                EXPECT_EQ(g.HasDefault(), h.HasDefault()) << field;
-                EXPECT_EQ(g.GetDefault(), h.GetDefault()) << field;
-                EXPECT_EQ(s.GetFieldIndex(g.GetNum()), r.GetFieldIndex(h.GetNum())) << field;
-                ExpectSameAcronym(g, h, field);
+            case kMarket:
+                EXPECT_EQ(static_cast<const CMarket&>(x).GetRank(), static_cast<const CMarket&>(y).GetRank())
+                    << where;
+                EXPECT_EQ(static_cast<const CMarket&>(x).GetMarketsGroup(),
+                          static_cast<const CMarket&>(y).GetMarketsGroup());
+                break;
+            case kTable:
+            case kTransaction: {
+                const auto& t = static_cast<const CTable&>(x);
+                const auto& u = static_cast<const CTable&>(y);
+                EXPECT_EQ(t.IsAddressed(), u.IsAddressed()) << where;
+                EXPECT_EQ(t.IsDisk(), u.IsDisk()) << where;
+                const CStructure& s = t.GetStructure();
+                const CStructure& r = u.GetStructure();
+                ASSERT_EQ(s.GetFieldCount(), r.GetFieldCount()) << where;
+                for (int f = 0; f < s.GetFieldCount(); ++f) {
+                    const CField& g = *s.GetField(f);
+                    const CField& h = *r.GetField(f);
+                    const std::string field = where + "." + g.GetName();
+                    EXPECT_EQ(g.GetName(), h.GetName()) << field;
+                    EXPECT_EQ(g.GetDisplayName(), h.GetDisplayName()) << field;
+                    EXPECT_EQ(g.GetNum(), h.GetNum()) << field;
+                    EXPECT_EQ(g.GetBase(), h.GetBase()) << field;
+                    EXPECT_EQ(g.HasDefault(), h.HasDefault()) << field;
+                    EXPECT_EQ(g.GetDefault(), h.GetDefault()) << field;
+                    EXPECT_EQ(s.GetFieldIndex(g.GetNum()), r.GetFieldIndex(h.GetNum())) << field;
+                    ExpectSameAcronym(g, h, field);
+                }
+                break;
             }
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
     }
     EXPECT_EQ(RankedNames(a), RankedNames(b));
@@ -264,9 +271,10 @@ TEST(Catalog, FailedLoadLeavesTheCatalogAsItWas) {
         EXPECT_EQ(RankedNames(catalog), (std::vector<std::string>{"SECURITIES", "CLIENTS", "ORDERS"}));
     }
     // The same for a document added to it.
-    const std::string added = "<catalog><acronyms><NEW fieldtype=\"9\"/></acronyms>"
-                              "<tables><NEWT type=\"1\"><struct><NEW num=\"0\"/></struct>"
-                              "<dependencies><NOPE_T/></dependencies></NEWT></tables></catalog>";
+    const std::string added =
+        "<catalog><acronyms><NEW fieldtype=\"9\"/></acronyms>"
+        "<tables><NEWT type=\"1\"><struct><NEW num=\"0\"/></struct>"
+        "<dependencies><NOPE_T/></dependencies></NEWT></tables></catalog>";
     EXPECT_EQ(FailureOf([&] { catalog.LoadBufferResource(added.data(), added.size()); }).message,
               "NEWT: dependency not found or wrong type: NOPE_T");
     EXPECT_EQ(catalog.GetObjectCount(), count);
@@ -274,16 +282,17 @@ TEST(Catalog, FailedLoadLeavesTheCatalogAsItWas) {
     EXPECT_EQ(catalog.FindObject("NEWT"), nullptr);
     std::vector<CCatalogObject*> acronyms;
     catalog.GetLinkedObjects(kAcronym, -1, nullptr, acronyms);
-    EXPECT_EQ(Names(acronyms), (std::vector<std::string>{"I_RID", "I_NAME", "I_KIND", "I_PRICE", "I_CLIENT",
-                                                         "TRADEBOARD"}));
+    EXPECT_EQ(Names(acronyms),
+              (std::vector<std::string>{"I_RID", "I_NAME", "I_KIND", "I_PRICE", "I_CLIENT", "TRADEBOARD"}));
     EXPECT_EQ(RankedNames(catalog), (std::vector<std::string>{"SECURITIES", "CLIENTS", "ORDERS"}));
 }
 
 TEST(Catalog, AddedDocumentKeepsTheVersionAndIsPostProcessed) {
     CCatalog catalog;
     Load(catalog, kRich);
-    const std::string added = "<catalog name=\"ignored\"><tables><TRADES type=\"10\" addressed=\"1\"><struct>"
-                              "<I_NAME num=\"1\"/><I_RID num=\"0\"/></struct></TRADES></tables></catalog>";
+    const std::string added =
+        "<catalog name=\"ignored\"><tables><TRADES type=\"10\" addressed=\"1\"><struct>"
+        "<I_NAME num=\"1\"/><I_RID num=\"0\"/></struct></TRADES></tables></catalog>";
     catalog.LoadBufferResource(added.data(), added.size());
     EXPECT_EQ(catalog.GetVersion(), "120315.07");
     EXPECT_EQ(catalog.GetCatalogName(), "Основной & \"тестовый\"");
@@ -374,7 +383,8 @@ TEST(Catalog, StrictNumberingAppliesToTablesOnly) {
     const std::string document = Document(R"(<acronyms><K fieldtype="9"/><V fieldtype="2"/></acronyms>
 <tables><T type="4"><struct><V num="0"/><K num="2"/></struct></T></tables>)");
     CCatalog strict;
-    EXPECT_EQ(FailureOf([&] { Load(strict, document); }).message, "T: field numbers in structure are invalid");
+    EXPECT_EQ(FailureOf([&] { Load(strict, document); }).message,
+              "T: field numbers in structure are invalid");
     CCatalog loose;
     loose.SetStrictNumbering(false);
     Load(loose, document);
@@ -400,7 +410,8 @@ TEST(Catalog, TableCopiesGetUniqueNamesAndGoAway) {
     EXPECT_EQ(copy->GetStructure().GetFieldCount(), 3);
     EXPECT_EQ(copy->GetStructure().GetFieldIndex(1), 1);
     EXPECT_EQ(NameListOf(copy->GetDependencies()), (std::vector<std::string>{"SECURITIES", "clients"}));
-    EXPECT_EQ(RankedNames(catalog), (std::vector<std::string>{"SECURITIES", "CLIENTS", "ORDERS", first, second}));
+    EXPECT_EQ(RankedNames(catalog),
+              (std::vector<std::string>{"SECURITIES", "CLIENTS", "ORDERS", first, second}));
     std::vector<CCatalogObject*> copies;
     catalog.GetLinkedObjects(kTable, CTable::kCopyType, nullptr, copies);
     EXPECT_EQ(Names(copies), (std::vector<std::string>{first, second}));
@@ -421,8 +432,9 @@ TEST(Catalog, TableCopiesGetUniqueNamesAndGoAway) {
     // Server tables stay, even one of the copies' type.
     catalog.RemoveTableCopy("ORDERS");
     EXPECT_NE(catalog.FindObject("ORDERS"), nullptr);
-    const std::string typed = "<catalog><tables><SERVER41 type=\"41\"><struct><I_RID num=\"0\"/></struct>"
-                              "</SERVER41></tables></catalog>";
+    const std::string typed =
+        "<catalog><tables><SERVER41 type=\"41\"><struct><I_RID num=\"0\"/></struct>"
+        "</SERVER41></tables></catalog>";
     catalog.LoadBufferResource(typed.data(), typed.size());
     catalog.RemoveTableCopy("SERVER41");
     EXPECT_NE(catalog.FindObject("SERVER41"), nullptr);
@@ -481,9 +493,11 @@ TEST(Catalog, WorstDocumentsAreRefusedOrIgnoredWithoutHarm) {
         // An element named "entry" right under the section is a dictionary of that name.
         {"entry outside any dictionary", Document("<dictionaries><entry id=\"x\"/></dictionaries>"), true},
         {"count of two billion", Document(R"(<acronyms><K fieldtype="9"/></acronyms><transactions>
-            <X type="1"><struct><K num="2000000000"/></struct></X></transactions>)"), false},
+            <X type="1"><struct><K num="2000000000"/></struct></X></transactions>)"),
+         false},
         {"ranges at their limits", Document(R"(<acronyms><K fieldtype="2000000000" viewtype="-2000000000"
-            length="2000000000" viewwidth="2000000000"/></acronyms><markets><M rank="2000000000"/></markets>)"), true},
+            length="2000000000" viewwidth="2000000000"/></acronyms><markets><M rank="2000000000"/></markets>)"),
+         true},
     };
     for (const auto& c : cases) {
         CCatalog catalog;
@@ -493,4 +507,27 @@ TEST(Catalog, WorstDocumentsAreRefusedOrIgnoredWithoutHarm) {
         else
             EXPECT_NE(failure.message, "(no error)") << c.label;
     }
+}
+
+TEST(Catalog, ReadsFilesOfAnyLengthAroundItsBlocks) {
+    testing_support::TempDir dir;
+    std::string blocks;
+    for (int i = 0; i < 150; ++i) blocks += "<B" + std::to_string(i) + "/>";
+    const std::string document = Document("<blocks>" + blocks + "</blocks>");
+    ASSERT_LT(document.size(), 4095u);
+    for (size_t size : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{8192}, size_t{12289}}) {
+        const std::string path = dir.file("catalog" + std::to_string(size) + ".xml");
+        // White space after the root is part of a well-formed document.
+        testing_support::WriteAll(path, document + std::string(size - document.size(), ' '));
+        CCatalog catalog;
+        catalog.LoadFile(path.c_str());
+        EXPECT_NE(catalog.FindObject("B149", kBlock), nullptr) << size;
+    }
+    // A document cut at a block's end is incomplete.
+    const std::string path = dir.file("cut.xml");
+    testing_support::WriteAll(path, (document + std::string(8192, ' ')).substr(0, 4096) + "<catalog>");
+    CCatalog catalog;
+    const auto failure = FailureOf([&] { catalog.LoadFile(path.c_str()); });
+    EXPECT_EQ(failure.where, "QvMeta::CCatalog::LoadFile");
+    EXPECT_NE(failure.message.find(" Line: "), std::string::npos);
 }

@@ -24,7 +24,8 @@ Failure FailureOf(F&& call) {
 
 // A catalog file with version "1" around `body`.
 inline std::string Document(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<catalog ver=\"1\">\n" + body + "\n</catalog>\n";
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<catalog ver=\"1\">\n" + body +
+           "\n</catalog>\n";
 }
 
 }  // namespace catalog_test

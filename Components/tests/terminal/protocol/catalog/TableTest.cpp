@@ -20,7 +20,8 @@ struct SFieldSpec {
 
 void Fill(CStructure& structure, const std::vector<SFieldSpec>& fields) {
     for (const auto& spec : fields)
-        structure.AddField(std::make_unique<CField>(CAcronym(spec.name, spec.name, spec.fieldType), spec.num));
+        structure.AddField(
+            std::make_unique<CField>(CAcronym(spec.name, spec.name, spec.fieldType), spec.num));
 }
 
 std::vector<std::string> Names(const CStructure& structure) {
@@ -38,18 +39,31 @@ TEST(Structure, SortChecksTheNumbering) {
         bool strict;
         const char* message;  // null: accepted
     } cases[] = {
-        {"I_NONE repeats", {{"I_NONE", 3, 2}, {"I_PRICE", 0, 9}, {"I_NONE", 1, 2}, {"I_QTY", 2, 9}}, true, nullptr},
-        {"acronym twice", {{"I_PRICE", 0, 9}, {"I_PRICE", 7, 9}}, false,
+        {"I_NONE repeats",
+         {{"I_NONE", 3, 2}, {"I_PRICE", 0, 9}, {"I_NONE", 1, 2}, {"I_QTY", 2, 9}},
+         true,
+         nullptr},
+        {"acronym twice",
+         {{"I_PRICE", 0, 9}, {"I_PRICE", 7, 9}},
+         false,
          "field acronyms in structure should be different (or I_NONE)"},
         {"negative", {{"A", -1, 9}, {"B", 0, 9}}, false, "field numbers in structure should be >= 0"},
         {"number twice", {{"A", 5, 9}, {"B", 5, 9}}, false, "field numbers in structure should be different"},
         {"gap, loose", {{"A", 0, 9}, {"B", 1, 2}, {"C", 3, 2}}, false, nullptr},
-        {"gap, strict", {{"A", 0, 9}, {"B", 1, 2}, {"C", 3, 2}}, true, "field numbers in structure are invalid"},
-        {"no zero, strict", {{"A", 1, 9}, {"B", 2, 2}, {"C", 3, 2}}, true, "field numbers in structure are invalid"},
+        {"gap, strict",
+         {{"A", 0, 9}, {"B", 1, 2}, {"C", 3, 2}},
+         true,
+         "field numbers in structure are invalid"},
+        {"no zero, strict",
+         {{"A", 1, 9}, {"B", 2, 2}, {"C", 3, 2}},
+         true,
+         "field numbers in structure are invalid"},
         {"text key, strict", {{"A", 0, 2}, {"B", 1, 2}}, true, "field 0 must be unsigned long (fieldtype=9)"},
         {"int64 key, strict", {{"A", 0, 22}, {"B", 1, 2}}, true, nullptr},
         {"text key, loose", {{"A", 0, 2}}, false, nullptr},
-        {"number past the index limit", {{"A", 0, 9}, {"B", 2000000000, 2}}, false,
+        {"number past the index limit",
+         {{"A", 0, 9}, {"B", 2000000000, 2}},
+         false,
          "field numbers in structure should be <= 65535"},
         {"highest allowed number", {{"A", 0, 9}, {"B", CStructure::kMaxFieldNumber, 2}}, false, nullptr},
     };
@@ -116,7 +130,8 @@ TEST(Structure, FailedSortKeepsTheOldIndex) {
 TEST(Table, ReadsItsAttributes) {
     CTable table("", "");
     EXPECT_EQ(table.GetType(), 0);
-    table.LoadFromAttributes("ORDERS", {{"type", "11"}, {"addressed", "1"}, {"disk", "1"}, {"name", "Заявки"}});
+    table.LoadFromAttributes("ORDERS",
+                             {{"type", "11"}, {"addressed", "1"}, {"disk", "1"}, {"name", "Заявки"}});
     EXPECT_EQ(table.GetType(), 11);
     EXPECT_TRUE(table.IsAddressed());
     EXPECT_TRUE(table.IsDisk());
@@ -127,7 +142,9 @@ TEST(Table, ReadsItsAttributes) {
     const auto noType = FailureOf([] { CTable("", "").LoadFromAttributes("T", {}); });
     EXPECT_EQ(noType.where, "QvMeta::LoadIntAttr");
     EXPECT_EQ(noType.message, "T: Missing mandatory attribute");
-    const auto addressed = FailureOf([] { CTable("", "").LoadFromAttributes("T", {{"type", "1"}, {"addressed", "2"}}); });
+    const auto addressed = FailureOf([] {
+        CTable("", "").LoadFromAttributes("T", {{"type", "1"}, {"addressed", "2"}});
+    });
     EXPECT_EQ(addressed.message, "T: Value out of range in attribute");
     EXPECT_EQ(CTransaction("X", "X").GetKind(), kTransaction);
 }
