@@ -12,16 +12,16 @@ using catalog_test::FailureOf;
 
 namespace {
 
-struct SFieldSpec {
+struct SFieldGiven {
     const char* name;
     int num;
     int fieldType;
 };
 
-void Fill(CStructure& structure, const std::vector<SFieldSpec>& fields) {
-    for (const auto& spec : fields)
+void Fill(CStructure& structure, const std::vector<SFieldGiven>& fields) {
+    for (const auto& given : fields)
         structure.AddField(
-            std::make_unique<CField>(CAcronym(spec.name, spec.name, spec.fieldType), spec.num));
+            std::make_unique<CField>(CAcronym(given.name, given.name, given.fieldType), given.num));
 }
 
 std::vector<std::string> Names(const CStructure& structure) {
@@ -35,7 +35,7 @@ std::vector<std::string> Names(const CStructure& structure) {
 TEST(Structure, SortChecksTheNumbering) {
     const struct {
         const char* label;
-        std::vector<SFieldSpec> fields;
+        std::vector<SFieldGiven> fields;
         bool strict;
         const char* message;  // null: accepted
     } cases[] = {
