@@ -83,7 +83,8 @@ void CCatalog::RemoveObject(const CCatalogObject* object) {
     if (it == m_objects.rend()) return;
     m_nameIndex.erase(object->GetName());
     auto& sameType = m_kindTypeIndex[object->GetKind()][object->GetType()];
-    sameType.erase(std::find(sameType.begin(), sameType.end(), object));
+    // Objects go in the reverse order of their adding (undo, copies), so look from the end.
+    sameType.erase(std::next(std::find(sameType.rbegin(), sameType.rend(), object)).base());
     m_tableCopies.erase(object);
     m_objects.erase(std::next(it).base());
 }

@@ -531,3 +531,19 @@ TEST(Catalog, ReadsFilesOfAnyLengthAroundItsBlocks) {
     EXPECT_EQ(failure.where, "QvMeta::CCatalog::LoadFile");
     EXPECT_NE(failure.message.find(" Line: "), std::string::npos);
 }
+
+TEST(Catalog, LargeFailedAdditionIsTakenBackWhole) {
+    CCatalog catalog;
+    Load(catalog, kRich);
+    const int count = catalog.GetObjectCount();
+    std::string blocks;
+    for (int i = 0; i < 50000; ++i) blocks += "<X" + std::to_string(i) + "/>";
+    const std::string added = "<catalog><blocks>" + blocks + "<X7/></blocks></catalog>";
+    EXPECT_EQ(FailureOf([&] { catalog.LoadBufferResource(added.data(), added.size()); }).message,
+              "X7: Duplicate catalog object found");
+    EXPECT_EQ(catalog.GetObjectCount(), count);
+    std::vector<CCatalogObject*> found;
+    catalog.GetLinkedObjects(kBlock, -1, nullptr, found);
+    EXPECT_EQ(Names(found), (std::vector<std::string>{"B_TRADE"}));
+    EXPECT_EQ(catalog.FindObject("X49999"), nullptr);
+}
