@@ -12,9 +12,13 @@ constexpr const char* kSortWhere = "QvMeta::CStructure::SortFields";
 [[noreturn]] void ThrowSortError(const char* text) { throw Win32::CException(kSortWhere, text); }
 
 int TypePriority(int type) {
-    static constexpr int kPriorities[32] = {1000, 100,  99,   101, 1,    15,   16, 102, 102,  18,  2,
-                                            3,    7,    8,    9,   10,   11,   0,  12,  13,   14,  4,
-                                            1000, 1000, 1000, 3,   1000, 1000, 3,  14,  2000, 1000};
+    // Lower goes first; by table type 0 to 31, any other type as type 0.
+    // clang-format off
+    static constexpr int kPriorities[32] = {
+        1000, 100, 99, 101, 1, 15, 16, 102, 102, 18, 2, 3, 7, 8, 9, 10,
+        11, 0, 12, 13, 14, 4, 1000, 1000, 1000, 3, 1000, 1000, 3, 14, 2000, 1000,
+    };
+    // clang-format on
     return type >= 0 && type < 32 ? kPriorities[type] : kPriorities[0];
 }
 
