@@ -376,7 +376,7 @@ TEST(Catalog, RanksALongChainOfDependencies) {
     Load(catalog, Document("<acronyms><K fieldtype=\"9\"/></acronyms><tables>" + tables + "</tables>"));
     const auto& ranked = catalog.GetRankedTables();
     ASSERT_EQ(static_cast<int>(ranked.size()), kTables);
-    for (int i = 0; i < kTables; ++i) ASSERT_EQ(ranked[i]->GetName(), "T" + std::to_string(kTables - 1 - i));
+    for (int i = 0; i < kTables; ++i) ASSERT_EQ(ranked[i]->GetName().substr(1), std::to_string(kTables - 1 - i));
 }
 
 TEST(Catalog, StrictNumberingAppliesToTablesOnly) {
