@@ -26,7 +26,8 @@ int TypePriority(int type) {
 
 CStructure::CStructure() { m_fields.reserve(16); }
 
-CStructure::CStructure(const CStructure& other) : m_numberIndex(other.m_numberIndex) {
+CStructure::CStructure(const CStructure& other)
+    : m_numberIndex(other.m_numberIndex), m_highestNumber(other.m_highestNumber) {
     m_fields.reserve(std::max<size_t>(16, other.m_fields.size()));
     for (const auto& field : other.m_fields) m_fields.push_back(std::make_unique<CField>(*field));
 }
@@ -42,8 +43,11 @@ CField* CStructure::FindField(const std::string& name) const {
 }
 
 int CStructure::GetFieldIndex(int number) const {
-    if (number < 0 || static_cast<size_t>(number) >= m_numberIndex.size()) return -1;
-    return m_numberIndex[number];
+    if (number < 0 || number > m_highestNumber) return -1;
+    if (!m_numberIndex.empty()) return m_numberIndex[number];
+    const auto it = std::lower_bound(m_fields.begin(), m_fields.end(), number,
+                                     [](const auto& field, int n) { return field->GetNum() < n; });
+    return it != m_fields.end() && (*it)->GetNum() == number ? static_cast<int>(it - m_fields.begin()) : -1;
 }
 
 void CStructure::SortFields(bool strict) {
@@ -72,9 +76,14 @@ void CStructure::SortFields(bool strict) {
             ThrowSortError("field 0 must be unsigned long (fieldtype=9)");
     }
     if (highest > kMaxFieldNumber) ThrowSortError("field numbers in structure should be <= 65535");
-    std::vector<int> index(static_cast<size_t>(highest) + 1, -1);
-    for (size_t p = 0; p < m_fields.size(); ++p) index[m_fields[p]->GetNum()] = static_cast<int>(p);
+    // Many structures of few fields with high numbers must not cost an index entry per number each.
+    std::vector<int> index;
+    if (static_cast<size_t>(highest) < 8 * m_fields.size() + 64) {
+        index.assign(static_cast<size_t>(highest) + 1, -1);
+        for (size_t p = 0; p < m_fields.size(); ++p) index[m_fields[p]->GetNum()] = static_cast<int>(p);
+    }
     m_numberIndex = std::move(index);
+    m_highestNumber = highest;
 }
 
 CTable::CTable(const std::string& name, const std::string& displayName) : CCatalogObject(name, displayName) {

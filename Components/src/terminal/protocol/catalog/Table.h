@@ -32,7 +32,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<CField>> m_fields;
+    // Position by number, kept only while it is not much larger than the structure itself; sparser
+    // numberings are looked up in the sorted fields.
     std::vector<int> m_numberIndex;
+    int m_highestNumber = -1;  // -1 until sorted
 };
 
 class CStructuredObject {

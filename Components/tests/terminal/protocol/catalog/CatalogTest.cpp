@@ -376,7 +376,8 @@ TEST(Catalog, RanksALongChainOfDependencies) {
     Load(catalog, Document("<acronyms><K fieldtype=\"9\"/></acronyms><tables>" + tables + "</tables>"));
     const auto& ranked = catalog.GetRankedTables();
     ASSERT_EQ(static_cast<int>(ranked.size()), kTables);
-    for (int i = 0; i < kTables; ++i) ASSERT_EQ(ranked[i]->GetName().substr(1), std::to_string(kTables - 1 - i));
+    for (int i = 0; i < kTables; ++i)
+        ASSERT_EQ(ranked[i]->GetName().substr(1), std::to_string(kTables - 1 - i));
 }
 
 TEST(Catalog, StrictNumberingAppliesToTablesOnly) {
@@ -546,4 +547,20 @@ TEST(Catalog, LargeFailedAdditionIsTakenBackWhole) {
     catalog.GetLinkedObjects(kBlock, -1, nullptr, found);
     EXPECT_EQ(Names(found), (std::vector<std::string>{"B_TRADE"}));
     EXPECT_EQ(catalog.FindObject("X49999"), nullptr);
+}
+
+TEST(Catalog, ManyStructuresWithHighNumbersStaySmall) {
+    // An index entry per number would take gigabytes here: twenty thousand structures, each with
+    // one field at the highest number allowed.
+    std::string transactions;
+    for (int i = 0; i < 20000; ++i)
+        transactions += "<X" + std::to_string(i) + " type=\"1\"><struct><K num=\"65535\"/></struct></X" +
+                        std::to_string(i) + ">";
+    CCatalog catalog;
+    Load(catalog, Document("<acronyms><K fieldtype=\"9\"/></acronyms><transactions>" + transactions +
+                           "</transactions>"));
+    const auto* last = static_cast<const CTable*>(catalog.FindObject("X19999", kTransaction));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetStructure().GetFieldIndex(65535), 0);
+    EXPECT_EQ(last->GetStructure().GetFieldIndex(0), -1);
 }

@@ -108,6 +108,20 @@ TEST(Structure, SortedFieldsFollowTheirNumbers) {
     EXPECT_EQ(copy.GetFieldIndex(3), 2);
 }
 
+TEST(Structure, SparseNumbersAreFoundWithoutAnEntryPerNumber) {
+    CStructure structure;
+    Fill(structure, {{"C", CStructure::kMaxFieldNumber, 2}, {"A", 0, 9}, {"B", 1000, 2}});
+    structure.SortFields(false);
+    const struct {
+        int number;
+        int position;
+    } cases[] = {{0, 0},    {1000, 1},  {CStructure::kMaxFieldNumber, 2},      {1, -1},
+                 {999, -1}, {1001, -1}, {CStructure::kMaxFieldNumber + 1, -1}, {-1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(structure.GetFieldIndex(c.number), c.position) << c.number;
+    CStructure copy(structure);
+    EXPECT_EQ(copy.GetFieldIndex(1000), 1);
+}
+
 TEST(Structure, EmptyStructurePassesAndHasNoIndex) {
     CStructure structure;
     structure.SortFields(true);
