@@ -34,12 +34,25 @@ CStructure::CStructure(const CStructure& other)
 
 CStructure::~CStructure() = default;
 
-void CStructure::AddField(std::unique_ptr<CField> field) { m_fields.push_back(std::move(field)); }
+void CStructure::AddField(std::unique_ptr<CField> field) {
+    m_positionByName.clear();
+    m_fields.push_back(std::move(field));
+}
 
 CField* CStructure::FindField(const std::string& name) const {
-    for (const auto& field : m_fields)
-        if (field->GetName() == name) return field.get();
-    return nullptr;
+    // Checks look up every dictionary's key and value in its source, so a catalog with thousands of
+    // them over one long structure must not scan it each time.
+    constexpr size_t kScanned = 32;
+    if (m_fields.size() <= kScanned) {
+        for (const auto& field : m_fields)
+            if (field->GetName() == name) return field.get();
+        return nullptr;
+    }
+    if (m_positionByName.empty())
+        for (size_t p = 0; p < m_fields.size(); ++p)
+            m_positionByName.emplace(m_fields[p]->GetName(), static_cast<int>(p));
+    const auto it = m_positionByName.find(name);
+    return it == m_positionByName.end() ? nullptr : m_fields[it->second].get();
 }
 
 int CStructure::GetFieldIndex(int number) const {
@@ -52,6 +65,7 @@ int CStructure::GetFieldIndex(int number) const {
 
 void CStructure::SortFields(bool strict) {
     if (m_fields.empty()) return;
+    m_positionByName.clear();
     std::sort(m_fields.begin(), m_fields.end(),
               [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
     const std::string* last = nullptr;

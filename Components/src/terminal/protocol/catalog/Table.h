@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/protocol/catalog/CatalogObject.h"
@@ -32,6 +33,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<CField>> m_fields;
+    // First position by acronym, built on demand for long structures and dropped when they change.
+    mutable std::unordered_map<std::string, int> m_positionByName;
     // Position by number, kept only while it is not much larger than the structure itself; sparser
     // numberings are looked up in the sorted fields.
     std::vector<int> m_numberIndex;

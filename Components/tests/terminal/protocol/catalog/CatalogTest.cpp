@@ -564,3 +564,23 @@ TEST(Catalog, ManyStructuresWithHighNumbersStaySmall) {
     EXPECT_EQ(last->GetStructure().GetFieldIndex(65535), 0);
     EXPECT_EQ(last->GetStructure().GetFieldIndex(0), -1);
 }
+
+TEST(Catalog, ManyDictionariesOverOneLongTableAreChecked) {
+    constexpr int kCount = 20000;
+    std::string acronyms = "<K fieldtype=\"9\"/>";
+    std::string fields = "<K num=\"0\"/>";
+    std::string dictionaries;
+    for (int i = 1; i < kCount; ++i) {
+        const std::string name = "A" + std::to_string(i);
+        acronyms += "<" + name + " fieldtype=\"9\"/>";
+        fields += "<" + name + " num=\"" + std::to_string(i) + "\"/>";
+        dictionaries += "<D" + std::to_string(i) + " source=\"T\" key=\"" + name + "\" value=\"K\"/>";
+    }
+    CCatalog catalog;
+    Load(catalog, Document("<acronyms>" + acronyms + "</acronyms><tables><T type=\"4\"><struct>" + fields +
+                           "</struct></T></tables><dictionaries>" + dictionaries + "</dictionaries>"));
+    const auto* last = static_cast<const CDictionary*>(catalog.FindObject("D19999", kDictionary));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(catalog.GetDictionaryKeyType(*last), 9);
+    EXPECT_EQ(RankedNames(catalog), (std::vector<std::string>{"T"}));
+}

@@ -122,6 +122,25 @@ TEST(Structure, SparseNumbersAreFoundWithoutAnEntryPerNumber) {
     EXPECT_EQ(copy.GetFieldIndex(1000), 1);
 }
 
+TEST(Structure, LongStructureFindsTheFirstFieldOfAName) {
+    std::vector<SFieldGiven> fields;
+    for (int i = 0; i < 100; ++i) fields.push_back({i % 10 == 0 ? "I_NONE" : "F", 99 - i, 9});
+    std::vector<std::string> names(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name[0] == 'F') fields[i].name = (names[i] = "F" + std::to_string(i)).c_str();
+    CStructure structure;
+    Fill(structure, fields);
+    EXPECT_EQ(structure.FindField("I_NONE"), structure.GetField(0));
+    EXPECT_EQ(structure.FindField("F55"), structure.GetField(55));
+    EXPECT_EQ(structure.FindField("f55"), nullptr);
+    structure.SortFields(false);
+    // Sorted by number the order is reversed; the first I_NONE is now the one numbered 9.
+    EXPECT_EQ(structure.FindField("F55"), structure.GetField(44));
+    EXPECT_EQ(structure.FindField("I_NONE")->GetNum(), 9);
+    structure.AddField(std::make_unique<CField>(CAcronym("LATE", "LATE", 9), 100));
+    EXPECT_EQ(structure.FindField("LATE"), structure.GetField(100));
+}
+
 TEST(Structure, EmptyStructurePassesAndHasNoIndex) {
     CStructure structure;
     structure.SortFields(true);
