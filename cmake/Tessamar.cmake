@@ -75,3 +75,41 @@ function(tessamar_test target)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tessamar_resources(<target> <type> <id> <file> [<type> <id> <file> ...])
+# Data files carried as resources of a program, found with FindResource by type name and number. The
+# target is an object library: link it into the program or test program itself, whose start-up then
+# registers every block.
+function(tessamar_resources target)
+    set(arrays "")
+    set(registrations "")
+    set(index 0)
+    set(entries ${ARGN})
+    while(entries)
+        list(POP_FRONT entries type id file)
+        get_filename_component(path ${file} ABSOLUTE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        file(READ ${path} hex HEX)
+        file(SIZE ${path} size)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+        # A zero after the data keeps an empty file a valid array and every text terminated.
+        string(APPEND arrays "const unsigned char kData${index}[] = {${bytes}0x00};\n")
+        string(APPEND registrations "        platform::RegisterResource(\"${type}\", ${id}, kData${index}, ${size});\n")
+        math(EXPR index "${index} + 1")
+    endwhile()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_data.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"platform/kernel/Resource.h\"
+
+namespace {
+
+${arrays}
+struct SRegistrar {
+    SRegistrar() {
+${registrations}    }
+} const kRegistrar;
+
+}  // namespace
+" @ONLY)
+    add_library(${target} OBJECT ${source})
+    target_link_libraries(${target} PUBLIC platform_kernel)
+endfunction()

@@ -74,6 +74,13 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
 // VARIANT type numbers of the OLE automation numbering that the table engine's values carry.
 using VARTYPE = WORD;
 constexpr VARTYPE VT_EMPTY = 0;
