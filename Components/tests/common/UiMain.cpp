@@ -1,6 +1,7 @@
 // The main of test programs that make windows: the window layer's application object.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include "platform/ui/Application.h"
