@@ -441,6 +441,9 @@ QWidget* CreateListBox(WindowObject& w, const CreateParams& p) {
                            : (p.style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
+    // Texts too long for the row are cut, as in a Windows list box, not elided or scrolled to.
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy((p.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     w.client = list->viewport();
     const HWND h = w.handle;
     QObject::connect(list, &QListWidget::itemSelectionChanged, [h] {
@@ -531,8 +534,9 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_SETITEMDATA: return row < 0 || row >= count ? LB_ERR : SetItemData(model, row, lParam);
         case LB_GETITEMRECT: {
             if (row < 0 || row >= count || !lParam) return LB_ERR;
+            // A row is as wide as the client area, however long its text.
             const QRect r = view->visualRect(index(row));
-            *reinterpret_cast<RECT*>(lParam) = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            *reinterpret_cast<RECT*>(lParam) = {r.left(), r.top(), view->viewport()->width(), r.top() + r.height()};
             return 1;
         }
         case LB_GETITEMHEIGHT: {
@@ -598,6 +602,8 @@ public:
         SendMessage(m_handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(state.list));
         ReleaseDC(state.list, dc);
         QComboBox::showPopup();
+        // Qt widens the list to its longest item; a Windows drop-down is as wide as its combo box.
+        if (QWidget* popup = view()->window(); popup != window()) popup->resize(width(), popup->height());
     }
 
     void hidePopup() override {
@@ -615,6 +621,7 @@ QWidget* CreateComboBox(WindowObject& w, const CreateParams& p) {
     combo->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(30);
+    combo->view()->setTextElideMode(Qt::ElideNone);
     const HWND h = w.handle;
     QObject::connect(combo, &QComboBox::activated, [h] {
         if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_SELCHANGE);
