@@ -113,12 +113,15 @@ Font* DefaultFont() {
 }
 
 Object* Stock(int index) {
-    static Object* objects[] = {
-        new Brush(false, RGB(255, 255, 255)), new Brush(false, RGB(192, 192, 192)),
-        new Brush(false, RGB(128, 128, 128)), new Brush(false, RGB(64, 64, 64)),
-        new Brush(false, RGB(0, 0, 0)),       new Brush(true, 0),
-        new Pen(PS_SOLID, 1, RGB(255, 255, 255)), new Pen(PS_SOLID, 1, RGB(0, 0, 0)),
-        new Pen(PS_NULL, 1, 0)};
+    static Object* objects[] = {new Brush(false, RGB(255, 255, 255)),
+                                new Brush(false, RGB(192, 192, 192)),
+                                new Brush(false, RGB(128, 128, 128)),
+                                new Brush(false, RGB(64, 64, 64)),
+                                new Brush(false, RGB(0, 0, 0)),
+                                new Brush(true, 0),
+                                new Pen(PS_SOLID, 1, RGB(255, 255, 255)),
+                                new Pen(PS_SOLID, 1, RGB(0, 0, 0)),
+                                new Pen(PS_NULL, 1, 0)};
     static const bool marked = [] {
         for (Object* o : objects) o->stock = true;
         return true;
@@ -191,11 +194,21 @@ public:
         q.setCapStyle(Qt::FlatCap);
         q.setJoinStyle(Qt::MiterJoin);
         switch (pen.style) {
-            case PS_DASH: q.setStyle(Qt::DashLine); break;
-            case PS_DOT: q.setStyle(Qt::DotLine); break;
-            case PS_DASHDOT: q.setStyle(Qt::DashDotLine); break;
-            case PS_DASHDOTDOT: q.setStyle(Qt::DashDotDotLine); break;
-            default: q.setStyle(Qt::SolidLine); break;
+            case PS_DASH:
+                q.setStyle(Qt::DashLine);
+                break;
+            case PS_DOT:
+                q.setStyle(Qt::DotLine);
+                break;
+            case PS_DASHDOT:
+                q.setStyle(Qt::DashDotLine);
+                break;
+            case PS_DASHDOTDOT:
+                q.setStyle(Qt::DashDotDotLine);
+                break;
+            default:
+                q.setStyle(Qt::SolidLine);
+                break;
         }
         return q;
     }
@@ -232,7 +245,8 @@ DeviceContext* Dc(HDC h) { return reinterpret_cast<DeviceContext*>(h); }
 
 QString Text(const char* text, int length) {
     if (!text) return {};
-    return ToQString(length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length)));
+    return ToQString(length < 0 ? std::string_view(text)
+                                : std::string_view(text, static_cast<size_t>(length)));
 }
 
 QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -279,15 +293,24 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
 
 COLORREF SysColorFallback(int index) {
     switch (index) {
-        case COLOR_WINDOW: return RGB(255, 255, 255);
-        case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-        case COLOR_BTNFACE: return RGB(240, 240, 240);
-        case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-        case COLOR_GRAYTEXT: return RGB(109, 109, 109);
-        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-        case COLOR_INFOBK: return RGB(255, 255, 225);
-        default: return RGB(0, 0, 0);
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_HIGHLIGHT:
+            return RGB(0, 120, 215);
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_BTNFACE:
+            return RGB(240, 240, 240);
+        case COLOR_BTNSHADOW:
+            return RGB(160, 160, 160);
+        case COLOR_GRAYTEXT:
+            return RGB(109, 109, 109);
+        case COLOR_BTNHIGHLIGHT:
+            return RGB(255, 255, 255);
+        case COLOR_INFOBK:
+            return RGB(255, 255, 225);
+        default:
+            return RGB(0, 0, 0);
     }
 }
 
@@ -372,9 +395,12 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (!d || !o) return nullptr;
     State& s = d->state;
     switch (o->kind) {
-        case Kind::Pen: return ToHandle(std::exchange(s.pen, static_cast<Pen*>(o)));
-        case Kind::Brush: return ToHandle(std::exchange(s.brush, static_cast<Brush*>(o)));
-        case Kind::Font: return ToHandle(std::exchange(s.font, static_cast<Font*>(o)));
+        case Kind::Pen:
+            return ToHandle(std::exchange(s.pen, static_cast<Pen*>(o)));
+        case Kind::Brush:
+            return ToHandle(std::exchange(s.brush, static_cast<Brush*>(o)));
+        case Kind::Font:
+            return ToHandle(std::exchange(s.font, static_cast<Font*>(o)));
         case Kind::Bitmap: {
             if (!d->IsMemory()) return nullptr;
             Bitmap* previous = d->SelectedBitmap();
@@ -389,18 +415,30 @@ COLORREF GetSysColor(int index) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return SysColorFallback(index);
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-        case COLOR_WINDOW: return FromQColor(palette.color(QPalette::Base));
-        case COLOR_WINDOWTEXT: return FromQColor(palette.color(QPalette::Text));
-        case COLOR_HIGHLIGHT: return FromQColor(palette.color(QPalette::Highlight));
-        case COLOR_HIGHLIGHTTEXT: return FromQColor(palette.color(QPalette::HighlightedText));
-        case COLOR_BTNFACE: return FromQColor(palette.color(QPalette::Button));
-        case COLOR_BTNTEXT: return FromQColor(palette.color(QPalette::ButtonText));
-        case COLOR_BTNSHADOW: return FromQColor(palette.color(QPalette::Dark));
-        case COLOR_BTNHIGHLIGHT: return FromQColor(palette.color(QPalette::Light));
-        case COLOR_GRAYTEXT: return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));
-        case COLOR_INFOBK: return FromQColor(palette.color(QPalette::ToolTipBase));
-        case COLOR_INFOTEXT: return FromQColor(palette.color(QPalette::ToolTipText));
-        default: return SysColorFallback(index);
+        case COLOR_WINDOW:
+            return FromQColor(palette.color(QPalette::Base));
+        case COLOR_WINDOWTEXT:
+            return FromQColor(palette.color(QPalette::Text));
+        case COLOR_HIGHLIGHT:
+            return FromQColor(palette.color(QPalette::Highlight));
+        case COLOR_HIGHLIGHTTEXT:
+            return FromQColor(palette.color(QPalette::HighlightedText));
+        case COLOR_BTNFACE:
+            return FromQColor(palette.color(QPalette::Button));
+        case COLOR_BTNTEXT:
+            return FromQColor(palette.color(QPalette::ButtonText));
+        case COLOR_BTNSHADOW:
+            return FromQColor(palette.color(QPalette::Dark));
+        case COLOR_BTNHIGHLIGHT:
+            return FromQColor(palette.color(QPalette::Light));
+        case COLOR_GRAYTEXT:
+            return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));
+        case COLOR_INFOBK:
+            return FromQColor(palette.color(QPalette::ToolTipBase));
+        case COLOR_INFOTEXT:
+            return FromQColor(palette.color(QPalette::ToolTipText));
+        default:
+            return SysColorFallback(index);
     }
 }
 
@@ -446,7 +484,9 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     return dc ? std::exchange(Dc(dc)->state.textColor, color) : CLR_INVALID;
 }
 COLORREF GetTextColor(HDC dc) { return dc ? Dc(dc)->state.textColor : CLR_INVALID; }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return dc ? std::exchange(Dc(dc)->state.bkColor, color) : CLR_INVALID; }
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return dc ? std::exchange(Dc(dc)->state.bkColor, color) : CLR_INVALID;
+}
 COLORREF GetBkColor(HDC dc) { return dc ? Dc(dc)->state.bkColor : CLR_INVALID; }
 int SetBkMode(HDC dc, int mode) {
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
@@ -509,7 +549,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     const QBrush brush = d->MakeBrush();
     if (pen.style() == Qt::NoPen) {
         // Without a pen the interior is one pixel smaller on the right and at the bottom.
-        if (brush.style() != Qt::NoBrush) p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
+        if (brush.style() != Qt::NoBrush)
+            p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
         return TRUE;
     }
     if (pen.width() > 1) {
@@ -602,7 +643,9 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     const bool single = format & DT_SINGLELINE;
     if (single) {
         flags |= Qt::TextSingleLine;
-        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+        flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+                 : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                        : Qt::AlignTop;
     } else {
         flags |= Qt::AlignTop;
     }
@@ -618,10 +661,11 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
         s = m.elidedText(s, mode, r.width(), flags & Qt::TextShowMnemonic);
     }
     if (format & DT_CALCRECT) {
-        const QRect bound = m.boundingRect(single ? QRect(r.left(), r.top(), 0, 0) : QRect(r.left(), r.top(), r.width(), 0),
-                                           (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter |
-                                                      Qt::AlignBottom)) | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                                           s);
+        const QRect bound = m.boundingRect(
+            single ? QRect(r.left(), r.top(), 0, 0) : QRect(r.left(), r.top(), r.width(), 0),
+            (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+            s);
         const int width = single || !(format & DT_WORDBREAK) ? bound.width() : std::max(bound.width(), 0);
         rect->right = rect->left + width;
         rect->bottom = rect->top + bound.height();
@@ -744,6 +788,7 @@ int MulDiv(int number, int numerator, int denominator) {
         divisor = -divisor;
     }
     // Rounds half away from zero, as Windows does.
-    const long long q = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+    const long long q =
+        product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
     return static_cast<int>(q);
 }

@@ -36,11 +36,20 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     box.setWindowTitle(gdi::ToQString(caption ? caption : "Ошибка"));
     box.setText(gdi::ToQString(text ? text : ""));
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONASTERISK:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const std::vector<Button>& buttons = Buttons(type);

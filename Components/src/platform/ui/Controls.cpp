@@ -101,7 +101,9 @@ private:
     HWND m_handle;
 };
 
-QWidget* CreatePlatform(WindowObject& w, const CreateParams& p) { return new PlatformWidget(w.handle, p.parentWidget); }
+QWidget* CreatePlatform(WindowObject& w, const CreateParams& p) {
+    return new PlatformWidget(w.handle, p.parentWidget);
+}
 
 LRESULT PlatformProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultWindowProc(w, message, wParam, lParam);
@@ -151,7 +153,8 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
             button = radio;
             break;
         }
-        case BS_GROUPBOX: return new QGroupBox(p.parentWidget);
+        case BS_GROUPBOX:
+            return new QGroupBox(p.parentWidget);
         default: {
             auto* push = new QPushButton(p.parentWidget);
             push->setAutoDefault(false);
@@ -169,8 +172,11 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
             // Only the auto styles change their state themselves; the parent decides for the others.
             QSignalBlocker block(button);
             if (auto* check = qobject_cast<QCheckBox*>(button)) {
-                static constexpr Qt::CheckState kBefore[] = {Qt::PartiallyChecked, Qt::Unchecked, Qt::Checked};
-                check->setCheckState(check->isTristate() ? kBefore[check->checkState()] : (check->isChecked() ? Qt::Unchecked : Qt::Checked));
+                static constexpr Qt::CheckState kBefore[] = {Qt::PartiallyChecked, Qt::Unchecked,
+                                                             Qt::Checked};
+                check->setCheckState(check->isTristate()
+                                         ? kBefore[check->checkState()]
+                                         : (check->isChecked() ? Qt::Unchecked : Qt::Checked));
             } else {
                 button->setChecked(!button->isChecked());
             }
@@ -195,14 +201,16 @@ LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         case BM_GETCHECK:
             if (auto* check = qobject_cast<QCheckBox*>(button))
-                return check->checkState() == Qt::Checked ? BST_CHECKED
-                       : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+                return check->checkState() == Qt::Checked            ? BST_CHECKED
+                       : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                                     : BST_UNCHECKED;
             return button && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK:
             if (auto* check = qobject_cast<QCheckBox*>(button))
                 check->setCheckState(wParam == BST_CHECKED ? Qt::Checked
-                                     : wParam == BST_INDETERMINATE && check->isTristate() ? Qt::PartiallyChecked
-                                                                                        : Qt::Unchecked);
+                                     : wParam == BST_INDETERMINATE && check->isTristate()
+                                         ? Qt::PartiallyChecked
+                                         : Qt::Unchecked);
             else if (button && button->isCheckable())
                 button->setChecked(wParam == BST_CHECKED);
             return 0;
@@ -215,7 +223,8 @@ LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_KILLFOCUS:
             NotifyParent(w, BN_KILLFOCUS);
             break;
-        default: break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -234,8 +243,10 @@ QWidget* CreateEdit(WindowObject& w, const CreateParams& p) {
     if (p.style & ES_MULTILINE) {
         auto* edit = new QPlainTextEdit(p.parentWidget);
         edit->setReadOnly(p.style & ES_READONLY);
-        edit->setLineWrapMode((p.style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        edit->setVerticalScrollBarPolicy((p.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode((p.style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                        : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy((p.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
         edit->setTabChangesFocus(true);
         w.client = edit->viewport();
         QObject::connect(edit, &QPlainTextEdit::textChanged, [h, edit, changed] {
@@ -259,8 +270,11 @@ QWidget* CreateEdit(WindowObject& w, const CreateParams& p) {
     edit->setMaxLength(30000);
     if (p.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
     if (p.style & ES_NUMBER)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setAlignment((p.style & ES_CENTER) ? Qt::AlignHCenter : (p.style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setAlignment((p.style & ES_CENTER)  ? Qt::AlignHCenter
+                       : (p.style & ES_RIGHT) ? Qt::AlignRight
+                                              : Qt::AlignLeft);
     QObject::connect(edit, &QLineEdit::textChanged, changed);
     return edit;
 }
@@ -277,7 +291,9 @@ LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: {
-            const std::string text = line ? FromQString(line->text()) : multi ? LfToCrLf(FromQString(multi->toPlainText())) : w.text;
+            const std::string text = line    ? FromQString(line->text())
+                                     : multi ? LfToCrLf(FromQString(multi->toPlainText()))
+                                             : w.text;
             return message == WM_GETTEXT ? CopyText(text, wParam, lParam) : static_cast<LRESULT>(text.size());
         }
         case EM_LIMITTEXT: {
@@ -286,7 +302,8 @@ LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (line) line->setMaxLength(static_cast<int>(std::min<size_t>(limit, INT_MAX)));
             return 0;
         }
-        case EM_GETLIMITTEXT: return static_cast<LRESULT>(StateOf<EditState>(w).limit);
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(StateOf<EditState>(w).limit);
         case EM_SETREADONLY:
             if (line) line->setReadOnly(wParam);
             if (multi) multi->setReadOnly(wParam);
@@ -302,7 +319,8 @@ LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (start < 0)
                     line->deselect();
                 else
-                    line->setSelection(start, (end < 0 ? static_cast<int>(line->text().size()) : end) - start);
+                    line->setSelection(start,
+                                       (end < 0 ? static_cast<int>(line->text().size()) : end) - start);
             }
             if (multi) {
                 QTextCursor cursor = multi->textCursor();
@@ -334,9 +352,14 @@ LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (line) line->insert(ToQString(TextArg(lParam)));
             if (multi) multi->insertPlainText(ToQString(CrLfToLf(TextArg(lParam))));
             return 0;
-        case WM_SETFOCUS: NotifyParent(w, EN_SETFOCUS); break;
-        case WM_KILLFOCUS: NotifyParent(w, EN_KILLFOCUS); break;
-        default: break;
+        case WM_SETFOCUS:
+            NotifyParent(w, EN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, EN_KILLFOCUS);
+            break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -348,7 +371,9 @@ QWidget* CreateStatic(WindowObject&, const CreateParams& p) {
     label->setTextFormat(Qt::PlainText);
     const DWORD type = p.style & SS_TYPEMASK;
     label->setWordWrap(type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP);
-    const Qt::Alignment h = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment h = type == SS_CENTER  ? Qt::AlignHCenter
+                            : type == SS_RIGHT ? Qt::AlignRight
+                                               : Qt::AlignLeft;
     label->setAlignment(h | Qt::AlignTop);
     if (p.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return label;
@@ -364,7 +389,8 @@ LRESULT StaticProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONUP:
             if (w.style & SS_NOTIFY) NotifyParent(w, STN_CLICKED);
             break;
-        default: break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -437,18 +463,20 @@ struct Quiet {
 
 QWidget* CreateListBox(WindowObject& w, const CreateParams& p) {
     auto* list = new QListWidget(p.parentWidget);
-    list->setSelectionMode((p.style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+    list->setSelectionMode((p.style & LBS_MULTIPLESEL)   ? QAbstractItemView::MultiSelection
                            : (p.style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     // Texts too long for the row are cut, as in a Windows list box, not elided or scrolled to.
     list->setTextElideMode(Qt::ElideNone);
-    list->setHorizontalScrollBarPolicy((p.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy((p.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
     w.client = list->viewport();
     const HWND h = w.handle;
     QObject::connect(list, &QListWidget::itemSelectionChanged, [h] {
         WindowObject* o = FindWindow(h);
-        if (o && (o->style & LBS_NOTIFY) && StateOf<ListState>(*o).quiet == 0) NotifyParent(*o, LBN_SELCHANGE);
+        if (o && (o->style & LBS_NOTIFY) && StateOf<ListState>(*o).quiet == 0)
+            NotifyParent(*o, LBN_SELCHANGE);
     });
     QObject::connect(list, &QListWidget::itemDoubleClicked, [h] {
         WindowObject* o = FindWindow(h);
@@ -468,7 +496,8 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     QItemSelectionModel* selection = view->selectionModel();
     auto index = [&](int r) { return model->index(r, column); };
     switch (message) {
-        case LB_ADDSTRING: return InsertItem(model, -1, TextArg(lParam), w.style & LBS_SORT);
+        case LB_ADDSTRING:
+            return InsertItem(model, -1, TextArg(lParam), w.style & LBS_SORT);
         case LB_INSERTSTRING: {
             const int r = InsertItem(model, row, TextArg(lParam), false);
             return r < 0 ? LB_ERR : r;
@@ -482,7 +511,8 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             model->removeRows(0, count);
             return 0;
         }
-        case LB_GETCOUNT: return count;
+        case LB_GETCOUNT:
+            return count;
         case LB_GETTEXT:
             if (row < 0 || row >= count) return LB_ERR;
             return CopyText(ItemText(model, row, column), static_cast<WPARAM>(-1) >> 1, lParam);
@@ -491,7 +521,8 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(ItemText(model, row, column).size());
         case LB_GETCURSEL: {
             const QModelIndex current = view->currentIndex();
-            return current.isValid() && (!selection || selection->isSelected(current)) ? current.row() : LB_ERR;
+            return current.isValid() && (!selection || selection->isSelected(current)) ? current.row()
+                                                                                       : LB_ERR;
         }
         case LB_SETCURSEL: {
             Quiet quiet(w);
@@ -520,7 +551,8 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case LB_GETSELCOUNT: return selection ? static_cast<LRESULT>(selection->selectedRows(column).size()) : LB_ERR;
+        case LB_GETSELCOUNT:
+            return selection ? static_cast<LRESULT>(selection->selectedRows(column).size()) : LB_ERR;
         case LB_GETSELITEMS: {
             if (!selection || !lParam) return LB_ERR;
             std::vector<int> rows;
@@ -530,13 +562,16 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             std::copy_n(rows.begin(), n, reinterpret_cast<int*>(lParam));
             return static_cast<LRESULT>(n);
         }
-        case LB_GETITEMDATA: return row < 0 || row >= count ? LB_ERR : ItemData(model, row);
-        case LB_SETITEMDATA: return row < 0 || row >= count ? LB_ERR : SetItemData(model, row, lParam);
+        case LB_GETITEMDATA:
+            return row < 0 || row >= count ? LB_ERR : ItemData(model, row);
+        case LB_SETITEMDATA:
+            return row < 0 || row >= count ? LB_ERR : SetItemData(model, row, lParam);
         case LB_GETITEMRECT: {
             if (row < 0 || row >= count || !lParam) return LB_ERR;
             // A row is as wide as the client area, however long its text.
             const QRect r = view->visualRect(index(row));
-            *reinterpret_cast<RECT*>(lParam) = {r.left(), r.top(), view->viewport()->width(), r.top() + r.height()};
+            *reinterpret_cast<RECT*>(lParam) = {r.left(), r.top(), view->viewport()->width(),
+                                                r.top() + r.height()};
             return 1;
         }
         case LB_GETITEMHEIGHT: {
@@ -572,9 +607,14 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             // The drop-down list of a combo box shows the combo's font.
             if (!w.ownsWidget && !w.font) return SendMessage(w.parent, WM_GETFONT, 0, 0);
             break;
-        case WM_SETFOCUS: NotifyParent(w, LBN_SETFOCUS); break;
-        case WM_KILLFOCUS: NotifyParent(w, LBN_KILLFOCUS); break;
-        default: break;
+        case WM_SETFOCUS:
+            NotifyParent(w, LBN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, LBN_KILLFOCUS);
+            break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -599,7 +639,8 @@ public:
         NotifyParent(*w, CBN_DROPDOWN);
         // The list asks its combo box for its colours before it shows, as on Windows.
         const HDC dc = GetDC(state.list);
-        SendMessage(m_handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(state.list));
+        SendMessage(m_handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(state.list));
         ReleaseDC(state.list, dc);
         QComboBox::showPopup();
         // Qt widens the list to its longest item; a Windows drop-down is as wide as its combo box.
@@ -660,9 +701,13 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (row < 0 || row >= count) return CB_ERR;
             quietly([&] { combo->removeItem(row); });
             return count - 1;
-        case CB_RESETCONTENT: quietly([&] { combo->clear(); }); return 0;
-        case CB_GETCOUNT: return count;
-        case CB_GETCURSEL: return combo->currentIndex();
+        case CB_RESETCONTENT:
+            quietly([&] { combo->clear(); });
+            return 0;
+        case CB_GETCOUNT:
+            return count;
+        case CB_GETCURSEL:
+            return combo->currentIndex();
         case CB_SETCURSEL:
             quietly([&] { combo->setCurrentIndex(row >= 0 && row < count ? row : -1); });
             return row >= 0 && row < count ? row : CB_ERR;
@@ -683,32 +728,44 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             quietly([&] { combo->setCurrentIndex(r); });
             return r;
         }
-        case CB_GETITEMDATA: return row < 0 || row >= count ? CB_ERR : ItemData(model, row);
-        case CB_SETITEMDATA: return row < 0 || row >= count ? CB_ERR : SetItemData(model, row, lParam);
+        case CB_GETITEMDATA:
+            return row < 0 || row >= count ? CB_ERR : ItemData(model, row);
+        case CB_SETITEMDATA:
+            return row < 0 || row >= count ? CB_ERR : SetItemData(model, row, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam)
                 combo->showPopup();
             else
                 combo->hidePopup();
             return TRUE;
-        case CB_GETDROPPEDSTATE: return combo->view()->isVisible() ? TRUE : FALSE;
+        case CB_GETDROPPEDSTATE:
+            return combo->view()->isVisible() ? TRUE : FALSE;
         case CB_LIMITTEXT:
             StateOf<ComboState>(w).limit = wParam;
-            if (combo->lineEdit()) combo->lineEdit()->setMaxLength(wParam ? static_cast<int>(std::min<WPARAM>(wParam, INT_MAX)) : 32767);
+            if (combo->lineEdit())
+                combo->lineEdit()->setMaxLength(wParam ? static_cast<int>(std::min<WPARAM>(wParam, INT_MAX))
+                                                       : 32767);
             return TRUE;
         case WM_SETTEXT:
             if (!combo->isEditable()) return CB_ERR;
             DefaultWindowProc(w, message, wParam, lParam);
             combo->setEditText(ToQString(w.text));
             return TRUE;
-        case WM_GETTEXT: return CopyText(FromQString(combo->currentText()), wParam, lParam);
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(FromQString(combo->currentText()).size());
+        case WM_GETTEXT:
+            return CopyText(FromQString(combo->currentText()), wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(FromQString(combo->currentText()).size());
         case WM_CTLCOLORLISTBOX:
             if (w.parent) return SendMessage(w.parent, message, wParam, lParam);
             break;
-        case WM_SETFOCUS: NotifyParent(w, CBN_SETFOCUS); break;
-        case WM_KILLFOCUS: NotifyParent(w, CBN_KILLFOCUS); break;
-        default: break;
+        case WM_SETFOCUS:
+            NotifyParent(w, CBN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, CBN_KILLFOCUS);
+            break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -741,7 +798,8 @@ constexpr int kTipPaddingY = 1;
 class ToolTipWidget : public QWidget {
 public:
     ToolTipWidget(HWND handle, QWidget* parent)
-        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_handle(handle) {
+        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          m_handle(handle) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -755,19 +813,23 @@ protected:
         p.fillRect(rect(), gdi::ToQColor(s.background));
         p.setPen(gdi::ToQColor(s.foreground));
         if (w->style & WS_BORDER) p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const std::string& text = s.trackedTool < s.tools.size() ? s.tools[s.trackedTool].text : std::string();
+        const std::string& text =
+            s.trackedTool < s.tools.size() ? s.tools[s.trackedTool].text : std::string();
         p.setFont(font());
         const int flags = (w->style & TTS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
         p.drawText(rect().adjusted(kTipPaddingX + s.margin.left, kTipPaddingY + s.margin.top,
                                    -(kTipPaddingX + s.margin.right), -(kTipPaddingY + s.margin.bottom)),
-                   flags | Qt::AlignLeft | Qt::AlignTop | (s.maxWidth >= 0 ? Qt::TextWordWrap : 0), ToQString(text));
+                   flags | Qt::AlignLeft | Qt::AlignTop | (s.maxWidth >= 0 ? Qt::TextWordWrap : 0),
+                   ToQString(text));
     }
 
 private:
     HWND m_handle;
 };
 
-QWidget* CreateToolTip(WindowObject& w, const CreateParams& p) { return new ToolTipWidget(w.handle, p.parentWidget); }
+QWidget* CreateToolTip(WindowObject& w, const CreateParams& p) {
+    return new ToolTipWidget(w.handle, p.parentWidget);
+}
 
 Tool* FindTool(ToolTipState& s, const TOOLINFO* info, size_t* index = nullptr) {
     if (!info) return nullptr;
@@ -792,7 +854,8 @@ void LayOutTip(WindowObject& w) {
     const std::string& text = s.trackedTool < s.tools.size() ? s.tools[s.trackedTool].text : std::string();
     const QFontMetrics m(widget->font());
     const int flags = (w.style & TTS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-    QRect bound = s.maxWidth >= 0 ? m.boundingRect(QRect(0, 0, s.maxWidth, 100000), flags | Qt::TextWordWrap, ToQString(text))
+    QRect bound = s.maxWidth >= 0 ? m.boundingRect(QRect(0, 0, s.maxWidth, 100000), flags | Qt::TextWordWrap,
+                                                   ToQString(text))
                                   : m.boundingRect(QRect(0, 0, 100000, 100000), flags, ToQString(text));
     const int width = bound.width() + 2 * kTipPaddingX + s.margin.left + s.margin.right;
     const int height = bound.height() + 2 * kTipPaddingY + s.margin.top + s.margin.bottom;
@@ -819,7 +882,8 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         }
-        case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(s.tools.size());
+        case TTM_GETTOOLCOUNT:
+            return static_cast<LRESULT>(s.tools.size());
         case TTM_UPDATETIPTEXT:
             if (Tool* tool = FindTool(s, info)) {
                 tool->text = ToolText(info);
@@ -844,10 +908,7 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
                 s.tracking = true;
                 s.trackedTool = index;
                 LayOutTip(w);
-                if (w.widget) {
-                    w.widget->show();
-                    w.widget->raise();
-                }
+                if (w.widget) w.widget->show();
             }
             return 0;
         }
@@ -855,8 +916,10 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             s.active = wParam != 0;
             if (!s.active && w.widget) w.widget->hide();
             return 0;
-        case TTM_SETMAXTIPWIDTH: return std::exchange(s.maxWidth, static_cast<int>(lParam));
-        case TTM_GETMAXTIPWIDTH: return s.maxWidth;
+        case TTM_SETMAXTIPWIDTH:
+            return std::exchange(s.maxWidth, static_cast<int>(lParam));
+        case TTM_GETMAXTIPWIDTH:
+            return s.maxWidth;
         case TTM_SETTIPBKCOLOR:
             s.background = static_cast<COLORREF>(wParam);
             if (w.widget) w.widget->update();
@@ -865,8 +928,10 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             s.foreground = static_cast<COLORREF>(wParam);
             if (w.widget) w.widget->update();
             return 0;
-        case TTM_GETTIPBKCOLOR: return s.background;
-        case TTM_GETTIPTEXTCOLOR: return s.foreground;
+        case TTM_GETTIPBKCOLOR:
+            return s.background;
+        case TTM_GETTIPTEXTCOLOR:
+            return s.foreground;
         case TTM_SETMARGIN:
             if (lParam) s.margin = *reinterpret_cast<const RECT*>(lParam);
             return 0;
@@ -878,7 +943,8 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             if (w.widget && w.widget->isVisible()) LayOutTip(w);
             return r;
         }
-        default: break;
+        default:
+            break;
     }
     return DefaultWindowProc(w, message, wParam, lParam);
 }
@@ -937,7 +1003,9 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     return TRUE;
 }
 
-BOOL SetDlgItemText(HWND dialog, int id, const char* text) { return SetWindowText(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
 
 UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
     return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), buffer, size));

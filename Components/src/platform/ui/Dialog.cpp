@@ -52,26 +52,31 @@ void Command(HWND dialog, int id) {
     const HWND control = GetDlgItem(dialog, id);
     // A disabled button does not answer its key.
     if (control && !IsWindowEnabled(control)) return;
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(control));
 }
 
 QWidget* CreateDialogWidget(WindowObject& w, const CreateParams& p) { return CreatePlatformWidget(w, p); }
 
 LRESULT DialogProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CLOSE: Command(w.handle, IDCANCEL); return 0;
+        case WM_CLOSE:
+            Command(w.handle, IDCANCEL);
+            return 0;
         case DM_GETDEFID: {
             DialogState* s = StateOf(w.handle);
             if (s && s->defaultId) return MAKELONG(s->defaultId, DC_HASDEFID);
             for (HWND child : w.children)
-                if ((GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsPushButton(child))
+                if ((GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+                    IsPushButton(child))
                     return MAKELONG(GetDlgCtrlID(child), DC_HASDEFID);
             return 0;
         }
         case DM_SETDEFID:
             if (DialogState* s = StateOf(w.handle)) s->defaultId = static_cast<int>(wParam);
             return TRUE;
-        default: return DefaultWindowProc(w, message, wParam, lParam);
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
     }
 }
 
@@ -104,8 +109,9 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
     const BaseUnits units = FontBaseUnits(font);
     const DWORD style = (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     SetPendingImpl(impl);
-    const HWND h = CreateWindowEx(0, kDialogClass, dialog.caption, style, 0, 0, MulDiv(dialog.cx, units.cx, 4),
-                                  MulDiv(dialog.cy, units.cy, 8), owner, nullptr, nullptr, nullptr);
+    const HWND h =
+        CreateWindowEx(0, kDialogClass, dialog.caption, style, 0, 0, MulDiv(dialog.cx, units.cx, 4),
+                       MulDiv(dialog.cy, units.cy, 8), owner, nullptr, nullptr, nullptr);
     SetPendingImpl(nullptr);
     if (!h) {
         DeleteObject(font);
@@ -121,9 +127,10 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
         MapDialogRect(h, &r);
         const DWORD itemStyle = item.style | WS_CHILD | WS_VISIBLE;
-        const HWND control = CreateWindowEx(item.exStyle, item.className, item.text ? item.text : "", itemStyle, r.left,
-                                            r.top, r.right - r.left, r.bottom - r.top, h,
-                                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), nullptr, nullptr);
+        const HWND control =
+            CreateWindowEx(item.exStyle, item.className, item.text ? item.text : "", itemStyle, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, h,
+                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), nullptr, nullptr);
         if (!control) {
             // A template naming a class we do not have is a fault of the program: no half-made dialog.
             DestroyWindow(h);
@@ -133,7 +140,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
         if (!focus && (item.style & WS_TABSTOP) && !(item.style & WS_DISABLED)) focus = control;
     }
     if (!IsWindow(h)) return nullptr;
-    if (SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) && focus && IsWindow(focus)) SetFocus(focus);
+    if (SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) && focus && IsWindow(focus))
+        SetFocus(focus);
     if (!IsWindow(h)) return nullptr;
     if (dialog.style & DS_CENTER) CenterWindow(h);
     return h;
@@ -192,11 +200,14 @@ BOOL Dialog::OnCommand(WORD, WORD, HWND) { return FALSE; }
 
 BOOL Dialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-        case WM_INITDIALOG: result = OnInitDialog(reinterpret_cast<HWND>(wParam), lParam); return TRUE;
+        case WM_INITDIALOG:
+            result = OnInitDialog(reinterpret_cast<HWND>(wParam), lParam);
+            return TRUE;
         case WM_COMMAND:
             result = 0;
             return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -235,23 +246,28 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 BOOL IsDialogMessage(HWND dialog, MSG* message) {
     if (!message || message->message != WM_KEYDOWN || !IsWithin(dialog, message->hwnd)) return FALSE;
     switch (message->wParam) {
-        case VK_ESCAPE: Command(dialog, IDCANCEL); return TRUE;
+        case VK_ESCAPE:
+            Command(dialog, IDCANCEL);
+            return TRUE;
         case VK_RETURN: {
             const HWND focus = message->hwnd;
             char name[16] = {};
             GetClassName(focus, name, sizeof name);
             const DWORD style = static_cast<DWORD>(GetWindowLong(focus, GWL_STYLE));
-            if (std::strcmp(name, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_WANTRETURN)) return FALSE;
+            if (std::strcmp(name, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_WANTRETURN))
+                return FALSE;
             int id = IDOK;
             if (focus != dialog && IsPushButton(focus)) {
                 id = GetDlgCtrlID(focus);
             } else {
                 const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
-                if (HIWORD(static_cast<DWORD_PTR>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD_PTR>(def));
+                if (HIWORD(static_cast<DWORD_PTR>(def)) == DC_HASDEFID)
+                    id = LOWORD(static_cast<DWORD_PTR>(def));
             }
             Command(dialog, id);
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

@@ -60,7 +60,8 @@ protected:
     // WM_COMMAND: the control id, the notification code and the control.
     virtual BOOL OnCommand(WORD id, WORD code, HWND control);
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     UINT m_templateId;

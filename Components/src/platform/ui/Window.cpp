@@ -108,7 +108,8 @@ LRESULT CallChain(WindowObject& w, size_t below, UINT message, WPARAM wParam, LP
         if (impl->ProcessWindowMessage(w.handle, message, wParam, lParam, result)) return result;
         if (w.dead) return 0;
         auto it = std::find(w.chain.begin(), w.chain.end(), impl);
-        next = it == w.chain.end() ? std::min(next - 1, w.chain.size()) : static_cast<size_t>(it - w.chain.begin());
+        next = it == w.chain.end() ? std::min(next - 1, w.chain.size())
+                                   : static_cast<size_t>(it - w.chain.begin());
     }
     if (w.dead) return 0;
     return w.cls->proc(w, message, wParam, lParam);
@@ -182,44 +183,71 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 }
 
 UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
-    const int index = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : -1;
+    const int index = button == Qt::LeftButton     ? 0
+                      : button == Qt::RightButton  ? 1
+                      : button == Qt::MiddleButton ? 2
+                                                   : -1;
     if (index < 0) return 0;
     static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN};
     switch (type) {
-        case QEvent::MouseButtonPress: return kDown[index];
-        case QEvent::MouseButtonRelease: return kUp[index];
-        case QEvent::MouseButtonDblClick: return kDouble[index];
-        default: return 0;
+        case QEvent::MouseButtonPress:
+            return kDown[index];
+        case QEvent::MouseButtonRelease:
+            return kUp[index];
+        case QEvent::MouseButtonDblClick:
+            return kDouble[index];
+        default:
+            return 0;
     }
 }
 
 WPARAM VirtualKey(int key) {
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return static_cast<WPARAM>(key);
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return static_cast<WPARAM>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        default: return 0;
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        default:
+            return 0;
     }
 }
 
@@ -240,11 +268,16 @@ public:
             case QEvent::MouseButtonDblClick: {
                 if (!fromClient) return false;
                 auto* me = static_cast<QMouseEvent*>(e);
-                const UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
+                const UINT message =
+                    e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
                 if (!message) return false;
                 const QPoint p = me->position().toPoint();
-                MSG m{m_handle, message, MouseKeys(me->buttons(), me->modifiers()), MAKELPARAM(p.x(), p.y()),
-                      GetTickCount(), CursorPoint()};
+                MSG m{m_handle,
+                      message,
+                      MouseKeys(me->buttons(), me->modifiers()),
+                      MAKELPARAM(p.x(), p.y()),
+                      GetTickCount(),
+                      CursorPoint()};
                 return !RouteInput(*w, m);
             }
             case QEvent::KeyPress:
@@ -258,7 +291,8 @@ public:
                 if (!RouteInput(*w, m)) return true;
                 if (!down || ke->text().isEmpty() || !FindWindow(m_handle)) return false;
                 for (char c : gdi::FromQString(ke->text())) {
-                    MSG ch{m_handle, WM_CHAR, static_cast<unsigned char>(c), 1, GetTickCount(), CursorPoint()};
+                    MSG ch{m_handle, WM_CHAR,        static_cast<unsigned char>(c),
+                           1,        GetTickCount(), CursorPoint()};
                     WindowObject* target = FindWindow(m_handle);
                     if (!target || !RouteInput(*target, ch)) return true;
                 }
@@ -281,7 +315,8 @@ public:
                 e->ignore();
                 Dispatch(*w, WM_CLOSE, 0, 0);
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -385,9 +420,10 @@ namespace {
 void SetupWidget(WindowObject* w, QWidget* widget) {
     w->widget = widget;
     if (!w->client) w->client = widget;
-    widget->setProperty("platform.hwnd", QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(w->handle))));
-    if (w->client != widget)
-        w->client->setProperty("platform.hwnd", widget->property("platform.hwnd"));
+    widget->setProperty(
+        "platform.hwnd",
+        QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(w->handle))));
+    if (w->client != widget) w->client->setProperty("platform.hwnd", widget->property("platform.hwnd"));
     w->client->setMouseTracking(true);
     auto* translator = new Translator(w->handle);
     translator->setParent(widget);
@@ -442,14 +478,19 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             w.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             if (!w.IsChild() && w.widget) w.widget->setWindowTitle(gdi::ToQString(w.text));
             return TRUE;
-        case WM_GETTEXT: return CopyText(w.text, wParam, lParam);
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w.text.size());
+        case WM_GETTEXT:
+            return CopyText(w.text, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w.text.size());
         case WM_SETFONT:
             w.font = reinterpret_cast<HFONT>(wParam);
             if (w.widget) w.widget->setFont(gdi::ToQFont(WindowFont(w)));
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(w.font);
-        case WM_CLOSE: DestroyWindow(w.handle); return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w.font);
+        case WM_CLOSE:
+            DestroyWindow(w.handle);
+            return 0;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -465,13 +506,18 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_PAINT:
-        case WM_SIZE: w.passToQt = true; return 0;
+        case WM_SIZE:
+            w.passToQt = true;
+            return 0;
         case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        case WM_CTLCOLORLISTBOX:
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        default: return 0;
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        default:
+            return 0;
     }
 }
 
@@ -538,7 +584,8 @@ HWND WindowImpl::UnsubclassWindow() {
     return h;
 }
 
-HWND WindowImpl::Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle, UINT id) {
+HWND WindowImpl::Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle,
+                        UINT id) {
     if (m_hWnd) return nullptr;
     g_pendingImpl = this;
     const HWND h = CreateWindowEx(exStyle, kPlatformWindowClass, text, style, rect.left, rect.top,
@@ -560,7 +607,8 @@ LRESULT WindowImpl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void AddMessageFilter(MessageFilter* filter) {
-    if (filter && std::find(g_filters.begin(), g_filters.end(), filter) == g_filters.end()) g_filters.push_back(filter);
+    if (filter && std::find(g_filters.begin(), g_filters.end(), filter) == g_filters.end())
+        g_filters.push_back(filter);
 }
 
 void RemoveMessageFilter(MessageFilter* filter) { std::erase(g_filters, filter); }
@@ -615,8 +663,8 @@ QPoint ParentOffset(WindowObject& w) {
 
 }  // namespace
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU idOrMenu, HINSTANCE, void*) {
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU idOrMenu, HINSTANCE, void*) {
     if (!IsGuiThread()) return nullptr;
     const ControlClass* cls = FindControlClass(className ? className : kPlatformWindowClass);
     if (!cls || !cls->create) return nullptr;
@@ -653,7 +701,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
     if (width != CW_USEDEFAULT) Resize(*w, std::max(width, 0), std::max(height, 0));
     if (style & WS_DISABLED) widget->setEnabled(false);
     // Tab reaches only the controls that ask for it; a click still focuses the others.
-    if (child && (widget->focusPolicy() & Qt::TabFocus) && !(style & WS_TABSTOP)) widget->setFocusPolicy(Qt::ClickFocus);
+    if (child && (widget->focusPolicy() & Qt::TabFocus) && !(style & WS_TABSTOP))
+        widget->setFocusPolicy(Qt::ClickFocus);
 
     const HWND h = w->handle;
     SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
@@ -695,7 +744,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Dispatcher* d = IsGuiThread() ? GetDispatcher() : platform::ui::g_dispatcher.load();
     if (!d || (window && !IsWindow(window))) return FALSE;
-    QCoreApplication::postEvent(d, new PostedMessageEvent(MSG{window, message, wParam, lParam, GetTickCount(), {0, 0}}));
+    QCoreApplication::postEvent(
+        d, new PostedMessageEvent(MSG{window, message, wParam, lParam, GetTickCount(), {0, 0}}));
     return TRUE;
 }
 
@@ -740,7 +790,8 @@ BOOL ShowWindow(HWND window, int command) {
         w->widget->hide();
         w->style &= ~WS_VISIBLE;
     } else {
-        if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE) w->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE)
+            w->widget->setAttribute(Qt::WA_ShowWithoutActivating);
         w->widget->show();
         w->style |= WS_VISIBLE;
     }
@@ -868,7 +919,8 @@ BOOL SetWindowText(HWND window, const char* text) {
 int GetWindowText(HWND window, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
-    return static_cast<int>(SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND window) { return static_cast<int>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0)); }
@@ -889,11 +941,16 @@ HWND GetWindow(HWND window, UINT relation) {
     const auto& siblings = p->children;
     auto it = std::find(siblings.begin(), siblings.end(), window);
     switch (relation) {
-        case GW_HWNDFIRST: return siblings.front();
-        case GW_HWNDLAST: return siblings.back();
-        case GW_HWNDNEXT: return it + 1 < siblings.end() ? *(it + 1) : nullptr;
-        case GW_HWNDPREV: return it != siblings.begin() ? *(it - 1) : nullptr;
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return it + 1 < siblings.end() ? *(it + 1) : nullptr;
+        case GW_HWNDPREV:
+            return it != siblings.begin() ? *(it - 1) : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -920,10 +977,14 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
             if (w->widget && w->widget->testAttribute(Qt::WA_ForceDisabled)) style |= WS_DISABLED;
             return static_cast<LONG_PTR>(style);
         }
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-        case GWL_ID: return w->id;
-        case GWLP_USERDATA: return w->userData;
-        default: return 0;
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w->exStyle);
+        case GWL_ID:
+            return w->id;
+        case GWLP_USERDATA:
+            return w->userData;
+        default:
+            return 0;
     }
 }
 
@@ -936,16 +997,24 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
             const DWORD style = static_cast<DWORD>(value);
             w->style = style;
             if (w->widget) {
-                if (bool(style & WS_VISIBLE) != !w->widget->isHidden()) w->widget->setVisible(style & WS_VISIBLE);
+                if (bool(style & WS_VISIBLE) != !w->widget->isHidden())
+                    w->widget->setVisible(style & WS_VISIBLE);
                 w->widget->setEnabled(!(style & WS_DISABLED));
                 w->widget->update();
             }
             break;
         }
-        case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
-        case GWL_ID: w->id = static_cast<int>(value); break;
-        case GWLP_USERDATA: w->userData = value; break;
-        default: return 0;
+        case GWL_EXSTYLE:
+            w->exStyle = static_cast<DWORD>(value);
+            break;
+        case GWL_ID:
+            w->id = static_cast<int>(value);
+            break;
+        case GWLP_USERDATA:
+            w->userData = value;
+            break;
+        default:
+            return 0;
     }
     return previous;
 }
@@ -953,7 +1022,8 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
 int GetClassName(HWND window, char* buffer, int size) {
     WindowObject* w = FindWindow(window);
     if (!w) return 0;
-    return static_cast<int>(CopyText(w->cls->name, static_cast<WPARAM>(std::max(size, 0)), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        CopyText(w->cls->name, static_cast<WPARAM>(std::max(size, 0)), reinterpret_cast<LPARAM>(buffer)));
 }
 
 BOOL GetCursorPos(POINT* point) {
@@ -979,11 +1049,15 @@ int GetSystemMetrics(int index) {
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CXHTHUMB:
-        case SM_CYVSCROLL: return style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
-        case SM_CYCAPTION: return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+        case SM_CYVSCROLL:
+            return style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
+        case SM_CYCAPTION:
+            return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
         case SM_CXBORDER:
-        case SM_CYBORDER: return 1;
-        default: return 0;
+        case SM_CYBORDER:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -10,9 +10,9 @@ constexpr UINT kTipTimerMs = 80;
 // A tracking tooltip owned by the control, drawn over it in the highlight colours without a border,
 // so that it reads as the control's own text running on.
 HWND CreateTrackingToolTip(HWND control, TOOLINFO& tool, std::string& text) {
-    const HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, control, nullptr,
-                                    nullptr, nullptr);
+    const HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
+                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, control, nullptr, nullptr, nullptr);
     if (!tip) return nullptr;
     text.clear();
     tool = {};
@@ -69,7 +69,8 @@ BOOL CToolTipListBox::SubclassWindow(HWND listBox) {
     return TRUE;
 }
 
-BOOL CToolTipListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL CToolTipListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                           LRESULT& result) {
     switch (message) {
         case WM_MOUSEMOVE:
             OnMouseMove(lParam);
@@ -87,7 +88,8 @@ BOOL CToolTipListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
         case WM_DESTROY:
             OnDestroy();
             return FALSE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -158,7 +160,8 @@ BOOL CToolTipComboBox::SubclassWindow(HWND comboBox) {
     return TRUE;
 }
 
-BOOL CToolTipComboBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL CToolTipComboBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
     switch (message) {
         case WM_CTLCOLORLISTBOX:
             if (!m_list.m_hWnd) m_list.SubclassWindow(reinterpret_cast<HWND>(lParam));
@@ -175,7 +178,8 @@ BOOL CToolTipComboBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
         case WM_DESTROY:
             OnDestroy();
             return FALSE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -204,7 +208,8 @@ void CToolTipComboBox::OnMouseMove(LPARAM lParam) {
     const std::string text(buffer.data());
     if (TextWidth(m_hWnd, text) > (area.right - area.left) - 6) {
         const bool focused = GetFocus() == m_hWnd;
-        SendMessage(m_toolTip, TTM_SETTIPTEXTCOLOR, GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
+        SendMessage(m_toolTip, TTM_SETTIPTEXTCOLOR,
+                    GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
         SendMessage(m_toolTip, TTM_SETTIPBKCOLOR, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW), 0);
         POINT corner{area.left + 1, area.top + 3};
         ClientToScreen(m_hWnd, &corner);

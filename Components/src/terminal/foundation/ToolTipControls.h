@@ -17,7 +17,8 @@ public:
     HWND GetToolTip() const { return m_toolTip; }
     bool IsTipShown() const { return m_shown; }
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 protected:
     void OnMouseMove(LPARAM lParam);
@@ -46,7 +47,8 @@ public:
     // The drop-down list part; attached when the list first asks for its colours.
     const CToolTipListBox& GetListPart() const { return m_list; }
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 protected:
     void OnMouseMove(LPARAM lParam);

@@ -38,8 +38,8 @@ const DialogTemplate kCrashReportDialog{
         {"Static", IDC_CRASH_COMMENT_LABEL, "Ваш комментарий:", 25, 113, 63, 8, SS_LEFT},
         {"Edit", IDC_CRASH_COMMENT, "", 25, 123, 284, 37,
          ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
-        {"Static", IDC_CRASH_NOTICE, "Ваше сообщение будет отправлено перед выходом или перезапуском", 25, 164, 240,
-         8, SS_LEFT},
+        {"Static", IDC_CRASH_NOTICE, "Ваше сообщение будет отправлено перед выходом или перезапуском", 25,
+         164, 240, 8, SS_LEFT},
     }};
 
 // No close box: the OK button is the only way out.

@@ -100,7 +100,8 @@ TEST(DeviceContext, LinesLeaveOutTheirEndPoint) {
         SelectObject(canvas.dc, old);
         DeleteObject(pen);
         const std::set<std::pair<int, int>> expected(c.pixels.begin(), c.pixels.end());
-        EXPECT_EQ(canvas.PixelsOf(kRed), expected) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(canvas.PixelsOf(kRed), expected)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
     }
 }
 
@@ -242,8 +243,10 @@ TEST(DeviceContext, DrawTextAlignsAndMeasures) {
         bool (*check)(const RECT& ink, const RECT& box);
     };
     const Case cases[] = {
-        {DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, [](const RECT& ink, const RECT& box) { return ink.left - box.left <= 2; }},
-        {DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX, [](const RECT& ink, const RECT& box) { return box.right - ink.right <= 2; }},
+        {DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
+         [](const RECT& ink, const RECT& box) { return ink.left - box.left <= 2; }},
+        {DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX,
+         [](const RECT& ink, const RECT& box) { return box.right - ink.right <= 2; }},
         {DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
          [](const RECT& ink, const RECT& box) {
              return std::abs((ink.left - box.left) - (box.right - ink.right)) <= 2 &&
@@ -323,7 +326,8 @@ TEST(DeviceContext, MulDivRoundsHalfAwayFromZero) {
     struct Case {
         int n, num, den, expected;
     };
-    for (const Case& c : std::initializer_list<Case>{{3, 7, 4, 5}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {8, 96, 72, 11}, {1, 1, 0, -1}})
+    for (const Case& c : std::initializer_list<Case>{
+             {3, 7, 4, 5}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {8, 96, 72, 11}, {1, 1, 0, -1}})
         EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected) << c.n << "*" << c.num << "/" << c.den;
 }
 

@@ -47,7 +47,8 @@ void Type(QWidget* widget, const QString& text) {
 // A dialog that records its commands and ends on the ids it is given.
 class TestDialog : public platform::ui::Dialog {
 public:
-    explicit TestDialog(UINT id, std::vector<WORD> endOn = {IDOK, IDCANCEL}) : Dialog(id), m_endOn(std::move(endOn)) {}
+    explicit TestDialog(UINT id, std::vector<WORD> endOn = {IDOK, IDCANCEL})
+        : Dialog(id), m_endOn(std::move(endOn)) {}
 
     struct Command {
         WORD id;
@@ -90,7 +91,8 @@ platform::ui::BaseUnits ExpectedUnits() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);  // 8 points at 96 dots per inch
     const QFontMetrics m(font);
-    const int width = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width =
+        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(width / 26 + 1) / 2, m.height()};
 }
 
@@ -117,8 +119,10 @@ TEST_F(CrashDialogTemplate, ControlsSitAtTheirConvertedPositionsWithTheTemplates
         ScreenToClient(h, &corner);
         EXPECT_EQ(corner.x, MulDiv(item.x, units.cx, 4)) << item.id;
         EXPECT_EQ(corner.y, MulDiv(item.y, units.cy, 8)) << item.id;
-        EXPECT_EQ(r.right - r.left, MulDiv(item.x + item.cx, units.cx, 4) - MulDiv(item.x, units.cx, 4)) << item.id;
-        EXPECT_EQ(r.bottom - r.top, MulDiv(item.y + item.cy, units.cy, 8) - MulDiv(item.y, units.cy, 8)) << item.id;
+        EXPECT_EQ(r.right - r.left, MulDiv(item.x + item.cx, units.cx, 4) - MulDiv(item.x, units.cx, 4))
+            << item.id;
+        EXPECT_EQ(r.bottom - r.top, MulDiv(item.y + item.cy, units.cy, 8) - MulDiv(item.y, units.cy, 8))
+            << item.id;
         EXPECT_EQ(Text(control), item.text) << item.id;
     }
     EXPECT_EQ(Text(GetDlgItem(h, IDOK)), "Перезапустить");
@@ -183,10 +187,12 @@ TEST_F(CrashDialogTemplate, ModalDialogReturnsTheCodeItEndedWith) {
         INT_PTR expected;
     };
     const Case cases[] = {
-        {"Escape", [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_CRASH_SEND_REPORT)), Qt::Key_Escape); },
+        {"Escape",
+         [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_CRASH_SEND_REPORT)), Qt::Key_Escape); },
          IDCANCEL},
         {"Enter on the check box is the default button",
-         [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_CRASH_SEND_REPORT)), Qt::Key_Return); }, IDOK},
+         [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_CRASH_SEND_REPORT)), Qt::Key_Return); },
+         IDOK},
         {"Enter on a push button is that button",
          [](HWND h) { QTest::keyClick(WidgetOf(GetDlgItem(h, IDCANCEL)), Qt::Key_Return); }, IDCANCEL},
         {"click", [](HWND h) { QTest::mouseClick(WidgetOf(GetDlgItem(h, IDOK)), Qt::LeftButton); }, IDOK},
@@ -211,7 +217,9 @@ TEST_F(CrashDialogTemplate, PreviewDialogWithoutCloseBoxEndsOnlyByItsButton) {
     const DialogTemplate* preview = FindDialogTemplate(IDD_MESSAGE_BODY);
     ASSERT_NE(preview, nullptr);
     TestDialog impl(IDD_MESSAGE_BODY, {IDC_MESSAGE_BODY_OK});
-    impl.onInit = [](TestDialog& d) { SetDlgItemText(d.m_hWnd, IDC_MESSAGE_BODY_TEXT, "строка 1\r\nстрока 2"); };
+    impl.onInit = [](TestDialog& d) {
+        SetDlgItemText(d.m_hWnd, IDC_MESSAGE_BODY_TEXT, "строка 1\r\nстрока 2");
+    };
     std::string text;
     bool hasCloseButton = true;
     QTimer::singleShot(0, [&] {
@@ -221,7 +229,8 @@ TEST_F(CrashDialogTemplate, PreviewDialogWithoutCloseBoxEndsOnlyByItsButton) {
         QTest::keyClick(WidgetOf(GetDlgItem(h, IDC_MESSAGE_BODY_OK)), Qt::Key_Escape);
         WidgetOf(h)->close();
         QTimer::singleShot(20, [h] {
-            if (IsWindowVisible(h)) QTest::mouseClick(WidgetOf(GetDlgItem(h, IDC_MESSAGE_BODY_OK)), Qt::LeftButton);
+            if (IsWindowVisible(h))
+                QTest::mouseClick(WidgetOf(GetDlgItem(h, IDC_MESSAGE_BODY_OK)), Qt::LeftButton);
         });
     });
     EXPECT_EQ(impl.DoModal(nullptr), IDC_MESSAGE_BODY_OK);
@@ -305,7 +314,8 @@ TEST_F(Controls, EditsKeepToTheirStyleAndLimit) {
 
 TEST_F(Controls, ComboBoxSortsKeepsItemDataAndReportsTheUsersChoice) {
     const HWND combo = GetDlgItem(h, 12);
-    for (const char* item : {"Юг", "Альфа", "бета"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    for (const char* item : {"Юг", "Альфа", "бета"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     char text[32] = {};
     const char* expected[] = {"Альфа", "бета", "Юг"};
     for (int i = 0; i < 3; ++i) {
@@ -314,7 +324,8 @@ TEST_F(Controls, ComboBoxSortsKeepsItemDataAndReportsTheUsersChoice) {
     }
     EXPECT_EQ(SendMessage(combo, CB_SETITEMDATA, 2, 1234), 0);
     EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 2, 0), 1234);
-    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("БЕТА")), 1);
+    EXPECT_EQ(
+        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("БЕТА")), 1);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
     SendMessage(combo, CB_SETCURSEL, 0, 0);
     EXPECT_EQ(Notified(12, CBN_SELCHANGE), 0u) << "a selection by message notifies nobody";
@@ -327,7 +338,8 @@ TEST_F(Controls, ComboBoxSortsKeepsItemDataAndReportsTheUsersChoice) {
 
 TEST_F(Controls, ListBoxReportsClicksButNotSelectionsByMessage) {
     const HWND list = GetDlgItem(h, 13);
-    for (const char* item : {"один", "два", "три"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    for (const char* item : {"один", "два", "три"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SendMessage(list, LB_SETITEMDATA, 1, 99);
     SendMessage(list, LB_SETCURSEL, 2, 0);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
@@ -385,7 +397,9 @@ TEST(MessageBox, ShowsTheButtonsOfItsTypeAndReturnsTheOneClicked) {
         });
         EXPECT_EQ(MessageBox(nullptr, "Сохранить изменения?", "Терминал", c.type), c.expected) << c.click;
         EXPECT_EQ(seenText, QStringLiteral("Сохранить изменения?"));
-        EXPECT_EQ(buttons, c.type == MB_OK || c.type == (MB_OK | MB_ICONERROR) ? 1 : (c.type & MB_TYPEMASK) == MB_YESNOCANCEL ? 3 : 2);
+        EXPECT_EQ(buttons, c.type == MB_OK || c.type == (MB_OK | MB_ICONERROR) ? 1
+                           : (c.type & MB_TYPEMASK) == MB_YESNOCANCEL          ? 3
+                                                                               : 2);
     }
 }
 

@@ -179,7 +179,7 @@ TEST(Window, DestroyTellsParentsBeforeChildrenAndEndsWithTheFinalMessage) {
     EXPECT_EQ(GetDlgItem(parent.m_hWnd, 5), child.m_hWnd);
     const HWND childHandle = child.m_hWnd;
     EXPECT_TRUE(DestroyWindow(parent.m_hWnd));
-    const std::vector<std::string> expected{"destroy parent", "destroy child", "destroy owned",
+    const std::vector<std::string> expected{"destroy parent",  "destroy child",   "destroy owned",
                                             "ncdestroy owned", "ncdestroy child", "ncdestroy parent"};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(parent.finalCalled && child.finalCalled && owned.finalCalled);

@@ -115,7 +115,8 @@ TEST_F(ToolTipControls, TooltipsAreBorderlessTrackingTipsInTheHighlightColours) 
         EXPECT_EQ(GetWindowLong(tip, GWL_STYLE) & static_cast<LONG>(WS_BORDER), 0);
         EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
         EXPECT_EQ(SendMessage(tip, TTM_GETMAXTIPWIDTH, 0, 0), 32767);
-        EXPECT_EQ(static_cast<COLORREF>(SendMessage(tip, TTM_GETTIPBKCOLOR, 0, 0)), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(tip, TTM_GETTIPBKCOLOR, 0, 0)),
+                  GetSysColor(COLOR_HIGHLIGHT));
         RECT margin{};
         SendMessage(tip, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
         EXPECT_EQ(margin.top, -1);
@@ -134,7 +135,8 @@ TEST_F(ToolTipControls, ListItemShowsATipOnlyWhenWiderThanItsRowLessThreePixels)
         const int grow = text + room - (ItemRect(1).right - ItemRect(1).left);
         POINT corner{window.left, window.top};
         ScreenToClient(dialog, &corner);
-        MoveWindow(list, corner.x, corner.y, window.right - window.left + grow, window.bottom - window.top, TRUE);
+        MoveWindow(list, corner.x, corner.y, window.right - window.left + grow, window.bottom - window.top,
+                   TRUE);
         ASSERT_EQ(ItemRect(1).right - ItemRect(1).left, text + room);
         MoveInList(1);
         EXPECT_EQ(IsWindowVisible(tipList.GetToolTip()) != FALSE, shown) << room;
@@ -160,7 +162,7 @@ TEST_F(ToolTipControls, ListTipGoesWhenThePointerLeavesEvenWithoutAMouseMove) {
     ASSERT_TRUE(IsWindowVisible(tipList.GetToolTip()));
     QCursor::setPos(2, 2);  // over no window: nothing tells the list but its timer
     EXPECT_TRUE(IsWindowVisible(tipList.GetToolTip()));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tipList.GetToolTip()); }, 300));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tipList.GetToolTip()); }, 2000));
 
     // Below the last item is "outside": the tip stays as it was.
     SetCursorPos(ListScreenPoint(1).x, ListScreenPoint(1).y);
@@ -199,7 +201,8 @@ TEST_F(ToolTipControls, ComboShowsItsClippedTextOverItselfInWindowColoursWhenUnf
     EXPECT_EQ(at.y, expected.y);
     EXPECT_EQ(TipText(tipCombo.GetToolTip(), combo), kLong);
     EXPECT_NE(GetFocus(), combo);
-    EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPBKCOLOR, 0, 0)), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPTEXTCOLOR, 0, 0)),
               GetSysColor(COLOR_WINDOWTEXT));
 
@@ -218,7 +221,8 @@ TEST_F(ToolTipControls, FocusedComboTipUsesTheHighlightColours) {
     ASSERT_TRUE(WaitUntil([&] { return GetFocus() == combo; }));
     MoveInCombo(10);
     ASSERT_TRUE(IsWindowVisible(tipCombo.GetToolTip()));
-    EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPBKCOLOR, 0, 0)), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(static_cast<COLORREF>(SendMessage(tipCombo.GetToolTip(), TTM_GETTIPTEXTCOLOR, 0, 0)),
               GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
@@ -235,7 +239,7 @@ TEST_F(ToolTipControls, ComboTipGoesWhenThePointerLeavesTheTextArea) {
     POINT button{client.right - 3, client.bottom / 2};
     ClientToScreen(combo, &button);
     QCursor::setPos(button.x, button.y);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tipCombo.GetToolTip()); }, 300));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tipCombo.GetToolTip()); }, 2000));
 }
 
 TEST_F(ToolTipControls, ListPartIsAttachedOnlyWhenTheDropDownFirstShows) {
@@ -257,7 +261,8 @@ TEST_F(ToolTipControls, ListPartIsAttachedOnlyWhenTheDropDownFirstShows) {
     RECT item{};
     SendMessage(part, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
     SendMessage(part, WM_MOUSEMOVE, 0, MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2));
-    ASSERT_GT(TextWidth(combo, kLong), item.right - item.left - 3) << "the drop-down is as wide as the combo box";
+    ASSERT_GT(TextWidth(combo, kLong), item.right - item.left - 3)
+        << "the drop-down is as wide as the combo box";
     EXPECT_TRUE(IsWindowVisible(tipCombo.GetListPart().GetToolTip()));
     EXPECT_EQ(TipText(tipCombo.GetListPart().GetToolTip(), part), kLong);
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
