@@ -7,30 +7,6 @@ namespace {
 constexpr UINT_PTR kTipTimer = 1;
 constexpr UINT kTipTimerMs = 80;
 
-// A tracking tooltip owned by the control, drawn over it in the highlight colours without a border,
-// so that it reads as the control's own text running on.
-HWND CreateTrackingToolTip(HWND control, TOOLINFO& tool, std::string& text) {
-    const HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
-                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, control, nullptr, nullptr, nullptr);
-    if (!tip) return nullptr;
-    text.clear();
-    tool = {};
-    tool.cbSize = sizeof(TOOLINFO);
-    tool.uFlags = TTF_TRACK | TTF_TRANSPARENT;
-    tool.hwnd = control;
-    tool.lpszText = text.data();
-    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessage(tip, TTM_SETMAXTIPWIDTH, 0, 32767);
-    SendMessage(tip, TTM_SETTIPBKCOLOR, GetSysColor(COLOR_HIGHLIGHT), 0);
-    SendMessage(tip, TTM_SETTIPTEXTCOLOR, GetSysColor(COLOR_HIGHLIGHTTEXT), 0);
-    RECT margin{0, -1, 0, -1};
-    SendMessage(tip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-    SendMessage(tip, WM_SETFONT, static_cast<WPARAM>(SendMessage(control, WM_GETFONT, 0, 0)), FALSE);
-    SetWindowLong(tip, GWL_STYLE, GetWindowLong(tip, GWL_STYLE) & ~static_cast<LONG>(WS_BORDER));
-    return tip;
-}
-
 int TextWidth(HWND control, const std::string& text) {
     const HDC dc = GetDC(control);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)));
@@ -39,14 +15,6 @@ int TextWidth(HWND control, const std::string& text) {
     if (old) SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size.cx;
-}
-
-void ShowTip(HWND tip, TOOLINFO& tool, std::string& text, const std::string& newText, POINT screen) {
-    text = newText;
-    tool.lpszText = text.data();
-    SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessage(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y));
-    SendMessage(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool CursorIn(HWND window, const RECT& area) {
@@ -58,6 +26,51 @@ bool CursorIn(HWND window, const RECT& area) {
 
 }  // namespace
 
+// --- the tip ------------------------------------------------------------------------------------
+
+bool CTrackingTip::Create(HWND control) {
+    m_toolTip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, control, nullptr, nullptr, nullptr);
+    if (!m_toolTip) return false;
+    m_text.clear();
+    m_tool = {};
+    m_tool.cbSize = sizeof(TOOLINFO);
+    m_tool.uFlags = TTF_TRACK | TTF_TRANSPARENT;
+    m_tool.hwnd = control;
+    m_tool.lpszText = m_text.data();
+    SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&m_tool));
+    SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 32767);
+    SetColours(GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT));
+    RECT margin{0, -1, 0, -1};
+    SendMessage(m_toolTip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+    SendMessage(m_toolTip, WM_SETFONT, static_cast<WPARAM>(SendMessage(control, WM_GETFONT, 0, 0)), FALSE);
+    SetWindowLong(m_toolTip, GWL_STYLE, GetWindowLong(m_toolTip, GWL_STYLE) & ~static_cast<LONG>(WS_BORDER));
+    return true;
+}
+
+void CTrackingTip::Show(const std::string& text, POINT screen) {
+    m_text = text;
+    m_tool.lpszText = m_text.data();
+    SendMessage(m_toolTip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&m_tool));
+    SendMessage(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y));
+    SendMessage(m_toolTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_tool));
+}
+
+void CTrackingTip::Hide() {
+    if (m_toolTip) SendMessage(m_toolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
+}
+
+void CTrackingTip::Destroy() {
+    if (m_toolTip) DestroyWindow(m_toolTip);
+    m_toolTip = nullptr;
+}
+
+void CTrackingTip::SetColours(COLORREF text, COLORREF background) {
+    SendMessage(m_toolTip, TTM_SETTIPTEXTCOLOR, text, 0);
+    SendMessage(m_toolTip, TTM_SETTIPBKCOLOR, background, 0);
+}
+
 // --- list box -----------------------------------------------------------------------------------
 
 CToolTipListBox::~CToolTipListBox() = default;
@@ -65,7 +78,7 @@ CToolTipListBox::~CToolTipListBox() = default;
 BOOL CToolTipListBox::SubclassWindow(HWND listBox) {
     if (!WindowImpl::SubclassWindow(listBox)) return FALSE;
     m_shown = false;
-    m_toolTip = CreateTrackingToolTip(listBox, m_tool, m_text);
+    m_tip.Create(listBox);
     return TRUE;
 }
 
@@ -94,7 +107,7 @@ BOOL CToolTipListBox::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
 }
 
 void CToolTipListBox::HideTip() {
-    if (m_toolTip) SendMessage(m_toolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
+    m_tip.Hide();
     m_shown = false;
 }
 
@@ -122,7 +135,7 @@ void CToolTipListBox::OnMouseMove(LPARAM lParam) {
 
     if (TextWidth(m_hWnd, text) > (itemRect.right - itemRect.left) - 3) {
         const LONG height = itemRect.bottom - itemRect.top;
-        ShowTip(m_toolTip, m_tool, m_text, text, POINT{itemRect.left, itemRect.top - height});
+        m_tip.Show(text, POINT{itemRect.left, itemRect.top - height});
         m_shown = true;
         SetTimer(m_hWnd, kTipTimer, kTipTimerMs, nullptr);
     } else {
@@ -145,8 +158,7 @@ void CToolTipListBox::OnLButtonUp() {
 }
 
 void CToolTipListBox::OnDestroy() {
-    if (m_toolTip) ::DestroyWindow(m_toolTip);
-    m_toolTip = nullptr;
+    m_tip.Destroy();
     m_shown = false;
 }
 
@@ -156,7 +168,7 @@ CToolTipComboBox::~CToolTipComboBox() = default;
 
 BOOL CToolTipComboBox::SubclassWindow(HWND comboBox) {
     if (!WindowImpl::SubclassWindow(comboBox)) return FALSE;
-    m_toolTip = CreateTrackingToolTip(comboBox, m_tool, m_text);
+    m_tip.Create(comboBox);
     return TRUE;
 }
 
@@ -191,15 +203,11 @@ RECT CToolTipComboBox::ActiveArea() const {
     return area;
 }
 
-void CToolTipComboBox::HideTip() {
-    if (m_toolTip) SendMessage(m_toolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
-}
-
 void CToolTipComboBox::OnMouseMove(LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const RECT area = ActiveArea();
     if (!PtInRect(&area, p)) {
-        HideTip();
+        m_tip.Hide();
         return;
     }
     const int length = GetWindowTextLength(m_hWnd);
@@ -208,27 +216,25 @@ void CToolTipComboBox::OnMouseMove(LPARAM lParam) {
     const std::string text(buffer.data());
     if (TextWidth(m_hWnd, text) > (area.right - area.left) - 6) {
         const bool focused = GetFocus() == m_hWnd;
-        SendMessage(m_toolTip, TTM_SETTIPTEXTCOLOR,
-                    GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
-        SendMessage(m_toolTip, TTM_SETTIPBKCOLOR, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW), 0);
+        m_tip.SetColours(GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),
+                         GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         POINT corner{area.left + 1, area.top + 3};
         ClientToScreen(m_hWnd, &corner);
-        ShowTip(m_toolTip, m_tool, m_text, text, corner);
+        m_tip.Show(text, corner);
         SetTimer(m_hWnd, kTipTimer, kTipTimerMs, nullptr);
     } else {
-        HideTip();
+        m_tip.Hide();
     }
 }
 
 void CToolTipComboBox::OnTimer() {
     if (!CursorIn(m_hWnd, ActiveArea())) {
         KillTimer(m_hWnd, kTipTimer);
-        HideTip();
+        m_tip.Hide();
     }
 }
 
 void CToolTipComboBox::OnDestroy() {
-    if (m_toolTip) ::DestroyWindow(m_toolTip);
-    m_toolTip = nullptr;
+    m_tip.Destroy();
     if (m_list.m_hWnd) m_list.UnsubclassWindow();
 }

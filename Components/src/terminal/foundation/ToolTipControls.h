@@ -6,6 +6,23 @@
 
 #include "platform/ui/Controls.h"
 
+// The tracking tooltip of one control, with its one tool.
+class CTrackingTip {
+public:
+    // A top-most tip owned by the control, in the highlight colours, without a border or wrapping.
+    bool Create(HWND control);
+    void Show(const std::string& text, POINT screen);
+    void Hide();
+    void Destroy();
+    void SetColours(COLORREF text, COLORREF background);
+    HWND Handle() const { return m_toolTip; }
+
+private:
+    HWND m_toolTip = nullptr;
+    TOOLINFO m_tool{};
+    std::string m_text;
+};
+
 class CToolTipListBox : public platform::ui::WindowImpl {
 public:
     CToolTipListBox() = default;
@@ -14,7 +31,7 @@ public:
     // Attaches to the list box and makes the tooltip; false when the list box cannot be attached.
     BOOL SubclassWindow(HWND listBox);
 
-    HWND GetToolTip() const { return m_toolTip; }
+    HWND GetToolTip() const { return m_tip.Handle(); }
     bool IsTipShown() const { return m_shown; }
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -29,9 +46,7 @@ protected:
 private:
     void HideTip();
 
-    HWND m_toolTip = nullptr;
-    TOOLINFO m_tool{};
-    std::string m_text;
+    CTrackingTip m_tip;
     bool m_shown = false;
 };
 
@@ -43,7 +58,7 @@ public:
     // Attaches to the combo box and makes the tooltip; false when the combo box cannot be attached.
     BOOL SubclassWindow(HWND comboBox);
 
-    HWND GetToolTip() const { return m_toolTip; }
+    HWND GetToolTip() const { return m_tip.Handle(); }
     // The drop-down list part; attached when the list first asks for its colours.
     const CToolTipListBox& GetListPart() const { return m_list; }
 
@@ -57,10 +72,7 @@ protected:
 
 private:
     RECT ActiveArea() const;
-    void HideTip();
 
     CToolTipListBox m_list;
-    HWND m_toolTip = nullptr;
-    TOOLINFO m_tool{};
-    std::string m_text;
+    CTrackingTip m_tip;
 };
