@@ -667,6 +667,7 @@ QWidget* CreateComboBox(WindowObject& w, const CreateParams& p) {
     QObject::connect(combo, &QComboBox::activated, [h] {
         if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_SELCHANGE);
     });
+    w.keys = combo->lineEdit();
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, [h] {
             if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_EDITCHANGE);

@@ -159,7 +159,8 @@ BOOL CenterWindow(HWND window, HWND over) {
     else
         return FALSE;
     const QSize size = widget->frameGeometry().size();
-    widget->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    widget->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
     return TRUE;
 }
 

@@ -282,7 +282,7 @@ public:
             }
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
-                if (!fromClient && !fromWidget) return false;
+                if (!fromClient && !fromWidget && object != w->keys.data()) return false;
                 auto* ke = static_cast<QKeyEvent*>(e);
                 const WPARAM vk = VirtualKey(ke->key());
                 if (!vk) return false;
@@ -350,6 +350,7 @@ void Finalize(WindowObject* w) {
     if (w->translator) {
         if (w->widget) w->widget->removeEventFilter(w->translator.get());
         if (w->client) w->client->removeEventFilter(w->translator.get());
+        if (w->keys) w->keys->removeEventFilter(w->translator.get());
         w->translator->deleteLater();
         w->translator.release();
     }
@@ -430,6 +431,7 @@ void SetupWidget(WindowObject* w, QWidget* widget) {
     w->translator.reset(translator);
     widget->installEventFilter(translator);
     if (w->client != widget) w->client->installEventFilter(translator);
+    if (w->keys) w->keys->installEventFilter(translator);
     const HWND h = w->handle;
     QObject::connect(widget, &QObject::destroyed, [h] {
         if (WindowObject* o = FindWindow(h)) {

@@ -46,6 +46,7 @@ struct WindowObject {
     const ControlClass* cls = nullptr;
     QPointer<QWidget> widget;
     QPointer<QWidget> client;  // where the client area and the mouse are (the viewport of lists)
+    QPointer<QWidget> keys;    // a child that takes the keys for the window (the edit of a combo box)
     bool ownsWidget = true;    // false for the drop-down list of a combo box, which Qt owns
     HWND parent = nullptr;     // child windows
     HWND owner = nullptr;      // top-level windows

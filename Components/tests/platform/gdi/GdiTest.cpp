@@ -136,6 +136,40 @@ TEST(DeviceContext, RectangleOutlinesWithThePenAndFillsWithTheBrushInsideExclusi
     EXPECT_EQ(canvas.PixelsOf(kBlue), inside);
 }
 
+TEST(DeviceContext, PolygonAndEllipseStayInsideTheirBoundsAndFillTheirInside) {
+    Canvas canvas(20, 20);
+    const HBRUSH brush = CreateSolidBrush(kGreen);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(canvas.dc, brush);
+    SelectObject(canvas.dc, pen);
+    const POINT triangle[] = {{2, 2}, {12, 2}, {2, 12}};
+    Polygon(canvas.dc, triangle, 3);
+    EXPECT_EQ(canvas.At(4, 4), kGreen);
+    EXPECT_EQ(canvas.At(2, 2), kRed);
+    EXPECT_EQ(canvas.At(11, 11), kWhite);
+    RECT inked = canvas.Inked();
+    EXPECT_EQ(inked.left, 2);
+    EXPECT_LE(inked.right, 13);
+
+    Canvas round(20, 20);
+    SelectObject(round.dc, brush);
+    SelectObject(round.dc, pen);
+    Ellipse(round.dc, 4, 4, 16, 12);
+    EXPECT_EQ(round.At(10, 8), kGreen);
+    EXPECT_EQ(round.At(4, 4), kWhite) << "the corners of the box are not the ellipse";
+    inked = round.Inked();
+    EXPECT_GE(inked.left, 4);
+    EXPECT_GE(inked.top, 4);
+    EXPECT_LE(inked.right, 16);
+    EXPECT_LE(inked.bottom, 12);
+    for (HDC dc : {canvas.dc, round.dc}) {
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    }
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 TEST(DeviceContext, FillRectAndFrameRectCoverLeftTopButNotRightBottom) {
     Canvas canvas(10, 10);
     const HBRUSH green = CreateSolidBrush(kGreen);

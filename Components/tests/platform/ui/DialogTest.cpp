@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -372,6 +374,54 @@ TEST_F(Controls, AutoRadioButtonsAreExclusiveWithinTheirGroup) {
         EXPECT_EQ(impl.commands.back().id, s.click);
     }
     EXPECT_EQ(Text(GetDlgItem(h, 17)), "Группа");
+}
+
+TEST(Dialog, EnterInAnEditableComboBoxIsTheDefaultButton) {
+    static const DialogTemplate kCombo{
+        9002,
+        "Combo",
+        120,
+        60,
+        "MS Shell Dlg",
+        8,
+        WS_POPUP | WS_CAPTION,
+        {{"ComboBox", 30, "", 5, 5, 80, 60, CBS_DROPDOWN | WS_TABSTOP},
+         {"Button", IDOK, "OK", 60, 40, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}}};
+    platform::ui::RegisterDialogTemplate(kCombo);
+    TestDialog impl(9002);
+    QTimer::singleShot(0, [&] {
+        QWidget* edit = platform::ui::FindWindow(impl.GetDlgItem(30))->keys;
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(impl.DoModal(nullptr), IDOK);
+    ASSERT_FALSE(impl.commands.empty());
+    EXPECT_EQ(impl.commands.front().id, 30);
+    EXPECT_EQ(impl.commands.front().code, CBN_EDITCHANGE);
+}
+
+TEST(Dialog, CentresOverItsOwnerAndShowsTheWaitCursor) {
+    platform::ui::RegisterDialogTemplate(kControls);
+    TestDialog owner(9001), owned(9001);
+    const HWND big = owner.Create(nullptr);
+    SetWindowPos(big, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(big, SW_SHOW);
+    const HWND small = owned.Create(big);
+    SetWindowPos(small, nullptr, 0, 0, 100, 60, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(platform::ui::CenterWindow(small));
+    RECT a{}, b{};
+    GetWindowRect(big, &a);
+    GetWindowRect(small, &b);
+    EXPECT_LE(std::abs((a.left + a.right) - (b.left + b.right)), 1);
+    EXPECT_LE(std::abs((a.top + a.bottom) - (b.top + b.bottom)), 1);
+    {
+        platform::ui::WaitCursor wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    DestroyWindow(big);
+    EXPECT_FALSE(IsWindow(small)) << "owned windows go with their owner";
 }
 
 TEST(MessageBox, ShowsTheButtonsOfItsTypeAndReturnsTheOneClicked) {
