@@ -285,10 +285,12 @@ public:
                 if (!fromClient && !fromWidget && object != w->keys.data()) return false;
                 auto* ke = static_cast<QKeyEvent*>(e);
                 const WPARAM vk = VirtualKey(ke->key());
-                if (!vk) return false;
                 const bool down = e->type() == QEvent::KeyPress;
-                MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
-                if (!RouteInput(*w, m)) return true;
+                if (vk) {
+                    MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
+                    if (!RouteInput(*w, m)) return true;
+                }
+                // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
                 if (!down || ke->text().isEmpty() || !FindWindow(m_handle)) return false;
                 for (char c : gdi::FromQString(ke->text())) {
                     MSG ch{m_handle, WM_CHAR,        static_cast<unsigned char>(c),

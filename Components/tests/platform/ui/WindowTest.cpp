@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QThread>
 #include <atomic>
 #include <string>
@@ -223,6 +225,27 @@ TEST(Window, GeometryTextAndStateCalls) {
     SetWindowLongPtr(child.m_hWnd, GWLP_USERDATA, 77);
     EXPECT_EQ(GetWindowLongPtr(child.m_hWnd, GWLP_USERDATA), 77);
     parent.DestroyWindow();
+}
+
+TEST(Window, KeysArriveAsKeyDownAndCharactersInCp1251) {
+    Recorder window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "w", WS_POPUP | WS_VISIBLE));
+    QWidget* widget = platform::ui::WidgetOf(window.m_hWnd);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(widget, &a);
+    QKeyEvent ya(QEvent::KeyPress, 0x042F, Qt::ShiftModifier, QStringLiteral("Я"));
+    QApplication::sendEvent(widget, &ya);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(widget, &f5);
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const auto& s : window.seen)
+        if (s.message == WM_KEYDOWN || s.message == WM_CHAR) keys.push_back({s.message, s.wParam});
+    const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'A'},
+                                                        {WM_CHAR, 'a'},
+                                                        {WM_CHAR, static_cast<unsigned char>('Я')},
+                                                        {WM_KEYDOWN, VK_F1 + 4}};
+    EXPECT_EQ(keys, expected);
+    window.DestroyWindow();
 }
 
 // A window that paints itself through the DC.
