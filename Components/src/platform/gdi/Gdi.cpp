@@ -1,0 +1,794 @@
+#include "platform/gdi/Gdi.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPolygon>
+#include <QRegion>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/text/Text.h"
+
+namespace platform::gdi {
+namespace {
+
+enum class Kind { Pen, Brush, Font, Bitmap };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;
+};
+
+struct Pen : Object {
+    Pen(int s, int w, COLORREF c) : Object(Kind::Pen), style(s), width(w), color(c) {}
+    int style;
+    int width;
+    COLORREF color;
+};
+
+struct Brush : Object {
+    Brush(bool n, COLORREF c) : Object(Kind::Brush), null(n), color(c) {}
+    bool null;
+    COLORREF color;
+};
+
+struct Font : Object {
+    Font() : Object(Kind::Font) {}
+    LOGFONT logFont{};
+    QFont font;
+};
+
+struct Bitmap : Object {
+    Bitmap(int w, int h) : Object(Kind::Bitmap), image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32) {
+        image.fill(Qt::black);
+    }
+    QImage image;
+    int selections = 0;
+};
+
+Object* ToObject(HGDIOBJ h) { return reinterpret_cast<Object*>(h); }
+HGDIOBJ ToHandle(Object* o) { return reinterpret_cast<HGDIOBJ>(o); }
+
+template <class T>
+T* As(HGDIOBJ h, Kind kind) {
+    Object* o = ToObject(h);
+    return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
+}
+
+// Windows UI faces are drawn with the fonts a Debian desktop has.
+void SubstituteFaces() {
+    static const bool done = [] {
+        for (const char* face : {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif",
+                                 "Tahoma", "Arial", "Verdana", "Segoe UI"})
+            QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("DejaVu Sans"));
+        for (const char* face : {"Courier New", "Courier", "Lucida Console", "Consolas"})
+            QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("DejaVu Sans Mono"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif"));
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr int kDefaultPixelSize = 11;
+
+QFont MakeQFont(const LOGFONT& lf) {
+    SubstituteFaces();
+    QFont font(lf.lfFaceName[0] ? ToQString(lf.lfFaceName) : QStringLiteral("MS Shell Dlg"));
+    font.setStyleHint(QFont::SansSerif);
+    if (lf.lfHeight < 0) {
+        font.setPixelSize(-lf.lfHeight);
+    } else if (lf.lfHeight > 0) {
+        // A positive height is the whole cell; scale the character size until the cell fits.
+        font.setPixelSize(lf.lfHeight);
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0) font.setPixelSize(std::max(1, (lf.lfHeight * lf.lfHeight + cell / 2) / cell));
+    } else {
+        font.setPixelSize(kDefaultPixelSize);
+    }
+    if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
+
+Font* DefaultFont() {
+    static Font* font = [] {
+        auto* f = new Font;
+        f->stock = true;
+        f->logFont.lfHeight = -kDefaultPixelSize;
+        f->logFont.lfWeight = FW_NORMAL;
+        std::strcpy(f->logFont.lfFaceName, "MS Shell Dlg");
+        f->font = MakeQFont(f->logFont);
+        return f;
+    }();
+    return font;
+}
+
+Object* Stock(int index) {
+    static Object* objects[] = {new Brush(false, RGB(255, 255, 255)),
+                                new Brush(false, RGB(192, 192, 192)),
+                                new Brush(false, RGB(128, 128, 128)),
+                                new Brush(false, RGB(64, 64, 64)),
+                                new Brush(false, RGB(0, 0, 0)),
+                                new Brush(true, 0),
+                                new Pen(PS_SOLID, 1, RGB(255, 255, 255)),
+                                new Pen(PS_SOLID, 1, RGB(0, 0, 0)),
+                                new Pen(PS_NULL, 1, 0)};
+    static const bool marked = [] {
+        for (Object* o : objects) o->stock = true;
+        return true;
+    }();
+    (void)marked;
+    if (index >= 0 && index < static_cast<int>(std::size(objects))) return objects[index];
+    if (index == DEFAULT_GUI_FONT) return DefaultFont();
+    return nullptr;
+}
+
+Bitmap* DefaultBitmap() {
+    static Bitmap* bitmap = [] {
+        auto* b = new Bitmap(1, 1);
+        b->stock = true;
+        return b;
+    }();
+    return bitmap;
+}
+
+struct State {
+    Pen* pen = static_cast<Pen*>(Stock(BLACK_PEN));
+    Brush* brush = static_cast<Brush*>(Stock(WHITE_BRUSH));
+    Font* font = DefaultFont();
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int fillMode = ALTERNATE;
+    POINT position{0, 0};
+    std::optional<QRegion> clip;
+};
+
+}  // namespace
+
+class DeviceContext {
+public:
+    // A memory DC: draws into its selected bitmap.
+    DeviceContext() { Begin(DefaultBitmap()); }
+    // A DC over a painter that a paint event owns.
+    explicit DeviceContext(QPainter& painter) : m_painter(&painter) {}
+    ~DeviceContext() { End(); }
+
+    State state;
+    std::vector<State> saved;
+
+    bool IsMemory() const { return m_painter == nullptr || m_bitmap != nullptr; }
+    Bitmap* SelectedBitmap() const { return m_bitmap; }
+
+    void SelectBitmap(Bitmap* bitmap) {
+        End();
+        Begin(bitmap);
+    }
+
+    QPainter& Painter() {
+        QPainter& p = *m_painter;
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (state.clip)
+            p.setClipRegion(*state.clip);
+        else
+            p.setClipping(false);
+        p.setFont(state.font->font);
+        return p;
+    }
+
+    QPen MakePen() const {
+        const Pen& pen = *state.pen;
+        if (pen.style == PS_NULL) return QPen(Qt::NoPen);
+        QPen q(ToQColor(pen.color));
+        q.setWidth(std::max(1, pen.width));
+        q.setCapStyle(Qt::FlatCap);
+        q.setJoinStyle(Qt::MiterJoin);
+        switch (pen.style) {
+            case PS_DASH:
+                q.setStyle(Qt::DashLine);
+                break;
+            case PS_DOT:
+                q.setStyle(Qt::DotLine);
+                break;
+            case PS_DASHDOT:
+                q.setStyle(Qt::DashDotLine);
+                break;
+            case PS_DASHDOTDOT:
+                q.setStyle(Qt::DashDotDotLine);
+                break;
+            default:
+                q.setStyle(Qt::SolidLine);
+                break;
+        }
+        return q;
+    }
+    QBrush MakeBrush() const {
+        return state.brush->null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(state.brush->color));
+    }
+
+    QFontMetrics Metrics() const { return QFontMetrics(state.font->font, Device()); }
+
+    QPaintDevice* Device() const { return m_painter ? m_painter->device() : nullptr; }
+
+private:
+    void Begin(Bitmap* bitmap) {
+        m_bitmap = bitmap;
+        ++bitmap->selections;
+        m_own = std::make_unique<QPainter>(&bitmap->image);
+        m_painter = m_own.get();
+    }
+    void End() {
+        if (m_own) m_own->end();
+        m_own.reset();
+        if (m_bitmap) --m_bitmap->selections;
+        m_bitmap = nullptr;
+    }
+
+    QPainter* m_painter = nullptr;
+    std::unique_ptr<QPainter> m_own;
+    Bitmap* m_bitmap = nullptr;
+};
+
+namespace {
+
+DeviceContext* Dc(HDC h) { return reinterpret_cast<DeviceContext*>(h); }
+
+QString Text(const char* text, int length) {
+    if (!text) return {};
+    return ToQString(length < 0 ? std::string_view(text)
+                                : std::string_view(text, static_cast<size_t>(length)));
+}
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+int RegionKind(const std::optional<QRegion>& clip) {
+    if (!clip) return SIMPLEREGION;
+    if (clip->isEmpty()) return NULLREGION;
+    return clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// Draws a Windows line: the end point is left out, so joined segments do not overdraw.
+void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
+    QPainter& p = dc.Painter();
+    const QPen pen = dc.MakePen();
+    if (pen.style() == Qt::NoPen || from == to) return;
+    p.setPen(pen);
+    if (pen.width() > 1) {
+        p.drawLine(from, to);
+        return;
+    }
+    // Bresenham, leaving out the last point.
+    const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
+    int err = dx + dy, x = from.x(), y = from.y();
+    if (pen.style() != Qt::SolidLine) {
+        p.drawLine(from, to);
+        return;
+    }
+    std::vector<QPoint> points;
+    while (x != to.x() || y != to.y()) {
+        points.emplace_back(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    p.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+COLORREF SysColorFallback(int index) {
+    switch (index) {
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_HIGHLIGHT:
+            return RGB(0, 120, 215);
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_BTNFACE:
+            return RGB(240, 240, 240);
+        case COLOR_BTNSHADOW:
+            return RGB(160, 160, 160);
+        case COLOR_GRAYTEXT:
+            return RGB(109, 109, 109);
+        case COLOR_BTNHIGHLIGHT:
+            return RGB(255, 255, 255);
+        case COLOR_INFOBK:
+            return RGB(255, 255, 225);
+        default:
+            return RGB(0, 0, 0);
+    }
+}
+
+}  // namespace
+
+HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
+
+QImage* BitmapImage(HBITMAP bitmap) {
+    auto* b = As<Bitmap>(bitmap, Kind::Bitmap);
+    return b ? &b->image : nullptr;
+}
+
+QFont ToQFont(HFONT font) {
+    auto* f = As<Font>(font, Kind::Font);
+    return f ? f->font : DefaultFont()->font;
+}
+
+HFONT FontFromQFont(const QFont& font) {
+    auto* f = new Font;
+    f->font = font;
+    f->logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -MulDiv(font.pointSize(), 96, 72);
+    f->logFont.lfWeight = font.weight();
+    f->logFont.lfItalic = font.italic();
+    f->logFont.lfUnderline = font.underline();
+    f->logFont.lfStrikeOut = font.strikeOut();
+    const std::string face = FromQString(font.family()).substr(0, LF_FACESIZE - 1);
+    std::memcpy(f->logFont.lfFaceName, face.c_str(), face.size() + 1);
+    return ToHandle(f);
+}
+
+QString ToQString(std::string_view cp1251) {
+    return QString::fromStdU16String(platform::text::Cp1251ToUtf16(cp1251));
+}
+
+std::string FromQString(const QString& text) { return platform::text::Utf16ToCp1251(text.toStdU16String()); }
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    return ToHandle(new Pen(style < PS_SOLID || style > PS_INSIDEFRAME ? PS_SOLID : style, width, color));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) { return ToHandle(new Brush(false, color & 0x00FFFFFF)); }
+
+HFONT CreateFontIndirect(const LOGFONT* font) {
+    if (!font) return nullptr;
+    auto* f = new Font;
+    f->logFont = *font;
+    f->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    f->font = MakeQFont(f->logFont);
+    return ToHandle(f);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    if (width < 0 || height < 0) return nullptr;
+    return ToHandle(new Bitmap(width, height));
+}
+
+HGDIOBJ GetStockObject(int object) { return ToHandle(Stock(object)); }
+
+BOOL DeleteObject(HGDIOBJ object) {
+    Object* o = ToObject(object);
+    if (!o) return FALSE;
+    if (o->stock) return TRUE;
+    if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selections > 0) return FALSE;
+    delete o;
+    return TRUE;
+}
+
+int GetObject(HGDIOBJ object, int size, void* out) {
+    auto* f = As<Font>(object, Kind::Font);
+    if (!f || !out || size < static_cast<int>(sizeof(LOGFONT))) return 0;
+    std::memcpy(out, &f->logFont, sizeof(LOGFONT));
+    return sizeof(LOGFONT);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContext* d = Dc(dc);
+    Object* o = ToObject(object);
+    if (!d || !o) return nullptr;
+    State& s = d->state;
+    switch (o->kind) {
+        case Kind::Pen:
+            return ToHandle(std::exchange(s.pen, static_cast<Pen*>(o)));
+        case Kind::Brush:
+            return ToHandle(std::exchange(s.brush, static_cast<Brush*>(o)));
+        case Kind::Font:
+            return ToHandle(std::exchange(s.font, static_cast<Font*>(o)));
+        case Kind::Bitmap: {
+            if (!d->IsMemory()) return nullptr;
+            Bitmap* previous = d->SelectedBitmap();
+            d->SelectBitmap(static_cast<Bitmap*>(o));
+            return ToHandle(previous);
+        }
+    }
+    return nullptr;
+}
+
+COLORREF GetSysColor(int index) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return SysColorFallback(index);
+    const QPalette palette = QGuiApplication::palette();
+    switch (index) {
+        case COLOR_WINDOW:
+            return FromQColor(palette.color(QPalette::Base));
+        case COLOR_WINDOWTEXT:
+            return FromQColor(palette.color(QPalette::Text));
+        case COLOR_HIGHLIGHT:
+            return FromQColor(palette.color(QPalette::Highlight));
+        case COLOR_HIGHLIGHTTEXT:
+            return FromQColor(palette.color(QPalette::HighlightedText));
+        case COLOR_BTNFACE:
+            return FromQColor(palette.color(QPalette::Button));
+        case COLOR_BTNTEXT:
+            return FromQColor(palette.color(QPalette::ButtonText));
+        case COLOR_BTNSHADOW:
+            return FromQColor(palette.color(QPalette::Dark));
+        case COLOR_BTNHIGHLIGHT:
+            return FromQColor(palette.color(QPalette::Light));
+        case COLOR_GRAYTEXT:
+            return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));
+        case COLOR_INFOBK:
+            return FromQColor(palette.color(QPalette::ToolTipBase));
+        case COLOR_INFOTEXT:
+            return FromQColor(palette.color(QPalette::ToolTipText));
+        default:
+            return SysColorFallback(index);
+    }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    // One brush per index, recoloured when the palette changes; they are stock objects.
+    static Brush* brushes[32] = {};
+    if (index < 0 || index >= 32) return nullptr;
+    if (!brushes[index]) {
+        brushes[index] = new Brush(false, 0);
+        brushes[index]->stock = true;
+    }
+    brushes[index]->color = GetSysColor(index);
+    return ToHandle(brushes[index]);
+}
+
+HDC CreateCompatibleDC(HDC) { return reinterpret_cast<HDC>(new DeviceContext); }
+
+BOOL DeleteDC(HDC dc) {
+    if (!dc) return FALSE;
+    delete Dc(dc);
+    return TRUE;
+}
+
+int SaveDC(HDC dc) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return 0;
+    d->saved.push_back(d->state);
+    return static_cast<int>(d->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    const int count = static_cast<int>(d->saved.size());
+    const int level = saved < 0 ? count + 1 + saved : saved;
+    if (level < 1 || level > count) return FALSE;
+    d->state = d->saved[level - 1];
+    d->saved.resize(level - 1);
+    return TRUE;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    return dc ? std::exchange(Dc(dc)->state.textColor, color) : CLR_INVALID;
+}
+COLORREF GetTextColor(HDC dc) { return dc ? Dc(dc)->state.textColor : CLR_INVALID; }
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return dc ? std::exchange(Dc(dc)->state.bkColor, color) : CLR_INVALID;
+}
+COLORREF GetBkColor(HDC dc) { return dc ? Dc(dc)->state.bkColor : CLR_INVALID; }
+int SetBkMode(HDC dc, int mode) {
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    return std::exchange(Dc(dc)->state.bkMode, mode);
+}
+int GetBkMode(HDC dc) { return dc ? Dc(dc)->state.bkMode : 0; }
+int SetPolyFillMode(HDC dc, int mode) {
+    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+    return std::exchange(Dc(dc)->state.fillMode, mode);
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
+    if (!dc) return FALSE;
+    POINT old = std::exchange(Dc(dc)->state.position, POINT{x, y});
+    if (previous) *previous = old;
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    DrawLine(*d, QPoint(d->state.position.x, d->state.position.y), QPoint(x, y));
+    d->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !points || count < 2) return FALSE;
+    for (int i = 1; i < count; ++i)
+        DrawLine(*d, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
+    return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !points || count < 2) return FALSE;
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+    QPainter& p = d->Painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(d->MakeBrush());
+    p.drawPolygon(polygon, d->state.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % count];
+        DrawLine(*d, QPoint(a.x, a.y), QPoint(b.x, b.y));
+    }
+    return TRUE;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return TRUE;
+    QPainter& p = d->Painter();
+    const QPen pen = d->MakePen();
+    const QBrush brush = d->MakeBrush();
+    if (pen.style() == Qt::NoPen) {
+        // Without a pen the interior is one pixel smaller on the right and at the bottom.
+        if (brush.style() != Qt::NoBrush)
+            p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
+        return TRUE;
+    }
+    if (pen.width() > 1) {
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        return TRUE;
+    }
+    if (brush.style() != Qt::NoBrush) p.fillRect(QRect(left, top, right - left, bottom - top), brush);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    return TRUE;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    QPainter& p = d->Painter();
+    p.setPen(d->MakePen());
+    p.setBrush(d->MakeBrush());
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* d = Dc(dc);
+    auto* b = As<Brush>(brush, Kind::Brush);
+    if (!d || !rect || !b) return 0;
+    if (!b->null) d->Painter().fillRect(ToQRect(*rect), ToQColor(b->color));
+    return 1;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* d = Dc(dc);
+    auto* b = As<Brush>(brush, Kind::Brush);
+    if (!d || !rect || !b) return 0;
+    if (b->null || rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+    QPainter& p = d->Painter();
+    const QColor c = ToQColor(b->color);
+    const QRect r = ToQRect(*rect);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+    return 1;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return CLR_INVALID;
+    QPainter& p = d->Painter();
+    p.setPen(ToQColor(color));
+    p.drawPoint(x, y);
+    return color;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !d->SelectedBitmap()) return CLR_INVALID;
+    const QImage& image = d->SelectedBitmap()->image;
+    if (!image.rect().contains(x, y)) return CLR_INVALID;
+    return FromQColor(QColor::fromRgb(image.pixel(x, y)));
+}
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int length) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !text) return FALSE;
+    const QString s = Text(text, length);
+    QPainter& p = d->Painter();
+    const QFontMetrics m = d->Metrics();
+    if (d->state.bkMode == OPAQUE)
+        p.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), ToQColor(d->state.bkColor));
+    p.setPen(ToQColor(d->state.textColor));
+    p.drawText(QPoint(x, y + m.ascent()), s);
+    return TRUE;
+}
+
+int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !text || !rect) return 0;
+    QString s = Text(text, length);
+    int flags = 0;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    const bool single = format & DT_SINGLELINE;
+    if (single) {
+        flags |= Qt::TextSingleLine;
+        flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+                 : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                        : Qt::AlignTop;
+    } else {
+        flags |= Qt::AlignTop;
+    }
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
+
+    const QFontMetrics m = d->Metrics();
+    QRect r = ToQRect(*rect);
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+        s = m.elidedText(s, mode, r.width(), flags & Qt::TextShowMnemonic);
+    }
+    if (format & DT_CALCRECT) {
+        const QRect bound = m.boundingRect(
+            single ? QRect(r.left(), r.top(), 0, 0) : QRect(r.left(), r.top(), r.width(), 0),
+            (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+            s);
+        const int width = single || !(format & DT_WORDBREAK) ? bound.width() : std::max(bound.width(), 0);
+        rect->right = rect->left + width;
+        rect->bottom = rect->top + bound.height();
+        return bound.height();
+    }
+    QPainter& p = d->Painter();
+    QRect drawn = m.boundingRect(r, flags, s);
+    if (d->state.bkMode == OPAQUE) p.fillRect(drawn.intersected(r), ToQColor(d->state.bkColor));
+    p.setPen(ToQColor(d->state.textColor));
+    p.drawText(r, flags, s);
+    return drawn.height();
+}
+
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !size || (!text && length != 0)) return FALSE;
+    const QFontMetrics m = d->Metrics();
+    size->cx = m.horizontalAdvance(Text(text, length));
+    size->cy = m.height();
+    return TRUE;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !metrics) return FALSE;
+    const QFontMetrics m = d->Metrics();
+    metrics->tmHeight = m.height();
+    metrics->tmAscent = m.ascent();
+    metrics->tmDescent = m.descent();
+    metrics->tmInternalLeading = 0;
+    metrics->tmExternalLeading = m.leading();
+    metrics->tmAveCharWidth = m.averageCharWidth();
+    metrics->tmMaxCharWidth = m.maxWidth();
+    metrics->tmWeight = d->state.font->font.weight();
+    return TRUE;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return ERROR;
+    const QRegion r(QRect(left, top, right - left, bottom - top));
+    d->state.clip = d->state.clip ? d->state.clip->intersected(r) : r;
+    return RegionKind(d->state.clip);
+}
+
+int SelectClipRect(HDC dc, const RECT* rect) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return ERROR;
+    if (rect)
+        d->state.clip = QRegion(ToQRect(*rect));
+    else
+        d->state.clip.reset();
+    return RegionKind(d->state.clip);
+}
+
+int GetClipBox(HDC dc, RECT* rect) {
+    DeviceContext* d = Dc(dc);
+    if (!d || !rect) return ERROR;
+    QRect box;
+    if (d->state.clip)
+        box = d->state.clip->boundingRect();
+    else if (QPaintDevice* device = d->Device())
+        box = QRect(0, 0, device->width(), device->height());
+    *rect = {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    return RegionKind(d->state.clip);
+}
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop) {
+    DeviceContext* d = Dc(destination);
+    DeviceContext* s = Dc(source);
+    if (!d || !s || rop != SRCCOPY || !s->SelectedBitmap()) return FALSE;
+    // A copy, so that a blit within one bitmap reads the pixels as they were.
+    const QImage part = s->SelectedBitmap()->image.copy(sourceX, sourceY, width, height);
+    QPainter& p = d->Painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(x, y), part);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
+    if (!rect) return FALSE;
+    *rect = {left, top, right, bottom};
+    return TRUE;
+}
+BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL PtInRect(const RECT* rect, POINT p) {
+    return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
+}
+BOOL OffsetRect(RECT* rect, int dx, int dy) {
+    if (!rect) return FALSE;
+    *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
+    return TRUE;
+}
+BOOL InflateRect(RECT* rect, int dx, int dy) {
+    if (!rect) return FALSE;
+    *rect = {rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy};
+    return TRUE;
+}
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(&r)) {
+        SetRectEmpty(out);
+        return FALSE;
+    }
+    *out = r;
+    return TRUE;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    long long product = static_cast<long long>(number) * numerator;
+    long long divisor = denominator;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    // Rounds half away from zero, as Windows does.
+    const long long q =
+        product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+    return static_cast<int>(q);
+}

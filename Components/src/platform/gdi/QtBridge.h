@@ -1,0 +1,37 @@
+#pragma once
+// Where the device context meets Qt: for the window layer, which paints windows through a DC over its
+// own QPainter, and for tests that look at the pixels of a bitmap.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/gdi/Gdi.h"
+
+namespace platform::gdi {
+
+// A DC that draws with a painter someone else owns (a paint event's); DeleteDC leaves it running.
+HDC CreatePainterDC(QPainter& painter);
+
+// The pixels of a bitmap (32 bits per pixel); null for anything else.
+QImage* BitmapImage(HBITMAP bitmap);
+
+// The Qt font of a font object (the default GUI font for null or anything else).
+QFont ToQFont(HFONT font);
+// A font object for a Qt font; the caller deletes it with DeleteObject.
+HFONT FontFromQFont(const QFont& font);
+
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQColor(const QColor& c) {
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+}
+
+// Text crosses into Qt and back only here, through the one CP1251 converter.
+QString ToQString(std::string_view cp1251);
+std::string FromQString(const QString& text);
+
+}  // namespace platform::gdi

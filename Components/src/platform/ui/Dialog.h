@@ -1,0 +1,79 @@
+#pragma once
+// Dialogs made from templates (Resource.h): modal ones run a nested loop until EndDialog; modeless
+// ones live until DestroyWindow. Enter, Escape and the close box work as in Windows dialogs: Enter is
+// the focused push button or the default button (IDOK when there is none), Escape and the close box
+// are IDCANCEL; a dialog that handles neither stays open.
+
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Window.h"
+
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD DS_CENTER = 0x800;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
+// The class name of dialog windows.
+inline constexpr const char* kDialogClass = "#32770";
+
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// Dialog units to pixels by the dialog font's average character width and height.
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+// Handles the dialog keys (Enter, Escape) of a message meant for the dialog or one of its controls.
+BOOL IsDialogMessage(HWND dialog, MSG* message);
+
+namespace platform::ui {
+
+// The average character width and the height of a font, as dialog units measure them.
+struct BaseUnits {
+    int cx;
+    int cy;
+};
+BaseUnits FontBaseUnits(HFONT font);
+// The font a template asks for (points at 96 dots per inch); the caller deletes it.
+HFONT CreateDialogFont(const char* face, int points);
+
+// Builds the dialog and its controls; `impl` (may be null) gets every message from WM_SETFONT on.
+HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowImpl* impl, LPARAM param);
+
+// Centres a window over another one (its owner when null, or the screen).
+BOOL CenterWindow(HWND window, HWND over = nullptr);
+
+class Dialog : public WindowImpl {
+public:
+    explicit Dialog(UINT templateId) : m_templateId(templateId) {}
+
+    // Shows the dialog modally over the owner; the result of EndDialog, or -1 when the template is
+    // missing.
+    INT_PTR DoModal(HWND owner = GetActiveWindow(), LPARAM param = 0);
+    // A modeless dialog.
+    HWND Create(HWND owner, LPARAM param = 0);
+    BOOL EndDialog(INT_PTR result);
+
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+
+protected:
+    // WM_INITDIALOG; true gives the focus to the first control that takes it.
+    virtual BOOL OnInitDialog(HWND focus, LPARAM param);
+    // WM_COMMAND: the control id, the notification code and the control.
+    virtual BOOL OnCommand(WORD id, WORD code, HWND control);
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    UINT m_templateId;
+};
+
+// Shows the wait cursor while it lives.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace platform::ui

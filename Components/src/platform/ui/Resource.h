@@ -1,0 +1,57 @@
+#pragma once
+// Dialog templates and string tables: the program's resources, kept as data (terminal/res) and
+// registered once at start. Texts are CP1251; sizes and positions are in dialog units.
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Types.h"
+
+namespace platform::ui {
+
+struct DialogItem {
+    const char* className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", ...
+    int id;
+    const char* text;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    DWORD style;  // WS_CHILD and WS_VISIBLE are implied
+    DWORD exStyle = 0;
+};
+
+struct DialogTemplate {
+    UINT id;
+    const char* caption;
+    short cx;  // client area
+    short cy;
+    const char* fontFace;
+    WORD fontSize;  // points
+    DWORD style;    // WS_SYSMENU gives the close box, WS_THICKFRAME makes it resizable
+    std::vector<DialogItem> items;
+};
+
+struct StringEntry {
+    UINT id;
+    const char* text;
+};
+
+// Tables are kept by reference: they must outlive the program's use of them (static data does).
+void RegisterDialogTemplate(const DialogTemplate& dialog);
+void RegisterStringTable(const StringEntry* entries, size_t count);
+template <size_t N>
+void RegisterStringTable(const StringEntry (&entries)[N]) {
+    RegisterStringTable(entries, N);
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id);
+// Null when the table has no such string.
+const char* FindString(UINT id);
+// The string, or an empty text.
+std::string LoadStringText(UINT id);
+
+}  // namespace platform::ui
+
+// Copies the string (cut to size - 1 characters) and returns its length; 0 when there is none.
+int LoadString(HINSTANCE instance, UINT id, char* buffer, int size);
