@@ -85,3 +85,10 @@ constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_UI4 = 19;
 constexpr VARTYPE VT_I8 = 20;
 constexpr VARTYPE VT_UI8 = 21;
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};

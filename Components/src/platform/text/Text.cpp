@@ -154,6 +154,25 @@ std::string Utf16ToCp1251(std::u16string_view in, char replacement) {
     return out;
 }
 
+std::u16string Utf8ToUtf16(std::string_view in) {
+    std::u16string out;
+    out.reserve(in.size());
+    size_t pos = 0;
+    while (pos < in.size()) {
+        char32_t cp;
+        if (!NextUtf8(in, pos, cp)) {
+            out += u'\uFFFD';
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // Upper-case pairs of the code page beyond A-Z and А-Я (lower, upper).

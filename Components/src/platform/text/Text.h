@@ -20,6 +20,9 @@ bool IsCp1251Representable(std::string_view utf8);
 std::u16string Cp1251ToUtf16(std::string_view cp1251);
 std::string Utf16ToCp1251(std::u16string_view utf16, char replacement = '?');
 
+// Malformed UTF-8 sequences become U+FFFD; characters beyond the BMP become surrogate pairs.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
 // The Unicode code point of one CP1251 byte, and the reverse (false when there is none).
 char32_t Cp1251ToCodePoint(unsigned char byte);
 bool CodePointToCp1251(char32_t codePoint, char& out);

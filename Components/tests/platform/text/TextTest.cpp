@@ -72,3 +72,17 @@ TEST(Cp1251Text, CaseMappingKnowsCyrillic) {
     EXPECT_FALSE(IsAlphaCp1251('\xB9'));  // №
     EXPECT_FALSE(IsAlphaCp1251('1'));
 }
+
+TEST(Cp1251Text, Utf8ToUtf16KeepsEveryCharacterAndMarksMalformedInput) {
+    struct Case {
+        std::string utf8;
+        std::u16string expected;
+    } cases[] = {
+        {reinterpret_cast<const char*>(u8"Ёжик €"), u"Ёжик €"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},  // a surrogate pair
+        {"a\xC3", u"a\uFFFD"},
+        {"\xC0\x80", u"\uFFFD\uFFFD"},
+        {"", u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
+}
