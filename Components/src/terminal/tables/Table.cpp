@@ -247,7 +247,8 @@ bool CTable::RemovePendingRepresentation(CDataSource& dataSource, CTableRepresen
 }
 
 bool CTable::LinkTable(CTable* other) {
-    if (m_linked || !other || other == this) return false;
+    // A table that has another partner is not taken: the link is always symmetric.
+    if (m_linked || !other || other == this || (other->m_linked && other->m_linked != this)) return false;
     m_linked = other;
     other->LinkTable(this);
     return true;
@@ -760,7 +761,13 @@ bool CTable::DiskInsertRow(const CRow& row) {
 }
 
 CRow& CTable::KeepWorkingRow(std::int64_t key, CRow row) {
-    ForgetWorkingRow(key);
+    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
+        if (it->first != key) continue;
+        // Changed in place, so references to the row see the change.
+        it->second = std::move(row);
+        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
+        return m_workingRows.front().second;
+    }
     m_workingRows.emplace_front(key, std::move(row));
     if (m_workingRows.size() > kWorkingRows) m_workingRows.pop_back();
     return m_workingRows.front().second;
@@ -820,7 +827,8 @@ bool CTable::DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow
         if (GetName().find(kOrdersMark) != std::string::npos && !acceptsOrderChange(working)) return false;
         for (unsigned j = 1; j < row.GetFieldCount(); ++j)
             if (!row.GetField(j).IsEmpty()) working.SetField(j, row.GetField(j));
-        const bool written = m_database->Put(entry->second.recordNumber, EncodeRecord(working, row.GetFieldCount()));
+        // The whole stored row is written back: a change that carries fewer fields keeps the rest.
+        const bool written = m_database->Put(entry->second.recordNumber, EncodeRecord(working, working.GetFieldCount()));
         if (!written) return false;
         for (std::size_t j = 0; j < m_cachedColumns.size(); ++j) {
             const auto column = static_cast<unsigned>(m_cachedColumns[j]);

@@ -72,13 +72,16 @@ bool ConvertOperand(const CVarType& value, VARTYPE type, CVarType& out) {
         return true;
     }
     if (IsNumberType(type)) {
-        if (IsNumberType(value.GetType())) {
-            out = value;
-            return true;
-        }
-        if (value.GetType() == VT_BSTR) return ParseNumberText(value.GetString(), out);
-        out = value;
-        return out.ChangeType(type) && out.GetType() == type;
+        CVarType number;
+        if (IsNumberType(value.GetType()))
+            number = value;
+        else if (value.GetType() != VT_BSTR || !ParseNumberText(value.GetString(), number))
+            return false;
+        // Equality needs one type: take the column's where that keeps the value.
+        CVarType exact = number;
+        const bool kept = exact.ChangeType(type) && !(exact < number) && !(number < exact);
+        out = kept ? std::move(exact) : std::move(number);
+        return true;
     }
     out = value;
     return out.ChangeType(type);
@@ -143,8 +146,9 @@ int CTableFilter::ColumnOf(const CTable& table, const char* acronym, const char*
 
 void CTableFilter::SetFilterValue(const CTable& table, const char* acronym, const CVarType& value) {
     const int column = ColumnOf(table, acronym, "QvDb2::CTableFilter::SetFilterValue");
+    const VARTYPE type = table.GetColumnType(static_cast<unsigned>(column));
     CVarType converted;
-    if (!ConvertOperand(value, table.GetColumnType(static_cast<unsigned>(column)), converted)) converted = value;
+    if (!ConvertOperand(value, type, converted)) converted = value;
     SetFilterValueAt(column, converted);
 }
 
