@@ -59,15 +59,9 @@ set(TESSAMAR_TEST_ENV
     "TESSAMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "TESSAMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
 
-# tessamar_test(<target> SOURCES ... LIBS ... [RESOURCE_LOCK <name>])
-# RESOURCE_LOCK keeps the program's tests from running at the same time as each other (and as other
-# tests that take the same lock), for tests that share files beside the program.
+# tessamar_test(<target> SOURCES ... LIBS ...)
 function(tessamar_test target)
-    cmake_parse_arguments(A "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
-    set(_lock)
-    if(A_RESOURCE_LOCK)
-        set(_lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
-    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${A_SOURCES})
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
@@ -75,5 +69,5 @@ function(tessamar_test target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "${TESSAMAR_TEST_ENV}" TIMEOUT 300 ${_lock})
+        PROPERTIES ENVIRONMENT "${TESSAMAR_TEST_ENV}" TIMEOUT 300)
 endfunction()

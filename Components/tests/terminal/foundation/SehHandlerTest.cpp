@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "common/FolderLock.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/kernel/Module.h"
@@ -26,15 +27,16 @@ using testing_support::Shell;
 namespace {
 
 // The faults themselves, hidden from the sanitizers' own checks so that the processor raises them.
-__attribute__((noinline, no_sanitize("undefined"))) int ReadNull(int* pointer) {
-    int* volatile p = pointer;
-    return *p;
+// Read through volatile objects, so that the optimiser can neither see the null pointer or the zero
+// nor drop the faulting access.
+int* volatile g_null = nullptr;
+volatile int g_zero = 0;
+
+__attribute__((noinline, no_sanitize("undefined"))) int ReadNull() {
+    return *static_cast<volatile int*>(g_null);
 }
 
-__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero(int divisor) {
-    volatile int d = divisor;
-    return 100 / d;
-}
+__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero() { return 100 / g_zero; }
 
 __attribute__((noinline)) void IllegalInstruction() { __builtin_trap(); }
 
@@ -48,6 +50,7 @@ std::set<std::string> CrashFiles() {
 
 class CrashFilesTest : public ::testing::Test {
 protected:
+    testing_support::FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
     void SetUp() override { RemoveAll(); }
     void TearDown() override { RemoveAll(); }
     static void RemoveAll() {
@@ -79,7 +82,7 @@ std::string Lldb(const std::string& dump, const std::string& commands) {
 }  // namespace
 
 TEST_F(CrashFilesTest, WorkerThatDereferencesNullLeavesBothFilesAndTheProgramGoesOn) {
-    Worker worker([] { ReadNull(nullptr); });
+    Worker worker([] { ReadNull(); });
     worker.Start();
     ASSERT_TRUE(worker.Wait(10000));
     EXPECT_FALSE(worker.finished);
@@ -126,8 +129,8 @@ TEST_F(CrashFilesTest, EachKindOfFaultBecomesTheTerminalsException) {
         std::function<void()> fault;
         const char* code;
     } cases[] = {
-        {"null pointer", [] { ReadNull(nullptr); }, "SEH c0000005 "},
-        {"integer division by zero", [] { DivideByZero(0); }, "SEH c0000094 "},
+        {"null pointer", [] { ReadNull(); }, "SEH c0000005 "},
+        {"integer division by zero", [] { DivideByZero(); }, "SEH c0000094 "},
         {"illegal instruction", [] { IllegalInstruction(); }, "SEH c000001d "},
     };
     for (const auto& c : cases) {
@@ -152,12 +155,12 @@ TEST_F(CrashFilesTest, EachKindOfFaultBecomesTheTerminalsException) {
 
 TEST_F(CrashFilesTest, SecondFaultInTheSameScopeIsNotCapturedAgain) {
     CSehHandler scope;
-    EXPECT_THROW(ReadNull(nullptr), Win32::CException);
+    EXPECT_THROW(ReadNull(), Win32::CException);
     EXPECT_EQ(CrashFiles().size(), 2u);
     RemoveAll();
     bool caughtAsStructured = false;
     try {
-        ReadNull(nullptr);
+        ReadNull();
     } catch (const Win32::CException&) {
         ADD_FAILURE() << "captured twice";
     } catch (...) {
@@ -167,7 +170,7 @@ TEST_F(CrashFilesTest, SecondFaultInTheSameScopeIsNotCapturedAgain) {
     EXPECT_TRUE(CrashFiles().empty());
     {
         CSehHandler inner;  // a new scope captures again
-        EXPECT_THROW(DivideByZero(0), Win32::CException);
+        EXPECT_THROW(DivideByZero(), Win32::CException);
     }
     EXPECT_EQ(CrashFiles().size(), 2u);
 }
