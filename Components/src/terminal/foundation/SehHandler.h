@@ -1,15 +1,32 @@
 #pragma once
 
-namespace Win32 {
-class CException;
-}
+#include <string>
 
-// The crash capture scope of one thread: while it is open, a crash on the thread writes the crash
-// files and reaches the code as Win32::CException("SEH", "SEH Exception").
+#include "platform/kernel/Seh.h"
+
+// The crash capture scope of one thread: while it is open, the first crash on the thread (an access
+// violation, a division by zero and the like) writes seh.{stamp}.mdmp and seh.{stamp}.log in the
+// executable's folder and reaches the code as Win32::CException("SEH", "SEH Exception").
 class CSehHandler {
 public:
     CSehHandler();
     virtual ~CSehHandler();
     CSehHandler(const CSehHandler&) = delete;
     CSehHandler& operator=(const CSehHandler&) = delete;
+
+    // The exception log: the exception, the module of this code, the registers and the frame chain.
+    static std::string FormatLog(unsigned int code, const EXCEPTION_POINTERS& pointers);
+
+private:
+    [[noreturn]] static void Translate(unsigned int code, EXCEPTION_POINTERS* pointers);
+
+    _se_translator_function m_previous;
 };
+
+namespace Dumps {
+
+// Writes seh.{stamp}.mdmp of the process, without exception information, in the executable's
+// folder; reports nothing.
+void Generate();
+
+}  // namespace Dumps

@@ -1,4 +1,4 @@
-#include "terminal/foundation/ToolTipControls.h"
+#include "terminal/foundation/ui/ToolTipControls.h"
 
 #include <gtest/gtest.h>
 

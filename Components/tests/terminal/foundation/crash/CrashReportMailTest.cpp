@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "common/FolderLock.h"
+#include "common/Shell.h"
+#include "platform/kernel/Time.h"
+#include "common/TempDir.h"
+#include "platform/text/Text.h"
+#include "terminal/foundation/CrashReporter.h"
+#include "terminal/foundation/EmailSender.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/foundation/System.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+using testing_support::Shell;
+using testing_support::TempDir;
+using testing_support::WriteAll;
+
+namespace {
+
+// An SMTP server that insists on STARTTLS and AUTH LOGIN over TLS, with a certificate for
+// "localhost" made for the test; every message it accepts is kept as mail-N.eml.
+constexpr char kServer[] = R"PY(
+import asyncio, os, socket, ssl, sys, time
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+folder = sys.argv[1]
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(folder + "/cert.pem", folder + "/key.pem")
+class Handler:
+    count = 0
+    async def handle_DATA(self, server, session, envelope):
+        Handler.count += 1
+        open(folder + "/mail-%d.eml" % Handler.count, "wb").write(envelope.original_content)
+        return "250 OK"
+def authenticate(server, session, envelope, mechanism, data):
+    ok = mechanism == "LOGIN" and isinstance(data, LoginPassword) and data.login == b"crash@localhost" and data.password == "\u043f\u0430\u0440\u043e\u043b\u044c".encode()
+    return AuthResult(success=ok)
+probe = socket.socket()
+probe.bind(("127.0.0.1", 0))
+port = probe.getsockname()[1]
+probe.close()
+controller = Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context, require_starttls=True,
+                        authenticator=authenticate, auth_required=True, auth_require_tls=True)
+controller.start()
+open(folder + "/port.tmp", "w").write(str(port))
+os.rename(folder + "/port.tmp", folder + "/port")
+while True:
+    time.sleep(1)
+)PY";
+
+// Splits a received message into files: subject.txt (UTF-8), and per part N its media type, file
+// name and part name (part-N.txt) and its decoded bytes (part-N.bin).
+constexpr char kSplit[] = R"PY(
+import email, email.header, sys
+folder, name = sys.argv[1], sys.argv[2]
+message = email.message_from_binary_file(open(folder + "/" + name, "rb"))
+subject = str(email.header.make_header(email.header.decode_header(message["Subject"])))
+open(folder + "/subject.txt", "w", encoding="utf-8").write(subject)
+open(folder + "/raw-subject.txt", "w").write(message["Subject"])
+parts = [p for p in message.walk() if not p.is_multipart()]
+for i, part in enumerate(parts):
+    open(folder + "/part-%d.txt" % i, "w").write("%s|%s|%s" % (part.get_content_type(), part.get_filename() or "", part.get_param("name") or ""))
+    open(folder + "/part-%d.bin" % i, "wb").write(part.get_payload(decode=True))
+print(len(parts))
+)PY";
+
+class SmtpServer {
+public:
+    explicit SmtpServer(const TempDir& dir) : m_dir(dir) {
+        const std::string folder = dir.path().string();
+        const auto made = Shell(
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+            "-addext subjectAltName=DNS:localhost -keyout '" +
+            folder + "/key.pem' -out '" + folder + "/cert.pem' 2>&1");
+        EXPECT_EQ(made.status, 0) << made.output;
+        WriteAll(dir.file("server.py"), kServer);
+        WriteAll(dir.file("split.py"), kSplit);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Debian's own interpreter, which the aiosmtpd package serves.
+            execl("/usr/bin/python3", "python3", dir.file("server.py").c_str(), folder.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !fs::exists(dir.file("port")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        port = static_cast<WORD>(std::stoi(ReadAll(dir.file("port"))));
+    }
+    ~SmtpServer() {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+    SCrashMailSettings Settings(const std::string& host = "localhost") const {
+        SCrashMailSettings s;
+        s.host = host;
+        s.port = port;
+        s.mailbox = "crash@localhost";
+        s.password = "пароль";
+        s.trustedCertificates = m_dir.file("cert.pem");
+        return s;
+    }
+
+    // The number of parts of mail number `n`, split into files beside it.
+    int Split(int n) const {
+        const auto out = Shell("/usr/bin/python3 '" + m_dir.file("split.py") + "' '" + m_dir.path().string() +
+                               "' mail-" + std::to_string(n) + ".eml 2>&1");
+        EXPECT_EQ(out.status, 0) << out.output;
+        return out.status == 0 ? std::stoi(out.output) : -1;
+    }
+    std::string Part(int i, const char* kind) const {
+        return ReadAll(m_dir.file("part-" + std::to_string(i) + kind));
+    }
+    int Received() const {
+        int n = 0;
+        while (fs::exists(m_dir.file("mail-" + std::to_string(n + 1) + ".eml"))) ++n;
+        return n;
+    }
+
+    WORD port = 0;
+
+private:
+    const TempDir& m_dir;
+    pid_t m_pid = -1;
+};
+
+class Provider : public ICrashInfoProvider {
+public:
+    std::string GetConnectionHost() const override { return "trade.example"; }
+    std::string GetConnectionUser() const override { return "Иванов"; }
+    DWORD GetProgramStartTickCount() const override { return ::GetTickCount() - 3600 * 1000; }
+};
+
+// The report the dialog composes: its own application and connection sections.
+class DialogReporter : public CCrashReporter {
+public:
+    std::string GetApplicationInfo() override { return DescribeApplication(); }
+    std::string GetConnectionInfo() override { return DescribeConnection(); }
+};
+
+class CrashReportMail : public ::testing::Test {
+protected:
+    testing_support::FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
+    void SetUp() override {
+        RemoveCrashFiles();
+        CCrashReporter::SetMailSettings({});
+    }
+    void TearDown() override {
+        RemoveCrashFiles();
+        CCrashReporter::SetMailSettings({});
+        SetCrashInfoProvider(nullptr);
+    }
+    static void RemoveCrashFiles() {
+        for (const auto& e : fs::directory_iterator(Win32::GetModuleDirectory(nullptr))) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("seh.", 0) == 0 || e.path().extension() == ".so") fs::remove(e.path());
+        }
+    }
+    static std::string Beside(const std::string& name) { return Win32::GetModuleDirectory(nullptr) + name; }
+
+    TempDir m_dir;
+};
+
+std::string ErrorOf(CCrashReporter& reporter) {
+    try {
+        reporter.Send();
+    } catch (const CEmailSenderException& e) {
+        return e.GetMessage();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(CrashReportMail, ReportOfTheNewestCaptureArrivesWithSectionsAndBothFiles) {
+    SmtpServer server(m_dir);
+    CCrashReporter::SetMailSettings(server.Settings());
+    Provider provider;
+    SetCrashInfoProvider(&provider);
+    std::string dump;
+    for (int b = 0; b < 256; ++b) dump += static_cast<char>(b);
+    WriteAll(Beside("seh.20240101.101010.001.log"), "older log");
+    WriteAll(Beside("seh.20240101.101010.001.mdmp"), "older dump");
+    WriteAll(Beside("seh.20250202.090909.999.log"), "SEH c0000005 at ...\n");
+    WriteAll(Beside("seh.20250202.090909.999.mdmp"), dump);
+    WriteAll(Beside("Unversioned.so"), "not an ELF file");
+
+    DialogReporter reporter;
+    EXPECT_TRUE(reporter.ComposeReport("Win32::CException SEH Exception", "Нажал «Купить»", true));
+
+    ASSERT_EQ(server.Received(), 1);
+    ASSERT_EQ(server.Split(1), 3);
+    EXPECT_EQ(ReadAll(m_dir.file("subject.txt")), "Crash Report");
+    EXPECT_EQ(server.Part(0, ".txt"), "text/plain||");
+    // Mail carries text lines with whatever line ends the receiver uses: compare without CR.
+    auto lines = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::string body = lines(server.Part(0, ".bin"));
+    const char* sections[] = {
+        "\r\nApplication info:\r\nCurrent system time: ",
+        "\r\nApplication start time: ",
+        "\r\nWindows info:\r\n",
+        "\r\nMemory and disk usage:\r\npercent of memory in use ",
+        "\r\nFiles in attachment:\r\nSystem Exception Handler(SEH) file seh.20250202.090909.999.log\r\n"
+        "Memory dump file(minidump) seh.20250202.090909.999.mdmp\r\n",
+        "\r\nException info:\r\nWin32::CException SEH Exception",
+        "\r\nComponents versions:\r\nUnversioned.so \r\n",
+        "\r\nConnection info:\r\nHost: trade.example\r\nUser: Иванов\r\n",
+        "\r\nUser comment:\r\nНажал «Купить»"};
+    size_t at = 0;
+    for (const char* section : sections) {
+        const size_t found = body.find(lines(section), at);
+        EXPECT_NE(found, std::string::npos) << section << "\n" << body;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(server.Part(1, ".txt"), "text/plain|seh.20250202.090909.999.log|SEH");
+    EXPECT_EQ(server.Part(1, ".bin"), "SEH c0000005 at ...\n");
+    EXPECT_EQ(server.Part(2, ".txt"), "application/octet-stream|seh.20250202.090909.999.mdmp|MiniDump");
+    EXPECT_EQ(server.Part(2, ".bin"), dump);
+
+    // Only the files that went out are deleted.
+    EXPECT_FALSE(fs::exists(Beside("seh.20250202.090909.999.log")));
+    EXPECT_FALSE(fs::exists(Beside("seh.20250202.090909.999.mdmp")));
+    EXPECT_TRUE(fs::exists(Beside("seh.20240101.101010.001.log")));
+    EXPECT_TRUE(fs::exists(Beside("seh.20240101.101010.001.mdmp")));
+}
+
+TEST_F(CrashReportMail, RussianSubjectArrivesWholeAndAPlainMessageHasOnePart) {
+    SmtpServer server(m_dir);
+    const auto s = server.Settings();
+    CEmailSender::Configure(s.host, s.port, s.mailbox, s.mailbox, s.password, true, s.trustedCertificates);
+    SEmailMessage message;
+    message.subject = "Отчёт о сбое терминала: ёлки-палки, длинная тема письма, чтобы слов было несколько";
+    message.recipients = {s.mailbox};
+    message.body = "Текст";
+    message.contentType = "text/plain; charset=windows-1251";
+    try {
+        CEmailSender::Send(message);
+    } catch (const CEmailSenderException& e) {
+        FAIL() << e.GetMessage();
+    }
+    ASSERT_EQ(server.Split(1), 1);
+    EXPECT_EQ(ReadAll(m_dir.file("subject.txt")), platform::text::Cp1251ToUtf8(message.subject));
+    // Every encoded word decodes on its own: no character is split between two words.
+    const std::string raw = ReadAll(m_dir.file("raw-subject.txt"));
+    size_t words = 0;
+    for (size_t pos = raw.find("=?UTF-8?B?"); pos != std::string::npos;
+         pos = raw.find("=?UTF-8?B?", pos + 1)) {
+        const size_t end = raw.find("?=", pos + 10);
+        const auto check = Shell("printf %s '" + raw.substr(pos + 10, end - pos - 10) +
+                                 "' | base64 -d | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1");
+        EXPECT_EQ(check.status, 0) << raw;
+        ++words;
+    }
+    EXPECT_GT(words, 1u);
+    EXPECT_EQ(server.Part(0, ".bin"), "Текст");
+}
+
+TEST_F(CrashReportMail, FailedOrUnconfiguredSendsKeepTheFiles) {
+    SmtpServer server(m_dir);
+    WriteAll(Beside("seh.20250202.090909.999.log"), "log");
+    WriteAll(Beside("seh.20250202.090909.999.mdmp"), "dump");
+
+    {
+        DialogReporter reporter;  // nothing configured: nothing goes out
+        EXPECT_FALSE(reporter.ComposeReport("x", "", true));
+    }
+    auto untrusted = server.Settings();
+    untrusted.trustedCertificates.clear();
+    auto otherName = server.Settings("127.0.0.1");  // the certificate names localhost only
+    auto wrongPassword = server.Settings();
+    wrongPassword.password = "wrong";
+    auto closedPort = server.Settings();
+    closedPort.port = static_cast<WORD>(server.port + 1);
+    const std::pair<const char*, SCrashMailSettings> failures[] = {
+        {"untrusted certificate", untrusted},
+        {"host name not in the certificate", otherName},
+        {"refused login (this server then stops answering)", wrongPassword},
+        {"nobody listening", closedPort},
+    };
+    for (const auto& [title, settings] : failures) {
+        CCrashReporter::SetMailSettings(settings);
+        DialogReporter reporter;
+        reporter.Compose("x", "", true);
+        const auto started = std::chrono::steady_clock::now();
+        const std::string error = ErrorOf(reporter);
+        EXPECT_NE(error, "") << title;
+        // Within the connection attempt, or at most the 30-second time-out of a server that stops answering.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(31)) << title;
+    }
+    EXPECT_EQ(server.Received(), 0);
+    EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.log")));
+    EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.mdmp")));
+}
+
+TEST_F(CrashReportMail, ReportWithoutFilesAttachesAndDeletesNothing) {
+    SmtpServer server(m_dir);
+    CCrashReporter::SetMailSettings(server.Settings());
+    WriteAll(Beside("seh.20250202.090909.999.log"), "log");
+    CCrashReporter reporter;  // the base: empty application and connection sections
+    const std::string& first = reporter.Compose("std::exception", "first", false);
+    EXPECT_EQ(first.find("Files in attachment"), std::string::npos);
+    EXPECT_NE(first.find("\r\nApplication info:\r\n\r\nWindows info:\r\n"), std::string::npos);
+    EXPECT_TRUE(reporter.GetAttachments().empty());
+    EXPECT_TRUE(reporter.ComposeReport("ignored", "second", false));
+    ASSERT_EQ(server.Split(1), 1);
+    std::string body = server.Part(0, ".bin");
+    std::erase(body, '\r');
+    EXPECT_NE(body.find("\nUser comment:\nfirst\nUser comment:\nsecond"), std::string::npos) << body;
+    EXPECT_EQ(body.find("ignored"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.log")));
+}
