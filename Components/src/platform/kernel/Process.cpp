@@ -17,21 +17,7 @@ namespace {
 
 // Ended when its watcher has reaped the child, so no process is left behind as a zombie however its
 // handles are used.
-class Process final : public KernelObject {
-public:
-    bool IsWaitable() const override { return true; }
-    bool IsSignalled() const override { return m_ended; }
-    void End(DWORD code) {
-        m_exitCode = code;
-        m_ended = true;
-        NotifyWaiters();
-    }
-    DWORD ExitCode() const { return m_exitCode; }
-
-private:
-    bool m_ended = false;
-    DWORD m_exitCode = STILL_ACTIVE;
-};
+class Process final : public EndingObject {};
 
 void Watch(Process* process, pid_t pid) {
     int status = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "common/FolderLock.h"
+#include "common/CrashFiles.h"
 #include "common/SmtpServer.h"
 #include "common/Shell.h"
 #include "platform/kernel/Time.h"
@@ -28,13 +28,6 @@ using testing_support::WriteAll;
 
 namespace {
 
-class Provider : public ICrashInfoProvider {
-public:
-    std::string GetConnectionHost() const override { return "trade.example"; }
-    std::string GetConnectionUser() const override { return "Иванов"; }
-    DWORD GetProgramStartTickCount() const override { return ::GetTickCount() - 3600 * 1000; }
-};
-
 // The report the dialog composes: its own application and connection sections.
 class DialogReporter : public CCrashReporter {
 public:
@@ -42,26 +35,8 @@ public:
     std::string GetConnectionInfo() override { return DescribeConnection(); }
 };
 
-class CrashReportMail : public ::testing::Test {
+class CrashReportMail : public testing_support::CrashFilesTest {
 protected:
-    testing_support::FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
-    void SetUp() override {
-        RemoveCrashFiles();
-        CCrashReporter::SetMailSettings({});
-    }
-    void TearDown() override {
-        RemoveCrashFiles();
-        CCrashReporter::SetMailSettings({});
-        SetCrashInfoProvider(nullptr);
-    }
-    static void RemoveCrashFiles() {
-        for (const auto& e : fs::directory_iterator(Win32::GetModuleDirectory(nullptr))) {
-            const std::string name = e.path().filename().string();
-            if (name.rfind("seh.", 0) == 0 || e.path().extension() == ".so") fs::remove(e.path());
-        }
-    }
-    static std::string Beside(const std::string& name) { return Win32::GetModuleDirectory(nullptr) + name; }
-
     TempDir m_dir;
 };
 
@@ -79,7 +54,7 @@ std::string ErrorOf(CCrashReporter& reporter) {
 TEST_F(CrashReportMail, ReportOfTheNewestCaptureArrivesWithSectionsAndBothFiles) {
     SmtpServer server(m_dir);
     CCrashReporter::SetMailSettings(server.Settings());
-    Provider provider;
+    testing_support::CrashInfoProvider provider;
     SetCrashInfoProvider(&provider);
     std::string dump;
     for (int b = 0; b < 256; ++b) dump += static_cast<char>(b);

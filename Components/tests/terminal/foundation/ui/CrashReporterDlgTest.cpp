@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/FolderLock.h"
+#include "common/CrashFiles.h"
 #include "common/SmtpServer.h"
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
@@ -73,39 +73,14 @@ protected:
     }
 };
 
-class Provider : public ICrashInfoProvider {
-public:
-    std::string GetConnectionHost() const override { return "trade.example"; }
-    std::string GetConnectionUser() const override { return "Иванов"; }
-    DWORD GetProgramStartTickCount() const override { return start; }
-    DWORD start = ::GetTickCount() - 3600 * 1000;
-};
-
 // Runs the dialog modally with `act` on its window once it shows; the code it ended with.
 INT_PTR RunModal(CCrashReporterDlg& dialog, const std::function<void(HWND)>& act) {
     QTimer::singleShot(0, [&] { act(dialog.m_hWnd); });
     return dialog.DoModal(nullptr);
 }
 
-class CrashReporterDlgTest : public testing::Test {
+class CrashReporterDlgTest : public testing_support::CrashFilesTest {
 protected:
-    // The crash files are beside the program, shared by the tests of this program's processes.
-    testing_support::FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
-
-    void SetUp() override {
-        RemoveCrashFiles();
-        CCrashReporter::SetMailSettings({});
-    }
-    void TearDown() override {
-        RemoveCrashFiles();
-        CCrashReporter::SetMailSettings({});
-        SetCrashInfoProvider(nullptr);
-    }
-    static void RemoveCrashFiles() {
-        for (const auto& e : fs::directory_iterator(Win32::GetModuleDirectory(nullptr)))
-            if (e.path().filename().string().rfind("seh.", 0) == 0) fs::remove(e.path());
-    }
-    static std::string Beside(const std::string& name) { return Win32::GetModuleDirectory(nullptr) + name; }
     static void WriteCrashFiles() {
         WriteAll(Beside(kLog), "SEH c0000005\n");
         WriteAll(Beside(kDump), std::string("MDMP\0\1\2", 7));
@@ -281,7 +256,7 @@ TEST_F(CrashReporterDlgTest, SentReportCarriesTheCommentAndTheCrashFilesOfSystem
 
 TEST_F(CrashReporterDlgTest, DetailsShowTheSectionsWithoutHeadingsInThePreview) {
     WriteCrashFiles();
-    Provider provider;
+    testing_support::CrashInfoProvider provider;
     SetCrashInfoProvider(&provider);
     const std::string files = std::string("System Exception Handler(SEH) file ") + kLog +
                               "\nMemory dump file(minidump) " + kDump + "\n";
