@@ -46,25 +46,11 @@ private:
     bool m_signalled;
 };
 
-class Thread final : public KernelObject {
+class Thread final : public EndingObject {
 public:
-    bool IsWaitable() const override { return true; }
-    bool IsSignalled() const override { return m_ended; }
-    void End(DWORD code) {
-        m_exitCode = code;
-        m_ended = true;
-        NotifyWaiters();
-    }
-    bool Ended() const { return m_ended; }
-    DWORD ExitCode() const { return m_exitCode; }
-
     THREAD_START_ROUTINE routine = nullptr;
     void* argument = nullptr;
     DWORD id = 0;  // set by the new thread before its routine runs
-
-private:
-    bool m_ended = false;
-    DWORD m_exitCode = STILL_ACTIVE;
 };
 
 void* ThreadEntry(void* p) {

@@ -38,6 +38,28 @@ public:
 
 KernelObject* ObjectFromHandle(HANDLE h);
 
+// The exit code of what has not ended yet.
+constexpr DWORD kStillActive = 259;
+
+// Signalled once, when what it stands for (a thread, a process) has ended, with its exit code.
+class EndingObject : public KernelObject {
+public:
+    bool IsWaitable() const override { return true; }
+    bool IsSignalled() const override { return m_ended; }
+    // Call under WaitLock.
+    void End(DWORD code) {
+        m_exitCode = code;
+        m_ended = true;
+        NotifyWaiters();
+    }
+    bool Ended() const { return m_ended; }
+    DWORD ExitCode() const { return m_exitCode; }
+
+private:
+    bool m_ended = false;
+    DWORD m_exitCode = kStillActive;
+};
+
 }  // namespace platform
 
 struct SECURITY_ATTRIBUTES;
@@ -57,7 +79,7 @@ using THREAD_START_ROUTINE = unsigned (*)(void*);
 // failure, as the run-time library's _beginthreadex.
 HANDLE BeginThread(THREAD_START_ROUTINE routine, void* argument, DWORD* threadId);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
-constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD STILL_ACTIVE = platform::kStillActive;
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 void Sleep(DWORD milliseconds);

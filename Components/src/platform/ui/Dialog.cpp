@@ -150,6 +150,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
 BOOL CenterWindow(HWND window, HWND over) {
     QWidget* widget = WidgetOf(window);
     if (!widget) return FALSE;
+    // A window not yet shown (a dialog in WM_INITDIALOG) learns its frame only from its native window.
+    if (widget->isWindow()) widget->winId();
     if (!over) over = GetWindow(window, GW_OWNER);
     QRect area;
     if (QWidget* o = WidgetOf(over))

@@ -1,0 +1,54 @@
+#pragma once
+// For tests of the crash report: the crash files beside the test program, which the tests of its
+// processes take turns with, and a stand-in for what the application controller tells the report.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/FolderLock.h"
+#include "platform/kernel/Time.h"
+#include "terminal/foundation/CrashReporter.h"
+#include "terminal/foundation/System.h"
+
+namespace testing_support {
+
+// Connected to "trade.example" as "Иванов", started an hour before it was made.
+class CrashInfoProvider : public ICrashInfoProvider {
+public:
+    std::string GetConnectionHost() const override { return "trade.example"; }
+    std::string GetConnectionUser() const override { return "Иванов"; }
+    DWORD GetProgramStartTickCount() const override { return m_start; }
+
+private:
+    DWORD m_start = ::GetTickCount() - 3600 * 1000;
+};
+
+// Starts and ends with no crash files or libraries beside the program, no mail settings and no
+// provider.
+class CrashFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RemoveCrashFiles();
+        CCrashReporter::SetMailSettings({});
+    }
+    void TearDown() override {
+        RemoveCrashFiles();
+        CCrashReporter::SetMailSettings({});
+        SetCrashInfoProvider(nullptr);
+    }
+    static void RemoveCrashFiles() {
+        for (const auto& e : std::filesystem::directory_iterator(Win32::GetModuleDirectory(nullptr))) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("seh.", 0) == 0 || e.path().extension() == ".so")
+                std::filesystem::remove(e.path());
+        }
+    }
+    static std::string Beside(const std::string& name) { return Win32::GetModuleDirectory(nullptr) + name; }
+
+private:
+    FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
+};
+
+}  // namespace testing_support
