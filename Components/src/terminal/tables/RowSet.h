@@ -57,6 +57,11 @@ public:
             if (filter.IsMatch(stored, nullptr)) rows.push_back(stored);
     }
     void GetAllRows(std::vector<CRow>& rows) const;
+    // Visits the rows in key order.
+    template <class F>
+    void ForEachRow(F&& f) const {
+        for (const auto& [key, stored] : m_rows) f(stored);
+    }
 
     // The highest key plus 1; 0 for an empty set.
     std::int64_t GetNextKey() const;

@@ -1,18 +1,30 @@
 #pragma once
-// A named table of a data source. This is the column part of the table that rows, row sets and
-// filters address; storage, row changes, representations and lookups build on it.
+// A named table of a data source: its columns, its rows (in a row set, in a record store through a
+// record cache, or not kept at all), the representations that must hear of every change, and the
+// linked index table that keeps the latest row per name and trade board.
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "terminal/tables/Properties.h"
 #include "terminal/tables/Row.h"
+#include "terminal/tables/RowSet.h"
+#include "terminal/tables/TableRepresentationBase.h"
+
+namespace Win32 {
+class CLogFile;
+}
 
 namespace QvDb2 {
 
 class CDataSource;
+class CTableFilter;
 
 class CNamedObject {
 public:
@@ -23,6 +35,41 @@ private:
     std::string m_name;
 };
 
+// One record of a record store, read forward.
+class ITableCursor {
+public:
+    virtual ~ITableCursor() = default;
+    // The next record in record-number order; false at the end.
+    virtual bool Next(std::uint32_t& recordNumber, std::vector<unsigned char>& record) = 0;
+    // The number of data items at the cursor's position.
+    virtual std::uint32_t GetCount() = 0;
+};
+
+// The records of a disk-stored table by record number, each the binary items of one row in column
+// order. Failures of the storage itself are thrown (the storage library's exception, a standard
+// exception or Win32::CException); a false result is a refusal.
+class ITableStore {
+public:
+    virtual ~ITableStore() = default;
+    virtual bool Append(const std::vector<unsigned char>& record, std::uint32_t& recordNumber) = 0;
+    virtual bool Get(std::uint32_t recordNumber, std::vector<unsigned char>& record) = 0;
+    virtual bool Put(std::uint32_t recordNumber, const std::vector<unsigned char>& record) = 0;
+    virtual bool Erase(std::uint32_t recordNumber) = 0;
+    virtual std::unique_ptr<ITableCursor> OpenCursor() = 0;
+    // Drops every record: the file is deleted and made anew.
+    virtual bool Reset() = 0;
+    // Closes the file, deleting it on request.
+    virtual void Close(bool deleteFile) = 0;
+};
+
+// Records are encoded into and decoded from buffers of this size.
+constexpr std::size_t kMaxRecordSize = 2000;
+
+// A table name as a file name: refused (Win32::CException from `where`) unless it is a plain
+// file-name text: no separator, no "..", no control character, none of : * ? " < > |.
+void CheckTableFileName(const std::string& name, const char* where);
+bool IsValidTableFileName(const std::string& name);
+
 class CTable : public CProperties, public CNamedObject {
 public:
     // `indexKeyColumn` is -1 for an ordinary table. The data source owns the table.
@@ -32,33 +79,191 @@ public:
     CTable(const CTable&) = delete;
     CTable& operator=(const CTable&) = delete;
 
-    // Replaces the columns; returns their number.
+    // Replaces the columns; returns their number, or 0 without any change once the table is open.
     int SetColumns(const CColumn* columns, int count);
 
+    // ---- storage ----
+    // Creates the row set (tables that keep rows accept only integer key columns), the record store
+    // of a disk-stored table and the index table's auxiliary rows, then tells the data source and
+    // hands the waiting representations to the table. False when it is open already.
+    bool Open();
+    // Tells the representations, releases the storage and, for a base table, closes and removes its
+    // index table. False when it was not open.
+    bool Close(bool deleteFile);
+    bool IsOpen() const;
+    bool IsStoring() const { return m_keepsRows; }
+    bool IsDiskBased() const { return m_diskStored; }
+    // The record store of a disk-stored table; Open gives one when the storage library provides it.
+    void AttachStore(std::unique_ptr<ITableStore> store);
+    // Disk-table files; not provided by this build of the engine, both answer false.
+    bool SaveToDiskTable(const char* path);
+    bool LoadFromDiskTable(const char* path);
+    // The process-wide storage error log, null until a disk-stored table opens.
+    static Win32::CLogFile* GetStorageErrorLog();
+    static long GetTableCount();
+
+    // ---- representations ----
+    void AddRepresentation(CTableRepresentationBase* representation);
+    void RemoveRepresentation(CTableRepresentationBase* representation);
+    bool HasRepresentation(CTableRepresentationBase* representation) const {
+        return m_representations.count(representation) > 0;
+    }
+    static bool AddPendingRepresentation(CDataSource& dataSource, CTableRepresentationBase* representation,
+                                         const char* tableName);
+    static bool RemovePendingRepresentation(CDataSource& dataSource,
+                                            CTableRepresentationBase* representation, const char* tableName);
+
+    // ---- linked tables ----
+    bool LinkTable(CTable* other);
+    bool UnlinkTable();
+    CTable* GetLinkedTable() const { return m_linked; }
+
+    // ---- row changes (the data source calls these) ----
+    bool insertRow(const CRow& row, bool silent);
+    // `storedRow` receives the row as now stored (needed unless silent), `oldRow` a copy of it
+    // from before. A change that the table refuses is reported as false.
+    bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
+    bool deleteRow(const CRow& row, bool silent);
+    bool clearRows();
+    bool notifyReloaded();
+    // The stored row with the key; throws when there is none. A row of a disk-stored table stays
+    // valid until that row changes or kWorkingRows other rows of the table have been read.
+    const CRow& getConstRowRef(const CVarType& key);
+    bool acceptsOrderChange(const CRow& row) const;
+
+    // ---- index tables ----
+    std::int32_t assignIndexKey(const CRow& row, bool& isNew);
+    std::int32_t findIndexKey(const CRow& row) const;
+    bool IsIndexTable() const { return m_isIndexTable; }
+    std::int32_t FindIndexedKey(const char* name, const char* board) const;
+    // The change value of an R8 or integer column, and its change mark; empty values otherwise.
+    CVarType GetAuxValue(std::int64_t key, int column, CVarType* mark) const;
+    // Fills the empty fields 2.. of a base table's row from the latest row of its name.
+    bool FillEmptyFields(CRow& row);
+
+    // ---- columns ----
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     // The column whose acronym is exactly `acronym` (the later one of a repeated acronym), else
     // `defaultIndex`.
     int GetColumnIndex(const char* acronym, int defaultIndex) const;
     // Throw Win32::CException for an index not below the column count.
-    CColumn GetColumn(unsigned index) const { return GetColumnRef(index); }
+    CColumn GetColumn(unsigned index) const;
     const CColumn& GetColumnRef(unsigned index) const;
+    const std::vector<CColumn>& GetColumns() const { return m_columns; }
+    // The first column of that name; throws when there is none.
+    CColumn FindColumn(const char* name) const;
     // Unchecked: callers pass valid indexes.
     VARTYPE GetColumnType(unsigned index) const { return m_columnTypes[index]; }
     std::int32_t GetColumnDictionary(unsigned index) const { return m_dictionaries[index]; }
+    bool HasSameColumns(const CColumn* columns, int count) const;
     CDataSource* GetDataSource() const { return m_dataSource; }
+    bool UpdateColumnVisibility(unsigned column);
+
+    // ---- rows ----
+    std::uint32_t GetRowCount() const;
+    CRow GetRow(const CVarType& key);
+    const CVarType& GetField(std::int64_t key, unsigned column);
+    const CVarType& GetField(std::int64_t key, const char* acronym);
+    bool FindRow(CRow& row, CTableFilter& filter);
+    void SelectRows(std::vector<CRow>& rows, CTableFilter& filter) const;
+    void GetAllRows(std::vector<CRow>& rows) const;
+    bool GetDistinctValues(unsigned column, std::set<CVarType>& values) const;
+    bool GetDistinctLongValues(unsigned column, std::unordered_set<LONG>& values) const;
+    std::int64_t GetNextKey() const;
+    std::uint32_t GetMaxTxId() const { return m_maxTxId; }
+    void ResetMaxTxId() { m_maxTxId = 0; }
+
+    // ---- requests to the origin of the data (the data source decides) ----
+    bool AddRow(const CRow& row);
+    bool UpdateRow(const CRow& row);
+    bool DeleteRow(const CRow& row);
+    bool DeleteRowByKey(std::int64_t key);
+    bool Clear();
+
+    // Reads every record of the store into the record cache; true when a non-empty record was read.
+    bool loadDbData(bool force);
+
+    // Decoded rows of a disk-stored table kept for references handed out.
+    static constexpr std::size_t kWorkingRows = 16;
 
 private:
+    friend class CDataSource;
+    friend class CDiskTableIterator;
+
+    struct SCacheEntry {
+        std::uint32_t recordNumber = 0;
+        std::vector<CVarType> values;
+    };
+
+    // The iterator moves on before the call, so a representation may leave the set in it.
+    template <class F>
+    void ForEachRepresentation(F&& f) {
+        for (auto it = m_representations.begin(); it != m_representations.end();) {
+            CTableRepresentationBase* r = *it++;
+            f(*r);
+        }
+    }
+    void UpdateMaxTxId(const CRow& row);
+    bool InsertIndexRow(const CRow& row, bool silent);
+    void UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& oldRow);
+    void AddAuxRows(std::int64_t key);
+    std::int32_t LookUpIndexKey(const CRow& row, bool acceptI4, bool assign, bool* isNew);
+
+    // Disk-stored rows through the record store and the record cache.
+    bool DiskInsertRow(const CRow& row);
+    bool DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow);
+    bool DiskDeleteRow(const CRow& row);
+    const CRow* DiskFindRow(std::int64_t key, const char* where);
+    CRow& KeepWorkingRow(std::int64_t key, CRow row);
+    void ForgetWorkingRow(std::int64_t key);
+    SCacheEntry MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const;
+    void StoreCacheValues(SCacheEntry& entry, const CRow& row) const;
+    static std::vector<unsigned char> EncodeRecord(const CRow& row, unsigned count);
+    // False when an item does not decode.
+    static bool DecodeRecord(const std::vector<unsigned char>& record, CRow& row);
+    // Writes the exception being handled into the storage error log.
+    void LogStorageFailure() const;
+    void LogStorageEntry(const char* firstFormat, const char* messageFormat, std::int64_t key) const;
+
     CDataSource* m_dataSource;
     std::vector<CColumn> m_columns;
     std::vector<std::int32_t> m_dictionaries;
     std::vector<VARTYPE> m_columnTypes;
     std::map<std::string, std::int32_t, std::less<>> m_acronyms;
+    std::unique_ptr<CRowSet> m_rowSet;
+    std::unique_ptr<ITableStore> m_database;
+    std::string m_filePath;
     std::string m_directory;
+    std::map<std::int64_t, SCacheEntry> m_recordCache;
     std::vector<std::int32_t> m_cachedColumns;
+    std::set<CTableRepresentationBase*> m_representations;
+    CTable* m_linked = nullptr;
+    bool m_isIndexTable;
+    std::unique_ptr<CRowSet> m_changeValues;
+    std::unique_ptr<CRowSet> m_changeMarks;
     std::int32_t m_indexKeyColumn;
     std::int32_t m_txIdColumn = -1;
+    std::int32_t m_tradeBoardColumn = -1;
+    std::map<std::string, std::map<std::string, std::int32_t, std::less<>>, std::less<>> m_secondaryIndex;
+    std::int32_t m_nextIndexKey = 0;
+    std::uint32_t m_maxTxId = 0;
     bool m_keepsRows;
     bool m_diskStored;
+    // Most recently read first.
+    std::list<std::pair<std::int64_t, CRow>> m_workingRows;
+};
+
+// A forward cursor over the records of a disk-stored table.
+class CDiskTableIterator {
+public:
+    explicit CDiskTableIterator(CTable* table);
+    // The next record as a row; false at the end. A record of size 0 leaves `row` as it was.
+    bool Next(CRow& row);
+    std::uint32_t GetCount();
+
+private:
+    CTable* m_table;
+    std::unique_ptr<ITableCursor> m_cursor;
 };
 
 }  // namespace QvDb2

@@ -1,0 +1,115 @@
+#pragma once
+// The owner of a named set of tables and the one way in for rows from outside: each store changes the
+// table (which tells its representations) and then tells the data source's event sink.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "terminal/tables/Properties.h"
+#include "terminal/tables/Row.h"
+#include "terminal/tables/Table.h"
+
+namespace QvDb2 {
+
+class CTableRepresentationBase;
+
+class IDataSourceEvents {
+public:
+    virtual void OnSourceOpened() = 0;
+    virtual void OnSourceClosed() = 0;
+    virtual void OnTableAdded(CTable& table) = 0;
+    virtual void OnTableOpened(CTable& table) = 0;
+    virtual void OnTableCleared(CTable& table) = 0;
+    virtual void OnRowAdded(CTable& table, const CRow& row) = 0;
+    virtual void OnRowChanged(CTable& table, const CRow& newRow, const CRow& oldRow) = 0;
+    virtual void OnRowDeleted(CTable& table, const CRow& row) = 0;
+    virtual ~IDataSourceEvents() = default;
+};
+
+// How far a load from the record store got.
+struct SLoadReport {
+    std::uint32_t rowsLoaded = 0;
+    bool failed = false;
+    // "%s. %s" with the place and the message of the failure, or the storage library's text.
+    std::string error;
+};
+
+class CDataSource : public CProperties {
+public:
+    using Schema = std::map<std::string, std::unique_ptr<CTable>, std::less<>>;
+    using RepresentationSet = std::set<CTableRepresentationBase*>;
+
+    // `events` is not owned and may be null.
+    explicit CDataSource(IDataSourceEvents* events);
+    virtual ~CDataSource();
+    CDataSource(const CDataSource&) = delete;
+    CDataSource& operator=(const CDataSource&) = delete;
+
+    virtual bool Open() = 0;
+    virtual bool Close() = 0;
+    virtual bool Clear(CTable& table) = 0;
+    // Requests to the origin of the data; the table changes only when the change comes back.
+    virtual bool InsertRow(CTable& table, const CRow& row) = 0;
+    virtual bool UpdateRow(CTable& table, const CRow& row) = 0;
+    virtual bool DeleteRow(CTable& table, const CRow& row) = 0;
+    // Disk-table files named by property 1 (the folder, ending in the separator) and the table name.
+    virtual bool LoadTable(CTable& table);
+    virtual bool SaveTable(CTable& table);
+    virtual bool SaveTableTo(std::string path, CTable& table);
+    virtual bool LoadTableFrom(std::string path, CTable& table);
+
+    // ---- schema ----
+    // Throws when there is no such table.
+    CTable* FindTable(const char* name) const;
+    CTable* GetTable(const char* name) const;
+    // Takes the table; throws (and the table is destroyed) when its name is taken.
+    CTable* addTable(std::unique_ptr<CTable> table);
+    CTable* CreateTable(const char* name, const char* directory, const CColumn* columns, int count, bool notify,
+                        bool reuseExisting, bool keepsRows, bool diskStored);
+    // The memory table "{base}*" keyed by the text of `indexColumn`, opened and linked to the base.
+    CTable* CreateIndexTable(CTable& baseTable, int indexColumn);
+    bool RemoveTable(CTable* table);
+    bool CloseAllTables();
+    bool SaveAllTables();
+    const Schema& GetSchema() const { return m_schema; }
+
+    // ---- row stores ----
+    // `silent` keeps the table from telling its representations; `notify` raises the sink's event.
+    bool StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify);
+    bool StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify);
+    bool StoreDeletedRow(CTable& table, const CRow& row, bool silent, bool notify);
+    bool StoreRow(CTable& table, const CRow& row, bool silent, bool preferInsert);
+    bool ClearTable(CTable& table);
+    bool RefreshTable(CTable& table);
+    // Fills the record cache of a disk-stored table from its store, raising OnRowAdded per row. A
+    // failure is written to the storage error log and reported in `report`; rows read before it stay.
+    bool loadDbData(CTable& table, SLoadReport* report = nullptr);
+
+    // ---- representations waiting for a table ----
+    bool AddPendingRepresentation(CTableRepresentationBase* representation, const char* tableName);
+    bool RemovePendingRepresentation(CTableRepresentationBase* representation, const char* tableName);
+    bool TakePendingRepresentations(CTable& table, RepresentationSet& representations);
+    bool CopyPendingRepresentations(CTable& table, RepresentationSet& representations);
+
+    // ---- events: exceptions of the sink are dropped ----
+    void RaiseSourceOpened();
+    void RaiseSourceClosed();
+    void RaiseTableAdded(CTable& table);
+    void RaiseTableOpened(CTable& table);
+    void RaiseTableCleared(CTable& table);
+    void RaiseRowAdded(CTable& table, const CRow& row);
+    void RaiseRowChanged(CTable& table, const CRow& newRow, const CRow& oldRow);
+    void RaiseRowDeleted(CTable& table, const CRow& row);
+
+private:
+    std::string DiskTablePath(const CTable& table, const char* where) const;
+
+    IDataSourceEvents* m_events;
+    Schema m_schema;
+    std::map<std::string, RepresentationSet, std::less<>> m_pending;
+};
+
+}  // namespace QvDb2

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/TableTestSupport.h"
+
+namespace {
+
+using QvDb2::CRow;
+using QvDb2::CTable;
+using namespace tables_test;
+
+class IndexTableTest : public ::testing::Test {
+protected:
+    IndexTableTest() : view(journal, "V"), sink(journal), source(&sink) {}
+
+    // SECURITIES: key, I_NAME, [TRADEBOARD,] I_LAST (R8), I_VOLUME (I4).
+    void Make(bool withBoard) {
+        std::vector<std::pair<const char*, VARTYPE>> others = {{"I_NAME", VT_BSTR}};
+        if (withBoard) others.push_back({"TRADEBOARD", VT_BSTR});
+        others.push_back({"I_LAST", VT_R8});
+        others.push_back({"I_VOLUME", VT_I4});
+        const auto columns = MakeColumns(VT_I4, others);
+        base = source.CreateTable("SECURITIES", "", columns.data(), static_cast<int>(columns.size()), false, false,
+                                  true, false);
+        base->Open();
+        index = source.CreateIndexTable(*base, 1);
+        last = base->GetColumnIndex("I_LAST", -1);
+    }
+
+    CRow Row(int key, const CVarType& name, const CVarType& board, const CVarType& price,
+             const CVarType& volume = CVarType()) {
+        if (base->GetColumnIndex("TRADEBOARD", -1) < 0) return MakeRow({CVarType(key), name, price, volume});
+        return MakeRow({CVarType(key), name, board, price, volume});
+    }
+
+    bool Store(int key, const char* name, const char* board, const CVarType& price) {
+        return source.StoreNewRow(*base, Row(key, Text(name), Text(board), price), false, true);
+    }
+
+    Journal journal;
+    CRecordingRepresentation view;
+    CRecordingSink sink;
+    CRecordingDataSource source;
+    CTable* base = nullptr;
+    CTable* index = nullptr;
+    int last = -1;
+};
+
+TEST_F(IndexTableTest, KeysAreHandedOutPerNameAndNeverAgain) {
+    Make(false);
+    EXPECT_EQ(index->GetName(), "SECURITIES*");
+    EXPECT_TRUE(index->IsIndexTable());
+    EXPECT_FALSE(base->IsIndexTable());
+    EXPECT_EQ(base->GetLinkedTable(), index);
+    index->AddRepresentation(&view);
+    journal.clear();
+
+    ASSERT_TRUE(Store(100, "A", "", CVarType(10.0)));
+    ASSERT_TRUE(Store(101, "B", "", CVarType(20.0)));
+    ASSERT_TRUE(Store(102, "A", "", CVarType(11.0)));
+    // The index table announces its own keys, before the sink hears of the base table's row.
+    EXPECT_EQ(journal, (Journal{"V: inserted 0", "sink: row added SECURITIES 100", "V: inserted 1",
+                                "sink: row added SECURITIES 101", "V: changed 0 old A", "sink: row added SECURITIES 102"}));
+    EXPECT_EQ(index->GetRowCount(), 2u);
+    EXPECT_DOUBLE_EQ(index->GetRow(CVarType(0)).GetField(last).GetDouble(), 11.0);
+    EXPECT_EQ(index->GetRow(CVarType(0)).GetField(0).GetType(), VT_I8);
+    EXPECT_EQ(index->FindIndexedKey("B", "any board"), 1) << "no board column: the board is ignored";
+    EXPECT_EQ(index->FindIndexedKey("b", ""), -1);
+    EXPECT_EQ(base->FindIndexedKey("A", ""), -1) << "not an index table";
+
+    ASSERT_TRUE(index->clearRows());
+    EXPECT_EQ(index->FindIndexedKey("A", ""), -1);
+    ASSERT_TRUE(Store(103, "A", "", CVarType(12.0)));
+    EXPECT_EQ(index->FindIndexedKey("A", ""), 2);
+
+    // Only new rows of the base table travel: a refused duplicate or a change does not.
+    EXPECT_FALSE(Store(103, "C", "", CVarType(1.0)));
+    EXPECT_TRUE(source.StoreUpdatedRow(*base, Row(103, Text("D"), Text(""), CVarType(2.0)), false, true));
+    EXPECT_EQ(index->FindIndexedKey("C", ""), -1);
+    EXPECT_EQ(index->FindIndexedKey("D", ""), -1);
+    // Clearing the base table clears its index table; deleting from it does not reach it.
+    EXPECT_TRUE(source.StoreDeletedRow(*base, Row(103, CVarType(), CVarType(), CVarType()), false, true));
+    EXPECT_EQ(index->GetRowCount(), 1u);
+    base->clearRows();
+    EXPECT_EQ(index->GetRowCount(), 0u);
+}
+
+TEST_F(IndexTableTest, BoardsSplitANameAndAnEmptyBoardJoinsTheFirst) {
+    Make(true);
+    ASSERT_TRUE(Store(1, "A", "Y", CVarType(1.0)));
+    ASSERT_TRUE(Store(2, "A", "X", CVarType(2.0)));
+    ASSERT_TRUE(Store(3, "A", "", CVarType(3.0)));
+    EXPECT_EQ(index->GetRowCount(), 2u);
+    EXPECT_EQ(index->FindIndexedKey("A", "Y"), 0);
+    EXPECT_EQ(index->FindIndexedKey("A", "X"), 1);
+    EXPECT_EQ(index->FindIndexedKey("A", "Z"), -1);
+    EXPECT_DOUBLE_EQ(index->GetRow(CVarType(1)).GetField(last).GetDouble(), 3.0) << "X sorts before Y";
+}
+
+TEST_F(IndexTableTest, ChangeValuesAndMarksFollowEachUpdate) {
+    Make(false);
+    const int volume = base->GetColumnIndex("I_VOLUME", -1);
+    struct Step {
+        CVarType price;
+        double change;  // the change value after the step; NaN: none
+        CVarType mark;
+    };
+    const double none = std::nan("");
+    const Step steps[] = {
+        {CVarType(), none, CVarType()},       // new row, no price yet
+        {CVarType(10.0), none, CVarType(0)},  // no previous value
+        {CVarType(10.5), 0.5, CVarType(1)},
+        {CVarType(10.5 + 1e-10), 0.5, CVarType(0)},  // equal within the comparison's tolerance
+        {CVarType(), 0.5, CVarType(0)},              // carries no price: both stay
+        {CVarType(9.5), -1.0, CVarType(1)},
+    };
+    int key = 1;
+    for (const Step& s : steps) {
+        ASSERT_TRUE(source.StoreNewRow(*base, Row(key++, Text("A"), CVarType(), s.price, CVarType(7)), true, false));
+        CVarType mark;
+        const CVarType change = index->GetAuxValue(0, last, &mark);
+        if (std::isnan(s.change))
+            EXPECT_TRUE(change.IsEmpty()) << key;
+        else
+            EXPECT_NEAR(change.GetDouble(), s.change, 1e-6) << key;
+        EXPECT_EQ(mark.GetType(), s.mark.GetType()) << key;
+        EXPECT_EQ(mark.GetLong(), s.mark.GetLong()) << key;
+    }
+    // Integer columns have empty change values; text columns, column 0 and unknown keys answer empty.
+    CVarType mark(5);
+    EXPECT_TRUE(index->GetAuxValue(0, volume, &mark).IsEmpty());
+    EXPECT_TRUE(mark.IsEmpty());
+    mark = CVarType(5);
+    for (int column : {0, 1, 99}) {
+        EXPECT_TRUE(index->GetAuxValue(0, column, &mark).IsEmpty()) << column;
+        EXPECT_TRUE(mark.IsEmpty());
+    }
+    EXPECT_TRUE(index->GetAuxValue(42, last, &mark).IsEmpty());
+    EXPECT_TRUE(base->GetAuxValue(0, last, nullptr).IsEmpty());
+}
+
+TEST_F(IndexTableTest, UnusableNamesAreRefused) {
+    Make(false);
+    struct Case {
+        CVarType name;
+        std::int32_t key;  // -1: refused
+    };
+    const Case cases[] = {{Text(""), -1}, {CVarType(1.5), -1}, {CVarType(), -1}, {CVarType(7), 0}, {Text("7"), 0}};
+    for (const Case& c : cases) {
+        const CRow row = Row(1, c.name, CVarType(), CVarType());
+        EXPECT_EQ(index->insertRow(row, true), c.key != -1) << c.name.GetString();
+        bool isNew = false;
+        EXPECT_EQ(index->assignIndexKey(row, isNew), c.key);
+    }
+    // An I4 name is taken when stored, but never found for a base row.
+    EXPECT_EQ(index->findIndexKey(Row(1, CVarType(7), CVarType(), CVarType())), -1);
+    EXPECT_EQ(index->findIndexKey(Row(1, Text("7"), CVarType(), CVarType())), 0);
+    EXPECT_EQ(index->findIndexKey(Row(1, Text("8"), CVarType(), CVarType())), -1);
+    const CRow* stored = nullptr;
+    EXPECT_FALSE(index->changeRow(Row(0, Text("7"), CVarType(), CVarType(1.0)), &stored, nullptr, false));
+}
+
+TEST_F(IndexTableTest, ANameWhoseRowWasDeletedComesBack) {
+    Make(false);
+    ASSERT_TRUE(Store(1, "A", "", CVarType(10.0)));
+    ASSERT_TRUE(Store(2, "A", "", CVarType(10.5)));
+    index->AddRepresentation(&view);
+    journal.clear();
+    ASSERT_TRUE(index->deleteRow(MakeRow({CVarType(0)}), false));
+    EXPECT_EQ(index->FindIndexedKey("A", ""), 0) << "the name stays known";
+
+    ASSERT_TRUE(Store(3, "A", "", CVarType(11.0)));
+    EXPECT_EQ(journal, (Journal{"V: deleted 0", "V: inserted 0", "sink: row added SECURITIES 3"}));
+    EXPECT_DOUBLE_EQ(index->GetRow(CVarType(0)).GetField(last).GetDouble(), 11.0);
+    CVarType mark;
+    EXPECT_TRUE(index->GetAuxValue(0, last, &mark).IsEmpty()) << "a returning row starts without changes";
+    ASSERT_TRUE(Store(4, "A", "", CVarType(12.0)));
+    EXPECT_DOUBLE_EQ(index->GetAuxValue(0, last, &mark).GetDouble(), 1.0);
+}
+
+TEST_F(IndexTableTest, BaseRowsAreCompletedFromTheLatestRowOfTheirName) {
+    Make(false);
+    ASSERT_TRUE(source.StoreNewRow(*base, Row(1, Text("A"), CVarType(), CVarType(10.0), CVarType(7)), true, false));
+    CRow partial = Row(2, Text("A"), CVarType(), CVarType(), CVarType(3));
+    EXPECT_TRUE(index->FillEmptyFields(partial));
+    EXPECT_EQ(partial.GetField(0).GetLong(), 2) << "fields 0 and 1 are never touched";
+    EXPECT_DOUBLE_EQ(partial.GetField(last).GetDouble(), 10.0);
+    EXPECT_EQ(partial.GetField(last + 1).GetLong(), 3) << "a field with a value keeps it";
+    CRow unknown = Row(3, Text("Z"), CVarType(), CVarType());
+    EXPECT_FALSE(index->FillEmptyFields(unknown));
+    EXPECT_FALSE(base->FillEmptyFields(partial));
+    // A name whose row was deleted finds nothing to complete from.
+    ASSERT_TRUE(index->deleteRow(MakeRow({CVarType(0)}), true));
+    EXPECT_FALSE(index->FillEmptyFields(partial));
+}
+
+}  // namespace
