@@ -141,6 +141,16 @@ void CRepresentationOrder::Reposition(SNode* entry) {
     Link(entry);
 }
 
+bool CRepresentationOrder::Update(SNode* entry, CVarType* value, bool recheck) {
+    const bool changed = value && *value != entry->sortValue;
+    if (changed) entry->sortValue = std::move(*value);
+    if ((changed || recheck) && !IsInPlace(entry)) {
+        Reposition(entry);
+        return true;
+    }
+    return changed;
+}
+
 unsigned CRepresentationOrder::PositionOf(const SNode* entry) const {
     unsigned position = SizeOf(entry->left);
     for (const SNode* x = entry; x->parent; x = x->parent)

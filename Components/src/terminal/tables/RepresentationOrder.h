@@ -59,6 +59,10 @@ public:
     bool IsInPlace(const SNode* entry) const;
     // Takes the entry out and places it again by the order.
     void Reposition(SNode* entry);
+    // A changed row: the entry takes `value` (null: the sort value stays) and, when the value changed
+    // or `recheck` asks, is placed again if it is out of order. True when the value changed or the
+    // entry moved.
+    bool Update(SNode* entry, CVarType* value, bool recheck);
 
     // A full build: entries appended in any order, then one sort.
     void Append(std::unique_ptr<SNode> entry);

@@ -134,7 +134,15 @@ void CTableRepresentation::Disconnect() {
     if (m_events) m_events->OnDisconnected();
 }
 
-void CTableRepresentation::OnTableOpened(CTable&) { Connect(); }
+void CTableRepresentation::OnTableOpened(CTable& table) {
+    if (m_table != &table) {
+        Connect();
+        return;
+    }
+    // Connected to the table before it was opened: its rows arrive now.
+    Refresh();
+    if (m_events) m_events->OnRowsReloaded(table);
+}
 
 void CTableRepresentation::OnTableClosed(CTable& table) {
     if (m_table == &table)
@@ -203,15 +211,9 @@ void CTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable& table, 
     }
     bool moved = false;
     if (m_sortColumn != 0 || m_customOrder) {
-        CVarType value = SortValueOf(newRow);
-        const bool changed = m_sortColumn != 0 && value != entry->sortValue;
-        if (changed) entry->sortValue = std::move(value);
         // The active order decides: a custom order may look at more than the sort value.
-        if ((changed || m_customOrder) && !m_order.IsInPlace(entry)) {
-            m_order.Reposition(entry);
-            moved = true;
-        }
-        moved = moved || changed;
+        CVarType value = SortValueOf(newRow);
+        moved = m_order.Update(entry, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
     }
     if (moved) {
         Notify(&IRepresentationEvents::OnRowChanged, -2, newRow, table);
