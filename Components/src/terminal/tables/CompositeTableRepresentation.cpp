@@ -219,7 +219,7 @@ void CCompositeTableRepresentation::AddTableRows(unsigned tableIndex) {
     if (!rows) return;
     rows->ForEachKeyedRow([&](std::int64_t key, const CRow& row) {
         if (Passes(row, tableIndex))
-            m_order.Append(CRepresentationOrder::MakeEntry(key, SortValueOf(row, tableIndex), tableIndex));
+            m_order.Append(SRepresentationEntry{key, SortValueOf(row, tableIndex), tableIndex});
     });
 }
 
@@ -229,10 +229,10 @@ void CCompositeTableRepresentation::RemoveTableRows(unsigned tableIndex) {
     m_order.EraseIf([tableIndex](const SRepresentationEntry& e) { return e.tableIndex == tableIndex; });
 }
 
-CRepresentationOrder::SNode* CCompositeTableRepresentation::EntryAt(unsigned displayIndex) const {
+const SRepresentationEntry* CCompositeTableRepresentation::EntryAt(unsigned displayIndex) const {
     const unsigned count = m_order.GetCount();
     if (displayIndex >= count) return nullptr;
-    return m_order.At(Display(displayIndex, count));
+    return &m_order.At(Display(displayIndex, count));
 }
 
 // ---- lifecycle ----
@@ -358,7 +358,7 @@ void CCompositeTableRepresentation::Insert(const CRow& row, CTable& table, unsig
         Change(row, table, t);
         return;
     }
-    const unsigned position = m_order.Insert(CRepresentationOrder::MakeEntry(key, SortValueOf(row, t), t));
+    const unsigned position = m_order.Insert(SRepresentationEntry{key, SortValueOf(row, t), t});
     const unsigned d = Display(position, m_order.GetCount());
     NoteInsertedAt(d);
     if (m_events) m_events->OnRowInserted(static_cast<int>(d), row, table);
@@ -366,23 +366,23 @@ void CCompositeTableRepresentation::Insert(const CRow& row, CTable& table, unsig
 
 void CCompositeTableRepresentation::Change(const CRow& row, CTable& table, unsigned t) {
     m_bufferedIndex = -1;
-    CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(row), t);
+    const std::int64_t key = KeyOf(row);
     const bool passes = Passes(row, t);
-    if (!entry) {
+    if (!m_order.Find(key, t)) {
         if (passes) Insert(row, table, t);
         return;
     }
     if (!passes) {
-        m_order.Erase(entry);
+        m_order.Erase(key, t);
         if (m_events) m_events->OnRowChanged(-2, row, table);
         return;
     }
     bool moved = false;
     if (m_sortColumn != 0 || m_customOrder) {
         CVarType value = SortValueOf(row, t);
-        moved = m_order.Update(entry, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
+        moved = m_order.Update(key, t, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
     }
-    const int d = moved ? -2 : static_cast<int>(Display(m_order.PositionOf(entry), m_order.GetCount()));
+    const int d = moved ? -2 : static_cast<int>(Display(m_order.PositionOf(key, t), m_order.GetCount()));
     if (m_events) m_events->OnRowChanged(d, row, table);
 }
 
@@ -396,10 +396,10 @@ void CCompositeTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable
 
 void CCompositeTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
     ForEachMemberOf(table, [&](unsigned t) {
-        CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(row), t);
-        if (!entry) return;
-        const unsigned d = Display(m_order.PositionOf(entry), m_order.GetCount());
-        m_order.Erase(entry);
+        const std::int64_t key = KeyOf(row);
+        if (!m_order.Find(key, t)) return;
+        const unsigned d = Display(m_order.PositionOf(key, t), m_order.GetCount());
+        m_order.Erase(key, t);
         NoteDeletedAt(d);
         if (m_events) m_events->OnRowDeleted(static_cast<int>(d), row, table);
     });
@@ -423,13 +423,13 @@ void CCompositeTableRepresentation::OnTableReloaded(CTable& table) {
 // ---- rows and columns ----
 
 std::int64_t CCompositeTableRepresentation::GetRowKeyAt(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     return entry ? entry->key : -1;
 }
 
 const CRow& CCompositeTableRepresentation::GetRow(unsigned displayIndex) {
     if (!m_connected) throw Win32::CException(kGetRow, "Not connected");
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     if (!entry) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     const unsigned t = entry->tableIndex;
@@ -458,7 +458,7 @@ const CRow& CCompositeTableRepresentation::GetRow(unsigned displayIndex) {
 
 const CVarType& CCompositeTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
     if (!m_connected) throw Win32::CException(kGetBaseField, "Not Connected");
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     if (!entry) throw Win32::CException(kGetBaseField, "Incorrect row index");
     CTable* table = m_members[entry->tableIndex];
     if (!table) throw Win32::CException(kGetBaseField, "Table is not connected");
@@ -482,7 +482,7 @@ int CCompositeTableRepresentation::GetBaseAcronymIndex(const char* acronym) {
 
 CTable& CCompositeTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {
     if (!m_connected) throw Win32::CException(kGetTableAndRow, "Not Connected");
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     if (!entry) throw Win32::CException(kGetTableAndRow, "Invalid row index");
     CTable* table = m_members[entry->tableIndex];
     if (!table) throw Win32::CException(kGetTableAndRow, "Table not Connected");
@@ -528,8 +528,9 @@ unsigned CCompositeTableRepresentation::GetRowKeys(std::int64_t* keys, unsigned 
         !m_members[static_cast<std::size_t>(tableIndex)])
         return 0;
     unsigned count = 0;
-    for (const auto* n = m_order.First(); n && count < maximum; n = CRepresentationOrder::Next(n))
-        if (n->tableIndex == static_cast<std::uint32_t>(tableIndex)) keys[count++] = n->key;
+    m_order.ForEach([&](const SRepresentationEntry& e) {
+        if (count < maximum && e.tableIndex == static_cast<std::uint32_t>(tableIndex)) keys[count++] = e.key;
+    });
     return count;
 }
 

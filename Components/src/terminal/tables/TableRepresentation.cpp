@@ -91,10 +91,10 @@ CVarType CTableRepresentation::SortValueOf(const CRow& row) {
     return value;
 }
 
-CRepresentationOrder::SNode* CTableRepresentation::EntryAt(unsigned displayIndex) const {
+const SRepresentationEntry* CTableRepresentation::EntryAt(unsigned displayIndex) const {
     const unsigned count = m_order.GetCount();
     if (displayIndex >= count) return nullptr;
-    return m_order.At(Display(displayIndex, count));
+    return &m_order.At(Display(displayIndex, count));
 }
 
 // ---- lifecycle ----
@@ -162,7 +162,7 @@ void CTableRepresentation::Refresh() {
     rows->ForEachKeyedRow([this](std::int64_t key, const CRow& row) {
         if (!Passes(row)) return;
         CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
-        m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
+        m_order.Append(SRepresentationEntry{key, std::move(value), 0});
     });
     SortOrder();
 }
@@ -191,7 +191,7 @@ void CTableRepresentation::OnTableRowInserted(const CRow& row, CTable& table) {
         OnTableRowChanged(row, table, nullptr);
         return;
     }
-    const unsigned position = m_order.Insert(CRepresentationOrder::MakeEntry(key, SortValueOf(row), 0));
+    const unsigned position = m_order.Insert(SRepresentationEntry{key, SortValueOf(row), 0});
     const unsigned d = Display(position, m_order.GetCount());
     NoteInsertedAt(d);
     Notify(&IRepresentationEvents::OnRowInserted, static_cast<int>(d), row, table);
@@ -199,13 +199,13 @@ void CTableRepresentation::OnTableRowInserted(const CRow& row, CTable& table) {
 
 void CTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable& table, const CRow*) {
     m_bufferedIndex = -1;
-    CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(newRow), 0);
-    if (!entry) {
+    const std::int64_t key = KeyOf(newRow);
+    if (!m_order.Find(key, 0)) {
         if (Passes(newRow)) OnTableRowInserted(newRow, table);
         return;
     }
     if (!Passes(newRow)) {
-        m_order.Erase(entry);
+        m_order.Erase(key, 0);
         Notify(&IRepresentationEvents::OnRowChanged, -2, newRow, table);
         return;
     }
@@ -213,21 +213,17 @@ void CTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable& table, 
     if (m_sortColumn != 0 || m_customOrder) {
         // The active order decides: a custom order may look at more than the sort value.
         CVarType value = SortValueOf(newRow);
-        moved = m_order.Update(entry, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
+        moved = m_order.Update(key, 0, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
     }
-    if (moved) {
-        Notify(&IRepresentationEvents::OnRowChanged, -2, newRow, table);
-        return;
-    }
-    const unsigned d = Display(m_order.PositionOf(entry), m_order.GetCount());
-    Notify(&IRepresentationEvents::OnRowChanged, static_cast<int>(d), newRow, table);
+    const int d = moved ? -2 : static_cast<int>(Display(m_order.PositionOf(key, 0), m_order.GetCount()));
+    Notify(&IRepresentationEvents::OnRowChanged, d, newRow, table);
 }
 
 void CTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
-    CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(row), 0);
-    if (!entry) return;
-    const unsigned d = Display(m_order.PositionOf(entry), m_order.GetCount());
-    m_order.Erase(entry);
+    const std::int64_t key = KeyOf(row);
+    if (!m_order.Find(key, 0)) return;
+    const unsigned d = Display(m_order.PositionOf(key, 0), m_order.GetCount());
+    m_order.Erase(key, 0);
     NoteDeletedAt(d);
     Notify(&IRepresentationEvents::OnRowDeleted, static_cast<int>(d), row, table);
 }
@@ -266,12 +262,12 @@ bool CTableRepresentation::OnColumnVisibilityChanged(unsigned column, CTable* ta
 // ---- rows ----
 
 std::int64_t CTableRepresentation::GetRowKeyAt(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     return entry ? entry->key : -1;
 }
 
 const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     if (!entry || !m_table) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     m_bufferedIndex = static_cast<int>(displayIndex);
@@ -340,8 +336,7 @@ bool CTableRepresentation::GetColumnValues(unsigned displayColumn, std::unordere
 unsigned CTableRepresentation::GetRowKeys(std::int64_t* keys, unsigned maximum, int) {
     if (!m_table || !keys) return 0;
     unsigned count = 0;
-    for (const auto* n = m_order.First(); n && count < maximum; n = CRepresentationOrder::Next(n))
-        keys[count++] = n->key;
+    for (; count < maximum && count < m_order.GetCount(); ++count) keys[count] = m_order.At(count).key;
     return count;
 }
 
