@@ -145,6 +145,35 @@ BENCHMARK(BM_UpdateSortedByChangedR8) SIZES;
 BENCHMARK(BM_UpdateFilteredOnText) SIZES;
 BENCHMARK(BM_UpdateCompositeOfThree) SIZES;
 
+// The representation's own share of an update: the stored row is changed in place and only the
+// representation is told, so the table's row-set search and old-row copy are left out.
+void RepresentationAlone(benchmark::State& state, int sortColumn) {
+    const long long n = state.range(0);
+    CBenchSource source;
+    std::mt19937 random(42);
+    CTable* table = MakeTable(source, "Q0", n, random);
+    std::vector<CRow*> rows;
+    for (long long k = 0; k < n; ++k) rows.push_back(const_cast<CRow*>(&table->getConstRowRef(CVarType(k))));
+    CCountingView view;
+    QvDb2::CTableRepresentation representation(source, "Q0", &view, nullptr);
+    representation.SetSortOrder(sortColumn, true);
+    representation.Connect();
+    std::uint32_t x = 12345;
+    for (auto _ : state) {
+        x = x * 1664525u + 1013904223u;
+        CRow& row = *rows[(x >> 8) % static_cast<std::uint32_t>(n)];
+        row.GetField(PRICE) = CVarType(static_cast<double>((x >> 4) % 100000) / 100.0);
+        representation.OnTableRowChanged(row, *table, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(view.last);
+}
+
+void BM_RepresentationAloneByKey(benchmark::State& s) { RepresentationAlone(s, KEY); }
+void BM_RepresentationAloneByChangedR8(benchmark::State& s) { RepresentationAlone(s, PRICE); }
+BENCHMARK(BM_RepresentationAloneByKey) SIZES;
+BENCHMARK(BM_RepresentationAloneByChangedR8) SIZES;
+
 // A full rebuild (Refresh: filter test, sort values, sort) and a re-sort of 10^5 rows by one column.
 void Rebuild(benchmark::State& state, int column, bool resort) {
     CBenchSource source;

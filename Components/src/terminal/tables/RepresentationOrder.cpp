@@ -26,29 +26,36 @@ void CRepresentationOrder::Clear() {
     m_count = 0;
 }
 
-CRepresentationOrder::SBlock* CRepresentationOrder::BlockOf(std::int64_t key,
-                                                            std::uint32_t tableIndex) const {
+CRepresentationOrder::SLocation* CRepresentationOrder::Locate(std::int64_t key,
+                                                              std::uint32_t tableIndex) const {
     if (tableIndex >= m_byKey.size()) return nullptr;
-    const KeyMap& map = m_byKey[tableIndex];
+    KeyMap& map = m_byKey[tableIndex];
     const auto it = map.find(key);
-    return it == map.end() ? nullptr : it->second;
+    return it == map.end() ? nullptr : &it->second;
 }
 
-std::size_t CRepresentationOrder::OffsetIn(const SBlock& block, std::int64_t key, std::uint32_t tableIndex) {
-    const auto it = std::find_if(
-        block.entries.begin(), block.entries.end(),
-        [&](const SRepresentationEntry& e) { return e.key == key && e.tableIndex == tableIndex; });
-    return static_cast<std::size_t>(it - block.entries.begin());
+std::size_t CRepresentationOrder::OffsetIn(SLocation& location, std::int64_t key, std::uint32_t tableIndex) {
+    const std::vector<SRepresentationEntry>& entries = location.block->entries;
+    const std::size_t n = entries.size();
+    const std::size_t h = std::min<std::size_t>(location.hint, n - 1);
+    const auto is = [&](std::size_t i) {
+        return entries[i].key == key && entries[i].tableIndex == tableIndex;
+    };
+    for (std::size_t d = 0; d <= h || h + d < n; ++d) {
+        if (h + d < n && is(h + d)) return location.hint = static_cast<std::uint32_t>(h + d);
+        if (d > 0 && d <= h && is(h - d)) return location.hint = static_cast<std::uint32_t>(h - d);
+    }
+    return n;
 }
 
 const SRepresentationEntry* CRepresentationOrder::Find(std::int64_t key, std::uint32_t tableIndex) const {
-    const SBlock* block = BlockOf(key, tableIndex);
-    return block ? &block->entries[OffsetIn(*block, key, tableIndex)] : nullptr;
+    SLocation* location = Locate(key, tableIndex);
+    return location ? &location->block->entries[OffsetIn(*location, key, tableIndex)] : nullptr;
 }
 
 unsigned CRepresentationOrder::PositionOf(std::int64_t key, std::uint32_t tableIndex) const {
-    const SBlock* block = BlockOf(key, tableIndex);
-    return m_starts[block->index] + static_cast<unsigned>(OffsetIn(*block, key, tableIndex));
+    SLocation* location = Locate(key, tableIndex);
+    return m_starts[location->block->index] + static_cast<unsigned>(OffsetIn(*location, key, tableIndex));
 }
 
 const SRepresentationEntry& CRepresentationOrder::At(unsigned position) const {
@@ -77,7 +84,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
     if (m_blocks.empty()) {
         m_blocks.push_back(std::make_unique<SBlock>());
         m_starts.assign(1, 0);
-        MapOf(entry.tableIndex)[entry.key] = m_blocks[0].get();
+        MapOf(entry.tableIndex)[entry.key] = SLocation{m_blocks[0].get(), 0};
         m_blocks[0]->entries.push_back(std::move(entry));
         m_count = 1;
         blockIndex = offset = 0;
@@ -99,7 +106,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
                                          return m_order.IsBefore(e, x);
                                      });
     offset = static_cast<std::size_t>(at - entries.begin());
-    MapOf(entry.tableIndex)[entry.key] = m_blocks[b].get();
+    MapOf(entry.tableIndex)[entry.key] = SLocation{m_blocks[b].get(), static_cast<std::uint32_t>(offset)};
     entries.insert(at, std::move(entry));
     ++m_count;
     Shift(b + 1, 1);
@@ -111,7 +118,10 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
     upper->entries.assign(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(half)),
                           std::make_move_iterator(entries.end()));
     entries.resize(half);
-    for (const SRepresentationEntry& e : upper->entries) m_byKey[e.tableIndex][e.key] = upper.get();
+    for (std::size_t i = 0; i < upper->entries.size(); ++i) {
+        const SRepresentationEntry& e = upper->entries[i];
+        m_byKey[e.tableIndex][e.key] = SLocation{upper.get(), static_cast<std::uint32_t>(i)};
+    }
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
     Renumber(b + 1);
     if (offset >= half) {
@@ -121,7 +131,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
 }
 
 unsigned CRepresentationOrder::Insert(SRepresentationEntry entry) {
-    if (BlockOf(entry.key, entry.tableIndex)) Erase(entry.key, entry.tableIndex);
+    if (Locate(entry.key, entry.tableIndex)) Erase(entry.key, entry.tableIndex);
     std::size_t b = 0, offset = 0;
     Place(std::move(entry), b, offset);
     return m_starts[b] + static_cast<unsigned>(offset);
@@ -142,7 +152,8 @@ void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
     SBlock& next = *m_blocks[b + 1];
     if (entries.size() + next.entries.size() > kMaxBlock) return;
     for (SRepresentationEntry& e : next.entries) {
-        m_byKey[e.tableIndex][e.key] = m_blocks[b].get();
+        m_byKey[e.tableIndex][e.key] =
+            SLocation{m_blocks[b].get(), static_cast<std::uint32_t>(entries.size())};
         entries.push_back(std::move(e));
     }
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1));
@@ -150,9 +161,10 @@ void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
 }
 
 void CRepresentationOrder::Erase(std::int64_t key, std::uint32_t tableIndex) {
-    SBlock* block = BlockOf(key, tableIndex);
-    if (!block) return;
-    const std::size_t offset = OffsetIn(*block, key, tableIndex);
+    SLocation* location = Locate(key, tableIndex);
+    if (!location) return;
+    SBlock* block = location->block;
+    const std::size_t offset = OffsetIn(*location, key, tableIndex);
     m_byKey[tableIndex].erase(key);
     RemoveAt(block->index, offset);
 }
@@ -171,10 +183,11 @@ bool CRepresentationOrder::IsInPlace(std::size_t b, std::size_t offset) const {
 }
 
 bool CRepresentationOrder::Update(std::int64_t key, std::uint32_t tableIndex, CVarType* value, bool recheck) {
-    SBlock* block = BlockOf(key, tableIndex);
-    if (!block) return false;
+    SLocation* location = Locate(key, tableIndex);
+    if (!location) return false;
+    SBlock* block = location->block;
     const std::size_t b = block->index;
-    const std::size_t offset = OffsetIn(*block, key, tableIndex);
+    const std::size_t offset = OffsetIn(*location, key, tableIndex);
     SRepresentationEntry& entry = block->entries[offset];
     const bool changed = value && *value != entry.sortValue;
     if (changed) entry.sortValue = std::move(*value);
@@ -217,7 +230,8 @@ void CRepresentationOrder::Build(std::vector<SRepresentationEntry>& sorted) {
         const std::size_t last = std::min(sorted.size(), first + kBuildBlock);
         block->entries.reserve(kMaxBlock + 1);
         for (std::size_t i = first; i < last; ++i) {
-            MapOf(sorted[i].tableIndex)[sorted[i].key] = block.get();
+            MapOf(sorted[i].tableIndex)[sorted[i].key] =
+                SLocation{block.get(), static_cast<std::uint32_t>(i - first)};
             block->entries.push_back(std::move(sorted[i]));
         }
         m_blocks.push_back(std::move(block));

@@ -91,11 +91,17 @@ private:
             return static_cast<std::size_t>(v ^ (v >> 32));
         }
     };
-    using KeyMap = std::unordered_map<std::int64_t, SBlock*, SKeyHash>;
+    // The block of an entry and where in it the entry was last seen: inserts and erases shift it by
+    // little, so the search starts there and goes outwards.
+    struct SLocation {
+        SBlock* block = nullptr;
+        std::uint32_t hint = 0;
+    };
+    using KeyMap = std::unordered_map<std::int64_t, SLocation, SKeyHash>;
 
     KeyMap& MapOf(std::uint32_t tableIndex);
-    SBlock* BlockOf(std::int64_t key, std::uint32_t tableIndex) const;
-    static std::size_t OffsetIn(const SBlock& block, std::int64_t key, std::uint32_t tableIndex);
+    SLocation* Locate(std::int64_t key, std::uint32_t tableIndex) const;
+    static std::size_t OffsetIn(SLocation& location, std::int64_t key, std::uint32_t tableIndex);
     void Place(SRepresentationEntry entry, std::size_t& blockIndex, std::size_t& offset);
     void RemoveAt(std::size_t blockIndex, std::size_t offset);
     void Shift(std::size_t fromBlock, int by);
@@ -108,7 +114,7 @@ private:
     // Stored position of the first entry of every block.
     std::vector<std::uint32_t> m_starts;
     // Per member table: key -> the block that holds its entry.
-    std::vector<KeyMap> m_byKey;
+    mutable std::vector<KeyMap> m_byKey;
     std::vector<SRepresentationEntry> m_pending;
     unsigned m_count = 0;
 };
