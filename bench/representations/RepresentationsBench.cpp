@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "terminal/tables/CompositeTableRepresentation.h"
+#include "../tables/TableBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableFilter.h"
@@ -20,21 +21,9 @@ using QvDb2::CColumn;
 using QvDb2::CRow;
 using QvDb2::CTable;
 
-struct ThreadStorage {
-    ThreadStorage() { CVarType::InitThreadStorage(); }
-    ~ThreadStorage() { CVarType::TermThreadStorage(); }
-} g_storage;
+using namespace table_bench;
 
-class CBenchSource : public QvDb2::CDataSource {
-public:
-    CBenchSource() : QvDb2::CDataSource(nullptr) {}
-    bool Open() override { return true; }
-    bool Close() override { return CloseAllTables(); }
-    bool Clear(CTable& table) override { return ClearTable(table); }
-    bool InsertRow(CTable&, const CRow&) override { return true; }
-    bool UpdateRow(CTable&, const CRow&) override { return true; }
-    bool DeleteRow(CTable&, const CRow&) override { return true; }
-};
+table_bench::ThreadStorage g_storage;
 
 // What a view does with the events: remembers the last one.
 class CCountingView : public QvDb2::IRepresentationEvents {
@@ -46,15 +35,6 @@ public:
     int last = 0;
     long changes = 0;
 };
-
-enum { KEY, NAME, PRICE, QTY };
-
-std::vector<CColumn> Columns() {
-    return {CColumn(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false),
-            CColumn(1, "name", VT_BSTR, "I_NAME", 12, "Name", 0, 0, true, 10, false, false),
-            CColumn(2, "price", VT_R8, "I_PRICE", 8, "Price", 0, 0, true, 10, false, false),
-            CColumn(3, "qty", VT_I4, "I_QTY", 4, "Qty", 0, 0, true, 10, false, false)};
-}
 
 CTable* MakeTable(CBenchSource& source, const char* name, long long rows, std::mt19937& random) {
     const auto columns = Columns();

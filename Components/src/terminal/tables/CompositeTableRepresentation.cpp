@@ -229,12 +229,6 @@ void CCompositeTableRepresentation::RemoveTableRows(unsigned tableIndex) {
     m_order.EraseIf([tableIndex](const SRepresentationEntry& e) { return e.tableIndex == tableIndex; });
 }
 
-const SRepresentationEntry* CCompositeTableRepresentation::EntryAt(unsigned displayIndex) const {
-    const unsigned count = m_order.GetCount();
-    if (displayIndex >= count) return nullptr;
-    return &m_order.At(Display(displayIndex, count));
-}
-
 // ---- lifecycle ----
 
 bool CCompositeTableRepresentation::Connect() {
@@ -423,17 +417,17 @@ void CCompositeTableRepresentation::OnTableReloaded(CTable& table) {
 // ---- rows and columns ----
 
 std::int64_t CCompositeTableRepresentation::GetRowKeyAt(unsigned displayIndex) {
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     return entry ? entry->key : -1;
 }
 
 const CRow& CCompositeTableRepresentation::GetRow(unsigned displayIndex) {
     if (!m_connected) throw Win32::CException(kGetRow, "Not connected");
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     if (!entry) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     const unsigned t = entry->tableIndex;
-    try {
+    return FillRowBuffer(displayIndex, kGetRow, [&] {
         CTable* table = m_members[t];
         if (!table) throw Win32::CException(kGetRow, "Table is not connected");
         const CRow& row = table->getConstRowRef(CVarType(static_cast<long long>(entry->key)));
@@ -445,20 +439,12 @@ const CRow& CCompositeTableRepresentation::GetRow(unsigned displayIndex) {
         }
         if (m_tableNamePosition >= 0)
             m_rowBuffer.GetField(static_cast<unsigned>(m_tableNamePosition)) = TableNameValue(t);
-    } catch (const Win32::CException& e) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(e.GetWhere(), e.GetMessage());
-    } catch (...) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(kGetRow, "Unknown error while caching row.");
-    }
-    m_bufferedIndex = static_cast<int>(displayIndex);
-    return m_rowBuffer;
+    });
 }
 
 const CVarType& CCompositeTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
     if (!m_connected) throw Win32::CException(kGetBaseField, "Not Connected");
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     if (!entry) throw Win32::CException(kGetBaseField, "Incorrect row index");
     CTable* table = m_members[entry->tableIndex];
     if (!table) throw Win32::CException(kGetBaseField, "Table is not connected");
@@ -482,7 +468,7 @@ int CCompositeTableRepresentation::GetBaseAcronymIndex(const char* acronym) {
 
 CTable& CCompositeTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {
     if (!m_connected) throw Win32::CException(kGetTableAndRow, "Not Connected");
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     if (!entry) throw Win32::CException(kGetTableAndRow, "Invalid row index");
     CTable* table = m_members[entry->tableIndex];
     if (!table) throw Win32::CException(kGetTableAndRow, "Table not Connected");

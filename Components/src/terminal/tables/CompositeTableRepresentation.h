@@ -85,7 +85,6 @@ private:
     void SortOrder() { m_order.Sort(m_customOrder != nullptr); }
     void Insert(const CRow& row, CTable& table, unsigned tableIndex);
     void Change(const CRow& row, CTable& table, unsigned tableIndex);
-    const SRepresentationEntry* EntryAt(unsigned displayIndex) const;
     CVarType TableNameValue(unsigned tableIndex) const;
     // Calls `f` with the index of every member that the table is attached as.
     template <class F>

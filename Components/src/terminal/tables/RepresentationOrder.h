@@ -51,6 +51,11 @@ public:
     bool Update(std::int64_t key, std::uint32_t tableIndex, CVarType* value, bool recheck);
     // Stored (ascending) positions below GetCount.
     const SRepresentationEntry& At(unsigned position) const;
+    // The entry at a display index of that direction, or null outside the order.
+    const SRepresentationEntry* AtDisplay(unsigned displayIndex, bool ascending) const {
+        if (displayIndex >= m_count) return nullptr;
+        return &At(ascending ? displayIndex : m_count - 1 - displayIndex);
+    }
 
     // A full build: entries of distinct identities appended in any order, then one Sort.
     void Append(SRepresentationEntry entry);

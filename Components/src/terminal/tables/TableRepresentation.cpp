@@ -91,12 +91,6 @@ CVarType CTableRepresentation::SortValueOf(const CRow& row) {
     return value;
 }
 
-const SRepresentationEntry* CTableRepresentation::EntryAt(unsigned displayIndex) const {
-    const unsigned count = m_order.GetCount();
-    if (displayIndex >= count) return nullptr;
-    return &m_order.At(Display(displayIndex, count));
-}
-
 // ---- lifecycle ----
 
 bool CTableRepresentation::Connect() {
@@ -262,27 +256,19 @@ bool CTableRepresentation::OnColumnVisibilityChanged(unsigned column, CTable* ta
 // ---- rows ----
 
 std::int64_t CTableRepresentation::GetRowKeyAt(unsigned displayIndex) {
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     return entry ? entry->key : -1;
 }
 
 const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
-    const SRepresentationEntry* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
     if (!entry || !m_table) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
-    m_bufferedIndex = static_cast<int>(displayIndex);
-    try {
+    return FillRowBuffer(displayIndex, kGetRow, [&] {
         const CRow& row = m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key)));
         for (unsigned j = 0; j < m_displayedColumns.size(); ++j)
             m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
-    } catch (const Win32::CException& e) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(e.GetWhere(), e.GetMessage());
-    } catch (...) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(kGetRow, "Unknown error while caching row.");
-    }
-    return m_rowBuffer;
+    });
 }
 
 CTable& CTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {

@@ -60,7 +60,6 @@ protected:
                 const CRow& row, CTable& table) {
         if (m_events) (m_events->*event)(displayIndex, row, table);
     }
-    const SRepresentationEntry* EntryAt(unsigned displayIndex) const;
 
     std::string m_tableName;
     CTable* m_table = nullptr;

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "terminal/foundation/Exception.h"
 #include "terminal/tables/Row.h"
 #include "terminal/tables/TableFilter.h"
 #include "terminal/tables/VarType.h"
@@ -215,6 +216,22 @@ protected:
     // Stored position <-> display index among `count` entries.
     unsigned Display(unsigned stored, unsigned count) const {
         return m_ascending ? stored : count - 1 - stored;
+    }
+    // Fills the row buffer for a display index; on failure nothing is buffered and the failure is
+    // thrown on as a plain Win32::CException (anything else as "Unknown error while caching row.").
+    template <class Fill>
+    const CRow& FillRowBuffer(unsigned displayIndex, const char* where, Fill&& fill) {
+        try {
+            fill();
+        } catch (const Win32::CException& e) {
+            m_bufferedIndex = -1;
+            throw Win32::CException(e.GetWhere(), e.GetMessage());
+        } catch (...) {
+            m_bufferedIndex = -1;
+            throw Win32::CException(where, "Unknown error while caching row.");
+        }
+        m_bufferedIndex = static_cast<int>(displayIndex);
+        return m_rowBuffer;
     }
     // The buffered row moves or goes when a row enters or leaves at `displayIndex`.
     void NoteInsertedAt(unsigned displayIndex);

@@ -311,20 +311,6 @@ TEST_F(CompositeTableRepresentationTest, DictionaryNumbersOfTheUnionDecideTransl
     EXPECT_EQ(quotes, (std::vector<int>{3}));
 }
 
-// Highest price first, reading rows through the representation.
-class CByPriceDescending : public QvDb2::CCustomSortLess {
-public:
-    CByPriceDescending() : CCustomSortLess(1) {}
-    bool operator()(const QvDb2::SRepresentationEntry& a,
-                    const QvDb2::SRepresentationEntry& b) const override {
-        return Price(a) > Price(b);
-    }
-    double Price(const QvDb2::SRepresentationEntry& e) const {
-        CTable& table = m_representation->GetTableByTableIndex(static_cast<int>(e.tableIndex));
-        return table.getConstRowRef(CVarType(static_cast<long long>(e.key))).GetField(1).GetDouble();
-    }
-};
-
 TEST_F(CompositeTableRepresentationTest, OrderStaysSortedThroughAnySequenceOfChanges) {
     const char* tables[] = {"M0", "M1", "M2"};
     struct Case {
@@ -359,7 +345,7 @@ TEST_F(CompositeTableRepresentationTest, OrderStaysSortedThroughAnySequenceOfCha
         }
         r.SetSortOrder(c.sortColumn, c.ascending);
         ASSERT_TRUE(r.Connect());
-        CByPriceDescending order;
+        CByPriceDescending order(1);
         if (c.custom) r.SetCustomSort(&order);
         events.mirror = &r;
         std::mt19937 random(11);

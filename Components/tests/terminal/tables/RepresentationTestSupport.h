@@ -80,4 +80,21 @@ public:
     std::map<long, std::string> texts;
 };
 
+// Highest price first, whatever the sort column; the parameter is the price's column in the member
+// tables. Reads rows through the representation, as the views' orders do.
+class CByPriceDescending : public QvDb2::CCustomSortLess {
+public:
+    explicit CByPriceDescending(int priceColumn) : CCustomSortLess(priceColumn) {}
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override {
+        return Price(a) > Price(b);
+    }
+    double Price(const QvDb2::SRepresentationEntry& e) const {
+        QvDb2::CTable& table = m_representation->GetTableByTableIndex(static_cast<int>(e.tableIndex));
+        return table.getConstRowRef(CVarType(static_cast<long long>(e.key)))
+            .GetField(static_cast<unsigned>(m_parameter))
+            .GetDouble();
+    }
+};
+
 }  // namespace tables_test

@@ -307,27 +307,13 @@ TEST_F(TableRepresentationTest, DictionaryColumnsSortAndFilterByTheirTexts) {
     EXPECT_EQ(Shown(*r), (Keys{3, 1}));
 }
 
-// Orders by price, the highest first, whatever the sort column; reads rows through the representation.
-class CByPriceDescending : public QvDb2::CCustomSortLess {
-public:
-    CByPriceDescending() : CCustomSortLess(0) {}
-    bool operator()(const QvDb2::SRepresentationEntry& a,
-                    const QvDb2::SRepresentationEntry& b) const override {
-        return Price(a) > Price(b);
-    }
-    double Price(const QvDb2::SRepresentationEntry& e) const {
-        CTable& table = m_representation->GetTableByTableIndex(0);
-        return table.getConstRowRef(CVarType(static_cast<long long>(e.key))).GetField(PRICE).GetDouble();
-    }
-};
-
 TEST_F(TableRepresentationTest, CustomOrderPlacesChangesByWhatItLooksAt) {
     CTable* t = MakeTable();
     Insert(*t, 1, "a", 1);
     Insert(*t, 2, "b", 2);
     Insert(*t, 3, "c", 3);
     auto r = Connected(NAME, false);
-    CByPriceDescending order;
+    CByPriceDescending order(PRICE);
     EXPECT_TRUE(r->SetCustomSort(&order));
     EXPECT_TRUE(r->IsAscending());
     EXPECT_EQ(r->GetSortOrder(nullptr), -1);
@@ -421,7 +407,7 @@ TEST_F(TableRepresentationTest, OrderStaysSortedThroughAnySequenceOfChanges) {
         }
         r.SetSortOrder(c.sortColumn, c.ascending);
         ASSERT_TRUE(r.Connect());
-        CByPriceDescending order;
+        CByPriceDescending order(PRICE);
         if (c.custom) r.SetCustomSort(&order);
         events.mirror = &r;
         std::mt19937 random(7);
