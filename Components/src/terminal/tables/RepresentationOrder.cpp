@@ -21,6 +21,7 @@ CRepresentationOrder::KeyMap& CRepresentationOrder::MapOf(std::uint32_t tableInd
 void CRepresentationOrder::Clear() {
     m_blocks.clear();
     m_starts.clear();
+    m_fences.clear();
     m_byKey.clear();
     m_pending.clear();
     m_count = 0;
@@ -86,6 +87,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
         m_starts.assign(1, 0);
         MapOf(entry.tableIndex)[entry.key] = SLocation{m_blocks[0].get(), 0};
         m_blocks[0]->entries.push_back(std::move(entry));
+        m_fences.assign(1, m_blocks[0]->entries.back());
         m_count = 1;
         blockIndex = offset = 0;
         return;
@@ -94,7 +96,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
     std::size_t lo = 0, hi = m_blocks.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (m_order.IsBefore(entry, m_blocks[mid]->entries.back()))
+        if (m_order.IsBefore(entry, m_fences[mid]))
             hi = mid;
         else
             lo = mid + 1;
@@ -111,6 +113,7 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
     ++m_count;
     Shift(b + 1, 1);
     blockIndex = b;
+    if (offset + 1 == entries.size()) RefreshFence(b);
     if (entries.size() <= kMaxBlock) return;
     // Split: the upper half moves to a new block after this one.
     auto upper = std::make_unique<SBlock>();
@@ -122,7 +125,9 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
         const SRepresentationEntry& e = upper->entries[i];
         m_byKey[e.tableIndex][e.key] = SLocation{upper.get(), static_cast<std::uint32_t>(i)};
     }
+    m_fences.insert(m_fences.begin() + static_cast<std::ptrdiff_t>(b + 1), upper->entries.back());
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
+    RefreshFence(b);
     Renumber(b + 1);
     if (offset >= half) {
         blockIndex = b + 1;
@@ -145,9 +150,11 @@ void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
     if (entries.empty()) {
         m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
         m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(b));
+        m_fences.erase(m_fences.begin() + static_cast<std::ptrdiff_t>(b));
         Renumber(b);
         return;
     }
+    if (offset == entries.size()) RefreshFence(b);
     if (entries.size() >= kMinBlock || b + 1 >= m_blocks.size()) return;
     SBlock& next = *m_blocks[b + 1];
     if (entries.size() + next.entries.size() > kMaxBlock) return;
@@ -157,6 +164,8 @@ void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
         entries.push_back(std::move(e));
     }
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1));
+    m_fences.erase(m_fences.begin() + static_cast<std::ptrdiff_t>(b + 1));
+    RefreshFence(b);
     Renumber(b);
 }
 
@@ -191,7 +200,10 @@ bool CRepresentationOrder::Update(std::int64_t key, std::uint32_t tableIndex, CV
     SRepresentationEntry& entry = block->entries[offset];
     const bool changed = value && *value != entry.sortValue;
     if (changed) entry.sortValue = std::move(*value);
-    if (!(changed || recheck) || IsInPlace(b, offset)) return changed;
+    if (!(changed || recheck) || IsInPlace(b, offset)) {
+        if (changed && offset + 1 == block->entries.size()) RefreshFence(b);
+        return changed;
+    }
     SRepresentationEntry moved = std::move(entry);
     RemoveAt(b, offset);
     std::size_t nb = 0, noffset = 0;
@@ -210,19 +222,33 @@ void CRepresentationOrder::Sort(bool stable) {
         for (SRepresentationEntry& e : block->entries) all.push_back(std::move(e));
     for (SRepresentationEntry& e : m_pending) all.push_back(std::move(e));
     m_pending.clear();
-    const auto before = [this](const SRepresentationEntry& a, const SRepresentationEntry& b) {
-        return m_order.IsBefore(a, b);
+    // Pointers are sorted, so that an order that throws (a custom one reading rows) loses no entry:
+    // the entries stay, unsorted, and the failure reaches the caller.
+    std::vector<SRepresentationEntry*> sorted;
+    sorted.reserve(all.size());
+    for (SRepresentationEntry& e : all) sorted.push_back(&e);
+    const auto before = [this](const SRepresentationEntry* a, const SRepresentationEntry* b) {
+        return m_order.IsBefore(*a, *b);
     };
-    if (stable)
-        std::stable_sort(all.begin(), all.end(), before);
-    else
-        std::sort(all.begin(), all.end(), before);
-    Build(all);
+    try {
+        if (stable)
+            std::stable_sort(sorted.begin(), sorted.end(), before);
+        else
+            std::sort(sorted.begin(), sorted.end(), before);
+    } catch (...) {
+        Build(all);
+        throw;
+    }
+    std::vector<SRepresentationEntry> ordered;
+    ordered.reserve(all.size());
+    for (SRepresentationEntry* e : sorted) ordered.push_back(std::move(*e));
+    Build(ordered);
 }
 
 void CRepresentationOrder::Build(std::vector<SRepresentationEntry>& sorted) {
     m_blocks.clear();
     m_starts.clear();
+    m_fences.clear();
     for (KeyMap& map : m_byKey) map.clear();
     m_count = static_cast<unsigned>(sorted.size());
     for (std::size_t first = 0; first < sorted.size(); first += kBuildBlock) {
@@ -234,6 +260,7 @@ void CRepresentationOrder::Build(std::vector<SRepresentationEntry>& sorted) {
                 SLocation{block.get(), static_cast<std::uint32_t>(i - first)};
             block->entries.push_back(std::move(sorted[i]));
         }
+        m_fences.push_back(block->entries.back());
         m_blocks.push_back(std::move(block));
     }
     Renumber(0);

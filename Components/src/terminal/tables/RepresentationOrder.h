@@ -27,7 +27,7 @@ protected:
 
 class CRepresentationOrder {
 public:
-    static constexpr std::size_t kMaxBlock = 256;
+    static constexpr std::size_t kMaxBlock = 64;
 
     explicit CRepresentationOrder(const IEntryOrder& order) : m_order(order) {}
     CRepresentationOrder(const CRepresentationOrder&) = delete;
@@ -111,6 +111,7 @@ private:
     void RemoveAt(std::size_t blockIndex, std::size_t offset);
     void Shift(std::size_t fromBlock, int by);
     void Renumber(std::size_t fromBlock);
+    void RefreshFence(std::size_t block) { m_fences[block] = m_blocks[block]->entries.back(); }
     bool IsInPlace(std::size_t blockIndex, std::size_t offset) const;
     void Build(std::vector<SRepresentationEntry>& sorted);
 
@@ -118,6 +119,8 @@ private:
     std::vector<std::unique_ptr<SBlock>> m_blocks;
     // Stored position of the first entry of every block.
     std::vector<std::uint32_t> m_starts;
+    // A copy of the last entry of every block, so that placing an entry searches one array.
+    std::vector<SRepresentationEntry> m_fences;
     // Per member table: key -> the block that holds its entry.
     mutable std::vector<KeyMap> m_byKey;
     std::vector<SRepresentationEntry> m_pending;

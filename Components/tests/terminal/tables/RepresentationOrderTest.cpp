@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "terminal/tables/RepresentationOrder.h"
@@ -88,6 +89,35 @@ TEST(RepresentationOrderTest, PositionsAndMovesStayExactAcrossManyBlocks) {
     for (auto it = values.begin(); it != values.end();)
         it = it->first.second == 1 ? values.erase(it) : std::next(it);
     check(6001);
+}
+
+// An order that fails part way, as a custom order does that reads a row no longer there.
+class CFailingOrder : public CByValueThenIdentity {
+public:
+    bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override {
+        if (failAfter >= 0 && calls++ >= failAfter) throw std::runtime_error("row gone");
+        return CByValueThenIdentity::IsBefore(a, b);
+    }
+    mutable int calls = 0;
+    int failAfter = -1;
+};
+
+TEST(RepresentationOrderTest, AFailingSortLosesNoEntry) {
+    for (const bool stable : {false, true}) {
+        CFailingOrder order;
+        CRepresentationOrder entries(order);
+        for (int k = 0; k < 500; ++k) entries.Append({k, CVarType((k * 37) % 101), 0});
+        order.failAfter = 700;
+        EXPECT_THROW(entries.Sort(stable), std::runtime_error);
+        order.failAfter = -1;
+        ASSERT_EQ(entries.GetCount(), 500u);
+        for (int k = 0; k < 500; ++k) {
+            ASSERT_NE(entries.Find(k, 0), nullptr) << k;
+            EXPECT_EQ(entries.At(entries.PositionOf(k, 0)).key, k);
+        }
+        entries.Sort(stable);
+        for (unsigned p = 1; p < 500; ++p) EXPECT_FALSE(order.IsBefore(entries.At(p), entries.At(p - 1)));
+    }
 }
 
 }  // namespace
