@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "terminal/tables/TableRepresentationBase.h"
@@ -90,19 +89,36 @@ private:
         std::vector<SRepresentationEntry> entries;
         std::uint32_t index = 0;
     };
-    struct SKeyHash {
-        std::size_t operator()(std::int64_t key) const {
-            const auto v = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>(v ^ (v >> 32));
-        }
-    };
     // The block of an entry and where in it the entry was last seen: inserts and erases shift it by
     // little, so the search starts there and goes outwards.
     struct SLocation {
         SBlock* block = nullptr;
         std::uint32_t hint = 0;
     };
-    using KeyMap = std::unordered_map<std::int64_t, SLocation, SKeyHash>;
+    // Key -> location, open addressing with linear probing: a look-up under a storm costs one cache
+    // line instead of a bucket and a node.
+    class KeyMap {
+    public:
+        SLocation* Find(std::int64_t key);
+        SLocation& operator[](std::int64_t key);
+        void erase(std::int64_t key);
+        void clear();
+
+    private:
+        struct SSlot {
+            std::int64_t key = 0;
+            SLocation location;  // block null: the slot is free
+        };
+        std::size_t Home(std::int64_t key) const {
+            return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                            m_shift);
+        }
+        void Grow();
+
+        std::vector<SSlot> m_slots;
+        std::size_t m_used = 0;
+        unsigned m_shift = 64;
+    };
 
     KeyMap& MapOf(std::uint32_t tableIndex);
     SLocation* Locate(std::int64_t key, std::uint32_t tableIndex) const;
