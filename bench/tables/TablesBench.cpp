@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TableBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableFilter.h"
@@ -18,30 +19,9 @@ using QvDb2::CColumn;
 using QvDb2::CRow;
 using QvDb2::CTable;
 
-struct ThreadStorage {
-    ThreadStorage() { CVarType::InitThreadStorage(); }
-    ~ThreadStorage() { CVarType::TermThreadStorage(); }
-} g_storage;
+using namespace table_bench;
 
-class CBenchSource : public QvDb2::CDataSource {
-public:
-    CBenchSource() : QvDb2::CDataSource(nullptr) {}
-    bool Open() override { return true; }
-    bool Close() override { return CloseAllTables(); }
-    bool Clear(CTable& table) override { return ClearTable(table); }
-    bool InsertRow(CTable&, const CRow&) override { return true; }
-    bool UpdateRow(CTable&, const CRow&) override { return true; }
-    bool DeleteRow(CTable&, const CRow&) override { return true; }
-};
-
-enum { KEY, NAME, PRICE, QTY };
-
-std::vector<CColumn> Columns() {
-    return {CColumn(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false),
-            CColumn(1, "name", VT_BSTR, "I_NAME", 12, "Name", 0, 0, true, 10, false, false),
-            CColumn(2, "price", VT_R8, "I_PRICE", 8, "Price", 0, 0, true, 10, false, false),
-            CColumn(3, "qty", VT_I4, "I_QTY", 4, "Qty", 0, 0, true, 10, false, false)};
-}
+table_bench::ThreadStorage g_storage;
 
 // Names repeat every `names` keys, so an index table holds a quarter as many rows as its base.
 CRow MakeRow(long long key, long long names, double price) {
