@@ -61,7 +61,8 @@ struct Fixture {
         table = source.CreateTable("QUOTES", "", columns.data(), 4, false, false, true, false);
         table->Open();
         if (withIndex) source.CreateIndexTable(*table, NAME);
-        for (long long k = 0; k < n; ++k) source.StoreNewRow(*table, MakeRow(k, names, 100.0 + k % 97), false, true);
+        for (long long k = 0; k < n; ++k)
+            source.StoreNewRow(*table, MakeRow(k, names, 100.0 + k % 97), false, true);
     }
     CBenchSource source;
     CTable* table = nullptr;
@@ -72,7 +73,12 @@ struct Fixture {
 void Insert(benchmark::State& state) {
     Fixture f(state.range(0), state.range(1) != 0);
     long long key = f.n;
-    for (auto _ : state) benchmark::DoNotOptimize(f.source.StoreNewRow(*f.table, MakeRow(key++, f.names, 1.5), false, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.source.StoreNewRow(*f.table, MakeRow(key++, f.names, 1.5), false, true));
+}
+
+long long RandomKey(std::mt19937_64& random, long long n) {
+    return static_cast<long long>(random() % static_cast<unsigned long long>(n));
 }
 
 void Change(benchmark::State& state) {
@@ -80,7 +86,7 @@ void Change(benchmark::State& state) {
     std::mt19937_64 random(7);
     CRow change(3);
     for (auto _ : state) {
-        const long long key = static_cast<long long>(random() % static_cast<unsigned long long>(f.n));
+        const long long key = RandomKey(random, f.n);
         change.SetField(KEY, CVarType(key));
         change.SetField(PRICE, CVarType(static_cast<double>(random() % 1000)));
         benchmark::DoNotOptimize(f.source.StoreUpdatedRow(*f.table, change, false, true));
@@ -93,7 +99,7 @@ void DeleteAndInsert(benchmark::State& state) {
     std::mt19937_64 random(11);
     CRow key(1);
     for (auto _ : state) {
-        const long long k = static_cast<long long>(random() % static_cast<unsigned long long>(f.n));
+        const long long k = RandomKey(random, f.n);
         key.SetField(KEY, CVarType(k));
         benchmark::DoNotOptimize(f.source.StoreDeletedRow(*f.table, key, false, true));
         benchmark::DoNotOptimize(f.source.StoreNewRow(*f.table, MakeRow(k, f.names, 2.5), false, true));

@@ -43,12 +43,14 @@ CTable* CDataSource::FindTable(const char* name) const {
 }
 
 CTable* CDataSource::addTable(std::unique_ptr<CTable> table) {
-    if (!table) throw Win32::CException("QvDb2::CDataSource::addTable", "Failed to add new table (null) to schema");
+    if (!table)
+        throw Win32::CException("QvDb2::CDataSource::addTable", "Failed to add new table (null) to schema");
     CTable* added = table.get();
     const auto [it, inserted] = m_schema.try_emplace(table->GetName(), nullptr);
     if (!inserted) {
         char message[1024];
-        std::snprintf(message, sizeof message, "Failed to add new table %s to schema", added->GetName().c_str());
+        std::snprintf(message, sizeof message, "Failed to add new table %s to schema",
+                      added->GetName().c_str());
         throw Win32::CException("QvDb2::CDataSource::addTable", message);
     }
     it->second = std::move(table);
@@ -135,7 +137,9 @@ bool CDataSource::SaveTable(CTable& table) {
 
 bool CDataSource::SaveTableTo(std::string path, CTable& table) { return table.SaveToDiskTable(path.c_str()); }
 
-bool CDataSource::LoadTableFrom(std::string path, CTable& table) { return table.LoadFromDiskTable(path.c_str()); }
+bool CDataSource::LoadTableFrom(std::string path, CTable& table) {
+    return table.LoadFromDiskTable(path.c_str());
+}
 
 // ---- row stores ----
 
@@ -176,7 +180,8 @@ bool CDataSource::StoreDeletedRow(CTable& table, const CRow& row, bool silent, b
 }
 
 bool CDataSource::StoreRow(CTable& table, const CRow& row, bool silent, bool preferInsert) {
-    if (preferInsert) return StoreNewRow(table, row, silent, true) || StoreUpdatedRow(table, row, silent, true);
+    if (preferInsert)
+        return StoreNewRow(table, row, silent, true) || StoreUpdatedRow(table, row, silent, true);
     return StoreUpdatedRow(table, row, silent, true) || StoreNewRow(table, row, silent, true);
 }
 
@@ -192,20 +197,15 @@ bool CDataSource::loadDbData(CTable& table, SLoadReport* report) {
     table.m_maxTxId = 0;
     if (!table.m_database) return false;
     try {
-        std::unique_ptr<ITableCursor> cursor = table.m_database->OpenCursor();
-        std::uint32_t recordNumber = 0;
-        std::vector<unsigned char> record;
-        CRow row;
-        while (cursor && cursor->Next(recordNumber, record)) {
-            if (record.empty()) continue;
-            if (!CTable::DecodeRecord(record, row))
-                throw Win32::CException("CDataSource::loadDbData", "Exception while CVarType constructing");
+        table.WalkRecords("CDataSource::loadDbData", [&](std::uint32_t recordNumber, const CRow& row) {
             table.UpdateMaxTxId(row);
             // A second record of a key already loaded is not written by this system; the first stays.
-            table.m_recordCache.try_emplace(row.GetField(0).GetInt64(), table.MakeCacheEntry(recordNumber, row));
+            table.m_recordCache.try_emplace(row.GetField(0).GetInt64(),
+                                            table.MakeCacheEntry(recordNumber, row));
             RaiseRowAdded(table, row);
             ++r.rowsLoaded;
-        }
+            return true;
+        });
     } catch (...) {
         r.failed = true;
         try {
@@ -238,7 +238,8 @@ bool CDataSource::AddPendingRepresentation(CTableRepresentationBase* representat
     return true;
 }
 
-bool CDataSource::RemovePendingRepresentation(CTableRepresentationBase* representation, const char* tableName) {
+bool CDataSource::RemovePendingRepresentation(CTableRepresentationBase* representation,
+                                              const char* tableName) {
     const auto it = m_pending.find(std::string_view(tableName ? tableName : ""));
     if (it == m_pending.end()) return false;
     return it->second.erase(representation) > 0;

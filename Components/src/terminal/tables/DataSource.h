@@ -67,8 +67,8 @@ public:
     CTable* GetTable(const char* name) const;
     // Takes the table; throws (and the table is destroyed) when its name is taken.
     CTable* addTable(std::unique_ptr<CTable> table);
-    CTable* CreateTable(const char* name, const char* directory, const CColumn* columns, int count, bool notify,
-                        bool reuseExisting, bool keepsRows, bool diskStored);
+    CTable* CreateTable(const char* name, const char* directory, const CColumn* columns, int count,
+                        bool notify, bool reuseExisting, bool keepsRows, bool diskStored);
     // The memory table "{base}*" keyed by the text of `indexColumn`, opened and linked to the base.
     CTable* CreateIndexTable(CTable& baseTable, int indexColumn);
     bool RemoveTable(CTable* table);

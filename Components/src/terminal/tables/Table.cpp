@@ -120,7 +120,8 @@ int CTable::GetColumnIndex(const char* acronym, int defaultIndex) const {
 }
 
 CColumn CTable::GetColumn(unsigned index) const {
-    if (index >= m_columns.size()) throw Win32::CException("QvDb2::CTable::GetColumn", "Invalid column index.");
+    if (index >= m_columns.size())
+        throw Win32::CException("QvDb2::CTable::GetColumn", "Invalid column index.");
     return m_columns[index];
 }
 
@@ -158,13 +159,15 @@ bool CTable::Open() {
     bool result = false;
     if (m_keepsRows) {
         if (m_columnTypes.empty() || !IsIntegerKeyType(m_columnTypes[0]))
-            throw Win32::CException("QvDb2::CTable::Open", "Unable to store data in table with invalid key type.");
+            throw Win32::CException("QvDb2::CTable::Open",
+                                    "Unable to store data in table with invalid key type.");
         if (!m_rowSet) m_rowSet = std::make_unique<CRowSet>(*this);
         result = m_rowSet != nullptr;
     }
     if (m_diskStored) {
-        if (!g_storageLog) g_storageLog = std::make_unique<Win32::CLogFile>("bdberr", false,
-                                                                              m_directory.c_str(), 0, nullptr);
+        if (!g_storageLog)
+            g_storageLog =
+                std::make_unique<Win32::CLogFile>("bdberr", false, m_directory.c_str(), 0, nullptr);
         // The record store itself comes from the storage library (AttachStore); until it is
         // attached the table holds no database and cannot store rows.
         result = m_database != nullptr;
@@ -288,7 +291,8 @@ bool CTable::insertRow(const CRow& row, bool silent) {
         else
             result = m_rowSet && m_rowSet->AddRow(row);
         if (!result) return false;
-        if (!silent) ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(row, *this); });
+        if (!silent)
+            ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(row, *this); });
     }
     if (m_linked) m_linked->insertRow(row, silent);
     return result;
@@ -325,7 +329,8 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     }
     if (result && storedRow) *storedRow = stored;
     if (result && !silent && stored)
-        ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, oldRow); });
+        ForEachRepresentation(
+            [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, oldRow); });
     return result;
 }
 
@@ -336,7 +341,8 @@ bool CTable::deleteRow(const CRow& row, bool silent) {
         result = DiskDeleteRow(row);
     else
         result = m_rowSet && m_rowSet->DeleteRow(row);
-    if (result && !silent) ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowDeleted(row, *this); });
+    if (result && !silent)
+        ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowDeleted(row, *this); });
     return result;
 }
 
@@ -369,7 +375,8 @@ bool CTable::clearRows() {
 
 bool CTable::notifyReloaded() {
     const bool result = !m_representations.empty();
-    if (result && m_keepsRows) ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableReloaded(*this); });
+    if (result && m_keepsRows)
+        ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableReloaded(*this); });
     if (m_linked && !m_isIndexTable) m_linked->notifyReloaded();
     return result;
 }
@@ -447,7 +454,8 @@ void CTable::UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& old
         CRow changes = m_changeValues->FindRowConst(KeyValue(key));
         CRow marks(GetColumnCount());
         marks.SetField(0, KeyValue(key));
-        const unsigned count = std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
+        const unsigned count =
+            std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
         for (unsigned m = 1; m < count; ++m) {
             if (m_columnTypes[m] != VT_R8) continue;
             const CVarType& now = change.GetField(m);
@@ -487,7 +495,8 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         if (result) {
             AddAuxRows(key);
             if (!silent)
-                ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(copy, *this); });
+                ForEachRepresentation(
+                    [&](CTableRepresentationBase& r) { r.OnTableRowInserted(copy, *this); });
         }
         return result;
     }
@@ -496,7 +505,9 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     const bool result = m_rowSet->UpdateRow(copy, &stored, &old);
     if (!result) return false;
     UpdateAuxRows(key, copy, old);
-    if (!silent) ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, &old); });
+    if (!silent)
+        ForEachRepresentation(
+            [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, &old); });
     return result;
 }
 
@@ -557,7 +568,8 @@ bool CTable::UpdateColumnVisibility(unsigned column) {
     if (m_dataSource) {
         std::set<CTableRepresentationBase*> waiting;
         m_dataSource->CopyPendingRepresentations(*this, waiting);
-        for (CTableRepresentationBase* r : waiting) result = r->OnColumnVisibilityChanged(column, this) && result;
+        for (CTableRepresentationBase* r : waiting)
+            result = r->OnColumnVisibilityChanged(column, this) && result;
     }
     return result;
 }
@@ -571,22 +583,8 @@ CRow CTable::GetRow(const CVarType& key) {
     constexpr const char* kWhere = "CTable::GetRow";
     if (m_diskStored) {
         if (!m_database) throw Win32::CException(kWhere, "");
-        const std::int64_t k = key.GetInt64();
-        const auto it = m_recordCache.find(k);
-        std::vector<unsigned char> record;
-        bool found = false;
-        try {
-            found = it != m_recordCache.end() && m_database->Get(it->second.recordNumber, record);
-        } catch (const Win32::CException&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw Win32::CException(kWhere, e.what());
-        } catch (...) {
-            throw Win32::CException(kWhere, "");
-        }
-        if (!found) throw Win32::CException(kWhere, "");
         CRow row;
-        if (!DecodeRecord(record, row)) throw Win32::CException(kWhere, "Exception while CVarType constructing");
+        if (!ReadRecord(key.GetInt64(), row, kWhere)) throw Win32::CException(kWhere, "");
         return row;
     }
     if (!m_rowSet) throw Win32::CException(kWhere, "");
@@ -609,24 +607,17 @@ const CVarType& CTable::GetField(std::int64_t key, const char* acronym) {
 bool CTable::FindRow(CRow& row, CTableFilter& filter) {
     if (m_diskStored) {
         if (!m_database) return false;
+        bool found = false;
         try {
-            std::unique_ptr<ITableCursor> cursor = m_database->OpenCursor();
-            std::uint32_t recordNumber = 0;
-            std::vector<unsigned char> record;
-            CRow candidate;
-            while (cursor && cursor->Next(recordNumber, record)) {
-                if (record.empty()) continue;
-                if (!DecodeRecord(record, candidate))
-                    throw Win32::CException("CTable::FindRow", "Exception while CVarType constructing");
-                if (filter.IsMatch(candidate, nullptr)) {
-                    row = std::move(candidate);
-                    return true;
-                }
-            }
+            WalkRecords("CTable::FindRow", [&](std::uint32_t, CRow& candidate) {
+                found = filter.IsMatch(candidate, nullptr);
+                if (found) row = std::move(candidate);
+                return !found;
+            });
         } catch (...) {
             return false;
         }
-        return false;
+        return found;
     }
     if (!m_rowSet) return false;
     try {
@@ -687,6 +678,10 @@ std::vector<unsigned char> CTable::EncodeRecord(const CRow& row, unsigned count)
     }
     record.resize(used);
     return record;
+}
+
+void CTable::ThrowUndecodable(const char* where) {
+    throw Win32::CException(where, "Exception while CVarType constructing");
 }
 
 bool CTable::DecodeRecord(const std::vector<unsigned char>& record, CRow& row) {
@@ -782,18 +777,12 @@ void CTable::ForgetWorkingRow(std::int64_t key) {
     }
 }
 
-const CRow* CTable::DiskFindRow(std::int64_t key, const char* where) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first != key) continue;
-        // Most recently read first; the row itself does not move, so references stay valid.
-        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
-        return &m_workingRows.front().second;
-    }
+bool CTable::ReadRecord(std::int64_t key, CRow& row, const char* where) {
     const auto entry = m_recordCache.find(key);
-    if (entry == m_recordCache.end()) return nullptr;
+    if (entry == m_recordCache.end()) return false;
     std::vector<unsigned char> record;
     try {
-        if (!m_database->Get(entry->second.recordNumber, record)) return nullptr;
+        if (!m_database->Get(entry->second.recordNumber, record)) return false;
     } catch (const Win32::CException&) {
         throw;
     } catch (const std::exception& e) {
@@ -801,8 +790,19 @@ const CRow* CTable::DiskFindRow(std::int64_t key, const char* where) {
     } catch (...) {
         throw Win32::CException(where, "");
     }
+    if (!DecodeRecord(record, row)) ThrowUndecodable(where);
+    return true;
+}
+
+const CRow* CTable::DiskFindRow(std::int64_t key, const char* where) {
+    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
+        if (it->first != key) continue;
+        // Most recently read first; the row itself does not move, so references stay valid.
+        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
+        return &m_workingRows.front().second;
+    }
     CRow row;
-    if (!DecodeRecord(record, row)) throw Win32::CException(where, "Exception while CVarType constructing");
+    if (!ReadRecord(key, row, where)) return nullptr;
     return &KeepWorkingRow(key, std::move(row));
 }
 
@@ -821,14 +821,14 @@ bool CTable::DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow
             return false;
         }
         CRow working;
-        if (!DecodeRecord(record, working))
-            throw Win32::CException("CTable::changeRow", "Exception while CVarType constructing");
+        if (!DecodeRecord(record, working)) ThrowUndecodable("CTable::changeRow");
         if (oldRow) *oldRow = working;
         if (GetName().find(kOrdersMark) != std::string::npos && !acceptsOrderChange(working)) return false;
         for (unsigned j = 1; j < row.GetFieldCount(); ++j)
             if (!row.GetField(j).IsEmpty()) working.SetField(j, row.GetField(j));
         // The whole stored row is written back: a change that carries fewer fields keeps the rest.
-        const bool written = m_database->Put(entry->second.recordNumber, EncodeRecord(working, working.GetFieldCount()));
+        const bool written =
+            m_database->Put(entry->second.recordNumber, EncodeRecord(working, working.GetFieldCount()));
         if (!written) return false;
         for (std::size_t j = 0; j < m_cachedColumns.size(); ++j) {
             const auto column = static_cast<unsigned>(m_cachedColumns[j]);
@@ -863,18 +863,12 @@ bool CTable::loadDbData(bool force) {
     if (!m_database) return false;
     bool read = false;
     try {
-        std::unique_ptr<ITableCursor> cursor = m_database->OpenCursor();
-        std::uint32_t recordNumber = 0;
-        std::vector<unsigned char> record;
-        CRow row;
-        while (cursor && cursor->Next(recordNumber, record)) {
-            if (record.empty()) continue;
-            if (!DecodeRecord(record, row))
-                throw Win32::CException("CTable::loadDbData", "Exception while CVarType constructing");
+        WalkRecords("CTable::loadDbData", [&](std::uint32_t recordNumber, const CRow& row) {
             read = true;
             UpdateMaxTxId(row);
             m_recordCache.try_emplace(row.GetField(0).GetInt64(), MakeCacheEntry(recordNumber, row));
-        }
+            return true;
+        });
     } catch (...) {
         LogStorageFailure();
         return false;
@@ -888,7 +882,8 @@ bool CTable::loadDbData(bool force) {
 CDiskTableIterator::CDiskTableIterator(CTable* table) : m_table(table) {
     constexpr const char* kWhere = "QvDb2::CDiskTableIterator::CDiskTableIterator";
     if (!table) throw Win32::CException(kWhere, "Invalid argument");
-    if (!table->IsDiskBased() || !table->IsStoring()) throw Win32::CException(kWhere, "Invalid table in argument");
+    if (!table->IsDiskBased() || !table->IsStoring())
+        throw Win32::CException(kWhere, "Invalid table in argument");
     if (!table->m_database) throw Win32::CException(kWhere, "No db");
     m_cursor = table->m_database->OpenCursor();
 }
@@ -899,8 +894,7 @@ bool CDiskTableIterator::Next(CRow& row) {
     std::vector<unsigned char> record;
     if (!m_cursor->Next(recordNumber, record)) return false;
     if (record.empty()) return true;
-    if (!CTable::DecodeRecord(record, row))
-        throw Win32::CException("CDiskTableIterator::Next", "Exception while CVarType constructing");
+    if (!CTable::DecodeRecord(record, row)) CTable::ThrowUndecodable("CDiskTableIterator::Next");
     return true;
 }
 

@@ -110,8 +110,8 @@ public:
     }
     static bool AddPendingRepresentation(CDataSource& dataSource, CTableRepresentationBase* representation,
                                          const char* tableName);
-    static bool RemovePendingRepresentation(CDataSource& dataSource,
-                                            CTableRepresentationBase* representation, const char* tableName);
+    static bool RemovePendingRepresentation(CDataSource& dataSource, CTableRepresentationBase* representation,
+                                            const char* tableName);
 
     // ---- linked tables ----
     bool LinkTable(CTable* other);
@@ -214,6 +214,8 @@ private:
     bool DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow);
     bool DiskDeleteRow(const CRow& row);
     const CRow* DiskFindRow(std::int64_t key, const char* where);
+    // False when the key is not cached or the store lacks its record; failures throw from `where`.
+    bool ReadRecord(std::int64_t key, CRow& row, const char* where);
     CRow& KeepWorkingRow(std::int64_t key, CRow row);
     void ForgetWorkingRow(std::int64_t key);
     SCacheEntry MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const;
@@ -221,6 +223,21 @@ private:
     static std::vector<unsigned char> EncodeRecord(const CRow& row, unsigned count);
     // False when an item does not decode.
     static bool DecodeRecord(const std::vector<unsigned char>& record, CRow& row);
+    // Visits the non-empty records of the store in record-number order, decoded, until `visit`
+    // returns false; a record that does not decode throws from `where`.
+    template <class F>
+    void WalkRecords(const char* where, F&& visit) {
+        std::unique_ptr<ITableCursor> cursor = m_database->OpenCursor();
+        std::uint32_t recordNumber = 0;
+        std::vector<unsigned char> record;
+        CRow row;
+        while (cursor && cursor->Next(recordNumber, record)) {
+            if (record.empty()) continue;
+            if (!DecodeRecord(record, row)) ThrowUndecodable(where);
+            if (!visit(recordNumber, row)) return;
+        }
+    }
+    [[noreturn]] static void ThrowUndecodable(const char* where);
     // Writes the exception being handled into the storage error log.
     void LogStorageFailure() const;
     void LogStorageEntry(const char* firstFormat, const char* messageFormat, std::int64_t key) const;

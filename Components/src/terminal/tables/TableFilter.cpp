@@ -56,7 +56,8 @@ bool ParseNumberText(std::string_view text, CVarType& out) {
         return true;
     }
     double number = 0;
-    if (auto r = std::from_chars(first, last, number); r.ec == std::errc() && r.ptr == last && std::isfinite(number)) {
+    if (auto r = std::from_chars(first, last, number);
+        r.ec == std::errc() && r.ptr == last && std::isfinite(number)) {
         out = CVarType(number);
         return true;
     }

@@ -19,8 +19,10 @@ TEST(ColumnDescriptorTest, WrittenDescriptorsReadBackWithoutSortAndFilter) {
     EXPECT_FALSE(node.HasAttribute("filter"));
 
     // Through a file, as the terminal keeps them.
-    const char* xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><column name=\"price\" index=\"4\" type=\"5\" acronym=\"I_PRICE\" size=\"8\" "
-                      "displ=\"Цена\" viewtype=\"3\" linked=\"12\" visible=\"1\" width=\"9\"/>";
+    const char* xml =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><column name=\"price\" index=\"4\" type=\"5\" "
+        "acronym=\"I_PRICE\" size=\"8\" "
+        "displ=\"Цена\" viewtype=\"3\" linked=\"12\" visible=\"1\" width=\"9\"/>";
     const auto loaded = Win32::CConfigNode::LoadFromMemory(xml, std::char_traits<char>::length(xml));
     ASSERT_NE(loaded, nullptr);
     for (const Win32::CConfigNode* source : std::vector<const Win32::CConfigNode*>{&node, loaded.get()}) {

@@ -25,8 +25,8 @@ protected:
         std::vector<std::pair<const char*, VARTYPE>> others = {{"I_NAME", VT_BSTR}};
         for (int i = 0; i < extra; ++i) others.push_back({"I_EXTRA", VT_I4});
         const auto columns = MakeColumns(VT_I4, others);
-        return source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()), notify, reuse, true,
-                                  false);
+        return source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()), notify, reuse,
+                                  true, false);
     }
 
     Journal journal;
@@ -43,8 +43,9 @@ TEST_F(DataSourceTest, TablesAreFoundByTheirExactName) {
     EXPECT_EQ(source.GetTable("deals"), nullptr);
     EXPECT_EQ(ThrownText([&] { source.FindTable("deals"); }),
               "QvDb2::CDataSource::FindTable | Failed to find table deals in schema");
-    EXPECT_EQ(ThrownText([&] { source.addTable(std::make_unique<CTable>(&source, "DEALS", "", -1, true, false)); }),
-              "QvDb2::CDataSource::addTable | Failed to add new table DEALS to schema");
+    EXPECT_EQ(
+        ThrownText([&] { source.addTable(std::make_unique<CTable>(&source, "DEALS", "", -1, true, false)); }),
+        "QvDb2::CDataSource::addTable | Failed to add new table DEALS to schema");
     EXPECT_EQ(source.GetTable("DEALS"), deals);
 
     // Reuse closes the table and gives it the new columns, under the same entry.
@@ -141,7 +142,8 @@ TEST_F(DataSourceTest, TableNamesAreCheckedBeforeTheyBecomePaths) {
 
     for (const char* name : {"../DEALS", "a/b", "a\\b"}) {
         CTable* bad = Create(name);
-        const std::string expected = std::string("The table name \"") + name + "\" cannot be used as a file name";
+        const std::string expected =
+            std::string("The table name \"") + name + "\" cannot be used as a file name";
         EXPECT_EQ(ThrownText([&] { source.SaveTable(*bad); }), "QvDb2::CDataSource::SaveTable | " + expected);
         EXPECT_EQ(ThrownText([&] { source.LoadTable(*bad); }), "QvDb2::CDataSource::LoadTable | " + expected);
     }

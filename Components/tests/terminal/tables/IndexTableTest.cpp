@@ -25,8 +25,8 @@ protected:
         others.push_back({"I_LAST", VT_R8});
         others.push_back({"I_VOLUME", VT_I4});
         const auto columns = MakeColumns(VT_I4, others);
-        base = source.CreateTable("SECURITIES", "", columns.data(), static_cast<int>(columns.size()), false, false,
-                                  true, false);
+        base = source.CreateTable("SECURITIES", "", columns.data(), static_cast<int>(columns.size()), false,
+                                  false, true, false);
         base->Open();
         index = source.CreateIndexTable(*base, 1);
         last = base->GetColumnIndex("I_LAST", -1);
@@ -65,7 +65,8 @@ TEST_F(IndexTableTest, KeysAreHandedOutPerNameAndNeverAgain) {
     ASSERT_TRUE(Store(102, "A", "", CVarType(11.0)));
     // The index table announces its own keys, before the sink hears of the base table's row.
     EXPECT_EQ(journal, (Journal{"V: inserted 0", "sink: row added SECURITIES 100", "V: inserted 1",
-                                "sink: row added SECURITIES 101", "V: changed 0 old A", "sink: row added SECURITIES 102"}));
+                                "sink: row added SECURITIES 101", "V: changed 0 old A",
+                                "sink: row added SECURITIES 102"}));
     EXPECT_EQ(index->GetRowCount(), 2u);
     EXPECT_DOUBLE_EQ(index->GetRow(CVarType(0)).GetField(last).GetDouble(), 11.0);
     EXPECT_EQ(index->GetRow(CVarType(0)).GetField(0).GetType(), VT_I8);
@@ -121,7 +122,8 @@ TEST_F(IndexTableTest, ChangeValuesAndMarksFollowEachUpdate) {
     };
     int key = 1;
     for (const Step& s : steps) {
-        ASSERT_TRUE(source.StoreNewRow(*base, Row(key++, Text("A"), CVarType(), s.price, CVarType(7)), true, false));
+        ASSERT_TRUE(
+            source.StoreNewRow(*base, Row(key++, Text("A"), CVarType(), s.price, CVarType(7)), true, false));
         CVarType mark;
         const CVarType change = index->GetAuxValue(0, last, &mark);
         if (std::isnan(s.change))
@@ -150,7 +152,8 @@ TEST_F(IndexTableTest, UnusableNamesAreRefused) {
         CVarType name;
         std::int32_t key;  // -1: refused
     };
-    const Case cases[] = {{Text(""), -1}, {CVarType(1.5), -1}, {CVarType(), -1}, {CVarType(7), 0}, {Text("7"), 0}};
+    const Case cases[] = {
+        {Text(""), -1}, {CVarType(1.5), -1}, {CVarType(), -1}, {CVarType(7), 0}, {Text("7"), 0}};
     for (const Case& c : cases) {
         const CRow row = Row(1, c.name, CVarType(), CVarType());
         EXPECT_EQ(index->insertRow(row, true), c.key != -1) << c.name.GetString();
@@ -185,7 +188,8 @@ TEST_F(IndexTableTest, ANameWhoseRowWasDeletedComesBack) {
 
 TEST_F(IndexTableTest, BaseRowsAreCompletedFromTheLatestRowOfTheirName) {
     Make(false);
-    ASSERT_TRUE(source.StoreNewRow(*base, Row(1, Text("A"), CVarType(), CVarType(10.0), CVarType(7)), true, false));
+    ASSERT_TRUE(
+        source.StoreNewRow(*base, Row(1, Text("A"), CVarType(), CVarType(10.0), CVarType(7)), true, false));
     CRow partial = Row(2, Text("A"), CVarType(), CVarType(), CVarType(3));
     EXPECT_TRUE(index->FillEmptyFields(partial));
     EXPECT_EQ(partial.GetField(0).GetLong(), 2) << "fields 0 and 1 are never touched";

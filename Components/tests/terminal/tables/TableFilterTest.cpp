@@ -23,7 +23,8 @@ enum { KEY, PRICE, QTY, NAME, DIR };
 class TableFilterTest : public ::testing::Test {
 protected:
     TableFilterTest() : table(nullptr, "DEALS", "", -1, true, false) {
-        const auto columns = MakeColumns(VT_I8, {{"I_PRICE", VT_R8}, {"I_QTY", VT_I4}, {"I_NAME", VT_BSTR}, {"I_DIR", VT_I4}});
+        const auto columns =
+            MakeColumns(VT_I8, {{"I_PRICE", VT_R8}, {"I_QTY", VT_I4}, {"I_NAME", VT_BSTR}, {"I_DIR", VT_I4}});
         table.SetColumns(columns.data(), static_cast<int>(columns.size()));
     }
 
@@ -103,16 +104,18 @@ TEST_F(TableFilterTest, ColumnsJoinByAndOrByAny) {
     // A column beyond the row is the row's error.
     CTableFilter beyond;
     beyond.SetFilterValueAt(9, CVarType(1));
-    EXPECT_EQ(ThrownText([&] { beyond.IsMatch(rows[0], nullptr); }), "QvDb2::CRow::GetField | Invalid get field index.");
+    EXPECT_EQ(ThrownText([&] { beyond.IsMatch(rows[0], nullptr); }),
+              "QvDb2::CRow::GetField | Invalid get field index.");
 }
 
 TEST_F(TableFilterTest, OperandsKeepTheirValueWhateverTheyMeet) {
     CTableFilter filter;
     filter.SetFilterValueAt(PRICE, Text(">100.5"));
     // The column holds integers in some rows and doubles in others.
-    const std::vector<CRow> rows = {Row(CVarType(100), CVarType()), Row(CVarType(101), CVarType()),
-                                    Row(CVarType(100.7), CVarType()), Row(CVarType(100.2), CVarType()),
-                                    Row(CVarType(), CVarType()), Row(CVarType(Text("100.6")), CVarType())};
+    const std::vector<CRow> rows = {
+        Row(CVarType(100), CVarType()),   Row(CVarType(101), CVarType()),
+        Row(CVarType(100.7), CVarType()), Row(CVarType(100.2), CVarType()),
+        Row(CVarType(), CVarType()),      Row(CVarType(Text("100.6")), CVarType())};
     // A text field is compared as a text.
     EXPECT_EQ(Passing(filter, rows), "011001");
     EXPECT_EQ(Passing(filter, rows), "011001") << "a second pass sees the same operands";
@@ -146,9 +149,9 @@ TEST_F(TableFilterTest, TextPatternsCompareGroupedTexts) {
         std::string passing;
     };
     const Case cases[] = {
-        {QTY, "like %234%", "110"},  {QTY, "like %1234%", "000"}, {QTY, "like 1,2%", "100"},
-        {NAME, "like ab%", "100"},   {NAME, "like %bc", "110"},   {NAME, "not like %ab%", "010"},
-        {NAME, "like c%", "001"},    {NAME, "not like c%", "110"},
+        {QTY, "like %234%", "110"}, {QTY, "like %1234%", "000"},  {QTY, "like 1,2%", "100"},
+        {NAME, "like ab%", "100"},  {NAME, "like %bc", "110"},    {NAME, "not like %ab%", "010"},
+        {NAME, "like c%", "001"},   {NAME, "not like c%", "110"},
     };
     for (const Case& c : cases) {
         CTableFilter filter;
@@ -231,7 +234,8 @@ TEST_F(TableFilterTest, UnknownAcronymsAreRefused) {
         {"Get_IsNot", [&] { filter.Get_IsNot(table, "I_NOPE"); }},
     };
     for (const auto& [name, call] : calls)
-        EXPECT_EQ(ThrownText(call), "QvDb2::CTableFilter::" + name + " | Invalid acronym \"I_NOPE\" (\"DEALS\")");
+        EXPECT_EQ(ThrownText(call),
+                  "QvDb2::CTableFilter::" + name + " | Invalid acronym \"I_NOPE\" (\"DEALS\")");
     EXPECT_TRUE(filter.IsEmpty());
 }
 

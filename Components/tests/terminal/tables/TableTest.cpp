@@ -27,8 +27,8 @@ protected:
 
     CTable& MakeTable(const char* name, VARTYPE keyType = VT_I4) {
         const auto columns = MakeColumns(keyType, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}});
-        CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()), false, false,
-                                           true, false);
+        CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()), false,
+                                           false, true, false);
         table->Open();
         journal.clear();
         return *table;
@@ -121,7 +121,7 @@ TEST_F(TableTest, TablesThatKeepRowsTakeOnlyIntegerKeys) {
         VARTYPE type;
         bool opens;
     };
-    const Case cases[] = {{VT_I4, true}, {VT_UI4, true}, {VT_I8, true}, {VT_UI8, true},
+    const Case cases[] = {{VT_I4, true},  {VT_UI4, true},   {VT_I8, true},   {VT_UI8, true},
                           {VT_R8, false}, {VT_BSTR, false}, {VT_DATE, false}};
     for (const Case& c : cases) {
         CTable table(nullptr, "T", "", -1, true, false);
@@ -158,10 +158,12 @@ TEST_F(TableTest, RefusedOrderChangesAreNotStored) {
     journal.clear();
 
     EXPECT_TRUE(source.StoreUpdatedRow(*table, MakeRow({CVarType(1), Text("changed")}), false, true));
-    EXPECT_EQ(journal, (Journal{"A: changed 1 old active", "sink: row changed ORDERS_FORTS 1 changed was active"}));
+    EXPECT_EQ(journal,
+              (Journal{"A: changed 1 old active", "sink: row changed ORDERS_FORTS 1 changed was active"}));
     journal.clear();
 
-    EXPECT_FALSE(source.StoreUpdatedRow(*table, MakeRow({CVarType(2), Text("changed"), CVarType(13)}), false, true));
+    EXPECT_FALSE(
+        source.StoreUpdatedRow(*table, MakeRow({CVarType(2), Text("changed"), CVarType(13)}), false, true));
     EXPECT_TRUE(journal.empty()) << ::testing::PrintToString(journal);
     EXPECT_STREQ(table->GetRow(CVarType(2)).GetField(1).GetString(), "final");
     // An absent key in such a table is a refusal, not an exception.
@@ -200,7 +202,8 @@ TEST_F(TableTest, ATableWithoutRowsOnlyPassesRowsOn) {
     // Deleting from it reports the row that was passed in.
     EXPECT_TRUE(source.StoreDeletedRow(*table, MakeRow({CVarType(8)}), false, true));
     EXPECT_EQ(journal, (Journal{"sink: row deleted TICKER 8 fields 1"}));
-    EXPECT_EQ(ThrownText([&] { table->GetField(1, 0u); }), "QvDb2::CTable::GetField | Table doesn`t store data");
+    EXPECT_EQ(ThrownText([&] { table->GetField(1, 0u); }),
+              "QvDb2::CTable::GetField | Table doesn`t store data");
     EXPECT_EQ(table->GetRowCount(), 0u);
 }
 
@@ -281,7 +284,8 @@ TEST_F(TableTest, LookupsReadTheRowSet) {
 
     EXPECT_EQ(ThrownText([&] { table.GetRow(CVarType(9)); }),
               "QvDb2::CRowSet::FindRowConst | Key 9 not found in RowSet. TableName: DEALS RowsCount: 3");
-    EXPECT_EQ(ThrownText([&] { table.GetField(1, "NOPE"); }), "QvDb2::CRow::GetField | Invalid get field index.");
+    EXPECT_EQ(ThrownText([&] { table.GetField(1, "NOPE"); }),
+              "QvDb2::CRow::GetField | Invalid get field index.");
 
     QvDb2::CTableFilter filter;
     filter.SetFilterValue(table, "I_NAME", Text("a"));
@@ -331,11 +335,11 @@ TEST(TableFileNameTest, OnlyPlainFileNamesBecomePaths) {
         bool valid;
     };
     const Case cases[] = {
-        {"ORDERS", true},          {"DEALS_2024", true},     {"Сделки", true},       {"a.b", true},
-        {"", false},               {"ORDERS*", false},       {"../ORDERS", false},   {"..", false},
-        {".", false},              {"a/b", false},           {"a\\b", false},        {std::string("a\0b", 3), false},
-        {"a\nb", false},           {"C:x", false},           {"a?b", false},         {"a|b", false},
-        {"a<b>", false},           {"\"q\"", false},         {"x..y", false},
+        {"ORDERS", true}, {"DEALS_2024", true}, {"Сделки", true},     {"a.b", true},
+        {"", false},      {"ORDERS*", false},   {"../ORDERS", false}, {"..", false},
+        {".", false},     {"a/b", false},       {"a\\b", false},      {std::string("a\0b", 3), false},
+        {"a\nb", false},  {"C:x", false},       {"a?b", false},       {"a|b", false},
+        {"a<b>", false},  {"\"q\"", false},     {"x..y", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QvDb2::IsValidTableFileName(c.name), c.valid) << c.name;
@@ -375,7 +379,8 @@ TEST_F(DiskTableTest, RowsLiveInTheStoreAndTheCacheKnowsTheirKeys) {
     CTable& table = MakeDiskTable("TRADES");
     ASSERT_NE(CTable::GetStorageErrorLog(), nullptr);
     table.AddRepresentation(&first);
-    EXPECT_TRUE(source.StoreNewRow(table, MakeRow({CVarType(10LL), Text("a"), CVarType(1.0), CVarType(5u)}), false, true));
+    EXPECT_TRUE(source.StoreNewRow(table, MakeRow({CVarType(10LL), Text("a"), CVarType(1.0), CVarType(5u)}),
+                                   false, true));
     EXPECT_TRUE(table.insertRow(MakeRow({CVarType(11LL), Text("b"), CVarType(2.0), CVarType(6u)}), true));
     EXPECT_EQ(records.size(), 2u);
     EXPECT_EQ(table.GetRowCount(), 2u);
@@ -405,7 +410,8 @@ TEST_F(DiskTableTest, RowsLiveInTheStoreAndTheCacheKnowsTheirKeys) {
 TEST_F(DiskTableTest, RowsReturnedByReferenceAreNeverShared) {
     CTable& table = MakeDiskTable("TRADES");
     for (long long key = 1; key <= 3; ++key)
-        ASSERT_TRUE(table.insertRow(MakeRow({CVarType(key), Text(std::to_string(key).c_str()), CVarType(), CVarType()}), true));
+        ASSERT_TRUE(table.insertRow(
+            MakeRow({CVarType(key), Text(std::to_string(key).c_str()), CVarType(), CVarType()}), true));
     // A comparator that fetches two rows sees two rows.
     const CRow& one = table.getConstRowRef(CVarType(1));
     const CRow& two = table.getConstRowRef(CVarType(2));
@@ -440,7 +446,8 @@ TEST_F(DiskTableTest, StorageFailuresAreLoggedAndRefused) {
     // A row too long for a record is refused before anything is written.
     failures = MemoryStoreFailures();
     const std::string longText(3000, 'x');
-    EXPECT_FALSE(table.insertRow(MakeRow({CVarType(3LL), Text(longText.c_str()), CVarType(), CVarType()}), true));
+    EXPECT_FALSE(
+        table.insertRow(MakeRow({CVarType(3LL), Text(longText.c_str()), CVarType(), CVarType()}), true));
     EXPECT_EQ(records.size(), 1u);
 }
 
@@ -448,7 +455,8 @@ TEST_F(DiskTableTest, LoadingReportsHowFarItGot) {
     MemoryStoreFailures failures;
     CTable& table = MakeDiskTable("TRADES", &failures);
     for (long long key = 1; key <= 3; ++key)
-        ASSERT_TRUE(table.insertRow(MakeRow({CVarType(key), Text("a"), CVarType(), CVarType(unsigned(key))}), true));
+        ASSERT_TRUE(
+            table.insertRow(MakeRow({CVarType(key), Text("a"), CVarType(), CVarType(unsigned(key))}), true));
     table.AddRepresentation(&first);
     sink.throwOnRowAdded = true;  // does not stop the load
     journal.clear();
@@ -457,7 +465,9 @@ TEST_F(DiskTableTest, LoadingReportsHowFarItGot) {
     EXPECT_EQ(report.rowsLoaded, 3u);
     EXPECT_FALSE(report.failed);
     EXPECT_EQ(journal.back(), "A: reloaded");
-    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.find("row added") != std::string::npos; }), 3);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& e) { return e.find("row added") != std::string::npos; }),
+              3);
     EXPECT_EQ(table.GetMaxTxId(), 3u);
 
     failures.throwAfterRecords = 2;
@@ -467,7 +477,8 @@ TEST_F(DiskTableTest, LoadingReportsHowFarItGot) {
     EXPECT_EQ(report.rowsLoaded, 2u);
     EXPECT_EQ(report.error, "read failed");
     EXPECT_EQ(table.GetRowCount(), 2u) << "rows read before the failure stay";
-    EXPECT_NE(LogText().find("loadDbData TRADES read failed (2 rows loaded before the failure)"), std::string::npos)
+    EXPECT_NE(LogText().find("loadDbData TRADES read failed (2 rows loaded before the failure)"),
+              std::string::npos)
         << LogText();
 
     // A damaged record ends the load with the decoding failure.

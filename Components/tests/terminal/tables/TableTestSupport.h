@@ -22,7 +22,8 @@ inline std::string Key(const QvDb2::CRow& row) {
 
 class CRecordingRepresentation : public QvDb2::CTableRepresentationBase {
 public:
-    CRecordingRepresentation(Journal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    CRecordingRepresentation(Journal& journal, std::string name)
+        : m_journal(journal), m_name(std::move(name)) {}
 
     void OnTableRowInserted(const QvDb2::CRow& row, QvDb2::CTable&) override { Note("inserted " + Key(row)); }
     void OnTableRowChanged(const QvDb2::CRow& row, QvDb2::CTable&, const QvDb2::CRow* old) override {
@@ -79,7 +80,8 @@ public:
              (old.GetFieldCount() > 1 ? old.GetField(1).GetString() : "-"));
     }
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override {
-        Note("row deleted " + table.GetName() + " " + Key(row) + " fields " + std::to_string(row.GetFieldCount()));
+        Note("row deleted " + table.GetName() + " " + Key(row) + " fields " +
+             std::to_string(row.GetFieldCount()));
     }
 
     bool throwOnRowAdded = false;
@@ -105,7 +107,9 @@ public:
         return true;
     }
     bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }
-    bool InsertRow(QvDb2::CTable& table, const QvDb2::CRow&) override { return Request("2 " + table.GetName()); }
+    bool InsertRow(QvDb2::CTable& table, const QvDb2::CRow&) override {
+        return Request("2 " + table.GetName());
+    }
     bool UpdateRow(QvDb2::CTable& table, const QvDb2::CRow& row) override {
         return Request("3 " + table.GetName() + " " + Key(row));
     }
@@ -132,7 +136,8 @@ public:
         int throwAfterRecords = -1;  // the cursor throws after handing out this many records
     };
 
-    explicit CMemoryStore(std::map<std::uint32_t, std::vector<unsigned char>>& records, SFailures* failures = nullptr)
+    explicit CMemoryStore(std::map<std::uint32_t, std::vector<unsigned char>>& records,
+                          SFailures* failures = nullptr)
         : m_records(records), m_failures(failures) {}
 
     bool Append(const std::vector<unsigned char>& record, std::uint32_t& number) override {
