@@ -258,7 +258,9 @@ bool CDiskTableFile::CheckHeader(std::uint32_t recordsPerPage, std::uint32_t rec
     for (std::size_t i = 0; i < fields.size(); ++i) {
         SDiskFieldInfo& f = fields[i];
         const std::string name = "field " + std::to_string(i);
-        if (i == 0 && (f.type == VT_EMPTY || f.type == VT_NULL)) return Fail("the key field has no type");
+        // Records are found by their key, so the key is one of the integer types a table keys by.
+        if (i == 0 && !IsKeyType(f.type))
+            return Fail("the key field has type " + std::to_string(f.type) + ", not an integer type");
         if (f.type == VT_BSTR && f.size == 0) return Fail(name + ": a text field of size 0");
         const std::uint64_t size =
             CDiskRecordLayout::StorageSize(f.type, f.type == VT_BSTR ? f.size - 1ULL : 0);
@@ -338,10 +340,19 @@ bool CDiskTableFile::Open(const char* path) {
         CDiskPage& page = *entry.page;
         Attach(page);
         for (std::int32_t slot = 0; slot < m_recordsPerPage; ++slot) {
-            if (m_flags[static_cast<std::size_t>(slot)] == 0) continue;
+            const unsigned char flag = m_flags[static_cast<std::size_t>(slot)];
+            if (flag > 1)
+                return Fail("page " + std::to_string(index) + " has a slot flag of " + std::to_string(flag));
+            if (flag == 0) continue;
+            const unsigned char* bytes = m_records.data() + static_cast<std::size_t>(slot) * length;
+            for (int i = 0; i < fieldCount; ++i)
+                if (bytes[m_layout->GetFields()[i].offset - 1] > 1)
+                    return Fail("page " + std::to_string(index) + " slot " + std::to_string(slot) +
+                                " field " + std::to_string(i) + " has a present flag of " +
+                                std::to_string(bytes[m_layout->GetFields()[i].offset - 1]));
             ++page.m_occupied;
             CVarType key;
-            m_layout->GetValue(key, 0, m_records.data() + static_cast<std::size_t>(slot) * length);
+            m_layout->GetValue(key, 0, bytes);
             m_keys.try_emplace(key.GetInt64(), SDiskRecordLocation{index, slot});
         }
     }
