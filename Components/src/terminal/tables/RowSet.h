@@ -62,6 +62,11 @@ public:
     void ForEachRow(F&& f) const {
         for (const auto& [key, stored] : m_rows) f(stored);
     }
+    // Visits the keys and rows in key order.
+    template <class F>
+    void ForEachKeyedRow(F&& f) const {
+        for (const auto& [key, stored] : m_rows) f(key, stored);
+    }
 
     // The highest key plus 1; 0 for an empty set.
     std::int64_t GetNextKey() const;

@@ -91,6 +91,8 @@ public:
     bool Close(bool deleteFile);
     bool IsOpen() const;
     bool IsStoring() const { return m_keepsRows; }
+    // The in-memory rows; null for a table that keeps none or is not open.
+    const CRowSet* GetRowSet() const { return m_rowSet.get(); }
     bool IsDiskBased() const { return m_diskStored; }
     // The record store of a disk-stored table in place of the database file that Open opens.
     void AttachStore(std::unique_ptr<ITableStore> store);
