@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/DiskTableRepresentation.h"
 #include "terminal/tables/RowSet.h"
 #include "terminal/tables/Table.h"
 
@@ -368,6 +369,11 @@ CTableRepresentationBase* CreateTableRepresentation(CDataSource& dataSource, con
                                                     const std::vector<int>* columns,
                                                     const CTableFilter* filter, int sortColumn,
                                                     bool ascending, bool connect) {
+    // A disk-stored table shows what its record cache holds.
+    const CTable* table = dataSource.GetTable(tableName);
+    if (table && table->IsDiskBased())
+        return new CSimpleTableRepresentation<CDiskTableRepresentation>(
+            dataSource, tableName, columns, filter, sortColumn, ascending, connect);
     return new CSimpleTableRepresentation<CTableRepresentation>(dataSource, tableName, columns, filter,
                                                                 sortColumn, ascending, connect);
 }
