@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableFilter.h"
@@ -18,21 +19,8 @@ using QvDb2::CColumn;
 using QvDb2::CRow;
 using QvDb2::CTable;
 
-struct ThreadStorage {
-    ThreadStorage() { CVarType::InitThreadStorage(); }
-    ~ThreadStorage() { CVarType::TermThreadStorage(); }
-} g_storage;
-
-class CBenchSource : public QvDb2::CDataSource {
-public:
-    CBenchSource() : QvDb2::CDataSource(nullptr) {}
-    bool Open() override { return true; }
-    bool Close() override { return CloseAllTables(); }
-    bool Clear(CTable& table) override { return ClearTable(table); }
-    bool InsertRow(CTable&, const CRow&) override { return true; }
-    bool UpdateRow(CTable&, const CRow&) override { return true; }
-    bool DeleteRow(CTable&, const CRow&) override { return true; }
-};
+using tables_bench::CBenchSource;
+tables_bench::ThreadStorage g_storage;
 
 enum { KEY, NAME, PRICE, QTY };
 

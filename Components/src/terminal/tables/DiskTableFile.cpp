@@ -88,20 +88,8 @@ HANDLE CRawFile::Detach() {
 // ---- layout and codec ----
 
 std::uint64_t CDiskRecordLayout::StorageSize(std::uint16_t type, std::uint64_t size) {
-    switch (type) {
-        case VT_I4:
-        case VT_UI4:
-            return 4;
-        case VT_R8:
-        case VT_DATE:
-        case VT_I8:
-        case VT_UI8:
-            return 8;
-        case VT_BSTR:
-            return size + 1;
-        default:
-            return 0;
-    }
+    // A field holds a value as the value's payload: numbers in their width, texts with their NUL.
+    return CVarType::GetPayloadSize(type, size);
 }
 
 CDiskRecordLayout::CDiskRecordLayout(const SDiskFieldInfo* fields, int count, std::int32_t reserved)

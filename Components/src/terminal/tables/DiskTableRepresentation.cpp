@@ -8,26 +8,16 @@ namespace QvDb2 {
 
 void CDiskTableRepresentation::Refresh() {
     if (!m_table) return;
-    m_bufferedIndex = -1;
-    m_order.Clear();
-    if (!m_table->IsStoring() || !m_table->IsDiskBased()) return;
+    if (!m_table->IsStoring() || !m_table->IsDiskBased()) {
+        m_bufferedIndex = -1;
+        m_order.Clear();
+        return;
+    }
     // Only what the record cache holds can order the rows.
     const std::vector<std::int32_t>& cached = m_table->GetCachedColumns();
     if (m_sortColumn != 0 && std::find(cached.begin(), cached.end(), m_sortColumn) == cached.end())
         m_sortColumn = 0;
-    try {
-        m_table->ForEachCachedRow(
-            [this](std::int64_t key, std::uint32_t, const std::vector<CVarType>& values) {
-                const CRow row = CachedRow(key, values);
-                if (!Passes(row)) return;
-                CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
-                m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
-            });
-    } catch (...) {
-        m_order.Clear();
-        throw;
-    }
-    SortOrder();
+    RebuildOrder(true);
 }
 
 bool CDiskTableRepresentation::SetFilter(const CTableFilter& filter) {

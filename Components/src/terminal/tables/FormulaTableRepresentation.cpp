@@ -85,34 +85,17 @@ CRow CFormulaTableRepresentation::CachedRow(std::int64_t key, const std::vector<
 
 // ---- lifecycle ----
 
-bool CFormulaTableRepresentation::Connect() {
-    if (m_table) return false;
-    CTable* table = m_dataSource->GetTable(m_tableName.c_str());
-    if (!table) {
-        m_dataSource->AddPendingRepresentation(this, m_tableName.c_str());
-        return false;
-    }
-    m_dataSource->RemovePendingRepresentation(this, m_tableName.c_str());
-    m_table = table;
+const std::vector<CColumn>& CFormulaTableRepresentation::ConnectColumns(CTable& table) {
     // The table's columns, then the formula columns: those kept over a disconnection and the ones
-    // added while not connected, which are bound now.
-    m_columns = table->GetColumns();
+    // added while not connected, all bound to this table.
+    m_columns = table.GetColumns();
     m_dynamicColumns.insert(m_dynamicColumns.end(), m_pendingColumns.begin(), m_pendingColumns.end());
     m_pendingColumns.clear();
     for (IColumn* column : m_dynamicColumns) {
-        column->Bind(*table);
+        column->Bind(table);
         m_columns.push_back(DescriptorOf(*column, static_cast<unsigned>(m_columns.size())));
     }
-    const int count = static_cast<int>(m_columns.size());
-    CompleteDisplayedColumns(count, [this](int c) {
-        return m_columns[static_cast<std::size_t>(c)].GetProperty(COLUMN_VISIBLE).GetLong() != 0;
-    });
-    if (m_sortColumn < 0 || m_sortColumn >= count) m_sortColumn = 0;
-    m_rowBuffer.Resize(static_cast<int>(m_displayedColumns.size()));
-    Refresh();
-    table->AddRepresentation(this);
-    if (m_events) m_events->OnConnected();
-    return true;
+    return m_columns;
 }
 
 void CFormulaTableRepresentation::Disconnect() {
@@ -123,24 +106,27 @@ void CFormulaTableRepresentation::Disconnect() {
 // ---- the order ----
 
 void CFormulaTableRepresentation::Refresh() {
-    if (!m_table) return;
+    if (m_table) RebuildOrder(m_table->IsDiskBased());
+}
+
+void CFormulaTableRepresentation::AddIfPasses(std::int64_t key, const CRow& row) {
+    if (!Passes(row)) return;
+    CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
+    m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
+}
+
+void CFormulaTableRepresentation::RebuildOrder(bool fromCache) {
     m_bufferedIndex = -1;
     m_order.Clear();
     try {
-        if (m_table->IsDiskBased()) {
+        if (fromCache) {
             m_table->ForEachCachedRow(
                 [this](std::int64_t key, std::uint32_t, const std::vector<CVarType>& values) {
-                    const CRow row = CachedRow(key, values);
-                    if (Passes(row))
-                        m_order.Append(CRepresentationOrder::MakeEntry(key, SortValueOf(row), 0));
+                    AddIfPasses(key, CachedRow(key, values));
                 });
         } else if (const CRowSet* rows = m_table->GetRowSet()) {
             // The table's rows are read as they are; formula values live in the test's own row.
-            rows->ForEachKeyedRow([this](std::int64_t key, const CRow& row) {
-                if (!Passes(row)) return;
-                CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
-                m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
-            });
+            rows->ForEachKeyedRow([this](std::int64_t key, const CRow& row) { AddIfPasses(key, row); });
         }
     } catch (...) {
         // A formula or filter that fails shows no rows rather than some of them.

@@ -39,7 +39,6 @@ public:
                                 ITranslate* translator);
     ~CFormulaTableRepresentation() override;
 
-    bool Connect() override;
     void Disconnect() override;
     void Refresh() override;
     // The wanted formula columns, read only: the representation works on clones. Attached columns
@@ -58,6 +57,10 @@ public:
     bool GetColumnValues(unsigned displayColumn, std::unordered_set<std::string>& values) override;
 
 protected:
+    const std::vector<CColumn>& ConnectColumns(CTable& table) override;
+    // Rebuilds the order from the record cache or the row set; a failure leaves no order.
+    void RebuildOrder(bool fromCache);
+    void AddIfPasses(std::int64_t key, const CRow& row);
     CVarType SortValueOf(const CRow& row) override;
     bool Passes(const CRow& row) override;
     bool PassesWith(CTableFilter& filter, const CRow& row);

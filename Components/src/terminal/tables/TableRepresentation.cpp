@@ -109,9 +109,10 @@ bool CTableRepresentation::Connect() {
     }
     m_dataSource->RemovePendingRepresentation(this, m_tableName.c_str());
     m_table = table;
-    const int count = table->GetColumnCount();
-    CompleteDisplayedColumns(count, [table](int c) {
-        return table->GetColumnRef(static_cast<unsigned>(c)).GetProperty(COLUMN_VISIBLE).GetLong() != 0;
+    const std::vector<CColumn>& columns = ConnectColumns(*table);
+    const int count = static_cast<int>(columns.size());
+    CompleteDisplayedColumns(count, [&columns](int c) {
+        return columns[static_cast<std::size_t>(c)].GetProperty(COLUMN_VISIBLE).GetLong() != 0;
     });
     if (m_sortColumn < 0 || m_sortColumn >= count) m_sortColumn = 0;
     m_rowBuffer.Resize(static_cast<int>(m_displayedColumns.size()));
@@ -120,6 +121,8 @@ bool CTableRepresentation::Connect() {
     if (m_events) m_events->OnConnected();
     return true;
 }
+
+const std::vector<CColumn>& CTableRepresentation::ConnectColumns(CTable& table) { return table.GetColumns(); }
 
 void CTableRepresentation::Disconnect() {
     if (m_table) {

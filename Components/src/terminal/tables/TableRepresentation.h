@@ -53,6 +53,8 @@ public:
     bool CompareEntries(const SRepresentationEntry& a, const SRepresentationEntry& b) const;
 
 protected:
+    // The columns a representation connecting to the table shows, by column number.
+    virtual const std::vector<CColumn>& ConnectColumns(CTable& table);
     // The sort value of a row of the table.
     virtual CVarType SortValueOf(const CRow& row);
     // The filter test of a row of the table.
