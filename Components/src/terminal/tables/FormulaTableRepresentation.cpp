@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kAddDynamicColumn = "QvDb2::CFormulaTableRepresentation::AddDynamicColumn";
 constexpr const char* kFormulaControlError = "Formula control error.";
-constexpr const char* kGetRow = "QvDb2::CTableRepresentation::GetRow";
 
 }  // namespace
 
@@ -237,31 +236,16 @@ bool CFormulaTableRepresentation::IsDynamicColumn(unsigned displayColumn) {
 
 // ---- rows and columns ----
 
-const CRow& CFormulaTableRepresentation::GetRow(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
-    if (!entry || !m_table) throw Win32::CException(kGetRow, "Row index is too large.");
-    if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
-    m_bufferedIndex = static_cast<int>(displayIndex);
-    try {
-        const CRow& row = m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key)));
-        const int count = TableColumnCount();
-        for (unsigned j = 0; j < m_displayedColumns.size(); ++j) {
-            const int column = m_displayedColumns[j];
-            if (column < count) {
-                m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(column)));
-            } else if (static_cast<std::size_t>(column - count) < m_dynamicColumns.size()) {
-                m_dynamicColumns[static_cast<std::size_t>(column - count)]->Compute(m_rowBuffer.GetField(j),
-                                                                                    row);
-            }
-        }
-    } catch (const Win32::CException& e) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(e.GetWhere(), e.GetMessage());
-    } catch (...) {
-        m_bufferedIndex = -1;
-        throw Win32::CException(kGetRow, "Unknown error while caching row.");
+void CFormulaTableRepresentation::FillRowBuffer(const CRow& row) {
+    // Formula values are computed on every fetch of a new position; the row buffer is their cache.
+    const int count = TableColumnCount();
+    for (unsigned j = 0; j < m_displayedColumns.size(); ++j) {
+        const int column = m_displayedColumns[j];
+        if (column < count)
+            m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(column)));
+        else if (static_cast<std::size_t>(column - count) < m_dynamicColumns.size())
+            m_dynamicColumns[static_cast<std::size_t>(column - count)]->Compute(m_rowBuffer.GetField(j), row);
     }
-    return m_rowBuffer;
 }
 
 const std::vector<CColumn>& CFormulaTableRepresentation::GetBaseColumn() {

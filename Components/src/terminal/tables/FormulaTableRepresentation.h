@@ -50,7 +50,6 @@ public:
     // The position in the column list of the first column of that name, else -1.
     int FindDynamicColumn(const IColumn* column) override;
     bool IsDynamicColumn(unsigned displayColumn) override;
-    const CRow& GetRow(unsigned displayIndex) override;
     const std::vector<CColumn>& GetBaseColumn() override;
     const CVarType& GetBaseField(unsigned displayIndex, int column) override;
     using CTableRepresentation::GetBaseField;
@@ -62,6 +61,7 @@ protected:
     void RebuildOrder(bool fromCache);
     void AddIfPasses(std::int64_t key, const CRow& row);
     CVarType SortValueOf(const CRow& row) override;
+    void FillRowBuffer(const CRow& row) override;
     bool Passes(const CRow& row) override;
     bool PassesWith(CTableFilter& filter, const CRow& row);
     // The row (its table columns) followed by every formula value.

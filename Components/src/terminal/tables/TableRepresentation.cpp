@@ -278,9 +278,7 @@ const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     m_bufferedIndex = static_cast<int>(displayIndex);
     try {
-        const CRow& row = m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key)));
-        for (unsigned j = 0; j < m_displayedColumns.size(); ++j)
-            m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
+        FillRowBuffer(m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key))));
     } catch (const Win32::CException& e) {
         m_bufferedIndex = -1;
         throw Win32::CException(e.GetWhere(), e.GetMessage());
@@ -289,6 +287,11 @@ const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
         throw Win32::CException(kGetRow, "Unknown error while caching row.");
     }
     return m_rowBuffer;
+}
+
+void CTableRepresentation::FillRowBuffer(const CRow& row) {
+    for (unsigned j = 0; j < m_displayedColumns.size(); ++j)
+        m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
 }
 
 CTable& CTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {

@@ -55,6 +55,8 @@ public:
 protected:
     // The columns a representation connecting to the table shows, by column number.
     virtual const std::vector<CColumn>& ConnectColumns(CTable& table);
+    // The displayed fields of a row of the table into the row buffer.
+    virtual void FillRowBuffer(const CRow& row);
     // The sort value of a row of the table.
     virtual CVarType SortValueOf(const CRow& row);
     // The filter test of a row of the table.

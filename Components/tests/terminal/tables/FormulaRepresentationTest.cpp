@@ -138,6 +138,11 @@ TEST_F(FormulaRepresentationTest, FormulaColumnsAreComputedSortedAndFilteredOn) 
     EXPECT_FALSE(r.IsDynamicColumn(2));
     EXPECT_DOUBLE_EQ(r.GetRow(2).GetField(5).GetDouble(), 200.0);
     EXPECT_DOUBLE_EQ(r.GetRow(2).GetField(6).GetDouble(), 4.0);
+    const int computed = *amount.computations;
+    r.GetRow(2);
+    EXPECT_EQ(*amount.computations, computed) << "the fetched row is kept";
+    r.GetRow(1);
+    EXPECT_EQ(*amount.computations, computed + 1) << "another position is computed";
     EXPECT_DOUBLE_EQ(r.GetBaseField(0, 5).GetDouble(), 5.0);
 
     // A filter on the formula holds for rows that arrive later too.
