@@ -100,10 +100,6 @@ void RowChangeArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"rows", "index"});
 }
 
-BENCHMARK(Insert)->Apply(RowChangeArgs);
-BENCHMARK(Change)->Apply(RowChangeArgs);
-BENCHMARK(DeleteAndInsert)->Apply(RowChangeArgs);
-
 void Select(benchmark::State& state) {
     Fixture f(100000, false);
     QvDb2::CTableFilter filter;
@@ -156,5 +152,11 @@ void IsMatchConditions(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(filter.IsMatch(rows[i++ & 1023], nullptr));
 }
 BENCHMARK(IsMatchConditions);
+
+// Last: the large tables leave the allocator with millions of freed blocks, whose first sorting
+// would be charged to whatever runs next.
+BENCHMARK(Insert)->Apply(RowChangeArgs);
+BENCHMARK(Change)->Apply(RowChangeArgs);
+BENCHMARK(DeleteAndInsert)->Apply(RowChangeArgs);
 
 }  // namespace

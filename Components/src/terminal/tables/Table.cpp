@@ -589,32 +589,24 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (key == -1) return false;
     CRow copy = row;
     copy.SetField(0, KeyValue(key));
-    // A known name whose row was deleted gets its row back as a new one.
     if (!isNew) {
-        try {
-            m_rowSet->FindRowConst(copy.GetField(0));
-        } catch (const CQvDb2Exception&) {
-            isNew = true;
-        }
-    }
-    if (isNew) {
-        const bool result = m_rowSet->AddRow(copy);
-        if (result) {
-            AddAuxRows(key);
+        CRow old(GetColumnCount());
+        CRow* stored = nullptr;
+        if (m_rowSet->UpdateRow(copy, &stored, &old)) {
+            UpdateAuxRows(key, copy, old);
             if (!silent)
                 ForEachRepresentation(
-                    [&](CTableRepresentationBase& r) { r.OnTableRowInserted(copy, *this); });
+                    [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, &old); });
+            return true;
         }
-        return result;
+        // A known name whose row was deleted gets its row back as a new one.
     }
-    CRow old(GetColumnCount());
-    CRow* stored = nullptr;
-    const bool result = m_rowSet->UpdateRow(copy, &stored, &old);
-    if (!result) return false;
-    UpdateAuxRows(key, copy, old);
-    if (!silent)
-        ForEachRepresentation(
-            [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, &old); });
+    const bool result = m_rowSet->AddRow(copy);
+    if (result) {
+        AddAuxRows(key);
+        if (!silent)
+            ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(copy, *this); });
+    }
     return result;
 }
 
