@@ -4,15 +4,14 @@
 
 namespace QvDb2 {
 
-std::unique_ptr<CRepresentationOrder::SNode> CRepresentationOrder::MakeEntry(std::int64_t key,
-                                                                             CVarType sortValue,
-                                                                             std::uint32_t tableIndex) {
-    auto node = std::make_unique<SNode>();
-    node->key = key;
-    node->sortValue = std::move(sortValue);
-    node->tableIndex = tableIndex;
-    return node;
-}
+namespace {
+
+// Full builds fill blocks to three quarters, so that inserts do not split them at once.
+constexpr std::size_t kBuildBlock = CRepresentationOrder::kMaxBlock * 3 / 4;
+// A block that falls below this joins its next neighbour when both fit one block.
+constexpr std::size_t kMinBlock = CRepresentationOrder::kMaxBlock / 4;
+
+}  // namespace
 
 CRepresentationOrder::KeyMap& CRepresentationOrder::MapOf(std::uint32_t tableIndex) {
     if (tableIndex >= m_byKey.size()) m_byKey.resize(tableIndex + 1);
@@ -20,218 +19,187 @@ CRepresentationOrder::KeyMap& CRepresentationOrder::MapOf(std::uint32_t tableInd
 }
 
 void CRepresentationOrder::Clear() {
-    std::vector<SNode*> all;
-    Collect(all);
-    for (SNode* n : all) delete n;
-    m_root = nullptr;
+    m_blocks.clear();
+    m_starts.clear();
     m_byKey.clear();
+    m_pending.clear();
+    m_count = 0;
 }
 
-std::uint32_t CRepresentationOrder::NextPriority() {
-    // xorshift32: priorities only need to look random to the tree.
-    std::uint32_t x = m_seed;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    m_seed = x;
-    return x;
-}
-
-CRepresentationOrder::SNode* CRepresentationOrder::Find(std::int64_t key, std::uint32_t tableIndex) const {
+CRepresentationOrder::SBlock* CRepresentationOrder::BlockOf(std::int64_t key,
+                                                            std::uint32_t tableIndex) const {
     if (tableIndex >= m_byKey.size()) return nullptr;
     const KeyMap& map = m_byKey[tableIndex];
     const auto it = map.find(key);
     return it == map.end() ? nullptr : it->second;
 }
 
-// ---- tree ----
-
-void CRepresentationOrder::RotateUp(SNode* n) {
-    SNode* p = n->parent;
-    SNode* g = p->parent;
-    if (p->left == n) {
-        p->left = n->right;
-        if (n->right) n->right->parent = p;
-        n->right = p;
-    } else {
-        p->right = n->left;
-        if (n->left) n->left->parent = p;
-        n->left = p;
-    }
-    p->parent = n;
-    n->parent = g;
-    if (!g)
-        m_root = n;
-    else if (g->left == p)
-        g->left = n;
-    else
-        g->right = n;
-    p->size = SizeOf(p->left) + SizeOf(p->right) + 1;
-    n->size = SizeOf(n->left) + SizeOf(n->right) + 1;
+std::size_t CRepresentationOrder::OffsetIn(const SBlock& block, std::int64_t key, std::uint32_t tableIndex) {
+    const auto it = std::find_if(
+        block.entries.begin(), block.entries.end(),
+        [&](const SRepresentationEntry& e) { return e.key == key && e.tableIndex == tableIndex; });
+    return static_cast<std::size_t>(it - block.entries.begin());
 }
 
-void CRepresentationOrder::Link(SNode* z) {
-    z->left = z->right = nullptr;
-    z->size = 1;
-    z->priority = NextPriority();
-    if (!m_root) {
-        z->parent = nullptr;
-        m_root = z;
+const SRepresentationEntry* CRepresentationOrder::Find(std::int64_t key, std::uint32_t tableIndex) const {
+    const SBlock* block = BlockOf(key, tableIndex);
+    return block ? &block->entries[OffsetIn(*block, key, tableIndex)] : nullptr;
+}
+
+unsigned CRepresentationOrder::PositionOf(std::int64_t key, std::uint32_t tableIndex) const {
+    const SBlock* block = BlockOf(key, tableIndex);
+    return m_starts[block->index] + static_cast<unsigned>(OffsetIn(*block, key, tableIndex));
+}
+
+const SRepresentationEntry& CRepresentationOrder::At(unsigned position) const {
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), position);
+    const auto b = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+    return m_blocks[b]->entries[position - m_starts[b]];
+}
+
+// ---- changes ----
+
+void CRepresentationOrder::Shift(std::size_t fromBlock, int by) {
+    for (std::size_t b = fromBlock; b < m_starts.size(); ++b)
+        m_starts[b] = static_cast<std::uint32_t>(m_starts[b] + by);
+}
+
+void CRepresentationOrder::Renumber(std::size_t fromBlock) {
+    m_starts.resize(m_blocks.size());
+    for (std::size_t b = fromBlock; b < m_blocks.size(); ++b) {
+        m_blocks[b]->index = static_cast<std::uint32_t>(b);
+        m_starts[b] =
+            b == 0 ? 0 : static_cast<std::uint32_t>(m_starts[b - 1] + m_blocks[b - 1]->entries.size());
+    }
+}
+
+void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockIndex, std::size_t& offset) {
+    if (m_blocks.empty()) {
+        m_blocks.push_back(std::make_unique<SBlock>());
+        m_starts.assign(1, 0);
+        MapOf(entry.tableIndex)[entry.key] = m_blocks[0].get();
+        m_blocks[0]->entries.push_back(std::move(entry));
+        m_count = 1;
+        blockIndex = offset = 0;
         return;
     }
-    SNode* x = m_root;
-    for (;;) {
-        ++x->size;
-        if (m_order.IsBefore(*z, *x)) {
-            if (!x->left) {
-                x->left = z;
-                break;
-            }
-            x = x->left;
-        } else {
-            if (!x->right) {
-                x->right = z;
-                break;
-            }
-            x = x->right;
-        }
+    // The first block whose last entry goes after the new one holds the upper bound.
+    std::size_t lo = 0, hi = m_blocks.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m_order.IsBefore(entry, m_blocks[mid]->entries.back()))
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    z->parent = x;
-    while (z->parent && z->parent->priority < z->priority) RotateUp(z);
-}
-
-void CRepresentationOrder::Unlink(SNode* z) {
-    while (z->left && z->right) RotateUp(z->left->priority > z->right->priority ? z->left : z->right);
-    SNode* child = z->left ? z->left : z->right;
-    SNode* p = z->parent;
-    if (child) child->parent = p;
-    if (!p)
-        m_root = child;
-    else if (p->left == z)
-        p->left = child;
-    else
-        p->right = child;
-    for (; p; p = p->parent) --p->size;
-    z->left = z->right = z->parent = nullptr;
-    z->size = 1;
-}
-
-unsigned CRepresentationOrder::Insert(std::unique_ptr<SNode> entry) {
-    SNode* z = entry.release();
-    KeyMap& map = MapOf(z->tableIndex);
-    auto [it, inserted] = map.try_emplace(z->key, z);
-    if (!inserted) {
-        SNode* old = it->second;
-        Unlink(old);
-        delete old;
-        it->second = z;
+    const std::size_t b = lo == m_blocks.size() ? lo - 1 : lo;
+    std::vector<SRepresentationEntry>& entries = m_blocks[b]->entries;
+    const auto at = std::upper_bound(entries.begin(), entries.end(), entry,
+                                     [this](const SRepresentationEntry& e, const SRepresentationEntry& x) {
+                                         return m_order.IsBefore(e, x);
+                                     });
+    offset = static_cast<std::size_t>(at - entries.begin());
+    MapOf(entry.tableIndex)[entry.key] = m_blocks[b].get();
+    entries.insert(at, std::move(entry));
+    ++m_count;
+    Shift(b + 1, 1);
+    blockIndex = b;
+    if (entries.size() <= kMaxBlock) return;
+    // Split: the upper half moves to a new block after this one.
+    auto upper = std::make_unique<SBlock>();
+    const std::size_t half = entries.size() / 2;
+    upper->entries.assign(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(half)),
+                          std::make_move_iterator(entries.end()));
+    entries.resize(half);
+    for (const SRepresentationEntry& e : upper->entries) m_byKey[e.tableIndex][e.key] = upper.get();
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
+    Renumber(b + 1);
+    if (offset >= half) {
+        blockIndex = b + 1;
+        offset -= half;
     }
-    Link(z);
-    return PositionOf(z);
 }
 
-void CRepresentationOrder::Erase(SNode* entry) {
-    Unlink(entry);
-    m_byKey[entry->tableIndex].erase(entry->key);
-    delete entry;
+unsigned CRepresentationOrder::Insert(SRepresentationEntry entry) {
+    if (BlockOf(entry.key, entry.tableIndex)) Erase(entry.key, entry.tableIndex);
+    std::size_t b = 0, offset = 0;
+    Place(std::move(entry), b, offset);
+    return m_starts[b] + static_cast<unsigned>(offset);
 }
 
-void CRepresentationOrder::Reposition(SNode* entry) {
-    Unlink(entry);
-    Link(entry);
-}
-
-unsigned CRepresentationOrder::PositionOf(const SNode* entry) const {
-    unsigned position = SizeOf(entry->left);
-    for (const SNode* x = entry; x->parent; x = x->parent)
-        if (x == x->parent->right) position += SizeOf(x->parent->left) + 1;
-    return position;
-}
-
-CRepresentationOrder::SNode* CRepresentationOrder::At(unsigned position) const {
-    SNode* x = m_root;
-    while (x) {
-        const unsigned left = SizeOf(x->left);
-        if (position < left) {
-            x = x->left;
-        } else if (position == left) {
-            return x;
-        } else {
-            position -= left + 1;
-            x = x->right;
-        }
+void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
+    std::vector<SRepresentationEntry>& entries = m_blocks[b]->entries;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(offset));
+    --m_count;
+    Shift(b + 1, -1);
+    if (entries.empty()) {
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
+        m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(b));
+        Renumber(b);
+        return;
     }
-    return nullptr;
-}
-
-CRepresentationOrder::SNode* CRepresentationOrder::First() const {
-    SNode* x = m_root;
-    while (x && x->left) x = x->left;
-    return x;
-}
-
-CRepresentationOrder::SNode* CRepresentationOrder::Next(const SNode* x) {
-    if (x->right) {
-        SNode* y = x->right;
-        while (y->left) y = y->left;
-        return y;
+    if (entries.size() >= kMinBlock || b + 1 >= m_blocks.size()) return;
+    SBlock& next = *m_blocks[b + 1];
+    if (entries.size() + next.entries.size() > kMaxBlock) return;
+    for (SRepresentationEntry& e : next.entries) {
+        m_byKey[e.tableIndex][e.key] = m_blocks[b].get();
+        entries.push_back(std::move(e));
     }
-    while (x->parent && x->parent->right == x) x = x->parent;
-    return x->parent;
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1));
+    Renumber(b);
 }
 
-namespace {
-
-const CRepresentationOrder::SNode* Previous(const CRepresentationOrder::SNode* x) {
-    if (x->left) {
-        const CRepresentationOrder::SNode* y = x->left;
-        while (y->right) y = y->right;
-        return y;
-    }
-    while (x->parent && x->parent->left == x) x = x->parent;
-    return x->parent;
+void CRepresentationOrder::Erase(std::int64_t key, std::uint32_t tableIndex) {
+    SBlock* block = BlockOf(key, tableIndex);
+    if (!block) return;
+    const std::size_t offset = OffsetIn(*block, key, tableIndex);
+    m_byKey[tableIndex].erase(key);
+    RemoveAt(block->index, offset);
 }
 
-}  // namespace
+bool CRepresentationOrder::IsInPlace(std::size_t b, std::size_t offset) const {
+    const std::vector<SRepresentationEntry>& entries = m_blocks[b]->entries;
+    const SRepresentationEntry& entry = entries[offset];
+    const SRepresentationEntry* before = offset > 0 ? &entries[offset - 1]
+                                         : b > 0    ? &m_blocks[b - 1]->entries.back()
+                                                    : nullptr;
+    if (before && m_order.IsBefore(entry, *before)) return false;
+    const SRepresentationEntry* after = offset + 1 < entries.size() ? &entries[offset + 1]
+                                        : b + 1 < m_blocks.size()   ? &m_blocks[b + 1]->entries.front()
+                                                                    : nullptr;
+    return !(after && m_order.IsBefore(*after, entry));
+}
 
-bool CRepresentationOrder::IsInPlace(const SNode* entry) const {
-    const SNode* before = Previous(entry);
-    if (before && m_order.IsBefore(*entry, *before)) return false;
-    const SNode* after = Next(entry);
-    return !(after && m_order.IsBefore(*after, *entry));
+bool CRepresentationOrder::Update(std::int64_t key, std::uint32_t tableIndex, CVarType* value, bool recheck) {
+    SBlock* block = BlockOf(key, tableIndex);
+    if (!block) return false;
+    const std::size_t b = block->index;
+    const std::size_t offset = OffsetIn(*block, key, tableIndex);
+    SRepresentationEntry& entry = block->entries[offset];
+    const bool changed = value && *value != entry.sortValue;
+    if (changed) entry.sortValue = std::move(*value);
+    if (!(changed || recheck) || IsInPlace(b, offset)) return changed;
+    SRepresentationEntry moved = std::move(entry);
+    RemoveAt(b, offset);
+    std::size_t nb = 0, noffset = 0;
+    Place(std::move(moved), nb, noffset);
+    return true;
 }
 
 // ---- full builds ----
 
-void CRepresentationOrder::Append(std::unique_ptr<SNode> entry) {
-    SNode* z = entry.release();
-    KeyMap& map = MapOf(z->tableIndex);
-    auto [it, inserted] = map.try_emplace(z->key, z);
-    if (!inserted) {
-        // The newer entry of an identity wins; the older one may still be in the tree.
-        SNode* old = it->second;
-        const auto pending = std::find(m_pending.begin(), m_pending.end(), old);
-        if (pending != m_pending.end())
-            m_pending.erase(pending);
-        else
-            Unlink(old);
-        delete old;
-        it->second = z;
-    }
-    m_pending.push_back(z);
-}
-
-void CRepresentationOrder::Collect(std::vector<SNode*>& out) {
-    out.reserve(out.size() + GetCount() + m_pending.size());
-    for (SNode* n = First(); n; n = Next(n)) out.push_back(n);
-    out.insert(out.end(), m_pending.begin(), m_pending.end());
-    m_pending.clear();
-}
+void CRepresentationOrder::Append(SRepresentationEntry entry) { m_pending.push_back(std::move(entry)); }
 
 void CRepresentationOrder::Sort(bool stable) {
-    std::vector<SNode*> all;
-    Collect(all);
-    const auto before = [this](const SNode* a, const SNode* b) { return m_order.IsBefore(*a, *b); };
+    std::vector<SRepresentationEntry> all;
+    all.reserve(m_count + m_pending.size());
+    for (auto& block : m_blocks)
+        for (SRepresentationEntry& e : block->entries) all.push_back(std::move(e));
+    for (SRepresentationEntry& e : m_pending) all.push_back(std::move(e));
+    m_pending.clear();
+    const auto before = [this](const SRepresentationEntry& a, const SRepresentationEntry& b) {
+        return m_order.IsBefore(a, b);
+    };
     if (stable)
         std::stable_sort(all.begin(), all.end(), before);
     else
@@ -239,34 +207,22 @@ void CRepresentationOrder::Sort(bool stable) {
     Build(all);
 }
 
-void CRepresentationOrder::Build(std::vector<SNode*>& sorted) {
-    m_root = sorted.empty() ? nullptr : BuildRange(sorted, 0, sorted.size(), nullptr);
-}
-
-CRepresentationOrder::SNode* CRepresentationOrder::BuildRange(std::vector<SNode*>& sorted, std::size_t first,
-                                                              std::size_t last, SNode* parent) {
-    if (first >= last) return nullptr;
-    const std::size_t middle = first + (last - first) / 2;
-    SNode* n = sorted[middle];
-    n->parent = parent;
-    n->priority = NextPriority();
-    n->left = BuildRange(sorted, first, middle, n);
-    n->right = BuildRange(sorted, middle + 1, last, n);
-    n->size = static_cast<std::uint32_t>(last - first);
-    // Both subtrees are heaps by now; moving priorities (not nodes) keeps the shape balanced.
-    SiftDown(n);
-    return n;
-}
-
-void CRepresentationOrder::SiftDown(SNode* n) {
-    for (;;) {
-        SNode* top = n;
-        if (n->left && n->left->priority > top->priority) top = n->left;
-        if (n->right && n->right->priority > top->priority) top = n->right;
-        if (top == n) return;
-        std::swap(n->priority, top->priority);
-        n = top;
+void CRepresentationOrder::Build(std::vector<SRepresentationEntry>& sorted) {
+    m_blocks.clear();
+    m_starts.clear();
+    for (KeyMap& map : m_byKey) map.clear();
+    m_count = static_cast<unsigned>(sorted.size());
+    for (std::size_t first = 0; first < sorted.size(); first += kBuildBlock) {
+        auto block = std::make_unique<SBlock>();
+        const std::size_t last = std::min(sorted.size(), first + kBuildBlock);
+        block->entries.reserve(kMaxBlock + 1);
+        for (std::size_t i = first; i < last; ++i) {
+            MapOf(sorted[i].tableIndex)[sorted[i].key] = block.get();
+            block->entries.push_back(std::move(sorted[i]));
+        }
+        m_blocks.push_back(std::move(block));
     }
+    Renumber(0);
 }
 
 }  // namespace QvDb2

@@ -92,10 +92,10 @@ CVarType CTableRepresentation::SortValueOf(const CRow& row) {
     return value;
 }
 
-CRepresentationOrder::SNode* CTableRepresentation::EntryAt(unsigned displayIndex) const {
+const SRepresentationEntry* CTableRepresentation::EntryAt(unsigned displayIndex) const {
     const unsigned count = m_order.GetCount();
     if (displayIndex >= count) return nullptr;
-    return m_order.At(Display(displayIndex, count));
+    return &m_order.At(Display(displayIndex, count));
 }
 
 // ---- lifecycle ----
@@ -138,7 +138,15 @@ void CTableRepresentation::Disconnect() {
     if (m_events) m_events->OnDisconnected();
 }
 
-void CTableRepresentation::OnTableOpened(CTable&) { Connect(); }
+void CTableRepresentation::OnTableOpened(CTable& table) {
+    if (m_table != &table) {
+        Connect();
+        return;
+    }
+    // Connected to the table before it was opened: its rows arrive now.
+    Refresh();
+    if (m_events) m_events->OnRowsReloaded(table);
+}
 
 void CTableRepresentation::OnTableClosed(CTable& table) {
     if (m_table == &table)
@@ -158,7 +166,7 @@ void CTableRepresentation::Refresh() {
     rows->ForEachKeyedRow([this](std::int64_t key, const CRow& row) {
         if (!Passes(row)) return;
         CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
-        m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
+        m_order.Append(SRepresentationEntry{key, std::move(value), 0});
     });
     SortOrder();
 }
@@ -187,7 +195,7 @@ void CTableRepresentation::OnTableRowInserted(const CRow& row, CTable& table) {
         OnTableRowChanged(row, table, nullptr);
         return;
     }
-    const unsigned position = m_order.Insert(CRepresentationOrder::MakeEntry(key, SortValueOf(row), 0));
+    const unsigned position = m_order.Insert(SRepresentationEntry{key, SortValueOf(row), 0});
     const unsigned d = Display(position, m_order.GetCount());
     NoteInsertedAt(d);
     Notify(&IRepresentationEvents::OnRowInserted, static_cast<int>(d), row, table);
@@ -195,41 +203,31 @@ void CTableRepresentation::OnTableRowInserted(const CRow& row, CTable& table) {
 
 void CTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable& table, const CRow*) {
     m_bufferedIndex = -1;
-    CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(newRow), 0);
-    if (!entry) {
+    const std::int64_t key = KeyOf(newRow);
+    if (!m_order.Find(key, 0)) {
         if (Passes(newRow)) OnTableRowInserted(newRow, table);
         return;
     }
     if (!Passes(newRow)) {
-        m_order.Erase(entry);
+        m_order.Erase(key, 0);
         Notify(&IRepresentationEvents::OnRowChanged, -2, newRow, table);
         return;
     }
     bool moved = false;
     if (m_sortColumn != 0 || m_customOrder) {
-        CVarType value = SortValueOf(newRow);
-        const bool changed = m_sortColumn != 0 && value != entry->sortValue;
-        if (changed) entry->sortValue = std::move(value);
         // The active order decides: a custom order may look at more than the sort value.
-        if ((changed || m_customOrder) && !m_order.IsInPlace(entry)) {
-            m_order.Reposition(entry);
-            moved = true;
-        }
-        moved = moved || changed;
+        CVarType value = SortValueOf(newRow);
+        moved = m_order.Update(key, 0, m_sortColumn != 0 ? &value : nullptr, m_customOrder != nullptr);
     }
-    if (moved) {
-        Notify(&IRepresentationEvents::OnRowChanged, -2, newRow, table);
-        return;
-    }
-    const unsigned d = Display(m_order.PositionOf(entry), m_order.GetCount());
-    Notify(&IRepresentationEvents::OnRowChanged, static_cast<int>(d), newRow, table);
+    const int d = moved ? -2 : static_cast<int>(Display(m_order.PositionOf(key, 0), m_order.GetCount()));
+    Notify(&IRepresentationEvents::OnRowChanged, d, newRow, table);
 }
 
 void CTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
-    CRepresentationOrder::SNode* entry = m_order.Find(KeyOf(row), 0);
-    if (!entry) return;
-    const unsigned d = Display(m_order.PositionOf(entry), m_order.GetCount());
-    m_order.Erase(entry);
+    const std::int64_t key = KeyOf(row);
+    if (!m_order.Find(key, 0)) return;
+    const unsigned d = Display(m_order.PositionOf(key, 0), m_order.GetCount());
+    m_order.Erase(key, 0);
     NoteDeletedAt(d);
     Notify(&IRepresentationEvents::OnRowDeleted, static_cast<int>(d), row, table);
 }
@@ -268,12 +266,12 @@ bool CTableRepresentation::OnColumnVisibilityChanged(unsigned column, CTable* ta
 // ---- rows ----
 
 std::int64_t CTableRepresentation::GetRowKeyAt(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     return entry ? entry->key : -1;
 }
 
 const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
-    const CRepresentationOrder::SNode* entry = EntryAt(displayIndex);
+    const SRepresentationEntry* entry = EntryAt(displayIndex);
     if (!entry || !m_table) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     m_bufferedIndex = static_cast<int>(displayIndex);
@@ -345,8 +343,7 @@ bool CTableRepresentation::GetColumnValues(unsigned displayColumn, std::unordere
 unsigned CTableRepresentation::GetRowKeys(std::int64_t* keys, unsigned maximum, int) {
     if (!m_table || !keys) return 0;
     unsigned count = 0;
-    for (const auto* n = m_order.First(); n && count < maximum; n = CRepresentationOrder::Next(n))
-        keys[count++] = n->key;
+    for (; count < maximum && count < m_order.GetCount(); ++count) keys[count] = m_order.At(count).key;
     return count;
 }
 

@@ -65,7 +65,7 @@ protected:
                 const CRow& row, CTable& table) {
         if (m_events) (m_events->*event)(displayIndex, row, table);
     }
-    CRepresentationOrder::SNode* EntryAt(unsigned displayIndex) const;
+    const SRepresentationEntry* EntryAt(unsigned displayIndex) const;
 
     std::string m_tableName;
     CTable* m_table = nullptr;
