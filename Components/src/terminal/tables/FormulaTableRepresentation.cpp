@@ -111,7 +111,7 @@ void CFormulaTableRepresentation::Refresh() {
 void CFormulaTableRepresentation::AddIfPasses(std::int64_t key, const CRow& row) {
     if (!Passes(row)) return;
     CVarType value = m_sortColumn == 0 ? CVarType(static_cast<long long>(key)) : SortValueOf(row);
-    m_order.Append(CRepresentationOrder::MakeEntry(key, std::move(value), 0));
+    m_order.Append(SRepresentationEntry{key, std::move(value), 0});
 }
 
 void CFormulaTableRepresentation::RebuildOrder(bool fromCache) {
