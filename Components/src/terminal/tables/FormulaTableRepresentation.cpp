@@ -236,6 +236,13 @@ bool CFormulaTableRepresentation::IsDynamicColumn(unsigned displayColumn) {
 
 // ---- rows and columns ----
 
+int CFormulaTableRepresentation::FindIndexedRow(const std::pair<std::string, std::string>& nameAndBoard) {
+    if (!m_table) return -1;
+    const std::int32_t key = m_table->FindIndexedKey(nameAndBoard.first.c_str(), nameAndBoard.second.c_str());
+    if (key == -1 || !m_order.Find(key, 0)) return -1;
+    return static_cast<int>(Display(m_order.PositionOf(key, 0), m_order.GetCount()));
+}
+
 void CFormulaTableRepresentation::FillRowBuffer(const CRow& row) {
     // Formula values are computed on every fetch of a new position; the row buffer is their cache.
     const int count = TableColumnCount();

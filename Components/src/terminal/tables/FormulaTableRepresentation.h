@@ -50,6 +50,8 @@ public:
     // The position in the column list of the first column of that name, else -1.
     int FindDynamicColumn(const IColumn* column) override;
     bool IsDynamicColumn(unsigned displayColumn) override;
+    // The display position of the row that the table's name index gives for the name and board, or -1.
+    int FindIndexedRow(const std::pair<std::string, std::string>& nameAndBoard) override;
     const std::vector<CColumn>& GetBaseColumn() override;
     const CVarType& GetBaseField(unsigned displayIndex, int column) override;
     using CTableRepresentation::GetBaseField;

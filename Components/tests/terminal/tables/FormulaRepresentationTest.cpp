@@ -226,6 +226,23 @@ TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
     EXPECT_EQ(r.GetDisplayedColumnCount(), 6);
 }
 
+TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {
+    CTable& table = MakeTable();
+    source.CreateIndexTable(table, NAME);
+    for (int key = 1; key <= 3; ++key) Store(table, key, key, 1);
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS*", nullptr, nullptr);
+    EXPECT_EQ(r.FindIndexedRow({"n2", ""}), -1) << "not connected";
+    ASSERT_TRUE(r.Connect());
+    ASSERT_EQ(r.GetCachedRowCount(), 3u);
+    const int position = r.FindIndexedRow({"n2", ""});
+    ASSERT_GE(position, 0);
+    EXPECT_STREQ(r.GetRow(static_cast<unsigned>(position)).GetField(NAME).GetString(), "n2");
+    ASSERT_TRUE(r.SortByColumn(NAME, false));
+    EXPECT_STREQ(r.GetRow(static_cast<unsigned>(r.FindIndexedRow({"n3", ""}))).GetField(NAME).GetString(),
+                 "n3");
+    EXPECT_EQ(r.FindIndexedRow({"none", ""}), -1);
+}
+
 // ---- disk-stored tables ----
 
 class DiskRepresentationTest : public FormulaRepresentationTest {
