@@ -224,6 +224,14 @@ TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
     EXPECT_EQ(r.GetBaseColumnIndex(5), 5);
     EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0) << "the changed formula: qty squared";
     EXPECT_EQ(r.GetDisplayedColumnCount(), 6);
+
+    // Formula columns come back with their descriptors after a reconnection.
+    r.Disconnect();
+    r.SetColumns({});
+    ASSERT_TRUE(r.Connect());
+    ASSERT_EQ(r.GetBaseColumn().size(), 6u);
+    EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
+    EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0);
 }
 
 TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {
