@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "terminal/tables/CompositeTableRepresentation.h"
-#include "../tables/TableBenchSupport.h"
+#include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableFilter.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TableBenchSupport.h"
+#include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableFilter.h"

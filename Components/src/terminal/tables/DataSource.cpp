@@ -206,6 +206,7 @@ bool CDataSource::loadDbData(CTable& table, SLoadReport* report) {
             ++r.rowsLoaded;
             return true;
         });
+        table.m_database->DropOlderFiles();
     } catch (...) {
         r.failed = true;
         try {

@@ -7,10 +7,15 @@
 #include <exception>
 #include <iterator>
 
+#include <db_cxx.h>
+
+#include "platform/kernel/File.h"
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/tables/BerkeleyStore.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/DiskTableFile.h"
 #include "terminal/tables/TableFilter.h"
 
 namespace QvDb2 {
@@ -168,8 +173,17 @@ bool CTable::Open() {
         if (!g_storageLog)
             g_storageLog =
                 std::make_unique<Win32::CLogFile>("bdberr", false, m_directory.c_str(), 0, nullptr);
-        // The record store itself comes from the storage library (AttachStore); until it is
-        // attached the table holds no database and cannot store rows.
+        try {
+            std::vector<std::string> older;
+            std::string path = ChooseTableFile(m_directory, GetName(), &older);
+            m_database = std::make_unique<CBerkeleyTableStore>(GetName(), path, std::move(older));
+            m_filePath = std::move(path);
+            m_recordCache.clear();
+            m_workingRows.clear();
+        } catch (...) {
+            // A database that did not open leaves the table closed.
+            LogStorageFailure();
+        }
         result = m_database != nullptr;
     }
     if (m_isIndexTable) {
@@ -225,9 +239,102 @@ void CTable::AttachStore(std::unique_ptr<ITableStore> store) {
     m_workingRows.clear();
 }
 
-bool CTable::SaveToDiskTable(const char*) { return false; }
+bool CTable::SaveToDiskTable(const char* path) {
+    m_diskTableError.clear();
+    if (m_diskStored || (!m_rowSet && !m_isIndexTable) || !path) return false;
+    const int count = GetColumnCount();
+    std::vector<SDiskFieldInfo> fields(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const CColumn& c = m_columns[static_cast<std::size_t>(i)];
+        SDiskFieldInfo& f = fields[static_cast<std::size_t>(i)];
+        f.type = static_cast<std::uint16_t>(c.GetProperty(COLUMN_TYPE).GetULong());
+        f.dictionary = static_cast<std::int32_t>(c.GetProperty(COLUMN_LINKED).GetULong());
+        f.visible = static_cast<std::int32_t>(c.GetProperty(COLUMN_VISIBLE).GetULong());
+        std::strncpy(f.acronym, c.acronym.c_str(), sizeof f.acronym - 1);
+        std::strncpy(f.displ, c.displ.c_str(), sizeof f.displ - 1);
+        if (f.type == VT_BSTR) f.size = c.GetProperty(COLUMN_SIZE).GetULong();
+    }
+    if (fields.empty() || !IsIntegerKeyType(fields[0].type)) {
+        m_diskTableError = "The key column of " + GetName() + " is not an integer";
+        return false;
+    }
+    const CRowSet* rows = m_rowSet.get();
+    if (m_linked && m_linked->m_isIndexTable) rows = m_linked->m_rowSet.get();
+    // Written beside the file and moved over it once whole, so a failed save keeps the earlier file.
+    const std::string target = path;
+    const std::string written = target + ".new";
+    CDiskTableFile file;
+    bool result = file.Create(GetName().c_str(), written.c_str(), fields.data(), count, 32);
+    if (result && rows) {
+        CDiskRecord record(file);
+        rows->ForEachRow([&](const CRow& row) {
+            if (!result) return;
+            record.Clear();
+            for (int k = 0; k < count && result; ++k) {
+                const CVarType empty;
+                const CVarType& value =
+                    static_cast<unsigned>(k) < row.GetFieldCount() ? row.GetField(k) : empty;
+                if (!record.SetField(k, value)) {
+                    m_diskTableError = "Column " + std::to_string(k) + " of " + GetName() +
+                                       " does not take a value of type " + std::to_string(value.GetType());
+                    result = false;
+                }
+            }
+            if (result && !file.InsertRecord(row.GetField(0).GetInt64(), record)) {
+                m_diskTableError = file.GetError().empty() ? "A key is repeated" : file.GetError();
+                result = false;
+            }
+        });
+    }
+    if (!file.Close() && result) {
+        m_diskTableError = file.GetError();
+        result = false;
+    }
+    if (result && !MoveFileEx(written.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        m_diskTableError = "The saved table cannot replace " + target;
+        result = false;
+    }
+    if (!result) {
+        if (m_diskTableError.empty()) m_diskTableError = file.GetError();
+        DeleteFile(written.c_str());
+    }
+    return result;
+}
 
-bool CTable::LoadFromDiskTable(const char*) { return false; }
+bool CTable::LoadFromDiskTable(const char* path) {
+    m_diskTableError.clear();
+    if (m_diskStored || !m_rowSet || !path) return false;
+    CDiskTableFile file;
+    if (!file.Open(path)) {
+        m_diskTableError = file.GetError();
+        return false;
+    }
+    const int count = GetColumnCount();
+    const CDiskRecordLayout& layout = *file.GetLayout();
+    bool same = layout.GetFieldCount() == count;
+    for (int j = 0; same && j < count; ++j)
+        same = layout.GetFields()[j].type ==
+               static_cast<std::uint16_t>(
+                   m_columns[static_cast<std::size_t>(j)].GetProperty(COLUMN_TYPE).GetULong());
+    if (!same) {
+        m_diskTableError = "The fields of " + std::string(path) + " differ from the columns of " + GetName();
+        return false;
+    }
+    bool result = true;
+    CDiskRecord record(file);
+    for (const std::int64_t key : file.GetKeys()) {
+        if (!file.ReadRecord(key, record)) {
+            m_diskTableError = file.GetError();
+            result = false;
+            break;
+        }
+        CRow row(count);
+        for (int k = 0; k < count; ++k) row.GetField(static_cast<unsigned>(k)) = record.GetField(k);
+        if (insertRow(row, true) && m_dataSource) m_dataSource->RaiseRowAdded(*this, row);
+    }
+    notifyReloaded();
+    return result;
+}
 
 // ---- representations and links ----
 
@@ -660,11 +767,15 @@ bool CTable::Clear() { return m_dataSource && m_dataSource->Clear(*this); }
 // ---- disk-stored rows ----
 
 std::vector<unsigned char> CTable::EncodeRecord(const CRow& row, unsigned count) {
-    std::vector<unsigned char> record(kMaxRecordSize);
+    count = std::min(count, row.GetFieldCount());
+    // The record takes the row's size.
+    std::size_t size = 0;
+    for (unsigned i = 0; i < count; ++i) size += row.GetField(i).GetItemSize();
+    std::vector<unsigned char> record(size);
     std::size_t used = 0;
-    for (unsigned i = 0; i < count && i < row.GetFieldCount(); ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         int length = 0;
-        // Throws when the row does not fit the record.
+        // Throws for a text too long for an item.
         row.GetField(i).Serialize(record.data() + used, record.size() - used, &length);
         used += static_cast<std::size_t>(length);
     }
@@ -719,6 +830,8 @@ void CTable::LogStorageFailure() const {
     if (!g_storageLog) return;
     try {
         throw;
+    } catch (const DbException& e) {
+        g_storageLog->Write(("DbException " + GetName()).c_str(), e.what());
     } catch (const Win32::CException& e) {
         g_storageLog->Write(("Win32::CException " + GetName()).c_str(), e.GetMessage());
     } catch (const std::exception& e) {
@@ -816,16 +929,17 @@ bool CTable::DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow
         if (!DecodeRecord(record, working)) ThrowUndecodable("CTable::changeRow");
         if (oldRow) *oldRow = working;
         if (GetName().find(kOrdersMark) != std::string::npos && !acceptsOrderChange(working)) return false;
+        // A record shorter than the change (written by an older column list) takes the new fields.
+        if (working.GetFieldCount() < row.GetFieldCount())
+            working.Resize(static_cast<int>(row.GetFieldCount()));
         for (unsigned j = 1; j < row.GetFieldCount(); ++j)
             if (!row.GetField(j).IsEmpty()) working.SetField(j, row.GetField(j));
         // The whole stored row is written back: a change that carries fewer fields keeps the rest.
         const bool written =
             m_database->Put(entry->second.recordNumber, EncodeRecord(working, working.GetFieldCount()));
         if (!written) return false;
-        for (std::size_t j = 0; j < m_cachedColumns.size(); ++j) {
-            const auto column = static_cast<unsigned>(m_cachedColumns[j]);
-            if (column < row.GetFieldCount()) entry->second.values[j] = row.GetField(column);
-        }
+        // The cache holds what the record holds, the fields that the change did not carry too.
+        StoreCacheValues(entry->second, working);
         *storedRow = &KeepWorkingRow(key, std::move(working));
         return true;
     } catch (...) {
@@ -861,6 +975,7 @@ bool CTable::loadDbData(bool force) {
             m_recordCache.try_emplace(row.GetField(0).GetInt64(), MakeCacheEntry(recordNumber, row));
             return true;
         });
+        m_database->DropOlderFiles();
     } catch (...) {
         LogStorageFailure();
         return false;

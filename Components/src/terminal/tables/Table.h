@@ -60,10 +60,9 @@ public:
     virtual bool Reset() = 0;
     // Closes the file, deleting it on request.
     virtual void Close(bool deleteFile) = 0;
+    // Called once the records have been read whole: earlier files of the table are not needed.
+    virtual void DropOlderFiles() {}
 };
-
-// Records are encoded into and decoded from buffers of this size.
-constexpr std::size_t kMaxRecordSize = 2000;
 
 // A table name as a file name: refused (Win32::CException from `where`) unless it is a plain
 // file-name text: no separator, no "..", no control character, none of : * ? " < > |.
@@ -95,11 +94,17 @@ public:
     // The in-memory rows; null for a table that keeps none or is not open.
     const CRowSet* GetRowSet() const { return m_rowSet.get(); }
     bool IsDiskBased() const { return m_diskStored; }
-    // The record store of a disk-stored table; Open gives one when the storage library provides it.
+    // The record store of a disk-stored table in place of the database file that Open opens.
     void AttachStore(std::unique_ptr<ITableStore> store);
-    // Disk-table files; not provided by this build of the engine, both answer false.
+    // The database file of an open disk-stored table.
+    const std::string& GetFilePath() const { return m_filePath; }
+    // Writes the rows of a memory table (of its index table when it has one) into a disk-table file,
+    // and reads such a file into the table: false for a failed file operation, a file whose fields
+    // differ from the columns, or a value that a field does not take.
     bool SaveToDiskTable(const char* path);
     bool LoadFromDiskTable(const char* path);
+    // Why the last save or load of a disk-table file failed.
+    const std::string& GetDiskTableError() const { return m_diskTableError; }
     // The process-wide storage error log, null until a disk-stored table opens.
     static Win32::CLogFile* GetStorageErrorLog();
     static long GetTableCount();
@@ -184,6 +189,13 @@ public:
 
     // Reads every record of the store into the record cache; true when a non-empty record was read.
     bool loadDbData(bool force);
+    // The columns whose values the record cache of a disk-stored table holds, in column order.
+    const std::vector<std::int32_t>& GetCachedColumns() const { return m_cachedColumns; }
+    // Visits the record cache in key order with the key, the record number and the cached values.
+    template <class F>
+    void ForEachCachedRow(F&& visit) const {
+        for (const auto& [key, entry] : m_recordCache) visit(key, entry.recordNumber, entry.values);
+    }
 
     // Decoded rows of a disk-stored table kept for references handed out.
     static constexpr std::size_t kWorkingRows = 16;
@@ -270,6 +282,7 @@ private:
     bool m_diskStored;
     // Most recently read first.
     std::list<std::pair<std::int64_t, CRow>> m_workingRows;
+    std::string m_diskTableError;
 };
 
 // A forward cursor over the records of a disk-stored table.

@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/DataSource.h"
+#include "terminal/tables/DiskTableRepresentation.h"
 #include "terminal/tables/RowSet.h"
 #include "terminal/tables/Table.h"
 
@@ -102,9 +103,10 @@ bool CTableRepresentation::Connect() {
     }
     m_dataSource->RemovePendingRepresentation(this, m_tableName.c_str());
     m_table = table;
-    const int count = table->GetColumnCount();
-    CompleteDisplayedColumns(count, [table](int c) {
-        return table->GetColumnRef(static_cast<unsigned>(c)).GetProperty(COLUMN_VISIBLE).GetLong() != 0;
+    const std::vector<CColumn>& columns = ConnectColumns(*table);
+    const int count = static_cast<int>(columns.size());
+    CompleteDisplayedColumns(count, [&columns](int c) {
+        return columns[static_cast<std::size_t>(c)].GetProperty(COLUMN_VISIBLE).GetLong() != 0;
     });
     if (m_sortColumn < 0 || m_sortColumn >= count) m_sortColumn = 0;
     m_rowBuffer.Resize(static_cast<int>(m_displayedColumns.size()));
@@ -113,6 +115,8 @@ bool CTableRepresentation::Connect() {
     if (m_events) m_events->OnConnected();
     return true;
 }
+
+const std::vector<CColumn>& CTableRepresentation::ConnectColumns(CTable& table) { return table.GetColumns(); }
 
 void CTableRepresentation::Disconnect() {
     if (m_table) {
@@ -265,10 +269,13 @@ const CRow& CTableRepresentation::GetRow(unsigned displayIndex) {
     if (!entry || !m_table) throw Win32::CException(kGetRow, "Row index is too large.");
     if (static_cast<int>(displayIndex) == m_bufferedIndex) return m_rowBuffer;
     return FillRowBuffer(displayIndex, kGetRow, [&] {
-        const CRow& row = m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key)));
-        for (unsigned j = 0; j < m_displayedColumns.size(); ++j)
-            m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
+        FillRowFields(m_table->getConstRowRef(CVarType(static_cast<long long>(entry->key))));
     });
+}
+
+void CTableRepresentation::FillRowFields(const CRow& row) {
+    for (unsigned j = 0; j < m_displayedColumns.size(); ++j)
+        m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
 }
 
 CTable& CTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {
@@ -351,6 +358,11 @@ CTableRepresentationBase* CreateTableRepresentation(CDataSource& dataSource, con
                                                     const std::vector<int>* columns,
                                                     const CTableFilter* filter, int sortColumn,
                                                     bool ascending, bool connect) {
+    // A disk-stored table shows what its record cache holds.
+    const CTable* table = dataSource.GetTable(tableName);
+    if (table && table->IsDiskBased())
+        return new CSimpleTableRepresentation<CDiskTableRepresentation>(
+            dataSource, tableName, columns, filter, sortColumn, ascending, connect);
     return new CSimpleTableRepresentation<CTableRepresentation>(dataSource, tableName, columns, filter,
                                                                 sortColumn, ascending, connect);
 }

@@ -53,9 +53,14 @@ public:
     bool CompareEntries(const SRepresentationEntry& a, const SRepresentationEntry& b) const;
 
 protected:
+    // The columns a representation connecting to the table shows, by column number.
+    virtual const std::vector<CColumn>& ConnectColumns(CTable& table);
+    // The displayed fields of a row of the table into the row buffer.
+    virtual void FillRowFields(const CRow& row);
     // The sort value of a row of the table.
     virtual CVarType SortValueOf(const CRow& row);
-    bool Passes(const CRow& row) { return m_filter.IsMatch(row, this); }
+    // The filter test of a row of the table.
+    virtual bool Passes(const CRow& row) { return m_filter.IsMatch(row, this); }
     void Notify(void (IRepresentationEvents::*event)(int, const CRow&, CTable&), int displayIndex,
                 const CRow& row, CTable& table) {
         if (m_events) (m_events->*event)(displayIndex, row, table);
@@ -65,10 +70,11 @@ protected:
     CTable* m_table = nullptr;
     CRepresentationOrder m_order;
 
-private:
-    bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override;
     // Sorted by the custom order, which leaves equivalent entries as they were.
     void SortOrder() { m_order.Sort(m_customOrder != nullptr); }
+
+private:
+    bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override;
 };
 
 // A representation class with a constructor that takes the common settings.

@@ -370,7 +370,8 @@ CTable& DiskTableTest::MakeDiskTable(const char* name, MemoryStoreFailures* fail
     auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_TXID", VT_UI4}});
     columns[2].filter = 1;
     CTable* table = source.CreateTable(name, dir.path().c_str(), columns.data(), 4, false, false, true, true);
-    EXPECT_FALSE(table->Open()) << "no store until the storage library gives one";
+    table->Open();
+    // The records live in memory in place of the database file that Open made.
     table->AttachStore(std::make_unique<CMemoryStore>(records, failures));
     return *table;
 }
@@ -443,12 +444,17 @@ TEST_F(DiskTableTest, StorageFailuresAreLoggedAndRefused) {
     failures.get = true;
     EXPECT_FALSE(table.changeRow(MakeRow({CVarType(1LL), Text("c")}), nullptr, nullptr, true));
     EXPECT_NE(LogText().find("BDB get failed TRADES BDB get with Key 1 failed"), std::string::npos);
-    // A row too long for a record is refused before anything is written.
+    // A record takes the size of its row; a text too long for a stored value is refused before
+    // anything is written.
     failures = MemoryStoreFailures();
     const std::string longText(3000, 'x');
-    EXPECT_FALSE(
+    EXPECT_TRUE(
         table.insertRow(MakeRow({CVarType(3LL), Text(longText.c_str()), CVarType(), CVarType()}), true));
-    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(table.GetRow(CVarType(3)).GetField(1).GetString(), longText);
+    const std::string tooLong(CVarType::kMaxItemTextLength + 1, 'x');
+    EXPECT_FALSE(
+        table.insertRow(MakeRow({CVarType(4LL), Text(tooLong.c_str()), CVarType(), CVarType()}), true));
+    EXPECT_EQ(records.size(), 2u);
 }
 
 TEST_F(DiskTableTest, LoadingReportsHowFarItGot) {
