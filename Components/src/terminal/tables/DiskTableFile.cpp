@@ -222,14 +222,15 @@ bool CDiskTableFile::Create(const char* tableName, const char* path, const SDisk
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL))
         return FailWin32("creating the file", error);
 
-    std::vector<unsigned char> bytes(kHeaderSize);
+    const std::size_t descriptorBytes = 276 * static_cast<std::size_t>(fieldCount);
+    std::vector<unsigned char> bytes(kHeaderSize + descriptorBytes);
     std::memcpy(bytes.data(), kMagic, 8);
     std::memcpy(bytes.data() + 8, m_tableName, 64);
     const std::int32_t words[4] = {m_recordsPerPage, m_layout->GetReserved(),
                                    static_cast<std::int32_t>(m_layout->GetRecordLength()), fieldCount};
     std::memcpy(bytes.data() + 72, words, sizeof words);
     const auto* descriptors = reinterpret_cast<const unsigned char*>(m_layout->GetFields());
-    bytes.insert(bytes.end(), descriptors, descriptors + 276ULL * static_cast<std::size_t>(fieldCount));
+    std::memcpy(bytes.data() + kHeaderSize, descriptors, descriptorBytes);
     if (const DWORD error = m_file.Write(bytes.data(), static_cast<DWORD>(bytes.size()))) {
         m_file.Close();
         return FailWin32("writing the header", error);
