@@ -13,66 +13,6 @@ constexpr std::size_t kMinBlock = CRepresentationOrder::kMaxBlock / 4;
 
 }  // namespace
 
-// ---- identities ----
-
-CRepresentationOrder::SLocation* CRepresentationOrder::KeyMap::Find(std::int64_t key) {
-    if (m_slots.empty()) return nullptr;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
-        SSlot& slot = m_slots[i];
-        if (!slot.location.block) return nullptr;
-        if (slot.key == key) return &slot.location;
-    }
-}
-
-CRepresentationOrder::SLocation& CRepresentationOrder::KeyMap::operator[](std::int64_t key) {
-    if (SLocation* found = Find(key)) return *found;
-    if ((m_used + 1) * 2 > m_slots.size()) Grow();
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = Home(key);
-    while (m_slots[i].location.block) i = (i + 1) & mask;
-    ++m_used;
-    m_slots[i].key = key;
-    return m_slots[i].location;
-}
-
-void CRepresentationOrder::KeyMap::erase(std::int64_t key) {
-    if (m_slots.empty()) return;
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = Home(key);
-    for (;; i = (i + 1) & mask) {
-        if (!m_slots[i].location.block) return;
-        if (m_slots[i].key == key) break;
-    }
-    // Backward shift: later slots of the probe run move up, so no search stops at a hole.
-    for (std::size_t j = (i + 1) & mask; m_slots[j].location.block; j = (j + 1) & mask) {
-        const std::size_t home = Home(m_slots[j].key);
-        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-        if (between) continue;
-        m_slots[i] = m_slots[j];
-        i = j;
-    }
-    m_slots[i].location = SLocation();
-    --m_used;
-}
-
-void CRepresentationOrder::KeyMap::clear() {
-    if (m_used == 0) return;
-    for (SSlot& slot : m_slots) slot.location = SLocation();
-    m_used = 0;
-}
-
-void CRepresentationOrder::KeyMap::Grow() {
-    std::vector<SSlot> old = std::move(m_slots);
-    const std::size_t size = old.empty() ? 16 : old.size() * 2;
-    m_slots.assign(size, SSlot());
-    m_shift = 64;
-    for (std::size_t s = size; s > 1; s >>= 1) --m_shift;
-    m_used = 0;
-    for (const SSlot& slot : old)
-        if (slot.location.block) (*this)[slot.key] = slot.location;
-}
-
 CRepresentationOrder::KeyMap& CRepresentationOrder::MapOf(std::uint32_t tableIndex) {
     if (tableIndex >= m_byKey.size()) m_byKey.resize(tableIndex + 1);
     return m_byKey[tableIndex];

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "terminal/tables/KeyMap.h"
 #include "terminal/tables/TableRepresentationBase.h"
 
 namespace QvDb2 {
@@ -94,31 +95,9 @@ private:
     struct SLocation {
         SBlock* block = nullptr;
         std::uint32_t hint = 0;
+        bool operator==(const SLocation&) const = default;
     };
-    // Key -> location, open addressing with linear probing: a look-up under a storm costs one cache
-    // line instead of a bucket and a node.
-    class KeyMap {
-    public:
-        SLocation* Find(std::int64_t key);
-        SLocation& operator[](std::int64_t key);
-        void erase(std::int64_t key);
-        void clear();
-
-    private:
-        struct SSlot {
-            std::int64_t key = 0;
-            SLocation location;  // block null: the slot is free
-        };
-        std::size_t Home(std::int64_t key) const {
-            return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                                            m_shift);
-        }
-        void Grow();
-
-        std::vector<SSlot> m_slots;
-        std::size_t m_used = 0;
-        unsigned m_shift = 64;
-    };
+    using KeyMap = CKeyMap<SLocation>;
 
     KeyMap& MapOf(std::uint32_t tableIndex);
     SLocation* Locate(std::int64_t key, std::uint32_t tableIndex) const;

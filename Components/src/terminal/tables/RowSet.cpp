@@ -15,6 +15,7 @@ CQvDb2Exception::CQvDb2Exception(const char* where, const char* text, const CRow
 
 bool CRowSet::Clear() {
     m_rows.clear();
+    m_byKey.clear();
     return true;
 }
 
@@ -30,14 +31,16 @@ bool CRowSet::AddRow(const CRow& row) {
         default:
             return false;
     }
-    return m_rows.try_emplace(key.GetInt64(), row).second;
+    const auto [it, added] = m_rows.try_emplace(key.GetInt64(), row);
+    if (added) m_byKey[it->first] = &it->second;
+    return added;
 }
 
 bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
     const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
-    const auto it = m_rows.find(key);
-    if (it == m_rows.end()) return false;
-    CRow& stored = it->second;
+    CRow** found = m_byKey.Find(key);
+    if (!found) return false;
+    CRow& stored = **found;
     const unsigned count = row.GetFieldCount();
     // Everything that can fail happens before the stored row changes: the index check and the copies
     // of the texts (numbers are assigned without allocating).
@@ -64,24 +67,26 @@ bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
 
 bool CRowSet::DeleteRow(const CRow& row) {
     const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
-    return m_rows.erase(key) > 0;
+    if (m_rows.erase(key) == 0) return false;
+    m_byKey.erase(key);
+    return true;
 }
 
 const CRow& CRowSet::FindRowConst(const CVarType& key) const {
     constexpr const char* kWhere = "QvDb2::CRowSet::FindRowConst";
-    std::map<std::int64_t, CRow>::const_iterator it;
+    CRow* const* found = nullptr;
     try {
-        it = m_rows.find(key.GetInt64());
+        found = m_byKey.Find(key.GetInt64());
     } catch (...) {
         const std::string text =
             "Invalid key type " + std::to_string(key.GetType()) + ". Key: " + key.FormatNumber(0);
         throw CQvDb2Exception(kWhere, text.c_str(), *this);
     }
-    if (it == m_rows.end()) {
+    if (!found) {
         const std::string text = std::string("Key ") + key.FormatNumber(0) + " not found in RowSet";
         throw CQvDb2Exception(kWhere, text.c_str(), *this);
     }
-    return it->second;
+    return **found;
 }
 
 void CRowSet::GetAllRows(std::vector<CRow>& rows) const {

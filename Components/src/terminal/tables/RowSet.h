@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/tables/KeyMap.h"
 #include "terminal/tables/Properties.h"
 #include "terminal/tables/Row.h"
 
@@ -24,6 +25,8 @@ class CRowSet : public CProperties {
 public:
     explicit CRowSet(CTable& table) : m_table(table) {}
     virtual ~CRowSet() = default;
+    CRowSet(const CRowSet&) = delete;
+    CRowSet& operator=(const CRowSet&) = delete;
 
     CTable& GetTable() const { return m_table; }
     std::uint32_t GetRowCount() const { return static_cast<std::uint32_t>(m_rows.size()); }
@@ -74,6 +77,8 @@ public:
 private:
     CTable& m_table;
     std::map<std::int64_t, CRow> m_rows;
+    // The rows of m_rows by key: changes find their row without walking the tree.
+    CKeyMap<CRow*> m_byKey;
 };
 
 }  // namespace QvDb2

@@ -77,7 +77,8 @@ CTable::CTable(CDataSource* dataSource, const char* name, const char* directory,
       m_isIndexTable(indexKeyColumn != -1),
       m_indexKeyColumn(indexKeyColumn),
       m_keepsRows(keepsRows),
-      m_diskStored(diskStored) {
+      m_diskStored(diskStored),
+      m_keepsFinalOrders(GetName().find(kOrdersMark) != std::string::npos) {
     InterlockedIncrement(&g_tableCount);
 }
 
@@ -419,7 +420,7 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
         result = DiskChangeRow(row, &stored, oldRow);
     } else {
         if (!m_rowSet) return false;
-        if (GetName().find(kOrdersMark) != std::string::npos) {
+        if (m_keepsFinalOrders) {
             const CRow* current = nullptr;
             try {
                 current = &m_rowSet->FindRowConst(row.GetField(0));
@@ -928,7 +929,7 @@ bool CTable::DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow
         CRow working;
         if (!DecodeRecord(record, working)) ThrowUndecodable("CTable::changeRow");
         if (oldRow) *oldRow = working;
-        if (GetName().find(kOrdersMark) != std::string::npos && !acceptsOrderChange(working)) return false;
+        if (m_keepsFinalOrders && !acceptsOrderChange(working)) return false;
         // A record shorter than the change (written by an older column list) takes the new fields.
         if (working.GetFieldCount() < row.GetFieldCount())
             working.Resize(static_cast<int>(row.GetFieldCount()));

@@ -280,6 +280,8 @@ private:
     std::uint32_t m_maxTxId = 0;
     bool m_keepsRows;
     bool m_diskStored;
+    // An order table, named with "ORDERS_": a row in a final order state is never changed.
+    bool m_keepsFinalOrders;
     // Most recently read first.
     std::list<std::pair<std::int64_t, CRow>> m_workingRows;
     std::string m_diskTableError;
