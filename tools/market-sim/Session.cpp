@@ -12,7 +12,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
-#include "terminal/protocol/controller/RequestText.h"
+#include "terminal/protocol/comm/RequestText.h"
 
 namespace market_sim {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/text/Text.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
+#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/comm/Socket.h"
-#include "terminal/protocol/controller/RequestText.h"
 
 namespace {
 

@@ -1,16 +1,12 @@
 #include "terminal/res/Resource.h"
 
-#include "platform/ui/Resource.h"
+#include "terminal/res/Areas.h"
 
 namespace res {
 
-extern const platform::ui::DialogTemplate kCrashReportDialog;
-extern const platform::ui::DialogTemplate kMessageBodyDialog;
-
 void RegisterAll() {
     static const bool done = [] {
-        platform::ui::RegisterDialogTemplate(kCrashReportDialog);
-        platform::ui::RegisterDialogTemplate(kMessageBodyDialog);
+        foundation::Register();
         return true;
     }();
     (void)done;

@@ -23,6 +23,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowObject.h"
 #include "terminal/res/Resource.h"
+#include "terminal/res/foundation/Resource.h"
 
 namespace {
 

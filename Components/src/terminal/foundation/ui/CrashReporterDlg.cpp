@@ -7,6 +7,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
 #include "terminal/res/Resource.h"
+#include "terminal/res/foundation/Resource.h"
 
 // A crash may come before the program has registered its resources.
 CCrashReporterDlg::CCrashReporterDlg() : Dialog(IDD_CRASH_REPORT) { res::RegisterAll(); }

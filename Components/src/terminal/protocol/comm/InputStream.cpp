@@ -9,8 +9,8 @@
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Winsock.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/comm/Socket.h"
-#include "terminal/protocol/controller/RequestText.h"
 
 namespace QvComm2 {
 

@@ -23,7 +23,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowObject.h"
 #include "terminal/foundation/System.h"
-#include "terminal/res/Resource.h"
+#include "terminal/res/foundation/Resource.h"
 
 namespace fs = std::filesystem;
 using platform::ui::WidgetOf;

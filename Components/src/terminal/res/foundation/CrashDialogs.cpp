@@ -3,14 +3,13 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resource.h"
-#include "terminal/res/Resource.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/foundation/Resource.h"
 
-namespace res {
+namespace res::foundation {
+namespace {
 
 using platform::ui::DialogTemplate;
-
-extern const DialogTemplate kCrashReportDialog;
-extern const DialogTemplate kMessageBodyDialog;
 
 const DialogTemplate kCrashReportDialog{
     IDD_CRASH_REPORT,
@@ -57,4 +56,11 @@ const DialogTemplate kMessageBodyDialog{
         {"Button", IDC_MESSAGE_BODY_OK, "OK", 140, 161, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-}  // namespace res
+}  // namespace
+
+void Register() {
+    platform::ui::RegisterDialogTemplate(kCrashReportDialog);
+    platform::ui::RegisterDialogTemplate(kMessageBodyDialog);
+}
+
+}  // namespace res::foundation

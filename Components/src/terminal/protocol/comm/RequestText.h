@@ -6,6 +6,7 @@
 // The builder of every request sent to the trading server: fields of text and decimal numbers, each
 // preceded by one of the four separator bytes. A text holding 0x00 or a separator byte would change
 // the structure of the request, so it is refused with a Win32::CException and nothing is appended.
+// It is the wire layer's, below the controller: the connection thread builds its pings with it.
 class CRequestText {
 public:
     static constexpr char FS = 0x1C;

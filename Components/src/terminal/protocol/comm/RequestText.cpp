@@ -1,4 +1,4 @@
-#include "terminal/protocol/controller/RequestText.h"
+#include "terminal/protocol/comm/RequestText.h"
 
 #include <cinttypes>
 #include <cstdio>

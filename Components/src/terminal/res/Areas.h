@@ -1,0 +1,6 @@
+#pragma once
+// The registration of each area's tables, called by RegisterAll.
+
+namespace res::foundation {
+void Register();
+}  // namespace res::foundation
