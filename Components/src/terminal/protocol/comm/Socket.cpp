@@ -37,8 +37,8 @@ void PutPort(std::string& out, int port) {
 
 std::string Base64(const std::string& text) {
     std::vector<BYTE> out;
-    const std::size_t n = Win32::Base64Encode(text.data(), text.size(), out);
-    return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    Win32::Base64Encode(text.data(), text.size(), out);
+    return std::string(out.begin(), out.end());
 }
 
 }  // namespace
