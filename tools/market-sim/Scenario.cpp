@@ -1,7 +1,6 @@
 #include "Scenario.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -175,14 +174,6 @@ std::vector<SStep> ParseScenario(const std::string& text) {
         }
     }
     return steps;
-}
-
-std::vector<SStep> LoadScenario(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScenario(text.str());
 }
 
 }  // namespace market_sim

@@ -21,6 +21,5 @@ std::string EncodeFrame(const std::string& wire);
 
 // Throws std::runtime_error naming the line of the first fault.
 std::vector<SStep> ParseScenario(const std::string& text);
-std::vector<SStep> LoadScenario(const std::string& path);
 
 }  // namespace market_sim

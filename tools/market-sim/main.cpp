@@ -1,29 +1,26 @@
-// market-sim: plays the broker's trading server on a local port.
-//
-//   market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]
-//              [--scenario FILE] [--ping-interval MS] [--verbose]
+// market-sim: plays the broker's trading server on a local port (see kUsage in Options.cpp).
 //
 // Prints "market-sim listening on ADDR:PORT" once it accepts connections (port 0 picks a free one)
 // and serves every connection until SIGINT or SIGTERM.
 
-#include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <list>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "Scenario.h"
+#include "Options.h"
 #include "Session.h"
 #include "terminal/foundation/Sync.h"
 
@@ -32,100 +29,72 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-void AddUser(market_sim::SConfig& config, const std::string& entry) {
-    const auto colon = entry.find(':');
-    if (colon == std::string::npos || colon == 0)
-        throw std::runtime_error("a user is NAME:PASSWORD: " + entry);
-    config.users[entry.substr(0, colon)] = entry.substr(colon + 1);
-}
-
-void LoadUsers(market_sim::SConfig& config, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        AddUser(config, line);
+// Listens on the first address of `host` (an address or a name) that takes the port. The backlog is
+// the system's largest, so that a burst of clients connecting at once is queued rather than dropped.
+int Listen(const std::string& host, int port, std::string* shown) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const int resolved = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (resolved != 0) throw std::runtime_error("cannot resolve " + host + ": " + ::gai_strerror(resolved));
+    int fd = -1;
+    std::string why = "no address";
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            fd = -1;
+        }
     }
-}
+    ::freeaddrinfo(found);
+    if (fd < 0)
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + why);
 
-int Listen(const std::string& host, int port, int* boundPort) {
     sockaddr_storage address{};
-    socklen_t length = 0;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-    if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(static_cast<std::uint16_t>(port));
-        length = sizeof *v4;
-    } else if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(static_cast<std::uint16_t>(port));
-        length = sizeof *v6;
-    } else {
-        throw std::runtime_error("not an address: " + host);
-    }
-    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0)
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    *boundPort = ntohs(address.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
+    char name[NI_MAXHOST] = "?", service[NI_MAXSERV] = "0";
+    ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, name, sizeof name, service, sizeof service,
+                  NI_NUMERICHOST | NI_NUMERICSERV);
+    *shown = address.ss_family == AF_INET6 ? "[" + std::string(name) + "]:" + service
+                                           : std::string(name) + ":" + service;
     return fd;
-}
-
-int Usage(const char* error) {
-    std::fprintf(stderr,
-                 "market-sim: %s\nusage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... "
-                 "[--users FILE] [--scenario FILE] [--ping-interval MS] [--verbose]\n",
-                 error);
-    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    market_sim::SConfig config;
-    std::string host = "127.0.0.1";
-    int port = 0;
+    market_sim::SOptions options;
     int listener = -1;
     try {
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i];
-            auto value = [&]() -> std::string {
-                if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
-                return argv[++i];
-            };
-            if (arg == "--host")
-                host = value();
-            else if (arg == "--port")
-                port = std::stoi(value());
-            else if (arg == "--user")
-                AddUser(config, value());
-            else if (arg == "--users")
-                LoadUsers(config, value());
-            else if (arg == "--scenario")
-                config.scenario = market_sim::LoadScenario(value());
-            else if (arg == "--ping-interval")
-                config.pingInterval = std::stoi(value());
-            else if (arg == "--verbose")
-                config.verbose = true;
-            else
-                throw std::runtime_error("unknown option " + arg);
+        options = market_sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::fputs(market_sim::kUsage, stdout);
+            return 0;
         }
-        int bound = 0;
-        listener = Listen(host, port, &bound);
-        std::printf("market-sim listening on %s:%d\n", host.c_str(), bound);
+        std::string shown;
+        listener = Listen(options.host, options.port, &shown);
+        std::printf("market-sim listening on %s\n", shown.c_str());
         std::fflush(stdout);
     } catch (const std::exception& e) {
-        return Usage(e.what());
+        std::fprintf(stderr, "market-sim: %s\n(market-sim --help tells the options)\n", e.what());
+        return 2;
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    const market_sim::SConfig& config = options.config;
     Win32::CManualResetEvent stop(false);
     struct SRunning {
         std::thread thread;

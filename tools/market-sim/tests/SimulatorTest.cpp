@@ -1,11 +1,17 @@
 // The simulator as the terminal meets it: a process on the loopback, spoken to with the terminal's
 // own socket, streams and frame reader.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/TempDir.h"
@@ -38,24 +44,30 @@ public:
         args.insert(args.begin(), MARKET_SIM_PROGRAM);
         m_process = std::make_unique<CChildProcess>(args);
         const std::string line = m_process->ReadLine();
-        const std::string prefix = "market-sim listening on 127.0.0.1:";
-        if (line.rfind(prefix, 0) == 0) m_port = std::stoi(line.substr(prefix.size()));
+        const std::string prefix = "market-sim listening on ";
+        const auto colon = line.rfind(':');
+        if (line.rfind(prefix, 0) == 0 && colon != std::string::npos) {
+            m_address = line.substr(prefix.size(), colon - prefix.size());
+            m_port = std::stoi(line.substr(colon + 1));
+        }
     }
     int Port() const { return m_port; }
+    const std::string& Address() const { return m_address; }
     CChildProcess& Process() { return *m_process; }
 
 private:
     std::unique_ptr<CChildProcess> m_process;
+    std::string m_address;
     int m_port = 0;
 };
 
 // The terminal's side: socket, socket stream without keep-alive, frame reader.
 class CClientSide {
 public:
-    explicit CClientSide(int port)
+    explicit CClientSide(int port, const char* host = "127.0.0.1")
         : m_input(m_socket, nullptr, 0, nullptr), m_reader(m_input, nullptr, nullptr, nullptr) {
         m_socket.Create();
-        m_connected = m_socket.Connect("127.0.0.1", port) == 0;
+        m_connected = m_socket.Connect(host, port) == 0;
     }
     bool Connected() const { return m_connected; }
     void Send(const std::string& frame) { m_socket.Send(frame.data(), static_cast<int>(frame.size()), 100); }
@@ -175,11 +187,82 @@ TEST(Simulator, PingsASilentClientAndGivesUpAfterASecondSilence) {
     EXPECT_NE(end.find("gracefully closed"), std::string::npos) << end;
 }
 
-TEST(Simulator, RefusesABadScenarioFile) {
+TEST(Simulator, LetsAUserWithACyrillicNameLogInAndStopsCleanly) {
+    // The command line is UTF-8; the login arrives in CP1251, as the literals here are.
+    CSimulator sim({"--user", platform::text::Cp1251ToUtf8("трейдер:пароль")});
+    ASSERT_NE(sim.Port(), 0);
+    CClientSide client(sim.Port());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    client.Send(Login("трейдер", "пароль"));
+    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+    // SIGTERM with a session open ends the program normally.
+    EXPECT_EQ(sim.Process().Stop(), 0);
+}
+
+TEST(Simulator, ListensOnAHostName) {
+    CSimulator sim({"--host", "localhost"});
+    ASSERT_NE(sim.Port(), 0);
+    EXPECT_TRUE(sim.Address() == "127.0.0.1" || sim.Address() == "[::1]") << sim.Address();
+    CClientSide client(sim.Port(), "localhost");
+    ASSERT_TRUE(client.Connected());
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+}
+
+TEST(Simulator, GreetsABurstOfClientsConnectingAtOnce) {
+    CSimulator sim({});
+    ASSERT_NE(sim.Port(), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(sim.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    constexpr int kClients = 200;
+    std::vector<pollfd> clients;
+    const auto start = Clock::now();
+    for (int i = 0; i < kClients; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        clients.push_back({fd, POLLIN, 0});
+    }
+    // A connection the listener had no room for is retried by the system after a second; every
+    // client greeted well before that means none was dropped.
+    int greeted = 0;
+    while (greeted < kClients && Clock::now() - start < std::chrono::milliseconds(900)) {
+        if (::poll(clients.data(), clients.size(), 50) <= 0) continue;
+        for (pollfd& p : clients) {
+            if (!(p.revents & POLLIN)) continue;
+            char buffer[16];
+            if (::recv(p.fd, buffer, sizeof buffer, 0) > 0) ++greeted;
+            p.events = 0;
+            p.revents = 0;
+        }
+    }
+    EXPECT_EQ(greeted, kClients);
+    for (const pollfd& p : clients) ::close(p.fd);
+}
+
+TEST(Simulator, PrintsItsUsageOnHelp) {
+    CChildProcess sim({MARKET_SIM_PROGRAM, "--help"});
+    EXPECT_EQ(sim.ReadLine().rfind("usage: market-sim [--host ADDR] [--port N]", 0), 0u);
+    EXPECT_EQ(sim.Wait(5000), 0);
+}
+
+TEST(Simulator, RefusesBadArgumentsWithoutListening) {
     testing_support::TempDir dir;
     testing_support::WriteAll(dir.file("bad.txt"), "ping\nfly away\n");
-    CChildProcess sim({MARKET_SIM_PROGRAM, "--scenario", dir.file("bad.txt")});
-    EXPECT_EQ(sim.Wait(5000), 2);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scenario", dir.file("bad.txt")},
+        {"--scenario", dir.path().string()},
+        {"--port", "70000"},
+        {"--host", "no-such-host.invalid"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> command = args;
+        command.insert(command.begin(), MARKET_SIM_PROGRAM);
+        CChildProcess sim(command);
+        EXPECT_EQ(sim.ReadLine(), "") << args[1];
+        EXPECT_EQ(sim.Wait(5000), 2) << args[1];
+    }
 }
 
 }  // namespace

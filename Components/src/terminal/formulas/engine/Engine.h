@@ -33,8 +33,9 @@ enum EErrorCode : DWORD {
 };
 
 // The message of a code formatted printf-style with its arguments; codes without a text get the
-// compile-time or the run-time fallback.
-std::string FormatError(DWORD code, bool runTime, ...);
+// compile-time or the run-time fallback. The code comes last before the arguments: va_start on a
+// parameter that is promoted (a bool) is undefined.
+std::string FormatError(bool runTime, DWORD code, ...);
 // Ends Evaluate with one error.
 [[noreturn]] void RaiseError(DWORD code, ...);
 

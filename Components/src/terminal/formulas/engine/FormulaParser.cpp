@@ -175,7 +175,7 @@ private:
 
     template <class... Args>
     void Record(DWORD code, Args... args) {
-        m_errors.push_back({code, FormatError(code, false, args...)});
+        m_errors.push_back({code, FormatError(false, code, args...)});
     }
 
     // ---- parsing

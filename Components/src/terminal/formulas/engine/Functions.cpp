@@ -185,9 +185,14 @@ void StrTran(VARIANT** o, VARIANT* r) {
             for (std::size_t i = 0; i < times; ++i) out += replacement;
         }
     } else {
+        // A replacement longer than the search grows the text with every match.
+        const std::size_t limit = std::max(kMaxBuiltText, text.size());
         for (int done = 0; count < 0 || done < count; ++done) {
             const std::size_t at = text.find(search, pos);
             if (at == std::string_view::npos) break;
+            // The result's length should this match be the last one.
+            if (out.size() + (at - pos) + replacement.size() + (text.size() - at - search.size()) > limit)
+                RaiseError(ERR_BAD_ARGUMENT_VALUE);
             out += text.substr(pos, at - pos);
             out += replacement;
             pos = at + search.size();

@@ -88,9 +88,9 @@ bool ReadNumber(std::string_view text, std::size_t& pos, int maxDigits, int& val
 
 }  // namespace
 
-std::string FormatError(DWORD code, bool runTime, ...) {
+std::string FormatError(bool runTime, DWORD code, ...) {
     va_list args;
-    va_start(args, runTime);
+    va_start(args, code);
     std::string out = FormatErrorV(code, runTime, args);
     va_end(args);
     return out;

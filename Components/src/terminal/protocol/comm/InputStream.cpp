@@ -83,10 +83,12 @@ int CTcpInputStream::Read(char* buffer, int capacity, HANDLE stopEvent) {
         lastActivity = now;
         if (result > 0) break;
         if (m_idleTime > m_idleTimeout) {
-            if (pingSent) throw Win32::CException(kTcpPlace, "FAILED: timeout");
+            // Without a write operation no ping can ask the peer for a sign of life: the silence is
+            // the time-out, not a socket error.
+            if (pingSent || !m_writer) throw Win32::CException(kTcpPlace, "FAILED: timeout");
             CRequestText ping(128);
             ping.Fs("100").Gs("50").Fs(nullptr);
-            if (!m_writer || !m_writer->Write(ping.GetBytes(), ping.GetLength(), true)) ThrowReadError();
+            if (!m_writer->Write(ping.GetBytes(), ping.GetLength(), true)) ThrowReadError();
             m_idleTime = 0;
             lastActivity = clock();
             pingSent = true;

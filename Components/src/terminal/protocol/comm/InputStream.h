@@ -66,7 +66,8 @@ private:
 };
 
 // Reads the socket in waits of 100 ms, watching the stop event. With an idle time-out above 0 a
-// silent connection gets one ping after the time-out and fails after a second one.
+// silent connection gets one ping after the time-out and fails after a second one; without a
+// writer it fails after the first.
 class CTcpInputStream : public CInputStream {
 public:
     CTcpInputStream(CSocket& socket, Win32::CLogFile* dump, int idleTimeout, IWriter* writer);

@@ -55,12 +55,9 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
             m_fill -= m_start;
             m_start = 0;
         }
+        // Whatever the buffer's size, a frame that has not ended within the bound never will in time.
+        if (m_fill >= m_maxFrame) ThrowFrameTooLong();
         if (m_fill == m_capacity) {
-            if (m_capacity >= m_maxFrame) {
-                char text[96];
-                std::snprintf(text, sizeof text, "frame longer than %zu bytes", m_maxFrame);
-                throw Win32::CException(kPlace, text);
-            }
             std::size_t grown = m_capacity * 2;
             if (grown > m_maxFrame) grown = m_maxFrame;
             auto bigger = std::make_unique<char[]>(grown);
@@ -86,6 +83,7 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     // Bytes left behind the previous frame are checked here: they were never read on their own.
     if (frame[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
     const std::size_t length = static_cast<std::size_t>(end - frame) + 1;
+    if (length > m_maxFrame) ThrowFrameTooLong();
     auto* message = new CMessage(frame, static_cast<int>(length));
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
 
@@ -94,17 +92,19 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
         length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0;
     const bool ssl =
         length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
+    CPushbackInputStream* below = nullptr;
     if (compression || ssl) {
-        CPushbackInputStream* below = nullptr;
         try {
             below = SwitchFilters(frame, length);
         } catch (...) {
             message->Release();
             throw;
         }
+    }
+    if (below) {
         // What came behind the switch belongs to the transformed stream: read it again through the new
         // filter, from the layer the filter reads.
-        if (below) below->PushBack(frame + length, static_cast<int>(rest));
+        below->PushBack(frame + length, static_cast<int>(rest));
         m_start = m_fill = 0;
     } else if (rest == 0) {
         m_start = m_fill = 0;
@@ -124,6 +124,12 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     return message;
 }
 
+void CMessageReader::ThrowFrameTooLong() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "frame longer than %zu bytes", m_maxFrame);
+    throw Win32::CException(kPlace, text);
+}
+
 CPushbackInputStream* CMessageReader::SwitchFilters(const char* frame, std::size_t length) {
     if (length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0) {
         if (!m_first) {
@@ -131,7 +137,8 @@ CPushbackInputStream* CMessageReader::SwitchFilters(const char* frame, std::size
             m_top = m_first.get();
             return &m_pushback;
         }
-        // A second announcement over zlib over SSL is not stacked further.
+        // Two filters are the most the chain holds: a further announcement switches nothing, and the
+        // bytes behind it stay as they are.
         if (m_second) return nullptr;
         // Zlib over the first filter. The bytes behind the switch came out of the first filter already,
         // so they get a push-back layer of their own above it.

@@ -34,6 +34,7 @@ public:
 private:
     // The push-back layer that the new filter reads, or null when nothing was switched.
     CPushbackInputStream* SwitchFilters(const char* frame, std::size_t length);
+    [[noreturn]] void ThrowFrameTooLong() const;
 
     CInputStream* m_source;
     CPushbackInputStream m_pushback;

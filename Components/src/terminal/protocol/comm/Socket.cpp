@@ -10,12 +10,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <openssl/evp.h>
+#include <vector>
 
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/Winsock.h"
+#include "terminal/foundation/Base64.h"
 #include "terminal/foundation/Exception.h"
 
 namespace QvComm2 {
@@ -35,12 +36,9 @@ void PutPort(std::string& out, int port) {
 }
 
 std::string Base64(const std::string& text) {
-    std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return out;
+    std::vector<BYTE> out;
+    Win32::Base64Encode(text.data(), text.size(), out);
+    return std::string(out.begin(), out.end());
 }
 
 }  // namespace
@@ -226,7 +224,12 @@ int CSocket::ShutdownAndClose() {
     if (!IsOpen()) return Fail(WSAENOTSOCK);
     ::shutdown(m_handle, SHUT_WR);
     char drain[256];
-    while (::recv(m_handle, drain, sizeof drain, MSG_DONTWAIT) > 0) {
+    std::size_t drained = 0;
+    const ULONGLONG start = ::GetTickCount64();
+    while (drained < kCloseDrainBytes && ::GetTickCount64() - start < kCloseDrainTime) {
+        const ssize_t n = ::recv(m_handle, drain, sizeof drain, MSG_DONTWAIT);
+        if (n <= 0) break;
+        drained += static_cast<std::size_t>(n);
     }
     const int result = ::close(m_handle);
     m_handle = -1;

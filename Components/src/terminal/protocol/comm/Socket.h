@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/kernel/Types.h"
@@ -34,6 +35,11 @@ public:
         NotReadable = 5,
     };
     static constexpr DWORD kDefaultTimeout = 30000;
+    // Closing reads what the peer has still sent, so the close goes out as an orderly one, but no
+    // more than this much and no longer than this many milliseconds: a peer that never stops sending
+    // must not hold the close.
+    static constexpr std::size_t kCloseDrainBytes = 64 * 1024;
+    static constexpr DWORD kCloseDrainTime = 100;
 
     CSocket();
     ~CSocket();

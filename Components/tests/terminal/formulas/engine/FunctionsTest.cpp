@@ -148,6 +148,9 @@ TEST(FormulaFunctions, TextsSearchedAndReplaced) {
         {"STRTRAN('abc', '', 'x', 2, 2)", "C axxbc"},
         {"STRTRAN('abc', '', '', 1, 1000000000)", "C abc"},
         {"STRTRAN('abc', '', 'x', 1, 1000000000)", "R3210"},
+        // A short search grows the text with every match: the result keeps to the 16 MiB bound.
+        {"STRTRAN(SPACE(1000000), ' ', REPLICATE('x', 20))", "R3210"},
+        {"LEN(STRTRAN(SPACE(8000000), ' ', 'ab'))", "N 16000000"},
         {"LIKE('a*c', 'abbc')", "L T"},
         {"LIKE('a?c', 'abc')", "L T"},
         {"LIKE('a?c', 'ac')", "L F"},

@@ -171,8 +171,8 @@ TEST(FormulaErrors, RunTimeErrorsCarryTheirTexts) {
 }
 
 TEST(FormulaErrors, CodesWithoutTextGetTheNumberedFallback) {
-    EXPECT_EQ(QVFP::FormatError(0x1234, false), "Ошибка номер 0x00001234.");
-    EXPECT_EQ(QVFP::FormatError(0xC0DE, true), "Error number 0x0000C0DE.");
+    EXPECT_EQ(QVFP::FormatError(false, 0x1234), "Ошибка номер 0x00001234.");
+    EXPECT_EQ(QVFP::FormatError(true, 0xC0DE), "Error number 0x0000C0DE.");
 }
 
 TEST(FormulaErrors, ExceptionSelectsAndCopiesErrors) {

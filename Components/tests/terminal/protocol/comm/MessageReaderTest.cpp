@@ -1,6 +1,7 @@
 #include "terminal/protocol/comm/MessageReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -16,6 +17,22 @@ using protocol_test::Pieces;
 using protocol_test::Wire;
 using QvComm2::CMessage;
 using QvComm2::CMessageReader;
+
+// `plain` as the server's compressed stream: one zlib stream, flushed and sent as one length-prefixed
+// block.
+std::string Blocks(const std::string& plain) {
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    std::string out(deflateBound(&z, plain.size()) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return std::string{static_cast<char>(out.size() >> 8), static_cast<char>(out.size() & 0xFF)} + out;
+}
 
 // The next frame as bytes, or "" when the reader has nothing.
 std::string Next(CMessageReader& reader) {
@@ -95,22 +112,33 @@ TEST(MessageReader, RefusesAStreamNotStartingWithFs) {
 }
 
 TEST(MessageReader, EndsAFrameLongerThanTheBound) {
-    CScriptedStream source({Wire("|201^") + std::string(70000, 'y')});
-    CMessageReader reader(source, nullptr, nullptr, nullptr);
-    reader.SetMaxFrameSize(65536);
-    try {
-        reader.GetMessage(nullptr, true);
-        FAIL() << "no error for an endless frame";
-    } catch (const Win32::CException& e) {
-        EXPECT_STREQ(e.GetMessage(), "frame longer than 65536 bytes");
-    }
-
-    // A frame of exactly the bound still passes.
+    // Bounds above and below the first buffer of 2048 bytes; frames that end and frames that do not.
+    struct Case {
+        std::size_t bound;
+        std::string stream;
+        std::string outcome;  // the frame delivered, or the error
+    };
     const std::string exact = Wire("|1^") + std::string(4096 - 4, 'z') + Wire("|");
-    CScriptedStream fits({exact});
-    CMessageReader bounded(fits, nullptr, nullptr, nullptr);
-    bounded.SetMaxFrameSize(4096);
-    EXPECT_EQ(Next(bounded), exact);
+    const std::string small = Wire("|1^") + std::string(100 - 4, 's') + Wire("|");
+    const Case cases[] = {
+        {65536, Wire("|201^") + std::string(70000, 'y'), "frame longer than 65536 bytes"},
+        {4096, exact, exact},
+        {100, Wire("|201^") + std::string(500, 'y') + Wire("|"), "frame longer than 100 bytes"},
+        {100, Wire("|201^") + std::string(300, 'y'), "frame longer than 100 bytes"},
+        {100, small + small, small},
+    };
+    for (const Case& c : cases) {
+        CScriptedStream source({c.stream});
+        CMessageReader reader(source, nullptr, nullptr, nullptr);
+        reader.SetMaxFrameSize(c.bound);
+        std::string outcome;
+        try {
+            outcome = Next(reader);
+        } catch (const Win32::CException& e) {
+            outcome = e.GetMessage();
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.bound << " " << c.stream.size();
+    }
 }
 
 TEST(MessageReader, SwitchesCompressionOnForTheBytesBehindTheSwitchFrame) {
@@ -135,6 +163,16 @@ TEST(MessageReader, OnlyTheExactSwitchFrameTurnsCompressionOn) {
         EXPECT_FALSE(reader.IsCompressed()) << text;
         EXPECT_EQ(Next(reader), Wire("|1^plain|"));
     }
+}
+
+TEST(MessageReader, AFurtherCompressionSwitchOverTwoFiltersKeepsTheBytesBehindIt) {
+    // Zlib over zlib; the third announcement switches nothing and the frame behind it still arrives.
+    const std::string inner = Blocks(Wire("|200^1000||1^after|"));
+    CScriptedStream source({Wire("|200^1000|") + Blocks(Wire("|200^1000|") + inner)});
+    CMessageReader reader(source, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Next(reader), Wire("|200^1000|")) << i;
+    EXPECT_EQ(Next(reader), Wire("|1^after|"));
+    EXPECT_TRUE(reader.IsCompressed());
 }
 
 TEST(MessageReader, SwitchesSslOnWhateverFollowsInTheFrame) {

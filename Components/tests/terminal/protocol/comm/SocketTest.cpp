@@ -1,6 +1,7 @@
 #include "terminal/protocol/comm/Socket.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <atomic>
 #include <chrono>
@@ -158,6 +159,29 @@ TEST(Socket, SendToAPeerThatStopsReadingEndsByTimeOut) {
     EXPECT_EQ(socket.Send(big.data(), static_cast<int>(big.size()), 100), -1);
     EXPECT_EQ(socket.GetError(), WSAETIMEDOUT);
     done = true;
+}
+
+TEST(Socket, CloseDrainsABoundedAmountOfPendingInput) {
+    // A peer that keeps sending always has input pending; here far more than the bound is. A second
+    // descriptor of the same socket shows what the close left unread.
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string chunk(4096, 'y');
+    std::size_t pending = 0;
+    while (::send(pair[1], chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0)
+        pending += chunk.size();
+    ASSERT_GT(pending, 2u * CSocket::kCloseDrainBytes);
+    const int watcher = ::dup(pair[0]);
+    CSocket socket;
+    socket.Attach(pair[0]);
+    EXPECT_EQ(socket.ShutdownAndClose(), 0);
+    EXPECT_FALSE(socket.IsOpen());
+    int left = 0;
+    ASSERT_EQ(::ioctl(watcher, FIONREAD, &left), 0);
+    EXPECT_GE(pending - static_cast<std::size_t>(left), 1u);
+    EXPECT_LE(pending - static_cast<std::size_t>(left), CSocket::kCloseDrainBytes);
+    ::close(watcher);
+    ::close(pair[1]);
 }
 
 // ---- tunnels against scripted proxies: the request bytes and the reply handling ----
@@ -321,9 +345,27 @@ TEST(HttpTunnel, SendsTheRequestWithBothAuthorisationLines) {
 
 TEST(ProxyTunnels, ASilentProxyEndsByTimeOut) {
     for (int type : {CProxySettings::Socks4, CProxySettings::Socks5, CProxySettings::HttpConnect}) {
+        std::atomic<bool> done{false};
+        // The proxy takes what comes and never answers nor closes until the client has given up, so
+        // only the time-out can end the wait (a closing proxy would end it as "peer closed").
+        CLoopbackPeer silent([&](int fd) {
+            char sink[256];
+            for (int i = 0; i < 1000 && !done; ++i) {
+                (void)!::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+                ::Sleep(10);
+            }
+        });
+        CProxySettings settings;
+        settings.type = type;
+        settings.port = silent.Port();
+        CSocket socket;
+        socket.Create();
+        socket.SetTimeout(300);
         const auto start = Clock::now();
-        EXPECT_EQ(RunProxy(type, "10.1.2.3", 0, {{1, ""}}, 300).result, -1) << type;
+        EXPECT_EQ(socket.ConnectViaProxy("10.1.2.3", 9000, settings), -1) << type;
+        EXPECT_EQ(socket.GetError(), WSAETIMEDOUT) << type;
         EXPECT_LT(MillisecondsSince(start), 4000) << type;
+        done = true;
     }
     CSocket socket;
     socket.Create();

@@ -57,23 +57,34 @@ std::string ErrorOf(CTcpInputStream& stream, HANDLE stop = nullptr) {
 
 TEST(TcpInputStream, PingsOnceWhenIdleThenFails) {
     FastClockScope fast;
-    // The ping goes out and the silence goes on; or the ping cannot be written at all.
-    for (const bool writable : {true, false}) {
+    // The ping goes out and the silence goes on; the ping cannot be written; there is nothing to
+    // write it with, so the silence is the time-out it is and no socket error.
+    struct Case {
+        bool hasWriter;
+        bool writable;
+        const char* error;
+        std::size_t pings;
+    };
+    const Case cases[] = {
+        {true, true, "FAILED: timeout", 1},
+        {true, false, "FAILED: Read Error (SOCKET_ERROR)", 1},
+        {false, false, "FAILED: timeout", 0},
+    };
+    for (const Case& c : cases) {
         CLoopbackPeer silent([](int fd) { ReadBytes(fd, 1); });
         CSocket socket;
         socket.Create();
         ASSERT_EQ(socket.Connect("127.0.0.1", silent.Port()), 0);
         CRecordingWriter writer;
-        writer.ok = writable;
-        CTcpInputStream stream(socket, nullptr, 3000, &writer);
+        writer.ok = c.writable;
+        CTcpInputStream stream(socket, nullptr, 3000, c.hasWriter ? &writer : nullptr);
         const std::string error = ErrorOf(stream);
-        if (writable)
-            EXPECT_EQ(error, "FAILED: timeout");
-        else
-            EXPECT_EQ(error.rfind("FAILED: Read Error (SOCKET_ERROR)", 0), 0u) << error;
-        ASSERT_EQ(writer.frames.size(), 1u);
-        EXPECT_EQ(writer.frames[0], "\034100\03550\034");
-        EXPECT_TRUE(writer.dumped);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        ASSERT_EQ(writer.frames.size(), c.pings);
+        if (c.pings) {
+            EXPECT_EQ(writer.frames[0], "\034100\03550\034");
+            EXPECT_TRUE(writer.dumped);
+        }
         socket.Send("x", 1, 100);
     }
 }

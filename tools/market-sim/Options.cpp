@@ -1,0 +1,134 @@
+#include "Options.h"
+
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/text/Text.h"
+
+namespace market_sim {
+
+const char* const kUsage =
+    "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
+    "                  [--scenario FILE] [--ping-interval MS] [--verbose] [--help]\n"
+    "\n"
+    "Plays the broker's trading server: greets every client with the login request, answers the\n"
+    "login, pings, the server-time request and the compression request, and plays the scenario once\n"
+    "the login is accepted. Prints \"market-sim listening on ADDR:PORT\" when ready and runs until\n"
+    "Ctrl-C (SIGINT) or SIGTERM.\n"
+    "\n"
+    "  --host ADDR           address or host name to listen on (127.0.0.1)\n"
+    "  --port N              port from 0 to 65535; 0 picks a free one (0)\n"
+    "  --user NAME:PASSWORD  a user who may log in; may be given again for more users\n"
+    "  --users FILE          users from a file, one NAME:PASSWORD a line, \"#\" starts a comment\n"
+    "  --scenario FILE       what to play after the login (see scenarios/example.txt)\n"
+    "  --ping-interval MS    ping a client silent for MS milliseconds; a second silence ends it (0: off)\n"
+    "  --verbose             log every frame on standard error\n"
+    "  --help                print this text\n"
+    "\n"
+    "Names and passwords are UTF-8 and must be writable in code page 1251. Without users every login\n"
+    "is accepted.\n";
+
+namespace {
+
+// The whole file; a folder or a file that cannot be read is an error (a folder opens as a stream
+// that reads as empty).
+std::string ReadFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw std::runtime_error(path + " is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read " + path);
+    return text.str();
+}
+
+// A decimal number from 0 to `max` and nothing else: no sign, no space, no trailing text.
+int ParseCount(const std::string& option, const std::string& text, int max, const char* what) {
+    unsigned long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value > static_cast<unsigned long>(max))
+        throw std::runtime_error(option + " takes " + what + " from 0 to " + std::to_string(max) +
+                                 ", not \"" + text + "\"");
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+void AddUser(SConfig& config, const std::string& utf8Entry) {
+    if (!platform::text::IsCp1251Representable(utf8Entry))
+        throw std::runtime_error("the user \"" + utf8Entry +
+                                 "\" is not UTF-8 text that code page 1251 can write");
+    const std::string entry = platform::text::Utf8ToCp1251(utf8Entry);
+    const auto colon = entry.find(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::runtime_error("a user is NAME:PASSWORD, not \"" + utf8Entry + "\"");
+    for (const char c : entry)
+        if (c == 0 || (c >= 0x1C && c <= 0x1F))
+            throw std::runtime_error("the user \"" + utf8Entry + "\" holds a frame separator");
+    config.users[entry.substr(0, colon)] = entry.substr(colon + 1);
+}
+
+void ParseUsers(SConfig& config, const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        try {
+            AddUser(config, line);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+}
+
+SOptions ParseOptions(const std::vector<std::string>& args) {
+    SOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::runtime_error(arg + " needs a value");
+            return args[++i];
+        };
+        // Faults inside a file name the file.
+        auto fromFile = [](const std::string& path, auto parse) {
+            const std::string text = ReadFile(path);
+            try {
+                parse(text);
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(path + ", " + e.what());
+            }
+        };
+        if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--host") {
+            options.host = value();
+            if (options.host.empty()) throw std::runtime_error("--host needs an address or a host name");
+        } else if (arg == "--port") {
+            options.port = ParseCount(arg, value(), 65535, "a port");
+        } else if (arg == "--user") {
+            AddUser(options.config, value());
+        } else if (arg == "--users") {
+            fromFile(value(), [&](const std::string& text) { ParseUsers(options.config, text); });
+        } else if (arg == "--scenario") {
+            fromFile(value(),
+                     [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
+        } else if (arg == "--ping-interval") {
+            options.config.pingInterval = ParseCount(arg, value(), INT_MAX, "milliseconds");
+        } else if (arg == "--verbose") {
+            options.config.verbose = true;
+        } else {
+            throw std::runtime_error("unknown option \"" + arg + "\"");
+        }
+    }
+    return options;
+}
+
+}  // namespace market_sim

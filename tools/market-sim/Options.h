@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Session.h"
+
+namespace market_sim {
+
+// What the command line asks for.
+struct SOptions {
+    std::string host = "127.0.0.1";  // an address or a host name
+    int port = 0;                    // 0: a free port
+    SConfig config;
+    bool help = false;
+};
+
+// The usage text that --help prints.
+extern const char* const kUsage;
+
+// The arguments after the program name. Throws std::runtime_error with a message for the user.
+// Users come as UTF-8 (the command line, the users file) and are kept in CP1251, as the login on
+// the wire carries them.
+SOptions ParseOptions(const std::vector<std::string>& args);
+
+// One NAME:PASSWORD entry; a name that exists is given the new password.
+void AddUser(SConfig& config, const std::string& utf8Entry);
+// The lines of a UTF-8 users file: NAME:PASSWORD, blank lines and "#" comments skipped.
+void ParseUsers(SConfig& config, const std::string& text);
+
+}  // namespace market_sim

@@ -1,0 +1,95 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+using market_sim::ParseOptions;
+using platform::text::Cp1251ToUtf8;
+
+std::string ErrorOf(const std::vector<std::string>& args) {
+    try {
+        ParseOptions(args);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(Options, TakesEveryOption) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("users.txt"), "# name:password\r\n\r\nclerk:a:b\r\n");
+    testing_support::WriteAll(dir.file("play.txt"), "ping\nclose\n");
+    const auto options = ParseOptions({"--host", "localhost", "--port", "65535", "--user", "trader:s3cret",
+                                       "--users", dir.file("users.txt"), "--scenario", dir.file("play.txt"),
+                                       "--ping-interval", "0", "--verbose"});
+    EXPECT_EQ(options.host, "localhost");
+    EXPECT_EQ(options.port, 65535);
+    EXPECT_EQ(options.config.users.at("trader"), "s3cret");
+    EXPECT_EQ(options.config.users.at("clerk"), "a:b");
+    EXPECT_EQ(options.config.scenario.size(), 2u);
+    EXPECT_EQ(options.config.pingInterval, 0);
+    EXPECT_TRUE(options.config.verbose);
+    EXPECT_FALSE(options.help);
+    EXPECT_TRUE(ParseOptions({"--help"}).help);
+    EXPECT_EQ(ParseOptions({}).port, 0);
+}
+
+TEST(Options, KeepsUsersInTheCodePageOfTheWire) {
+    // The command line and the users file are UTF-8; the login on the wire is CP1251, as the
+    // literals here are.
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("users.txt"), Cp1251ToUtf8("кассир:ключ\n"));
+    const auto options =
+        ParseOptions({"--user", Cp1251ToUtf8("трейдер:пароль"), "--users", dir.file("users.txt")});
+    EXPECT_EQ(options.config.users.at("трейдер"), "пароль");
+    EXPECT_EQ(options.config.users.at("кассир"), "ключ");
+}
+
+TEST(Options, RefusesBadArgumentsWithAClearMessage) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("users.txt"), "trader:x\nnocolon\n");
+    testing_support::WriteAll(dir.file("play.txt"), "ping\nfly away\n");
+    const std::string folder = dir.path().string();
+    const std::string outsideCodePage = reinterpret_cast<const char*>(u8"名前:x");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--port", "70000"}, "--port takes a port from 0 to 65535, not \"70000\""},
+        {{"--port", "-1"}, "--port takes a port from 0 to 65535, not \"-1\""},
+        {{"--port", "12abc"}, "--port takes a port from 0 to 65535, not \"12abc\""},
+        {{"--port", ""}, "--port takes a port from 0 to 65535, not \"\""},
+        {{"--port", "99999999999999999999"},
+         "--port takes a port from 0 to 65535, not \"99999999999999999999\""},
+        {{"--port"}, "--port needs a value"},
+        {{"--ping-interval", "1e3"}, "--ping-interval takes milliseconds from 0 to 2147483647, not \"1e3\""},
+        {{"--host", ""}, "--host needs an address or a host name"},
+        {{"--listen"}, "unknown option \"--listen\""},
+        {{"--user", "nocolon"}, "a user is NAME:PASSWORD, not \"nocolon\""},
+        {{"--user", ":x"}, "a user is NAME:PASSWORD, not \":x\""},
+        {{"--user",
+          "a\x1f"
+          "b:x"},
+         "the user \"a\x1f"
+         "b:x\" holds a frame separator"},
+        {{"--user", outsideCodePage},
+         "the user \"" + outsideCodePage + "\" is not UTF-8 text that code page 1251 can write"},
+        {{"--users", dir.file("users.txt")},
+         dir.file("users.txt") + ", line 2: a user is NAME:PASSWORD, not \"nocolon\""},
+        {{"--users", dir.file("none.txt")}, "cannot read " + dir.file("none.txt")},
+        {{"--users", folder}, folder + " is a folder, not a file"},
+        {{"--scenario", folder}, folder + " is a folder, not a file"},
+        {{"--scenario", dir.file("play.txt")}, dir.file("play.txt") + ", line 2: unknown step: fly"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.error) << c.args[0];
+}
+
+}  // namespace
