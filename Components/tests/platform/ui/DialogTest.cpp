@@ -1,4 +1,4 @@
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,11 @@
 #include "common/UiSupport.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/MessageBox.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/res/Resource.h"
 
 namespace {

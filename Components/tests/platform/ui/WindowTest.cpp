@@ -13,7 +13,7 @@
 
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/core/WindowObject.h"
 
 namespace {
 
