@@ -55,51 +55,25 @@ WPARAM VirtualKey(int key) {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return static_cast<WPARAM>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return VK_TAB;
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_PageUp:
-            return VK_PRIOR;
-        case Qt::Key_PageDown:
-            return VK_NEXT;
-        case Qt::Key_End:
-            return VK_END;
-        case Qt::Key_Home:
-            return VK_HOME;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Up:
-            return VK_UP;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Down:
-            return VK_DOWN;
-        case Qt::Key_Insert:
-            return VK_INSERT;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        case Qt::Key_Shift:
-            return VK_SHIFT;
-        case Qt::Key_Control:
-            return VK_CONTROL;
-        case Qt::Key_Alt:
-            return VK_MENU;
-        default:
-            return 0;
-    }
+    static constexpr struct {
+        int qt;
+        WPARAM vk;
+    } kKeys[] = {
+        {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},   {Qt::Key_Backspace, VK_BACK},
+        {Qt::Key_Space, VK_SPACE},     {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    };
+    for (const auto& k : kKeys)
+        if (k.qt == key) return k.vk;
+    return 0;
 }
 
-// Turns the Qt events of one window into its messages.
+// Turns the Qt events of one window into its messages. Mouse events count where the client area is;
+// keys also where the widget or its key child is.
 class Translator : public QObject {
 public:
     explicit Translator(HWND handle) : m_handle(handle) {}
@@ -113,41 +87,12 @@ public:
             case QEvent::MouseMove:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: {
-                if (!fromClient) return false;
-                auto* me = static_cast<QMouseEvent*>(e);
-                const UINT message =
-                    e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
-                if (!message) return false;
-                const QPoint p = me->position().toPoint();
-                MSG m{m_handle,
-                      message,
-                      MouseKeys(me->buttons(), me->modifiers()),
-                      MAKELPARAM(p.x(), p.y()),
-                      GetTickCount(),
-                      CursorPoint()};
-                return !RouteInput(*w, m);
-            }
+            case QEvent::MouseButtonDblClick:
+                return fromClient && Mouse(*w, static_cast<QMouseEvent&>(*e));
             case QEvent::KeyPress:
-            case QEvent::KeyRelease: {
-                if (!fromClient && !fromWidget && object != w->keys.data()) return false;
-                auto* ke = static_cast<QKeyEvent*>(e);
-                const WPARAM vk = VirtualKey(ke->key());
-                const bool down = e->type() == QEvent::KeyPress;
-                if (vk) {
-                    MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
-                    if (!RouteInput(*w, m)) return true;
-                }
-                // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
-                if (!down || ke->text().isEmpty() || !FindWindow(m_handle)) return false;
-                for (char c : gdi::FromQString(ke->text())) {
-                    MSG ch{m_handle, WM_CHAR,        static_cast<unsigned char>(c),
-                           1,        GetTickCount(), CursorPoint()};
-                    WindowObject* target = FindWindow(m_handle);
-                    if (!target || !RouteInput(*target, ch)) return true;
-                }
-                return false;
-            }
+            case QEvent::KeyRelease:
+                return (fromClient || fromWidget || object == w->keys.data()) &&
+                       Key(*w, static_cast<QKeyEvent&>(*e));
             case QEvent::FocusIn:
                 if (fromWidget) DispatchFromQt(*w, WM_SETFOCUS, 0, 0);
                 return false;
@@ -171,6 +116,34 @@ public:
     }
 
 private:
+    // Both true when the event stops here: the window handled its message and kept it from Qt.
+    bool Mouse(WindowObject& w, QMouseEvent& e) {
+        const UINT message =
+            e.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e.type(), e.button());
+        if (!message) return false;
+        const QPoint p = e.position().toPoint();
+        MSG m{m_handle,       message,      MouseKeys(e.buttons(), e.modifiers()), MAKELPARAM(p.x(), p.y()),
+              GetTickCount(), CursorPoint()};
+        return !RouteInput(w, m);
+    }
+
+    bool Key(WindowObject& w, QKeyEvent& e) {
+        const WPARAM vk = VirtualKey(e.key());
+        const bool down = e.type() == QEvent::KeyPress;
+        if (vk) {
+            MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
+            if (!RouteInput(w, m)) return true;
+        }
+        // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
+        if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return false;
+        for (char c : gdi::FromQString(e.text())) {
+            MSG ch{m_handle, WM_CHAR, static_cast<unsigned char>(c), 1, GetTickCount(), CursorPoint()};
+            WindowObject* target = FindWindow(m_handle);
+            if (!target || !RouteInput(*target, ch)) return true;
+        }
+        return false;
+    }
+
     HWND m_handle;
 };
 

@@ -116,6 +116,7 @@ HWND AttachWidget(QWidget* widget, QWidget* client, const char* className, HWND 
 
 // --- messages ------------------------------------------------------------------------------------
 
+// On the thread that runs the Qt application.
 bool IsGuiThread();
 
 // The message through the window's chain of implementations and then its class.
