@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/controls/Button.h"
 #include "terminal/foundation/EmailSender.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"

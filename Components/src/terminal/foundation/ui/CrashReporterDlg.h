@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/foundation/CrashReporter.h"
 
 class CCrashReporterDlg : public platform::ui::Dialog, public CCrashReporter {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/controls/ListBox.h"
+
 namespace {
 
 constexpr UINT_PTR kTipTimer = 1;

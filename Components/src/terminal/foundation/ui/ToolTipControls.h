@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/ToolTip.h"
 
 // The tracking tooltip of one control, with its one tool.
 class CTrackingTip {

@@ -1,8 +1,10 @@
 // The crash report dialog and its message preview.
 #include "platform/kernel/MessageBox.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/foundation/Resource.h"
 

@@ -20,8 +20,8 @@
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
 #include "platform/kernel/Time.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/foundation/System.h"
 #include "terminal/res/foundation/Resource.h"
 

@@ -10,8 +10,11 @@
 
 #include "common/UiSupport.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 namespace {
 

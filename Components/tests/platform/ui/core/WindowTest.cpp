@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QThread>
@@ -13,7 +15,7 @@
 
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/core/WindowObject.h"
 
 namespace {
 
@@ -246,6 +248,15 @@ TEST(Window, KeysArriveAsKeyDownAndCharactersInCp1251) {
                                                         {WM_KEYDOWN, VK_F1 + 4}};
     EXPECT_EQ(keys, expected);
     window.DestroyWindow();
+}
+
+TEST(Window, ShowsTheWaitCursorWhileItLives) {
+    {
+        platform::ui::WaitCursor wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A window that paints itself through the DC.

@@ -1,15 +1,15 @@
-#include "platform/ui/Dialog.h"
+// The dialog class ("#32770") and the dialogs made from templates: its controls placed by dialog
+// units, its keys, its default button, its modal loop.
+#include "platform/ui/dialogs/Dialog.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <cstring>
 
-#include "platform/gdi/QtBridge.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/WindowObject.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
 namespace {
@@ -27,11 +27,10 @@ struct DialogState : ClassState {
     QEventLoop* loop = nullptr;
 };
 
-DialogState* StateOf(HWND dialog) {
+DialogState* DialogStateOf(HWND dialog) {
     WindowObject* w = FindWindow(dialog);
     if (!w || w->cls->name != kDialogClass) return nullptr;
-    if (!w->state) w->state = std::make_unique<DialogState>();
-    return static_cast<DialogState*>(w->state.get());
+    return &StateOf<DialogState>(*w);
 }
 
 bool IsPushButton(HWND h) {
@@ -56,15 +55,13 @@ void Command(HWND dialog, int id) {
                 reinterpret_cast<LPARAM>(control));
 }
 
-QWidget* CreateDialogWidget(WindowObject& w, const CreateParams& p) { return CreatePlatformWidget(w, p); }
-
 LRESULT DialogProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
             Command(w.handle, IDCANCEL);
             return 0;
         case DM_GETDEFID: {
-            DialogState* s = StateOf(w.handle);
+            DialogState* s = DialogStateOf(w.handle);
             if (s && s->defaultId) return MAKELONG(s->defaultId, DC_HASDEFID);
             for (HWND child : w.children)
                 if ((GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
@@ -73,7 +70,7 @@ LRESULT DialogProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case DM_SETDEFID:
-            if (DialogState* s = StateOf(w.handle)) s->defaultId = static_cast<int>(wParam);
+            if (DialogState* s = DialogStateOf(w.handle)) s->defaultId = static_cast<int>(wParam);
             return TRUE;
         default:
             return DefaultWindowProc(w, message, wParam, lParam);
@@ -82,7 +79,7 @@ LRESULT DialogProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-void RegisterDialogClass() { RegisterControlClass({kDialogClass, CreateDialogWidget, DialogProc}); }
+void RegisterDialogClass() { RegisterControlClass({kDialogClass, CreatePlatformWidget, DialogProc}); }
 
 HFONT CreateDialogFont(const char* face, int points) {
     LOGFONT lf{};
@@ -117,7 +114,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
         DeleteObject(font);
         return nullptr;
     }
-    DialogState* state = StateOf(h);
+    DialogState* state = DialogStateOf(h);
     state->units = units;
     state->font = font;
     SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -171,7 +168,7 @@ INT_PTR Dialog::DoModal(HWND owner, LPARAM param) {
     if (!dialog || m_hWnd) return -1;
     const HWND h = CreateDialogFromTemplate(*dialog, owner, this, param);
     if (!h) return -1;
-    DialogState* state = StateOf(h);
+    DialogState* state = DialogStateOf(h);
     INT_PTR result = state->result;
     if (!state->ended) {
         QWidget* widget = WidgetOf(h);
@@ -181,7 +178,7 @@ INT_PTR Dialog::DoModal(HWND owner, LPARAM param) {
         QEventLoop loop;
         state->loop = &loop;
         result = loop.exec();
-        if (DialogState* still = StateOf(h)) still->loop = nullptr;
+        if (DialogState* still = DialogStateOf(h)) still->loop = nullptr;
     }
     if (IsWindow(h)) ::DestroyWindow(h);
     return result;
@@ -214,15 +211,12 @@ BOOL Dialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-
 }  // namespace platform::ui
 
 using namespace platform::ui;
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    DialogState* state = StateOf(dialog);
+    DialogState* state = DialogStateOf(dialog);
     if (!state) return FALSE;
     state->ended = true;
     state->result = result;
@@ -237,7 +231,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
-    DialogState* state = StateOf(dialog);
+    DialogState* state = DialogStateOf(dialog);
     if (!state || !rect) return FALSE;
     rect->left = MulDiv(rect->left, state->units.cx, 4);
     rect->right = MulDiv(rect->right, state->units.cx, 4);
@@ -273,4 +267,27 @@ BOOL IsDialogMessage(HWND dialog, MSG* message) {
         default:
             return FALSE;
     }
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    const HWND button = GetDlgItem(dialog, id);
+    if (!button) return FALSE;
+    SendMessage(button, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
+
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
+    return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), buffer, size));
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
 }

@@ -8,13 +8,6 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Window.h"
 
-constexpr DWORD DS_SETFONT = 0x40;
-constexpr DWORD DS_MODALFRAME = 0x80;
-constexpr DWORD DS_CENTER = 0x800;
-constexpr UINT DM_GETDEFID = WM_USER + 0;
-constexpr UINT DM_SETDEFID = WM_USER + 1;
-constexpr WORD DC_HASDEFID = 0x534B;
-
 // The class name of dialog windows.
 inline constexpr const char* kDialogClass = "#32770";
 
@@ -23,6 +16,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 // Handles the dialog keys (Enter, Escape) of a message meant for the dialog or one of its controls.
 BOOL IsDialogMessage(HWND dialog, MSG* message);
+
+// The controls of a dialog by id.
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+BOOL SetDlgItemText(HWND dialog, int id, const char* text);
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace platform::ui {
 
@@ -65,15 +65,6 @@ protected:
 
 private:
     UINT m_templateId;
-};
-
-// Shows the wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 }  // namespace platform::ui

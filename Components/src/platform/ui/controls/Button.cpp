@@ -1,0 +1,159 @@
+// The "Button" class over Qt's buttons: push buttons, check boxes (two or three states), radio
+// buttons and group boxes. Only the auto styles change their own state when clicked.
+#include "platform/ui/controls/Button.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+using gdi::ToQString;
+
+DWORD ButtonType(const WindowObject& w) { return w.style & BS_TYPEMASK; }
+
+bool IsAutoRadio(HWND h) {
+    WindowObject* w = FindWindow(h);
+    return w && w->cls->name == "Button" && ButtonType(*w) == BS_AUTORADIOBUTTON;
+}
+
+// The auto radio buttons of a group: from the sibling with WS_GROUP up to the next one.
+void UncheckGroup(WindowObject& radio) {
+    WindowObject* parent = FindWindow(radio.parent);
+    if (!parent) return;
+    const auto& siblings = parent->children;
+    auto self = std::find(siblings.begin(), siblings.end(), radio.handle);
+    if (self == siblings.end()) return;
+    auto first = self;
+    while (first != siblings.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP)) --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (GetWindowLong(*it, GWL_STYLE) & WS_GROUP)) break;
+        if (*it != radio.handle && IsAutoRadio(*it)) SendMessage(*it, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+// Qt has changed the state of the clicked button already: the styles that are not auto get the state
+// back, for their parent decides it; an auto radio button unchecks the others of its group.
+void Clicked(HWND h, QAbstractButton* button) {
+    WindowObject* w = FindWindow(h);
+    if (!w) return;
+    const DWORD type = ButtonType(*w);
+    if (type == BS_CHECKBOX || type == BS_RADIOBUTTON || type == BS_3STATE) {
+        QSignalBlocker block(button);
+        if (auto* check = qobject_cast<QCheckBox*>(button)) {
+            static constexpr Qt::CheckState kBefore[] = {Qt::PartiallyChecked, Qt::Unchecked, Qt::Checked};
+            check->setCheckState(check->isTristate() ? kBefore[check->checkState()]
+                                                     : (check->isChecked() ? Qt::Unchecked : Qt::Checked));
+        } else {
+            button->setChecked(!button->isChecked());
+        }
+    } else if (type == BS_AUTORADIOBUTTON) {
+        button->setChecked(true);
+        UncheckGroup(*w);
+    }
+    NotifyParent(*w, BN_CLICKED);
+}
+
+QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
+    const DWORD type = p.style & BS_TYPEMASK;
+    QAbstractButton* button = nullptr;
+    switch (type) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE: {
+            auto* check = new QCheckBox(p.parentWidget);
+            check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            button = check;
+            break;
+        }
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: {
+            auto* radio = new QRadioButton(p.parentWidget);
+            radio->setAutoExclusive(false);
+            button = radio;
+            break;
+        }
+        case BS_GROUPBOX:
+            return new QGroupBox(p.parentWidget);
+        default: {
+            auto* push = new QPushButton(p.parentWidget);
+            push->setAutoDefault(false);
+            push->setDefault(type == BS_DEFPUSHBUTTON);
+            button = push;
+            break;
+        }
+    }
+    const HWND h = w.handle;
+    QObject::connect(button, &QAbstractButton::clicked, [h, button] { Clicked(h, button); });
+    return button;
+}
+
+LRESULT SetText(WindowObject& w, LPARAM text) {
+    DefaultWindowProc(w, WM_SETTEXT, 0, text);
+    if (auto* button = WidgetAs<QAbstractButton>(w))
+        button->setText(ToQString(w.text));
+    else if (auto* group = WidgetAs<QGroupBox>(w))
+        group->setTitle(ToQString(w.text));
+    return TRUE;
+}
+
+LRESULT GetCheck(WindowObject& w) {
+    auto* button = WidgetAs<QAbstractButton>(w);
+    if (auto* check = qobject_cast<QCheckBox*>(button))
+        return check->checkState() == Qt::Checked            ? BST_CHECKED
+               : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                             : BST_UNCHECKED;
+    return button && button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+LRESULT SetCheck(WindowObject& w, WPARAM state) {
+    auto* button = WidgetAs<QAbstractButton>(w);
+    if (auto* check = qobject_cast<QCheckBox*>(button))
+        check->setCheckState(state == BST_CHECKED                                ? Qt::Checked
+                             : state == BST_INDETERMINATE && check->isTristate() ? Qt::PartiallyChecked
+                                                                                 : Qt::Unchecked);
+    else if (button && button->isCheckable())
+        button->setChecked(state == BST_CHECKED);
+    return 0;
+}
+
+LRESULT Click(WindowObject& w) {
+    auto* button = WidgetAs<QAbstractButton>(w);
+    if (button && button->isEnabled()) button->click();
+    return 0;
+}
+
+LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            return SetText(w, lParam);
+        case BM_GETCHECK:
+            return GetCheck(w);
+        case BM_SETCHECK:
+            return SetCheck(w, wParam);
+        case BM_CLICK:
+            return Click(w);
+        case WM_SETFOCUS:
+            NotifyParent(w, BN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, BN_KILLFOCUS);
+            break;
+        default:
+            break;
+    }
+    return DefaultWindowProc(w, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterButtonClass() { RegisterControlClass({"Button", CreateButton, ButtonProc}); }
+
+}  // namespace platform::ui

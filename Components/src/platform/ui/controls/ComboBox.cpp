@@ -1,0 +1,223 @@
+// The "ComboBox" class over a Qt combo box: a drop-down list, or with an edit for CBS_DROPDOWN and
+// CBS_SIMPLE. Its list gets a handle of its own ("ComboLBox") when it first drops down. Changes made
+// by messages notify nobody, as on Windows.
+#include "platform/ui/controls/ComboBox.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <climits>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/ItemList.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+using gdi::FromQString;
+using gdi::ToQString;
+
+struct ComboState : ClassState {
+    HWND list = nullptr;
+    size_t limit = 0;
+};
+
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget(HWND handle, QWidget* parent) : QComboBox(parent), m_handle(handle) {}
+
+    void showPopup() override {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w) return;
+        ComboState& state = StateOf<ComboState>(*w);
+        if (!IsWindow(state.list))
+            state.list = AttachWidget(view(), view()->viewport(), "ComboLBox", m_handle, WS_VSCROLL);
+        NotifyParent(*w, CBN_DROPDOWN);
+        // The list asks its combo box for its colours before it shows, as on Windows.
+        const HDC dc = GetDC(state.list);
+        SendMessage(m_handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(state.list));
+        ReleaseDC(state.list, dc);
+        QComboBox::showPopup();
+        // Qt widens the list to its longest item; a Windows drop-down is as wide as its combo box.
+        if (QWidget* popup = view()->window(); popup != window()) popup->resize(width(), popup->height());
+    }
+
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (WindowObject* w = FindWindow(m_handle)) NotifyParent(*w, CBN_CLOSEUP);
+    }
+
+private:
+    HWND m_handle;
+};
+
+QWidget* CreateComboBox(WindowObject& w, const CreateParams& p) {
+    auto* combo = new ComboWidget(w.handle, p.parentWidget);
+    const DWORD type = p.style & 0x3;
+    combo->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(30);
+    combo->view()->setTextElideMode(Qt::ElideNone);
+    const HWND h = w.handle;
+    QObject::connect(combo, &QComboBox::activated, [h] {
+        if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_SELCHANGE);
+    });
+    w.keys = combo->lineEdit();
+    if (QLineEdit* edit = combo->lineEdit())
+        QObject::connect(edit, &QLineEdit::textEdited, [h] {
+            if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_EDITCHANGE);
+        });
+    return combo;
+}
+
+// The combo box as a message finds it.
+struct Combo {
+    WindowObject& w;
+    QComboBox* combo;
+    QAbstractItemModel* model;
+    int count;
+
+    bool Has(int row) const { return row >= 0 && row < count; }
+    // A change Qt would report as the user's.
+    template <class Change>
+    void Quietly(Change&& change) {
+        QSignalBlocker block(combo);
+        change();
+    }
+};
+
+// Row -1 is the end; a sorted combo box finds the place itself when adding.
+LRESULT InsertString(Combo& c, int row, const char* text, bool add) {
+    int r = -1;
+    // Qt selects the first item put into an empty combo box; a Windows one stays unselected.
+    const int selected = c.combo->currentIndex();
+    c.Quietly([&] {
+        r = add ? InsertItem(c.model, -1, text, c.w.style & CBS_SORT) : InsertItem(c.model, row, text, false);
+        if (selected < 0) c.combo->setCurrentIndex(-1);
+    });
+    return r < 0 ? CB_ERR : r;
+}
+
+LRESULT DeleteString(Combo& c, int row) {
+    if (!c.Has(row)) return CB_ERR;
+    c.Quietly([&] { c.combo->removeItem(row); });
+    return c.count - 1;
+}
+
+LRESULT SetCurSel(Combo& c, int row) {
+    c.Quietly([&] { c.combo->setCurrentIndex(c.Has(row) ? row : -1); });
+    return c.Has(row) ? row : CB_ERR;
+}
+
+LRESULT GetItemText(Combo& c, int row, LPARAM buffer) {
+    if (!c.Has(row)) return CB_ERR;
+    return CopyText(ItemText(c.model, row, c.combo->modelColumn()), static_cast<WPARAM>(-1) >> 1, buffer);
+}
+
+LRESULT GetItemTextLength(Combo& c, int row) {
+    if (!c.Has(row)) return CB_ERR;
+    return static_cast<LRESULT>(ItemText(c.model, row, c.combo->modelColumn()).size());
+}
+
+LRESULT SelectString(Combo& c, int after, const char* text) {
+    const int r = FindItem(c.model, after, text, false);
+    if (r < 0) return CB_ERR;
+    c.Quietly([&] { c.combo->setCurrentIndex(r); });
+    return r;
+}
+
+LRESULT ShowDropDown(Combo& c, bool show) {
+    if (show)
+        c.combo->showPopup();
+    else
+        c.combo->hidePopup();
+    return TRUE;
+}
+
+// 0 lifts the limit, to the longest text a Qt line edit takes.
+LRESULT LimitText(Combo& c, WPARAM characters) {
+    StateOf<ComboState>(c.w).limit = characters;
+    if (c.combo->lineEdit())
+        c.combo->lineEdit()->setMaxLength(characters ? static_cast<int>(std::min<WPARAM>(characters, INT_MAX))
+                                                     : 32767);
+    return TRUE;
+}
+
+// Only the edit of a combo box has a text of its own.
+LRESULT SetText(Combo& c, LPARAM text) {
+    if (!c.combo->isEditable()) return CB_ERR;
+    DefaultWindowProc(c.w, WM_SETTEXT, 0, text);
+    c.combo->setEditText(ToQString(c.w.text));
+    return TRUE;
+}
+
+LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* combo = WidgetAs<QComboBox>(w);
+    if (!combo) return DefaultWindowProc(w, message, wParam, lParam);
+    Combo c{w, combo, combo->model(), combo->count()};
+    const int row = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    switch (message) {
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING:
+            return InsertString(c, row, TextArg(lParam), message == CB_ADDSTRING);
+        case CB_DELETESTRING:
+            return DeleteString(c, row);
+        case CB_RESETCONTENT:
+            c.Quietly([&] { combo->clear(); });
+            return 0;
+        case CB_GETCOUNT:
+            return c.count;
+        case CB_GETCURSEL:
+            return combo->currentIndex();
+        case CB_SETCURSEL:
+            return SetCurSel(c, row);
+        case CB_GETLBTEXT:
+            return GetItemText(c, row, lParam);
+        case CB_GETLBTEXTLEN:
+            return GetItemTextLength(c, row);
+        case CB_FINDSTRING:
+        case CB_FINDSTRINGEXACT: {
+            const int r = FindItem(c.model, row, TextArg(lParam), message == CB_FINDSTRINGEXACT);
+            return r < 0 ? CB_ERR : r;
+        }
+        case CB_SELECTSTRING:
+            return SelectString(c, row, TextArg(lParam));
+        case CB_GETITEMDATA:
+            return c.Has(row) ? ItemData(c.model, row) : CB_ERR;
+        case CB_SETITEMDATA:
+            return c.Has(row) ? SetItemData(c.model, row, lParam) : CB_ERR;
+        case CB_SHOWDROPDOWN:
+            return ShowDropDown(c, wParam != 0);
+        case CB_GETDROPPEDSTATE:
+            return combo->view()->isVisible() ? TRUE : FALSE;
+        case CB_LIMITTEXT:
+            return LimitText(c, wParam);
+        case WM_SETTEXT:
+            return SetText(c, lParam);
+        case WM_GETTEXT:
+            return CopyText(FromQString(combo->currentText()), wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(FromQString(combo->currentText()).size());
+        case WM_CTLCOLORLISTBOX:
+            if (w.parent) return SendMessage(w.parent, message, wParam, lParam);
+            break;
+        case WM_SETFOCUS:
+            NotifyParent(w, CBN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, CBN_KILLFOCUS);
+            break;
+        default:
+            break;
+    }
+    return DefaultWindowProc(w, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterComboBoxClass() { RegisterControlClass({"ComboBox", CreateComboBox, ComboProc}); }
+
+}  // namespace platform::ui

@@ -1,0 +1,201 @@
+// The "Edit" class: a line edit, or a plain text edit for ES_MULTILINE, whose text reads with CR LF
+// line ends as on Windows.
+#include "platform/ui/controls/Edit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+#include <climits>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+using gdi::FromQString;
+using gdi::ToQString;
+
+std::string CrLfToLf(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+    return out;
+}
+
+std::string LfToCrLf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+struct EditState : ClassState {
+    size_t limit = 30000;
+};
+
+QWidget* CreateMultiLine(WindowObject& w, const CreateParams& p) {
+    auto* edit = new QPlainTextEdit(p.parentWidget);
+    edit->setReadOnly(p.style & ES_READONLY);
+    edit->setLineWrapMode((p.style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                    : QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy((p.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    w.client = edit->viewport();
+    const HWND h = w.handle;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [h, edit] {
+        WindowObject* o = FindWindow(h);
+        if (!o) return;
+        const size_t limit = StateOf<EditState>(*o).limit;
+        const QString text = edit->toPlainText();
+        if (static_cast<size_t>(text.size()) > limit) {
+            // The limit holds for typing and pasting alike: cut what went past it.
+            QSignalBlocker block(edit);
+            edit->setPlainText(text.left(static_cast<qsizetype>(limit)));
+            edit->moveCursor(QTextCursor::End);
+            NotifyParent(*o, EN_MAXTEXT);
+        }
+        if (WindowObject* again = FindWindow(h)) NotifyParent(*again, EN_CHANGE);
+    });
+    return edit;
+}
+
+QWidget* CreateEdit(WindowObject& w, const CreateParams& p) {
+    if (p.style & ES_MULTILINE) return CreateMultiLine(w, p);
+    auto* edit = new QLineEdit(p.parentWidget);
+    edit->setReadOnly(p.style & ES_READONLY);
+    edit->setMaxLength(30000);
+    if (p.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+    if (p.style & ES_NUMBER)
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setAlignment((p.style & ES_CENTER)  ? Qt::AlignHCenter
+                       : (p.style & ES_RIGHT) ? Qt::AlignRight
+                                              : Qt::AlignLeft);
+    const HWND h = w.handle;
+    QObject::connect(edit, &QLineEdit::textChanged, [h] {
+        if (WindowObject* o = FindWindow(h)) NotifyParent(*o, EN_CHANGE);
+    });
+    return edit;
+}
+
+// The edit's widget: one of the two is set.
+struct EditWidgets {
+    QLineEdit* line;
+    QPlainTextEdit* multi;
+};
+
+LRESULT SetText(WindowObject& w, EditWidgets e, LPARAM text) {
+    DefaultWindowProc(w, WM_SETTEXT, 0, text);
+    if (e.line) e.line->setText(ToQString(w.text));
+    if (e.multi) e.multi->setPlainText(ToQString(CrLfToLf(w.text)));
+    return TRUE;
+}
+
+std::string Text(const WindowObject& w, EditWidgets e) {
+    return e.line    ? FromQString(e.line->text())
+           : e.multi ? LfToCrLf(FromQString(e.multi->toPlainText()))
+                     : w.text;
+}
+
+LRESULT LimitText(WindowObject& w, EditWidgets e, WPARAM characters) {
+    const size_t limit = characters ? characters : 0x7FFFFFFE;
+    StateOf<EditState>(w).limit = limit;
+    if (e.line) e.line->setMaxLength(static_cast<int>(std::min<size_t>(limit, INT_MAX)));
+    return 0;
+}
+
+LRESULT SetReadOnly(WindowObject& w, EditWidgets e, bool readOnly) {
+    if (e.line) e.line->setReadOnly(readOnly);
+    if (e.multi) e.multi->setReadOnly(readOnly);
+    if (readOnly)
+        w.style |= ES_READONLY;
+    else
+        w.style &= ~ES_READONLY;
+    return TRUE;
+}
+
+// A start below 0 removes the selection; an end below 0 is the end of the text.
+LRESULT SetSelection(EditWidgets e, int start, int end) {
+    if (e.line) {
+        if (start < 0)
+            e.line->deselect();
+        else
+            e.line->setSelection(start, (end < 0 ? static_cast<int>(e.line->text().size()) : end) - start);
+    }
+    if (e.multi) {
+        QTextCursor cursor = e.multi->textCursor();
+        if (start < 0) {
+            cursor.clearSelection();
+        } else {
+            const int length = static_cast<int>(e.multi->toPlainText().size());
+            cursor.setPosition(std::min(start, length));
+            cursor.setPosition(end < 0 ? length : std::min(end, length), QTextCursor::KeepAnchor);
+        }
+        e.multi->setTextCursor(cursor);
+    }
+    return 0;
+}
+
+LRESULT GetSelection(EditWidgets e, WPARAM startOut, LPARAM endOut) {
+    int start = 0, end = 0;
+    if (e.line) {
+        start = e.line->hasSelectedText() ? e.line->selectionStart() : e.line->cursorPosition();
+        end = e.line->hasSelectedText() ? e.line->selectionEnd() : start;
+    } else if (e.multi) {
+        start = e.multi->textCursor().selectionStart();
+        end = e.multi->textCursor().selectionEnd();
+    }
+    if (startOut) *reinterpret_cast<DWORD*>(startOut) = static_cast<DWORD>(start);
+    if (endOut) *reinterpret_cast<DWORD*>(endOut) = static_cast<DWORD>(end);
+    return MAKELONG(start, end);
+}
+
+LRESULT ReplaceSelection(EditWidgets e, const char* text) {
+    if (e.line) e.line->insert(ToQString(text));
+    if (e.multi) e.multi->insertPlainText(ToQString(CrLfToLf(text)));
+    return 0;
+}
+
+LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    const EditWidgets e{WidgetAs<QLineEdit>(w), WidgetAs<QPlainTextEdit>(w)};
+    switch (message) {
+        case WM_SETTEXT:
+            return SetText(w, e, lParam);
+        case WM_GETTEXT:
+            return CopyText(Text(w, e), wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(Text(w, e).size());
+        case EM_LIMITTEXT:
+            return LimitText(w, e, wParam);
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(StateOf<EditState>(w).limit);
+        case EM_SETREADONLY:
+            return SetReadOnly(w, e, wParam != 0);
+        case EM_SETSEL:
+            return SetSelection(e, static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                                static_cast<int>(lParam));
+        case EM_GETSEL:
+            return GetSelection(e, wParam, lParam);
+        case EM_REPLACESEL:
+            return ReplaceSelection(e, TextArg(lParam));
+        case WM_SETFOCUS:
+            NotifyParent(w, EN_SETFOCUS);
+            break;
+        case WM_KILLFOCUS:
+            NotifyParent(w, EN_KILLFOCUS);
+            break;
+        default:
+            break;
+    }
+    return DefaultWindowProc(w, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterEditClass() { RegisterControlClass({"Edit", CreateEdit, EditProc}); }
+
+}  // namespace platform::ui

@@ -1,0 +1,241 @@
+// The tooltip class over a frameless tool-tip widget that paints its tool's text itself. A tip
+// shows its tool on TTM_TRACKACTIVATE, where TTM_TRACKPOSITION puts it.
+#include "platform/ui/controls/ToolTip.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+using gdi::ToQString;
+
+struct Tool {
+    UINT flags;
+    HWND window;
+    UINT_PTR id;
+    std::string text;
+};
+
+struct ToolTipState : ClassState {
+    std::vector<Tool> tools;
+    COLORREF background = GetSysColor(COLOR_INFOBK);
+    COLORREF foreground = GetSysColor(COLOR_INFOTEXT);
+    RECT margin{0, 0, 0, 0};
+    int maxWidth = -1;
+    bool active = true;
+    bool tracking = false;
+    size_t trackedTool = 0;
+    QPoint position;
+
+    const std::string& TrackedText() const {
+        static const std::string kNone;
+        return trackedTool < tools.size() ? tools[trackedTool].text : kNone;
+    }
+};
+
+// Room between the tip's edge and its text besides the margins.
+constexpr int kTipPaddingX = 2;
+constexpr int kTipPaddingY = 1;
+
+class ToolTipWidget : public QWidget {
+public:
+    ToolTipWidget(HWND handle, QWidget* parent)
+        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          m_handle(handle) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w) return;
+        const ToolTipState& s = StateOf<ToolTipState>(*w);
+        QPainter p(this);
+        p.fillRect(rect(), gdi::ToQColor(s.background));
+        p.setPen(gdi::ToQColor(s.foreground));
+        if (w->style & WS_BORDER) p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setFont(font());
+        const int flags = (w->style & TTS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+        p.drawText(rect().adjusted(kTipPaddingX + s.margin.left, kTipPaddingY + s.margin.top,
+                                   -(kTipPaddingX + s.margin.right), -(kTipPaddingY + s.margin.bottom)),
+                   flags | Qt::AlignLeft | Qt::AlignTop | (s.maxWidth >= 0 ? Qt::TextWordWrap : 0),
+                   ToQString(s.TrackedText()));
+    }
+
+private:
+    HWND m_handle;
+};
+
+QWidget* CreateToolTip(WindowObject& w, const CreateParams& p) {
+    return new ToolTipWidget(w.handle, p.parentWidget);
+}
+
+Tool* FindTool(ToolTipState& s, const TOOLINFO* info, size_t* index = nullptr) {
+    if (!info) return nullptr;
+    for (size_t i = 0; i < s.tools.size(); ++i)
+        if (s.tools[i].window == info->hwnd && s.tools[i].id == info->uId) {
+            if (index) *index = i;
+            return &s.tools[i];
+        }
+    return nullptr;
+}
+
+std::string ToolText(const TOOLINFO* info) {
+    // LPSTR_TEXTCALLBACK is -1: the tip has no text of its own.
+    if (!info || !info->lpszText || reinterpret_cast<std::intptr_t>(info->lpszText) == -1) return {};
+    return info->lpszText;
+}
+
+// Sizes the tip to its tracked tool's text at the tracking position.
+void LayOutTip(WindowObject& w) {
+    ToolTipState& s = StateOf<ToolTipState>(w);
+    QWidget* widget = w.widget;
+    if (!widget) return;
+    const QString text = ToQString(s.TrackedText());
+    const QFontMetrics m(widget->font());
+    const int flags = (w.style & TTS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+    QRect bound = s.maxWidth >= 0
+                      ? m.boundingRect(QRect(0, 0, s.maxWidth, 100000), flags | Qt::TextWordWrap, text)
+                      : m.boundingRect(QRect(0, 0, 100000, 100000), flags, text);
+    const int width = bound.width() + 2 * kTipPaddingX + s.margin.left + s.margin.right;
+    const int height = bound.height() + 2 * kTipPaddingY + s.margin.top + s.margin.bottom;
+    widget->setGeometry(s.position.x(), s.position.y(), std::max(width, 1), std::max(height, 1));
+    widget->update();
+}
+
+bool IsShown(const WindowObject& w) { return w.widget && w.widget->isVisible(); }
+
+void Hide(WindowObject& w) {
+    if (w.widget) w.widget->hide();
+}
+
+void Repaint(WindowObject& w) {
+    if (w.widget) w.widget->update();
+}
+
+LRESULT AddTool(ToolTipState& s, const TOOLINFO* info) {
+    if (!info) return FALSE;
+    if (Tool* tool = FindTool(s, info))
+        tool->text = ToolText(info);
+    else
+        s.tools.push_back({info->uFlags, info->hwnd, info->uId, ToolText(info)});
+    return TRUE;
+}
+
+LRESULT DeleteTool(WindowObject& w, ToolTipState& s, const TOOLINFO* info) {
+    size_t index = 0;
+    if (FindTool(s, info, &index)) {
+        s.tools.erase(s.tools.begin() + static_cast<std::ptrdiff_t>(index));
+        if (s.trackedTool == index) Hide(w);
+    }
+    return 0;
+}
+
+LRESULT UpdateText(WindowObject& w, ToolTipState& s, const TOOLINFO* info) {
+    if (Tool* tool = FindTool(s, info)) {
+        tool->text = ToolText(info);
+        if (IsShown(w)) LayOutTip(w);
+    }
+    return 0;
+}
+
+// The tool's text into the buffer info names, of `size` characters (80 when 0).
+LRESULT GetText(ToolTipState& s, WPARAM size, const TOOLINFO* info) {
+    Tool* tool = FindTool(s, info);
+    if (!tool || !info->lpszText) return 0;
+    return CopyText(tool->text, size ? size : 80, reinterpret_cast<LPARAM>(info->lpszText));
+}
+
+LRESULT TrackPosition(WindowObject& w, ToolTipState& s, QPoint position) {
+    s.position = position;
+    if (IsShown(w)) w.widget->move(s.position);
+    return 0;
+}
+
+LRESULT TrackActivate(WindowObject& w, ToolTipState& s, bool activate, const TOOLINFO* info) {
+    size_t index = 0;
+    if (!activate) {
+        s.tracking = false;
+        Hide(w);
+    } else if (FindTool(s, info, &index) && s.active) {
+        s.tracking = true;
+        s.trackedTool = index;
+        LayOutTip(w);
+        if (w.widget) w.widget->show();
+    }
+    return 0;
+}
+
+LRESULT Activate(WindowObject& w, ToolTipState& s, bool active) {
+    s.active = active;
+    if (!s.active) Hide(w);
+    return 0;
+}
+
+LRESULT SetColour(WindowObject& w, COLORREF& colour, WPARAM value) {
+    colour = static_cast<COLORREF>(value);
+    Repaint(w);
+    return 0;
+}
+
+LRESULT SetFont(WindowObject& w, WPARAM font, LPARAM redraw) {
+    const LRESULT r = DefaultWindowProc(w, WM_SETFONT, font, redraw);
+    if (IsShown(w)) LayOutTip(w);
+    return r;
+}
+
+LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ToolTipState& s = StateOf<ToolTipState>(w);
+    const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
+    switch (message) {
+        case TTM_ADDTOOL:
+            return AddTool(s, info);
+        case TTM_DELTOOL:
+            return DeleteTool(w, s, info);
+        case TTM_GETTOOLCOUNT:
+            return static_cast<LRESULT>(s.tools.size());
+        case TTM_UPDATETIPTEXT:
+            return UpdateText(w, s, info);
+        case TTM_GETTEXT:
+            return GetText(s, wParam, info);
+        case TTM_TRACKPOSITION:
+            return TrackPosition(w, s, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        case TTM_TRACKACTIVATE:
+            return TrackActivate(w, s, wParam != 0, info);
+        case TTM_ACTIVATE:
+            return Activate(w, s, wParam != 0);
+        case TTM_SETMAXTIPWIDTH:
+            return std::exchange(s.maxWidth, static_cast<int>(lParam));
+        case TTM_GETMAXTIPWIDTH:
+            return s.maxWidth;
+        case TTM_SETTIPBKCOLOR:
+            return SetColour(w, s.background, wParam);
+        case TTM_SETTIPTEXTCOLOR:
+            return SetColour(w, s.foreground, wParam);
+        case TTM_GETTIPBKCOLOR:
+            return s.background;
+        case TTM_GETTIPTEXTCOLOR:
+            return s.foreground;
+        case TTM_SETMARGIN:
+            if (lParam) s.margin = *reinterpret_cast<const RECT*>(lParam);
+            return 0;
+        case TTM_GETMARGIN:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = s.margin;
+            return 0;
+        case WM_SETFONT:
+            return SetFont(w, wParam, lParam);
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterToolTipClass() { RegisterControlClass({TOOLTIPS_CLASS, CreateToolTip, ToolTipProc}); }
+
+}  // namespace platform::ui

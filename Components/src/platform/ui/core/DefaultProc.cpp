@@ -1,0 +1,96 @@
+// The processing every window class falls back on, and the calls that read and write a window's text
+// through its messages.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+// The widget's font as a font object the window keeps (its WM_SETFONT font, or a default one).
+HFONT WindowFont(WindowObject& window) {
+    return window.font ? window.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+}  // namespace
+
+LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            w.text = TextArg(lParam);
+            if (!w.IsChild() && w.widget) w.widget->setWindowTitle(gdi::ToQString(w.text));
+            return TRUE;
+        case WM_GETTEXT:
+            return CopyText(w.text, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w.text.size());
+        case WM_SETFONT:
+            w.font = reinterpret_cast<HFONT>(wParam);
+            if (w.widget) w.widget->setFont(gdi::ToQFont(WindowFont(w)));
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w.font);
+        case WM_CLOSE:
+            DestroyWindow(w.handle);
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_PAINT:
+        case WM_SIZE:
+            w.passToQt = true;
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        default:
+            return 0;
+    }
+}
+
+void NotifyParent(WindowObject& control, WORD code) {
+    if (!control.parent || control.dead || control.creating) return;
+    SendMessage(control.parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control.id), code),
+                reinterpret_cast<LPARAM>(control.handle));
+}
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+    auto* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0) return 0;
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+}  // namespace platform::ui
+
+BOOL SetWindowText(HWND window, const char* text) {
+    return IsWindow(window) && SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+int GetWindowText(HWND window, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    return static_cast<int>(
+        SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND window) { return static_cast<int>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0)); }

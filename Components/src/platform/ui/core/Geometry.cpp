@@ -1,0 +1,173 @@
+// Where windows are and whether they show: positions, sizes, client rectangles, coordinates,
+// visibility, enabling, repainting, and the screen's metrics.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+// Child positions are in the parent's client coordinates, which start below anything the parent's
+// widget puts around its client widget.
+QPoint ParentOffset(WindowObject& w) {
+    WindowObject* p = FindWindow(w.parent);
+    if (!w.IsChild() || !p || !p->Client() || p->Client() == p->widget.data()) return {};
+    return p->Client()->mapTo(p->widget.data(), QPoint(0, 0));
+}
+
+}  // namespace
+
+void MoveWidget(WindowObject& w, int x, int y) { w.widget->move(QPoint(x, y) + ParentOffset(w)); }
+
+void ResizeWidget(WindowObject& w, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!w.IsChild() && !(w.style & WS_THICKFRAME) && w.widget->windowType() != Qt::ToolTip)
+        w.widget->setFixedSize(width, height);
+    else
+        w.widget->resize(width, height);
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+BOOL ShowWindow(HWND window, int command) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget) return FALSE;
+    const BOOL wasVisible = !w->widget->isHidden();
+    if (command == SW_HIDE) {
+        w->widget->hide();
+        w->style &= ~WS_VISIBLE;
+    } else {
+        if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE)
+            w->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->widget->show();
+        w->style |= WS_VISIBLE;
+    }
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    WindowObject* w = FindWindow(window);
+    return w && w->widget && w->widget->isVisible();
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget) return FALSE;
+    const BOOL wasDisabled = w->widget->testAttribute(Qt::WA_ForceDisabled);
+    w->widget->setEnabled(enable != FALSE);
+    if (enable)
+        w->style &= ~WS_DISABLED;
+    else
+        w->style |= WS_DISABLED;
+    if (wasDisabled == (enable != FALSE)) Dispatch(*w, WM_ENABLE, enable, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    WindowObject* w = FindWindow(window);
+    return w && w->widget && !w->widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget) return FALSE;
+    if (!(flags & SWP_NOMOVE)) MoveWidget(*w, x, y);
+    if (!(flags & SWP_NOSIZE)) ResizeWidget(*w, width, height);
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) w->widget->raise();
+    if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget || !rect) return FALSE;
+    const QRect r = w->IsChild() ? QRect(w->widget->mapToGlobal(QPoint(0, 0)), w->widget->size())
+                                 : w->widget->frameGeometry();
+    *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->Client() || !rect) return FALSE;
+    *rect = {0, 0, w->Client()->width(), w->Client()->height()};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->Client() || !point) return FALSE;
+    const QPoint p = w->Client()->mapToGlobal(QPoint(point->x, point->y));
+    *point = {p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->Client() || !point) return FALSE;
+    const QPoint p = w->Client()->mapFromGlobal(QPoint(point->x, point->y));
+    *point = {p.x(), p.y()};
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    if (!points) return 0;
+    for (UINT i = 0; i < count; ++i) {
+        if (from) ClientToScreen(from, &points[i]);
+        if (to) ScreenToClient(to, &points[i]);
+    }
+    return 1;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->Client()) return FALSE;
+    if (rect)
+        w->Client()->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    else
+        w->Client()->update();
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->Client()) return FALSE;
+    w->Client()->repaint();
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    QStyle* style = QApplication::style();
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CYSCREEN: {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (!screen) return 0;
+            return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
+        }
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CXHTHUMB:
+        case SM_CYVSCROLL:
+            return style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
+        case SM_CYCAPTION:
+            return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        default:
+            return 0;
+    }
+}

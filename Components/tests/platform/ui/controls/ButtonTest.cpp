@@ -1,0 +1,29 @@
+#include "platform/ui/controls/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ControlDialog.h"
+
+namespace {
+
+using platform::ui::WidgetOf;
+using testing_support::WindowText;
+
+TEST_F(Controls, AutoRadioButtonsAreExclusiveWithinTheirGroup) {
+    const struct {
+        int click;
+        UINT first, second, other;
+    } steps[] = {{14, 1, 0, 0}, {15, 0, 1, 0}, {16, 0, 1, 1}, {14, 1, 0, 1}};
+    for (const auto& s : steps) {
+        QTest::mouseClick(WidgetOf(GetDlgItem(h, s.click)), Qt::LeftButton);
+        EXPECT_EQ(IsDlgButtonChecked(h, 14), s.first) << s.click;
+        EXPECT_EQ(IsDlgButtonChecked(h, 15), s.second) << s.click;
+        EXPECT_EQ(IsDlgButtonChecked(h, 16), s.other) << s.click;
+        EXPECT_EQ(impl.commands.back().id, s.click);
+    }
+    EXPECT_EQ(WindowText(GetDlgItem(h, 17)), "Группа");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "platform/ui/controls/ComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ControlDialog.h"
+
+namespace {
+
+using platform::ui::WidgetOf;
+using testing_support::WindowText;
+
+TEST_F(Controls, ComboBoxSortsKeepsItemDataAndReportsTheUsersChoice) {
+    const HWND combo = GetDlgItem(h, 12);
+    for (const char* item : {"Юг", "Альфа", "бета"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    char text[32] = {};
+    const char* expected[] = {"Альфа", "бета", "Юг"};
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, expected[i]);
+    }
+    EXPECT_EQ(SendMessage(combo, CB_SETITEMDATA, 2, 1234), 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 2, 0), 1234);
+    EXPECT_EQ(
+        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("БЕТА")), 1);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(Notified(12, CBN_SELCHANGE), 0u) << "a selection by message notifies nobody";
+    EXPECT_EQ(WindowText(combo), "Альфа");
+    QTest::keyClick(WidgetOf(combo), Qt::Key_Down);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Notified(12, CBN_SELCHANGE), 1u);
+    EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(text)), CB_ERR);
+}
+
+}  // namespace
