@@ -13,10 +13,10 @@
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
-#include "terminal/tables/BerkeleyStore.h"
 #include "terminal/tables/DataSource.h"
-#include "terminal/tables/DiskTableFile.h"
-#include "terminal/tables/TableFilter.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/storage/BerkeleyStore.h"
+#include "terminal/tables/storage/DiskTableFile.h"
 
 namespace QvDb2 {
 

@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "terminal/tables/Properties.h"
-#include "terminal/tables/Row.h"
-#include "terminal/tables/RowSet.h"
-#include "terminal/tables/TableRepresentationBase.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/tables/values/Properties.h"
+#include "terminal/tables/values/Row.h"
+#include "terminal/tables/values/RowSet.h"
 
 namespace Win32 {
 class CLogFile;
