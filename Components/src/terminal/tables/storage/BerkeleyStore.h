@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/tables/Table.h"
+#include "terminal/tables/storage/TableStore.h"
 
 class Db;
 

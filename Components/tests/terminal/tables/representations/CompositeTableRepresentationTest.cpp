@@ -10,6 +10,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/representations/CompositeTableRepresentation.h"
 #include "terminal/tables/representations/RepresentationTestSupport.h"
+#include "terminal/tables/values/RowSet.h"
 
 using namespace tables_test;
 using QvDb2::CColumn;

@@ -11,6 +11,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/representations/RepresentationTestSupport.h"
 #include "terminal/tables/representations/TableRepresentation.h"
+#include "terminal/tables/values/RowSet.h"
 
 using namespace tables_test;
 using QvDb2::CRow;
