@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "terminal/tables/CompositeTableRepresentation.h"
 #include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tables/TableFilter.h"
-#include "terminal/tables/TableRepresentation.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/representations/CompositeTableRepresentation.h"
+#include "terminal/tables/representations/TableRepresentation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tables/TableFilter.h"
+#include "terminal/tables/filters/TableFilter.h"
 
 namespace {
 

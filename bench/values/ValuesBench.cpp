@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/tables/FilterCondition.h"
-#include "terminal/tables/Row.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tables/VarType.h"
+#include "terminal/tables/filters/FilterCondition.h"
+#include "terminal/tables/values/Row.h"
+#include "terminal/tables/values/VarType.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal/tables/DiskTableFile.h"
+#include "terminal/tables/storage/DiskTableFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/disktable-fuzz-" + std::to_string(getpid());

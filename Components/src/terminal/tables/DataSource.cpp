@@ -7,6 +7,7 @@
 #include "platform/kernel/File.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
 
 namespace QvDb2 {
 
@@ -192,21 +193,15 @@ bool CDataSource::loadDbData(CTable& table, SLoadReport* report) {
     SLoadReport& r = report ? *report : local;
     r = SLoadReport();
     if (!table.IsDiskBased() || !table.IsStoring() || table.IsIndexTable()) return false;
-    table.m_recordCache.clear();
-    table.m_workingRows.clear();
+    table.m_storedRows.Forget();
     table.m_maxTxId = 0;
-    if (!table.m_database) return false;
+    if (!table.m_storedRows.IsOpen()) return false;
     try {
-        table.WalkRecords("CDataSource::loadDbData", [&](std::uint32_t recordNumber, const CRow& row) {
+        table.m_storedRows.Load("CDataSource::loadDbData", [&](const CRow& row) {
             table.UpdateMaxTxId(row);
-            // A second record of a key already loaded is not written by this system; the first stays.
-            table.m_recordCache.try_emplace(row.GetField(0).GetInt64(),
-                                            table.MakeCacheEntry(recordNumber, row));
             RaiseRowAdded(table, row);
             ++r.rowsLoaded;
-            return true;
         });
-        table.m_database->DropOlderFiles();
     } catch (...) {
         r.failed = true;
         try {

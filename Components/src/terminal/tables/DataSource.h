@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "terminal/tables/Properties.h"
-#include "terminal/tables/Row.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/values/Properties.h"
+#include "terminal/tables/values/Row.h"
 
 namespace QvDb2 {
 

@@ -1,38 +1,29 @@
 #include "terminal/tables/Table.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <iterator>
-
-#include <db_cxx.h>
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
-#include "terminal/foundation/LogFile.h"
-#include "terminal/tables/BerkeleyStore.h"
 #include "terminal/tables/DataSource.h"
-#include "terminal/tables/DiskTableFile.h"
-#include "terminal/tables/TableFilter.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/tables/storage/DiskTableFile.h"
+#include "terminal/tables/values/RowSet.h"
 
 namespace QvDb2 {
 
 namespace {
 
 volatile LONG g_tableCount = 0;
-// Created by the first disk-stored table that opens, released with the last table object.
-std::unique_ptr<Win32::CLogFile> g_storageLog;
 
 constexpr const char* kOrdersMark = "ORDERS_";
 
 bool IsIntegerKeyType(VARTYPE type) {
     return type == VT_I4 || type == VT_UI4 || type == VT_I8 || type == VT_UI8;
 }
-
-std::int64_t KeyOf(const CRow& row) { return row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0; }
 
 CVarType KeyValue(std::int64_t key) { return CVarType(static_cast<long long>(key)); }
 
@@ -73,9 +64,9 @@ CTable::CTable(CDataSource* dataSource, const char* name, const char* directory,
                bool keepsRows, bool diskStored)
     : CNamedObject(name ? name : ""),
       m_dataSource(dataSource),
-      m_directory(directory ? directory : ""),
+      m_storedRows(GetName(), directory ? directory : ""),
       m_isIndexTable(indexKeyColumn != -1),
-      m_indexKeyColumn(indexKeyColumn),
+      m_indexKeys(indexKeyColumn),
       m_keepsRows(keepsRows),
       m_diskStored(diskStored),
       m_keepsFinalOrders(GetName().find(kOrdersMark) != std::string::npos) {
@@ -92,29 +83,27 @@ CTable::~CTable() {
     m_rowSet.reset();
     m_changeValues.reset();
     m_changeMarks.reset();
-    m_database.reset();
-    if (InterlockedDecrement(&g_tableCount) == 0) g_storageLog.reset();
+    if (InterlockedDecrement(&g_tableCount) == 0) CStoredRows::ReleaseLog();
 }
 
-Win32::CLogFile* CTable::GetStorageErrorLog() { return g_storageLog.get(); }
+Win32::CLogFile* CTable::GetStorageErrorLog() { return CStoredRows::GetLog(); }
 
 long CTable::GetTableCount() { return g_tableCount; }
 
 int CTable::SetColumns(const CColumn* columns, int count) {
-    if (m_rowSet || m_database) return 0;
+    if (m_rowSet || m_storedRows.IsOpen()) return 0;
     m_columns.clear();
     m_dictionaries.clear();
     m_columnTypes.clear();
     m_acronyms.clear();
-    m_cachedColumns.clear();
     for (int i = 0; i < count; ++i) {
         const CColumn& c = columns[i];
         m_columns.push_back(c);
         m_dictionaries.push_back(c.GetProperty(COLUMN_LINKED).GetLong());
         m_columnTypes.push_back(static_cast<VARTYPE>(c.GetProperty(COLUMN_TYPE).GetULong()));
         m_acronyms[c.acronym] = i;
-        if (c.sort != 0 || c.filter != 0) m_cachedColumns.push_back(i);
     }
+    m_storedRows.SetColumns(m_columns);
     m_txIdColumn = GetColumnIndex("I_TXID", -1);
     return GetColumnCount();
 }
@@ -153,7 +142,7 @@ bool CTable::HasSameColumns(const CColumn* columns, int count) const {
 // ---- storage ----
 
 bool CTable::IsOpen() const {
-    if (m_diskStored) return m_database != nullptr;
+    if (m_diskStored) return m_storedRows.IsOpen();
     if (m_keepsRows) return m_rowSet != nullptr;
     return !m_columns.empty();
 }
@@ -170,27 +159,11 @@ bool CTable::Open() {
         if (!m_rowSet) m_rowSet = std::make_unique<CRowSet>(*this);
         result = m_rowSet != nullptr;
     }
-    if (m_diskStored) {
-        if (!g_storageLog)
-            g_storageLog =
-                std::make_unique<Win32::CLogFile>("bdberr", false, m_directory.c_str(), 0, nullptr);
-        try {
-            std::vector<std::string> older;
-            std::string path = ChooseTableFile(m_directory, GetName(), &older);
-            m_database = std::make_unique<CBerkeleyTableStore>(GetName(), path, std::move(older));
-            m_filePath = std::move(path);
-            m_recordCache.clear();
-            m_workingRows.clear();
-        } catch (...) {
-            // A database that did not open leaves the table closed.
-            LogStorageFailure();
-        }
-        result = m_database != nullptr;
-    }
+    if (m_diskStored) result = m_storedRows.Open();
     if (m_isIndexTable) {
         m_changeValues = std::make_unique<CRowSet>(*this);
         m_changeMarks = std::make_unique<CRowSet>(*this);
-        m_tradeBoardColumn = GetColumnIndex("TRADEBOARD", -1);
+        m_indexKeys.SetBoardColumn(GetColumnIndex("TRADEBOARD", -1));
     }
     if (m_dataSource) {
         m_dataSource->RaiseTableOpened(*this);
@@ -221,24 +194,11 @@ bool CTable::Close(bool deleteFile) {
         m_changeValues.reset();
         m_changeMarks.reset();
     }
-    if (m_database) {
-        try {
-            m_database->Close(deleteFile);
-        } catch (...) {
-            LogStorageFailure();
-        }
-        m_database.reset();
-    }
-    m_recordCache.clear();
-    m_workingRows.clear();
+    m_storedRows.Close(deleteFile);
     return true;
 }
 
-void CTable::AttachStore(std::unique_ptr<ITableStore> store) {
-    m_database = std::move(store);
-    m_recordCache.clear();
-    m_workingRows.clear();
-}
+void CTable::AttachStore(std::unique_ptr<ITableStore> store) { m_storedRows.Attach(std::move(store)); }
 
 bool CTable::SaveToDiskTable(const char* path) {
     m_diskTableError.clear();
@@ -395,7 +355,7 @@ bool CTable::insertRow(const CRow& row, bool silent) {
     bool result = true;
     if (m_keepsRows) {
         if (m_diskStored)
-            result = DiskInsertRow(row);
+            result = m_storedRows.Insert(row);
         else
             result = m_rowSet && m_rowSet->AddRow(row);
         if (!result) return false;
@@ -417,7 +377,9 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     const CRow* stored = nullptr;
     bool result = false;
     if (m_diskStored) {
-        result = DiskChangeRow(row, &stored, oldRow);
+        result = m_storedRows.Change(row, &stored, oldRow, [this](const CRow& current) {
+            return !m_keepsFinalOrders || acceptsOrderChange(current);
+        });
     } else {
         if (!m_rowSet) return false;
         if (m_keepsFinalOrders) {
@@ -446,7 +408,7 @@ bool CTable::deleteRow(const CRow& row, bool silent) {
     if (!m_keepsRows) return true;
     bool result = false;
     if (m_diskStored)
-        result = DiskDeleteRow(row);
+        result = m_storedRows.Delete(row);
     else
         result = m_rowSet && m_rowSet->DeleteRow(row);
     if (result && !silent)
@@ -460,24 +422,12 @@ bool CTable::clearRows() {
     if (m_isIndexTable) {
         if (m_changeValues) m_changeValues->Clear();
         if (m_changeMarks) m_changeMarks->Clear();
-        m_secondaryIndex.clear();
+        m_indexKeys.Clear();
     }
     if (result) ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableCleared(*this); });
     if (m_linked && !m_isIndexTable) m_linked->clearRows();
     if (!m_keepsRows) result = true;
-    if (m_diskStored) {
-        result = false;
-        if (m_database) {
-            try {
-                result = m_database->Reset();
-                m_recordCache.clear();
-                m_workingRows.clear();
-            } catch (...) {
-                LogStorageFailure();
-                result = false;
-            }
-        }
-    }
+    if (m_diskStored) result = m_storedRows.Reset();
     return result;
 }
 
@@ -490,8 +440,8 @@ bool CTable::notifyReloaded() {
 }
 
 const CRow& CTable::getConstRowRef(const CVarType& key) {
-    if (m_diskStored && m_database) {
-        if (const CRow* row = DiskFindRow(key.GetInt64(), "CTable::getConstRowRef")) return *row;
+    if (m_diskStored && m_storedRows.IsOpen()) {
+        if (const CRow* row = m_storedRows.Find(key.GetInt64(), "CTable::getConstRowRef")) return *row;
     }
     if (!m_rowSet) {
         // A table without rows answers as an empty row set would.
@@ -503,48 +453,9 @@ const CRow& CTable::getConstRowRef(const CVarType& key) {
 
 // ---- index tables ----
 
-std::int32_t CTable::LookUpIndexKey(const CRow& row, bool acceptI4, bool assign, bool* isNew) {
-    if (m_indexKeyColumn < 0 || static_cast<unsigned>(m_indexKeyColumn) >= row.GetFieldCount()) return -1;
-    const CVarType& nameField = row.GetField(static_cast<unsigned>(m_indexKeyColumn));
-    if (nameField.GetType() != VT_BSTR && !(acceptI4 && nameField.GetType() == VT_I4)) return -1;
-    const std::string name = nameField.GetString();
-    if (name.empty()) return -1;
-    std::string board;
-    if (m_tradeBoardColumn >= 0 && static_cast<unsigned>(m_tradeBoardColumn) < row.GetFieldCount())
-        board = row.GetField(static_cast<unsigned>(m_tradeBoardColumn)).GetString();
+std::int32_t CTable::assignIndexKey(const CRow& row, bool& isNew) { return m_indexKeys.Assign(row, isNew); }
 
-    auto byName = m_secondaryIndex.find(name);
-    if (byName == m_secondaryIndex.end()) {
-        if (!assign) return -1;
-        const std::int32_t key = m_nextIndexKey++;
-        m_secondaryIndex[name][board] = key;
-        if (isNew) *isNew = true;
-        return key;
-    }
-    auto& boards = byName->second;
-    if (board.empty() && !boards.empty()) {
-        if (isNew) *isNew = false;
-        return boards.begin()->second;
-    }
-    const auto byBoard = boards.find(board);
-    if (byBoard != boards.end()) {
-        if (isNew) *isNew = false;
-        return byBoard->second;
-    }
-    if (!assign) return -1;
-    const std::int32_t key = m_nextIndexKey++;
-    boards[board] = key;
-    if (isNew) *isNew = true;
-    return key;
-}
-
-std::int32_t CTable::assignIndexKey(const CRow& row, bool& isNew) {
-    return LookUpIndexKey(row, true, true, &isNew);
-}
-
-std::int32_t CTable::findIndexKey(const CRow& row) const {
-    return const_cast<CTable*>(this)->LookUpIndexKey(row, false, false, nullptr);
-}
+std::int32_t CTable::findIndexKey(const CRow& row) const { return m_indexKeys.Find(row); }
 
 void CTable::AddAuxRows(std::int64_t key) {
     CRow empty(GetColumnCount());
@@ -612,12 +523,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
 }
 
 std::int32_t CTable::FindIndexedKey(const char* name, const char* board) const {
-    if (!m_isIndexTable || m_secondaryIndex.empty()) return -1;
-    const auto byName = m_secondaryIndex.find(std::string_view(name ? name : ""));
-    if (byName == m_secondaryIndex.end()) return -1;
-    const std::string_view boardText = m_tradeBoardColumn >= 0 && board ? board : "";
-    const auto byBoard = byName->second.find(boardText);
-    return byBoard == byName->second.end() ? -1 : byBoard->second;
+    return m_isIndexTable ? m_indexKeys.Find(name, board) : -1;
 }
 
 CVarType CTable::GetAuxValue(std::int64_t key, int column, CVarType* mark) const {
@@ -675,16 +581,16 @@ bool CTable::UpdateColumnVisibility(unsigned column) {
 }
 
 std::uint32_t CTable::GetRowCount() const {
-    if (m_diskStored) return static_cast<std::uint32_t>(m_recordCache.size());
+    if (m_diskStored) return m_storedRows.GetCount();
     return m_rowSet ? m_rowSet->GetRowCount() : 0;
 }
 
 CRow CTable::GetRow(const CVarType& key) {
     constexpr const char* kWhere = "CTable::GetRow";
     if (m_diskStored) {
-        if (!m_database) throw Win32::CException(kWhere, "");
+        if (!m_storedRows.IsOpen()) throw Win32::CException(kWhere, "");
         CRow row;
-        if (!ReadRecord(key.GetInt64(), row, kWhere)) throw Win32::CException(kWhere, "");
+        if (!m_storedRows.Read(key.GetInt64(), row, kWhere)) throw Win32::CException(kWhere, "");
         return row;
     }
     if (!m_rowSet) throw Win32::CException(kWhere, "");
@@ -692,13 +598,13 @@ CRow CTable::GetRow(const CVarType& key) {
 }
 
 const CVarType& CTable::GetField(std::int64_t key, unsigned column) {
-    if ((!m_rowSet && !m_database) || !m_keepsRows)
+    if ((!m_rowSet && !m_storedRows.IsOpen()) || !m_keepsRows)
         throw Win32::CException("QvDb2::CTable::GetField", "Table doesn`t store data");
     return getConstRowRef(KeyValue(key)).GetField(column);
 }
 
 const CVarType& CTable::GetField(std::int64_t key, const char* acronym) {
-    if ((!m_rowSet && !m_database) || !m_keepsRows)
+    if ((!m_rowSet && !m_storedRows.IsOpen()) || !m_keepsRows)
         throw Win32::CException("QvDb2::CTable::GetField", "Table doesn`t store data");
     const int column = GetColumnIndex(acronym, -1);
     return getConstRowRef(KeyValue(key)).GetField(static_cast<unsigned>(column));
@@ -706,10 +612,10 @@ const CVarType& CTable::GetField(std::int64_t key, const char* acronym) {
 
 bool CTable::FindRow(CRow& row, CTableFilter& filter) {
     if (m_diskStored) {
-        if (!m_database) return false;
+        if (!m_storedRows.IsOpen()) return false;
         bool found = false;
         try {
-            WalkRecords("CTable::FindRow", [&](std::uint32_t, CRow& candidate) {
+            m_storedRows.Walk("CTable::FindRow", [&](std::uint32_t, CRow& candidate) {
                 found = filter.IsMatch(candidate, nullptr);
                 if (found) row = std::move(candidate);
                 return !found;
@@ -765,220 +671,17 @@ bool CTable::DeleteRowByKey(std::int64_t key) {
 
 bool CTable::Clear() { return m_dataSource && m_dataSource->Clear(*this); }
 
-// ---- disk-stored rows ----
-
-std::vector<unsigned char> CTable::EncodeRecord(const CRow& row, unsigned count) {
-    count = std::min(count, row.GetFieldCount());
-    // The record takes the row's size.
-    std::size_t size = 0;
-    for (unsigned i = 0; i < count; ++i) size += row.GetField(i).GetItemSize();
-    std::vector<unsigned char> record(size);
-    std::size_t used = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        int length = 0;
-        // Throws for a text too long for an item.
-        row.GetField(i).Serialize(record.data() + used, record.size() - used, &length);
-        used += static_cast<std::size_t>(length);
-    }
-    record.resize(used);
-    return record;
-}
-
-void CTable::ThrowUndecodable(const char* where) {
-    throw Win32::CException(where, "Exception while CVarType constructing");
-}
-
-bool CTable::DecodeRecord(const std::vector<unsigned char>& record, CRow& row) {
-    std::vector<CVarType> values;
-    std::size_t used = 0;
-    while (used < record.size()) {
-        int consumed = 0;
-        CVarType value = CVarType::Deserialize(record.data() + used, record.size() - used, &consumed);
-        if (consumed <= 0) return false;
-        values.push_back(std::move(value));
-        used += static_cast<std::size_t>(consumed);
-    }
-    row.Resize(static_cast<int>(values.size()));
-    for (unsigned i = 0; i < values.size(); ++i) row.GetField(i) = std::move(values[i]);
-    return true;
-}
-
-void CTable::StoreCacheValues(SCacheEntry& entry, const CRow& row) const {
-    entry.values.resize(m_cachedColumns.size());
-    for (std::size_t j = 0; j < m_cachedColumns.size(); ++j) {
-        const auto column = static_cast<unsigned>(m_cachedColumns[j]);
-        entry.values[j] = column < row.GetFieldCount() ? row.GetField(column) : CVarType();
-    }
-}
-
-CTable::SCacheEntry CTable::MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const {
-    SCacheEntry entry;
-    entry.recordNumber = recordNumber;
-    StoreCacheValues(entry, row);
-    return entry;
-}
-
-void CTable::LogStorageEntry(const char* firstFormat, const char* messageFormat, std::int64_t key) const {
-    if (!g_storageLog) return;
-    char first[1024];
-    char message[1024];
-    std::snprintf(first, sizeof first, firstFormat, GetName().c_str());
-    std::snprintf(message, sizeof message, messageFormat, key);
-    g_storageLog->Write(first, message);
-}
-
-void CTable::LogStorageFailure() const {
-    if (!g_storageLog) return;
-    try {
-        throw;
-    } catch (const DbException& e) {
-        g_storageLog->Write(("DbException " + GetName()).c_str(), e.what());
-    } catch (const Win32::CException& e) {
-        g_storageLog->Write(("Win32::CException " + GetName()).c_str(), e.GetMessage());
-    } catch (const std::exception& e) {
-        g_storageLog->Write(("std::exception " + GetName()).c_str(), e.what());
-    } catch (...) {
-        g_storageLog->Write(("Unknown exception " + GetName()).c_str(), "");
-    }
-}
-
-bool CTable::DiskInsertRow(const CRow& row) {
-    if (!m_database) return false;
-    const std::int64_t key = KeyOf(row);
-    if (m_recordCache.count(key)) {
-        LogStorageEntry("key already exists %s", "key %" PRId64 " already exists in cache", key);
-        return false;
-    }
-    try {
-        const std::vector<unsigned char> record = EncodeRecord(row, row.GetFieldCount());
-        std::uint32_t recordNumber = 0;
-        if (!m_database->Append(record, recordNumber)) return false;
-        m_recordCache.emplace(key, MakeCacheEntry(recordNumber, row));
-        return true;
-    } catch (...) {
-        LogStorageFailure();
-        return false;
-    }
-}
-
-CRow& CTable::KeepWorkingRow(std::int64_t key, CRow row) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first != key) continue;
-        // Changed in place, so references to the row see the change.
-        it->second = std::move(row);
-        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
-        return m_workingRows.front().second;
-    }
-    m_workingRows.emplace_front(key, std::move(row));
-    if (m_workingRows.size() > kWorkingRows) m_workingRows.pop_back();
-    return m_workingRows.front().second;
-}
-
-void CTable::ForgetWorkingRow(std::int64_t key) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first == key) {
-            m_workingRows.erase(it);
-            return;
-        }
-    }
-}
-
-bool CTable::ReadRecord(std::int64_t key, CRow& row, const char* where) {
-    const auto entry = m_recordCache.find(key);
-    if (entry == m_recordCache.end()) return false;
-    std::vector<unsigned char> record;
-    try {
-        if (!m_database->Get(entry->second.recordNumber, record)) return false;
-    } catch (const Win32::CException&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw Win32::CException(where, e.what());
-    } catch (...) {
-        throw Win32::CException(where, "");
-    }
-    if (!DecodeRecord(record, row)) ThrowUndecodable(where);
-    return true;
-}
-
-const CRow* CTable::DiskFindRow(std::int64_t key, const char* where) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first != key) continue;
-        // Most recently read first; the row itself does not move, so references stay valid.
-        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
-        return &m_workingRows.front().second;
-    }
-    CRow row;
-    if (!ReadRecord(key, row, where)) return nullptr;
-    return &KeepWorkingRow(key, std::move(row));
-}
-
-bool CTable::DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow) {
-    if (!m_database) return false;
-    const std::int64_t key = KeyOf(row);
-    const auto entry = m_recordCache.find(key);
-    if (entry == m_recordCache.end()) {
-        LogStorageEntry("key not found %s", "key %" PRId64 " not found in cache", key);
-        return false;
-    }
-    try {
-        std::vector<unsigned char> record;
-        if (!m_database->Get(entry->second.recordNumber, record)) {
-            LogStorageEntry("BDB get failed %s", "BDB get with Key %" PRId64 " failed", key);
-            return false;
-        }
-        CRow working;
-        if (!DecodeRecord(record, working)) ThrowUndecodable("CTable::changeRow");
-        if (oldRow) *oldRow = working;
-        if (m_keepsFinalOrders && !acceptsOrderChange(working)) return false;
-        // A record shorter than the change (written by an older column list) takes the new fields.
-        if (working.GetFieldCount() < row.GetFieldCount())
-            working.Resize(static_cast<int>(row.GetFieldCount()));
-        for (unsigned j = 1; j < row.GetFieldCount(); ++j)
-            if (!row.GetField(j).IsEmpty()) working.SetField(j, row.GetField(j));
-        // The whole stored row is written back: a change that carries fewer fields keeps the rest.
-        const bool written =
-            m_database->Put(entry->second.recordNumber, EncodeRecord(working, working.GetFieldCount()));
-        if (!written) return false;
-        // The cache holds what the record holds, the fields that the change did not carry too.
-        StoreCacheValues(entry->second, working);
-        *storedRow = &KeepWorkingRow(key, std::move(working));
-        return true;
-    } catch (...) {
-        LogStorageFailure();
-        return false;
-    }
-}
-
-bool CTable::DiskDeleteRow(const CRow& row) {
-    if (!m_database) return false;
-    const std::int64_t key = KeyOf(row);
-    const auto entry = m_recordCache.find(key);
-    if (entry == m_recordCache.end()) return false;
-    try {
-        if (!m_database->Erase(entry->second.recordNumber)) return false;
-    } catch (...) {
-        LogStorageFailure();
-        return false;
-    }
-    m_recordCache.erase(entry);
-    ForgetWorkingRow(key);
-    return true;
-}
-
 bool CTable::loadDbData(bool force) {
     if (!force && (!m_diskStored || !m_keepsRows || m_isIndexTable)) return false;
-    if (!m_database) return false;
+    if (!m_storedRows.IsOpen()) return false;
     bool read = false;
     try {
-        WalkRecords("CTable::loadDbData", [&](std::uint32_t recordNumber, const CRow& row) {
+        m_storedRows.Load("CTable::loadDbData", [&](const CRow& row) {
             read = true;
             UpdateMaxTxId(row);
-            m_recordCache.try_emplace(row.GetField(0).GetInt64(), MakeCacheEntry(recordNumber, row));
-            return true;
         });
-        m_database->DropOlderFiles();
     } catch (...) {
-        LogStorageFailure();
+        m_storedRows.LogFailure();
         return false;
     }
     if (read) ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableReloaded(*this); });
@@ -992,8 +695,8 @@ CDiskTableIterator::CDiskTableIterator(CTable* table) : m_table(table) {
     if (!table) throw Win32::CException(kWhere, "Invalid argument");
     if (!table->IsDiskBased() || !table->IsStoring())
         throw Win32::CException(kWhere, "Invalid table in argument");
-    if (!table->m_database) throw Win32::CException(kWhere, "No db");
-    m_cursor = table->m_database->OpenCursor();
+    if (!table->m_storedRows.IsOpen()) throw Win32::CException(kWhere, "No db");
+    m_cursor = table->m_storedRows.OpenCursor();
 }
 
 bool CDiskTableIterator::Next(CRow& row) {
@@ -1002,7 +705,7 @@ bool CDiskTableIterator::Next(CRow& row) {
     std::vector<unsigned char> record;
     if (!m_cursor->Next(recordNumber, record)) return false;
     if (record.empty()) return true;
-    if (!CTable::DecodeRecord(record, row)) CTable::ThrowUndecodable("CDiskTableIterator::Next");
+    CStoredRows::DecodeRecord(record, row, "CDiskTableIterator::Next");
     return true;
 }
 

@@ -3,8 +3,8 @@
 // record cache, or not kept at all), the representations that must hear of every change, and the
 // linked index table that keeps the latest row per name and trade board.
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,10 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "terminal/tables/Properties.h"
-#include "terminal/tables/Row.h"
-#include "terminal/tables/RowSet.h"
-#include "terminal/tables/TableRepresentationBase.h"
+#include "terminal/tables/IndexKeys.h"
+#include "terminal/tables/StoredRows.h"
+#include "terminal/tables/storage/TableStore.h"
+#include "terminal/tables/values/Properties.h"
+#include "terminal/tables/values/Row.h"
 
 namespace Win32 {
 class CLogFile;
@@ -24,7 +25,9 @@ class CLogFile;
 namespace QvDb2 {
 
 class CDataSource;
+class CRowSet;
 class CTableFilter;
+class CTableRepresentationBase;
 
 class CNamedObject {
 public:
@@ -33,35 +36,6 @@ public:
 
 private:
     std::string m_name;
-};
-
-// One record of a record store, read forward.
-class ITableCursor {
-public:
-    virtual ~ITableCursor() = default;
-    // The next record in record-number order; false at the end.
-    virtual bool Next(std::uint32_t& recordNumber, std::vector<unsigned char>& record) = 0;
-    // The number of data items at the cursor's position.
-    virtual std::uint32_t GetCount() = 0;
-};
-
-// The records of a disk-stored table by record number, each the binary items of one row in column
-// order. Failures of the storage itself are thrown (the storage library's exception, a standard
-// exception or Win32::CException); a false result is a refusal.
-class ITableStore {
-public:
-    virtual ~ITableStore() = default;
-    virtual bool Append(const std::vector<unsigned char>& record, std::uint32_t& recordNumber) = 0;
-    virtual bool Get(std::uint32_t recordNumber, std::vector<unsigned char>& record) = 0;
-    virtual bool Put(std::uint32_t recordNumber, const std::vector<unsigned char>& record) = 0;
-    virtual bool Erase(std::uint32_t recordNumber) = 0;
-    virtual std::unique_ptr<ITableCursor> OpenCursor() = 0;
-    // Drops every record: the file is deleted and made anew.
-    virtual bool Reset() = 0;
-    // Closes the file, deleting it on request.
-    virtual void Close(bool deleteFile) = 0;
-    // Called once the records have been read whole: earlier files of the table are not needed.
-    virtual void DropOlderFiles() {}
 };
 
 // A table name as a file name: refused (Win32::CException from `where`) unless it is a plain
@@ -97,7 +71,7 @@ public:
     // The record store of a disk-stored table in place of the database file that Open opens.
     void AttachStore(std::unique_ptr<ITableStore> store);
     // The database file of an open disk-stored table.
-    const std::string& GetFilePath() const { return m_filePath; }
+    const std::string& GetFilePath() const { return m_storedRows.GetFilePath(); }
     // Writes the rows of a memory table (of its index table when it has one) into a disk-table file,
     // and reads such a file into the table: false for a failed file operation, a file whose fields
     // differ from the columns, or a value that a field does not take.
@@ -190,24 +164,19 @@ public:
     // Reads every record of the store into the record cache; true when a non-empty record was read.
     bool loadDbData(bool force);
     // The columns whose values the record cache of a disk-stored table holds, in column order.
-    const std::vector<std::int32_t>& GetCachedColumns() const { return m_cachedColumns; }
+    const std::vector<std::int32_t>& GetCachedColumns() const { return m_storedRows.GetCachedColumns(); }
     // Visits the record cache in key order with the key, the record number and the cached values.
     template <class F>
     void ForEachCachedRow(F&& visit) const {
-        for (const auto& [key, entry] : m_recordCache) visit(key, entry.recordNumber, entry.values);
+        m_storedRows.ForEachCached(visit);
     }
 
     // Decoded rows of a disk-stored table kept for references handed out.
-    static constexpr std::size_t kWorkingRows = 16;
+    static constexpr std::size_t kWorkingRows = CStoredRows::kWorkingRows;
 
 private:
     friend class CDataSource;
     friend class CDiskTableIterator;
-
-    struct SCacheEntry {
-        std::uint32_t recordNumber = 0;
-        std::vector<CVarType> values;
-    };
 
     // The iterator moves on before the call, so a representation may leave the set in it.
     template <class F>
@@ -221,69 +190,28 @@ private:
     bool InsertIndexRow(const CRow& row, bool silent);
     void UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& oldRow);
     void AddAuxRows(std::int64_t key);
-    std::int32_t LookUpIndexKey(const CRow& row, bool acceptI4, bool assign, bool* isNew);
-
-    // Disk-stored rows through the record store and the record cache.
-    bool DiskInsertRow(const CRow& row);
-    bool DiskChangeRow(const CRow& row, const CRow** storedRow, CRow* oldRow);
-    bool DiskDeleteRow(const CRow& row);
-    const CRow* DiskFindRow(std::int64_t key, const char* where);
-    // False when the key is not cached or the store lacks its record; failures throw from `where`.
-    bool ReadRecord(std::int64_t key, CRow& row, const char* where);
-    CRow& KeepWorkingRow(std::int64_t key, CRow row);
-    void ForgetWorkingRow(std::int64_t key);
-    SCacheEntry MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const;
-    void StoreCacheValues(SCacheEntry& entry, const CRow& row) const;
-    static std::vector<unsigned char> EncodeRecord(const CRow& row, unsigned count);
-    // False when an item does not decode.
-    static bool DecodeRecord(const std::vector<unsigned char>& record, CRow& row);
-    // Visits the non-empty records of the store in record-number order, decoded, until `visit`
-    // returns false; a record that does not decode throws from `where`.
-    template <class F>
-    void WalkRecords(const char* where, F&& visit) {
-        std::unique_ptr<ITableCursor> cursor = m_database->OpenCursor();
-        std::uint32_t recordNumber = 0;
-        std::vector<unsigned char> record;
-        CRow row;
-        while (cursor && cursor->Next(recordNumber, record)) {
-            if (record.empty()) continue;
-            if (!DecodeRecord(record, row)) ThrowUndecodable(where);
-            if (!visit(recordNumber, row)) return;
-        }
-    }
-    [[noreturn]] static void ThrowUndecodable(const char* where);
-    // Writes the exception being handled into the storage error log.
-    void LogStorageFailure() const;
-    void LogStorageEntry(const char* firstFormat, const char* messageFormat, std::int64_t key) const;
 
     CDataSource* m_dataSource;
     std::vector<CColumn> m_columns;
     std::vector<std::int32_t> m_dictionaries;
     std::vector<VARTYPE> m_columnTypes;
     std::map<std::string, std::int32_t, std::less<>> m_acronyms;
+    std::int32_t m_txIdColumn = -1;
     std::unique_ptr<CRowSet> m_rowSet;
-    std::unique_ptr<ITableStore> m_database;
-    std::string m_filePath;
-    std::string m_directory;
-    std::map<std::int64_t, SCacheEntry> m_recordCache;
-    std::vector<std::int32_t> m_cachedColumns;
+    CStoredRows m_storedRows;
     std::set<CTableRepresentationBase*> m_representations;
     CTable* m_linked = nullptr;
     bool m_isIndexTable;
+    CIndexKeys m_indexKeys;
+    // Per key of an index table: the last change of each R8 column, and whether its latest update
+    // changed it.
     std::unique_ptr<CRowSet> m_changeValues;
     std::unique_ptr<CRowSet> m_changeMarks;
-    std::int32_t m_indexKeyColumn;
-    std::int32_t m_txIdColumn = -1;
-    std::int32_t m_tradeBoardColumn = -1;
-    std::map<std::string, std::map<std::string, std::int32_t, std::less<>>, std::less<>> m_secondaryIndex;
-    std::int32_t m_nextIndexKey = 0;
     std::uint32_t m_maxTxId = 0;
     bool m_keepsRows;
     bool m_diskStored;
     // An order table, named with "ORDERS_": a row in a final order state is never changed.
     bool m_keepsFinalOrders;
-    // Most recently read first.
-    std::list<std::pair<std::int64_t, CRow>> m_workingRows;
     std::string m_diskTableError;
 };
 

@@ -10,8 +10,8 @@
 #include "common/Thrown.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/DataSource.h"
-#include "terminal/tables/TableFilter.h"
 #include "terminal/tables/TableTestSupport.h"
+#include "terminal/tables/filters/TableFilter.h"
 
 namespace {
 

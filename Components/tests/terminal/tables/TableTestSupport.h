@@ -10,7 +10,7 @@
 
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
-#include "terminal/tables/TableRepresentationBase.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
 
 namespace tables_test {
 

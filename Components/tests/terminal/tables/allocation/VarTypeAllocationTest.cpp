@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "terminal/tables/FilterCondition.h"
-#include "terminal/tables/Row.h"
-#include "terminal/tables/VarType.h"
+#include "terminal/tables/filters/FilterCondition.h"
+#include "terminal/tables/values/Row.h"
+#include "terminal/tables/values/VarType.h"
 
 namespace {
 std::atomic<bool> g_counting{false};

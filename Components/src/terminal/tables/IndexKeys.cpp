@@ -1,0 +1,53 @@
+#include "terminal/tables/IndexKeys.h"
+
+#include <string_view>
+
+namespace QvDb2 {
+
+bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, std::string& name, std::string& board) const {
+    if (m_nameColumn < 0 || static_cast<unsigned>(m_nameColumn) >= row.GetFieldCount()) return false;
+    const CVarType& nameField = row.GetField(static_cast<unsigned>(m_nameColumn));
+    if (nameField.GetType() != VT_BSTR && !(acceptI4 && nameField.GetType() == VT_I4)) return false;
+    name = nameField.GetString();
+    if (name.empty()) return false;
+    if (m_boardColumn >= 0 && static_cast<unsigned>(m_boardColumn) < row.GetFieldCount())
+        board = row.GetField(static_cast<unsigned>(m_boardColumn)).GetString();
+    return true;
+}
+
+std::int32_t CIndexKeys::FindKnown(const std::string& name, const std::string& board) const {
+    const auto byName = m_keys.find(name);
+    if (byName == m_keys.end()) return -1;
+    const auto& boards = byName->second;
+    if (board.empty() && !boards.empty()) return boards.begin()->second;
+    const auto byBoard = boards.find(board);
+    return byBoard == boards.end() ? -1 : byBoard->second;
+}
+
+std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
+    std::string name;
+    std::string board;
+    if (!ReadName(row, true, name, board)) return -1;
+    const std::int32_t known = FindKnown(name, board);
+    isNew = known == -1;
+    if (!isNew) return known;
+    const std::int32_t key = m_nextKey++;
+    m_keys[name][board] = key;
+    return key;
+}
+
+std::int32_t CIndexKeys::Find(const CRow& row) const {
+    std::string name;
+    std::string board;
+    return ReadName(row, false, name, board) ? FindKnown(name, board) : -1;
+}
+
+std::int32_t CIndexKeys::Find(const char* name, const char* board) const {
+    const auto byName = m_keys.find(std::string_view(name ? name : ""));
+    if (byName == m_keys.end()) return -1;
+    const std::string_view boardText = m_boardColumn >= 0 && board ? board : "";
+    const auto byBoard = byName->second.find(boardText);
+    return byBoard == byName->second.end() ? -1 : byBoard->second;
+}
+
+}  // namespace QvDb2

@@ -1,0 +1,125 @@
+#pragma once
+// The sorted entries of a representation. Under a quote storm every update finds its entry, often
+// moves it and reports its position, so the order must give positions and logarithmic moves without
+// chasing pointers through memory: the entries are kept by value in blocks of at most kMaxBlock, with
+// the start position of every block in one array. An entry is found by its identity (key and member
+// table) through a hash map to its block, so finding the entry of a changed row never depends on the
+// sort value it had before.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/tables/values/KeyMap.h"
+
+namespace QvDb2 {
+
+// The order the entries are kept in; it must be total (ties broken by identity) for placement to be
+// exact, but a faulty order only misplaces entries, it never breaks the structure.
+class IEntryOrder {
+public:
+    virtual bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const = 0;
+
+protected:
+    ~IEntryOrder() = default;
+};
+
+class CRepresentationOrder {
+public:
+    static constexpr std::size_t kMaxBlock = 64;
+
+    explicit CRepresentationOrder(const IEntryOrder& order) : m_order(order) {}
+    CRepresentationOrder(const CRepresentationOrder&) = delete;
+    CRepresentationOrder& operator=(const CRepresentationOrder&) = delete;
+
+    unsigned GetCount() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+    void Clear();
+
+    // The entry of an identity, or null; valid until the order changes.
+    const SRepresentationEntry* Find(std::int64_t key, std::uint32_t tableIndex) const;
+    // Places the entry after every entry that does not go after it; returns its stored position. An
+    // entry of the same identity is replaced.
+    unsigned Insert(SRepresentationEntry entry);
+    // These take an identity that is in the order.
+    unsigned PositionOf(std::int64_t key, std::uint32_t tableIndex) const;
+    void Erase(std::int64_t key, std::uint32_t tableIndex);
+    // A changed row: the entry takes `value` (null: the sort value stays) and, when the value changed
+    // or `recheck` asks, is placed again if it is out of order against its neighbours. True when the
+    // value changed or the entry moved.
+    bool Update(std::int64_t key, std::uint32_t tableIndex, CVarType* value, bool recheck);
+    // Stored (ascending) positions below GetCount.
+    const SRepresentationEntry& At(unsigned position) const;
+    // The entry at a display index of that direction, or null outside the order.
+    const SRepresentationEntry* AtDisplay(unsigned displayIndex, bool ascending) const {
+        if (displayIndex >= m_count) return nullptr;
+        return &At(ascending ? displayIndex : m_count - 1 - displayIndex);
+    }
+
+    // A full build: entries of distinct identities appended in any order, then one Sort.
+    void Append(SRepresentationEntry entry);
+    // Sorts every entry (the appended ones included). `stable` keeps equal entries in their present
+    // order and stays safe with an order that is not a strict weak order.
+    void Sort(bool stable);
+    // Every entry in stored order, then the appended ones; sort values may be changed before Sort.
+    template <class F>
+    void ForEach(F&& f) {
+        for (auto& block : m_blocks)
+            for (SRepresentationEntry& e : block->entries) f(e);
+        for (SRepresentationEntry& e : m_pending) f(e);
+    }
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const auto& block : m_blocks)
+            for (const SRepresentationEntry& e : block->entries) f(e);
+    }
+    // Removes the entries that `drop` picks; the others keep their order.
+    template <class F>
+    void EraseIf(F&& drop) {
+        std::vector<SRepresentationEntry> kept;
+        kept.reserve(m_count);
+        for (auto& block : m_blocks)
+            for (SRepresentationEntry& e : block->entries)
+                if (!drop(static_cast<const SRepresentationEntry&>(e))) kept.push_back(std::move(e));
+        Build(kept);
+    }
+
+private:
+    struct SBlock {
+        std::vector<SRepresentationEntry> entries;
+        std::uint32_t index = 0;
+    };
+    // The block of an entry and where in it the entry was last seen: inserts and erases shift it by
+    // little, so the search starts there and goes outwards.
+    struct SLocation {
+        SBlock* block = nullptr;
+        std::uint32_t hint = 0;
+        bool operator==(const SLocation&) const = default;
+    };
+    using KeyMap = CKeyMap<SLocation>;
+
+    KeyMap& MapOf(std::uint32_t tableIndex);
+    SLocation* Locate(std::int64_t key, std::uint32_t tableIndex) const;
+    static std::size_t OffsetIn(SLocation& location, std::int64_t key, std::uint32_t tableIndex);
+    void Place(SRepresentationEntry entry, std::size_t& blockIndex, std::size_t& offset);
+    void RemoveAt(std::size_t blockIndex, std::size_t offset);
+    void Shift(std::size_t fromBlock, int by);
+    void Renumber(std::size_t fromBlock);
+    void RefreshFence(std::size_t block) { m_fences[block] = m_blocks[block]->entries.back(); }
+    bool IsInPlace(std::size_t blockIndex, std::size_t offset) const;
+    void Build(std::vector<SRepresentationEntry>& sorted);
+
+    const IEntryOrder& m_order;
+    std::vector<std::unique_ptr<SBlock>> m_blocks;
+    // Stored position of the first entry of every block.
+    std::vector<std::uint32_t> m_starts;
+    // A copy of the last entry of every block, so that placing an entry searches one array.
+    std::vector<SRepresentationEntry> m_fences;
+    // Per member table: key -> the block that holds its entry.
+    mutable std::vector<KeyMap> m_byKey;
+    std::vector<SRepresentationEntry> m_pending;
+    unsigned m_count = 0;
+};
+
+}  // namespace QvDb2

@@ -1,0 +1,204 @@
+#include "terminal/tables/storage/BerkeleyStore.h"
+
+#include <db_cxx.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "platform/kernel/File.h"
+
+namespace QvDb2 {
+
+namespace {
+
+void IgnoreError(const DbEnv*, const char*, const char*) {}
+
+class CBerkeleyCursor : public ITableCursor {
+public:
+    explicit CBerkeleyCursor(Db& db) {
+        Dbc* cursor = nullptr;
+        db.cursor(nullptr, &cursor, 0);
+        m_cursor = cursor;
+    }
+    ~CBerkeleyCursor() override {
+        try {
+            if (m_cursor) m_cursor->close();
+        } catch (...) {
+        }
+        std::free(m_key.get_data());
+        std::free(m_data.get_data());
+    }
+    bool Next(std::uint32_t& recordNumber, std::vector<unsigned char>& record) override {
+        m_key.set_flags(DB_DBT_REALLOC);
+        m_data.set_flags(DB_DBT_REALLOC);
+        if (m_cursor->get(&m_key, &m_data, DB_NEXT) != 0) return false;
+        if (m_key.get_size() != sizeof(db_recno_t)) return false;
+        recordNumber = *static_cast<const db_recno_t*>(m_key.get_data());
+        const auto* bytes = static_cast<const unsigned char*>(m_data.get_data());
+        record.assign(bytes, bytes + m_data.get_size());
+        return true;
+    }
+    std::uint32_t GetCount() override {
+        db_recno_t count = 0;
+        m_cursor->count(&count, 0);
+        return count;
+    }
+
+private:
+    Dbc* m_cursor = nullptr;
+    Dbt m_key;
+    Dbt m_data;
+};
+
+Dbt RecordNumberItem(db_recno_t& number) {
+    Dbt key(&number, sizeof number);
+    key.set_ulen(sizeof number);
+    key.set_flags(DB_DBT_USERMEM);
+    return key;
+}
+
+}  // namespace
+
+int StrToIntA(const char* text) {
+    if (!text) return 0;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    std::uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<std::uint32_t>(*text - '0');
+    // Overflow wraps as in 32-bit arithmetic.
+    return static_cast<int>(negative ? 0U - value : value);
+}
+
+std::string ChooseTableFile(const std::string& directory, const std::string& name,
+                            std::vector<std::string>* older) {
+    const std::string folder = directory.empty() ? "." : directory;
+    std::map<std::int64_t, std::string> numbered;
+    WIN32_FIND_DATA data;
+    const std::string pattern = folder + platform::kPathSeparator + "*.dat";
+    HANDLE find = FindFirstFile(pattern.c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string file = data.cFileName;
+            const std::size_t first = file.find('.');
+            if (first == std::string::npos || file.compare(0, first, name) != 0 || first != name.size())
+                continue;
+            const std::size_t second = file.find('.', first + 1);
+            if (second == std::string::npos) continue;
+            const std::string number = file.substr(first + 1, second - first - 1);
+            numbered.try_emplace(static_cast<std::int64_t>(StrToIntA(number.c_str())), file);
+        } while (FindNextFile(find, &data));
+        FindClose(find);
+    }
+    if (older) older->clear();
+    if (numbered.empty()) {
+        const auto now = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+        return folder + platform::kPathSeparator + name + "." + std::to_string(now) + ".dat";
+    }
+    if (older)
+        for (auto it = numbered.begin(); std::next(it) != numbered.end(); ++it)
+            older->push_back(folder + platform::kPathSeparator + it->second);
+    return folder + platform::kPathSeparator + numbered.rbegin()->second;
+}
+
+CBerkeleyTableStore::CBerkeleyTableStore(const std::string& tableName, std::string path,
+                                         std::vector<std::string> olderFiles)
+    : m_path(std::move(path)),
+      m_errorPrefix("Berkeley database. Table = " + tableName),
+      m_olderFiles(std::move(olderFiles)) {
+    OpenDatabase();
+}
+
+CBerkeleyTableStore::~CBerkeleyTableStore() {
+    try {
+        Close(false);
+    } catch (...) {
+    }
+}
+
+void CBerkeleyTableStore::OpenDatabase() {
+    auto db = std::make_unique<Db>(nullptr, 0);
+    db->set_errcall(IgnoreError);
+    db->set_errpfx(m_errorPrefix.c_str());
+    const std::string osPath = platform::OsPath(m_path.c_str());
+    try {
+        db->open(nullptr, osPath.c_str(), nullptr, DB_RECNO, DB_CREATE, 0);
+    } catch (...) {
+        // A handle whose open failed must still be closed.
+        try {
+            db->close(0);
+        } catch (...) {
+        }
+        throw;
+    }
+    m_db = std::move(db);
+}
+
+bool CBerkeleyTableStore::Append(const std::vector<unsigned char>& record, std::uint32_t& recordNumber) {
+    if (!m_db) return false;
+    db_recno_t number = 0;
+    Dbt key = RecordNumberItem(number);
+    Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
+    if (m_db->put(nullptr, &key, &data, DB_APPEND) != 0) return false;
+    recordNumber = number;
+    return true;
+}
+
+bool CBerkeleyTableStore::Get(std::uint32_t recordNumber, std::vector<unsigned char>& record) {
+    if (!m_db) return false;
+    db_recno_t number = recordNumber;
+    Dbt key = RecordNumberItem(number);
+    Dbt data;
+    data.set_flags(DB_DBT_MALLOC);
+    if (m_db->get(nullptr, &key, &data, 0) != 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data.get_data());
+    record.assign(bytes, bytes + data.get_size());
+    std::free(data.get_data());
+    return true;
+}
+
+bool CBerkeleyTableStore::Put(std::uint32_t recordNumber, const std::vector<unsigned char>& record) {
+    if (!m_db) return false;
+    db_recno_t number = recordNumber;
+    Dbt key = RecordNumberItem(number);
+    Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
+    return m_db->put(nullptr, &key, &data, 0) == 0;
+}
+
+bool CBerkeleyTableStore::Erase(std::uint32_t recordNumber) {
+    if (!m_db) return false;
+    db_recno_t number = recordNumber;
+    Dbt key = RecordNumberItem(number);
+    return m_db->del(nullptr, &key, 0) == 0;
+}
+
+std::unique_ptr<ITableCursor> CBerkeleyTableStore::OpenCursor() {
+    if (!m_db) return nullptr;
+    return std::make_unique<CBerkeleyCursor>(*m_db);
+}
+
+bool CBerkeleyTableStore::Reset() {
+    Close(true);
+    OpenDatabase();
+    return m_db != nullptr;
+}
+
+void CBerkeleyTableStore::Close(bool deleteFile) {
+    if (!m_db) return;
+    std::unique_ptr<Db> db = std::move(m_db);
+    // The handle is gone whatever close says; the file is deleted even after a failed close.
+    try {
+        db->close(0);
+    } catch (...) {
+        if (deleteFile) DeleteFile(m_path.c_str());
+        throw;
+    }
+    if (deleteFile) DeleteFile(m_path.c_str());
+}
+
+void CBerkeleyTableStore::DropOlderFiles() {
+    for (const std::string& file : m_olderFiles) DeleteFile(file.c_str());
+    m_olderFiles.clear();
+}
+
+}  // namespace QvDb2

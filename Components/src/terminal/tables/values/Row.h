@@ -1,0 +1,88 @@
+#pragma once
+// A table row (one value per column, field 0 the key) and the descriptor of a column.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "terminal/tables/values/VarType.h"
+
+namespace QvDb2 {
+
+class CTable;
+class CRowSet;
+
+class CRow {
+public:
+    CRow() = default;
+    explicit CRow(int count);
+    explicit CRow(const CTable& table);
+    explicit CRow(const CRowSet& rowSet);
+
+    void Resize(int count);
+    // Every value keeps its type; numbers become 0, texts the empty text.
+    void Clear();
+    unsigned GetFieldCount() const { return static_cast<unsigned>(m_fields.size()); }
+
+    // These throw Win32::CException for a position beyond the row or an acronym the table lacks.
+    CVarType& GetField(unsigned index);
+    const CVarType& GetField(unsigned index) const;
+    CVarType& GetField(const CTable& table, const char* acronym);
+    const CVarType& GetField(const CTable& table, const char* acronym) const;
+    CVarType GetFieldOrDefault(const CTable& table, const char* acronym, const CVarType& defaultValue) const;
+    void SetField(unsigned index, const CVarType& value);
+    // False, and no change, when the table has no such column.
+    bool TrySetField(const CTable& table, const char* acronym, const CVarType& value);
+
+private:
+    unsigned IndexOf(const CTable& table, const char* acronym) const;
+
+    std::vector<CVarType> m_fields;
+};
+
+// Property ids of a column descriptor.
+enum EColumnProperty : unsigned {
+    COLUMN_INDEX = 1000,
+    COLUMN_TYPE = 1001,
+    COLUMN_DISPL = 1002,
+    COLUMN_ACRONYM = 1003,
+    COLUMN_SIZE = 1004,
+    COLUMN_LINKED = 1005,
+    COLUMN_VISIBLE = 1006,
+    COLUMN_WIDTH = 1007,
+    COLUMN_SORT = 1008,
+    COLUMN_FILTER = 1009,
+    COLUMN_VIEWTYPE = 1010,
+};
+
+class CColumn {
+public:
+    // `displ` may be null or empty: it then reads "#" followed by `name`. Flags are kept as 0 or 1.
+    CColumn(std::uint32_t index, const char* name, std::uint32_t type, const char* acronym,
+            std::uint32_t size, const char* displ, std::int32_t viewtype, std::int32_t linked, bool visible,
+            std::uint32_t width, bool sort, bool filter);
+
+    // `viewtype` takes no part.
+    bool operator==(const CColumn& other) const;
+    bool operator!=(const CColumn& other) const { return !(*this == other); }
+
+    // The field of a property id (1000 to 1010) in its property type; an empty value for other ids.
+    CVarType GetProperty(unsigned id) const;
+    // Sets the field of a property id; other ids change nothing.
+    void SetProperty(unsigned id, const CVarType& value);
+
+    std::string name;
+    std::uint32_t index;
+    std::uint32_t type;
+    std::string acronym;
+    std::uint32_t size;
+    std::string displ;
+    std::int32_t linked;
+    std::int32_t visible;
+    std::uint32_t width;
+    std::int32_t sort;
+    std::int32_t filter;
+    std::int32_t viewtype;
+};
+
+}  // namespace QvDb2

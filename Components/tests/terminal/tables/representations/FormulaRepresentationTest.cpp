@@ -1,0 +1,334 @@
+#include "terminal/tables/representations/FormulaTableRepresentation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/Thrown.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/representations/DiskTableRepresentation.h"
+#include "terminal/tables/representations/RepresentationTestSupport.h"
+#include "terminal/tables/values/RowSet.h"
+
+namespace {
+
+using QvDb2::CColumn;
+using QvDb2::CRow;
+using QvDb2::CTable;
+using QvDb2::IColumn;
+using testing_support::ThrownText;
+using namespace tables_test;
+
+// The product of two columns named by acronym, or a constant; throws on a row whose key is `failKey`.
+class CProduct : public IColumn {
+public:
+    CProduct(std::string name, std::string a, std::string b, int status = 0)
+        : m_name(std::move(name)), m_a(std::move(a)), m_b(std::move(b)), m_status(status) {}
+
+    bool Bind(CTable& table) override {
+        m_ia = table.GetColumnIndex(m_a.c_str(), -1);
+        m_ib = table.GetColumnIndex(m_b.c_str(), -1);
+        ++binds;
+        return false;
+    }
+    CVarType& Compute(CVarType& value, const CRow& row) override {
+        ++*computations;
+        if (failKey >= 0 && row.GetField(0).GetInt64() == failKey) throw std::runtime_error("formula failed");
+        const double a = m_ia >= 0 && static_cast<unsigned>(m_ia) < row.GetFieldCount()
+                             ? row.GetField(m_ia).GetDouble()
+                             : 0;
+        const double b = m_ib >= 0 && static_cast<unsigned>(m_ib) < row.GetFieldCount()
+                             ? row.GetField(m_ib).GetDouble()
+                             : 0;
+        value = CVarType(a * b);
+        return value;
+    }
+    const char* GetName() const override { return m_name.c_str(); }
+    VARTYPE GetType() const override { return VT_R8; }
+    bool IsShown() const override { return true; }
+    int GetStatus() const override { return m_status; }
+    IColumn* Clone() const override {
+        auto* copy = new CProduct(*this);
+        copy->binds = 0;
+        return copy;
+    }
+    void Release() override { ++*releases; }
+    bool IsSame(const IColumn* other) const override {
+        return other && std::strcmp(other->GetName(), GetName()) == 0;
+    }
+
+    int binds = 0;
+    long long failKey = -1;
+    std::shared_ptr<int> computations = std::make_shared<int>(0);
+    std::shared_ptr<int> releases = std::make_shared<int>(0);
+
+private:
+    std::string m_name, m_a, m_b;
+    int m_status;
+    int m_ia = -1, m_ib = -1;
+};
+
+enum { KEY, NAME, PRICE, QTY, KIND, COLUMNS };
+
+class FormulaRepresentationTest : public ::testing::Test {
+protected:
+    FormulaRepresentationTest() : sink(journal), source(&sink) {}
+
+    std::vector<CColumn> Columns() {
+        auto columns = MakeColumns(
+            VT_I4, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_QTY", VT_I4}, {"I_KIND", VT_I4}});
+        columns[KIND].linked = 1;
+        return columns;
+    }
+    CTable& MakeTable() {
+        const auto columns = Columns();
+        CTable* table = source.CreateTable("DEALS", "", columns.data(), COLUMNS, false, false, true, false);
+        table->Open();
+        return *table;
+    }
+    void Store(CTable& table, int key, double price, int qty, int kind = 1) {
+        ASSERT_TRUE(source.StoreRow(table,
+                                    MakeRow({CVarType(key), Text(("n" + std::to_string(key)).c_str()),
+                                             CVarType(price), CVarType(qty), CVarType(kind)}),
+                                    false, true));
+    }
+    static std::vector<std::int64_t> Keys(QvDb2::CTableRepresentationBase& r) {
+        std::vector<std::int64_t> keys;
+        for (unsigned d = 0; d < r.GetCachedRowCount(); ++d) keys.push_back(r.GetRowKeyAt(d));
+        return keys;
+    }
+
+    Journal journal;
+    CRecordingSink sink;
+    CRecordingDataSource source;
+    CRecordingObserver observer;
+};
+
+TEST_F(FormulaRepresentationTest, FormulaColumnsAreComputedSortedAndFilteredOn) {
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    CProduct doubled("Doubled", "I_PRICE", "I_PRICE");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", &observer, nullptr);
+    r.AddDynamicColumn({&amount, &doubled});
+    EXPECT_FALSE(r.Connect()) << "the table does not exist yet";
+
+    CTable& table = MakeTable();
+    Store(table, 1, 10.0, 3);   // 30
+    Store(table, 2, 2.0, 100);  // 200
+    Store(table, 3, 5.0, 1);    // 5
+    ASSERT_TRUE(r.IsConnected()) << "connected when the table was opened";
+    const std::vector<CColumn>& columns = r.GetBaseColumn();
+    ASSERT_EQ(columns.size(), 7u);
+    EXPECT_EQ(columns[5].index, 5u);
+    EXPECT_EQ(columns[6].index, 6u);
+    EXPECT_EQ(columns[5].name, "Amount");
+    std::vector<IColumn*> attached;
+    ASSERT_EQ(r.GetDynamicColumns(attached).size(), 2u);
+    EXPECT_EQ(static_cast<CProduct*>(attached[0])->binds, 1);
+
+    // Sorted by the formula: display column 5 is column 5.
+    ASSERT_TRUE(r.SortByColumn(5, true));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{3, 1, 2}));
+    EXPECT_TRUE(r.IsDynamicColumn(5));
+    EXPECT_FALSE(r.IsDynamicColumn(2));
+    EXPECT_DOUBLE_EQ(r.GetRow(2).GetField(5).GetDouble(), 200.0);
+    EXPECT_DOUBLE_EQ(r.GetRow(2).GetField(6).GetDouble(), 4.0);
+    const int computed = *amount.computations;
+    r.GetRow(2);
+    EXPECT_EQ(*amount.computations, computed) << "the fetched row is kept";
+    r.GetRow(1);
+    EXPECT_EQ(*amount.computations, computed + 1) << "another position is computed";
+    EXPECT_DOUBLE_EQ(r.GetBaseField(0, 5).GetDouble(), 5.0);
+
+    // A filter on the formula holds for rows that arrive later too.
+    r.SetColumnFilter(5, {">= 30"}, false, false);
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 2}));
+    observer.journal.clear();
+    Store(table, 4, 1.0, 1);   // 1: filtered out
+    Store(table, 5, 4.0, 10);  // 40: between 1 and 2
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"inserted 1 5"}));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 5, 2}));
+    // A change that moves the formula value moves the row; one that drops below the filter leaves.
+    observer.journal.clear();
+    Store(table, 1, 100.0, 3);  // 300
+    Store(table, 5, 1.0, 10);   // 10
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed -2 1", "changed -2 5"}));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{2, 1}));
+    std::unordered_set<std::string> values;
+    ASSERT_TRUE(r.GetColumnValues(5, values));
+    EXPECT_EQ(values, (std::unordered_set<std::string>{"300", "200", "5", "1", "10"}))
+        << "every row, as if the column had no filter";
+
+    // The table's rows keep their own fields only.
+    EXPECT_EQ(table.GetRow(CVarType(1)).GetFieldCount(), 5u);
+}
+
+TEST_F(FormulaRepresentationTest, AFailingFormulaLeavesTheTableAsItWas) {
+    CTable& table = MakeTable();
+    for (int key = 1; key <= 4; ++key) Store(table, key, key, 2);
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", &observer, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount});
+    ASSERT_EQ(r.GetBaseColumn().size(), 6u);
+    std::vector<IColumn*> attached;
+    auto* bound = static_cast<CProduct*>(r.GetDynamicColumns(attached).at(0));
+    EXPECT_EQ(bound->binds, 1);
+    bound->failKey = 3;
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValueAt(5, CVarType(4.0));
+    EXPECT_THROW(r.SetFilter(filter), std::runtime_error);
+    EXPECT_EQ(r.GetCachedRowCount(), 0u) << "no partial order";
+    for (int key = 1; key <= 4; ++key) {
+        const CRow row = table.GetRow(CVarType(key));
+        EXPECT_EQ(row.GetFieldCount(), 5u);
+        EXPECT_DOUBLE_EQ(row.GetField(PRICE).GetDouble(), key);
+    }
+    bound->failKey = -1;
+    r.Refresh();
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{2}));
+}
+
+TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
+    CTable& table = MakeTable();
+    Store(table, 1, 3.0, 3);
+    Store(table, 2, 1.0, 1);
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    CProduct square("Square", "I_PRICE", "I_PRICE");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", &observer, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount, &square});
+    ASSERT_TRUE(r.SortByColumn(6, false));  // Square, descending
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 2}));
+
+    // A changed formula that is the sort column resets the order to the key, ascending.
+    CProduct changed("Square", "I_QTY", "I_QTY", 1);
+    r.AddDynamicColumn({&amount, &changed});
+    bool ascending = false;
+    EXPECT_EQ(r.GetSortOrder(&ascending), 0);
+    EXPECT_TRUE(ascending);
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 2}));
+
+    // Dropping the first formula renumbers the second and what is displayed.
+    const int releasedBefore = *amount.releases;
+    r.AddDynamicColumn({&changed});
+    EXPECT_EQ(*amount.releases, releasedBefore + 1) << "the clone was released";
+    ASSERT_EQ(r.GetBaseColumn().size(), 6u);
+    EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
+    EXPECT_EQ(r.GetBaseColumn()[5].index, 5u);
+    EXPECT_EQ(r.GetBaseColumnIndex(5), 5);
+    EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0) << "the changed formula: qty squared";
+    EXPECT_EQ(r.GetDisplayedColumnCount(), 6);
+
+    // Formula columns come back with their descriptors after a reconnection.
+    r.Disconnect();
+    r.SetColumns({});
+    ASSERT_TRUE(r.Connect());
+    ASSERT_EQ(r.GetBaseColumn().size(), 6u);
+    EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
+    EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0);
+}
+
+TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {
+    CTable& table = MakeTable();
+    source.CreateIndexTable(table, NAME);
+    for (int key = 1; key <= 3; ++key) Store(table, key, key, 1);
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS*", nullptr, nullptr);
+    EXPECT_EQ(r.FindIndexedRow({"n2", ""}), -1) << "not connected";
+    ASSERT_TRUE(r.Connect());
+    ASSERT_EQ(r.GetCachedRowCount(), 3u);
+    const int position = r.FindIndexedRow({"n2", ""});
+    ASSERT_GE(position, 0);
+    EXPECT_STREQ(r.GetRow(static_cast<unsigned>(position)).GetField(NAME).GetString(), "n2");
+    ASSERT_TRUE(r.SortByColumn(NAME, false));
+    EXPECT_STREQ(r.GetRow(static_cast<unsigned>(r.FindIndexedRow({"n3", ""}))).GetField(NAME).GetString(),
+                 "n3");
+    EXPECT_EQ(r.FindIndexedRow({"none", ""}), -1);
+}
+
+// ---- disk-stored tables ----
+
+class DiskRepresentationTest : public FormulaRepresentationTest {
+protected:
+    // Name may filter, price may sort, quantity may do neither.
+    CTable& MakeDiskTable(bool keepsRows = true) {
+        auto columns = Columns();
+        columns[NAME].filter = 1;
+        columns[PRICE].sort = 1;
+        CTable* table = source.CreateTable("DISK", dir.path().c_str(), columns.data(), COLUMNS, false, false,
+                                           keepsRows, true);
+        table->Open();
+        return *table;
+    }
+    void StoreDisk(CTable& table, int key, const char* name, double price, int qty) {
+        ASSERT_TRUE(table.insertRow(
+            MakeRow({CVarType(key), Text(name), CVarType(price), CVarType(qty), CVarType(1)}), false));
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(DiskRepresentationTest, OnlyFlaggedColumnsSortAndFilter) {
+    CTable& table = MakeDiskTable();
+    StoreDisk(table, 1, "b", 30.0, 7);
+    StoreDisk(table, 2, "a", 10.0, 9);
+    StoreDisk(table, 3, "b", 20.0, 8);
+    std::unique_ptr<QvDb2::CTableRepresentationBase> r(
+        QvDb2::CreateTableRepresentation(source, "DISK", nullptr, nullptr, 0, true, true));
+    ASSERT_NE(dynamic_cast<QvDb2::CDiskTableRepresentation*>(r.get()), nullptr) << "the factory's disk kind";
+    EXPECT_EQ(Keys(*r), (std::vector<std::int64_t>{1, 2, 3}));
+
+    EXPECT_FALSE(r->SortByColumn(QTY, true)) << "quantity may not sort";
+    EXPECT_EQ(Keys(*r), (std::vector<std::int64_t>{1, 2, 3}));
+    ASSERT_TRUE(r->SortByColumn(PRICE, true));
+    EXPECT_EQ(Keys(*r), (std::vector<std::int64_t>{2, 3, 1}));
+    // The other direction reads the same order from the other end.
+    ASSERT_TRUE(r->SortByColumn(PRICE, false));
+    EXPECT_EQ(r->GetRowKeyAt(0), 1);
+
+    // Values for a column that may not filter are dropped; the rest filters.
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValueAt(NAME, Text("b"));
+    filter.SetFilterValueAt(QTY, CVarType(7));
+    EXPECT_FALSE(r->SetFilter(filter));
+    EXPECT_FALSE(r->GetFilter().HasFilter(QTY));
+    EXPECT_EQ(Keys(*r), (std::vector<std::int64_t>{1, 3}));
+    // Rows come from the file one at a time.
+    EXPECT_EQ(r->GetRow(1).GetField(QTY).GetLong(), 8);
+    std::unordered_set<std::string> names;
+    ASSERT_TRUE(r->GetColumnValues(NAME, names));
+    EXPECT_EQ(names, (std::unordered_set<std::string>{"a", "b"}));
+
+    // A formula column shown beside the stored ones.
+    auto* disk = static_cast<QvDb2::CDiskTableRepresentation*>(r.get());
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    disk->AddDynamicColumn({&amount});
+    EXPECT_DOUBLE_EQ(r->GetRow(0).GetField(5).GetDouble(), 210.0);
+    EXPECT_EQ(ThrownText([&] { r->SortByColumn(5, true); }),
+              "QvDb2::CTable::GetColumn | Invalid column index.");
+}
+
+TEST_F(DiskRepresentationTest, AnUncachedSortColumnFallsBackToTheKey) {
+    CTable& table = MakeDiskTable();
+    StoreDisk(table, 2, "x", 1.0, 1);
+    StoreDisk(table, 1, "y", 2.0, 2);
+    QvDb2::CDiskTableRepresentation r(source, "DISK", nullptr, nullptr);
+    EXPECT_FALSE(r.SetFilter(QvDb2::CTableFilter())) << "not connected";
+    r.SetSortOrder(QTY, true);
+    ASSERT_TRUE(r.Connect());
+    EXPECT_EQ(r.GetSortOrder(nullptr), 0);
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(DiskRepresentationTest, ATableThatKeepsNoRowsShowsNone) {
+    MakeDiskTable(false);
+    QvDb2::CDiskTableRepresentation r(source, "DISK", nullptr, nullptr);
+    ASSERT_TRUE(r.Connect());
+    EXPECT_EQ(r.GetCachedRowCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Disk-stored tables in real Berkeley DB files, checked against the storage library's own tools.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "terminal/foundation/LogFile.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/TableTestSupport.h"
+#include "terminal/tables/storage/BerkeleyStore.h"
+
+namespace {
+
+using QvDb2::CRow;
+using QvDb2::CTable;
+using testing_support::ReadAll;
+using testing_support::TempDir;
+using testing_support::WriteAll;
+using namespace tables_test;
+
+struct SRun {
+    int status = -1;
+    std::string output;
+};
+
+SRun RunTool(const std::string& command) {
+    SRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+bool HaveTools() { return RunTool("command -v db5.3_dump db5.3_verify db5.3_load").status == 0; }
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::vector<unsigned char> Items(const std::vector<CVarType>& values) {
+    std::vector<unsigned char> bytes;
+    for (const CVarType& v : values) {
+        std::vector<unsigned char> item(v.GetItemSize());
+        int length = 0;
+        v.Serialize(item.data(), item.size(), &length);
+        bytes.insert(bytes.end(), item.begin(), item.begin() + length);
+    }
+    return bytes;
+}
+
+class TableStorageTest : public ::testing::Test {
+protected:
+    TableStorageTest() : sink(journal), source(&sink) {}
+
+    // Columns: key (I8), name (cached for filtering), price, transaction number.
+    CTable& MakeStoredTable(const char* name) {
+        auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_TXID", VT_UI4}});
+        columns[1].filter = 1;
+        CTable* table = source.CreateTable(name, dir.path().c_str(), columns.data(),
+                                           static_cast<int>(columns.size()), false, false, true, true);
+        return *table;
+    }
+
+    std::vector<std::string> DatFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        names.erase(std::remove(names.begin(), names.end(), "bdberr.log"), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    Journal journal;
+    CRecordingSink sink;
+    CRecordingDataSource source;
+};
+
+TEST(TableFileChoice, TakesTheHighestNumberOfTheTableOnly) {
+    TempDir dir;
+    for (const char* name : {"ORDERS.100.dat", "ORDERS.250.dat", "ORDERS.x.dat", "orders.300.dat",
+                             "ORDERSX.400.dat", "ORDERS.dat", "ORDERS.-7.dat", "ORDERS.500.txt"})
+        WriteAll(dir.file(name), "");
+    std::vector<std::string> older;
+    EXPECT_EQ(QvDb2::ChooseTableFile(dir.path().string(), "ORDERS", &older), dir.file("ORDERS.250.dat"));
+    std::sort(older.begin(), older.end());
+    EXPECT_EQ(older, (std::vector<std::string>{dir.file("ORDERS.-7.dat"), dir.file("ORDERS.100.dat"),
+                                               dir.file("ORDERS.x.dat")}));
+
+    // Without a file of its own a table takes a new name numbered by the time.
+    const std::string fresh = QvDb2::ChooseTableFile(dir.path().string(), "DEALS", &older);
+    EXPECT_TRUE(older.empty());
+    const std::string stem = dir.file("DEALS.");
+    ASSERT_EQ(fresh.compare(0, stem.size(), stem), 0) << fresh;
+    const long long n = std::stoll(fresh.substr(stem.size()));
+    EXPECT_NEAR(static_cast<double>(n), static_cast<double>(std::time(nullptr)), 5.0);
+}
+
+TEST(TableFileChoice, NumbersAreReadAsStrToIntDoes) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"250", 250}, {"x", 0}, {"", 0}, {"-12", -12}, {"+7", 7}, {"12ab", 12}, {"4294967297", 1}};
+    for (const auto& c : cases) EXPECT_EQ(QvDb2::StrToIntA(c.text), c.value) << c.text;
+}
+
+TEST_F(TableStorageTest, RowsSurviveTheTableAndOlderFilesGoOnceLoaded) {
+    {
+        CTable& table = MakeStoredTable("TRADES");
+        ASSERT_TRUE(table.Open()) << ReadAll(dir.file("bdberr.log"));
+        EXPECT_FALSE(table.Open()) << "a second opening";
+        for (long long key = 1; key <= 3; ++key)
+            ASSERT_TRUE(
+                table.insertRow(MakeRow({CVarType(key), Text(("n" + std::to_string(key)).c_str()),
+                                         CVarType(key * 1.5), CVarType(static_cast<unsigned>(10 + key))}),
+                                true));
+        // A change that carries only the price keeps the name in the file and in the cache.
+        ASSERT_TRUE(
+            table.changeRow(MakeRow({CVarType(2LL), CVarType(), CVarType(9.25)}), nullptr, nullptr, true));
+        ASSERT_TRUE(table.deleteRow(MakeRow({CVarType(3LL)}), true));
+        source.CloseAllTables();
+    }
+    const std::vector<std::string> files = DatFiles();
+    ASSERT_EQ(files.size(), 1u);
+
+    // An older file of the same table stays until the newer one has been read whole.
+    WriteAll(dir.file("TRADES.1.dat"), "");
+    CTable& table = MakeStoredTable("TRADES");
+    ASSERT_TRUE(table.Open());
+    EXPECT_EQ(table.GetFilePath(), dir.file(files[0]));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("TRADES.1.dat")));
+    EXPECT_TRUE(table.loadDbData(false));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("TRADES.1.dat")));
+    EXPECT_EQ(table.GetRowCount(), 2u);
+    EXPECT_EQ(table.GetMaxTxId(), 12u);
+    const CRow two = table.GetRow(CVarType(2));
+    EXPECT_STREQ(two.GetField(1).GetString(), "n2");
+    EXPECT_DOUBLE_EQ(two.GetField(2).GetDouble(), 9.25);
+    std::vector<std::string> cached;
+    table.ForEachCachedRow([&](std::int64_t key, std::uint32_t, const std::vector<CVarType>& values) {
+        cached.push_back(std::to_string(key) + "=" + values.at(0).GetString());
+    });
+    EXPECT_EQ(cached, (std::vector<std::string>{"1=n1", "2=n2"}));
+
+    // Clearing starts the same file anew; closing with deleteFile removes exactly that file.
+    EXPECT_TRUE(table.clearRows());
+    EXPECT_EQ(table.GetRowCount(), 0u);
+    EXPECT_FALSE(table.loadDbData(false)) << "an empty file reads nothing";
+    WriteAll(dir.file("OTHER.5.dat"), "");
+    EXPECT_TRUE(table.Close(true));
+    EXPECT_EQ(DatFiles(), (std::vector<std::string>{"OTHER.5.dat"}));
+}
+
+TEST_F(TableStorageTest, TheLibrarysToolsReadTheFile) {
+    if (!HaveTools()) GTEST_SKIP() << "db5.3-util is not installed";
+    CTable& table = MakeStoredTable("QUOTES");
+    ASSERT_TRUE(table.Open());
+    const std::vector<std::vector<CVarType>> rows = {
+        {CVarType(7LL), Text("SBER"), CVarType(250.5), CVarType(3u)},
+        {CVarType(-2LL), Text(std::string(2500, 'z').c_str()), CVarType(), CVarType(4u)},
+    };
+    for (const auto& values : rows) ASSERT_TRUE(table.insertRow(MakeRow(values), true));
+    const std::string path = table.GetFilePath();
+    ASSERT_TRUE(table.Close(false));
+
+    const SRun verify = RunTool("db5.3_verify '" + path + "'");
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    const SRun dump = RunTool("db5.3_dump -k '" + path + "'");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_NE(dump.output.find("type=recno"), std::string::npos);
+    // Keys are record numbers as text ("1" is 31), each followed by the row's binary items.
+    const std::string expected =
+        " 31\n " + Hex(Items(rows[0])) + "\n 32\n " + Hex(Items(rows[1])) + "\nDATA=END";
+    EXPECT_NE(dump.output.find(expected), std::string::npos) << dump.output;
+}
+
+TEST_F(TableStorageTest, AFileWrittenByTheLibrarysLoaderIsRead) {
+    if (!HaveTools()) GTEST_SKIP() << "db5.3-util is not installed";
+    const std::string path = dir.file("IMPORT.42.dat");
+    const std::string input = dir.file("input.txt");
+    WriteAll(input, "VERSION=3\nformat=bytevalue\ntype=recno\nHEADER=END\n " +
+                        Hex(Items({CVarType(5LL), Text("a"), CVarType(1.25), CVarType(8u)})) + "\n " +
+                        Hex(Items({CVarType(6LL), Text("b")})) + "\nDATA=END\n");
+    const SRun load = RunTool("db5.3_load -f '" + input + "' '" + path + "'");
+    ASSERT_EQ(load.status, 0) << load.output;
+    std::filesystem::remove(input);
+
+    CTable& table = MakeStoredTable("IMPORT");
+    ASSERT_TRUE(table.Open());
+    EXPECT_EQ(table.GetFilePath(), path);
+    QvDb2::SLoadReport report;
+    EXPECT_TRUE(source.loadDbData(table, &report));
+    EXPECT_EQ(report.rowsLoaded, 2u);
+    EXPECT_DOUBLE_EQ(table.GetRow(CVarType(5)).GetField(2).GetDouble(), 1.25);
+    EXPECT_EQ(table.GetRow(CVarType(6)).GetFieldCount(), 2u) << "a short record gives a short row";
+    EXPECT_EQ(table.GetMaxTxId(), 8u);
+
+    // A change of the short row writes the whole merged row back.
+    ASSERT_TRUE(table.changeRow(MakeRow({CVarType(6LL), CVarType(), CVarType(2.5)}), nullptr, nullptr, true));
+    const CRow six = table.GetRow(CVarType(6));
+    ASSERT_EQ(six.GetFieldCount(), 3u);
+    EXPECT_STREQ(six.GetField(1).GetString(), "b");
+    EXPECT_DOUBLE_EQ(six.GetField(2).GetDouble(), 2.5);
+}
+
+TEST_F(TableStorageTest, ADamagedFileIsLoggedAndLeavesTheTableClosed) {
+    WriteAll(dir.file("BROKEN.9.dat"), std::string(8192, '\x5A'));
+    CTable& table = MakeStoredTable("BROKEN");
+    EXPECT_FALSE(table.Open());
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_FALSE(table.insertRow(MakeRow({CVarType(1LL)}), true));
+    Win32::CLogFile* log = CTable::GetStorageErrorLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_NE(ReadAll(log->GetPath()).find("DbException BROKEN"), std::string::npos)
+        << "[" << ReadAll(log->GetPath()) << "] " << log->GetPath();
+}
+
+}  // namespace
