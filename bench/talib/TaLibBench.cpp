@@ -47,14 +47,21 @@ std::vector<double>& Out(int i = 0) {
     return outputs[i];
 }
 
-void SMA_Ours(benchmark::State& state) {
-    const double* in = Data().close.data();
+// Runs one of our functions over all the bars.
+template <typename Call>
+void Ours(benchmark::State& state, Call call) {
     int beg, nb;
     for (auto _ : state) {
-        TA_SMA(0, kBars - 1, in, kPeriod, &beg, &nb, Out().data());
+        call(&beg, &nb);
         benchmark::DoNotOptimize(Out().data());
     }
     Report(state);
+}
+
+void SMA_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_SMA(0, kBars - 1, Data().close.data(), kPeriod, beg, nb, Out().data());
+    });
 }
 
 void SMA_Peer(benchmark::State& state) {
@@ -74,13 +81,9 @@ void SMA_Peer(benchmark::State& state) {
 }
 
 void EMA_Ours(benchmark::State& state) {
-    const double* in = Data().close.data();
-    int beg, nb;
-    for (auto _ : state) {
-        TA_EMA(0, kBars - 1, in, kPeriod, &beg, &nb, Out().data());
-        benchmark::DoNotOptimize(Out().data());
-    }
-    Report(state);
+    Ours(state, [](int* beg, int* nb) {
+        TA_EMA(0, kBars - 1, Data().close.data(), kPeriod, beg, nb, Out().data());
+    });
 }
 
 void EMA_Peer(benchmark::State& state) {
@@ -102,14 +105,10 @@ void EMA_Peer(benchmark::State& state) {
 }
 
 void BBANDS_Ours(benchmark::State& state) {
-    const double* in = Data().close.data();
-    int beg, nb;
-    for (auto _ : state) {
-        TA_BBANDS(0, kBars - 1, in, kPeriod, 2.0, 2.0, TA_MAType_SMA, &beg, &nb, Out(0).data(), Out(1).data(),
-                  Out(2).data());
-        benchmark::DoNotOptimize(Out().data());
-    }
-    Report(state);
+    Ours(state, [](int* beg, int* nb) {
+        TA_BBANDS(0, kBars - 1, Data().close.data(), kPeriod, 2.0, 2.0, TA_MAType_SMA, beg, nb, Out(0).data(),
+                  Out(1).data(), Out(2).data());
+    });
 }
 
 void BBANDS_Peer(benchmark::State& state) {
@@ -141,13 +140,9 @@ void BBANDS_Peer(benchmark::State& state) {
 }
 
 void SAR_Ours(benchmark::State& state) {
-    const Prices& p = Data();
-    int beg, nb;
-    for (auto _ : state) {
-        TA_SAR(0, kBars - 1, p.high.data(), p.low.data(), 0.02, 0.2, &beg, &nb, Out().data());
-        benchmark::DoNotOptimize(Out().data());
-    }
-    Report(state);
+    Ours(state, [](int* beg, int* nb) {
+        TA_SAR(0, kBars - 1, Data().high.data(), Data().low.data(), 0.02, 0.2, beg, nb, Out().data());
+    });
 }
 
 void SAR_Peer(benchmark::State& state) {
@@ -197,13 +192,9 @@ void SAR_Peer(benchmark::State& state) {
 }
 
 void STDDEV_Ours(benchmark::State& state) {
-    const double* in = Data().close.data();
-    int beg, nb;
-    for (auto _ : state) {
-        TA_STDDEV(0, kBars - 1, in, kPeriod, 1.0, &beg, &nb, Out().data());
-        benchmark::DoNotOptimize(Out().data());
-    }
-    Report(state);
+    Ours(state, [](int* beg, int* nb) {
+        TA_STDDEV(0, kBars - 1, Data().close.data(), kPeriod, 1.0, beg, nb, Out().data());
+    });
 }
 
 void STDDEV_Peer(benchmark::State& state) {
@@ -245,10 +236,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median stands for the function.
         for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[name] = it->second.value;
+            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
         }
     }
 

@@ -101,36 +101,39 @@ TA_RetCode ParameterInfo(const TA_FuncHandle* handle, unsigned int index,
     return TA_SUCCESS;
 }
 
-// The holder's slot for an input of the given type, or the code that refuses it.
-TA_RetCode InputSlotFor(TA_ParamHolder* params, unsigned int index, TA_InputParameterType type,
-                        InputSlot** slot) {
+// The holder's slot at the index, when the function's parameter there is of a kind that fits.
+template <typename Slot, typename Info, typename Fits>
+TA_RetCode SlotFor(TA_ParamHolder* params, unsigned int index, std::vector<Slot> Holder::*slots,
+                   const std::vector<Info> FunctionEntry::*infos, Fits fits, Slot** slot) {
     Holder* h = FromParams(params);
     if (h == nullptr) return TA_INVALID_PARAM_HOLDER;
-    if (index >= h->inputs.size()) return TA_BAD_PARAM;
-    if (h->function->inputs[index].type != type) return TA_INVALID_PARAM_HOLDER_TYPE;
-    *slot = &h->inputs[index];
+    if (index >= (h->*slots).size()) return TA_BAD_PARAM;
+    if (!fits((h->function->*infos)[index].type)) return TA_INVALID_PARAM_HOLDER_TYPE;
+    *slot = &(h->*slots)[index];
     return TA_SUCCESS;
 }
 
+TA_RetCode InputSlotFor(TA_ParamHolder* params, unsigned int index, TA_InputParameterType type,
+                        InputSlot** slot) {
+    return SlotFor(
+        params, index, &Holder::inputs, &FunctionEntry::inputs,
+        [type](TA_InputParameterType t) { return t == type; }, slot);
+}
+
 TA_RetCode OptInputSlotFor(TA_ParamHolder* params, unsigned int index, bool integer, OptInputSlot** slot) {
-    Holder* h = FromParams(params);
-    if (h == nullptr) return TA_INVALID_PARAM_HOLDER;
-    if (index >= h->optInputs.size()) return TA_BAD_PARAM;
-    const TA_OptInputParameterType type = h->function->optInputs[index].type;
-    const bool isInteger = type == TA_OptInput_IntegerRange || type == TA_OptInput_IntegerList;
-    if (isInteger != integer) return TA_INVALID_PARAM_HOLDER_TYPE;
-    *slot = &h->optInputs[index];
-    return TA_SUCCESS;
+    return SlotFor(
+        params, index, &Holder::optInputs, &FunctionEntry::optInputs,
+        [integer](TA_OptInputParameterType t) {
+            return (t == TA_OptInput_IntegerRange || t == TA_OptInput_IntegerList) == integer;
+        },
+        slot);
 }
 
 TA_RetCode OutputSlotFor(TA_ParamHolder* params, unsigned int index, TA_OutputParameterType type,
                          OutputSlot** slot) {
-    Holder* h = FromParams(params);
-    if (h == nullptr) return TA_INVALID_PARAM_HOLDER;
-    if (index >= h->outputs.size()) return TA_BAD_PARAM;
-    if (h->function->outputs[index].type != type) return TA_INVALID_PARAM_HOLDER_TYPE;
-    *slot = &h->outputs[index];
-    return TA_SUCCESS;
+    return SlotFor(
+        params, index, &Holder::outputs, &FunctionEntry::outputs,
+        [type](TA_OutputParameterType t) { return t == type; }, slot);
 }
 
 }  // namespace

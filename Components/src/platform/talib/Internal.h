@@ -133,6 +133,28 @@ TA_RetCode CallWithPeriod(int startIdx, int endIdx, const double* in, int period
     return core(startIdx, endIdx, in, period, outBegIdx, outNBElement, out);
 }
 
+// The sum of every window, moved on by one bar at a time, handed to `finish`.
+template <typename Finish>
+TA_RetCode WindowSums(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out,
+                      Finish finish) {
+    const int lookback = period - 1;
+    if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
+    int trailing = startIdx - lookback;
+    double sum = 0.0;
+    int i = trailing;
+    for (; i < startIdx; ++i) sum += in[i];
+    int n = 0;
+    for (; i <= endIdx; ++i) {
+        sum += in[i];
+        const double value = finish(sum);
+        sum -= in[trailing++];
+        out[n++] = value;
+    }
+    *beg = startIdx;
+    *nb = n;
+    return TA_SUCCESS;
+}
+
 // The look-back of such a function: -1 for a period out of range.
 template <typename Lookback>
 int PeriodLookback(int period, int defaultPeriod, int minPeriod, Lookback lookback) {

@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include "platform/talib/Functions.h"
 #include "platform/talib/Internal.h"
 
@@ -57,22 +59,7 @@ TA_RetCode BothExtremes(int startIdx, int endIdx, const double* in, int period, 
 }
 
 TA_RetCode Sum(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out) {
-    const int lookback = period - 1;
-    if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
-    int trailing = startIdx - lookback;
-    double sum = 0.0;
-    int i = trailing;
-    for (; i < startIdx; ++i) sum += in[i];
-    int n = 0;
-    for (; i <= endIdx; ++i) {
-        sum += in[i];
-        const double value = sum;
-        sum -= in[trailing++];
-        out[n++] = value;
-    }
-    *beg = startIdx;
-    *nb = n;
-    return TA_SUCCESS;
+    return WindowSums(startIdx, endIdx, in, period, beg, nb, out, [](double sum) { return sum; });
 }
 
 }  // namespace

@@ -10,22 +10,8 @@ namespace talib {
 namespace {
 
 TA_RetCode Sma(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out) {
-    const int lookback = period - 1;
-    if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
-    int trailing = startIdx - lookback;
-    double sum = 0.0;
-    int i = trailing;
-    for (; i < startIdx; ++i) sum += in[i];
-    int n = 0;
-    for (; i <= endIdx; ++i) {
-        sum += in[i];
-        const double value = sum / period;
-        sum -= in[trailing++];
-        out[n++] = value;
-    }
-    *beg = startIdx;
-    *nb = n;
-    return TA_SUCCESS;
+    return WindowSums(startIdx, endIdx, in, period, beg, nb, out,
+                      [period](double sum) { return sum / period; });
 }
 
 TA_RetCode Wma(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out) {

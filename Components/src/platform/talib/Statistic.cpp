@@ -84,32 +84,23 @@ TA_RetCode Beta(int startIdx, int endIdx, const double* x, const double* y, int 
     };
     const double n = period;
     double sxx = 0.0, sxy = 0.0, sx = 0.0, sy = 0.0;
+    auto add = [&](int bar, double sign) {
+        const double rx = change(x, bar);
+        const double ry = change(y, bar);
+        sxx += sign * rx * rx;
+        sxy += sign * rx * ry;
+        sx += sign * rx;
+        sy += sign * ry;
+    };
     int trailing = startIdx - period + 1;
     int i = trailing;
-    for (; i < startIdx; ++i) {
-        const double rx = change(x, i);
-        const double ry = change(y, i);
-        sxx += rx * rx;
-        sxy += rx * ry;
-        sx += rx;
-        sy += ry;
-    }
+    for (; i < startIdx; ++i) add(i, 1.0);
     int count = 0;
-    for (; i <= endIdx; ++i, ++trailing) {
-        const double rx = change(x, i);
-        const double ry = change(y, i);
-        sxx += rx * rx;
-        sxy += rx * ry;
-        sx += rx;
-        sy += ry;
+    for (; i <= endIdx; ++i) {
+        add(i, 1.0);
         const double denominator = n * sxx - sx * sx;
         out[count++] = IsZero(denominator) ? 0.0 : (n * sxy - sx * sy) / denominator;
-        const double tx = change(x, trailing);
-        const double ty = change(y, trailing);
-        sxx -= tx * tx;
-        sxy -= tx * ty;
-        sx -= tx;
-        sy -= ty;
+        add(trailing++, -1.0);
     }
     *beg = startIdx;
     *nb = count;
@@ -146,6 +137,25 @@ TA_RetCode Correl(int startIdx, int endIdx, const double* x, const double* y, in
 }
 
 bool DeviationOption(double& nbDev) { return RealOption(nbDev, 1.0, TA_REAL_MIN, TA_REAL_MAX); }
+
+int DeviationLookback(int period, double nbDev, int minPeriod) {
+    if (!DeviationOption(nbDev)) return -1;
+    return PeriodLookback(period, 5, minPeriod, [](int p) { return p - 1; });
+}
+
+// The window's population variance, each value then finished by `finish`.
+template <typename Finish>
+TA_RetCode VarianceThen(int startIdx, int endIdx, const double* in, int period, int minPeriod, double nbDev,
+                        int* beg, int* nb, double* out, Finish finish) {
+    if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
+    if (!DeviationOption(nbDev)) return TA_BAD_PARAM;
+    return CallWithPeriod(startIdx, endIdx, in, period, 5, minPeriod, beg, nb, out,
+                          [&](int b, int e, const double* values, int p, int* ob, int* on, double* o) {
+                              Variance(b, e, values, p, ob, on, o);
+                              for (int i = 0; i < *on; ++i) o[i] = finish(o[i]);
+                              return TA_SUCCESS;
+                          });
+}
 
 }  // namespace
 
@@ -184,32 +194,23 @@ TA_RetCode TA_CORREL(int startIdx, int endIdx, const double inReal0[], const dou
 }
 
 int TA_STDDEV_Lookback(int optInTimePeriod, double optInNbDev) {
-    if (!DeviationOption(optInNbDev)) return -1;
-    return PeriodLookback(optInTimePeriod, 5, 2, [](int p) { return p - 1; });
+    return DeviationLookback(optInTimePeriod, optInNbDev, 2);
 }
 
 TA_RetCode TA_STDDEV(int startIdx, int endIdx, const double inReal[], int optInTimePeriod, double optInNbDev,
                      int* outBegIdx, int* outNBElement, double outReal[]) {
-    if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
-    if (!DeviationOption(optInNbDev)) return TA_BAD_PARAM;
-    return CallWithPeriod(startIdx, endIdx, inReal, optInTimePeriod, 5, 2, outBegIdx, outNBElement, outReal,
-                          [&](int b, int e, const double* in, int p, int* beg, int* nb, double* out) {
-                              Variance(b, e, in, p, beg, nb, out);
-                              for (int i = 0; i < *nb; ++i)
-                                  out[i] = IsZeroOrNeg(out[i]) ? 0.0 : std::sqrt(out[i]) * optInNbDev;
-                              return TA_SUCCESS;
-                          });
+    return VarianceThen(startIdx, endIdx, inReal, optInTimePeriod, 2, optInNbDev, outBegIdx, outNBElement,
+                        outReal, [optInNbDev](double variance) {
+                            return IsZeroOrNeg(variance) ? 0.0 : std::sqrt(variance) * optInNbDev;
+                        });
 }
 
 int TA_VAR_Lookback(int optInTimePeriod, double optInNbDev) {
-    if (!DeviationOption(optInNbDev)) return -1;
-    return PeriodLookback(optInTimePeriod, 5, 1, [](int p) { return p - 1; });
+    return DeviationLookback(optInTimePeriod, optInNbDev, 1);
 }
 
 TA_RetCode TA_VAR(int startIdx, int endIdx, const double inReal[], int optInTimePeriod, double optInNbDev,
                   int* outBegIdx, int* outNBElement, double outReal[]) {
-    if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
-    if (!DeviationOption(optInNbDev)) return TA_BAD_PARAM;
-    return CallWithPeriod(startIdx, endIdx, inReal, optInTimePeriod, 5, 1, outBegIdx, outNBElement, outReal,
-                          Variance);
+    return VarianceThen(startIdx, endIdx, inReal, optInTimePeriod, 1, optInNbDev, outBegIdx, outNBElement,
+                        outReal, [](double variance) { return variance; });
 }
