@@ -1,0 +1,370 @@
+#include "platform/talib/Functions.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/talib/Abstract.h"
+
+namespace fixtures {
+struct Case {
+    const char* function;
+    const char* inputs;  // the real inputs' series, comma-separated; price inputs take all of them
+    std::vector<double> options;
+    int compatibility;
+    int unstable;
+    int start, end;
+    int beg, nb;
+    std::vector<std::vector<double>> outputs;
+};
+}  // namespace fixtures
+
+#include "platform/talib/Fixtures.inc"
+
+namespace {
+
+struct Series {
+    std::vector<double> open, high, low, close, volume, unit, periods;
+
+    static Series Fixture() {
+        using namespace fixtures;
+        auto v = [](const double* a) { return std::vector<double>(a, a + kBars); };
+        return {v(kOpen), v(kHigh), v(kLow), v(kClose), v(kVolume), v(kUnit), v(kPeriods)};
+    }
+
+    // The same history with every bar before `from` unreadable.
+    Series PoisonedBefore(int from) const {
+        Series s = *this;
+        for (auto* series : {&s.open, &s.high, &s.low, &s.close, &s.volume, &s.unit, &s.periods})
+            std::fill(series->begin(), series->begin() + from, std::numeric_limits<double>::quiet_NaN());
+        return s;
+    }
+
+    const std::vector<double>& ByName(const std::string& name) const {
+        static const std::map<std::string, std::vector<double> Series::*> names = {
+            {"open", &Series::open},      {"high", &Series::high},     {"low", &Series::low},
+            {"close", &Series::close},    {"volume", &Series::volume}, {"unit", &Series::unit},
+            {"periods", &Series::periods}};
+        return this->*names.at(name);
+    }
+};
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma - from));
+        from = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return parts;
+}
+
+struct Result {
+    TA_RetCode code = TA_SUCCESS;
+    int lookback = -1;
+    int beg = -1;
+    int nb = -1;
+    std::vector<std::vector<double>> outputs;
+};
+
+// Calls one function through the abstract interface, with output arrays of exactly the size asked for,
+// so that a write past them is caught.
+Result CallByName(const char* name, const Series& series, const std::string& inputs,
+                  const std::vector<double>& options, int start, int end) {
+    Result r;
+    const TA_FuncHandle* handle;
+    const TA_FuncInfo* info;
+    TA_ParamHolder* holder;
+    EXPECT_EQ(TA_GetFuncHandle(name, &handle), TA_SUCCESS) << name;
+    EXPECT_EQ(TA_GetFuncInfo(handle, &info), TA_SUCCESS);
+    EXPECT_EQ(TA_ParamHolderAlloc(handle, &holder), TA_SUCCESS);
+    const std::vector<std::string> reals = Split(inputs);
+    std::size_t nextReal = 0;
+    for (unsigned int i = 0; i < info->nbInput; ++i) {
+        const TA_InputParameterInfo* in;
+        TA_GetInputParameterInfo(handle, i, &in);
+        if (in->type == TA_Input_Price) {
+            EXPECT_EQ(
+                TA_SetInputParamPricePtr(holder, i, series.open.data(), series.high.data(), series.low.data(),
+                                         series.close.data(), series.volume.data(), nullptr),
+                TA_SUCCESS);
+        } else {
+            EXPECT_EQ(TA_SetInputParamRealPtr(holder, i, series.ByName(reals.at(nextReal++)).data()),
+                      TA_SUCCESS);
+        }
+    }
+    EXPECT_EQ(options.size(), info->nbOptInput) << name;
+    for (unsigned int i = 0; i < options.size(); ++i) {
+        const TA_OptInputParameterInfo* opt;
+        TA_GetOptInputParameterInfo(handle, i, &opt);
+        if (opt->type == TA_OptInput_IntegerRange || opt->type == TA_OptInput_IntegerList)
+            EXPECT_EQ(TA_SetOptInputParamInteger(holder, i, static_cast<int>(options[i])), TA_SUCCESS);
+        else
+            EXPECT_EQ(TA_SetOptInputParamReal(holder, i, options[i]), TA_SUCCESS);
+    }
+    const int size = end - start + 1;
+    std::vector<std::vector<int>> integers(info->nbOutput, std::vector<int>(size, -7));
+    r.outputs.assign(info->nbOutput, std::vector<double>(size, -7.0));
+    for (unsigned int i = 0; i < info->nbOutput; ++i) {
+        const TA_OutputParameterInfo* out;
+        TA_GetOutputParameterInfo(handle, i, &out);
+        if (out->type == TA_Output_Integer)
+            TA_SetOutputParamIntegerPtr(holder, i, integers[i].data());
+        else
+            TA_SetOutputParamRealPtr(holder, i, r.outputs[i].data());
+    }
+    EXPECT_EQ(TA_GetLookback(holder, &r.lookback), TA_SUCCESS);
+    r.code = TA_CallFunc(holder, start, end, &r.beg, &r.nb);
+    for (unsigned int i = 0; i < info->nbOutput; ++i) {
+        const TA_OutputParameterInfo* out;
+        TA_GetOutputParameterInfo(handle, i, &out);
+        if (out->type == TA_Output_Integer)
+            for (int k = 0; k < size; ++k) r.outputs[i][k] = integers[i][k];
+        r.outputs[i].resize(std::max(r.nb, 0));
+    }
+    TA_ParamHolderFree(holder);
+    return r;
+}
+
+class Settings {
+public:
+    Settings(int compatibility, int unstable) {
+        TA_SetCompatibility(static_cast<TA_Compatibility>(compatibility));
+        TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, unstable);
+    }
+    ~Settings() { TA_Initialize(); }
+};
+
+std::string Describe(const fixtures::Case& c) {
+    std::string text = std::string(c.function) + "(";
+    for (double o : c.options) text += std::to_string(o) + " ";
+    return text + ") compatibility " + std::to_string(c.compatibility) + " unstable " +
+           std::to_string(c.unstable) + " range " + std::to_string(c.start) + ".." + std::to_string(c.end);
+}
+
+void ExpectValues(const std::vector<std::vector<double>>& expected,
+                  const std::vector<std::vector<double>>& actual, const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t o = 0; o < expected.size(); ++o) {
+        ASSERT_EQ(actual[o].size(), expected[o].size()) << what << " output " << o;
+        for (std::size_t k = 0; k < expected[o].size(); ++k) {
+            const double e = expected[o][k];
+            ASSERT_NEAR(actual[o][k], e, 1e-9 * std::max(1.0, std::fabs(e)))
+                << what << " output " << o << " value " << k;
+        }
+    }
+}
+
+TEST(TaLibFunctions, MatchTheReferenceValuesWithTheirLookbackAndRange) {
+    const Series series = Series::Fixture();
+    for (const fixtures::Case& c : fixtures::kCases) {
+        const std::string what = Describe(c);
+        const Settings settings(c.compatibility, c.unstable);
+        const Result r = CallByName(c.function, series, c.inputs, c.options, c.start, c.end);
+        ASSERT_EQ(r.code, TA_SUCCESS) << what;
+        EXPECT_EQ(r.beg, c.beg) << what;
+        EXPECT_EQ(r.nb, c.nb) << what;
+        if (c.start == 0) {
+            EXPECT_EQ(r.lookback, c.beg) << what;
+        }
+        ExpectValues(c.outputs, r.outputs, what);
+
+        // Bars before the look-back's reach are never read (the Metastock EMA reads from bar 0 by
+        // design).
+        if (c.compatibility == TA_COMPATIBILITY_DEFAULT) {
+            const Series poisoned = series.PoisonedBefore(c.beg - r.lookback);
+            const Result again = CallByName(c.function, poisoned, c.inputs, c.options, c.start, c.end);
+            ExpectValues(c.outputs, again.outputs, what + " with the bars before the look-back unreadable");
+        }
+    }
+}
+
+TEST(TaLibFunctions, MetastockSeedsTheEmaWithTheFirstValue) {
+    const double in[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    double out[10];
+    int beg, nb;
+    struct {
+        TA_Compatibility compatibility;
+        double first, second, third;
+    } const cases[] = {{TA_COMPATIBILITY_DEFAULT, 1.0, 2.0, 3.0},
+                       {TA_COMPATIBILITY_METASTOCK, 1.25, 2.125, 3.0625}};
+    for (const auto& c : cases) {
+        const Settings settings(c.compatibility, 0);
+        ASSERT_EQ(TA_EMA(0, 9, in, 3, &beg, &nb, out), TA_SUCCESS);
+        EXPECT_EQ(beg, 2);
+        EXPECT_EQ(nb, 8);
+        EXPECT_DOUBLE_EQ(out[0], c.first);
+        EXPECT_DOUBLE_EQ(out[1], c.second);
+        EXPECT_DOUBLE_EQ(out[2], c.third);
+    }
+}
+
+TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
+    double in[40] = {};
+    double out[40];
+    int beg, nb;
+    const struct {
+        const char* what;
+        std::function<TA_RetCode()> call;
+        TA_RetCode expected;
+    } cases[] = {
+        {"negative start", [&] { return TA_SMA(-1, 10, in, 5, &beg, &nb, out); },
+         TA_OUT_OF_RANGE_START_INDEX},
+        {"negative end", [&] { return TA_SMA(0, -1, in, 5, &beg, &nb, out); }, TA_OUT_OF_RANGE_END_INDEX},
+        {"end before start", [&] { return TA_SMA(5, 4, in, 5, &beg, &nb, out); }, TA_OUT_OF_RANGE_END_INDEX},
+        {"null input", [&] { return TA_SMA(0, 10, nullptr, 5, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"null output", [&] { return TA_SMA(0, 10, in, 5, &beg, &nb, nullptr); }, TA_BAD_PARAM},
+        {"null count", [&] { return TA_SMA(0, 10, in, 5, &beg, nullptr, out); }, TA_BAD_PARAM},
+        {"period below range", [&] { return TA_SMA(0, 10, in, 1, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"period above range", [&] { return TA_EMA(0, 10, in, 100001, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"second input null", [&] { return TA_CORREL(0, 10, in, nullptr, 5, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"low null", [&] { return TA_MIDPRICE(0, 10, in, nullptr, 5, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"moving-average code 9", [&] { return TA_MA(0, 10, in, 5, TA_MAType(9), &beg, &nb, out); },
+         TA_BAD_PARAM},
+        {"volume factor above 1", [&] { return TA_T3(0, 39, in, 3, 1.5, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"fast limit below 0.01", [&] { return TA_MAMA(0, 39, in, 0.001, 0.05, &beg, &nb, out, out); },
+         TA_BAD_PARAM},
+        {"negative acceleration", [&] { return TA_SAR(0, 10, in, in, -0.1, 0.2, &beg, &nb, out); },
+         TA_BAD_PARAM},
+        {"deviations beyond the real range", [&] { return TA_STDDEV(0, 10, in, 5, 4e37, &beg, &nb, out); },
+         TA_BAD_PARAM},
+        {"minimum period above the maximum",
+         [&] { return TA_MAVP(0, 39, in, in, 20, 10, TA_MAType_SMA, &beg, &nb, out); }, TA_BAD_PARAM},
+        {"default period", [&] { return TA_SMA(0, 39, in, TA_INTEGER_DEFAULT, &beg, &nb, out); }, TA_SUCCESS},
+        {"default volume factor", [&] { return TA_T3(0, 39, in, 3, TA_REAL_DEFAULT, &beg, &nb, out); },
+         TA_SUCCESS},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+
+    const struct {
+        const char* what;
+        int lookback;
+        int expected;
+    } lookbacks[] = {
+        {"SMA of the default 30", TA_SMA_Lookback(TA_INTEGER_DEFAULT), 29},
+        {"SMA of 1", TA_SMA_Lookback(1), -1},
+        {"MA of 1", TA_MA_Lookback(1, TA_MAType_EMA), 0},
+        {"T3 with a bad factor", TA_T3_Lookback(5, -0.1), -1},
+        {"T3 of 5", TA_T3_Lookback(5, 0.7), 24},
+        {"TRIMA of 10", TA_TRIMA_Lookback(10), 9},
+        {"BETA of 5", TA_BETA_Lookback(5), 5},
+        {"MAMA", TA_MAMA_Lookback(0.5, 0.05), 32},
+        {"HT_TRENDLINE", TA_HT_TRENDLINE_Lookback(), 63},
+        {"SAR", TA_SAR_Lookback(0.02, 0.2), 1},
+        {"BBANDS with MAMA over 50 bars waits for the deviation",
+         TA_BBANDS_Lookback(50, 2, 2, TA_MAType_MAMA), 49},
+    };
+    for (const auto& l : lookbacks) EXPECT_EQ(l.lookback, l.expected) << l.what;
+}
+
+TEST(TaLibFunctions, ARangeInsideTheLookbackGivesNoValues) {
+    double in[20] = {};
+    double out[20];
+    int beg = -1, nb = -1;
+    EXPECT_EQ(TA_SMA(0, 8, in, 10, &beg, &nb, out), TA_SUCCESS);
+    EXPECT_EQ(beg, 0);
+    EXPECT_EQ(nb, 0);
+}
+
+TEST(TaLibFunctions, UnstablePeriodGrowsTheLookbackOfItsFunctionOnly) {
+    ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_EMA, 7), TA_SUCCESS);
+    EXPECT_EQ(TA_GetUnstablePeriod(TA_FUNC_UNST_EMA), 7u);
+    EXPECT_EQ(TA_EMA_Lookback(10), 16);
+    EXPECT_EQ(TA_DEMA_Lookback(10), 32);
+    EXPECT_EQ(TA_KAMA_Lookback(10), 10);
+    EXPECT_EQ(TA_SMA_Lookback(10), 9);
+    EXPECT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, 3), TA_SUCCESS);
+    EXPECT_EQ(TA_KAMA_Lookback(10), 13);
+    EXPECT_EQ(TA_SetUnstablePeriod(static_cast<TA_FuncUnstId>(TA_FUNC_UNST_ALL + 1), 3), TA_BAD_PARAM);
+    EXPECT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_NONE, 3), TA_BAD_PARAM);
+    EXPECT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_EMA, 1u << 30), TA_BAD_PARAM);
+    EXPECT_EQ(TA_SetCompatibility(static_cast<TA_Compatibility>(2)), TA_BAD_PARAM);
+    TA_Initialize();
+    EXPECT_EQ(TA_GetUnstablePeriod(TA_FUNC_UNST_EMA), 0u);
+    EXPECT_EQ(TA_GetCompatibility(), TA_COMPATIBILITY_DEFAULT);
+}
+
+TEST(TaLibFunctions, ResultCodesHaveTheirNamesAndTexts) {
+    const struct {
+        TA_RetCode code;
+        const char* name;
+        const char* text;
+    } cases[] = {{TA_SUCCESS, "TA_SUCCESS", "No error"},
+                 {TA_BAD_PARAM, "TA_BAD_PARAM", "A parameter is out of range"},
+                 {TA_ALLOC_ERR, "TA_ALLOC_ERR", "Possibly out-of-memory"},
+                 {TA_NOT_SUPPORTED, "TA_NOT_SUPPORTED", "No Info"},
+                 {static_cast<TA_RetCode>(1234), "TA_UNKNOWN_ERR", "Unknown Error"}};
+    for (const auto& c : cases) {
+        TA_RetCodeInfo info;
+        TA_SetRetCodeInfo(c.code, &info);
+        EXPECT_STREQ(info.enumStr, c.name);
+        EXPECT_STREQ(info.infoStr, c.text);
+    }
+}
+
+// Two threads flip the compatibility and compute a DEMA (two EMAs) under it: each result is wholly
+// one mode's, never an EMA of one mode fed to an EMA of the other.
+TEST(TaLibFunctions, AComputationKeepsTheSettingItStartedWith) {
+    const Series series = Series::Fixture();
+    const int n = static_cast<int>(series.close.size());
+    auto dema = [&] {
+        std::vector<double> out(n);
+        int beg, nb;
+        TA_DEMA(0, n - 1, series.close.data(), 10, &beg, &nb, out.data());
+        out.resize(nb);
+        return out;
+    };
+    TA_SetCompatibility(TA_COMPATIBILITY_DEFAULT);
+    const std::vector<double> classic = dema();
+    TA_SetCompatibility(TA_COMPATIBILITY_METASTOCK);
+    const std::vector<double> metastock = dema();
+    ASSERT_NE(classic, metastock);
+
+    std::atomic<bool> mixed{false};
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (int i = 0; !stop; ++i)
+            TA_SetCompatibility(i % 2 == 0 ? TA_COMPATIBILITY_DEFAULT : TA_COMPATIBILITY_METASTOCK);
+    });
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::vector<double> r = dema();
+                if (r != classic && r != metastock) mixed = true;
+            }
+        });
+    }
+    for (auto& t : workers) t.join();
+    stop = true;
+    flipper.join();
+    TA_Initialize();
+    EXPECT_FALSE(mixed);
+}
+
+// The indicator engine's single-bar update of a stable function writes the newest value in place.
+TEST(TaLibFunctions, ASingleBarUpdateGivesTheValueOfTheFullComputation) {
+    const Series series = Series::Fixture();
+    const int last = 99;
+    std::vector<double> full(last + 1);
+    int beg, nb;
+    ASSERT_EQ(TA_SMA(0, last, series.close.data(), 30, &beg, &nb, full.data()), TA_SUCCESS);
+    EXPECT_EQ(beg, 29);
+    EXPECT_EQ(nb, 71);
+    double one = 0.0;
+    ASSERT_EQ(TA_SMA(last, last, series.close.data(), 30, &beg, &nb, &one), TA_SUCCESS);
+    EXPECT_EQ(beg, last);
+    EXPECT_EQ(nb, 1);
+    EXPECT_NEAR(one, full[70], 1e-9);
+}
+
+}  // namespace
