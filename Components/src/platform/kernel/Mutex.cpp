@@ -176,7 +176,7 @@ std::string NamedObjectPath(const char* name) {
     }
     const std::string runtime = GetUserFolder(UserFolderKind::Runtime);
     if (runtime.empty()) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return {};
     }
     const std::string folder = runtime + "tessamar";

@@ -34,7 +34,7 @@ namespace platform {
 // with every byte other than letters, digits, "-", "_" and an inner "." written as "%XX", plus ".lock",
 // in "tessamar/" of the user's run-time folder (made when missing). Empty, with the last error set,
 // for an empty name (ERROR_INVALID_NAME), one too long for a file name (ERROR_FILENAME_EXCED_RANGE)
-// or when there is no run-time folder (ERROR_ACCESS_DENIED).
+// or when there is no run-time folder (ERROR_PATH_NOT_FOUND).
 std::string NamedObjectPath(const char* name);
 
 }  // namespace platform

@@ -48,10 +48,14 @@ TEST(ConnectorSettings, NewRecordsHaveTheirIdsAndStartingValues) {
 
 TEST(ConnectorSettings, QuikAccountsSortByTypeCodeAccountStrategyAndLoseDuplicates) {
     std::vector<SQuikAccount> accounts = {
-        {1, "A", "X", "1"}, {0, "B", "X", "1"},    {0, "B", "X", "2"},
-        {0, "B", "X", "1"}, {0, "\xC0", "X", "1"},  // a Cyrillic code sorts after the Latin ones, byte by
-                                                    // byte
-        {0, "B", "W", "9"}, {2, "A", "", ""},
+        {1, "A", "X", "1"},
+        {0, "B", "X", "1"},
+        {0, "B", "X", "2"},
+        {0, "B", "X", "1"},
+        {0, "\xC0", "X", "1"},  // a Cyrillic code sorts after the Latin ones, byte by
+                                // byte
+        {0, "B", "W", "9"},
+        {2, "A", "", ""},
     };
     NormalizeQuikAccounts(accounts);
     const std::vector<SQuikAccount> expected = {
