@@ -141,6 +141,16 @@ bool OpenedElsewhere(int fd) {
     return false;
 }
 
+// The file of a named mutex, opened (and made, when asked); -1 with the last error set.
+int OpenObjectFile(const char* name, bool create) {
+    const std::string path = NamedObjectPath(name);
+    if (path.empty()) return -1;
+    const int fd =
+        ::open(text::Cp1251ToUtf8(path).c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) SetLastErrorFromErrno();
+    return fd;
+}
+
 }  // namespace
 
 std::string NamedObjectPath(const char* name) {
@@ -205,13 +215,8 @@ HANDLE CreateMutex(SECURITY_ATTRIBUTES*, BOOL initialOwner, const char* name) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return existing;
     }
-    const std::string path = platform::NamedObjectPath(name);
-    if (path.empty()) return nullptr;
-    const int fd = ::open(platform::text::Cp1251ToUtf8(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        platform::SetLastErrorFromErrno();
-        return nullptr;
-    }
+    const int fd = platform::OpenObjectFile(name, true);
+    if (fd < 0) return nullptr;
     bool elsewhere = platform::OpenedElsewhere(fd);
     bool owned = false;
     if (!elsewhere && initialOwner) {
@@ -243,13 +248,8 @@ HANDLE OpenMutex(DWORD, BOOL, const char* name) {
         SetLastError(ERROR_SUCCESS);
         return existing;
     }
-    const std::string path = platform::NamedObjectPath(name);
-    if (path.empty()) return nullptr;
-    const int fd = ::open(platform::text::Cp1251ToUtf8(path).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        platform::SetLastErrorFromErrno();
-        return nullptr;
-    }
+    const int fd = platform::OpenObjectFile(name, false);
+    if (fd < 0) return nullptr;
     if (!platform::OpenedElsewhere(fd)) {
         ::close(fd);
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -27,8 +27,7 @@ public:
     CCustomCallbackQueue(const CCustomCallbackQueue&) = delete;
     CCustomCallbackQueue& operator=(const CCustomCallbackQueue&) = delete;
 
-    // The process's queue, made on first use; the program makes it on the GUI thread at start-up,
-    // before any other thread can post.
+    // The process's queue, made on first use (safely, whichever thread comes first).
     static CCustomCallbackQueue& Instance();
 
     // Any thread. Takes a callback made on the heap (null is ignored). Unless `noNotification`, the

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "StubController.h"
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/foundation/Exception.h"
@@ -27,19 +28,6 @@ int CatchBox(HWND, const char* text, const char* caption, UINT) {
     g_boxes.push_back(std::string(caption) + "|" + text);
     return IDOK;
 }
-
-class CFakeController : public app::IProgramController {
-public:
-    void SetOwnResourceInstance(HMODULE) override {}
-    void SetSecondLanguageInstance(HMODULE) override {}
-    void Init() override {}
-    int EnterRun(int) override { return 0; }
-    void Exit() override {}
-    HWND GetMainWindow() const override { return mainWindow; }
-    std::string LoadResourceText(UINT) const override { return {}; }
-
-    HWND mainWindow = reinterpret_cast<HWND>(0x1234);
-};
 
 // Runs its job, counts itself out, and destroys itself as every callback does.
 class CJob : public CustomCallback {
@@ -72,7 +60,7 @@ protected:
     }
     CustomCallback* Job(std::function<void()> job) { return new CJob(std::move(job), m_destroyed); }
 
-    CFakeController m_controller;
+    app_testing::CStubController m_controller{reinterpret_cast<HWND>(0x1234)};
     CCustomCallbackQueue m_queue;
     platform::MessageBoxHandler m_previousBox = nullptr;
     int m_destroyed = 0;

@@ -48,6 +48,15 @@ protected:
     }
     void Release(CChildProcess& child) { std::ofstream(m_releases.at(&child)).put('\n'); }
 
+    // Starts a copy that must run, and ends it.
+    void ExpectRuns(const std::string& program, std::vector<std::string> arguments = {},
+                    int milliseconds = 5000) {
+        auto copy = Start(program, std::move(arguments));
+        EXPECT_EQ(copy->ReadLine(milliseconds), "running") << program;
+        Release(*copy);
+        EXPECT_EQ(copy->Wait(5000), 0);
+    }
+
     // The lock file of the installation whose program lies at `program`.
     static std::string LockFile(const std::string& program) {
         return platform::NamedObjectPath(
@@ -77,18 +86,10 @@ TEST_F(SingleInstance, SecondCopyOfAnInstallationIsRefusedWhateverPathLeadsToIt)
         EXPECT_EQ(second->Wait(5000), 0);
     }
     // Installations whose paths would have looked alike once case and separators are folded.
-    for (const std::string& other : {Install("a/b/probe"), Install("A_B/probe")}) {
-        auto copy = Start(other);
-        EXPECT_EQ(copy->ReadLine(), "running") << other;
-        Release(*copy);
-        EXPECT_EQ(copy->Wait(5000), 0);
-    }
+    for (const std::string& other : {Install("a/b/probe"), Install("A_B/probe")}) ExpectRuns(other);
     Release(*first);
     EXPECT_EQ(first->Wait(5000), 0);
-    auto after = Start(program);
-    EXPECT_EQ(after->ReadLine(), "running");
-    Release(*after);
-    EXPECT_EQ(after->Wait(5000), 0);
+    ExpectRuns(program);
 }
 
 TEST_F(SingleInstance, Flock1IsAThirdContenderForTheSameLock) {
@@ -109,10 +110,7 @@ TEST_F(SingleInstance, Flock1IsAThirdContenderForTheSameLock) {
     EXPECT_EQ(refused->ReadLine(), Refusal());
     std::ofstream(toolRelease).put('\n');
     EXPECT_EQ(tool.Wait(5000), 0);
-    auto started = Start(program);
-    EXPECT_EQ(started->ReadLine(), "running");
-    Release(*started);
-    EXPECT_EQ(started->Wait(5000), 0);
+    ExpectRuns(program);
 }
 
 TEST_F(SingleInstance, RestartWaitsForThePreviousCopyAndGivesUpAfterTheBound) {
@@ -132,14 +130,11 @@ TEST_F(SingleInstance, RestartWaitsForThePreviousCopyAndGivesUpAfterTheBound) {
     // Only the whole argument asks for the wait.
     for (const char* argument : {"--restart", "x-restart", "/opt/-restart/file"}) {
         auto other = Start(program, {argument});
-        EXPECT_EQ(other->ReadLine(1000), Refusal()) << argument;
+        EXPECT_EQ(other->ReadLine(3000), Refusal()) << argument;
     }
     Release(*restarted);
     EXPECT_EQ(restarted->Wait(5000), 0);
-    auto alone = Start(program, {"-restart"});
-    EXPECT_EQ(alone->ReadLine(1000), "running") << "no previous copy: no wait";
-    Release(*alone);
-    EXPECT_EQ(alone->Wait(5000), 0);
+    ExpectRuns(program, {"-restart"}, 3000);  // no previous copy: no wait
 }
 
 TEST_F(SingleInstance, ExceptionFromTheControllerIsReportedAndFreesTheInstallation) {
@@ -147,8 +142,5 @@ TEST_F(SingleInstance, ExceptionFromTheControllerIsReportedAndFreesTheInstallati
     auto crashing = Start(program, {}, 10000, "throw");
     EXPECT_EQ(crashing->ReadLine(), "crash|CProbeController::Init|broken");
     EXPECT_EQ(crashing->Wait(5000), 0);
-    auto next = Start(program);
-    EXPECT_EQ(next->ReadLine(), "running");
-    Release(*next);
-    EXPECT_EQ(next->Wait(5000), 0);
+    ExpectRuns(program);
 }

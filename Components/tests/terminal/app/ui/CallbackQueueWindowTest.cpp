@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/UiSupport.h"
+#include "terminal/app/StubController.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "terminal/app/CallbackQueue.h"
@@ -27,21 +28,6 @@ public:
         result = 0;
         return TRUE;
     }
-};
-
-class CController : public app::IProgramController {
-public:
-    explicit CController(HWND window) : m_window(window) {}
-    void SetOwnResourceInstance(HMODULE) override {}
-    void SetSecondLanguageInstance(HMODULE) override {}
-    void Init() override {}
-    int EnterRun(int) override { return 0; }
-    void Exit() override {}
-    HWND GetMainWindow() const override { return m_window; }
-    std::string LoadResourceText(UINT) const override { return {}; }
-
-private:
-    HWND m_window;
 };
 
 struct SRun {
@@ -80,7 +66,7 @@ int CatchBox(HWND, const char* text, const char* caption, UINT) {
 TEST(CallbackQueueWindow, CallbacksPostedFromManyThreadsRunOnTheGuiThreadInTheirOrder) {
     CMainWindow window;
     ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "main", WS_POPUP));
-    CController controller(window.m_hWnd);
+    app_testing::CStubController controller(window.m_hWnd);
     app::SetProgramController(&controller);
     app::ui::ConnectWindowLayer();
     const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(CatchBox);
