@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,16 +55,106 @@ int DescriptorOf(HANDLE h) {
     return f ? f->fd : -1;
 }
 
-bool CreateDirectories(const std::string& path) {
+bool CreateDirectories(const std::string& path, unsigned mode) {
     std::string os = OsPath(path.c_str());
     for (size_t pos = 1; pos <= os.size(); ++pos) {
         if (pos == os.size() || os[pos] == kPathSeparator) {
             const std::string part = os.substr(0, pos);
-            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return Fail();
+            if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return Fail();
         }
     }
     struct stat st;
     return ::stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? true : Fail();
+}
+
+namespace {
+
+bool CopyFileContents(const std::string& from, const std::string& to, const struct stat& source) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) return Fail();
+    std::string part = to + ".XXXXXX";
+    const int out = ::mkostemp(part.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return Fail();
+    }
+    ::fchmod(out, source.st_mode & 07777);
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!ok) break;
+    }
+    if (ok) {
+        const timespec times[2] = {source.st_atim, source.st_mtim};
+        ::futimens(out, times);
+        ok = ::fsync(out) == 0;
+    }
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    // link() never replaces: a file that appeared at `to` meanwhile stays, and the copy is dropped.
+    // File systems without hard links get a rename after a last look.
+    if (ok && ::link(part.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+        struct stat st;
+        ok = (errno == EPERM || errno == EOPNOTSUPP) && ::lstat(to.c_str(), &st) != 0 &&
+             ::rename(part.c_str(), to.c_str()) == 0;
+    }
+    if (!ok) SetLastErrorFromErrno();
+    ::unlink(part.c_str());
+    return ok;
+}
+
+bool CopyMissingOs(const std::string& from, const std::string& to, const std::vector<std::string>* skip) {
+    struct stat source;
+    if (::lstat(from.c_str(), &source) != 0) return Fail();
+    if (S_ISREG(source.st_mode)) {
+        struct stat st;
+        return ::lstat(to.c_str(), &st) == 0 ? true : CopyFileContents(from, to, source);
+    }
+    if (!S_ISDIR(source.st_mode)) return true;
+    if (::mkdir(to.c_str(), source.st_mode & 07777) != 0 && errno != EEXIST) return Fail();
+    struct stat target;
+    if (::lstat(to.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return false;
+    }
+    DIR* dir = ::opendir(from.c_str());
+    if (!dir) return Fail();
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool skipped = false;
+        if (skip)
+            for (const std::string& s : *skip) skipped = skipped || OsPath(s.c_str()) == name;
+        if (!skipped) names.push_back(name);
+    }
+    ::closedir(dir);
+    bool ok = true;
+    for (const std::string& name : names)
+        ok = CopyMissingOs(from + "/" + name, to + "/" + name, nullptr) && ok;
+    return ok;
+}
+
+}  // namespace
+
+bool CopyMissing(const std::string& from, const std::string& to, const std::vector<std::string>& skip) {
+    auto strip = [](std::string path) {
+        while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
+        return path;
+    };
+    return CopyMissingOs(strip(OsPath(from.c_str())), strip(OsPath(to.c_str())), &skip);
 }
 
 }  // namespace platform

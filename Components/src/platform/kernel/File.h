@@ -4,6 +4,7 @@
 // enforced: POSIX has no mandatory sharing.
 
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Types.h"
@@ -79,7 +80,16 @@ std::string OsPath(const char* cp1251Path);
 // The POSIX descriptor of a file handle, -1 for anything else.
 int DescriptorOf(HANDLE file);
 
-// Creates every missing folder of `path` (which names a folder).
-bool CreateDirectories(const std::string& path);
+// Creates every missing folder of `path` (which names a folder), with `mode` before the umask.
+bool CreateDirectories(const std::string& path, unsigned mode = 0777);
+
+// Copies the file or folder tree `from` to `to`, keeping everything that `to` already has: a missing
+// folder is made and filled, an existing one merged, a missing file copied with its mode and times
+// (through a temporary name beside it, so an interrupted copy never leaves part of a file under the
+// real name), an existing file left as it is. Symbolic links and special files are not followed nor
+// copied. Entries of the folder `from` itself whose names are in `skip` are left out. True when
+// nothing failed; what could be copied is copied either way. Names are taken as the OS gives them,
+// so names outside CP1251 are copied too.
+bool CopyMissing(const std::string& from, const std::string& to, const std::vector<std::string>& skip = {});
 
 }  // namespace platform

@@ -31,7 +31,9 @@ HMODULE ModuleOfAddress(const void* address) {
     return handle;
 }
 
-std::string ModulePath(HMODULE module) {
+std::string ModulePath(HMODULE module) { return text::Utf8ToCp1251(ModuleOsPath(module)); }
+
+std::string ModuleOsPath(HMODULE module) {
     std::string utf8;
     if (!module) {
         std::vector<char> buffer(1024);
@@ -48,13 +50,13 @@ std::string ModulePath(HMODULE module) {
         link_map* map = nullptr;
         if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
         utf8 = map->l_name;
-        if (utf8.empty()) return ModulePath(nullptr);
+        if (utf8.empty()) return ModuleOsPath(nullptr);
         if (utf8[0] != '/') {
             char* real = realpath(utf8.c_str(), nullptr);
             if (real) utf8 = real, free(real);
         }
     }
-    return text::Utf8ToCp1251(utf8);
+    return utf8;
 }
 
 std::optional<std::array<WORD, 4>> ReadVersionRecord(const std::string& path) {

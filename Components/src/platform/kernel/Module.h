@@ -43,6 +43,9 @@ HMODULE ModuleOfAddress(const void* address);
 
 // The module's full path as a narrow CP1251 text; empty when it cannot be found.
 std::string ModulePath(HMODULE module);
+// The same path as the OS names it (UTF-8; the program's with every link resolved), byte for byte:
+// paths that differ only in characters outside CP1251 stay apart here.
+std::string ModuleOsPath(HMODULE module);
 
 // The version record of one of our binaries: four parts, most significant first; none for files
 // that carry no record (or are not ELF files).

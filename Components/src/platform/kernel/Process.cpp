@@ -39,6 +39,8 @@ void Watch(Process* process, pid_t pid) {
     process->Release();
 }
 
+}  // namespace
+
 std::vector<std::string> SplitCommandLine(const char* line) {
     std::vector<std::string> arguments;
     if (!line) return arguments;
@@ -76,10 +78,12 @@ std::vector<std::string> SplitCommandLine(const char* line) {
             }
             argument += *p++;
         }
-        arguments.push_back(text::Cp1251ToUtf8(argument));
+        arguments.push_back(std::move(argument));
     }
     return arguments;
 }
+
+namespace {
 
 std::vector<std::string> SplitEnvironment(const char* block) {
     std::vector<std::string> variables;
@@ -122,6 +126,7 @@ BOOL CreateProcess(const char* applicationName, char* commandLine, SECURITY_ATTR
                    PROCESS_INFORMATION* processInformation) {
     using platform::text::Cp1251ToUtf8;
     std::vector<std::string> arguments = platform::SplitCommandLine(commandLine);
+    for (std::string& argument : arguments) argument = Cp1251ToUtf8(argument);
     const bool named = applicationName && *applicationName;
     if (!named && arguments.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -4,6 +4,7 @@
 // process's first thread and ends with it.
 
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Types.h"
@@ -58,5 +59,8 @@ namespace platform {
 
 // One argument as the command line's splitting gives it back (quoted only when it must be).
 std::string QuoteCommandLineArgument(const std::string& argument);
+
+// The arguments of a command line, split as CreateProcess splits it (CP1251 in and out).
+std::vector<std::string> SplitCommandLine(const char* commandLine);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,6 +86,13 @@ void KernelObject::AddRef() {
     ++m_refs;
 }
 
+bool KernelObject::TryAddRef() {
+    WaitLock lock;
+    if (m_refs == 0) return false;
+    ++m_refs;
+    return true;
+}
+
 void KernelObject::Release() {
     bool last;
     {
@@ -160,6 +168,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             return WAIT_FAILED;
         }
     }
+    bool polled = false;
+    for (auto* o : objects) polled = polled || o->IsPolled();
+    constexpr auto kPollInterval = std::chrono::milliseconds(10);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(platform::WaitMutex());
     bool timedOut = milliseconds == 0;
@@ -171,6 +182,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
                 for (auto* o : objects) o->OnWaitSatisfied();
                 return WAIT_OBJECT_0;
             }
+            for (auto* o : objects) o->OnWaitNotSatisfied();
         } else {
             for (DWORD i = 0; i < count; ++i) {
                 if (objects[i]->IsSignalled()) {
@@ -180,10 +192,16 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             }
         }
         if (timedOut) return WAIT_TIMEOUT;
-        if (milliseconds == INFINITE)
+        if (milliseconds == INFINITE && !polled) {
             platform::WaitCondition().wait(lock);
-        else
-            timedOut = platform::WaitCondition().wait_until(lock, deadline) == std::cv_status::timeout;
+        } else if (milliseconds == INFINITE) {
+            platform::WaitCondition().wait_for(lock, kPollInterval);
+        } else {
+            const auto now = std::chrono::steady_clock::now();
+            const auto until = polled ? std::min(deadline, now + kPollInterval) : deadline;
+            platform::WaitCondition().wait_until(lock, until);
+            timedOut = std::chrono::steady_clock::now() >= deadline;
+        }
     }
 }
 

@@ -18,6 +18,15 @@ public:
     virtual bool IsSignalled() const { return false; }
     // Called when a wait is satisfied by this object (an auto-reset event resets itself).
     virtual void OnWaitSatisfied() {}
+    // Objects that another process changes: no notification comes, so a wait looks at them again
+    // every few milliseconds.
+    virtual bool IsPolled() const { return false; }
+    // A wait for all objects found this one signalled but not the others, and goes on waiting.
+    virtual void OnWaitNotSatisfied() {}
+
+    // Adds a reference unless the last one is already gone (the object is on its way to deletion);
+    // for registries that find objects by name.
+    bool TryAddRef();
 
     // Wakes every waiter after a change of signalled state; call with the change made under WaitLock.
     static void NotifyWaiters();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "common/TempDir.h"
@@ -86,4 +87,45 @@ TEST(KernelFiles, LastWriteTimeCanBeSetAndRead) {
     EXPECT_EQ(back.dwLowDateTime, when.dwLowDateTime);
     EXPECT_EQ(back.dwHighDateTime, when.dwHighDateTime);
     CloseHandle(h);
+}
+
+TEST(KernelFiles, CopyMissingMergesTreesAndKeepsWhatIsThere) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path from = dir.path() / "old", to = dir.path() / "new";
+    fs::create_directories(from / "templates" / "deep");
+    testing_support::WriteAll((from / "config.xml").string(), "old config");
+    testing_support::WriteAll((from / "hotkeys.xml").string(), "old keys");
+    testing_support::WriteAll((from / "templates" / "deep" / "view.xml").string(), "view");
+    testing_support::WriteAll((from / "\xE6\x97\xA5\xE6\x9C\xAC.xml").string(), "not in cp1251");
+    testing_support::WriteAll((from / "skipped.xml").string(), "skip");
+    fs::create_symlink("/etc/passwd", from / "link.xml");
+    fs::permissions(from / "hotkeys.xml", fs::perms::owner_read | fs::perms::owner_write);
+    FILETIME old = platform::FileTimeFromUnix(1'000'000'000, 0);
+    HANDLE h =
+        CreateFile((from / "hotkeys.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+    CloseHandle(h);
+    fs::create_directories(to);
+    testing_support::WriteAll((to / "config.xml").string(), "new config");
+
+    EXPECT_TRUE(platform::CopyMissing(from.string(), to.string() + "/", {"skipped.xml"}));
+    EXPECT_EQ(testing_support::ReadAll((to / "config.xml").string()), "new config");
+    EXPECT_EQ(testing_support::ReadAll((to / "hotkeys.xml").string()), "old keys");
+    EXPECT_EQ(fs::status(to / "hotkeys.xml").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::last_write_time(to / "hotkeys.xml"), fs::last_write_time(from / "hotkeys.xml"));
+    EXPECT_EQ(testing_support::ReadAll((to / "templates" / "deep" / "view.xml").string()), "view");
+    EXPECT_EQ(testing_support::ReadAll((to / "\xE6\x97\xA5\xE6\x9C\xAC.xml").string()), "not in cp1251");
+    EXPECT_FALSE(fs::exists(to / "skipped.xml"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(to / "link.xml")));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(to)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 4u) << "no temporary copies are left";
+
+    // A single file, and a source that is not there.
+    EXPECT_TRUE(platform::CopyMissing((from / "skipped.xml").string(), (to / "one.xml").string()));
+    EXPECT_EQ(testing_support::ReadAll((to / "one.xml").string()), "skip");
+    EXPECT_FALSE(platform::CopyMissing((from / "none").string(), (to / "none").string()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
