@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kAddDynamicColumn = "QvDb2::CFormulaTableRepresentation::AddDynamicColumn";
 constexpr const char* kFormulaControlError = "Formula control error.";
+constexpr const char* kGetBaseField = "QvDb2::CTableRepresentation::GetBaseField";
 
 }  // namespace
 
@@ -265,7 +266,7 @@ const std::vector<CColumn>& CFormulaTableRepresentation::GetBaseColumn() {
 const CVarType& CFormulaTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
     const int count = TableColumnCount();
     if (!m_table || column < count) return CTableRepresentation::GetBaseField(displayIndex, column);
-    const CRow row = m_table->GetRow(CVarType(static_cast<long long>(GetRowKeyAt(displayIndex))));
+    const CRow row = m_table->GetRow(CVarType(static_cast<long long>(KeyAt(displayIndex, kGetBaseField))));
     m_fieldValue = CVarType();
     if (static_cast<std::size_t>(column - count) < m_dynamicColumns.size())
         m_dynamicColumns[static_cast<std::size_t>(column - count)]->Compute(m_fieldValue, row);

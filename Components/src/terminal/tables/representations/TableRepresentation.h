@@ -61,6 +61,8 @@ protected:
     virtual CVarType SortValueOf(const CRow& row);
     // The filter test of a row of the table.
     virtual bool Passes(const CRow& row) { return m_filter.IsMatch(row, this); }
+    // The key of the row at a display index; throws "Invalid row index" outside the order.
+    std::int64_t KeyAt(unsigned displayIndex, const char* where) const;
     void Notify(void (IRepresentationEvents::*event)(int, const CRow&, CTable&), int displayIndex,
                 const CRow& row, CTable& table) {
         if (m_events) (m_events->*event)(displayIndex, row, table);

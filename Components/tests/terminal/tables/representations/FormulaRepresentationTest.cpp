@@ -234,6 +234,18 @@ TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
     EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0);
 }
 
+TEST_F(FormulaRepresentationTest, FormulaValuesPastTheEndOfTheOrderFail) {
+    CTable& table = MakeTable();
+    Store(table, -1, 2.0, 3);
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", nullptr, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount});
+    EXPECT_DOUBLE_EQ(r.GetBaseField(0, 5).GetDouble(), 6.0) << "the row of key -1";
+    EXPECT_EQ(ThrownText([&] { r.GetBaseField(1, 5); }),
+              "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+}
+
 TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {
     CTable& table = MakeTable();
     source.CreateIndexTable(table, NAME);

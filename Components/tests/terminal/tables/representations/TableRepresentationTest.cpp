@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Thrown.h"
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/representations/RepresentationTestSupport.h"
@@ -17,6 +18,7 @@ using namespace tables_test;
 using QvDb2::CRow;
 using QvDb2::CTable;
 using QvDb2::CTableRepresentation;
+using testing_support::ThrownText;
 
 namespace {
 
@@ -259,6 +261,34 @@ TEST_F(TableRepresentationTest, SortValuesCloserThanTheEqualityToleranceStillOrd
     EXPECT_EQ(Shown(*r), (Keys{2, 0, 1}));
     EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed -2 1", "inserted 1 0", "changed 0 2"}));
     EXPECT_EQ(Shown(*r), Expected(*t, PRICE, true, false, nullptr));
+}
+
+// -1 is a key like any other; only positions outside the order are refused.
+TEST_F(TableRepresentationTest, KeyMinusOneIsARowAndPositionsPastTheEndFail) {
+    CTable* t = MakeTable();
+    Insert(*t, -1, "minus", 1);
+    Insert(*t, 5, "five", 2);
+    auto r = Connected(KEY);
+    EXPECT_EQ(Shown(*r), (Keys{-1, 5}));
+    CRow row;
+    std::int64_t key = 0;
+    EXPECT_EQ(&r->GetTableAndRow(0, &row, &key), t);
+    EXPECT_EQ(key, -1);
+    EXPECT_STREQ(row.GetField(NAME).GetString(), "minus");
+    EXPECT_STREQ(r->GetBaseField(0, NAME).GetString(), "minus");
+    EXPECT_STREQ(r->GetRow(0).GetField(NAME).GetString(), "minus");
+    for (unsigned past : {2u, 99u}) {
+        EXPECT_EQ(ThrownText([&] { r->GetTableAndRow(past, &row, &key); }),
+                  "QvDb2::CTableRepresentation::GetTableAndRow | Invalid row index");
+        EXPECT_EQ(ThrownText([&] { r->GetBaseField(past, NAME); }),
+                  "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+        EXPECT_EQ(ThrownText([&] { r->GetBaseField(past, "I_NAME"); }),
+                  "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+    }
+    Change(*t, -1, Text("changed"), CVarType());
+    Delete(*t, -1);
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed 0 -1", "deleted 0 -1"}));
+    EXPECT_EQ(Shown(*r), (Keys{5}));
 }
 
 TEST_F(TableRepresentationTest, RowBufferFollowsInsertsAndDeletesAroundIt) {
