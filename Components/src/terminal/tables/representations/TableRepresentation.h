@@ -79,7 +79,8 @@ private:
     bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override;
 };
 
-// A representation class with a constructor that takes the common settings.
+// A representation class with a constructor that takes the common settings. The disk kind's, which
+// sets the filter once connected, is in DiskTableRepresentation.h.
 template <class T>
 class CSimpleTableRepresentation : public T {
 public:

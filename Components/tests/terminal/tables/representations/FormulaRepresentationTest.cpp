@@ -324,6 +324,43 @@ TEST_F(DiskRepresentationTest, OnlyFlaggedColumnsSortAndFilter) {
               "QvDb2::CTable::GetColumn | Invalid column index.");
 }
 
+// The factory's filter holds whatever kind it makes, connected at once or later.
+TEST_F(DiskRepresentationTest, FactoryFiltersEveryKindItMakes) {
+    CTable& disk = MakeDiskTable();
+    StoreDisk(disk, 1, "b", 30.0, 7);
+    StoreDisk(disk, 2, "a", 10.0, 9);
+    StoreDisk(disk, 3, "b", 20.0, 8);
+    CTable& memory = MakeTable();
+    for (int key = 1; key <= 3; ++key) Store(memory, key, key, 1);  // named n1, n2, n3
+    QvDb2::CTableFilter filter;
+    for (const char* name : {"b", "n1", "n3"}) filter.SetFilterValueAt(NAME, Text(name));
+    // A view that redraws when it hears of the connection must see the filtered rows.
+    struct SView : QvDb2::IRepresentationEvents {
+        void OnConnected() override { rowsWhenConnected = representation->GetCachedRowCount(); }
+        QvDb2::CTableRepresentationBase* representation = nullptr;
+        unsigned rowsWhenConnected = 0;
+    };
+    for (const char* name : {"DISK", "DEALS"}) {
+        for (const bool connect : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (connect ? " connected at once" : " connected later"));
+            SView view;
+            std::unique_ptr<QvDb2::CTableRepresentationBase> r(
+                QvDb2::CreateTableRepresentation(source, name, nullptr, &filter, PRICE, true, connect));
+            EXPECT_EQ(dynamic_cast<QvDb2::CDiskTableRepresentation*>(r.get()) != nullptr,
+                      std::string(name) == "DISK");
+            view.representation = r.get();
+            if (!connect) {
+                r->SetEvents(&view);
+                EXPECT_TRUE(r->Connect());
+                EXPECT_EQ(view.rowsWhenConnected, 2u);
+            }
+            EXPECT_TRUE(r->GetFilter().HasFilter(NAME));
+            EXPECT_EQ(Keys(*r), (std::string(name) == "DISK" ? std::vector<std::int64_t>{3, 1}
+                                                             : std::vector<std::int64_t>{1, 3}));
+        }
+    }
+}
+
 TEST_F(DiskRepresentationTest, AnUncachedSortColumnFallsBackToTheKey) {
     CTable& table = MakeDiskTable();
     StoreDisk(table, 2, "x", 1.0, 1);
