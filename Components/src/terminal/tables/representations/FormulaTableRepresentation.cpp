@@ -138,7 +138,7 @@ void CFormulaTableRepresentation::RebuildOrder(bool fromCache) {
 
 // ---- formula columns ----
 
-void CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) {
+bool CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) {
     if (column >= m_columns.size()) throw Win32::CException(kAddDynamicColumn, kFormulaControlError);
     m_columns.erase(m_columns.begin() + column);
     const auto shown =
@@ -158,6 +158,9 @@ void CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) 
     } else if (m_sortColumn > static_cast<int>(column)) {
         --m_sortColumn;
     }
+    // So does the filter: a criterion on a column that the rows no longer have would fail every
+    // filter test.
+    return m_filter.RemoveColumn(static_cast<int>(column));
 }
 
 void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& columns) {
@@ -171,13 +174,15 @@ void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& 
     const int count = TableColumnCount();
     const int sortBefore = m_sortColumn;
     bool resort = false;
+    bool refilter = false;
     // 1. Attached columns without a counterpart go, from the last so that numbers stay valid.
     for (std::size_t i = m_dynamicColumns.size(); i-- > 0;) {
         const IColumn* attached = m_dynamicColumns[i];
         const bool wanted = std::any_of(columns.begin(), columns.end(),
                                         [attached](const IColumn* c) { return c && c->IsSame(attached); });
-        if (!wanted)
-            DropColumn(static_cast<unsigned>(count) + static_cast<unsigned>(i), static_cast<unsigned>(i));
+        if (!wanted &&
+            DropColumn(static_cast<unsigned>(count) + static_cast<unsigned>(i), static_cast<unsigned>(i)))
+            refilter = true;
     }
     if (m_sortColumn != sortBefore) resort = true;
     // 2. New names are added, changed formulas replace theirs.
@@ -214,7 +219,11 @@ void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& 
     }
     const std::vector<int> displayed = m_displayedColumns;
     SetColumns(displayed);
-    if (resort) Resort();
+    // Rows that only a dropped criterion kept out are shown now.
+    if (refilter)
+        Refresh();
+    else if (resort)
+        Resort();
 }
 
 std::vector<IColumn*>& CFormulaTableRepresentation::GetDynamicColumns(std::vector<IColumn*>& columns) {

@@ -77,7 +77,8 @@ protected:
     std::vector<IColumn*> m_pendingColumns;
 
 private:
-    void DropColumn(unsigned column, unsigned formula);
+    // True when the filter had a criterion on the column.
+    bool DropColumn(unsigned column, unsigned formula);
     static void Destroy(IColumn* column);
 
     CVarType m_fieldValue;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -232,6 +233,40 @@ TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
     ASSERT_EQ(r.GetBaseColumn().size(), 6u);
     EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
     EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0);
+}
+
+// The filter's criteria follow the formula columns: a dropped column takes its own along, and the
+// columns after it keep theirs under their new numbers.
+TEST_F(FormulaRepresentationTest, DroppingAFormulaColumnTakesItsFilterAlong) {
+    CTable& table = MakeTable();
+    Store(table, 1, 3.0, 3);  // amount 9, square 9
+    Store(table, 2, 1.0, 1);  // 1, 1
+    Store(table, 3, 2.0, 5);  // 10, 4
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    CProduct square("Square", "I_PRICE", "I_PRICE");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", &observer, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount, &square});
+    ASSERT_TRUE(r.SetColumnFilter(5, {">= 10"}, false, false));
+    ASSERT_TRUE(r.SetColumnFilter(6, {">= 4"}, false, false));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{3}));
+
+    r.AddDynamicColumn({&square});
+    EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
+    EXPECT_FALSE(r.GetFilter().HasFilter(6));
+    std::set<std::string> texts;
+    ASSERT_TRUE(r.GetColumnFilter(5, texts, nullptr, nullptr));
+    EXPECT_EQ(texts, (std::set<std::string>{">= 4"}));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 3})) << "only the amount kept 1 out";
+
+    // Later stores reach this representation and the data source's sink.
+    journal.clear();
+    observer.journal.clear();
+    // Square 16 would pass the amount's old criterion, and the filter would reach column 6.
+    EXPECT_EQ(ThrownText([&] { Store(table, 4, 4.0, 1); }), "nothing thrown");
+    Store(table, 5, 1.5, 1);  // square 2.25
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"inserted 2 4"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"sink: row added DEALS 4", "sink: row added DEALS 5"}));
 }
 
 TEST_F(FormulaRepresentationTest, FormulaValuesPastTheEndOfTheOrderFail) {
