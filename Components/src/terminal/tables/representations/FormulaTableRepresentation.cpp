@@ -282,6 +282,13 @@ const CVarType& CFormulaTableRepresentation::GetBaseField(unsigned displayIndex,
     return m_fieldValue;
 }
 
+void CFormulaTableRepresentation::GetQuoteColumns(std::vector<int>& columns) {
+    columns.clear();
+    if (!m_table) return;
+    for (const char* acronym : {"I_BID", "I_ASK", "I_LAST"})
+        if (const int column = m_table->GetColumnIndex(acronym, -1); column != -1) columns.push_back(column);
+}
+
 bool CFormulaTableRepresentation::GetColumnValues(unsigned displayColumn,
                                                   std::unordered_set<std::string>& values) {
     if (!m_table || displayColumn >= m_displayedColumns.size()) return false;

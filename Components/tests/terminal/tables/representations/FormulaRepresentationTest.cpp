@@ -269,6 +269,18 @@ TEST_F(FormulaRepresentationTest, DroppingAFormulaColumnTakesItsFilterAlong) {
     EXPECT_EQ(journal, (std::vector<std::string>{"sink: row added DEALS 4", "sink: row added DEALS 5"}));
 }
 
+TEST_F(FormulaRepresentationTest, QuoteColumnsAreTheTablesBidAskAndLast) {
+    auto columns = MakeColumns(VT_I4, {{"I_LAST", VT_R8}, {"I_NAME", VT_BSTR}, {"I_BID", VT_R8}});
+    source.CreateTable("QUOTES", "", columns.data(), 4, false, false, true, false)->Open();
+    QvDb2::CFormulaTableRepresentation r(source, "QUOTES", nullptr, nullptr);
+    std::vector<int> quotes{7};
+    r.GetQuoteColumns(quotes);
+    EXPECT_TRUE(quotes.empty()) << "not connected";
+    ASSERT_TRUE(r.Connect());
+    r.GetQuoteColumns(quotes);
+    EXPECT_EQ(quotes, (std::vector<int>{3, 1})) << "bid, then last; there is no ask";
+}
+
 TEST_F(FormulaRepresentationTest, FormulaValuesPastTheEndOfTheOrderFail) {
     CTable& table = MakeTable();
     Store(table, -1, 2.0, 3);
