@@ -203,6 +203,27 @@ void CTableFilter::ClearFilterAt(int column) {
     DropConditions(column);
 }
 
+namespace {
+
+template <class Map>
+void MoveDownAfter(Map& map, int column) {
+    for (auto it = map.upper_bound(column); it != map.end();) {
+        auto node = map.extract(it++);
+        --node.key();
+        map.insert(std::move(node));
+    }
+}
+
+}  // namespace
+
+bool CTableFilter::RemoveColumn(int column) {
+    const bool had = m_entries.erase(column) > 0;
+    m_derived.erase(column);
+    MoveDownAfter(m_entries, column);
+    MoveDownAfter(m_derived, column);
+    return had;
+}
+
 void CTableFilter::Set_IsNotAt(int column, bool isNot) {
     const auto entry = m_entries.find(column);
     if (entry != m_entries.end()) entry->second.isNot = isNot;

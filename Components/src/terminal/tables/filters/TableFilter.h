@@ -48,6 +48,9 @@ public:
     // leaves an entry for the column.
     void DelFilterValueAt(int column, const CVarType& value);
     void ClearFilterAt(int column);
+    // A column taken out of the row: its entry goes and the entries of the columns after it move one
+    // column down. True when the column had an entry.
+    bool RemoveColumn(int column);
     void Set_IsNotAt(int column, bool isNot);
     void Set_IsAndAt(int column, bool isAnd);
     bool Get_IsNotAt(int column) const;

@@ -52,4 +52,35 @@ bool CDiskTableRepresentation::GetColumnValues(unsigned displayColumn,
     return CFormulaTableRepresentation::GetColumnValues(displayColumn, values);
 }
 
+// ---- the factory's disk kind ----
+
+CSimpleTableRepresentation<CDiskTableRepresentation>::CSimpleTableRepresentation(
+    CDataSource& dataSource, const char* tableName, const std::vector<int>* columns,
+    const CTableFilter* filter, int sortColumn, bool ascending, bool connect)
+    : CDiskTableRepresentation(dataSource, tableName, nullptr, nullptr) {
+    if (columns) SetColumns(*columns);
+    SetSortOrder(sortColumn, ascending);
+    if (filter) m_connectFilter = *filter;
+    if (connect) Connect();
+}
+
+void CSimpleTableRepresentation<CDiskTableRepresentation>::Refresh() {
+    // Connecting builds the order: that first build sets the filter instead, which builds it.
+    if (m_connectFilter && m_table && m_table->IsDiskBased()) {
+        CTableFilter filter = *m_connectFilter;
+        m_connectFilter.reset();
+        // Numbers that are no table column would make SetFilter throw in the middle of Connect; they
+        // could not filter the record cache anyway.
+        ColumnFilterMap values;
+        filter.GetValues(values);
+        std::erase_if(values, [this](const auto& entry) {
+            return entry.first < 0 || entry.first >= m_table->GetColumnCount();
+        });
+        filter.SetValues(values);
+        SetFilter(filter);
+        return;
+    }
+    CDiskTableRepresentation::Refresh();
+}
+
 }  // namespace QvDb2

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kAddDynamicColumn = "QvDb2::CFormulaTableRepresentation::AddDynamicColumn";
 constexpr const char* kFormulaControlError = "Formula control error.";
+constexpr const char* kGetBaseField = "QvDb2::CTableRepresentation::GetBaseField";
 
 }  // namespace
 
@@ -137,7 +138,7 @@ void CFormulaTableRepresentation::RebuildOrder(bool fromCache) {
 
 // ---- formula columns ----
 
-void CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) {
+bool CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) {
     if (column >= m_columns.size()) throw Win32::CException(kAddDynamicColumn, kFormulaControlError);
     m_columns.erase(m_columns.begin() + column);
     const auto shown =
@@ -157,6 +158,9 @@ void CFormulaTableRepresentation::DropColumn(unsigned column, unsigned formula) 
     } else if (m_sortColumn > static_cast<int>(column)) {
         --m_sortColumn;
     }
+    // So does the filter: a criterion on a column that the rows no longer have would fail every
+    // filter test.
+    return m_filter.RemoveColumn(static_cast<int>(column));
 }
 
 void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& columns) {
@@ -170,13 +174,15 @@ void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& 
     const int count = TableColumnCount();
     const int sortBefore = m_sortColumn;
     bool resort = false;
+    bool refilter = false;
     // 1. Attached columns without a counterpart go, from the last so that numbers stay valid.
     for (std::size_t i = m_dynamicColumns.size(); i-- > 0;) {
         const IColumn* attached = m_dynamicColumns[i];
         const bool wanted = std::any_of(columns.begin(), columns.end(),
                                         [attached](const IColumn* c) { return c && c->IsSame(attached); });
-        if (!wanted)
-            DropColumn(static_cast<unsigned>(count) + static_cast<unsigned>(i), static_cast<unsigned>(i));
+        if (!wanted &&
+            DropColumn(static_cast<unsigned>(count) + static_cast<unsigned>(i), static_cast<unsigned>(i)))
+            refilter = true;
     }
     if (m_sortColumn != sortBefore) resort = true;
     // 2. New names are added, changed formulas replace theirs.
@@ -213,7 +219,11 @@ void CFormulaTableRepresentation::AddDynamicColumn(const std::vector<IColumn*>& 
     }
     const std::vector<int> displayed = m_displayedColumns;
     SetColumns(displayed);
-    if (resort) Resort();
+    // Rows that only a dropped criterion kept out are shown now.
+    if (refilter)
+        Refresh();
+    else if (resort)
+        Resort();
 }
 
 std::vector<IColumn*>& CFormulaTableRepresentation::GetDynamicColumns(std::vector<IColumn*>& columns) {
@@ -265,11 +275,18 @@ const std::vector<CColumn>& CFormulaTableRepresentation::GetBaseColumn() {
 const CVarType& CFormulaTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
     const int count = TableColumnCount();
     if (!m_table || column < count) return CTableRepresentation::GetBaseField(displayIndex, column);
-    const CRow row = m_table->GetRow(CVarType(static_cast<long long>(GetRowKeyAt(displayIndex))));
+    const CRow row = m_table->GetRow(CVarType(static_cast<long long>(KeyAt(displayIndex, kGetBaseField))));
     m_fieldValue = CVarType();
     if (static_cast<std::size_t>(column - count) < m_dynamicColumns.size())
         m_dynamicColumns[static_cast<std::size_t>(column - count)]->Compute(m_fieldValue, row);
     return m_fieldValue;
+}
+
+void CFormulaTableRepresentation::GetQuoteColumns(std::vector<int>& columns) {
+    columns.clear();
+    if (!m_table) return;
+    for (const char* acronym : {"I_BID", "I_ASK", "I_LAST"})
+        if (const int column = m_table->GetColumnIndex(acronym, -1); column != -1) columns.push_back(column);
 }
 
 bool CFormulaTableRepresentation::GetColumnValues(unsigned displayColumn,

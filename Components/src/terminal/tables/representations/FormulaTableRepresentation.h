@@ -56,6 +56,8 @@ public:
     const CVarType& GetBaseField(unsigned displayIndex, int column) override;
     using CTableRepresentation::GetBaseField;
     bool GetColumnValues(unsigned displayColumn, std::unordered_set<std::string>& values) override;
+    // The table's columns of "I_BID", "I_ASK" and "I_LAST", in that order, those that it has.
+    void GetQuoteColumns(std::vector<int>& columns) override;
 
 protected:
     const std::vector<CColumn>& ConnectColumns(CTable& table) override;
@@ -77,7 +79,8 @@ protected:
     std::vector<IColumn*> m_pendingColumns;
 
 private:
-    void DropColumn(unsigned column, unsigned formula);
+    // True when the filter had a criterion on the column.
+    bool DropColumn(unsigned column, unsigned formula);
     static void Destroy(IColumn* column);
 
     CVarType m_fieldValue;

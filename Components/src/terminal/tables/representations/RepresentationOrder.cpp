@@ -196,10 +196,12 @@ bool CRepresentationOrder::Update(std::int64_t key, std::uint32_t tableIndex, CV
     const std::size_t b = block->index;
     const std::size_t offset = OffsetIn(*location, key, tableIndex);
     SRepresentationEntry& entry = block->entries[offset];
+    // The equality of values tolerates tiny differences of reals, the order does not: the new value
+    // is always taken, and the order alone decides whether the entry stays.
     const bool changed = value && *value != entry.sortValue;
-    if (changed) entry.sortValue = std::move(*value);
-    if (!(changed || recheck) || IsInPlace(b, offset)) {
-        if (changed && offset + 1 == block->entries.size()) RefreshFence(b);
+    if (value) entry.sortValue = std::move(*value);
+    if (!(value || recheck) || IsInPlace(b, offset)) {
+        if (value && offset + 1 == block->entries.size()) RefreshFence(b);
         return changed;
     }
     SRepresentationEntry moved = std::move(entry);

@@ -45,9 +45,9 @@ public:
     // These take an identity that is in the order.
     unsigned PositionOf(std::int64_t key, std::uint32_t tableIndex) const;
     void Erase(std::int64_t key, std::uint32_t tableIndex);
-    // A changed row: the entry takes `value` (null: the sort value stays) and, when the value changed
-    // or `recheck` asks, is placed again if it is out of order against its neighbours. True when the
-    // value changed or the entry moved.
+    // A changed row: the entry takes `value` (null: the sort value stays) and, when a value is given
+    // or `recheck` asks, is placed again if the order puts it elsewhere. True when the value changed
+    // (the values' equality) or the entry moved.
     bool Update(std::int64_t key, std::uint32_t tableIndex, CVarType* value, bool recheck);
     // Stored (ascending) positions below GetCount.
     const SRepresentationEntry& At(unsigned position) const;

@@ -278,11 +278,16 @@ void CTableRepresentation::FillRowFields(const CRow& row) {
         m_rowBuffer.SetField(j, row.GetField(static_cast<unsigned>(m_displayedColumns[j])));
 }
 
+std::int64_t CTableRepresentation::KeyAt(unsigned displayIndex, const char* where) const {
+    // GetRowKeyAt answers -1 outside the order, which is also a key a table may hold.
+    const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
+    if (!entry) throw Win32::CException(where, "Invalid row index");
+    return entry->key;
+}
+
 CTable& CTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, std::int64_t* key) {
     if (!m_table) throw Win32::CException(kGetTableAndRow, "Representation is not connected");
-    if (displayIndex >= m_order.GetCount()) throw Win32::CException(kGetTableAndRow, "Invalid row index");
-    const std::int64_t k = GetRowKeyAt(displayIndex);
-    if (k == -1) throw Win32::CException(kGetTableAndRow, "Invalid row key");
+    const std::int64_t k = KeyAt(displayIndex, kGetTableAndRow);
     if (key) *key = k;
     if (row) *row = m_table->getConstRowRef(CVarType(static_cast<long long>(k)));
     return *m_table;
@@ -290,12 +295,12 @@ CTable& CTableRepresentation::GetTableAndRow(unsigned displayIndex, CRow* row, s
 
 const CVarType& CTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
     if (!m_table) throw Win32::CException(kGetBaseField, "Not Connected");
-    return m_table->GetField(GetRowKeyAt(displayIndex), static_cast<unsigned>(column));
+    return m_table->GetField(KeyAt(displayIndex, kGetBaseField), static_cast<unsigned>(column));
 }
 
 const CVarType& CTableRepresentation::GetBaseField(unsigned displayIndex, const char* acronym) {
     if (!m_table) throw Win32::CException(kGetBaseField, "Not Connected");
-    return m_table->GetField(GetRowKeyAt(displayIndex), acronym);
+    return m_table->GetField(KeyAt(displayIndex, kGetBaseField), acronym);
 }
 
 const std::vector<CColumn>& CTableRepresentation::GetBaseColumn() {

@@ -61,6 +61,8 @@ protected:
     virtual CVarType SortValueOf(const CRow& row);
     // The filter test of a row of the table.
     virtual bool Passes(const CRow& row) { return m_filter.IsMatch(row, this); }
+    // The key of the row at a display index; throws "Invalid row index" outside the order.
+    std::int64_t KeyAt(unsigned displayIndex, const char* where) const;
     void Notify(void (IRepresentationEvents::*event)(int, const CRow&, CTable&), int displayIndex,
                 const CRow& row, CTable& table) {
         if (m_events) (m_events->*event)(displayIndex, row, table);
@@ -77,7 +79,8 @@ private:
     bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override;
 };
 
-// A representation class with a constructor that takes the common settings.
+// A representation class with a constructor that takes the common settings. The disk kind's, which
+// sets the filter once connected, is in DiskTableRepresentation.h.
 template <class T>
 class CSimpleTableRepresentation : public T {
 public:

@@ -364,7 +364,10 @@ TEST_F(CompositeTableRepresentationTest, OrderStaysSortedThroughAnySequenceOfCha
             }();
             CRow row(3);
             row.SetField(0, CVarType(key));
-            if (random() % 2 || !present) row.SetField(1, CVarType(static_cast<double>(random() % 5)));
+            // Some prices differ by less than the equality tolerance of reals.
+            if (random() % 2 || !present)
+                row.SetField(1, CVarType(static_cast<double>(random() % 5) +
+                                         static_cast<double>(random() % 3) * 4e-9));
             if (random() % 2 || !present) row.SetField(2, Text(names[random() % 5]));
             if (!present && what < 6)
                 ds.StoreNewRow(t, row, false, false);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -234,6 +235,64 @@ TEST_F(FormulaRepresentationTest, ChangedAndDroppedFormulasFollowTheList) {
     EXPECT_DOUBLE_EQ(r.GetRow(0).GetField(5).GetDouble(), 9.0);
 }
 
+// The filter's criteria follow the formula columns: a dropped column takes its own along, and the
+// columns after it keep theirs under their new numbers.
+TEST_F(FormulaRepresentationTest, DroppingAFormulaColumnTakesItsFilterAlong) {
+    CTable& table = MakeTable();
+    Store(table, 1, 3.0, 3);  // amount 9, square 9
+    Store(table, 2, 1.0, 1);  // 1, 1
+    Store(table, 3, 2.0, 5);  // 10, 4
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    CProduct square("Square", "I_PRICE", "I_PRICE");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", &observer, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount, &square});
+    ASSERT_TRUE(r.SetColumnFilter(5, {">= 10"}, false, false));
+    ASSERT_TRUE(r.SetColumnFilter(6, {">= 4"}, false, false));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{3}));
+
+    r.AddDynamicColumn({&square});
+    EXPECT_EQ(r.GetBaseColumn()[5].name, "Square");
+    EXPECT_FALSE(r.GetFilter().HasFilter(6));
+    std::set<std::string> texts;
+    ASSERT_TRUE(r.GetColumnFilter(5, texts, nullptr, nullptr));
+    EXPECT_EQ(texts, (std::set<std::string>{">= 4"}));
+    EXPECT_EQ(Keys(r), (std::vector<std::int64_t>{1, 3})) << "only the amount kept 1 out";
+
+    // Later stores reach this representation and the data source's sink.
+    journal.clear();
+    observer.journal.clear();
+    // Square 16 would pass the amount's old criterion, and the filter would reach column 6.
+    EXPECT_EQ(ThrownText([&] { Store(table, 4, 4.0, 1); }), "nothing thrown");
+    Store(table, 5, 1.5, 1);  // square 2.25
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"inserted 2 4"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"sink: row added DEALS 4", "sink: row added DEALS 5"}));
+}
+
+TEST_F(FormulaRepresentationTest, QuoteColumnsAreTheTablesBidAskAndLast) {
+    auto columns = MakeColumns(VT_I4, {{"I_LAST", VT_R8}, {"I_NAME", VT_BSTR}, {"I_BID", VT_R8}});
+    source.CreateTable("QUOTES", "", columns.data(), 4, false, false, true, false)->Open();
+    QvDb2::CFormulaTableRepresentation r(source, "QUOTES", nullptr, nullptr);
+    std::vector<int> quotes{7};
+    r.GetQuoteColumns(quotes);
+    EXPECT_TRUE(quotes.empty()) << "not connected";
+    ASSERT_TRUE(r.Connect());
+    r.GetQuoteColumns(quotes);
+    EXPECT_EQ(quotes, (std::vector<int>{3, 1})) << "bid, then last; there is no ask";
+}
+
+TEST_F(FormulaRepresentationTest, FormulaValuesPastTheEndOfTheOrderFail) {
+    CTable& table = MakeTable();
+    Store(table, -1, 2.0, 3);
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    QvDb2::CFormulaTableRepresentation r(source, "DEALS", nullptr, nullptr);
+    ASSERT_TRUE(r.Connect());
+    r.AddDynamicColumn({&amount});
+    EXPECT_DOUBLE_EQ(r.GetBaseField(0, 5).GetDouble(), 6.0) << "the row of key -1";
+    EXPECT_EQ(ThrownText([&] { r.GetBaseField(1, 5); }),
+              "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+}
+
 TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {
     CTable& table = MakeTable();
     source.CreateIndexTable(table, NAME);
@@ -310,6 +369,43 @@ TEST_F(DiskRepresentationTest, OnlyFlaggedColumnsSortAndFilter) {
     EXPECT_DOUBLE_EQ(r->GetRow(0).GetField(5).GetDouble(), 210.0);
     EXPECT_EQ(ThrownText([&] { r->SortByColumn(5, true); }),
               "QvDb2::CTable::GetColumn | Invalid column index.");
+}
+
+// The factory's filter holds whatever kind it makes, connected at once or later.
+TEST_F(DiskRepresentationTest, FactoryFiltersEveryKindItMakes) {
+    CTable& disk = MakeDiskTable();
+    StoreDisk(disk, 1, "b", 30.0, 7);
+    StoreDisk(disk, 2, "a", 10.0, 9);
+    StoreDisk(disk, 3, "b", 20.0, 8);
+    CTable& memory = MakeTable();
+    for (int key = 1; key <= 3; ++key) Store(memory, key, key, 1);  // named n1, n2, n3
+    QvDb2::CTableFilter filter;
+    for (const char* name : {"b", "n1", "n3"}) filter.SetFilterValueAt(NAME, Text(name));
+    // A view that redraws when it hears of the connection must see the filtered rows.
+    struct SView : QvDb2::IRepresentationEvents {
+        void OnConnected() override { rowsWhenConnected = representation->GetCachedRowCount(); }
+        QvDb2::CTableRepresentationBase* representation = nullptr;
+        unsigned rowsWhenConnected = 0;
+    };
+    for (const char* name : {"DISK", "DEALS"}) {
+        for (const bool connect : {true, false}) {
+            SCOPED_TRACE(testing::Message() << name << (connect ? " connected at once" : " connected later"));
+            SView view;
+            std::unique_ptr<QvDb2::CTableRepresentationBase> r(
+                QvDb2::CreateTableRepresentation(source, name, nullptr, &filter, PRICE, true, connect));
+            EXPECT_EQ(dynamic_cast<QvDb2::CDiskTableRepresentation*>(r.get()) != nullptr,
+                      std::string(name) == "DISK");
+            view.representation = r.get();
+            if (!connect) {
+                r->SetEvents(&view);
+                EXPECT_TRUE(r->Connect());
+                EXPECT_EQ(view.rowsWhenConnected, 2u);
+            }
+            EXPECT_TRUE(r->GetFilter().HasFilter(NAME));
+            EXPECT_EQ(Keys(*r), (std::string(name) == "DISK" ? std::vector<std::int64_t>{3, 1}
+                                                             : std::vector<std::int64_t>{1, 3}));
+        }
+    }
 }
 
 TEST_F(DiskRepresentationTest, AnUncachedSortColumnFallsBackToTheKey) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Thrown.h"
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/representations/RepresentationTestSupport.h"
@@ -17,6 +18,7 @@ using namespace tables_test;
 using QvDb2::CRow;
 using QvDb2::CTable;
 using QvDb2::CTableRepresentation;
+using testing_support::ThrownText;
 
 namespace {
 
@@ -67,6 +69,8 @@ protected:
 };
 
 using Keys = std::vector<std::int64_t>;
+
+Keys Expected(CTable& t, int sortColumn, bool ascending, bool byPrice, const std::set<std::string>* names);
 
 TEST_F(TableRepresentationTest, DisplayIndexesReadTheOrderFromEitherEnd) {
     CTable* t = MakeTable();
@@ -240,6 +244,51 @@ TEST_F(TableRepresentationTest, CompletesItsColumnsAndSortColumnAgainstTheTable)
             EXPECT_EQ(r.GetRow(0).GetFieldCount(), c.shown.size());
         }
     }
+}
+
+// Reals that differ by less than the values' equality tolerance (1e-8) are still ordered exactly.
+TEST_F(TableRepresentationTest, SortValuesCloserThanTheEqualityToleranceStillOrderTheRows) {
+    CTable* t = MakeTable();
+    Insert(*t, 1, "a", 1.0);
+    Insert(*t, 2, "b", 1.0 + 3e-9);
+    auto r = Connected(PRICE);
+    Change(*t, 1, CVarType(), CVarType(1.0 + 6e-9));  // now after 2
+    EXPECT_EQ(Shown(*r), (Keys{2, 1}));
+    // Placed against the value 1 holds now, not the one it had.
+    Insert(*t, 0, "c", 1.0 + 4.5e-9);
+    EXPECT_EQ(Shown(*r), (Keys{2, 0, 1}));
+    Change(*t, 2, CVarType(), CVarType(1.0 + 1e-9));  // a tiny change that keeps the place
+    EXPECT_EQ(Shown(*r), (Keys{2, 0, 1}));
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed -2 1", "inserted 1 0", "changed 0 2"}));
+    EXPECT_EQ(Shown(*r), Expected(*t, PRICE, true, false, nullptr));
+}
+
+// -1 is a key like any other; only positions outside the order are refused.
+TEST_F(TableRepresentationTest, KeyMinusOneIsARowAndPositionsPastTheEndFail) {
+    CTable* t = MakeTable();
+    Insert(*t, -1, "minus", 1);
+    Insert(*t, 5, "five", 2);
+    auto r = Connected(KEY);
+    EXPECT_EQ(Shown(*r), (Keys{-1, 5}));
+    CRow row;
+    std::int64_t key = 0;
+    EXPECT_EQ(&r->GetTableAndRow(0, &row, &key), t);
+    EXPECT_EQ(key, -1);
+    EXPECT_STREQ(row.GetField(NAME).GetString(), "minus");
+    EXPECT_STREQ(r->GetBaseField(0, NAME).GetString(), "minus");
+    EXPECT_STREQ(r->GetRow(0).GetField(NAME).GetString(), "minus");
+    for (unsigned past : {2u, 99u}) {
+        EXPECT_EQ(ThrownText([&] { r->GetTableAndRow(past, &row, &key); }),
+                  "QvDb2::CTableRepresentation::GetTableAndRow | Invalid row index");
+        EXPECT_EQ(ThrownText([&] { r->GetBaseField(past, NAME); }),
+                  "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+        EXPECT_EQ(ThrownText([&] { r->GetBaseField(past, "I_NAME"); }),
+                  "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+    }
+    Change(*t, -1, Text("changed"), CVarType());
+    Delete(*t, -1);
+    EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed 0 -1", "deleted 0 -1"}));
+    EXPECT_EQ(Shown(*r), (Keys{5}));
 }
 
 TEST_F(TableRepresentationTest, RowBufferFollowsInsertsAndDeletesAroundIt) {
@@ -417,7 +466,9 @@ TEST_F(TableRepresentationTest, OrderStaysSortedThroughAnySequenceOfChanges) {
             const int what = static_cast<int>(random() % 10);
             const long long key = static_cast<long long>(random() % 60);
             const CVarType name = Text(names[random() % 5]);
-            const CVarType price(static_cast<double>(random() % 7));
+            // Some prices differ by less than the equality tolerance of reals.
+            const CVarType price(static_cast<double>(random() % 7) +
+                                 static_cast<double>(random() % 3) * 4e-9);
             if (what < 4 && !present.count(key)) {
                 ds.StoreNewRow(*t, MakeRow({CVarType(key), name, price, CVarType(0)}), false, false);
                 present.insert(key);
