@@ -22,10 +22,11 @@ endif()
 add_compile_options(
     "$<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8;-fexec-charset=CP1251>"
     -fnon-call-exceptions
+    -fno-omit-frame-pointer  # the exception log of a crash walks the frame-pointer chain
     -Wall -Wextra)
 
 if(TESSAMAR_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -1,8 +1,15 @@
 #include "platform/kernel/Sync.h"
 
+#include <link.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <ucontext.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <algorithm>
 #include <atomic>
@@ -52,10 +59,140 @@ public:
     THREAD_START_ROUTINE routine = nullptr;
     void* argument = nullptr;
     DWORD id = 0;  // set by the new thread before its routine runs
+    pthread_t native{};
+    // Set by TerminateThread under the wait lock; answered by the thread itself once it runs none
+    // of its code any more.
+    std::atomic<bool> stopAsked{false};
+    std::atomic<bool> stopAnywhere{false};
+    std::atomic<bool> stopped{false};
+};
+
+// Per thread: how deep it is in holding (or waiting for) the wait lock, and a stop that came while
+// it was; a thread stops only outside the lock, so the lock is never lost with it.
+thread_local std::atomic<int> t_waitLockDepth{0};
+thread_local std::atomic<bool> t_stopPending{false};
+thread_local Thread* t_self = nullptr;
+
+// A real-time signal that nothing else in the program uses.
+int StopSignal() { return SIGRTMIN + 4; }
+
+// The thread takes no signal and runs nothing again; only the end of the process ends it.
+[[noreturn]] void StopHere() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;) sigsuspend(&all);
+}
+
+// The program's own code, where a thread holds no lock of the C library or any other library.
+std::uintptr_t g_ownCodeStart = 0;
+std::uintptr_t g_ownCodeEnd = 0;
+
+bool IsSystemCall(std::uintptr_t address) {
+    unsigned char code[2];
+    iovec local{code, sizeof code};
+    iovec remote{reinterpret_cast<void*>(address), sizeof code};
+    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == sizeof code && code[0] == 0x0F &&
+           code[1] == 0x05;
+}
+
+// Where a thread can be stopped without keeping a lock of a library: in the program's own code, or
+// blocked in a system call. The signal leaves a blocked call to be made again (at the call) or
+// failed with EINTR (just after it); a call that had just returned, inside a locked library
+// function as like as not, is neither.
+bool AtStopPoint(const void* context) {
+#if defined(__x86_64__)
+    const greg_t* registers = static_cast<const ucontext_t*>(context)->uc_mcontext.gregs;
+    const auto pc = static_cast<std::uintptr_t>(registers[REG_RIP]);
+    if (pc >= g_ownCodeStart && pc < g_ownCodeEnd) return true;
+    const int saved = errno;
+    const bool blocked = IsSystemCall(pc) || (registers[REG_RAX] == -EINTR && IsSystemCall(pc - 2));
+    errno = saved;
+    return blocked;
+#else
+    (void)context;
+    return true;
+#endif
+}
+
+void OnStopSignal(int, siginfo_t*, void* context) {
+    Thread* self = t_self;
+    if (!self || !self->stopAsked.load()) return;
+    // Elsewhere (inside malloc, say) it is asked again a moment later.
+    if (!self->stopAnywhere.load() && !AtStopPoint(context)) return;
+    if (t_waitLockDepth.load(std::memory_order_relaxed) > 0) {
+        t_stopPending.store(true, std::memory_order_relaxed);
+        self->stopped.store(true);
+        return;
+    }
+    self->stopped.store(true);
+    StopHere();
+}
+
+void InstallStopHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+                    const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                    if (!g_ownCodeStart || start < g_ownCodeStart) g_ownCodeStart = start;
+                    g_ownCodeEnd = std::max<std::uintptr_t>(g_ownCodeEnd, start + segment.p_memsz);
+                }
+                return 1;  // the program comes first
+            },
+            nullptr);
+        struct sigaction action {};
+        action.sa_sigaction = &OnStopSignal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&action.sa_mask);
+        sigaction(StopSignal(), &action, nullptr);
+    });
+}
+
+void EnterWaitLockRegion() {
+    t_waitLockDepth.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// After the lock is let go.
+void LeaveWaitLockRegion() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (t_waitLockDepth.fetch_sub(1, std::memory_order_relaxed) == 1 &&
+        t_stopPending.load(std::memory_order_relaxed))
+        StopHere();
+}
+
+// The wait lock held through a unique_lock, for the waits on the condition. After every wait the
+// holder calls StopIfAsked before it looks at any object, which may be gone by then.
+class WaitMutexHold {
+public:
+    WaitMutexHold() : m_region(), m_lock(WaitMutex()) { StopIfAsked(); }
+    ~WaitMutexHold() = default;
+    std::unique_lock<std::mutex>& Lock() { return m_lock; }
+    void StopIfAsked() {
+        if (!t_stopPending.load(std::memory_order_relaxed)) return;
+        m_lock.unlock();
+        StopHere();
+    }
+
+private:
+    struct Region {
+        Region() { EnterWaitLockRegion(); }
+        ~Region() { LeaveWaitLockRegion(); }
+    } m_region;
+    std::unique_lock<std::mutex> m_lock;
 };
 
 void* ThreadEntry(void* p) {
     auto* thread = static_cast<Thread*>(p);
+    t_self = thread;
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, StopSignal());
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     {
         WaitLock lock;
         thread->id = GetCurrentThreadId();
@@ -72,13 +209,18 @@ void* ThreadEntry(void* p) {
 
 }  // namespace
 
-static thread_local int t_waitLockDepth = 0;
-
 WaitLock::WaitLock() {
-    if (t_waitLockDepth++ == 0) WaitMutex().lock();
+    EnterWaitLockRegion();
+    if (t_waitLockDepth.load(std::memory_order_relaxed) > 1) return;
+    WaitMutex().lock();
+    if (t_stopPending.load(std::memory_order_relaxed)) {
+        WaitMutex().unlock();
+        StopHere();
+    }
 }
 WaitLock::~WaitLock() {
-    if (--t_waitLockDepth == 0) WaitMutex().unlock();
+    if (t_waitLockDepth.load(std::memory_order_relaxed) == 1) WaitMutex().unlock();
+    LeaveWaitLockRegion();
 }
 
 void KernelObject::AddRef() {
@@ -172,7 +314,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     for (auto* o : objects) polled = polled || o->IsPolled();
     constexpr auto kPollInterval = std::chrono::milliseconds(10);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::unique_lock lock(platform::WaitMutex());
+    platform::WaitMutexHold hold;
+    std::unique_lock<std::mutex>& lock = hold.Lock();
     bool timedOut = milliseconds == 0;
     for (;;) {
         if (waitAll) {
@@ -202,6 +345,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             platform::WaitCondition().wait_until(lock, until);
             timedOut = std::chrono::steady_clock::now() >= deadline;
         }
+        hold.StopIfAsked();
     }
 }
 
@@ -220,10 +364,50 @@ HANDLE BeginThread(THREAD_START_ROUTINE routine, void* argument, DWORD* threadId
         return nullptr;
     }
     pthread_detach(id);
-    std::unique_lock lock(platform::WaitMutex());
-    platform::WaitCondition().wait(lock, [thread] { return thread->id != 0; });
+    platform::WaitMutexHold hold;
+    thread->native = id;
+    while (thread->id == 0) {
+        platform::WaitCondition().wait(hold.Lock());
+        hold.StopIfAsked();
+    }
     if (threadId) *threadId = thread->id;
     return thread;
+}
+
+BOOL TerminateThread(HANDLE h, DWORD exitCode) {
+    auto* thread = dynamic_cast<platform::Thread*>(ObjectFromHandle(h));
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    platform::InstallStopHandler();
+    if (thread->id == GetCurrentThreadId()) {
+        {
+            WaitLock lock;
+            thread->End(exitCode);
+        }
+        platform::StopHere();
+    }
+    // Asked until it answers from its signal handler: at once in its own code or a blocking call, a
+    // moment later when it was inside a library, anywhere once a second has gone by.
+    const auto anywhere = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!thread->stopped.load()) {
+        {
+            WaitLock lock;
+            // Before its end the thread exists and can take the signal.
+            if (thread->Ended()) return TRUE;
+            thread->stopAsked = true;
+            if (std::chrono::steady_clock::now() >= anywhere) thread->stopAnywhere = true;
+            if (const int err = pthread_kill(thread->native, platform::StopSignal())) {
+                SetLastError(platform::ErrorFromErrno(err));
+                return FALSE;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    WaitLock lock;
+    if (!thread->Ended()) thread->End(exitCode);
+    return TRUE;
 }
 
 BOOL GetExitCodeThread(HANDLE h, DWORD* exitCode) {

@@ -88,6 +88,14 @@ using THREAD_START_ROUTINE = unsigned (*)(void*);
 // failure, as the run-time library's _beginthreadex.
 HANDLE BeginThread(THREAD_START_ROUTINE routine, void* argument, DWORD* threadId);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+// Stops a thread of BeginThread for good and signals its handle with `exitCode`: on return it runs
+// none of its code again. As with the Windows call it is not unwound: its stack and the locks of the
+// program's own that it held stay as they were. It is stopped in the program's own code or blocked
+// in a system call, so that it keeps no lock of the C library or another library (unless it was in a
+// callback a library makes under its lock, or busy inside a library for over a second, when it is
+// stopped where it is), and never with the lock of the kernel objects: a thread inside a kernel call
+// stops on its way out, before it touches an object again.
+BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 constexpr DWORD STILL_ACTIVE = platform::kStillActive;
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();

@@ -1,7 +1,10 @@
 #include "terminal/foundation/CrashReporter.h"
 
+#include <link.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -9,6 +12,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/Time.h"
+#include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 
@@ -113,23 +117,35 @@ std::string CCrashReporter::GetAttachmentsInfo() {
     return text;
 }
 
+// The program and every shared library it has loaded, in load order: what ran when it crashed. Our
+// own binaries carry a version record; the others are named without a version.
 std::string CCrashReporter::GetComponentsVersions() {
-    const std::string folder = Win32::GetModuleDirectory(nullptr);
+    std::vector<std::string> paths{platform::ModulePath(nullptr)};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            // The program comes with an empty name and the kernel's vdso with no path: neither is a file.
+            if (!info->dlpi_name || !std::strchr(info->dlpi_name, '/')) return 0;
+            // Nothing may unwind through the loader, which holds its lock here.
+            try {
+                static_cast<std::vector<std::string>*>(data)->push_back(
+                    platform::text::Utf8ToCp1251(info->dlpi_name));
+                return 0;
+            } catch (...) {
+                return 1;
+            }
+        },
+        &paths);
     std::string text;
-    WIN32_FIND_DATA data;
-    HANDLE find = ::FindFirstFile((folder + "*.so").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return text;
-    do {
+    for (const std::string& path : paths) {
         std::string version;
-        if (const auto parts = platform::ReadVersionRecord(folder + data.cFileName)) {
+        if (const auto parts = platform::ReadVersionRecord(path)) {
             char number[64];
             std::snprintf(number, sizeof number, "%d.%d.%d.%d", (*parts)[0], (*parts)[1], (*parts)[2],
                           (*parts)[3]);
             version = number;
         }
-        text += std::string(data.cFileName) + " " + version + "\r\n";
-    } while (::FindNextFile(find, &data));
-    ::FindClose(find);
+        text += path.substr(path.rfind('/') + 1) + " " + version + "\r\n";
+    }
     return text;
 }
 
@@ -178,15 +194,24 @@ const std::string& CCrashReporter::Compose(const std::string& exceptionInfo, con
 }
 
 std::vector<SEmailAttachment> CCrashReporter::GetAttachments() {
+    std::vector<std::string> paths;
+    return CollectAttachments(paths);
+}
+
+std::vector<SEmailAttachment> CCrashReporter::CollectAttachments(std::vector<std::string>& paths) {
     std::vector<SEmailAttachment> attachments;
     if (!m_withFiles) return attachments;
     FindCrashFiles();
     std::string content;
-    if (!m_logFile.empty() && ReadWholeFile(m_logFile, content))
+    if (!m_logFile.empty() && ReadWholeFile(m_logFile, content)) {
         attachments.push_back({"SEH", m_logName.empty() ? m_logFile : m_logName, content, "text/plain"});
-    if (!m_dumpFile.empty() && ReadWholeFile(m_dumpFile, content))
+        paths.push_back(m_logFile);
+    }
+    if (!m_dumpFile.empty() && ReadWholeFile(m_dumpFile, content)) {
         attachments.push_back(
             {"MiniDump", m_dumpName.empty() ? m_dumpFile : m_dumpName, content, "application/octet-stream"});
+        paths.push_back(m_dumpFile);
+    }
     return attachments;
 }
 
@@ -196,16 +221,15 @@ bool CCrashReporter::Send() {
     SEmailMessage message;
     message.subject = "Crash Report";
     message.recipients.push_back(settings.mailbox);
-    message.attachments = GetAttachments();
+    std::vector<std::string> attached;
+    message.attachments = CollectAttachments(attached);
     message.body = m_report;
     CEmailSender::Configure(settings.host, settings.port, settings.mailbox, settings.mailbox,
                             settings.password, true, settings.trustedCertificates);
     message.contentType = "text/plain; charset=windows-1251";
     CEmailSender::Send(message);
-    if (m_withFiles) {
-        if (!m_logFile.empty()) ::DeleteFile(m_logFile.c_str());
-        if (!m_dumpFile.empty()) ::DeleteFile(m_dumpFile.c_str());
-    }
+    // Only what went out: a capture that could not be read (or was still empty) waits for the next report.
+    for (const std::string& path : attached) ::DeleteFile(path.c_str());
     return true;
 }
 

@@ -53,8 +53,8 @@ public:
     // cannot be read or are empty are left out.
     std::vector<SEmailAttachment> GetAttachments();
     // Mails the composed report (with the attachments when it was composed with files) and then
-    // deletes the files it attached. False when no mail settings are configured: nothing is sent
-    // and nothing deleted. A failed send throws CEmailSenderException and keeps the files.
+    // deletes the files it attached, and no others. False when no mail settings are configured: nothing is
+    // sent and nothing deleted. A failed send throws CEmailSenderException and keeps the files.
     bool Send();
     // Compose and Send in one.
     bool ComposeReport(const std::string& exceptionInfo, const std::string& comment, bool withFiles);
@@ -77,6 +77,8 @@ public:
 
 private:
     void FindCrashFiles();
+    // The attachments, and the paths of the files that went into them.
+    std::vector<SEmailAttachment> CollectAttachments(std::vector<std::string>& paths);
 
     std::string m_logFile;
     std::string m_logName;

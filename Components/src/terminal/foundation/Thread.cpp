@@ -9,10 +9,15 @@
 namespace Win32 {
 namespace {
 
+// Kept to the end of the process: workers are stopped by destructors that may run after every other
+// static's.
 CLogFile& ThreadsLog() {
-    static CLogFile log("threads", true, nullptr, 0, nullptr);
+    static CLogFile& log = *new CLogFile("threads", true, nullptr, 0, nullptr);
     return log;
 }
+
+// The destructor's limit for a body to end after its stop.
+constexpr DWORD kDestructorWait = 1000;
 
 }  // namespace
 
@@ -20,17 +25,31 @@ CThread::CThread() = default;
 
 CThread::~CThread() { StopInDestructor(); }
 
+// A body still running when its object goes may neither run on over the freed object nor be waited
+// for without end, which would hold the program's exit: after its second it is terminated, and the
+// "threads" log says so. The terminated thread runs nothing again; what it held of other libraries
+// stays held, as with any terminated thread.
 void CThread::StopInDestructor() {
+    const HANDLE current = m_thread;
     try {
-        Stop(1000);
+        Stop(kDestructorWait);
     } catch (...) {
     }
-    if (m_thread != INVALID_HANDLE_VALUE) ReleaseHandle();
-    if (m_detached != INVALID_HANDLE_VALUE) {
-        ::WaitForSingleObject(m_detached, INFINITE);
-        ::CloseHandle(m_detached);
-        m_detached = INVALID_HANDLE_VALUE;
+    for (HANDLE* body : {&m_thread, &m_detached}) {
+        if (*body == INVALID_HANDLE_VALUE) continue;
+        // The run this stop has waited for has had its second; one an earlier stop left running gets
+        // its second now.
+        const DWORD grace = *body == current ? 0 : kDestructorWait;
+        if (::WaitForSingleObject(*body, grace) != WAIT_OBJECT_0) {
+            const std::string text = "did not end within " + std::to_string(kDestructorWait) +
+                                     " ms of its object's end; terminated";
+            ThreadsLog().Write(("CThread::~CThread();" + m_name).c_str(), text.c_str());
+            ::TerminateThread(*body, 0);
+        }
+        ::CloseHandle(*body);
+        *body = INVALID_HANDLE_VALUE;
     }
+    m_threadId = 0;
 }
 
 unsigned CThread::Entry(void* self) {
@@ -78,8 +97,8 @@ void CThread::Stop(DWORD milliseconds) {
     if (m_thread == INVALID_HANDLE_VALUE) return;
     m_stopEvent.Set();
     if (!Wait(milliseconds)) {
-        const std::string text = "did not stop within " + std::to_string(milliseconds) +
-                                 " ms; left running until its body ends";
+        const std::string text =
+            "did not stop within " + std::to_string(milliseconds) + " ms; left running until its body ends";
         ThreadsLog().Write(("CThread::Stop();" + m_name).c_str(), text.c_str());
         m_detached = m_thread;
         m_thread = INVALID_HANDLE_VALUE;
@@ -102,8 +121,10 @@ void CThread::SignalStop() {
 bool CThread::Wait(DWORD milliseconds) {
     if (m_thread == INVALID_HANDLE_VALUE) return true;
     switch (::WaitForSingleObject(m_thread, milliseconds)) {
-        case WAIT_OBJECT_0: return true;
-        case WAIT_TIMEOUT: return false;
+        case WAIT_OBJECT_0:
+            return true;
+        case WAIT_TIMEOUT:
+            return false;
         default:
             throw CWin32Exception("CThread::Wait();" + m_name + " - WaitForSingleObject", ::GetLastError());
     }

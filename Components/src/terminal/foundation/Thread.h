@@ -10,10 +10,11 @@ namespace Win32 {
 // Base of every worker thread: the derived class gives the name and the body; the body watches the
 // stop event. The body runs under the crash capture scope, and nothing it throws leaves the thread.
 //
-// A body that does not end within the time a stop allows cannot be killed safely here: the stop gives
-// up waiting, writes the fact to the "threads" log and lets the body run on; the object refuses a new
-// start until that body has ended, and its destructor waits for it, so the body never outlives the
-// object it runs on.
+// A body that does not end within the time a stop allows is left to run while its object lives: the
+// stop gives up waiting, writes the fact to the "threads" log and lets the body run on, and the object
+// refuses a new start until that body has ended. Its destructor gives such a body one more second and
+// then terminates it (logged too), so the body never runs over the freed object and never holds up
+// the program's exit.
 class CThread {
 public:
     CThread();

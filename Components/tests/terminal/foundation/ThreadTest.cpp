@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
+#include "common/FinishesWithin.h"
+#include "common/TempDir.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/System.h"
 
 using Win32::CThread;
 
@@ -46,7 +52,62 @@ public:
     int Run() override { return 1; }
 };
 
+// Never looks at its stop event and keeps using its own object: it counts in a member, or first
+// waits on an event of its own that nobody sets.
+enum class EStuck { Counts, Waits };
+
+class Stuck : public CThread {
+public:
+    explicit Stuck(EStuck how) : m_how(how) {}
+    ~Stuck() override { StopInDestructor(); }
+    std::string GetName() const override { return "Stuck"; }
+    int Run() override {
+        started = true;
+        if (m_how == EStuck::Waits) m_never.Wait(INFINITE);
+        for (;;) m_count = m_count + 1;
+    }
+    std::atomic<bool> started{false};
+
+private:
+    EStuck m_how;
+    volatile long m_count = 0;
+    Win32::CManualResetEvent m_never{false};
+};
+
 }  // namespace
+
+TEST(WorkerThreads, StuckBodyIsTerminatedByItsObjectsEndAndNeverTouchesItAgain) {
+    for (const EStuck how : {EStuck::Counts, EStuck::Waits}) {
+        const char* kind = how == EStuck::Waits ? "waits" : "counts";
+        // The object lives in storage of the test's own, which stays readable after the object's end.
+        auto* storage = new unsigned char[sizeof(Stuck)];
+        auto* stuck = new (storage) Stuck(how);
+        stuck->Start();
+        while (!stuck->started) Sleep(1);
+        Sleep(20);
+
+        const auto start = GetTickCount64();
+        ASSERT_TRUE(testing_support::FinishesWithin([stuck] { stuck->~Stuck(); }, std::chrono::seconds(10)))
+            << "the destructor waits for the body without end";
+        const auto waited = GetTickCount64() - start;
+        EXPECT_GE(waited, 950u) << kind;
+        EXPECT_LT(waited, 5000u) << kind;
+
+        // Neither the count in the storage nor the event, which is gone, is touched again; a wake-up of
+        // every waiter would bring a waiting body back to the gone event.
+        std::memset(storage, 0xA5, sizeof(Stuck));
+        Win32::CManualResetEvent other(false);
+        other.Set();
+        Sleep(50);
+        for (size_t i = 0; i < sizeof(Stuck); ++i) ASSERT_EQ(storage[i], 0xA5) << kind << " at " << i;
+        delete[] storage;
+    }
+    const std::string log = testing_support::ReadAll(Win32::GetModuleDirectory(nullptr) + "threads.log");
+    EXPECT_NE(
+        log.find("CThread::~CThread();Stuck did not end within 1000 ms of its object's end; terminated"),
+        std::string::npos)
+        << log;
+}
 
 TEST(WorkerThreads, StopWithoutStartReturnsAtOnce) {
     Worker w;

@@ -9,6 +9,13 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/foundation/Resource.h"
 
+namespace {
+
+constexpr char kReportNotSent[] =
+    "Сообщение об ошибке не отправлено: не заданы настройки почты для отчётов об ошибках.";
+
+}  // namespace
+
 // A crash may come before the program has registered its resources.
 CCrashReporterDlg::CCrashReporterDlg() : Dialog(IDD_CRASH_REPORT) { res::RegisterAll(); }
 
@@ -87,16 +94,25 @@ void CCrashReporterDlg::ApplyReportCheck() {
 }
 
 void CCrashReporterDlg::SendReport() {
-    platform::ui::WaitCursor wait;
-    EnableWindow(GetDlgItem(IDOK), FALSE);
-    EnableWindow(GetDlgItem(IDCANCEL), FALSE);
-    const HWND edit = GetDlgItem(IDC_CRASH_COMMENT);
-    std::vector<char> comment(static_cast<size_t>(GetWindowTextLength(edit)) + 1);
-    GetWindowText(edit, comment.data(), static_cast<int>(comment.size()));
-    try {
-        ComposeReport(m_exceptionInfo, comment.data(), m_systemException);
-    } catch (const CEmailSenderException&) {
-        // The user has chosen to leave: a report that cannot go out keeps its files for the next one.
+    bool configured = true;
+    {
+        platform::ui::WaitCursor wait;
+        EnableWindow(GetDlgItem(IDOK), FALSE);
+        EnableWindow(GetDlgItem(IDCANCEL), FALSE);
+        const HWND edit = GetDlgItem(IDC_CRASH_COMMENT);
+        std::vector<char> comment(static_cast<size_t>(GetWindowTextLength(edit)) + 1);
+        GetWindowText(edit, comment.data(), static_cast<int>(comment.size()));
+        try {
+            configured = ComposeReport(m_exceptionInfo, comment.data(), m_systemException);
+        } catch (const CEmailSenderException&) {
+            // The user has chosen to leave: a report that cannot go out keeps its files for the next one.
+        }
+    }
+    // The user asked for the report and was promised it would go: without mail settings it cannot.
+    if (!configured) {
+        std::vector<char> caption(static_cast<size_t>(GetWindowTextLength(m_hWnd)) + 1);
+        GetWindowText(m_hWnd, caption.data(), static_cast<int>(caption.size()));
+        ::MessageBox(m_hWnd, kReportNotSent, caption.data(), MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/CrashFiles.h"
 #include "common/SmtpServer.h"
 #include "common/Shell.h"
+#include "platform/kernel/Module.h"
 #include "platform/kernel/Time.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
@@ -62,7 +63,6 @@ TEST_F(CrashReportMail, ReportOfTheNewestCaptureArrivesWithSectionsAndBothFiles)
     WriteAll(Beside("seh.20240101.101010.001.mdmp"), "older dump");
     WriteAll(Beside("seh.20250202.090909.999.log"), "SEH c0000005 at ...\n");
     WriteAll(Beside("seh.20250202.090909.999.mdmp"), dump);
-    WriteAll(Beside("Unversioned.so"), "not an ELF file");
 
     DialogReporter reporter;
     EXPECT_TRUE(reporter.ComposeReport("Win32::CException SEH Exception", "Нажал «Купить»", true));
@@ -85,7 +85,7 @@ TEST_F(CrashReportMail, ReportOfTheNewestCaptureArrivesWithSectionsAndBothFiles)
         "\r\nFiles in attachment:\r\nSystem Exception Handler(SEH) file seh.20250202.090909.999.log\r\n"
         "Memory dump file(minidump) seh.20250202.090909.999.mdmp\r\n",
         "\r\nException info:\r\nWin32::CException SEH Exception",
-        "\r\nComponents versions:\r\nUnversioned.so \r\n",
+        "\r\nComponents versions:\r\nterminal_crash_tests " TESSAMAR_VERSION_TEXT "\r\n",
         "\r\nConnection info:\r\nHost: trade.example\r\nUser: Иванов\r\n",
         "\r\nUser comment:\r\nНажал «Купить»"};
     size_t at = 0;
@@ -190,4 +190,36 @@ TEST_F(CrashReportMail, ReportWithoutFilesAttachesAndDeletesNothing) {
     EXPECT_NE(body.find("\nUser comment:\nfirst\nUser comment:\nsecond"), std::string::npos) << body;
     EXPECT_EQ(body.find("ignored"), std::string::npos);
     EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.log")));
+}
+
+TEST_F(CrashReportMail, ComponentsAreTheProgramAndTheLibrariesItHasLoaded) {
+    WriteAll(Beside("Unversioned.so"), "not an ELF file");  // beside the program, never loaded
+    CCrashReporter reporter;
+    const std::string before = reporter.GetComponentsVersions();
+    EXPECT_EQ(before.rfind("terminal_crash_tests " TESSAMAR_VERSION_TEXT "\r\n", 0), 0u) << before;
+    // A library not of ours is named, with an empty version.
+    EXPECT_NE(before.find("\r\nlibc.so.6 \r\n"), std::string::npos) << before;
+    EXPECT_EQ(before.find("Unversioned.so"), std::string::npos) << before;
+    EXPECT_EQ(before.find("CrashTestPart.so"), std::string::npos) << before;
+
+    HMODULE part = ::LoadLibrary(CRASH_TEST_PART);
+    ASSERT_NE(part, nullptr);
+    const std::string after = reporter.GetComponentsVersions();
+    ::FreeLibrary(part);
+    EXPECT_NE(after.find("\r\nCrashTestPart.so " TESSAMAR_VERSION_TEXT "\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find('/'), std::string::npos) << "file names only: " << after;
+}
+
+TEST_F(CrashReportMail, OnlyTheFilesThatWentOutAreDeleted) {
+    SmtpServer server(m_dir);
+    CCrashReporter::SetMailSettings(server.Settings());
+    // The newest capture's log is still empty (the capture writes it last): it cannot go out.
+    WriteAll(Beside("seh.20250202.090909.999.log"), "");
+    WriteAll(Beside("seh.20250202.090909.999.mdmp"), "dump");
+    DialogReporter reporter;
+    EXPECT_TRUE(reporter.ComposeReport("x", "", true));
+    ASSERT_EQ(server.Split(1), 2);
+    EXPECT_EQ(server.Part(1, ".bin"), "dump");
+    EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.log")));
+    EXPECT_FALSE(fs::exists(Beside("seh.20250202.090909.999.mdmp")));
 }

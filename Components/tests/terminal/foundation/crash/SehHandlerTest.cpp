@@ -104,8 +104,8 @@ TEST_F(CrashFilesTest, WorkerThatDereferencesNullLeavesBothFilesAndTheProgramGoe
         "[0-9a-f]{16}, r14: [0-9a-f]{16}, r15: [0-9a-f]{16}\n"
         "rbp: [0-9a-f]{16}, rsp: [0-9a-f]{16}, rip: ([0-9a-f]{16}), flags: [0-9a-f]{8}\n"
         "stack trace: base ptr, return addr, params\\.\\.\\. \n"
-        // No frames where the code keeps no frame pointers.
-        "([0-9A-F]{16}( [0-9a-f]{16}){5}\n)*");
+        // Every build keeps frame pointers: the chain from the faulting code to the thread's entry.
+        "([0-9A-F]{16}( [0-9a-f]{16}){5}\n)+");
     ASSERT_TRUE(std::regex_match(text, m, layout)) << text;
     EXPECT_EQ(m[1], m[3]);  // the exception address is the faulting instruction
     EXPECT_EQ(m[2].str(), platform::ModulePath(nullptr));

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "common/SmtpServer.h"
 #include "common/TempDir.h"
 #include "common/UiSupport.h"
+#include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Time.h"
+#include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/foundation/System.h"
@@ -79,8 +82,37 @@ INT_PTR RunModal(CCrashReporterDlg& dialog, const std::function<void(HWND)>& act
     return dialog.DoModal(nullptr);
 }
 
+// The message boxes shown, answered at once.
+struct SBox {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+    bool operator==(const SBox&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const SBox& box) {
+        return out << box.owner << " [" << platform::text::Cp1251ToUtf8(box.caption) << "] "
+                   << platform::text::Cp1251ToUtf8(box.text) << " " << std::hex << box.type;
+    }
+};
+std::vector<SBox> g_boxes;
+
+int RecordBox(HWND owner, const char* text, const char* caption, UINT type) {
+    g_boxes.push_back({owner, text, caption, type});
+    return IDOK;
+}
+
 class CrashReporterDlgTest : public testing_support::CrashFilesTest {
 protected:
+    void SetUp() override {
+        CrashFilesTest::SetUp();
+        g_boxes.clear();
+        m_previousBox = platform::SetMessageBoxHandler(&RecordBox);
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(m_previousBox);
+        CrashFilesTest::TearDown();
+    }
+    platform::MessageBoxHandler m_previousBox = nullptr;
+
     static void WriteCrashFiles() {
         WriteAll(Beside(kLog), "SEH c0000005\n");
         WriteAll(Beside(kDump), std::string("MDMP\0\1\2", 7));
@@ -180,15 +212,26 @@ TEST_F(CrashReporterDlgTest, EveryWayOutSendsOnlyWhenCheckedAndOnlyRestartRestar
         {"close box, checked", true, closeBox, IDCANCEL, {"report"}},
         {"close box, unchecked", false, closeBox, IDCANCEL, {}},
     };
-    // No mail server is configured: every send fails, and the dialog goes on as chosen.
+    // No mail server is configured: nothing can go out, the user who asked for the report is told so
+    // over the dialog, and the dialog goes on as chosen.
     for (const auto& c : cases) {
         RecordingDlg dialog("SEH", "c0000005");
+        HWND shown = nullptr;
+        g_boxes.clear();
         const INT_PTR result = RunModal(dialog, [&](HWND h) {
+            shown = h;
             if (!c.checked) Click(h, IDC_CRASH_SEND_REPORT);
             c.act(h);
         });
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(dialog.events, c.events) << c.what;
+        std::vector<SBox> told;
+        if (c.checked)
+            told.push_back(
+                {shown,
+                 "Сообщение об ошибке не отправлено: не заданы настройки почты для отчётов об ошибках.",
+                 "Dalvyn Crash Reporter", MB_OK | MB_ICONWARNING});
+        EXPECT_EQ(g_boxes, told) << c.what;
         if (c.checked) {
             EXPECT_FALSE(dialog.buttonsEnabledWhileSending) << c.what;
             EXPECT_TRUE(dialog.waitCursorWhileSending) << c.what;
@@ -250,6 +293,7 @@ TEST_F(CrashReporterDlgTest, SentReportCarriesTheCommentAndTheCrashFilesOfSystem
     EXPECT_EQ(RunModal(dialog, [](HWND h) { Click(h, IDOK); }), IDOK);
     EXPECT_EQ(dialog.events, (std::vector<std::string>{"report", "restart"}));
     EXPECT_EQ(server.Received(), 2);
+    EXPECT_TRUE(g_boxes.empty()) << "only missing settings are told; a failed send ends as chosen";
     EXPECT_TRUE(fs::exists(Beside(kLog)));
     EXPECT_TRUE(fs::exists(Beside(kDump)));
 }
