@@ -77,9 +77,8 @@ protected:
     std::vector<std::string> DatFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".dat") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
-        names.erase(std::remove(names.begin(), names.end(), "bdberr.log"), names.end());
         return names;
     }
 
@@ -216,16 +215,30 @@ TEST_F(TableStorageTest, AFileWrittenByTheLibrarysLoaderIsRead) {
     EXPECT_DOUBLE_EQ(six.GetField(2).GetDouble(), 2.5);
 }
 
-TEST_F(TableStorageTest, ADamagedFileIsLoggedAndLeavesTheTableClosed) {
+TEST_F(TableStorageTest, ADamagedFileIsReportedAndLeavesTheTableClosed) {
     WriteAll(dir.file("BROKEN.9.dat"), std::string(8192, '\x5A'));
     CTable& table = MakeStoredTable("BROKEN");
+    CRecordingRepresentation waiting(journal, "A");
+    source.AddPendingRepresentation(&waiting, "BROKEN");
+    journal.clear();
     EXPECT_FALSE(table.Open());
     EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(journal, Journal()) << "nobody hears of a table that did not open";
     EXPECT_FALSE(table.insertRow(MakeRow({CVarType(1LL)}), true));
     Win32::CLogFile* log = CTable::GetStorageErrorLog();
     ASSERT_NE(log, nullptr);
     EXPECT_NE(ReadAll(log->GetPath()).find("DbException BROKEN"), std::string::npos)
         << "[" << ReadAll(log->GetPath()) << "] " << log->GetPath();
+    EXPECT_EQ(table.GetOpenError().rfind("DbException BROKEN: ", 0), 0u) << table.GetOpenError();
+
+    // Still closed: its columns may change, and once the file is mended it opens for those waiting.
+    const auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}});
+    EXPECT_EQ(table.SetColumns(columns.data(), 2), 2);
+    std::filesystem::remove(dir.file("BROKEN.9.dat"));
+    EXPECT_TRUE(table.Open());
+    EXPECT_EQ(table.GetOpenError(), "");
+    EXPECT_EQ(journal, (Journal{"sink: table opened BROKEN", "A: opened BROKEN"}));
+    table.RemoveRepresentation(&waiting);
 }
 
 }  // namespace
