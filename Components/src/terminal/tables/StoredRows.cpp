@@ -61,7 +61,7 @@ bool CStoredRows::Open() {
     try {
         std::vector<std::string> older;
         std::string path = ChooseTableFile(m_directory, m_tableName, &older);
-        m_store = std::make_unique<CBerkeleyTableStore>(m_tableName, path, std::move(older));
+        m_store = std::make_unique<CBerkeleyTableStore>(path, std::move(older));
         m_filePath = std::move(path);
         Forget();
     } catch (...) {

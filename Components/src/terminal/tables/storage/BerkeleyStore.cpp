@@ -12,8 +12,6 @@ namespace QvDb2 {
 
 namespace {
 
-void IgnoreError(const DbEnv*, const char*, const char*) {}
-
 class CBerkeleyCursor : public ITableCursor {
 public:
     explicit CBerkeleyCursor(Db& db) {
@@ -101,11 +99,12 @@ std::string ChooseTableFile(const std::string& directory, const std::string& nam
     return folder + platform::kPathSeparator + numbered.rbegin()->second;
 }
 
-CBerkeleyTableStore::CBerkeleyTableStore(const std::string& tableName, std::string path,
-                                         std::vector<std::string> olderFiles)
-    : m_path(std::move(path)),
-      m_errorPrefix("Berkeley database. Table = " + tableName),
-      m_olderFiles(std::move(olderFiles)) {
+CBerkeleyTableStore::CBerkeleyTableStore(std::string path, std::vector<std::string> olderFiles)
+    : m_path(std::move(path)), m_olderFiles(std::move(olderFiles)) {
+    const std::size_t slash = m_path.rfind(platform::kPathSeparator);
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash);
+    m_fileName = platform::OsPath(slash == std::string::npos ? m_path.c_str() : m_path.c_str() + slash + 1);
+    m_environment = CBerkeleyEnvironment::Acquire(folder);
     OpenDatabase();
 }
 
@@ -117,12 +116,9 @@ CBerkeleyTableStore::~CBerkeleyTableStore() {
 }
 
 void CBerkeleyTableStore::OpenDatabase() {
-    auto db = std::make_unique<Db>(nullptr, 0);
-    db->set_errcall(IgnoreError);
-    db->set_errpfx(m_errorPrefix.c_str());
-    const std::string osPath = platform::OsPath(m_path.c_str());
+    auto db = std::make_unique<Db>(&m_environment->Get(), 0);
     try {
-        db->open(nullptr, osPath.c_str(), nullptr, DB_RECNO, DB_CREATE, 0);
+        db->open(nullptr, m_fileName.c_str(), nullptr, DB_RECNO, DB_CREATE | DB_AUTO_COMMIT, 0);
     } catch (...) {
         // A handle whose open failed must still be closed.
         try {
@@ -139,7 +135,9 @@ bool CBerkeleyTableStore::Append(const std::vector<unsigned char>& record, std::
     db_recno_t number = 0;
     Dbt key = RecordNumberItem(number);
     Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
-    if (m_db->put(nullptr, &key, &data, DB_APPEND) != 0) return false;
+    if (!InTransaction(*m_environment,
+                       [&](DbTxn* txn) { return m_db->put(txn, &key, &data, DB_APPEND) == 0; }))
+        return false;
     recordNumber = number;
     return true;
 }
@@ -162,14 +160,14 @@ bool CBerkeleyTableStore::Put(std::uint32_t recordNumber, const std::vector<unsi
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
     Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
-    return m_db->put(nullptr, &key, &data, 0) == 0;
+    return InTransaction(*m_environment, [&](DbTxn* txn) { return m_db->put(txn, &key, &data, 0) == 0; });
 }
 
 bool CBerkeleyTableStore::Erase(std::uint32_t recordNumber) {
     if (!m_db) return false;
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
-    return m_db->del(nullptr, &key, 0) == 0;
+    return InTransaction(*m_environment, [&](DbTxn* txn) { return m_db->del(txn, &key, 0) == 0; });
 }
 
 std::unique_ptr<ITableCursor> CBerkeleyTableStore::OpenCursor() {
@@ -190,10 +188,20 @@ void CBerkeleyTableStore::Close(bool deleteFile) {
     try {
         db->close(0);
     } catch (...) {
-        if (deleteFile) DeleteFile(m_path.c_str());
+        if (deleteFile) RemoveFile();
         throw;
     }
-    if (deleteFile) DeleteFile(m_path.c_str());
+    if (deleteFile) RemoveFile();
+}
+
+void CBerkeleyTableStore::RemoveFile() {
+    // Through the log, so that recovery does not look for the file's pages; a file the environment
+    // does not take is deleted as it is.
+    try {
+        m_environment->Remove(m_fileName);
+    } catch (...) {
+        DeleteFile(m_path.c_str());
+    }
 }
 
 void CBerkeleyTableStore::DropOlderFiles() {
