@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kWhere = "QvDb2::CBerkeleyEnvironment";
 constexpr const char* kLockFile = "bdbenv.lock";
+constexpr std::uint32_t kCommitsPerCheckpointCheck = 256;
 
 std::mutex g_mutex;
 SStorageSettings g_settings;
@@ -189,7 +190,8 @@ void CBerkeleyEnvironment::Commit(DbTxn* txn) {
         m_env->log_flush(nullptr);
         m_lastSync = now;
     }
-    Checkpoint();
+    // Asking whether enough log has gone by costs more than a commit, so it is asked now and then.
+    if (++m_commits % kCommitsPerCheckpointCheck == 0) Checkpoint();
 }
 
 void CBerkeleyEnvironment::Abort(DbTxn* txn) noexcept {

@@ -70,6 +70,7 @@ private:
     int m_lock = -1;
     std::unique_ptr<DbEnv> m_env;
     std::uint64_t m_lastSync = 0;
+    std::uint32_t m_commits = 0;
 };
 
 // Runs `body` in a transaction of `environment`: committed when it returns true, aborted when it

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "platform/kernel/File.h"
 
@@ -71,20 +72,23 @@ int StrToIntA(const char* text) {
 std::string ChooseTableFile(const std::string& directory, const std::string& name,
                             std::vector<std::string>* older) {
     const std::string folder = directory.empty() ? "." : directory;
+    constexpr std::string_view kExtension = ".dat";
     std::map<std::int64_t, std::string> numbered;
     WIN32_FIND_DATA data;
-    const std::string pattern = folder + platform::kPathSeparator + "*.dat";
+    // "*" passes over names that start with '.', as the platform hides them.
+    const std::string pattern =
+        folder + platform::kPathSeparator + (name.rfind('.', 0) == 0 ? ".*" : "*") + std::string(kExtension);
     HANDLE find = FindFirstFile(pattern.c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string file = data.cFileName;
-            const std::size_t first = file.find('.');
-            if (first == std::string::npos || file.compare(0, first, name) != 0 || first != name.size())
-                continue;
-            const std::size_t second = file.find('.', first + 1);
-            if (second == std::string::npos) continue;
-            const std::string number = file.substr(first + 1, second - first - 1);
-            numbered.try_emplace(static_cast<std::int64_t>(StrToIntA(number.c_str())), file);
+            // {name}.{n}.dat: the number follows the last '.', so that a name may hold dots itself.
+            const std::string_view file = data.cFileName;
+            if (file.size() < kExtension.size() || !file.ends_with(kExtension)) continue;
+            const std::string_view stem = file.substr(0, file.size() - kExtension.size());
+            const std::size_t dot = stem.rfind('.');
+            if (dot == std::string_view::npos || stem.substr(0, dot) != name) continue;
+            const std::string number(stem.substr(dot + 1));
+            numbered.try_emplace(static_cast<std::int64_t>(StrToIntA(number.c_str())), data.cFileName);
         } while (FindNextFile(find, &data));
         FindClose(find);
     }

@@ -17,9 +17,9 @@ class Db;
 namespace QvDb2 {
 
 // The database file of a table in `directory`: of the files {name}.{n}.dat there the one with the
-// highest n (the part between the first and the second '.' read as StrToIntA reads it; the first name
-// found keeps a repeated n), else a new name with the current time in seconds as n. `older` receives
-// the other files of the table.
+// highest n (the part after the last '.' before ".dat", read as StrToIntA reads it, so that a name with
+// dots finds its files again; the first name found keeps a repeated n), else a new name with the
+// current time in seconds as n. `older` receives the other files of the table.
 std::string ChooseTableFile(const std::string& directory, const std::string& name,
                             std::vector<std::string>* older);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/kernel/File.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -114,6 +115,39 @@ TEST(TableFileChoice, NumbersAreReadAsStrToIntDoes) {
         int value;
     } cases[] = {{"250", 250}, {"x", 0}, {"", 0}, {"-12", -12}, {"+7", 7}, {"12ab", 12}, {"4294967297", 1}};
     for (const auto& c : cases) EXPECT_EQ(QvDb2::StrToIntA(c.text), c.value) << c.text;
+}
+
+TEST_F(TableStorageTest, EveryTableNameFindsItsOwnFileAgain) {
+    // Side by side in one folder, the ones with dots among names that are their beginnings.
+    const std::vector<std::string> names = {"ORDERS",  "ORDERS.1", "A.B",        "A",
+                                            ".HIDDEN", "END.",     "Сделки.2024"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CTable& table = MakeStoredTable(names[i].c_str());
+        ASSERT_TRUE(table.Open()) << names[i];
+        ASSERT_TRUE(table.insertRow(MakeRow({CVarType(static_cast<long long>(i)), Text("x")}), true));
+        // A file of an earlier day, whose number is below today's.
+        const std::string earlier = dir.file(names[i] + ".100.dat");
+        const std::string path = table.GetFilePath();
+        ASSERT_TRUE(table.Close(false));
+        ASSERT_TRUE(MoveFile(path.c_str(), earlier.c_str()));
+    }
+    source.CloseAllTables();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CTable& table = MakeStoredTable(names[i].c_str());
+        ASSERT_TRUE(table.Open()) << names[i];
+        EXPECT_EQ(table.GetFilePath(), dir.file(names[i] + ".100.dat"));
+        EXPECT_TRUE(table.loadDbData(false)) << names[i];
+        std::vector<std::int64_t> keys;
+        table.ForEachCachedRow(
+            [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
+        EXPECT_EQ(keys, std::vector<std::int64_t>{static_cast<std::int64_t>(i)}) << names[i];
+    }
+    EXPECT_EQ(DatFiles().size(), names.size()) << "no table made a new file";
+
+    // A name that could climb out of its folder is refused before any file is touched.
+    CTable& refused = MakeStoredTable("X..Y");
+    EXPECT_THROW(refused.Open(), Win32::CException);
+    EXPECT_EQ(DatFiles().size(), names.size());
 }
 
 TEST_F(TableStorageTest, RowsSurviveTheTableAndOlderFilesGoOnceLoaded) {
