@@ -32,6 +32,14 @@ std::map<std::string, std::weak_ptr<CBerkeleyEnvironment>> g_environments;
 
 void IgnoreError(const DbEnv*, const char*, const char*) {}
 
+// A handle must be closed even after a failed open; its failure then adds nothing.
+void CloseQuietly(DbEnv& env) noexcept {
+    try {
+        env.close(0);
+    } catch (...) {
+    }
+}
+
 std::uint64_t NowMs() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
@@ -86,7 +94,8 @@ std::shared_ptr<CBerkeleyEnvironment> CBerkeleyEnvironment::Acquire(const std::s
         it = it->second.expired() ? g_environments.erase(it) : std::next(it);
     std::weak_ptr<CBerkeleyEnvironment>& entry = g_environments[home];
     if (std::shared_ptr<CBerkeleyEnvironment> shared = entry.lock()) return shared;
-    std::shared_ptr<CBerkeleyEnvironment> environment(new CBerkeleyEnvironment(home, folder, g_settings));
+    std::shared_ptr<CBerkeleyEnvironment> environment(
+        new CBerkeleyEnvironment(home, folder.empty() ? "." : folder, g_settings));
     environment->Open();
     entry = environment;
     return environment;
@@ -126,10 +135,7 @@ void CBerkeleyEnvironment::Open() {
         env->open(m_home.c_str(),
                   DB_CREATE | DB_INIT_MPOOL | DB_INIT_LOG | DB_INIT_TXN | DB_PRIVATE | DB_RECOVER, 0);
     } catch (...) {
-        try {
-            env->close(0);
-        } catch (...) {
-        }
+        CloseQuietly(*env);
         ::close(m_lock);
         m_lock = -1;
         throw;
@@ -155,7 +161,7 @@ void CBerkeleyEnvironment::ForgetLostLog() {
             }
         }
     } catch (...) {
-        env.close(0);
+        CloseQuietly(env);
         throw;
     }
     env.close(0);
@@ -169,10 +175,7 @@ CBerkeleyEnvironment::~CBerkeleyEnvironment() {
             m_env->log_archive(nullptr, DB_ARCH_REMOVE);
         } catch (...) {
         }
-        try {
-            m_env->close(0);
-        } catch (...) {
-        }
+        CloseQuietly(*m_env);
     }
     if (m_lock >= 0) ::close(m_lock);
 }
@@ -185,13 +188,17 @@ DbTxn* CBerkeleyEnvironment::Begin() {
 
 void CBerkeleyEnvironment::Commit(DbTxn* txn) {
     txn->commit(0);
-    const std::uint64_t now = NowMs();
-    if (now - m_lastSync >= m_settings.syncIntervalMs) {
-        m_env->log_flush(nullptr);
-        m_lastSync = now;
+    // The change is made: a failure from here on is the disk's, and the next commit meets it too.
+    try {
+        const std::uint64_t now = NowMs();
+        if (now - m_lastSync >= m_settings.syncIntervalMs) {
+            m_env->log_flush(nullptr);
+            m_lastSync = now;
+        }
+        // Asking whether enough log has gone by costs more than a commit, so it is asked now and then.
+        if (++m_commits % kCommitsPerCheckpointCheck == 0) Checkpoint();
+    } catch (const DbException&) {
     }
-    // Asking whether enough log has gone by costs more than a commit, so it is asked now and then.
-    if (++m_commits % kCommitsPerCheckpointCheck == 0) Checkpoint();
 }
 
 void CBerkeleyEnvironment::Abort(DbTxn* txn) noexcept {

@@ -12,6 +12,9 @@
 //   before the failure reach it within the OS's write-back delay (about 30 s on Linux by default).
 //   This holds for disks that honour fsync and write a page whole.
 //
+// A folder whose log is gone (copied without it, or deleted) has its files' log positions reset when it
+// opens, as files that were never logged; the rows they hold are kept.
+//
 // The folder belongs to one process at a time (a lock on "bdbenv.lock" there): a second process that
 // opened it would run recovery under the feet of the first.
 
@@ -51,7 +54,7 @@ public:
     DbEnv& Get() { return *m_env; }
     DbTxn* Begin();
     // Commits without waiting for the disk, forcing the log there when the last sync is old enough,
-    // and checkpoints when enough log has been written.
+    // and checkpoints when enough log has been written. Throws only when the commit itself fails.
     void Commit(DbTxn* txn);
     void Abort(DbTxn* txn) noexcept;
     // Removes a database file of the folder (`name` is relative to it) through the log.

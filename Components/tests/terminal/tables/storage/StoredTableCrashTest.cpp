@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -40,21 +42,42 @@ int RunQuietly(const std::string& command, std::string* output) {
     return pclose(pipe);
 }
 
-CTable& OpenTrades(CRecordingDataSource& source, const TempDir& dir) {
-    const auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_TXID", VT_UI4}});
-    CTable* table = source.CreateTable("TRADES", dir.path().c_str(), columns.data(),
-                                       static_cast<int>(columns.size()), false, false, true, true);
-    table->Open();
-    return *table;
-}
+// The table TRADES of the folder, opened by a data source of its own.
+struct STrades {
+    explicit STrades(const TempDir& dir) : table(Open(source, dir)) {}
 
-Rows ReadRows(CTable& table, std::string* fault) {
+    static CTable& Open(CRecordingDataSource& source, const TempDir& dir) {
+        const auto columns =
+            MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_TXID", VT_UI4}});
+        CTable* table = source.CreateTable("TRADES", dir.path().c_str(), columns.data(),
+                                           static_cast<int>(columns.size()), false, false, true, true);
+        table->Open();
+        return *table;
+    }
+
+    std::vector<long long> Keys() const {
+        std::vector<long long> keys;
+        table.ForEachCachedRow(
+            [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
+        return keys;
+    }
+
+    bool Insert(long long key, double price, const std::string& name = std::string()) {
+        const std::string text = name.empty() ? "r" + std::to_string(key) : name;
+        return table.insertRow(MakeRow({CVarType(key), Text(text.c_str()), CVarType(price), CVarType(1u)}),
+                               true);
+    }
+
+    Journal journal;
+    CRecordingSink sink{journal};
+    CRecordingDataSource source{&sink};
+    CTable& table;
+};
+
+Rows ReadRows(STrades& trades, std::string* fault) {
     Rows rows;
-    std::vector<long long> keys;
-    table.ForEachCachedRow(
-        [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
-    for (const long long key : keys) {
-        const QvDb2::CRow row = table.GetRow(CVarType(key));
+    for (const long long key : trades.Keys()) {
+        const QvDb2::CRow row = trades.table.GetRow(CVarType(key));
         if (std::string(row.GetField(1).GetString()) != "r" + std::to_string(key))
             *fault += "row " + std::to_string(key) + " has the name " + row.GetField(1).GetString() + "\n";
         rows[key] = row.GetField(2).GetDouble();
@@ -65,15 +88,10 @@ Rows ReadRows(CTable& table, std::string* fault) {
 // The child: stores rows until it is killed. Before each store it writes "B op key price" into `out`,
 // after it "E"; a refused store ends the child with status 3.
 [[noreturn]] void WriteUntilKilled(const TempDir& dir, int out, unsigned seed) {
-    Journal journal;
-    CRecordingSink sink(journal);
-    CRecordingDataSource source(&sink);
-    CTable& table = OpenTrades(source, dir);
-    if (!table.IsOpen()) _exit(2);
-    source.loadDbData(table);
-    std::vector<long long> keys;
-    table.ForEachCachedRow(
-        [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
+    STrades trades(dir);
+    if (!trades.table.IsOpen()) _exit(2);
+    trades.source.loadDbData(trades.table);
+    std::vector<long long> keys = trades.Keys();
     long long next = keys.empty() ? 1 : keys.back() + 1;
     std::mt19937 random(seed);
     for (unsigned step = 0;; ++step) {
@@ -92,16 +110,14 @@ Rows ReadRows(CTable& table, std::string* fault) {
         if (write(out, line, static_cast<std::size_t>(length)) != length) _exit(4);
         bool stored = false;
         if (op == 'I') {
-            stored = table.insertRow(MakeRow({CVarType(key), Text(("r" + std::to_string(key)).c_str()),
-                                              CVarType(price), CVarType(step)}),
-                                     true);
+            stored = trades.Insert(key, price);
             keys.push_back(key);
             ++next;
         } else if (op == 'C') {
-            stored = table.changeRow(MakeRow({CVarType(key), CVarType(), CVarType(price)}), nullptr, nullptr,
-                                     true);
+            stored = trades.table.changeRow(MakeRow({CVarType(key), CVarType(), CVarType(price)}), nullptr,
+                                            nullptr, true);
         } else {
-            stored = table.deleteRow(MakeRow({CVarType(key)}), true);
+            stored = trades.table.deleteRow(MakeRow({CVarType(key)}), true);
         }
         if (!stored) _exit(3);
         if (write(out, "E\n", 2) != 2) _exit(4);
@@ -146,8 +162,8 @@ std::string Describe(const Rows& rows, long long key) {
 }
 
 TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
-    std::string found;
-    if (RunQuietly("command -v db5.3_verify", &found) != 0) GTEST_SKIP() << "db5.3-util is not installed";
+    std::string where;
+    if (RunQuietly("command -v db5.3_verify", &where) != 0) GTEST_SKIP() << "db5.3-util is not installed";
     TempDir dir;
     Rows expected;
     std::mt19937 random(20240611);
@@ -188,16 +204,13 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
         const SReport report = Apply(reported, expected);
         stores += report.finished;
 
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        CTable& table = OpenTrades(source, dir);
-        ASSERT_TRUE(table.IsOpen());
+        auto trades = std::make_unique<STrades>(dir);
+        ASSERT_TRUE(trades->table.IsOpen());
         QvDb2::SLoadReport load;
-        source.loadDbData(table, &load);
+        trades->source.loadDbData(trades->table, &load);
         ASSERT_FALSE(load.failed) << load.error;
         std::string fault;
-        const Rows rows = ReadRows(table, &fault);
+        const Rows rows = ReadRows(*trades, &fault);
         EXPECT_EQ(fault, "");
         if (report.unfinished) {
             // The store the writer died in is either whole in the file or not there at all.
@@ -216,8 +229,8 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
                 expected.erase(key);
         }
         ASSERT_EQ(rows, expected);
-        const std::string path = table.GetFilePath();
-        source.CloseAllTables();
+        const std::string path = trades->table.GetFilePath();
+        trades.reset();
 
         std::string output;
         ASSERT_EQ(RunQuietly("db5.3_verify '" + path + "'", &output), 0) << output;
@@ -234,67 +247,57 @@ int LogFiles(const TempDir& dir) {
     return count;
 }
 
+// Settings for the environments opened in its lifetime.
+class CSettingsScope {
+public:
+    explicit CSettingsScope(const QvDb2::SStorageSettings& settings) { QvDb2::SetStorageSettings(settings); }
+    ~CSettingsScope() { QvDb2::SetStorageSettings(QvDb2::SStorageSettings()); }
+};
+
 TEST(StoredTableLogTest, LogFilesThatRecoveryNoLongerNeedsGo) {
     TempDir dir;
-    QvDb2::SStorageSettings settings;
-    settings.logFileBytes = 256 << 10;
-    settings.checkpointKBytes = 256;
-    QvDb2::SetStorageSettings(settings);
     {
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        CTable& table = OpenTrades(source, dir);
-        ASSERT_TRUE(table.IsOpen());
+        QvDb2::SStorageSettings small;
+        small.logFileBytes = 256 << 10;
+        small.checkpointKBytes = 256;
+        CSettingsScope scope(small);
+        STrades trades(dir);
+        ASSERT_TRUE(trades.table.IsOpen());
         // About 7 MB of log, some thirty files of it.
         const std::string name(200, 'n');
         int most = 0;
         for (long long key = 1; key <= 10000; ++key) {
-            ASSERT_TRUE(table.insertRow(
-                MakeRow({CVarType(key), Text(name.c_str()), CVarType(1.0), CVarType(1u)}), true));
+            ASSERT_TRUE(trades.Insert(key, 1.0, name));
             if (key % 500 == 0) most = std::max(most, LogFiles(dir));
         }
         EXPECT_LE(most, 3);
-        ASSERT_TRUE(
-            table.changeRow(MakeRow({CVarType(7LL), CVarType(), CVarType(2.5)}), nullptr, nullptr, true));
+        ASSERT_TRUE(trades.table.changeRow(MakeRow({CVarType(7LL), CVarType(), CVarType(2.5)}), nullptr,
+                                           nullptr, true));
     }
-    QvDb2::SetStorageSettings(QvDb2::SStorageSettings());
     EXPECT_LE(LogFiles(dir), 2);
 
-    Journal journal;
-    CRecordingSink sink(journal);
-    CRecordingDataSource source(&sink);
-    CTable& table = OpenTrades(source, dir);
-    source.loadDbData(table);
-    EXPECT_EQ(table.GetRowCount(), 10000u);
-    EXPECT_DOUBLE_EQ(table.GetRow(CVarType(7)).GetField(2).GetDouble(), 2.5);
+    STrades trades(dir);
+    trades.source.loadDbData(trades.table);
+    EXPECT_EQ(trades.table.GetRowCount(), 10000u);
+    EXPECT_DOUBLE_EQ(trades.table.GetRow(CVarType(7)).GetField(2).GetDouble(), 2.5);
 }
 
 TEST(StoredTableLogTest, FilesWhoseLogIsGoneStillOpen) {
     TempDir dir;
     {
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        CTable& table = OpenTrades(source, dir);
-        for (long long key = 1; key <= 100; ++key)
-            ASSERT_TRUE(table.insertRow(MakeRow({CVarType(key), Text(("r" + std::to_string(key)).c_str()),
-                                                 CVarType(1.0), CVarType(1u)}),
-                                        true));
+        STrades trades(dir);
+        for (long long key = 1; key <= 100; ++key) ASSERT_TRUE(trades.Insert(key, 1.0));
     }
     // The folder copied without its log, or the log deleted.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         if (entry.path().filename().string().rfind("log.", 0) == 0) std::filesystem::remove(entry.path());
     for (int opening = 0; opening < 2; ++opening) {
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        CTable& table = OpenTrades(source, dir);
-        ASSERT_TRUE(table.IsOpen()) << opening;
-        source.loadDbData(table);
-        EXPECT_EQ(table.GetRowCount(), 100u - opening);
+        STrades trades(dir);
+        ASSERT_TRUE(trades.table.IsOpen()) << opening;
+        trades.source.loadDbData(trades.table);
+        EXPECT_EQ(trades.table.GetRowCount(), 100u - opening);
         // Changed under the new log, which the next opening keeps.
-        ASSERT_TRUE(table.deleteRow(MakeRow({CVarType(static_cast<long long>(opening + 1))}), true));
+        ASSERT_TRUE(trades.table.deleteRow(MakeRow({CVarType(static_cast<long long>(opening + 1))}), true));
     }
 }
 
@@ -305,10 +308,7 @@ TEST(StoredTableLogTest, AFolderServesOneProcessAtATime) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        OpenTrades(source, dir);
+        STrades trades(dir);
         if (write(fds[1], "o", 1) != 1) _exit(4);
         pause();
         _exit(0);
@@ -317,22 +317,16 @@ TEST(StoredTableLogTest, AFolderServesOneProcessAtATime) {
     char opened = 0;
     ASSERT_EQ(read(fds[0], &opened, 1), 1);
     {
-        Journal journal;
-        CRecordingSink sink(journal);
-        CRecordingDataSource source(&sink);
-        CTable& table = OpenTrades(source, dir);
-        EXPECT_FALSE(table.IsOpen());
-        EXPECT_NE(table.GetOpenError().find("is in use by another process"), std::string::npos)
-            << table.GetOpenError();
+        STrades trades(dir);
+        EXPECT_FALSE(trades.table.IsOpen());
+        EXPECT_NE(trades.table.GetOpenError().find("is in use by another process"), std::string::npos)
+            << trades.table.GetOpenError();
     }
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     close(fds[0]);
-    Journal journal;
-    CRecordingSink sink(journal);
-    CRecordingDataSource source(&sink);
-    EXPECT_TRUE(OpenTrades(source, dir).IsOpen());
+    EXPECT_TRUE(STrades(dir).table.IsOpen());
 }
 
 }  // namespace
