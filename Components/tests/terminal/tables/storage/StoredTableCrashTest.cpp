@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -31,7 +30,7 @@ using QvDb2::CTable;
 using testing_support::TempDir;
 using namespace tables_test;
 
-// Key -> price; every row's name is "r" and its key.
+// Key -> price; every row's name is "r" and its key (NameOf).
 using Rows = std::map<long long, double>;
 
 int RunQuietly(const std::string& command, std::string* output) {
@@ -40,6 +39,12 @@ int RunQuietly(const std::string& command, std::string* output) {
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output->append(buffer, n);
     return pclose(pipe);
+}
+
+std::string NameOf(long long key) {
+    std::string name = "r";
+    name += std::to_string(key);
+    return name;
 }
 
 // The table TRADES of the folder, opened by a data source of its own.
@@ -63,7 +68,7 @@ struct STrades {
     }
 
     bool Insert(long long key, double price, const std::string& name = std::string()) {
-        const std::string text = name.empty() ? "r" + std::to_string(key) : name;
+        const std::string text = name.empty() ? NameOf(key) : name;
         return table.insertRow(MakeRow({CVarType(key), Text(text.c_str()), CVarType(price), CVarType(1u)}),
                                true);
     }
@@ -78,7 +83,7 @@ Rows ReadRows(STrades& trades, std::string* fault) {
     Rows rows;
     for (const long long key : trades.Keys()) {
         const QvDb2::CRow row = trades.table.GetRow(CVarType(key));
-        if (std::string(row.GetField(1).GetString()) != "r" + std::to_string(key))
+        if (row.GetField(1).GetString() != NameOf(key))
             *fault += "row " + std::to_string(key) + " has the name " + row.GetField(1).GetString() + "\n";
         rows[key] = row.GetField(2).GetDouble();
     }
@@ -124,12 +129,20 @@ Rows ReadRows(STrades& trades, std::string* fault) {
     }
 }
 
-// What the killed child reported: the rows as every finished store left them, and the store it was in
-// when it died, which may or may not have reached the file.
+// What the killed child reported: the stores it finished, applied to the rows, and the rows as they
+// would be had the store it died in been finished too.
 struct SReport {
-    std::optional<std::pair<long long, std::optional<double>>> unfinished;
     int finished = 0;
+    bool unfinished = false;
+    Rows ifFinished;
 };
+
+void ApplyStore(char op, long long key, double price, Rows& rows) {
+    if (op == 'D')
+        rows.erase(key);
+    else
+        rows[key] = price;
+}
 
 SReport Apply(const std::string& text, Rows& rows) {
     SReport report;
@@ -138,27 +151,21 @@ SReport Apply(const std::string& text, Rows& rows) {
     char op = 0;
     long long key = 0;
     double price = 0;
-    bool open = false;
     while (lines >> word) {
         if (word == "B") {
             lines >> op >> key >> price;
-            open = true;
-        } else if (word == "E" && open) {
-            if (op == 'D')
-                rows.erase(key);
-            else
-                rows[key] = price;
-            open = false;
+            report.unfinished = true;
+        } else if (word == "E" && report.unfinished) {
+            ApplyStore(op, key, price, rows);
+            report.unfinished = false;
             ++report.finished;
         }
     }
-    if (open) report.unfinished.emplace(key, op == 'D' ? std::nullopt : std::optional<double>(price));
+    if (report.unfinished) {
+        report.ifFinished = rows;
+        ApplyStore(op, key, price, report.ifFinished);
+    }
     return report;
-}
-
-std::string Describe(const Rows& rows, long long key) {
-    const auto it = rows.find(key);
-    return it == rows.end() ? "absent" : std::to_string(it->second);
 }
 
 TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
@@ -212,22 +219,8 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
         std::string fault;
         const Rows rows = ReadRows(*trades, &fault);
         EXPECT_EQ(fault, "");
-        if (report.unfinished) {
-            // The store the writer died in is either whole in the file or not there at all.
-            const long long key = report.unfinished->first;
-            const auto it = rows.find(key);
-            const std::optional<double> now =
-                it == rows.end() ? std::nullopt : std::optional<double>(it->second);
-            const auto was = expected.find(key);
-            const std::optional<double> old =
-                was == expected.end() ? std::nullopt : std::optional<double>(was->second);
-            EXPECT_TRUE(now == old || now == report.unfinished->second)
-                << "key " << key << " is " << Describe(rows, key) << ", was " << Describe(expected, key);
-            if (now)
-                expected[key] = *now;
-            else
-                expected.erase(key);
-        }
+        // The store the writer died in is either whole in the file or not there at all.
+        if (report.unfinished && rows == report.ifFinished) expected = report.ifFinished;
         ASSERT_EQ(rows, expected);
         const std::string path = trades->table.GetFilePath();
         trades.reset();
