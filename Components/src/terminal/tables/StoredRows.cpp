@@ -57,15 +57,15 @@ void CStoredRows::SetColumns(const std::vector<CColumn>& columns) {
 bool CStoredRows::Open() {
     if (!g_storageLog)
         g_storageLog = std::make_unique<Win32::CLogFile>("bdberr", false, m_directory.c_str(), 0, nullptr);
+    m_openError.clear();
     try {
         std::vector<std::string> older;
         std::string path = ChooseTableFile(m_directory, m_tableName, &older);
-        m_store = std::make_unique<CBerkeleyTableStore>(m_tableName, path, std::move(older));
+        m_store = std::make_unique<CBerkeleyTableStore>(path, std::move(older));
         m_filePath = std::move(path);
         Forget();
     } catch (...) {
-        // A database that did not open leaves the table closed.
-        LogFailure();
+        m_openError = LogFailure();
     }
     return IsOpen();
 }
@@ -267,19 +267,25 @@ void CStoredRows::LogEntry(const char* firstFormat, const char* messageFormat, s
     g_storageLog->Write(first, message);
 }
 
-void CStoredRows::LogFailure() const {
-    if (!g_storageLog) return;
+std::string CStoredRows::LogFailure() const {
+    std::string first;
+    std::string message;
     try {
         throw;
     } catch (const DbException& e) {
-        g_storageLog->Write(("DbException " + m_tableName).c_str(), e.what());
+        first = "DbException " + m_tableName;
+        message = e.what();
     } catch (const Win32::CException& e) {
-        g_storageLog->Write(("Win32::CException " + m_tableName).c_str(), e.GetMessage());
+        first = "Win32::CException " + m_tableName;
+        message = e.GetMessage();
     } catch (const std::exception& e) {
-        g_storageLog->Write(("std::exception " + m_tableName).c_str(), e.what());
+        first = "std::exception " + m_tableName;
+        message = e.what();
     } catch (...) {
-        g_storageLog->Write(("Unknown exception " + m_tableName).c_str(), "");
+        first = "Unknown exception " + m_tableName;
     }
+    if (g_storageLog) g_storageLog->Write(first.c_str(), message.c_str());
+    return first + ": " + message;
 }
 
 }  // namespace QvDb2

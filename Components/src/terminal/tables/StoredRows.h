@@ -38,8 +38,9 @@ public:
 
     bool IsOpen() const { return m_store != nullptr; }
     // Opens the storage error log and the table's database file; a file that does not open is logged
-    // and leaves the rows closed.
+    // and leaves the rows closed, with the logged text in GetOpenError.
     bool Open();
+    const std::string& GetOpenError() const { return m_openError; }
     void Attach(std::unique_ptr<ITableStore> store);
     void Close(bool deleteFile);
     // Drops every record; false when closed or when the store fails.
@@ -96,8 +97,8 @@ public:
     // Throws from `where` when an item does not decode.
     static void DecodeRecord(const std::vector<unsigned char>& record, CRow& row, const char* where);
 
-    // Writes the exception being handled into the log.
-    void LogFailure() const;
+    // Writes the exception being handled into the log; returns the entry as "first text: message".
+    std::string LogFailure() const;
     // Null until a disk-stored table opens.
     static Win32::CLogFile* GetLog();
     static void ReleaseLog();
@@ -118,6 +119,7 @@ private:
     std::string m_directory;
     std::unique_ptr<ITableStore> m_store;
     std::string m_filePath;
+    std::string m_openError;
     std::map<std::int64_t, SCacheEntry> m_cache;
     std::vector<std::int32_t> m_cachedColumns;
     // Most recently read first.

@@ -152,14 +152,17 @@ bool CTable::Open() {
     // The name of a disk-stored table becomes the name of its file.
     if (m_diskStored) CheckTableFileName(GetName(), "QvDb2::CTable::Open");
     bool result = false;
+    if (m_keepsRows && (m_columnTypes.empty() || !IsIntegerKeyType(m_columnTypes[0])))
+        throw Win32::CException("QvDb2::CTable::Open",
+                                "Unable to store data in table with invalid key type.");
+    // A database that does not open leaves the table closed: neither the data source nor any
+    // representation hears of it, and the representations that wait for it go on waiting.
+    if (m_diskStored && !m_storedRows.Open()) return false;
     if (m_keepsRows) {
-        if (m_columnTypes.empty() || !IsIntegerKeyType(m_columnTypes[0]))
-            throw Win32::CException("QvDb2::CTable::Open",
-                                    "Unable to store data in table with invalid key type.");
         if (!m_rowSet) m_rowSet = std::make_unique<CRowSet>(*this);
         result = m_rowSet != nullptr;
     }
-    if (m_diskStored) result = m_storedRows.Open();
+    if (m_diskStored) result = true;
     if (m_isIndexTable) {
         m_changeValues = std::make_unique<CRowSet>(*this);
         m_changeMarks = std::make_unique<CRowSet>(*this);

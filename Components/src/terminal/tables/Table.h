@@ -58,8 +58,12 @@ public:
     // ---- storage ----
     // Creates the row set (tables that keep rows accept only integer key columns), the record store
     // of a disk-stored table and the index table's auxiliary rows, then tells the data source and
-    // hands the waiting representations to the table. False when it is open already.
+    // hands the waiting representations to the table. False when it is open already, and when the
+    // record store does not open (logged; the table stays closed).
     bool Open();
+    // Why the last Open of a disk-stored table failed (as written into the storage error log); empty
+    // after one that succeeded.
+    const std::string& GetOpenError() const { return m_storedRows.GetOpenError(); }
     // Tells the representations, releases the storage and, for a base table, closes and removes its
     // index table. False when it was not open.
     bool Close(bool deleteFile);

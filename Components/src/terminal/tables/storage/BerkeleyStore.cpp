@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "platform/kernel/File.h"
 
 namespace QvDb2 {
 
 namespace {
-
-void IgnoreError(const DbEnv*, const char*, const char*) {}
 
 class CBerkeleyCursor : public ITableCursor {
 public:
@@ -73,20 +72,23 @@ int StrToIntA(const char* text) {
 std::string ChooseTableFile(const std::string& directory, const std::string& name,
                             std::vector<std::string>* older) {
     const std::string folder = directory.empty() ? "." : directory;
+    constexpr std::string_view kExtension = ".dat";
     std::map<std::int64_t, std::string> numbered;
     WIN32_FIND_DATA data;
-    const std::string pattern = folder + platform::kPathSeparator + "*.dat";
+    // "*" passes over names that start with '.', as the platform hides them.
+    const std::string pattern =
+        folder + platform::kPathSeparator + (name.rfind('.', 0) == 0 ? ".*" : "*") + std::string(kExtension);
     HANDLE find = FindFirstFile(pattern.c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string file = data.cFileName;
-            const std::size_t first = file.find('.');
-            if (first == std::string::npos || file.compare(0, first, name) != 0 || first != name.size())
-                continue;
-            const std::size_t second = file.find('.', first + 1);
-            if (second == std::string::npos) continue;
-            const std::string number = file.substr(first + 1, second - first - 1);
-            numbered.try_emplace(static_cast<std::int64_t>(StrToIntA(number.c_str())), file);
+            // {name}.{n}.dat: the number follows the last '.', so that a name may hold dots itself.
+            const std::string_view file = data.cFileName;
+            if (file.size() < kExtension.size() || !file.ends_with(kExtension)) continue;
+            const std::string_view stem = file.substr(0, file.size() - kExtension.size());
+            const std::size_t dot = stem.rfind('.');
+            if (dot == std::string_view::npos || stem.substr(0, dot) != name) continue;
+            const std::string number(stem.substr(dot + 1));
+            numbered.try_emplace(static_cast<std::int64_t>(StrToIntA(number.c_str())), data.cFileName);
         } while (FindNextFile(find, &data));
         FindClose(find);
     }
@@ -101,11 +103,12 @@ std::string ChooseTableFile(const std::string& directory, const std::string& nam
     return folder + platform::kPathSeparator + numbered.rbegin()->second;
 }
 
-CBerkeleyTableStore::CBerkeleyTableStore(const std::string& tableName, std::string path,
-                                         std::vector<std::string> olderFiles)
-    : m_path(std::move(path)),
-      m_errorPrefix("Berkeley database. Table = " + tableName),
-      m_olderFiles(std::move(olderFiles)) {
+CBerkeleyTableStore::CBerkeleyTableStore(std::string path, std::vector<std::string> olderFiles)
+    : m_path(std::move(path)), m_olderFiles(std::move(olderFiles)) {
+    const std::size_t slash = m_path.rfind(platform::kPathSeparator);
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash);
+    m_fileName = platform::OsPath(slash == std::string::npos ? m_path.c_str() : m_path.c_str() + slash + 1);
+    m_environment = CBerkeleyEnvironment::Acquire(folder);
     OpenDatabase();
 }
 
@@ -117,12 +120,9 @@ CBerkeleyTableStore::~CBerkeleyTableStore() {
 }
 
 void CBerkeleyTableStore::OpenDatabase() {
-    auto db = std::make_unique<Db>(nullptr, 0);
-    db->set_errcall(IgnoreError);
-    db->set_errpfx(m_errorPrefix.c_str());
-    const std::string osPath = platform::OsPath(m_path.c_str());
+    auto db = std::make_unique<Db>(&m_environment->Get(), 0);
     try {
-        db->open(nullptr, osPath.c_str(), nullptr, DB_RECNO, DB_CREATE, 0);
+        db->open(nullptr, m_fileName.c_str(), nullptr, DB_RECNO, DB_CREATE | DB_AUTO_COMMIT, 0);
     } catch (...) {
         // A handle whose open failed must still be closed.
         try {
@@ -139,7 +139,9 @@ bool CBerkeleyTableStore::Append(const std::vector<unsigned char>& record, std::
     db_recno_t number = 0;
     Dbt key = RecordNumberItem(number);
     Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
-    if (m_db->put(nullptr, &key, &data, DB_APPEND) != 0) return false;
+    if (!InTransaction(*m_environment,
+                       [&](DbTxn* txn) { return m_db->put(txn, &key, &data, DB_APPEND) == 0; }))
+        return false;
     recordNumber = number;
     return true;
 }
@@ -162,14 +164,14 @@ bool CBerkeleyTableStore::Put(std::uint32_t recordNumber, const std::vector<unsi
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
     Dbt data(const_cast<unsigned char*>(record.data()), static_cast<u_int32_t>(record.size()));
-    return m_db->put(nullptr, &key, &data, 0) == 0;
+    return InTransaction(*m_environment, [&](DbTxn* txn) { return m_db->put(txn, &key, &data, 0) == 0; });
 }
 
 bool CBerkeleyTableStore::Erase(std::uint32_t recordNumber) {
     if (!m_db) return false;
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
-    return m_db->del(nullptr, &key, 0) == 0;
+    return InTransaction(*m_environment, [&](DbTxn* txn) { return m_db->del(txn, &key, 0) == 0; });
 }
 
 std::unique_ptr<ITableCursor> CBerkeleyTableStore::OpenCursor() {
@@ -190,10 +192,20 @@ void CBerkeleyTableStore::Close(bool deleteFile) {
     try {
         db->close(0);
     } catch (...) {
-        if (deleteFile) DeleteFile(m_path.c_str());
+        if (deleteFile) RemoveFile();
         throw;
     }
-    if (deleteFile) DeleteFile(m_path.c_str());
+    if (deleteFile) RemoveFile();
+}
+
+void CBerkeleyTableStore::RemoveFile() {
+    // Through the log, so that recovery does not look for the file's pages; a file the environment
+    // does not take is deleted as it is.
+    try {
+        m_environment->Remove(m_fileName);
+    } catch (...) {
+        DeleteFile(m_path.c_str());
+    }
 }
 
 void CBerkeleyTableStore::DropOlderFiles() {

@@ -210,6 +210,10 @@ bool CDiskTableFile::Create(const char* tableName, const char* path, const SDisk
     if (m_recordsPerPage < 0)
         return Fail("records per page " + std::to_string(recordsPerPage) + " is negative");
     if (fieldCount <= 0 || !fields) return Fail("a table needs at least its key field");
+    for (int i = 0; i < fieldCount; ++i)
+        if (fields[i].type == VT_BSTR && fields[i].size > CVarType::kMaxItemTextLength)
+            return Fail("field " + std::to_string(i) + ": a text field of " + std::to_string(fields[i].size) +
+                        " characters, more than a value holds");
     std::uint64_t length = 0;
     for (int i = 0; i < fieldCount; ++i)
         length += CDiskRecordLayout::StorageSize(fields[i].type, fields[i].size) + 1;
@@ -239,8 +243,7 @@ bool CDiskTableFile::Create(const char* tableName, const char* path, const SDisk
 }
 
 bool CDiskTableFile::CheckHeader(std::uint32_t recordsPerPage, std::uint32_t recordLength,
-                                 std::int32_t fieldCount, std::vector<SDiskFieldInfo>& fields,
-                                 std::uint64_t fileSize) {
+                                 std::int32_t fieldCount, std::vector<SDiskFieldInfo>& fields) {
     if (recordsPerPage == 0 || recordsPerPage > kMaxFileSize)
         return Fail("records per page " + std::to_string(recordsPerPage) + " is out of range");
     std::uint64_t offset = 1;
@@ -251,6 +254,11 @@ bool CDiskTableFile::CheckHeader(std::uint32_t recordsPerPage, std::uint32_t rec
         if (i == 0 && !IsKeyType(f.type))
             return Fail("the key field has type " + std::to_string(f.type) + ", not an integer type");
         if (f.type == VT_BSTR && f.size == 0) return Fail(name + ": a text field of size 0");
+        // A file that ends after its header may declare any record; the longest text a value holds
+        // keeps what such a file makes the reader allocate in proportion to the file.
+        if (f.type == VT_BSTR && f.size - 1ULL > CVarType::kMaxItemTextLength)
+            return Fail(name + ": a text field of " + std::to_string(f.size - 1ULL) +
+                        " characters, more than a value holds");
         const std::uint64_t size =
             CDiskRecordLayout::StorageSize(f.type, f.type == VT_BSTR ? f.size - 1ULL : 0);
         if (f.size != size)
@@ -260,7 +268,6 @@ bool CDiskTableFile::CheckHeader(std::uint32_t recordsPerPage, std::uint32_t rec
             return Fail(name + ": offset " + std::to_string(f.offset) + " where " + std::to_string(offset) +
                         " was expected");
         offset += size + 1;
-        if (offset > fileSize) return Fail(name + ": the record is longer than the file");
         // The layout takes text lengths.
         if (f.type == VT_BSTR) --f.size;
     }
@@ -305,7 +312,7 @@ bool CDiskTableFile::Open(const char* path) {
     std::vector<SDiskFieldInfo> fields(static_cast<std::size_t>(fieldCount));
     if (m_file.ReadExact(fields.data(), static_cast<DWORD>(276ULL * fields.size())) != 0)
         return Fail("the field descriptors are cut short");
-    if (!CheckHeader(recordsPerPage, recordLength, fieldCount, fields, fileSize)) return false;
+    if (!CheckHeader(recordsPerPage, recordLength, fieldCount, fields)) return false;
 
     m_recordsPerPage = static_cast<std::int32_t>(recordsPerPage);
     m_layout = std::make_unique<CDiskRecordLayout>(fields.data(), fieldCount, reserved);

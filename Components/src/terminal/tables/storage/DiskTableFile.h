@@ -146,11 +146,13 @@ public:
     CDiskTableFile(const CDiskTableFile&) = delete;
     CDiskTableFile& operator=(const CDiskTableFile&) = delete;
 
-    // Replaces any file at `path`. False when the file cannot be made or its header not written.
+    // Replaces any file at `path`. False when the file cannot be made or its header not written, and
+    // for a text field longer than a value holds (CVarType::kMaxItemTextLength).
     bool Create(const char* tableName, const char* path, const SDiskFieldInfo* fields, int fieldCount,
                 int recordsPerPage);
     // False, with GetError telling why, for a file that cannot be opened, is not a disk-table file,
-    // has a header that disagrees with itself, or is cut inside a page's records.
+    // has a header that disagrees with itself, or is cut inside a page's records. A file that ends
+    // after its header is an empty table: the header counts no records, so none can be missing.
     bool Open(const char* path);
     // Writes the current page; false when that write fails. Nothing is done after a failed close.
     bool Close();
@@ -183,7 +185,7 @@ private:
     bool Fail(const std::string& error);
     bool FailWin32(const char* what, DWORD code);
     bool CheckHeader(std::uint32_t recordsPerPage, std::uint32_t recordLength, std::int32_t fieldCount,
-                     std::vector<SDiskFieldInfo>& fields, std::uint64_t fileSize);
+                     std::vector<SDiskFieldInfo>& fields);
     void AllocateBuffers();
     void Attach(CDiskPage& page);
     bool NewPage();

@@ -179,6 +179,47 @@ TEST_F(DiskTableFileTest, EveryFieldTypeSurvivesSaveAndLoad) {
     }
 }
 
+TEST_F(DiskTableFileTest, AnEmptyTableWithLongRecordsSavesAndLoads) {
+    // A record of some 4,000 bytes, longer than the header that is all the file holds.
+    auto columns = MakeColumns(VT_I4, {{"I_TEXT", VT_BSTR}});
+    columns[1].size = 4000;
+    CTable& empty = MakeTable("EMPTY", columns);
+    const std::string path = dir.file("empty");
+    ASSERT_TRUE(empty.SaveToDiskTable(path.c_str())) << empty.GetDiskTableError();
+    ASSERT_EQ(std::filesystem::file_size(path), 88u + 2 * 276);
+    CDiskTableFile file;
+    ASSERT_TRUE(file.Open(path.c_str())) << file.GetError();
+    EXPECT_EQ(file.GetRecordLength(), 1u + 4 + 1 + 4001);
+    EXPECT_EQ(file.GetRecordCount(), 0u);
+    // It takes rows as a new file does.
+    CDiskRecord record(file);
+    record.SetField(0, CVarType(5));
+    record.SetField(1, Text(std::string(4000, 't').c_str()));
+    ASSERT_TRUE(file.InsertRecord(record));
+    ASSERT_TRUE(file.Close());
+
+    CTable& loaded = MakeTable("LOADED", columns);
+    EXPECT_TRUE(loaded.LoadFromDiskTable(path.c_str())) << loaded.GetDiskTableError();
+    EXPECT_EQ(loaded.GetRow(CVarType(5)).GetField(1).GetString(), std::string(4000, 't'));
+    CTable& none = MakeTable("NONE", columns);
+    EXPECT_TRUE(empty.SaveToDiskTable(path.c_str()));
+    EXPECT_TRUE(none.LoadFromDiskTable(path.c_str())) << none.GetDiskTableError();
+    EXPECT_EQ(none.GetRowCount(), 0u);
+
+    // A text wider than a stored value holds is refused both ways.
+    columns[1].size = 70000;
+    CTable& wide = MakeTable("WIDE", columns);
+    EXPECT_FALSE(wide.SaveToDiskTable(path.c_str()));
+    EXPECT_NE(wide.GetDiskTableError().find("more than a value holds"), std::string::npos)
+        << wide.GetDiskTableError();
+    std::string bytes = ReadAll(path);
+    const std::uint32_t size = 70001;
+    std::memcpy(bytes.data() + 88 + 276 + 4, &size, 4);
+    WriteAll(path, bytes);
+    EXPECT_FALSE(file.Open(path.c_str()));
+    EXPECT_NE(file.GetError().find("more than a value holds"), std::string::npos) << file.GetError();
+}
+
 TEST_F(DiskTableFileTest, WideKeysKeepTheirWholeValue) {
     const long long keys[] = {-5, 0, 1LL << 33, -(1LL << 40), 0x7FFFFFFFFFFFFFFFLL};
     CTable& table = MakeTable("WIDE", EveryType(VT_I8));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/kernel/File.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -77,9 +78,8 @@ protected:
     std::vector<std::string> DatFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".dat") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
-        names.erase(std::remove(names.begin(), names.end(), "bdberr.log"), names.end());
         return names;
     }
 
@@ -115,6 +115,39 @@ TEST(TableFileChoice, NumbersAreReadAsStrToIntDoes) {
         int value;
     } cases[] = {{"250", 250}, {"x", 0}, {"", 0}, {"-12", -12}, {"+7", 7}, {"12ab", 12}, {"4294967297", 1}};
     for (const auto& c : cases) EXPECT_EQ(QvDb2::StrToIntA(c.text), c.value) << c.text;
+}
+
+TEST_F(TableStorageTest, EveryTableNameFindsItsOwnFileAgain) {
+    // Side by side in one folder, the ones with dots among names that are their beginnings.
+    const std::vector<std::string> names = {"ORDERS",  "ORDERS.1", "A.B",        "A",
+                                            ".HIDDEN", "END.",     "Сделки.2024"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CTable& table = MakeStoredTable(names[i].c_str());
+        ASSERT_TRUE(table.Open()) << names[i];
+        ASSERT_TRUE(table.insertRow(MakeRow({CVarType(static_cast<long long>(i)), Text("x")}), true));
+        // A file of an earlier day, whose number is below today's.
+        const std::string earlier = dir.file(names[i] + ".100.dat");
+        const std::string path = table.GetFilePath();
+        ASSERT_TRUE(table.Close(false));
+        ASSERT_TRUE(MoveFile(path.c_str(), earlier.c_str()));
+    }
+    source.CloseAllTables();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CTable& table = MakeStoredTable(names[i].c_str());
+        ASSERT_TRUE(table.Open()) << names[i];
+        EXPECT_EQ(table.GetFilePath(), dir.file(names[i] + ".100.dat"));
+        EXPECT_TRUE(table.loadDbData(false)) << names[i];
+        std::vector<std::int64_t> keys;
+        table.ForEachCachedRow(
+            [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
+        EXPECT_EQ(keys, std::vector<std::int64_t>{static_cast<std::int64_t>(i)}) << names[i];
+    }
+    EXPECT_EQ(DatFiles().size(), names.size()) << "no table made a new file";
+
+    // A name that could climb out of its folder is refused before any file is touched.
+    CTable& refused = MakeStoredTable("X..Y");
+    EXPECT_THROW(refused.Open(), Win32::CException);
+    EXPECT_EQ(DatFiles().size(), names.size());
 }
 
 TEST_F(TableStorageTest, RowsSurviveTheTableAndOlderFilesGoOnceLoaded) {
@@ -216,16 +249,30 @@ TEST_F(TableStorageTest, AFileWrittenByTheLibrarysLoaderIsRead) {
     EXPECT_DOUBLE_EQ(six.GetField(2).GetDouble(), 2.5);
 }
 
-TEST_F(TableStorageTest, ADamagedFileIsLoggedAndLeavesTheTableClosed) {
+TEST_F(TableStorageTest, ADamagedFileIsReportedAndLeavesTheTableClosed) {
     WriteAll(dir.file("BROKEN.9.dat"), std::string(8192, '\x5A'));
     CTable& table = MakeStoredTable("BROKEN");
+    CRecordingRepresentation waiting(journal, "A");
+    source.AddPendingRepresentation(&waiting, "BROKEN");
+    journal.clear();
     EXPECT_FALSE(table.Open());
     EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(journal, Journal()) << "nobody hears of a table that did not open";
     EXPECT_FALSE(table.insertRow(MakeRow({CVarType(1LL)}), true));
     Win32::CLogFile* log = CTable::GetStorageErrorLog();
     ASSERT_NE(log, nullptr);
     EXPECT_NE(ReadAll(log->GetPath()).find("DbException BROKEN"), std::string::npos)
         << "[" << ReadAll(log->GetPath()) << "] " << log->GetPath();
+    EXPECT_EQ(table.GetOpenError().rfind("DbException BROKEN: ", 0), 0u) << table.GetOpenError();
+
+    // Still closed: its columns may change, and once the file is mended it opens for those waiting.
+    const auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}});
+    EXPECT_EQ(table.SetColumns(columns.data(), 2), 2);
+    std::filesystem::remove(dir.file("BROKEN.9.dat"));
+    EXPECT_TRUE(table.Open());
+    EXPECT_EQ(table.GetOpenError(), "");
+    EXPECT_EQ(journal, (Journal{"sink: table opened BROKEN", "A: opened BROKEN"}));
+    table.RemoveRepresentation(&waiting);
 }
 
 }  // namespace
