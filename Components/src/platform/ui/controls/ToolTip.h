@@ -45,3 +45,20 @@ struct TOOLINFO {
     LPARAM lParam;
     void* lpReserved;
 };
+
+// What a tooltip asks its tool's window for when the tool's text is LPSTR_TEXTCALLBACK: WM_NOTIFY
+// with TTN_GETDISPINFO, answered in lpszText (or szText).
+inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(-1);
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
+constexpr UINT TTN_GETDISPINFO = TTN_FIRST - 0;
+constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
+
+struct NMTTDISPINFO {
+    NMHDR hdr;
+    char* lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+
