@@ -667,7 +667,10 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     }
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    if (format & DT_HIDEPREFIX)
+        flags |= Qt::TextHideMnemonic;
+    else if (!(format & DT_NOPREFIX))
+        flags |= Qt::TextShowMnemonic;
     if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
 
     const QFontMetrics m = d->Metrics();

@@ -128,6 +128,7 @@ constexpr UINT DT_NOPREFIX = 0x800;
 constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
+constexpr UINT DT_HIDEPREFIX = 0x100000;  // a '&' marks no letter and is not shown
 
 // Raster operations of BitBlt
 constexpr DWORD SRCCOPY = 0x00CC0020;

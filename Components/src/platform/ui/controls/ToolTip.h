@@ -9,6 +9,8 @@ inline constexpr const char* TOOLTIPS_CLASS = "tooltips_class32";
 
 constexpr DWORD TTS_ALWAYSTIP = 0x01;
 constexpr DWORD TTS_NOPREFIX = 0x02;
+constexpr DWORD TTS_NOANIMATE = 0x10;
+constexpr DWORD TTS_NOFADE = 0x20;
 
 constexpr UINT TTF_IDISHWND = 0x0001;
 constexpr UINT TTF_CENTERTIP = 0x0002;
@@ -20,6 +22,8 @@ constexpr UINT TTF_TRANSPARENT = 0x0100;
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 constexpr UINT TTM_ADDTOOL = WM_USER + 4;
 constexpr UINT TTM_DELTOOL = WM_USER + 5;
+// lParam a MSG: a mouse message of a tool's window, from which the tip shows itself after a pause.
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 constexpr UINT TTM_GETTEXT = WM_USER + 11;
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;

@@ -124,13 +124,15 @@ bool DispatchFromQt(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
     return std::exchange(w.passToQt, saved);
 }
 
-bool RouteInput(WindowObject& w, MSG& m) {
+bool RouteInput(WindowObject& w, MSG& m, bool* filtered) {
     const HWND handle = w.handle;
+    if (filtered) *filtered = true;
     if (RunFilters(m)) return false;
     if (m.message == WM_KEYDOWN || m.message == WM_CHAR) {
         const HWND top = TopLevelOf(handle);
         if (IsDialogWindow(top) && IsDialogMessage(top, &m)) return false;
     }
+    if (filtered) *filtered = false;
     WindowObject* target = FindWindow(handle);
     return target ? DispatchFromQt(*target, m.message, m.wParam, m.lParam) : true;
 }

@@ -159,12 +159,19 @@ private:
         if (!vk) vk = VirtualKey(e.key());
         const bool down = e.type() == QEvent::KeyPress;
         if (down) g_keyboardLast = true;
+        // A key the window handled still types its character, as TranslateMessage makes it before
+        // the key reaches the window; a key a filter or the dialog took does not.
+        bool handled = false;
         if (vk) {
             MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
-            if (!RouteInput(w, m)) return true;
+            bool filtered = false;
+            if (!RouteInput(w, m, &filtered)) {
+                if (filtered) return true;
+                handled = true;
+            }
         }
         // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
-        if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return false;
+        if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return handled;
         std::string text = gdi::FromQString(e.text());
         // With Ctrl a letter types its control character, as on Windows (Ctrl+V is 0x16).
         if ((e.modifiers() & Qt::ControlModifier) && !(e.modifiers() & Qt::AltModifier))
@@ -175,7 +182,7 @@ private:
             WindowObject* target = FindWindow(m_handle);
             if (!target || !RouteInput(*target, ch)) return true;
         }
-        return false;
+        return handled;
     }
 
     HWND m_handle;

@@ -127,8 +127,8 @@ LRESULT Dispatch(WindowObject& window, UINT message, WPARAM wParam, LPARAM lPara
 // A message made from a Qt event: true when Qt should handle the event as well.
 bool DispatchFromQt(WindowObject& window, UINT message, WPARAM wParam, LPARAM lParam);
 // An input message as the loop handles it: filters, dialog keys, then the window. True when Qt
-// should handle the event too.
-bool RouteInput(WindowObject& window, MSG& message);
+// should handle the event too; `filtered` (when given) tells whether a filter or the dialog took it.
+bool RouteInput(WindowObject& window, MSG& message, bool* filtered = nullptr);
 // The message through the loop's filters and then the window (as a posted or timer message is).
 void DeliverLoopMessage(MSG& message);
 
