@@ -52,6 +52,10 @@ void Draw(HDC dc, int x, int y, const QImage& image) {
 
 QImage platform::gdi::IconImage(HICON icon) { return icon ? AsIcon(icon)->image : QImage(); }
 
+HICON platform::gdi::IconFromImage(const QImage& image) {
+    return image.isNull() ? nullptr : NewIcon(image.convertToFormat(QImage::Format_ARGB32));
+}
+
 HANDLE LoadImage(HINSTANCE, const char* name, UINT type, int width, int height, UINT) {
     if (type != IMAGE_ICON) return nullptr;
     HRSRC resource = FindResource(nullptr, name, RT_ICON);

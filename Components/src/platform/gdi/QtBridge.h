@@ -27,6 +27,8 @@ QImage* BitmapImage(HBITMAP bitmap);
 
 // The image of an icon (Icons.h); a null image for anything else.
 QImage IconImage(HICON icon);
+// A new icon of an image; DestroyIcon frees it.
+HICON IconFromImage(const QImage& image);
 
 // The Qt font of a font object (the default GUI font for null or anything else).
 QFont ToQFont(HFONT font);

@@ -48,8 +48,8 @@ struct MENUITEMINFO {
     HBITMAP hbmpChecked;
     HBITMAP hbmpUnchecked;
     ULONG_PTR dwItemData;
-    char* dwTypeData;  // the text of a string item; read: a buffer of cch + 1
-    UINT cch;          // read: the buffer's size less 1 in, the text's length out
+    char* dwTypeData;  // the text of a string item; read: a buffer of cch characters
+    UINT cch;          // read: the buffer's size in (the terminator included), the text's length out
     HBITMAP hbmpItem;
 };
 

@@ -83,7 +83,7 @@ HMENU CIconedMenu::CopyMenu(HMENU source) {
         info.cbSize = sizeof info;
         info.fMask = MIIM_TYPE | MIIM_CHECKMARKS | MIIM_SUBMENU | MIIM_ID | MIIM_STATE;
         info.dwTypeData = text;
-        info.cch = sizeof text - 1;
+        info.cch = sizeof text;
         if (!GetMenuItemInfo(source, static_cast<UINT>(k), TRUE, &info)) continue;
         info.dwTypeData = text;
         if (info.hSubMenu) {
@@ -127,7 +127,7 @@ void CIconedMenu::ToOwnerDraw(HMENU menu) {
         info.cbSize = sizeof info;
         info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA;
         info.dwTypeData = text;
-        info.cch = sizeof text - 1;
+        info.cch = sizeof text;
         if (!GetMenuItemInfo(menu, static_cast<UINT>(k), TRUE, &info)) continue;
         if ((info.fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) != 0) continue;
         m_drawn.push_back({menu, static_cast<UINT>(k), info.fType, info.fState, info.wID, info.hSubMenu != nullptr, text});
