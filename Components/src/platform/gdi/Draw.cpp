@@ -80,7 +80,8 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
             Ring(*p, r, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT), sides);
     }
     if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top)
-        p->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQColor(GetSysColor(COLOR_BTNFACE)));
+        p->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                    ToQColor(GetSysColor(COLOR_BTNFACE)));
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-
 bool IsPunctuation(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 0x21 && u <= 0x2C) || u == '.' || u == '/' || (u >= 0x3A && u <= 0x40) ||
@@ -47,7 +46,8 @@ namespace {
 std::string Format(const char* format, auto... values) {
     char buffer[512];
     const int n = std::snprintf(buffer, sizeof buffer, format, values...);
-    return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+    return n < 0 ? std::string()
+                 : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
 // The whole part as the edit keeps it: truncated, within the 64-bit range.
@@ -104,4 +104,3 @@ std::string StepEditText(std::string_view text, unsigned style, double step, int
     if (step < 1) return Format("%.*lf", decimals, newValue);
     return Format("%0.2f", newValue);
 }
-

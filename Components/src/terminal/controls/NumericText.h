@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 // Style bits of CEditEx, combinable.
 enum EEditStyle : unsigned {
     kEditNumeric = 1,         // the character filter, the spin, stepping and normalisation
@@ -41,4 +40,3 @@ struct SEditBounds {
 };
 std::string StepEditText(std::string_view text, unsigned style, double step, int decimals,
                          const SEditBounds& bounds, int delta);
-

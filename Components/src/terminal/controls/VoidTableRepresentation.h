@@ -7,7 +7,8 @@
 class CVoidTableRepresentation : public QvDb2::CTableRepresentation {
 public:
     CVoidTableRepresentation(QvDb2::CDataSource& dataSource, const char* tableName,
-                             QvDb2::IRepresentationEvents* events = nullptr, QvDb2::ITranslate* translator = nullptr)
+                             QvDb2::IRepresentationEvents* events = nullptr,
+                             QvDb2::ITranslate* translator = nullptr)
         : CTableRepresentation(dataSource, tableName, events, translator) {}
 
     void OnTableRowInserted(const QvDb2::CRow& row, QvDb2::CTable& table) override;

@@ -29,8 +29,12 @@ struct MemoryDc {
 };
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
-    return {x, y, static_cast<USHORT>(GetRValue(c) << 8), static_cast<USHORT>(GetGValue(c) << 8),
-            static_cast<USHORT>(GetBValue(c) << 8), 0};
+    return {x,
+            y,
+            static_cast<USHORT>(GetRValue(c) << 8),
+            static_cast<USHORT>(GetGValue(c) << 8),
+            static_cast<USHORT>(GetBValue(c) << 8),
+            0};
 }
 
 TEST(Draw, GradientsRunFromCornerToCorner) {
@@ -74,7 +78,8 @@ TEST(Draw, IconsComeFromResourcesAtTheSizeAskedAndDrawFromImageLists) {
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
     platform::RegisterResource(RT_ICON, 7001, png.constData(), static_cast<DWORD>(png.size()));
-    auto* icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(7001), IMAGE_ICON, 8, 8, LR_DEFAULTCOLOR));
+    auto* icon =
+        static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(7001), IMAGE_ICON, 8, 8, LR_DEFAULTCOLOR));
     ASSERT_TRUE(icon);
     SIZE size{};
     ASSERT_TRUE(GetIconSize(icon, &size));

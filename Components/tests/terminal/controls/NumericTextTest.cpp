@@ -25,9 +25,9 @@ std::vector<int> PythonPlaces(const std::vector<std::string>& steps) {
 }
 
 TEST(NumericText, DecimalPlacesOfStepsAgreeWithPythonsDecimal) {
-    const std::vector<std::string> steps = {"0.01", "0.25",   "0.0005", "1e-7", "0.5",  "0.1",  "0.05", "0.125",
-                                            "0.0025", "0.001", "1e-5",  "1e-6", "3e-6", "0.75", "1",    "5",
-                                            "2.5",   "100"};
+    const std::vector<std::string> steps = {"0.01", "0.25",  "0.0005", "1e-7",  "0.5",  "0.1",
+                                            "0.05", "0.125", "0.0025", "0.001", "1e-5", "1e-6",
+                                            "3e-6", "0.75",  "1",      "5",     "2.5",  "100"};
     const std::vector<int> expected = PythonPlaces(steps);
     if (expected.size() != steps.size()) GTEST_SKIP() << "python3 is not at hand";
     for (size_t k = 0; k < steps.size(); ++k)
@@ -102,7 +102,8 @@ TEST(NumericText, StepsHoldAtTheBounds) {
         {"1.5", kEditNumeric, 0.01, none, 3, "1.47"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StepEditText(c.text, c.style, c.step, GetDecimalPlaces(c.step), c.bounds, c.delta), c.result)
+        EXPECT_EQ(StepEditText(c.text, c.style, c.step, GetDecimalPlaces(c.step), c.bounds, c.delta),
+                  c.result)
             << c.text << " by " << c.delta;
 }
 

@@ -14,14 +14,16 @@ class VoidTableRepresentationTest : public testing::Test {
 protected:
     VoidTableRepresentationTest() : source(nullptr) {
         auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}});
-        table = source.CreateTable("T", "", columns.data(), static_cast<int>(columns.size()), false, true, true,
-                                   false);
+        table = source.CreateTable("T", "", columns.data(), static_cast<int>(columns.size()), false, true,
+                                   true, false);
         table->Open();
     }
     void Insert(long long key) {
         ASSERT_TRUE(source.StoreNewRow(*table, MakeRow({CVarType(key), Text("x")}), false, false));
     }
-    void Delete(long long key) { ASSERT_TRUE(source.StoreDeletedRow(*table, MakeRow({CVarType(key)}), false, false)); }
+    void Delete(long long key) {
+        ASSERT_TRUE(source.StoreDeletedRow(*table, MakeRow({CVarType(key)}), false, false));
+    }
     static std::vector<std::int64_t> Shown(QvDb2::CTableRepresentationBase& r) {
         std::vector<std::int64_t> keys;
         for (unsigned d = 0; d < r.GetCachedRowCount(); ++d) keys.push_back(r.GetRowKeyAt(d));

@@ -187,7 +187,9 @@ void Paint(WindowObject& w) {
         const int justify = item.format & HDF_JUSTIFYMASK;
         DrawText(dc, item.text.c_str(), -1, &text,
                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS |
-                     (justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT));
+                     (justify == HDF_RIGHT    ? DT_RIGHT
+                      : justify == HDF_CENTER ? DT_CENTER
+                                              : DT_LEFT));
         x += item.width;
     }
     if (x < client.right) {

@@ -39,12 +39,13 @@ protected:
         const HDC dc = CreateCompatibleDC(nullptr);
         const COLORREF defaultText = gdi::FromQColor(palette().color(foregroundRole()));
         SetTextColor(dc, defaultText);
-        const auto brush = reinterpret_cast<HBRUSH>(
-            SendMessage(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_handle)));
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessage(
+            w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_handle)));
         const COLORREF text = GetTextColor(dc);
         DeleteDC(dc);
         LOGBRUSH fill{BS_NULL, 0, 0};
-        const bool ownBrush = brush && brush != GetSysColorBrush(COLOR_BTNFACE) && GetObject(brush, sizeof fill, &fill);
+        const bool ownBrush =
+            brush && brush != GetSysColorBrush(COLOR_BTNFACE) && GetObject(brush, sizeof fill, &fill);
         if (!ownBrush && text == defaultText) {
             QLabel::paintEvent(e);
             return;

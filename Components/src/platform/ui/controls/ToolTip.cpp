@@ -225,7 +225,8 @@ LRESULT Relay(WindowObject& w, ToolTipState& s, const MSG* m) {
 }
 
 LRESULT Timer(WindowObject& w, ToolTipState& s, WPARAM id) {
-    const bool over = !s.tracking && s.trackedTool < s.tools.size() && CursorOver(ToolWindow(s.tools[s.trackedTool]));
+    const bool over =
+        !s.tracking && s.trackedTool < s.tools.size() && CursorOver(ToolWindow(s.tools[s.trackedTool]));
     if (id == kShowTimer) {
         KillTimer(w.handle, kShowTimer);
         if (!over || !s.active) return 0;

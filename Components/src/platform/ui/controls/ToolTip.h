@@ -65,4 +65,3 @@ struct NMTTDISPINFO {
     UINT uFlags;
     LPARAM lParam;
 };
-

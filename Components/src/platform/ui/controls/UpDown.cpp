@@ -29,9 +29,9 @@ void Step(WindowObject& w, int delta) {
     UpDownState& s = StateOf<UpDownState>(w);
     NMUPDOWN change{{w.handle, static_cast<UINT_PTR>(w.id), UDN_DELTAPOS}, s.position, delta};
     const HWND handle = w.handle;
-    const LRESULT refused =
-        w.parent ? SendMessage(w.parent, WM_NOTIFY, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&change))
-                 : 0;
+    const LRESULT refused = w.parent ? SendMessage(w.parent, WM_NOTIFY, static_cast<WPARAM>(w.id),
+                                                   reinterpret_cast<LPARAM>(&change))
+                                     : 0;
     WindowObject* again = FindWindow(handle);
     if (refused || !again) return;
     const int low = std::min(s.lower, s.upper), high = std::max(s.lower, s.upper);
@@ -144,7 +144,8 @@ LRESULT UpDownProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case UDM_SETPOS32: {
             const int previous = s.position;
-            s.position = std::clamp(static_cast<int>(lParam), std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+            s.position =
+                std::clamp(static_cast<int>(lParam), std::min(s.lower, s.upper), std::max(s.lower, s.upper));
             return previous;
         }
         case UDM_GETPOS32:

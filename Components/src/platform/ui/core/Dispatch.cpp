@@ -188,8 +188,8 @@ HWND WindowImpl::Create(const char* className, HWND parent, const RECT& rect, co
                         DWORD exStyle, UINT id) {
     if (m_hWnd) return nullptr;
     g_pendingImpl = this;
-    const HWND h = CreateWindowEx(exStyle, className, text, style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, parent,
+    const HWND h = CreateWindowEx(exStyle, className, text, style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent,
                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     g_pendingImpl = nullptr;
     return h;

@@ -149,8 +149,12 @@ private:
         g_keyboardLast = false;
         const QPoint p = e.globalPosition().toPoint();
         const WPARAM keys = MouseKeys(e.buttons(), e.modifiers());
-        MSG m{m_handle,       WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
-              MAKELPARAM(p.x(), p.y()), GetTickCount(), CursorPoint()};
+        MSG m{m_handle,
+              WM_MOUSEWHEEL,
+              MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+              MAKELPARAM(p.x(), p.y()),
+              GetTickCount(),
+              CursorPoint()};
         return !RouteInput(w, m);
     }
 

@@ -57,11 +57,13 @@ BOOL ChooseColor(CHOOSECOLOR* choice) {
     for (int k = 0; k < kBasicColourCount; ++k)
         QColorDialog::setStandardColor((k % 8) * 6 + k / 8, platform::gdi::ToQColor(kBasicColours[k]));
     if (choice->lpCustColors)
-        for (int k = 0; k < 16; ++k) QColorDialog::setCustomColor(k, platform::gdi::ToQColor(choice->lpCustColors[k]));
+        for (int k = 0; k < 16; ++k)
+            QColorDialog::setCustomColor(k, platform::gdi::ToQColor(choice->lpCustColors[k]));
     WindowObject* owner = FindWindow(choice->hwndOwner);
     ColourDialog dialog(*choice, owner && owner->widget ? owner->widget->window() : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    dialog.setCurrentColor((choice->Flags & CC_RGBINIT) ? platform::gdi::ToQColor(choice->rgbResult) : QColor(Qt::black));
+    dialog.setCurrentColor((choice->Flags & CC_RGBINIT) ? platform::gdi::ToQColor(choice->rgbResult)
+                                                        : QColor(Qt::black));
     if (owner) dialog.handle = AttachWidget(&dialog, &dialog, kPlatformWindowClass, owner->handle, WS_POPUP);
     if ((choice->Flags & CC_ENABLEHOOK) && choice->lpfnHook)
         choice->lpfnHook(dialog.handle, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(choice));
@@ -70,6 +72,7 @@ BOOL ChooseColor(CHOOSECOLOR* choice) {
     if (!chosen) return FALSE;
     choice->rgbResult = platform::gdi::FromQColor(dialog.currentColor());
     if (choice->lpCustColors)
-        for (int k = 0; k < 16; ++k) choice->lpCustColors[k] = platform::gdi::FromQColor(QColorDialog::customColor(k));
+        for (int k = 0; k < 16; ++k)
+            choice->lpCustColors[k] = platform::gdi::FromQColor(QColorDialog::customColor(k));
     return TRUE;
 }

@@ -394,7 +394,8 @@ BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND window, const TPMP
             item && !item->sub)
             id = item->id;
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
-    if (id && !(flags & TPM_NONOTIFY) && IsWindow(window)) PostMessage(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+    if (id && !(flags & TPM_NONOTIFY) && IsWindow(window))
+        PostMessage(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
     return TRUE;
 }
 

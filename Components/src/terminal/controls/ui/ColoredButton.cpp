@@ -160,7 +160,8 @@ void CColorSelectControl::SelectColor() {
     choice.lpfnHook = AcceptEveryColour;
     using platform::ui::kBasicColours;
     if (std::find(std::begin(kBasicColours), std::end(kBasicColours), c) == std::end(kBasicColours)) {
-        COLORREF* slot = std::find_if(custom, custom + 16, [c](COLORREF x) { return x == RGB(255, 255, 255) || x == c; });
+        COLORREF* slot =
+            std::find_if(custom, custom + 16, [c](COLORREF x) { return x == RGB(255, 255, 255) || x == c; });
         *(slot == custom + 16 ? custom : slot) = c;
     }
     const HWND self = m_hWnd;
@@ -172,14 +173,16 @@ void CColorSelectControl::SelectColor() {
         UpdateWindow(self);
     }
     if (parent)
-        PostMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(self));
+        PostMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(self));
 }
 
 // --- CColoredButtonImpl --------------------------------------------------------------------------
 
 void CColoredButtonImpl::Init() {
     SetWindowLong(m_hWnd, GWL_STYLE,
-                  (GetWindowLong(m_hWnd, GWL_STYLE) & ~static_cast<LONG>(BS_TYPEMASK)) | static_cast<LONG>(BS_OWNERDRAW));
+                  (GetWindowLong(m_hWnd, GWL_STYLE) & ~static_cast<LONG>(BS_TYPEMASK)) |
+                      static_cast<LONG>(BS_OWNERDRAW));
     m_textColor = GetSysColor(COLOR_BTNTEXT);
     m_normalColor = m_pressedColor = m_disabledColor = GetSysColor(COLOR_BTNFACE);
     m_normalImage = m_pressedImage = -1;
@@ -228,7 +231,9 @@ void CColoredButtonImpl::DrawItem(const DRAWITEMSTRUCT& item) {
     const bool pressed = item.itemState & ODS_SELECTED;
     const bool disabled = item.itemState & (ODS_GRAYED | ODS_DISABLED);
     RECT r = item.rcItem;
-    const HBRUSH face = CreateSolidBrush(disabled ? m_disabledColor : pressed ? m_pressedColor : m_normalColor);
+    const HBRUSH face = CreateSolidBrush(disabled  ? m_disabledColor
+                                         : pressed ? m_pressedColor
+                                                   : m_normalColor);
     FillRect(dc, &r, face);
     DeleteObject(face);
     const DWORD style = static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_STYLE));

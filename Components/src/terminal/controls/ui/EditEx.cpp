@@ -101,9 +101,9 @@ void CEditEx::DestroyToolTip() {
 // --- spin ----------------------------------------------------------------------------------------
 
 void CEditEx::CreateSpin() {
-    const HWND spin = CreateWindowEx(0, UPDOWN_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kSpinId)), nullptr,
-                                     nullptr);
+    const HWND spin =
+        CreateWindowEx(0, UPDOWN_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
+                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kSpinId)), nullptr, nullptr);
     if (!spin) return;
     if (!m_spin) m_spin = new HWND(nullptr);
     *m_spin = spin;
@@ -225,7 +225,8 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
     };
     if (GetFocus() != m_hWnd) return refuse();
     if ((m_style & kEditNoPunctuation) && IsPunctuation(c)) return refuse();
-    const bool modified = GetKeyState(static_cast<int>(VK_CONTROL)) < 0 || GetKeyState(static_cast<int>(VK_MENU)) < 0;
+    const bool modified =
+        GetKeyState(static_cast<int>(VK_CONTROL)) < 0 || GetKeyState(static_cast<int>(VK_MENU)) < 0;
     if (c == '\b' || modified || !(m_style & kEditNumeric)) return DefWindowProc(WM_CHAR, wParam, lParam);
 
     const std::string text = Text();
@@ -256,7 +257,8 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
         return refuse();
     if (m_maximum > 0) {
         // The text as it will be: the digit at the caret, or in place of the selection.
-        const std::string after = text.substr(0, static_cast<size_t>(start)) + c + text.substr(static_cast<size_t>(end));
+        const std::string after =
+            text.substr(0, static_cast<size_t>(start)) + c + text.substr(static_cast<size_t>(end));
         if (ReadNumber(after) > m_maximum) return refuse();
     }
     return DefWindowProc(WM_CHAR, wParam, lParam);

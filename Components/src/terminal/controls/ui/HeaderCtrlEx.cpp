@@ -16,7 +16,9 @@ constexpr int kCaptionLimit = 500;
 std::vector<SHeaderColumn> ReadColumns(HWND header) {
     const int count = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
     std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0) SendMessage(header, HDM_GETORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order.data()));
+    if (count > 0)
+        SendMessage(header, HDM_GETORDERARRAY, static_cast<WPARAM>(count),
+                    reinterpret_cast<LPARAM>(order.data()));
     std::vector<SHeaderColumn> columns;
     for (int index : order) {
         char caption[kCaptionLimit] = {};
@@ -49,7 +51,8 @@ int CHeaderCtrlEx::CalcHeight() {
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     int lines = 0;
-    for (const SHeaderColumn& column : ReadColumns(m_hWnd)) lines = std::max(lines, CountCaptionLines(column.caption));
+    for (const SHeaderColumn& column : ReadColumns(m_hWnd))
+        lines = std::max(lines, CountCaptionLines(column.caption));
     m_lines = lines;
     return lines * (w.cy + 2) + 5;
 }
@@ -125,7 +128,8 @@ void CHeaderCtrlEx::DrawHeader(HDC target) {
             DrawCell(dc, cells[k].text.c_str(), cells[k].image, cells[k].format, cells[k].rect);
         DrawFace(dc, cells.back().rect, false);
     }
-    BitBlt(target, client.left, client.top, client.right - client.left, client.bottom - client.top, dc, 0, 0, SRCCOPY);
+    BitBlt(target, client.left, client.top, client.right - client.left, client.bottom - client.top, dc, 0, 0,
+           SRCCOPY);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
@@ -173,7 +177,9 @@ void CHeaderCtrlEx::DrawCell(HDC dc, const char* text, int image, int format, RE
 }
 
 COLORREF CHeaderCtrlEx::ShadeColor(COLORREF c, int amount) {
-    const auto shade = [amount](int channel) { return static_cast<BYTE>(std::clamp(channel + amount, 0, 255)); };
+    const auto shade = [amount](int channel) {
+        return static_cast<BYTE>(std::clamp(channel + amount, 0, 255));
+    };
     return RGB(shade(GetRValue(c)), shade(GetGValue(c)), shade(GetBValue(c)));
 }
 
@@ -186,8 +192,12 @@ void CHeaderCtrlEx::DrawFace(HDC dc, const RECT& rect, bool pushed) {
     COLORREF top = ShadeColor(m_bkColor, 16), bottom = ShadeColor(m_bkColor, -16);
     if (pushed) std::swap(top, bottom);
     const auto vertex = [](LONG x, LONG y, COLORREF c) {
-        return TRIVERTEX{x, y, static_cast<USHORT>(GetRValue(c) << 8), static_cast<USHORT>(GetGValue(c) << 8),
-                         static_cast<USHORT>(GetBValue(c) << 8), 0};
+        return TRIVERTEX{x,
+                         y,
+                         static_cast<USHORT>(GetRValue(c) << 8),
+                         static_cast<USHORT>(GetGValue(c) << 8),
+                         static_cast<USHORT>(GetBValue(c) << 8),
+                         0};
     };
     const TRIVERTEX corners[2] = {vertex(r.left, r.top, top), vertex(r.right, r.bottom, bottom)};
     const GRADIENT_RECT mesh{0, 1};

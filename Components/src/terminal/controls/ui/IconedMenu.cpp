@@ -10,7 +10,6 @@ constexpr int kIconColumn = kIconSize + 8;
 
 namespace {
 
-
 std::string ItemText(HMENU menu, UINT command) {
     char text[64] = {};
     if (GetMenuString(menu, command, text, 63 + 1, MF_BYCOMMAND) <= 0 &&
@@ -19,7 +18,21 @@ std::string ItemText(HMENU menu, UINT command) {
     return text;
 }
 
-bool HasItem(HMENU menu, UINT command) { return GetMenuState(menu, command, MF_BYCOMMAND) != static_cast<UINT>(-1); }
+// The item at the position with its text (cut to the buffer); false when it cannot be read.
+bool ReadItem(HMENU menu, int position, UINT mask, char* text, UINT size, MENUITEMINFO& info) {
+    info = {};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    info.dwTypeData = text;
+    info.cch = size;
+    if (!GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info)) return false;
+    info.dwTypeData = text;
+    return true;
+}
+
+bool HasItem(HMENU menu, UINT command) {
+    return GetMenuState(menu, command, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
 
 }  // namespace
 
@@ -79,16 +92,14 @@ HMENU CIconedMenu::CopyMenu(HMENU source) {
     const int count = GetMenuItemCount(source);
     for (int k = 0; k < count; ++k) {
         char text[64] = {};
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_TYPE | MIIM_CHECKMARKS | MIIM_SUBMENU | MIIM_ID | MIIM_STATE;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        if (!GetMenuItemInfo(source, static_cast<UINT>(k), TRUE, &info)) continue;
-        info.dwTypeData = text;
+        MENUITEMINFO info;
+        if (!ReadItem(source, k, MIIM_TYPE | MIIM_CHECKMARKS | MIIM_SUBMENU | MIIM_ID | MIIM_STATE, text,
+                      sizeof text, info))
+            continue;
         if (info.hSubMenu) {
             const HMENU sub = CopyMenu(info.hSubMenu);
-            InsertMenu(copy, static_cast<UINT>(k), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text);
+            InsertMenu(copy, static_cast<UINT>(k), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                       text);
         } else {
             InsertMenuItem(copy, static_cast<UINT>(k), TRUE, &info);
         }
@@ -123,14 +134,13 @@ void CIconedMenu::ToOwnerDraw(HMENU menu) {
     const int count = GetMenuItemCount(menu);
     for (int k = 0; k < count; ++k) {
         char text[256] = {};
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        if (!GetMenuItemInfo(menu, static_cast<UINT>(k), TRUE, &info)) continue;
+        MENUITEMINFO info;
+        if (!ReadItem(menu, k, MIIM_TYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA, text, sizeof text,
+                      info))
+            continue;
         if ((info.fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) != 0) continue;
-        m_drawn.push_back({menu, static_cast<UINT>(k), info.fType, info.fState, info.wID, info.hSubMenu != nullptr, text});
+        m_drawn.push_back(
+            {menu, static_cast<UINT>(k), info.fType, info.fState, info.wID, info.hSubMenu != nullptr, text});
         MENUITEMINFO drawn{};
         drawn.cbSize = sizeof drawn;
         drawn.fMask = MIIM_FTYPE | MIIM_DATA;
@@ -160,7 +170,8 @@ void CIconedMenu::MeasureItem(MEASUREITEMSTRUCT& item) {
     const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     const size_t tab = drawn.text.find('\t');
     RECT name{0, 0, 0, 0}, keys{0, 0, 0, 0};
-    const std::string before = drawn.text.substr(0, tab), after = tab == std::string::npos ? "" : drawn.text.substr(tab + 1);
+    const std::string before = drawn.text.substr(0, tab),
+                      after = tab == std::string::npos ? "" : drawn.text.substr(tab + 1);
     DrawText(dc, before.c_str(), -1, &name, DT_SINGLELINE | DT_CALCRECT);
     DrawText(dc, after.c_str(), -1, &keys, DT_SINGLELINE | DT_CALCRECT);
     SelectObject(dc, old);
@@ -190,18 +201,23 @@ void CIconedMenu::DrawItem(const DRAWITEMSTRUCT& item) {
             ImageList_Draw(m_images, icon, dc, r.left + 4, iconTop, ILD_TRANSPARENT);
         }
     } else if (drawn.state & MFS_CHECKED) {
-        const HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const HPEN pen =
+            CreatePen(PS_SOLID, 2, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         const HGDIOBJ old = SelectObject(dc, pen);
-        const POINT mark[3] = {{r.left + 7, iconTop + 8}, {r.left + 10, iconTop + 11}, {r.left + 16, iconTop + 4}};
+        const POINT mark[3] = {
+            {r.left + 7, iconTop + 8}, {r.left + 10, iconTop + 11}, {r.left + 16, iconTop + 4}};
         Polyline(dc, mark, 3);
         SelectObject(dc, old);
         DeleteObject(pen);
     }
-    const COLORREF colour = GetSysColor(grayed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    const COLORREF colour = GetSysColor(grayed     ? COLOR_GRAYTEXT
+                                        : selected ? COLOR_HIGHLIGHTTEXT
+                                                   : COLOR_WINDOWTEXT);
     RECT text{r.left + kIconColumn, r.top, r.right - 16, r.bottom};
     DrawMenuText(dc, text, drawn.text.c_str(), colour);
     if (drawn.popup) {
-        const HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const HGDIOBJ oldBrush =
+            SelectObject(dc, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
         const int cy = (r.top + r.bottom) / 2;
         const POINT arrow[3] = {{r.right - 12, cy - 4}, {r.right - 8, cy}, {r.right - 12, cy + 4}};
@@ -231,14 +247,16 @@ void CIconedMenu::DrawMenuText(HDC dc, const RECT& rect, const char* text, COLOR
 BOOL CIconedMenu::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_MEASUREITEM:
-            if (auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); item && item->CtlType == ODT_MENU) {
+            if (auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                item && item->CtlType == ODT_MENU) {
                 MeasureItem(*item);
                 result = TRUE;
                 return TRUE;
             }
             return FALSE;
         case WM_DRAWITEM:
-            if (auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); item && item->CtlType == ODT_MENU) {
+            if (auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                item && item->CtlType == ODT_MENU) {
                 DrawItem(*item);
                 result = TRUE;
                 return TRUE;

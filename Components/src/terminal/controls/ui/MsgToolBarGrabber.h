@@ -9,7 +9,8 @@
 class CMsgToolBarGrabber : public platform::ui::WindowImpl {
 public:
     // A tool bar window with this in front of its class.
-    HWND Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle = 0, UINT id = 0) {
+    HWND Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle = 0,
+                UINT id = 0) {
         return WindowImpl::Create(TOOLBARCLASSNAME, parent, rect, text, style, exStyle, id);
     }
 

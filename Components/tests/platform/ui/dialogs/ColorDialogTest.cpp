@@ -58,7 +58,8 @@ TEST(ColorDialog, GridShowsThePublishedBasicColours) {
     const double cellW = grid.width() / 8.0, cellH = grid.height() / 6.0;
     for (int k = 0; k < 48; ++k) {
         const int row = k / 8, column = k % 8;
-        const QColor shown(grid.pixel(static_cast<int>((column + 0.5) * cellW), static_cast<int>((row + 0.5) * cellH)));
+        const QColor shown(
+            grid.pixel(static_cast<int>((column + 0.5) * cellW), static_cast<int>((row + 0.5) * cellH)));
         EXPECT_EQ(shown, QColor(kPalette[k][0], kPalette[k][1], kPalette[k][2])) << "colour " << k;
         EXPECT_EQ(platform::ui::kBasicColours[k], RGB(kPalette[k][0], kPalette[k][1], kPalette[k][2]));
     }

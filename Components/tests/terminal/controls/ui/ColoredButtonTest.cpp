@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
-#include <QTimer>
 #include <functional>
 
 #include "ControlsDialog.h"
@@ -44,15 +43,8 @@ bool HasPixel(const QImage& image, COLORREF colour, int margin = 0) {
 
 // Answers the next colour dialog once it is up.
 void AnswerColourDialog(std::function<void(QColorDialog&)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-        }
-    });
-    timer->start(10);
+    WhenShown<QColorDialog>([] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); },
+                            std::move(answer));
 }
 
 size_t Clicks(const testing_support::TestDialog& dialog, int id) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
+#include <functional>
 #include <QWidget>
 #include <string>
 
@@ -16,7 +18,14 @@
 #include "platform/ui/controls/Static.h"
 #include "platform/ui/core/WindowObject.h"
 
-enum : int { kEdit = 100, kOtherEdit = 101, kButton = 102, kLeftButton = 103, kTopButton = 104, kLabel = 105 };
+enum : int {
+    kEdit = 100,
+    kOtherEdit = 101,
+    kButton = 102,
+    kLeftButton = 103,
+    kTopButton = 104,
+    kLabel = 105
+};
 
 inline const platform::ui::DialogTemplate kControlsDialog{
     9300,
@@ -34,6 +43,20 @@ inline const platform::ui::DialogTemplate kControlsDialog{
         {"Button", kTopButton, "Верх", 100, 65, 60, 30, BS_PUSHBUTTON | BS_VCENTER},
         {"Static", kLabel, "Пароль слишком короткий", 5, 50, 90, 10, SS_LEFT},
     }};
+
+// Runs `act` on the GUI loop once `find` finds what it waits for (a modal dialog, a popup menu).
+template <class W>
+void WhenShown(std::function<W*()> find, std::function<void(W&)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        if (W* shown = find()) {
+            timer->stop();
+            timer->deleteLater();
+            act(*shown);
+        }
+    });
+    timer->start(10);
+}
 
 class ControlsTest : public testing::Test {
 protected:

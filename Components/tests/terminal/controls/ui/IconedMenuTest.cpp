@@ -4,7 +4,6 @@
 
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "ControlsDialog.h"
@@ -17,21 +16,14 @@ constexpr COLORREF kSell = RGB(180, 0, 0);
 
 // Runs `act` on the popup once it is up.
 void OnPopup(std::function<void(QMenu&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*menu);
-        }
-    });
-    timer->start(10);
+    WhenShown<QMenu>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, std::move(act));
 }
 
 bool HasColour(const QImage& image, QRect part, QColor colour) {
     for (int y = part.top(); y <= part.bottom(); ++y)
         for (int x = part.left(); x <= part.right(); ++x)
-            if (part.intersects(image.rect()) && image.rect().contains(x, y) && QColor(image.pixel(x, y)) == colour)
+            if (part.intersects(image.rect()) && image.rect().contains(x, y) &&
+                QColor(image.pixel(x, y)) == colour)
                 return true;
     return false;
 }

@@ -13,7 +13,8 @@ namespace {
 class Parent : public platform::ui::WindowImpl {
 public:
     BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) override {
-        if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFO) return FALSE;
+        if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFO)
+            return FALSE;
         ++seen;
         result = answer;
         return TRUE;

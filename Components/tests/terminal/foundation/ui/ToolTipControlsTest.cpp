@@ -289,4 +289,3 @@ TEST_F(ToolTipControls, DestroyingTheDialogTakesTheTipsAndDetachesTheListPart) {
 }
 
 }  // namespace
-
