@@ -307,6 +307,10 @@ COLORREF SysColorFallback(int index) {
             return RGB(109, 109, 109);
         case COLOR_BTNHIGHLIGHT:
             return RGB(255, 255, 255);
+        case COLOR_3DDKSHADOW:
+            return RGB(105, 105, 105);
+        case COLOR_3DLIGHT:
+            return RGB(227, 227, 227);
         case COLOR_INFOBK:
             return RGB(255, 255, 225);
         default:
@@ -317,6 +321,8 @@ COLORREF SysColorFallback(int index) {
 }  // namespace
 
 HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
+
+QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->Painter() : nullptr; }
 
 QImage* BitmapImage(HBITMAP bitmap) {
     auto* b = As<Bitmap>(bitmap, Kind::Bitmap);
@@ -383,6 +389,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int GetObject(HGDIOBJ object, int size, void* out) {
+    if (auto* b = As<Brush>(object, Kind::Brush)) {
+        if (!out || size < static_cast<int>(sizeof(LOGBRUSH))) return 0;
+        const LOGBRUSH brush{b->null ? BS_NULL : BS_SOLID, b->color, 0};
+        std::memcpy(out, &brush, sizeof brush);
+        return sizeof(LOGBRUSH);
+    }
     auto* f = As<Font>(object, Kind::Font);
     if (!f || !out || size < static_cast<int>(sizeof(LOGFONT))) return 0;
     std::memcpy(out, &f->logFont, sizeof(LOGFONT));
@@ -431,6 +443,10 @@ COLORREF GetSysColor(int index) {
             return FromQColor(palette.color(QPalette::Dark));
         case COLOR_BTNHIGHLIGHT:
             return FromQColor(palette.color(QPalette::Light));
+        case COLOR_3DDKSHADOW:
+            return FromQColor(palette.color(QPalette::Shadow));
+        case COLOR_3DLIGHT:
+            return FromQColor(palette.color(QPalette::Midlight));
         case COLOR_GRAYTEXT:
             return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));
         case COLOR_INFOBK:
@@ -651,7 +667,10 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     }
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    if (format & DT_HIDEPREFIX)
+        flags |= Qt::TextHideMnemonic;
+    else if (!(format & DT_NOPREFIX))
+        flags |= Qt::TextShowMnemonic;
     if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
 
     const QFontMetrics m = d->Metrics();

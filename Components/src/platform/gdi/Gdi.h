@@ -71,6 +71,17 @@ struct TEXTMETRIC {
     LONG tmWeight;
 };
 
+// Brush styles of LOGBRUSH
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;
+};
+
 // Pens
 constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;
@@ -117,6 +128,7 @@ constexpr UINT DT_NOPREFIX = 0x800;
 constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
+constexpr UINT DT_HIDEPREFIX = 0x100000;  // a '&' marks no letter and is not shown
 
 // Raster operations of BitBlt
 constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -140,6 +152,8 @@ constexpr int COLOR_BTNSHADOW = 16;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
 
@@ -150,7 +164,7 @@ HFONT CreateFontIndirect(const LOGFONT* font);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ GetStockObject(int object);
 BOOL DeleteObject(HGDIOBJ object);
-int GetObject(HGDIOBJ object, int size, void* out);  // LOGFONT of a font
+int GetObject(HGDIOBJ object, int size, void* out);  // LOGFONT of a font, LOGBRUSH of a brush
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 COLORREF GetSysColor(int index);

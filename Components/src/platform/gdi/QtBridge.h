@@ -11,14 +11,24 @@
 #include <string_view>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icons.h"
 
 namespace platform::gdi {
 
 // A DC that draws with a painter someone else owns (a paint event's); DeleteDC leaves it running.
 HDC CreatePainterDC(QPainter& painter);
 
+// The painter of a DC, set up with the DC's clipping and font, for drawing the DC's calls do not
+// carry; null for a null DC.
+QPainter* PainterOf(HDC dc);
+
 // The pixels of a bitmap (32 bits per pixel); null for anything else.
 QImage* BitmapImage(HBITMAP bitmap);
+
+// The image of an icon (Icons.h); a null image for anything else.
+QImage IconImage(HICON icon);
+// A new icon of an image; DestroyIcon frees it.
+HICON IconFromImage(const QImage& image);
 
 // The Qt font of a font object (the default GUI font for null or anything else).
 QFont ToQFont(HFONT font);

@@ -58,6 +58,8 @@ constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXHTHUMB = 10;
 constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
 
 using HMENU = struct HMENU__*;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -69,6 +71,38 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
+};
+
+// Owner drawing: WM_MEASUREITEM and WM_DRAWITEM (their numbers are in Messages.h).
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;  // for ODT_MENU the menu's handle
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
 };
 
 struct PAINTSTRUCT {
@@ -133,6 +167,9 @@ inline LONG SetWindowLong(HWND window, int index, LONG value) {
 }
 int GetClassName(HWND window, char* buffer, int size);
 
+// The high bit (a negative result) while the key is down; Shift, Ctrl (VK_CONTROL) and Alt (VK_MENU).
+short GetKeyState(int virtualKey);
+
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int GetSystemMetrics(int index);
@@ -164,6 +201,10 @@ public:
     BOOL SubclassWindow(HWND window);
     HWND UnsubclassWindow();
     HWND Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle = 0, UINT id = 0);
+    // A window of a control class with this implementation in front of the class's own processing
+    // from its first message on (a superclass).
+    HWND Create(const char* className, HWND parent, const RECT& rect, const char* text, DWORD style,
+                DWORD exStyle = 0, UINT id = 0);
     BOOL DestroyWindow();
 
     // The processing of the implementations below this one and of the window's class.
@@ -186,6 +227,9 @@ public:
 
 void AddMessageFilter(MessageFilter* filter);
 void RemoveMessageFilter(MessageFilter* filter);
+
+// Whether the last key or mouse input came from the keyboard: menus then show their key letters.
+bool LastInputWasKeyboard();
 
 // Saves a window, as it shows now, to a PNG file (path in CP1251).
 bool GrabWindowToPng(HWND window, const char* path);

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -60,6 +62,47 @@ void Clicked(HWND h, QAbstractButton* button) {
     NotifyParent(*w, BN_CLICKED);
 }
 
+// A push button that paints through its window when it is owner-drawn (WM_DRAWITEM to the parent,
+// which reflects it to the button) or has implementations that may paint it (WM_PAINT).
+class PushButton : public QPushButton {
+public:
+    PushButton(HWND handle, QWidget* parent) : QPushButton(parent), m_handle(handle) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        WindowObject* w = FindWindow(m_handle);
+        if (w && ButtonType(*w) == BS_OWNERDRAW) {
+            DrawItem(*w);
+            return;
+        }
+        if (w && !w->chain.empty() && !PaintThroughMessages(*w, *this, e->rect())) return;
+        QPushButton::paintEvent(e);
+    }
+
+private:
+    void DrawItem(WindowObject& w) {
+        QPainter painter(this);
+        const HDC dc = gdi::CreatePainterDC(painter);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = static_cast<UINT>(w.id);
+        item.itemAction = ODA_DRAWENTIRE;
+        if (isDown()) item.itemState |= ODS_SELECTED;
+        if (!isEnabled()) item.itemState |= ODS_DISABLED;
+        if (hasFocus()) item.itemState |= ODS_FOCUS;
+        item.hwndItem = m_handle;
+        item.hDC = dc;
+        item.rcItem = {0, 0, width(), height()};
+        if (w.parent)
+            SendMessage(w.parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+        else
+            SendMessage(m_handle, OCM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+        DeleteDC(dc);
+    }
+
+    HWND m_handle;
+};
+
 QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
     const DWORD type = p.style & BS_TYPEMASK;
     QAbstractButton* button = nullptr;
@@ -83,7 +126,7 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
         case BS_GROUPBOX:
             return new QGroupBox(p.parentWidget);
         default: {
-            auto* push = new QPushButton(p.parentWidget);
+            auto* push = new PushButton(w.handle, p.parentWidget);
             push->setAutoDefault(false);
             push->setDefault(type == BS_DEFPUSHBUTTON);
             button = push;
@@ -124,6 +167,23 @@ LRESULT SetCheck(WindowObject& w, WPARAM state) {
     return 0;
 }
 
+LRESULT GetState(WindowObject& w) {
+    auto* button = WidgetAs<QAbstractButton>(w);
+    if (!button) return 0;
+    LRESULT state = GetCheck(w);
+    if (button->isDown()) state |= BST_PUSHED;
+    if (button->hasFocus()) state |= BST_FOCUS;
+    return state;
+}
+
+LRESULT SetState(WindowObject& w, bool pushed) {
+    if (auto* button = WidgetAs<QAbstractButton>(w); button && button->isDown() != pushed) {
+        button->setDown(pushed);
+        button->update();
+    }
+    return 0;
+}
+
 LRESULT Click(WindowObject& w) {
     auto* button = WidgetAs<QAbstractButton>(w);
     if (button && button->isEnabled()) button->click();
@@ -140,6 +200,10 @@ LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return SetCheck(w, wParam);
         case BM_CLICK:
             return Click(w);
+        case BM_GETSTATE:
+            return GetState(w);
+        case BM_SETSTATE:
+            return SetState(w, wParam != 0);
         case WM_SETFOCUS:
             NotifyParent(w, BN_SETFOCUS);
             break;

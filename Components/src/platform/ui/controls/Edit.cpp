@@ -160,9 +160,77 @@ LRESULT ReplaceSelection(EditWidgets e, const char* text) {
     return 0;
 }
 
+// A single-line edit types the characters it gets itself, so that a character changed on its way (by
+// an implementation in front of the class) is the one typed; the control characters of the
+// clipboard keys become their messages.
+LRESULT Char(WindowObject& w, QLineEdit& line, WPARAM character) {
+    const auto c = static_cast<unsigned char>(character);
+    switch (c) {
+        case 0x01:
+            line.selectAll();
+            return 0;
+        case 0x03:
+            return SendMessage(w.handle, WM_COPY, 0, 0);
+        case 0x16:
+            return SendMessage(w.handle, WM_PASTE, 0, 0);
+        case 0x18:
+            return SendMessage(w.handle, WM_CUT, 0, 0);
+        case 0x1A:
+            if (!line.isReadOnly()) line.undo();
+            return 0;
+        case '\b':
+            if (!line.isReadOnly()) line.backspace();
+            return 0;
+        default:
+            if (c >= 0x20 && !line.isReadOnly()) line.insert(ToQString(std::string(1, static_cast<char>(c))));
+            return 0;
+    }
+}
+
+LRESULT Clipboard(EditWidgets e, UINT message) {
+    if (e.line) {
+        if (message == WM_COPY) e.line->copy();
+        if (e.line->isReadOnly()) return 0;
+        if (message == WM_PASTE) e.line->paste();
+        if (message == WM_CUT) e.line->cut();
+        if (message == WM_CLEAR) e.line->del();
+    }
+    if (e.multi) {
+        if (message == WM_COPY) e.multi->copy();
+        if (e.multi->isReadOnly()) return 0;
+        if (message == WM_PASTE) e.multi->paste();
+        if (message == WM_CUT) e.multi->cut();
+        if (message == WM_CLEAR) e.multi->textCursor().removeSelectedText();
+    }
+    return 0;
+}
+
+LRESULT SetMargins(EditWidgets e, WPARAM which, LPARAM margins) {
+    if (!e.line) return 0;
+    QMargins m = e.line->textMargins();
+    if (which & EC_LEFTMARGIN) m.setLeft(LOWORD(static_cast<DWORD_PTR>(margins)));
+    if (which & EC_RIGHTMARGIN) m.setRight(HIWORD(static_cast<DWORD_PTR>(margins)));
+    e.line->setTextMargins(m);
+    return 0;
+}
+
 LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const EditWidgets e{WidgetAs<QLineEdit>(w), WidgetAs<QPlainTextEdit>(w)};
     switch (message) {
+        case WM_CHAR:
+            if (e.line) return Char(w, *e.line, wParam);
+            break;
+        case WM_CUT:
+        case WM_COPY:
+        case WM_PASTE:
+        case WM_CLEAR:
+            return Clipboard(e, message);
+        case EM_SETMARGINS:
+            return SetMargins(e, wParam, lParam);
+        case EM_GETMARGINS:
+            return e.line ? MAKELONG(e.line->textMargins().left(), e.line->textMargins().right()) : 0;
+        case EM_SCROLLCARET:
+            return TRUE;
         case WM_SETTEXT:
             return SetText(w, e, lParam);
         case WM_GETTEXT:

@@ -2,6 +2,8 @@
 #include "platform/ui/controls/Static.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
@@ -19,8 +21,49 @@ QString WithoutMnemonics(const std::string& text) {
     return gdi::ToQString(out);
 }
 
-QWidget* CreateStatic(WindowObject&, const CreateParams& p) {
-    auto* label = new QLabel(p.parentWidget);
+// A label that asks its parent for its colours (WM_CTLCOLORSTATIC, which the parent reflects to the
+// label); it keeps Qt's look while the answer is the default one.
+class Label : public QLabel {
+public:
+    Label(HWND handle, QWidget* parent) : QLabel(parent), m_handle(handle) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        WindowObject* w = FindWindow(m_handle);
+        if (w && !w->chain.empty() && !PaintThroughMessages(*w, *this, e->rect())) return;
+        w = FindWindow(m_handle);
+        if (!w || !w->parent) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const COLORREF defaultText = gdi::FromQColor(palette().color(foregroundRole()));
+        SetTextColor(dc, defaultText);
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessage(
+            w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_handle)));
+        const COLORREF text = GetTextColor(dc);
+        DeleteDC(dc);
+        LOGBRUSH fill{BS_NULL, 0, 0};
+        const bool ownBrush =
+            brush && brush != GetSysColorBrush(COLOR_BTNFACE) && GetObject(brush, sizeof fill, &fill);
+        if (!ownBrush && text == defaultText) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        if (ownBrush && fill.lbStyle == BS_SOLID) painter.fillRect(rect(), gdi::ToQColor(fill.lbColor));
+        painter.setPen(gdi::ToQColor(text));
+        painter.setFont(font());
+        painter.drawText(contentsRect(), static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0),
+                         this->text());
+    }
+
+private:
+    HWND m_handle;
+};
+
+QWidget* CreateStatic(WindowObject& w, const CreateParams& p) {
+    auto* label = new Label(w.handle, p.parentWidget);
     label->setTextFormat(Qt::PlainText);
     const DWORD type = p.style & SS_TYPEMASK;
     label->setWordWrap(type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP);

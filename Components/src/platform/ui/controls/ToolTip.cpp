@@ -189,6 +189,60 @@ LRESULT SetFont(WindowObject& w, WPARAM font, LPARAM redraw) {
     return r;
 }
 
+// Tips of tools that are not tracked show after the pointer rests on the tool's window, and go when
+// it leaves or a button is pressed.
+constexpr UINT_PTR kShowTimer = 1;
+constexpr UINT_PTR kLeaveTimer = 2;
+constexpr UINT kShowDelayMs = 500;
+constexpr UINT kLeaveCheckMs = 100;
+
+HWND ToolWindow(const Tool& tool) {
+    return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.window;
+}
+
+bool CursorOver(HWND window) {
+    RECT r{};
+    POINT p{};
+    return GetWindowRect(window, &r) && GetCursorPos(&p) && PtInRect(&r, p);
+}
+
+LRESULT Relay(WindowObject& w, ToolTipState& s, const MSG* m) {
+    if (!m || s.tracking || !s.active) return 0;
+    if (m->message != WM_MOUSEMOVE) {
+        KillTimer(w.handle, kShowTimer);
+        Hide(w);
+        return 0;
+    }
+    for (size_t i = 0; i < s.tools.size(); ++i)
+        if (ToolWindow(s.tools[i]) == m->hwnd && !s.tools[i].text.empty()) {
+            if (IsShown(w) && s.trackedTool == i) return 0;
+            Hide(w);
+            s.trackedTool = i;
+            SetTimer(w.handle, kShowTimer, kShowDelayMs, nullptr);
+            return 0;
+        }
+    return 0;
+}
+
+LRESULT Timer(WindowObject& w, ToolTipState& s, WPARAM id) {
+    const bool over =
+        !s.tracking && s.trackedTool < s.tools.size() && CursorOver(ToolWindow(s.tools[s.trackedTool]));
+    if (id == kShowTimer) {
+        KillTimer(w.handle, kShowTimer);
+        if (!over || !s.active) return 0;
+        POINT p{};
+        GetCursorPos(&p);
+        s.position = QPoint(p.x, p.y + 20);
+        LayOutTip(w);
+        if (w.widget) w.widget->show();
+        SetTimer(w.handle, kLeaveTimer, kLeaveCheckMs, nullptr);
+    } else if (id == kLeaveTimer && !over) {
+        KillTimer(w.handle, kLeaveTimer);
+        if (!s.tracking) Hide(w);
+    }
+    return 0;
+}
+
 LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ToolTipState& s = StateOf<ToolTipState>(w);
     const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
@@ -229,6 +283,10 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SETFONT:
             return SetFont(w, wParam, lParam);
+        case TTM_RELAYEVENT:
+            return Relay(w, s, reinterpret_cast<const MSG*>(lParam));
+        case WM_TIMER:
+            return Timer(w, s, wParam);
         default:
             return DefaultWindowProc(w, message, wParam, lParam);
     }

@@ -27,6 +27,9 @@ void RegisterBuiltInClasses() {
     RegisterListBoxClasses();
     RegisterComboBoxClass();
     RegisterToolTipClass();
+    RegisterUpDownClass();
+    RegisterHeaderClass();
+    RegisterToolBarClass();
     RegisterDialogClass();
 }
 

@@ -14,6 +14,13 @@ HFONT WindowFont(WindowObject& window) {
     return window.font ? window.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// The message as OCM__BASE + message to the control it concerns, unless that is the window itself;
+// the control's answer.
+LRESULT Reflect(WindowObject& w, HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!target || target == w.handle || !FindWindow(target)) return 0;
+    return SendMessage(target, OCM__BASE + message, wParam, lParam);
+}
+
 }  // namespace
 
 LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,11 +62,20 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
+            if (const LRESULT reflected = Reflect(w, reinterpret_cast<HWND>(lParam), message, wParam, lParam))
+                return reflected;
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:
+            if (const LRESULT reflected = Reflect(w, reinterpret_cast<HWND>(lParam), message, wParam, lParam))
+                return reflected;
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (!item || item->CtlType == ODT_MENU) return FALSE;
+            return Reflect(w, item->hwndItem, message, wParam, lParam) ? TRUE : FALSE;
+        }
         default:
             return 0;
     }

@@ -124,13 +124,15 @@ bool DispatchFromQt(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
     return std::exchange(w.passToQt, saved);
 }
 
-bool RouteInput(WindowObject& w, MSG& m) {
+bool RouteInput(WindowObject& w, MSG& m, bool* filtered) {
     const HWND handle = w.handle;
+    if (filtered) *filtered = true;
     if (RunFilters(m)) return false;
     if (m.message == WM_KEYDOWN || m.message == WM_CHAR) {
         const HWND top = TopLevelOf(handle);
         if (IsDialogWindow(top) && IsDialogMessage(top, &m)) return false;
     }
+    if (filtered) *filtered = false;
     WindowObject* target = FindWindow(handle);
     return target ? DispatchFromQt(*target, m.message, m.wParam, m.lParam) : true;
 }
@@ -176,6 +178,17 @@ HWND WindowImpl::Create(HWND parent, const RECT& rect, const char* text, DWORD s
     if (m_hWnd) return nullptr;
     g_pendingImpl = this;
     const HWND h = CreateWindowEx(exStyle, kPlatformWindowClass, text, style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent,
+                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+    g_pendingImpl = nullptr;
+    return h;
+}
+
+HWND WindowImpl::Create(const char* className, HWND parent, const RECT& rect, const char* text, DWORD style,
+                        DWORD exStyle, UINT id) {
+    if (m_hWnd) return nullptr;
+    g_pendingImpl = this;
+    const HWND h = CreateWindowEx(exStyle, className, text, style, rect.left, rect.top,
                                   rect.right - rect.left, rect.bottom - rect.top, parent,
                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     g_pendingImpl = nullptr;

@@ -167,6 +167,9 @@ int GetSystemMetrics(int index) {
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return 2;
         default:
             return 0;
     }

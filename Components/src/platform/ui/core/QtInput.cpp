@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <string>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/Time.h"
@@ -51,6 +53,16 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
     }
 }
 
+bool g_keyboardLast = false;
+
+// The keys of the numeric pad that have keys of their own on Windows.
+WPARAM VirtualKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Plus) return (modifiers & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    if (key == Qt::Key_Equal) return VK_OEM_PLUS;
+    if (key == Qt::Key_Minus) return (modifiers & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
+    return 0;
+}
+
 WPARAM VirtualKey(int key) {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return static_cast<WPARAM>(key);
@@ -93,6 +105,8 @@ public:
             case QEvent::KeyRelease:
                 return (fromClient || fromWidget || object == w->keys.data()) &&
                        Key(*w, static_cast<QKeyEvent&>(*e));
+            case QEvent::Wheel:
+                return fromClient && Wheel(*w, static_cast<QWheelEvent&>(*e));
             case QEvent::FocusIn:
                 if (fromWidget) DispatchFromQt(*w, WM_SETFOCUS, 0, 0);
                 return false;
@@ -121,27 +135,58 @@ private:
         const UINT message =
             e.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e.type(), e.button());
         if (!message) return false;
+        if (message != WM_MOUSEMOVE) g_keyboardLast = false;
         const QPoint p = e.position().toPoint();
         MSG m{m_handle,       message,      MouseKeys(e.buttons(), e.modifiers()), MAKELPARAM(p.x(), p.y()),
               GetTickCount(), CursorPoint()};
         return !RouteInput(w, m);
     }
 
+    // Where Windows puts it: the client coordinates of lParam are screen ones for the wheel.
+    bool Wheel(WindowObject& w, QWheelEvent& e) {
+        const int delta = e.angleDelta().y();
+        if (delta == 0) return false;
+        g_keyboardLast = false;
+        const QPoint p = e.globalPosition().toPoint();
+        const WPARAM keys = MouseKeys(e.buttons(), e.modifiers());
+        MSG m{m_handle,
+              WM_MOUSEWHEEL,
+              MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+              MAKELPARAM(p.x(), p.y()),
+              GetTickCount(),
+              CursorPoint()};
+        return !RouteInput(w, m);
+    }
+
     bool Key(WindowObject& w, QKeyEvent& e) {
-        const WPARAM vk = VirtualKey(e.key());
+        WPARAM vk = VirtualKey(e.key(), e.modifiers());
+        if (!vk) vk = VirtualKey(e.key());
         const bool down = e.type() == QEvent::KeyPress;
+        if (down) g_keyboardLast = true;
+        // A key the window handled still types its character, as TranslateMessage makes it before
+        // the key reaches the window; a key a filter or the dialog took does not.
+        bool handled = false;
         if (vk) {
             MSG m{m_handle, down ? WM_KEYDOWN : WM_KEYUP, vk, 1, GetTickCount(), CursorPoint()};
-            if (!RouteInput(w, m)) return true;
+            bool filtered = false;
+            if (!RouteInput(w, m, &filtered)) {
+                if (filtered) return true;
+                handled = true;
+            }
         }
         // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
-        if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return false;
-        for (char c : gdi::FromQString(e.text())) {
+        if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return handled;
+        std::string text = gdi::FromQString(e.text());
+        // With Ctrl a letter types its control character, as on Windows (Ctrl+V is 0x16).
+        if ((e.modifiers() & Qt::ControlModifier) && !(e.modifiers() & Qt::AltModifier))
+            for (char& c : text)
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c & 0x1F);
+        for (char c : text) {
             MSG ch{m_handle, WM_CHAR, static_cast<unsigned char>(c), 1, GetTickCount(), CursorPoint()};
             WindowObject* target = FindWindow(m_handle);
             if (!target || !RouteInput(*target, ch)) return true;
         }
-        return false;
+        return handled;
     }
 
     HWND m_handle;
@@ -168,6 +213,8 @@ void RemoveTranslator(WindowObject& w) {
     w.translator.release();
 }
 
+bool LastInputWasKeyboard() { return g_keyboardLast; }
+
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
@@ -191,6 +238,14 @@ BOOL SetForegroundWindow(HWND window) {
     widget->window()->raise();
     widget->window()->activateWindow();
     return TRUE;
+}
+
+short GetKeyState(int virtualKey) {
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    const bool down = (virtualKey == static_cast<int>(VK_SHIFT) && (m & Qt::ShiftModifier)) ||
+                      (virtualKey == static_cast<int>(VK_CONTROL) && (m & Qt::ControlModifier)) ||
+                      (virtualKey == static_cast<int>(VK_MENU) && (m & Qt::AltModifier));
+    return down ? static_cast<short>(0x8000) : 0;
 }
 
 BOOL GetCursorPos(POINT* point) {

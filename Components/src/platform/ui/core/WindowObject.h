@@ -54,6 +54,9 @@ void RegisterStaticClass();
 void RegisterListBoxClasses();  // "ListBox" and the drop-down list of a combo box, "ComboLBox"
 void RegisterComboBoxClass();
 void RegisterToolTipClass();
+void RegisterUpDownClass();
+void RegisterHeaderClass();
+void RegisterToolBarClass();
 void RegisterDialogClass();
 
 // --- the record ----------------------------------------------------------------------------------
@@ -124,8 +127,8 @@ LRESULT Dispatch(WindowObject& window, UINT message, WPARAM wParam, LPARAM lPara
 // A message made from a Qt event: true when Qt should handle the event as well.
 bool DispatchFromQt(WindowObject& window, UINT message, WPARAM wParam, LPARAM lParam);
 // An input message as the loop handles it: filters, dialog keys, then the window. True when Qt
-// should handle the event too.
-bool RouteInput(WindowObject& window, MSG& message);
+// should handle the event too; `filtered` (when given) tells whether a filter or the dialog took it.
+bool RouteInput(WindowObject& window, MSG& message, bool* filtered = nullptr);
 // The message through the loop's filters and then the window (as a posted or timer message is).
 void DeliverLoopMessage(MSG& message);
 
@@ -161,5 +164,10 @@ void ResizeWidget(WindowObject& window, int width, int height);
 
 // The widget of the program's own windows: it paints through WM_PAINT.
 QWidget* CreatePlatformWidget(WindowObject& window, const CreateParams& params);
+
+// For a control class's widget whose window has implementations in front of its class: sends
+// WM_PAINT with a DC over a painter on the widget, as the program's own windows get it. True when
+// the widget should still paint itself (the message reached the class's default processing).
+bool PaintThroughMessages(WindowObject& window, QWidget& widget, const QRect& area);
 
 }  // namespace platform::ui

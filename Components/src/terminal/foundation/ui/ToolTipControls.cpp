@@ -124,7 +124,11 @@ void CToolTipListBox::OnMouseMove(LPARAM lParam) {
     const LRESULT hit = SendMessage(m_hWnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(p.x, p.y));
     const int item = LOWORD(static_cast<DWORD_PTR>(hit));
     const LRESULT count = SendMessage(m_hWnd, LB_GETCOUNT, 0, 0);
-    if (HIWORD(static_cast<DWORD_PTR>(hit)) != 0 || count <= 0 || item >= count) return;
+    // Below the last item no tip is left standing over the empty part of the list.
+    if (HIWORD(static_cast<DWORD_PTR>(hit)) != 0 || count <= 0 || item >= count) {
+        HideTip();
+        return;
+    }
 
     const LRESULT length = SendMessage(m_hWnd, LB_GETTEXTLEN, item, 0);
     if (length < 0) return;

@@ -167,13 +167,15 @@ TEST_F(ToolTipControls, ListTipGoesWhenThePointerLeavesEvenWithoutAMouseMove) {
     EXPECT_TRUE(IsWindowVisible(tipList.GetToolTip()));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(tipList.GetToolTip()); }, 2000));
 
-    // Below the last item is "outside": the tip stays as it was.
+    // Below the last item there is no item: no tip stays over the empty part.
     SetCursorPos(ListScreenPoint(1).x, ListScreenPoint(1).y);
     MoveInList(1);
     RECT client{};
     GetClientRect(list, &client);
     SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(4, client.bottom - 2));
-    EXPECT_TRUE(IsWindowVisible(tipList.GetToolTip()));
+    EXPECT_FALSE(IsWindowVisible(tipList.GetToolTip()));
+    EXPECT_FALSE(tipList.IsTipShown());
+    MoveInList(1);
     SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(4, client.bottom + 5));
     EXPECT_FALSE(IsWindowVisible(tipList.GetToolTip())) << "out of the client area";
 }

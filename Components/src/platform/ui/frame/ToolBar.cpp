@@ -1,0 +1,184 @@
+// The tool bar class over Qt's tool bar: one action a button, separators between them.
+#include "platform/ui/frame/ToolBar.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/ToolTip.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+struct Button {
+    int command;
+    BYTE style;
+    std::string text;
+    QAction* action;
+};
+
+struct ToolBarState : ClassState {
+    std::vector<Button> buttons;
+    HIMAGELIST images = nullptr;
+};
+
+const Button* ButtonOf(WindowObject& w, const QAction* action) {
+    for (const Button& b : StateOf<ToolBarState>(w).buttons)
+        if (b.action == action) return &b;
+    return nullptr;
+}
+
+Button* ButtonById(WindowObject& w, WPARAM command) {
+    for (Button& b : StateOf<ToolBarState>(w).buttons)
+        if (b.command == static_cast<int>(command) && b.action) return &b;
+    return nullptr;
+}
+
+// Asks the tool bar (and whatever is in front of it) for the tip of the button under the pointer.
+class TipAsker : public QObject {
+public:
+    explicit TipAsker(HWND toolBar) : m_toolBar(toolBar) {}
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        auto* button = qobject_cast<QToolButton*>(object);
+        WindowObject* w = FindWindow(m_toolBar);
+        const Button* b = w && button ? ButtonOf(*w, button->defaultAction()) : nullptr;
+        if (!b) return false;
+        NMTTDISPINFO info{};
+        info.hdr = {m_toolBar, static_cast<UINT_PTR>(b->command), TTN_GETDISPINFO};
+        SendMessage(m_toolBar, WM_NOTIFY, static_cast<WPARAM>(b->command), reinterpret_cast<LPARAM>(&info));
+        const char* text = info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK ? info.lpszText : info.szText;
+        if (*text)
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), gdi::ToQString(text), button);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    HWND m_toolBar;
+};
+
+QWidget* CreateToolBar(WindowObject& w, const CreateParams& p) {
+    auto* bar = new QToolBar(p.parentWidget);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle((p.style & TBSTYLE_LIST) ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    const HWND h = w.handle;
+    QObject::connect(bar, &QToolBar::actionTriggered, [h](QAction* action) {
+        WindowObject* o = FindWindow(h);
+        const Button* b = o ? ButtonOf(*o, action) : nullptr;
+        if (b && o->parent)
+            SendMessage(o->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b->command), 0),
+                        reinterpret_cast<LPARAM>(h));
+    });
+    return bar;
+}
+
+LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
+    auto* bar = WidgetAs<QToolBar>(w);
+    if (!bar || !buttons) return FALSE;
+    ToolBarState& s = StateOf<ToolBarState>(w);
+    for (WPARAM k = 0; k < count; ++k) {
+        const TBBUTTON& tb = buttons[k];
+        if (tb.fsStyle & BTNS_SEP) {
+            bar->addSeparator();
+            s.buttons.push_back({tb.idCommand, tb.fsStyle, {}, nullptr});
+            continue;
+        }
+        const std::string text =
+            tb.iString != -1 && tb.iString > 0xFFFF ? reinterpret_cast<const char*>(tb.iString) : "";
+        QAction* action = bar->addAction(gdi::ToQString(text));
+        if (s.images && tb.iBitmap >= 0)
+            if (HICON icon = ImageList_GetIcon(s.images, tb.iBitmap, 0)) {
+                action->setIcon(QPixmap::fromImage(gdi::IconImage(icon)));
+                DestroyIcon(icon);
+            }
+        action->setCheckable(tb.fsStyle & BTNS_CHECK);
+        action->setChecked(tb.fsState & TBSTATE_CHECKED);
+        action->setEnabled(tb.fsState & TBSTATE_ENABLED);
+        QWidget* button = bar->widgetForAction(action);
+        if (button && (w.style & TBSTYLE_TOOLTIPS)) {
+            auto* asker = new TipAsker(w.handle);
+            asker->setParent(button);
+            button->installEventFilter(asker);
+        }
+        s.buttons.push_back({tb.idCommand, tb.fsStyle, text, action});
+    }
+    return TRUE;
+}
+
+// The tool bar's own answer to a tip request: the button's text.
+LRESULT Notify(WindowObject& w, const NMHDR* header) {
+    if (!header || header->code != TTN_GETDISPINFO) return 0;
+    auto* info = const_cast<NMTTDISPINFO*>(reinterpret_cast<const NMTTDISPINFO*>(header));
+    if (const Button* b = ButtonById(w, header->idFrom)) {
+        const size_t n = std::min(b->text.size(), sizeof info->szText - 1);
+        std::memcpy(info->szText, b->text.data(), n);
+        info->szText[n] = 0;
+        info->lpszText = info->szText;
+    }
+    return 0;
+}
+
+LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ToolBarState& s = StateOf<ToolBarState>(w);
+    switch (message) {
+        case TB_BUTTONSTRUCTSIZE:
+            return 0;
+        case TB_ADDBUTTONS:
+            return AddButtons(w, wParam, reinterpret_cast<const TBBUTTON*>(lParam));
+        case TB_BUTTONCOUNT:
+            return static_cast<LRESULT>(s.buttons.size());
+        case TB_ENABLEBUTTON:
+        case TB_CHECKBUTTON: {
+            Button* b = ButtonById(w, wParam);
+            if (!b) return FALSE;
+            if (message == TB_ENABLEBUTTON)
+                b->action->setEnabled(LOWORD(static_cast<DWORD_PTR>(lParam)) != 0);
+            else
+                b->action->setChecked(LOWORD(static_cast<DWORD_PTR>(lParam)) != 0);
+            return TRUE;
+        }
+        case TB_ISBUTTONENABLED: {
+            Button* b = ButtonById(w, wParam);
+            return b && b->action->isEnabled();
+        }
+        case TB_ISBUTTONCHECKED: {
+            Button* b = ButtonById(w, wParam);
+            return b && b->action->isChecked();
+        }
+        case TB_DELETEBUTTON: {
+            if (wParam >= s.buttons.size()) return FALSE;
+            if (QAction* action = s.buttons[wParam].action) {
+                if (auto* bar = WidgetAs<QToolBar>(w)) bar->removeAction(action);
+                delete action;
+            }
+            s.buttons.erase(s.buttons.begin() + static_cast<std::ptrdiff_t>(wParam));
+            return TRUE;
+        }
+        case TB_SETIMAGELIST:
+            return reinterpret_cast<LRESULT>(std::exchange(s.images, reinterpret_cast<HIMAGELIST>(lParam)));
+        case TB_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.images);
+        case WM_NOTIFY:
+            return Notify(w, reinterpret_cast<const NMHDR*>(lParam));
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterToolBarClass() { RegisterControlClass({TOOLBARCLASSNAME, CreateToolBar, ToolBarProc}); }
+
+}  // namespace platform::ui

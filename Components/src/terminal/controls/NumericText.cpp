@@ -1,0 +1,106 @@
+#include "terminal/controls/NumericText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+bool IsPunctuation(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 0x21 && u <= 0x2C) || u == '.' || u == '/' || (u >= 0x3A && u <= 0x40) ||
+           (u >= 0x5B && u <= 0x5E) || u == '`' || (u >= 0x7B && u <= 0x7E);
+}
+
+double ReadNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    (void)end;
+    if (error == std::errc::result_out_of_range) return 0;
+    if (error != std::errc()) return 0;
+    return negative ? -value : value;
+}
+
+int GetDecimalPlaces(double x) {
+    if (x >= 1 || x <= 0) return 0;
+    int n = static_cast<int>(std::ceil(-std::log10(x)));
+    double y = x * std::pow(10.0, n);
+    if (n > 6) return n;
+    while (n <= 6) {
+        const double f = std::floor(y);
+        const double tolerance = std::max(1e-8 * std::max(std::fabs(y), std::fabs(f)), 1e-8);
+        if (std::fabs(y - f) <= tolerance || !(y > f)) return n;
+        y *= 10;
+        ++n;
+    }
+    return n;
+}
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, format, values...);
+    return n < 0 ? std::string()
+                 : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+}
+
+// The whole part as the edit keeps it: truncated, within the 64-bit range.
+long long WholeOf(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 9.2e18) return INT64_MAX;
+    if (value <= -9.2e18) return INT64_MIN;
+    return static_cast<long long>(value);
+}
+
+}  // namespace
+
+std::string NormalizeEditText(std::string_view text, unsigned style, int decimals) {
+    if (text.empty()) return {};
+    if (style & kEditNoPunctuation) {
+        std::string out;
+        for (char c : text)
+            if (!IsPunctuation(c)) out += c;
+        return out;
+    }
+    if ((style & kEditNumeric) && (style & kEditInteger)) {
+        long long value = WholeOf(ReadNumber(text));
+        if ((style & kEditNotNegative) && value < 0) value = 0;
+        if ((style & kEditAtLeastOne) && value < 1) value = 1;
+        return Format("%lld", value);
+    }
+    if (style & kEditNumeric) {
+        double value = ReadNumber(text);
+        if (style & kEditNotNegative) value = std::max(value, 0.0);
+        if (style & kEditAtLeastOne) value = std::max(value, 1.0);
+        return Format("%.*lf", decimals, value);
+    }
+    return std::string(text);
+}
+
+std::string StepEditText(std::string_view text, unsigned style, double step, int decimals,
+                         const SEditBounds& bounds, int delta) {
+    double oldValue = 0, newValue = 0;
+    if (style & kEditInteger) {
+        oldValue = static_cast<double>(WholeOf(ReadNumber(text)));
+        newValue = oldValue - delta;
+    } else {
+        oldValue = ReadNumber(text);
+        newValue = oldValue - delta * step;
+    }
+    // A step that would cross a bound stays put; a value already beyond it lands on it.
+    if (bounds.maximum > 0 && newValue > bounds.maximum)
+        newValue = oldValue > bounds.maximum ? bounds.maximum : oldValue;
+    if (bounds.minimumSet && newValue < bounds.minimum)
+        newValue = oldValue < bounds.minimum ? bounds.minimum : oldValue;
+    if ((style & kEditNotNegative) && newValue < 0) newValue = 0;
+    if ((style & kEditAtLeastOne) && newValue < 1) newValue = 1;
+    if (style & kEditInteger) return Format("%lld", WholeOf(newValue));
+    if (step < 1) return Format("%.*lf", decimals, newValue);
+    return Format("%0.2f", newValue);
+}

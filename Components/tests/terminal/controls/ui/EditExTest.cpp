@@ -1,0 +1,224 @@
+#include "terminal/controls/ui/EditEx.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "ControlsDialog.h"
+#include "terminal/controls/ui/MsgGrabber.h"
+
+namespace {
+
+using platform::ui::WidgetOf;
+using testing_support::WindowText;
+
+class EditExTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        edit = Item(kEdit);
+        ASSERT_TRUE(control.SubclassWindow(edit));
+    }
+    void Prepare(unsigned style, const char* text, int selStart, int selEnd) {
+        control.SetEditStyle(~0u, style);
+        SendMessage(edit, WM_SETTEXT, 1, reinterpret_cast<LPARAM>(text));
+        Focus(edit);
+        SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(selStart), selEnd);
+    }
+    void Type(char c) { SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 1); }
+    int Caret() const {
+        DWORD start = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        return static_cast<int>(start);
+    }
+
+    CEditEx control;
+    HWND edit = nullptr;
+};
+
+TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
+    constexpr unsigned N = kEditNumeric;
+    struct Case {
+        unsigned style;
+        double maximum;
+        const char* text;
+        int selStart, selEnd;
+        char typed;
+        const char* shown;
+        int caret;  // -1: not checked
+    } cases[] = {
+        {N | kEditNotNegative, 0, "5", 1, 1, '-', "5", -1},
+        {N | kEditInteger | kEditAtLeastOne, 0, "", 0, 0, '0', "", -1},
+        {N | kEditInteger | kEditAtLeastOne, 0, "5", 0, 0, '0', "5", -1},
+        {N | kEditInteger | kEditAtLeastOne, 0, "5", 1, 1, '0', "50", -1},
+        {N, 0, "12", 2, 2, ',', "12.", -1},
+        {N, 0, "1.5", 0, 3, '.', "1.5", -1},
+        {N | kEditInteger, 0, "12", 2, 2, '.', "12", -1},
+        {N, 0, "12", 2, 2, 'a', "12", -1},
+        // The digit counts where it will stand: at the caret, or in place of the selection.
+        {N, 500, "45", 0, 0, '9', "45", -1},
+        {N, 500, "45", 2, 2, '9', "459", -1},
+        {N, 500, "45", 1, 1, '0', "405", -1},
+        {N, 500, "51", 2, 2, '9', "51", -1},
+        {N, 520, "519", 2, 3, '0', "510", -1},
+        {N, 0, "-12", 3, 3, '-', "12", 2},
+        {N, 0, "12", 0, 0, '-', "-12", 1},
+        {N, 0, "--12", 2, 2, '-', "12", 1},
+        {kEditNoPunctuation, 0, "ab", 2, 2, '.', "ab", -1},
+        {kEditNoPunctuation, 0, "ab", 2, 2, '_', "ab_", -1},
+        {0, 0, "ab", 2, 2, ';', "ab;", -1},
+    };
+    for (const Case& c : cases) {
+        control.SetMaxValue(c.maximum);
+        Prepare(c.style, c.text, c.selStart, c.selEnd);
+        Type(c.typed);
+        EXPECT_EQ(WindowText(edit), c.shown) << "'" << c.typed << "' into " << c.text;
+        if (c.caret >= 0) EXPECT_EQ(Caret(), c.caret) << "'" << c.typed << "' into " << c.text;
+    }
+}
+
+TEST_F(EditExTest, RefusesCharactersWhileAnotherWindowHasTheFocus) {
+    Prepare(kEditNumeric, "1", 1, 1);
+    Focus(Item(kOtherEdit));
+    Type('2');
+    EXPECT_EQ(WindowText(edit), "1");
+}
+
+TEST_F(EditExTest, TypedKeysStepAndTypeAsTheKeyboardDelivers) {
+    control.SetEditStyle(0, kEditNumeric);
+    control.SetStep(0.01);
+    SetWindowText(edit, "1.5");
+    Focus(edit);
+    QWidget* w = WidgetOf(edit);
+    QTest::keyClick(w, Qt::Key_Up);
+    EXPECT_EQ(WindowText(edit), "1.51");
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(WindowText(edit), "1.52");
+    QTest::keyClick(w, Qt::Key_Down);
+    EXPECT_EQ(WindowText(edit), "1.51");
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    // The minus key steps down and its character turns the sign.
+    QTest::keyClick(w, Qt::Key_Minus);
+    EXPECT_EQ(WindowText(edit), "-1.50");
+    SendMessage(edit, EM_SETSEL, 5, 5);
+    QTest::keyClicks(w, QStringLiteral("7x"));
+    EXPECT_EQ(WindowText(edit), "-1.507");
+}
+
+TEST_F(EditExTest, SpinWheelAndKeysStepWithinTheBounds) {
+    control.SetEditStyle(0, kEditNumeric);
+    control.SetStep(0.01);
+    control.SetMaxValue(100);
+    SetWindowText(edit, "99.99");
+    const HWND spin = control.GetSpin();
+    ASSERT_TRUE(spin);
+    RECT r{};
+    GetClientRect(spin, &r);
+    QTest::mouseClick(WidgetOf(spin), Qt::LeftButton, {}, QPoint(r.right / 2, 2));
+    EXPECT_EQ(WindowText(edit), "100.00") << "the spin's up arrow";
+    QTest::mouseClick(WidgetOf(spin), Qt::LeftButton, {}, QPoint(r.right / 2, 2));
+    EXPECT_EQ(WindowText(edit), "100.00") << "a step past the maximum stays";
+    SetWindowText(edit, "150");
+    QTest::mouseClick(WidgetOf(spin), Qt::LeftButton, {}, QPoint(r.right / 2, r.bottom - 2));
+    EXPECT_EQ(WindowText(edit), "100.00") << "from above the maximum any step lands on it";
+
+    SetWindowText(edit, "1.5");
+    SendMessage(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(WindowText(edit), "1.51");
+    SendMessage(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+    EXPECT_EQ(WindowText(edit), "1.51") << "half a notch is no step";
+    SendMessage(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    EXPECT_EQ(WindowText(edit), "1.49");
+
+    control.SetEditStyle(0, kEditInteger);
+    control.SetStep(10);
+    SetWindowText(edit, "7");
+    SendMessage(edit, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(WindowText(edit), "8") << "whole steps of 1 in integer style";
+}
+
+TEST_F(EditExTest, TextsSetOrPastedAreNormalised) {
+    control.SetEditStyle(0, kEditNumeric | kEditNotNegative);
+    SetWindowText(edit, "-5");
+    EXPECT_EQ(WindowText(edit), "0.00");
+    SendMessage(edit, WM_SETTEXT, 1, reinterpret_cast<LPARAM>("-5"));
+    EXPECT_EQ(WindowText(edit), "-5") << "wParam 1 sets the text as it is";
+
+    Prepare(kEditNumeric, "", 0, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12abc"));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(edit), "12.00");
+    SetWindowText(edit, "");
+    QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(WindowText(edit), "12.00") << "Ctrl+V pastes through WM_PASTE";
+
+    Prepare(kEditNoPunctuation, "", 0, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a.b,c-d_e"));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(edit), "abc-d_e");
+}
+
+TEST_F(EditExTest, StyleDecidesTheSpinAndItsRoom) {
+    EXPECT_FALSE(control.GetSpin());
+    SetWindowText(edit, "3.14159");
+    control.ModifyEditStyle(0, kEditNumeric);
+    const HWND spin = control.GetSpin();
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(WindowText(edit), "3.14") << "switching the spin on normalises the text";
+    RECT client{}, spinRect{};
+    GetClientRect(edit, &client);
+    GetClientRect(spin, &spinRect);
+    EXPECT_EQ(spinRect.right, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(control.GetLayoutRect().right, client.right - spinRect.right);
+    EXPECT_EQ(HIWORD(static_cast<DWORD_PTR>(SendMessage(edit, EM_GETMARGINS, 0, 0))), spinRect.right);
+    control.ModifyEditStyle(kEditNumeric, 0);
+    EXPECT_FALSE(control.GetSpin());
+    EXPECT_FALSE(IsWindow(spin));
+}
+
+TEST_F(EditExTest, ToolTipToolFollowsTheText) {
+    ASSERT_TRUE(control.GetToolTip());
+    EXPECT_EQ(SendMessage(control.GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 0);
+    control.SetToolTipText("Цена заявки");
+    EXPECT_EQ(SendMessage(control.GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    control.SetToolTipText("Цена");
+    EXPECT_EQ(SendMessage(control.GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    control.SetToolTipText("");
+    EXPECT_EQ(SendMessage(control.GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 0);
+    const HWND tip = control.GetToolTip();
+    DestroyWindow(edit);
+    EXPECT_FALSE(IsWindow(tip));
+}
+
+// The owner's answer to WM_KEYDOWN decides whether the edit steps.
+class KeyOwner : public platform::ui::WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message != WM_KEYDOWN) return FALSE;
+        keys.push_back(wParam);
+        result = wParam == VK_UP ? 1 : 0;
+        return TRUE;
+    }
+    std::vector<WPARAM> keys;
+};
+
+TEST_F(EditExTest, GrabberLetsTheOwnerTakeKeysFirst) {
+    control.UnsubclassWindow();
+    KeyOwner owner;
+    ASSERT_TRUE(owner.SubclassWindow(dialog));
+    CMsgGrabber<CEditEx> grabbed;
+    ASSERT_TRUE(grabbed.SubclassWindow(edit));
+    grabbed.SetEditStyle(0, kEditNumeric | kEditInteger);
+    SetWindowText(edit, "5");
+    EXPECT_EQ(SendMessage(edit, WM_KEYDOWN, VK_UP, 0), 1);
+    EXPECT_EQ(WindowText(edit), "5") << "the owner took Up";
+    SendMessage(edit, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(WindowText(edit), "4") << "the edit got Down";
+    EXPECT_EQ(owner.keys, (std::vector<WPARAM>{VK_UP, VK_DOWN}));
+    grabbed.UnsubclassWindow();
+    owner.UnsubclassWindow();
+}
+
+}  // namespace
