@@ -48,22 +48,23 @@ void CRecorder::Append(const char* bytes, int length) {
 
 CTlsContext::CTlsContext(const std::string& certificate, const std::string& key,
                          const std::string& clientAuthority) {
-    m_ctx = SSL_CTX_new(TLS_server_method());
-    if (!m_ctx) throw std::runtime_error("TLS: " + OpenSslErrors());
-    SSL_CTX_set_min_proto_version(m_ctx, TLS1_2_VERSION);
-    if (SSL_CTX_use_certificate_chain_file(m_ctx, certificate.c_str()) != 1)
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
+    if (!ctx) throw std::runtime_error("TLS: " + OpenSslErrors());
+    SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+    if (SSL_CTX_use_certificate_chain_file(ctx.get(), certificate.c_str()) != 1)
         throw std::runtime_error("cannot use the certificate " + certificate + ": " + OpenSslErrors());
-    if (SSL_CTX_use_PrivateKey_file(m_ctx, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(m_ctx) != 1)
+    if (SSL_CTX_use_PrivateKey_file(ctx.get(), key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(ctx.get()) != 1)
         throw std::runtime_error("cannot use the key " + key + ": " + OpenSslErrors());
     if (!clientAuthority.empty()) {
-        if (SSL_CTX_load_verify_locations(m_ctx, clientAuthority.c_str(), nullptr) != 1)
+        if (SSL_CTX_load_verify_locations(ctx.get(), clientAuthority.c_str(), nullptr) != 1)
             throw std::runtime_error("cannot use the client authority " + clientAuthority + ": " +
                                      OpenSslErrors());
         // Asked for, not required: a password login over TLS needs no client certificate.
-        SSL_CTX_set_client_CA_list(m_ctx, SSL_load_client_CA_file(clientAuthority.c_str()));
-        SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
+        SSL_CTX_set_client_CA_list(ctx.get(), SSL_load_client_CA_file(clientAuthority.c_str()));
+        SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
     }
+    m_ctx = ctx.release();
 }
 
 CTlsContext::~CTlsContext() { SSL_CTX_free(m_ctx); }

@@ -5,6 +5,7 @@
 #include "QvSSLPro/QvSSLPro.h"
 
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -282,9 +283,14 @@ QVSSL_API std::uint32_t QvSSLOpenSSLContext(const char* container) {
 }
 
 QVSSL_API int QvSSLCloseSSLContext(std::uint32_t context) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    // Sessions keep their own reference on the OpenSSL context.
-    if (g_contexts.erase(context) == 0) return Fail(QVSSL_E_HANDLE);
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        // Sessions keep their own reference on the OpenSSL context.
+        if (g_contexts.erase(context) == 0) return Fail(QVSSL_E_HANDLE);
+    }
+    // A connection closes its context last, just before its thread ends: OpenSSL's state of the thread
+    // goes now rather than in the thread's exit, which may come after the program has ended.
+    OPENSSL_thread_stop();
     Succeed();
     return 0;
 }

@@ -234,6 +234,11 @@ TEST(Simulator, RefusesBadArgumentsWithoutListening) {
         {"--scenario", dir.path().string()},
         {"--port", "70000"},
         {"--host", "no-such-host.invalid"},
+        {"--tls-cert", dir.file("bad.txt")},
+        {"--withhold-tls", "--verbose"},
+        {"--tls-cert", dir.file("bad.txt"), "--tls-key", dir.file("bad.txt")},
+        {"--tls-cert", dir.file("none.pem"), "--tls-key", dir.file("none.pem"), "--stall-tls",
+         "--withhold-tls"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> command = args;

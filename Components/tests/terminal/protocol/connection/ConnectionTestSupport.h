@@ -69,6 +69,8 @@ struct SCertificates {
     std::string authority;
     std::string serverCertificate;
     std::string serverKey;
+    std::string clientCertificate;
+    std::string clientKey;  // encrypted with "keypass"
     // Key files as the SSL library reads them.
     std::string trustOnly;   // the authority alone: no client certificate
     std::string withClient;  // the authority, the client's certificate and its encrypted key
@@ -113,6 +115,8 @@ private:
         c.authority = f + "ca.pem";
         c.serverCertificate = f + "server.pem";
         c.serverKey = f + "server.key";
+        c.clientCertificate = f + "client.pem";
+        c.clientKey = f + "client.key";
         c.trustOnly = f + "trust.pem";
         c.withClient = f + "with-client.pem";
         c.otherTrust = f + "other-trust.pem";
