@@ -110,4 +110,34 @@ TEST_F(BaseConnection, WrapsRequestsInTheEnvelopeAndRefusesProviderOutputThatIsN
     EXPECT_EQ(sent, encrypted + plain);
 }
 
+TEST_F(BaseConnection, SendsWhatTheSecurityContextEncryptedAndRefusesOutputThatIsNoField) {
+    ASSERT_NE(sim.Port(), 0);
+    QvController::CBaseConnection connection(owner);
+    Start(connection, 0);
+    const std::string request = Wire("|2^ORDERS`1`x|");
+    const std::string provider = std::string(TEST_PROVIDERS) + "/QvSecTest12.dll";
+
+    // The provider's self-test passes, but what it makes of a request holds a separator byte.
+    QvController::CBaseSecurity spoilt(provider.c_str(), "output=separator", "trader", "server");
+    owner.context = &spoilt;
+    EXPECT_FALSE(connection.SendEnvelope(request));
+    EXPECT_EQ(owner.logged, Items{});
+
+    QvController::CBaseSecurity security(provider.c_str(), "", "trader", "server");
+    owner.context = &security;
+    ASSERT_TRUE(connection.SendEnvelope(request));
+    const std::string head = Wire("|500^qv`trader.trader.qv`1^3^");
+    const std::string received = Received(files.file("received"), head);
+    const auto start = received.find(head);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(received.find(Wire("|500"), start + 1), std::string::npos) << "one envelope went out";
+    // What went out is the provider's text, which the other side decrypts back to the request.
+    const auto end = received.find('\x1c', start + head.size());
+    const std::string payload = received.substr(start + head.size(), end - start - head.size());
+    std::vector<BYTE> plain;
+    security.Decrypt(payload.data(), static_cast<LONG>(payload.size()), plain, nullptr);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), request.substr(1, request.size() - 2));
+    EXPECT_EQ(owner.logged.size(), 1u);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/SSLLibrary.h"
 #include "terminal/protocol/controller/BaseConnection.h"
+#include "terminal/protocol/controller/BaseSecurity.h"
 #include "terminal/protocol/controller/CommMessage.h"
 
 namespace connection_test {
@@ -207,17 +208,28 @@ public:
         return out;
     }
 
-    // The security context as the connection sees it: when set, EncryptDecrypt gives this payload
-    // (or fails when `encryptFails`) and the signature "sig".
+    // The security context as the connection sees it: a real one when `context` is set; otherwise,
+    // when `security` is set, EncryptDecrypt gives this payload (or fails when `encryptFails`) and the
+    // signature "sig".
+    QvController::CBaseSecurity* context = nullptr;
     bool security = false;
     bool encryptFails = false;
     std::string payload;
     std::vector<std::string> logged;  // the envelopes of LogSentMessage, with " | plain" when given
 
-    bool HasSecurity() override { return security; }
-    bool EncryptDecrypt(const std::string& input, std::string& output, bool,
+    bool HasSecurity() override { return security || context; }
+    bool EncryptDecrypt(const std::string& input, std::string& output, bool encrypt,
                         std::vector<BYTE>* signature) override {
         lastInput = input;
+        if (context) {
+            std::vector<BYTE> bytes;
+            if (encrypt)
+                context->Encrypt(input.data(), static_cast<LONG>(input.size()), bytes, signature);
+            else
+                context->Decrypt(input.data(), static_cast<LONG>(input.size()), bytes, signature);
+            output.assign(bytes.begin(), bytes.end());
+            return true;
+        }
         if (encryptFails) return false;
         output = payload;
         if (signature) *signature = {'s', 'i', 'g'};
