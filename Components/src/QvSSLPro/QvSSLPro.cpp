@@ -361,43 +361,54 @@ QVSSL_API int QvSSLHandshake(std::uint32_t session, char* buffer, int inputLengt
     return SSL_is_init_finished(ssl) ? QVSSL_DONE : QVSSL_CONTINUE;
 }
 
+namespace {
+
+// A write or a read under way: its session, held locked, and the room of the caller's output.
+struct SCall {
+    std::shared_ptr<SSession> session;
+    std::unique_lock<std::mutex> lock;
+    int room = 0;
+};
+
+// The checks a write and a read share: the arguments, the session, its completed handshake. False
+// once the failure is recorded.
+bool Enter(SCall& call, std::uint32_t session, const char* input, int inputLength, char* output,
+           int* outputLength, int minimumRoom) {
+    ERR_clear_error();
+    if (!outputLength || !output || inputLength < 0 || (inputLength > 0 && !input) ||
+        *outputLength < minimumRoom)
+        return Fail(QVSSL_E_ARGUMENT), false;
+    call.room = *outputLength;
+    *outputLength = 0;
+    call.session = FindSession(session);
+    if (!call.session) return Fail(QVSSL_E_HANDLE), false;
+    call.lock = std::unique_lock<std::mutex>(call.session->lock);
+    // Nothing is ever written or read before the server has been checked.
+    if (!SSL_is_init_finished(call.session->ssl.get())) return Fail(QVSSL_E_NOT_READY), false;
+    return true;
+}
+
+}  // namespace
+
 QVSSL_API int QvSSLWrite(std::uint32_t session, const char* input, int inputLength, char* output,
                          int* outputLength) {
-    ERR_clear_error();
-    if (!outputLength || !output || inputLength < 0 || (inputLength > 0 && !input) || *outputLength < 0)
-        return Fail(QVSSL_E_ARGUMENT);
-    const int room = *outputLength;
-    *outputLength = 0;
-    const auto s = FindSession(session);
-    if (!s) return Fail(QVSSL_E_HANDLE);
-    std::lock_guard<std::mutex> lock(s->lock);
-    SSL* ssl = s->ssl.get();
-    // Nothing is ever written before the server has been checked.
-    if (!SSL_is_init_finished(ssl)) return Fail(QVSSL_E_NOT_READY);
-    if (inputLength > 0) {
-        const int written = SSL_write(ssl, input, inputLength);
-        if (written != inputLength) return Fail(QVSSL_E_PROTOCOL, OpenSslErrors());
-    }
-    TakeOutput(*s, output, room, outputLength);
+    SCall call;
+    if (!Enter(call, session, input, inputLength, output, outputLength, 0)) return QVSSL_FAILED;
+    if (inputLength > 0 && SSL_write(call.session->ssl.get(), input, inputLength) != inputLength)
+        return Fail(QVSSL_E_PROTOCOL, OpenSslErrors());
+    TakeOutput(*call.session, output, call.room, outputLength);
     Succeed();
     return *outputLength > 0 ? QVSSL_AGAIN : QVSSL_DONE;
 }
 
 QVSSL_API int QvSSLRead(std::uint32_t session, const char* input, int inputLength, char* output,
                         int* outputLength) {
-    ERR_clear_error();
-    if (!outputLength || !output || inputLength < 0 || (inputLength > 0 && !input) || *outputLength <= 0)
-        return Fail(QVSSL_E_ARGUMENT);
-    const int room = *outputLength;
-    *outputLength = 0;
-    const auto s = FindSession(session);
-    if (!s) return Fail(QVSSL_E_HANDLE);
-    std::lock_guard<std::mutex> lock(s->lock);
-    SSL* ssl = s->ssl.get();
-    if (!SSL_is_init_finished(ssl)) return Fail(QVSSL_E_NOT_READY);
-    if (inputLength > 0 && BIO_write(s->input, input, inputLength) != inputLength)
+    SCall call;
+    if (!Enter(call, session, input, inputLength, output, outputLength, 1)) return QVSSL_FAILED;
+    SSL* ssl = call.session->ssl.get();
+    if (inputLength > 0 && BIO_write(call.session->input, input, inputLength) != inputLength)
         return Fail(QVSSL_E_RESOURCES, OpenSslErrors());
-    const int n = SSL_read(ssl, output, room);
+    const int n = SSL_read(ssl, output, call.room);
     if (n > 0) {
         *outputLength = n;
         Succeed();

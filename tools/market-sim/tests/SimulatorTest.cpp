@@ -25,20 +25,9 @@
 namespace {
 
 using protocol_test::CSimulator;
+using protocol_test::Wire;
 using testing_support::CChildProcess;
 using Clock = std::chrono::steady_clock;
-
-std::string Wire(std::string text) {
-    for (char& c : text) {
-        if (c == '|')
-            c = 0x1C;
-        else if (c == '^')
-            c = 0x1D;
-        else if (c == '`')
-            c = 0x1F;
-    }
-    return text;
-}
 
 // The terminal's side: socket, socket stream without keep-alive, frame reader.
 class CClientSide {

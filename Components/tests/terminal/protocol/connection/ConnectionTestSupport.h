@@ -16,6 +16,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "terminal/protocol/MarketSim.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/SSLLibrary.h"
 #include "terminal/protocol/controller/BaseConnection.h"
@@ -24,43 +25,8 @@
 
 namespace connection_test {
 
-// A frame in the notation of the simulator's scenarios: | FS, ^ GS, ~ RS, ` US.
-inline std::string Notation(const std::string& wire) {
-    std::string out;
-    for (const char c : wire) {
-        switch (c) {
-            case 0x1C:
-                out += '|';
-                break;
-            case 0x1D:
-                out += '^';
-                break;
-            case 0x1E:
-                out += '~';
-                break;
-            case 0x1F:
-                out += '`';
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-inline std::string Wire(std::string notation) {
-    for (char& c : notation) {
-        if (c == '|')
-            c = 0x1C;
-        else if (c == '^')
-            c = 0x1D;
-        else if (c == '~')
-            c = 0x1E;
-        else if (c == '`')
-            c = 0x1F;
-    }
-    return notation;
-}
+using protocol_test::Notation;
+using protocol_test::Wire;
 
 // Made once per test program with openssl, in a folder that lives as long as the program: an
 // authority, the server's certificate (localhost, 127.0.0.1) and key, the client "trader" with its
