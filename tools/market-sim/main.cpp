@@ -64,8 +64,13 @@ int Listen(const std::string& host, int port, std::string* shown) {
     char name[NI_MAXHOST] = "?", service[NI_MAXSERV] = "0";
     ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, name, sizeof name, service, sizeof service,
                   NI_NUMERICHOST | NI_NUMERICSERV);
-    *shown = address.ss_family == AF_INET6 ? "[" + std::string(name) + "]:" + service
-                                           : std::string(name) + ":" + service;
+    // Appended in place: GCC 12 takes a prefix added to a temporary for an overlapping copy.
+    shown->clear();
+    if (address.ss_family == AF_INET6)
+        shown->append("[").append(name).append("]");
+    else
+        shown->append(name);
+    shown->append(":").append(service);
     return fd;
 }
 
