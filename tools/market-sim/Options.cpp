@@ -13,7 +13,9 @@ namespace market_sim {
 
 const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
-    "                  [--scenario FILE] [--ping-interval MS] [--verbose] [--help]\n"
+    "                  [--scenario FILE] [--ping-interval MS] [--greeting CODE]\n"
+    "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
+    "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--verbose] [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
@@ -26,6 +28,16 @@ const char* const kUsage =
     "  --users FILE          users from a file, one NAME:PASSWORD a line, \"#\" starts a comment\n"
     "  --scenario FILE       what to play after the login (see scenarios/example.txt)\n"
     "  --ping-interval MS    ping a client silent for MS milliseconds; a second silence ends it (0: off)\n"
+    "  --greeting CODE       the status that asks for the login: 2004 password (default), 2007 certificate\n"
+    "  --tls-cert FILE       PEM certificate (and chain) of the server: every session starts with the SSL\n"
+    "                        switch 200/2008 and a TLS handshake; all else follows encrypted\n"
+    "  --tls-key FILE        PEM private key of that certificate\n"
+    "  --tls-client-ca FILE  ask for client certificates from this authority; a certificate login is\n"
+    "                        accepted when its text is the common name of the client's certificate\n"
+    "  --withhold-tls        never send the SSL switch: greet in the clear and only listen\n"
+    "  --stall-tls           send the SSL switch, read the client's first handshake bytes, answer nothing\n"
+    "  --handshake-timeout MS  time a client has to complete the handshake (10000)\n"
+    "  --record FILE         append every byte received from clients, as it came off the wire\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
     "\n"
@@ -122,12 +134,37 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
         } else if (arg == "--ping-interval") {
             options.config.pingInterval = ParseCount(arg, value(), INT_MAX, "milliseconds");
+        } else if (arg == "--greeting") {
+            options.config.greeting = ParseCount(arg, value(), 9999, "a status code");
+        } else if (arg == "--tls-cert") {
+            options.config.tlsCertificate = value();
+        } else if (arg == "--tls-key") {
+            options.config.tlsKey = value();
+        } else if (arg == "--tls-client-ca") {
+            options.config.tlsClientAuthority = value();
+        } else if (arg == "--withhold-tls") {
+            options.config.withholdTls = true;
+        } else if (arg == "--stall-tls") {
+            options.config.stallTls = true;
+        } else if (arg == "--handshake-timeout") {
+            options.config.handshakeTimeout = ParseCount(arg, value(), INT_MAX, "milliseconds");
+        } else if (arg == "--record") {
+            options.config.recordFile = value();
+            if (options.config.recordFile.empty()) throw std::runtime_error("--record needs a file");
         } else if (arg == "--verbose") {
             options.config.verbose = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\"");
         }
     }
+    const SConfig& c = options.config;
+    if (c.tlsCertificate.empty() != c.tlsKey.empty())
+        throw std::runtime_error("--tls-cert and --tls-key go together");
+    if (!c.UsesTls() && (!c.tlsClientAuthority.empty() || c.withholdTls || c.stallTls))
+        throw std::runtime_error(
+            "--tls-client-ca, --withhold-tls and --stall-tls need --tls-cert and --tls-key");
+    if (c.withholdTls && c.stallTls)
+        throw std::runtime_error("--withhold-tls and --stall-tls exclude each other");
     return options;
 }
 

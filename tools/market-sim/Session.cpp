@@ -13,6 +13,7 @@
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
+#include "Tls.h"
 
 namespace market_sim {
 namespace {
@@ -28,8 +29,24 @@ std::string StatusFrame(int code, const std::string& detail = {}) {
 
 }  // namespace
 
-CSession::CSession(int handle, const SConfig& config, HANDLE stopEvent)
-    : m_config(config), m_stopEvent(stopEvent) {
+// What a session reads of its socket in the clear, handed on as read and recorded on the way.
+class CRecordedStream : public QvComm2::CInputStream {
+public:
+    CRecordedStream(QvComm2::CInputStream& inner, CRecorder* recorder)
+        : m_inner(inner), m_recorder(recorder) {}
+    int Read(char* buffer, int capacity, HANDLE stopEvent) override {
+        const int n = m_inner.Read(buffer, capacity, stopEvent);
+        if (n > 0 && m_recorder) m_recorder->Append(buffer, n);
+        return n;
+    }
+
+private:
+    QvComm2::CInputStream& m_inner;
+    CRecorder* m_recorder;
+};
+
+CSession::CSession(int handle, const SConfig& config, const CTlsContext* tls, HANDLE stopEvent)
+    : m_config(config), m_tlsContext(tls), m_stopEvent(stopEvent) {
     m_socket.Attach(handle);
 }
 
@@ -41,11 +58,17 @@ void CSession::Log(const char* direction, const std::string& frame) const {
     if (m_config.verbose) std::fprintf(stderr, "%s %s\n", direction, EncodeFrame(frame).c_str());
 }
 
+// With the write lock held.
+bool CSession::SendRaw(const std::string& bytes) {
+    if (m_tls) return m_tls->Write(bytes.data(), static_cast<int>(bytes.size()));
+    return m_socket.Send(bytes.data(), static_cast<int>(bytes.size()), 100) >= 0;
+}
+
 bool CSession::Write(const char* bytes, int length, bool) {
     const std::string frame(bytes, static_cast<std::size_t>(length < 0 ? std::strlen(bytes) : length));
     std::lock_guard<std::mutex> lock(m_writeLock);
     Log("out:", frame);
-    if (!m_compressed) return m_socket.Send(frame.data(), static_cast<int>(frame.size()), 100) >= 0;
+    if (!m_compressed) return SendRaw(frame);
 
     // Each frame is flushed on its own and sent as blocks of a 16-bit big-endian length and the bytes.
     std::string out;
@@ -65,7 +88,7 @@ bool CSession::Write(const char* bytes, int length, bool) {
         blocks += static_cast<char>(n & 0xFF);
         blocks.append(out, i, n);
     }
-    return m_socket.Send(blocks.data(), static_cast<int>(blocks.size()), 100) >= 0;
+    return SendRaw(blocks);
 }
 
 void CSession::SwitchCompressionOn() {
@@ -73,7 +96,7 @@ void CSession::SwitchCompressionOn() {
     if (m_compressed) return;
     const std::string on = StatusFrame(1000);
     Log("out:", on);
-    m_socket.Send(on.data(), static_cast<int>(on.size()), 100);
+    SendRaw(on);
     // Everything after the switch frame is compressed; no frame can slip in between under the lock.
     if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) == Z_OK) m_compressed = true;
 }
@@ -84,11 +107,56 @@ void CSession::Close() {
 }
 
 void CSession::Run() {
+    if (!m_config.recordFile.empty()) {
+        try {
+            m_recorder = std::make_unique<CRecorder>(m_config.recordFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "market-sim: %s\n", e.what());
+        }
+    }
+    QvComm2::CTcpInputStream tcp(m_socket, nullptr, m_config.pingInterval, this);
+    if (!m_tlsContext || m_config.withholdTls) {
+        CRecordedStream plain(tcp, m_recorder.get());
+        Serve(plain);
+        return;
+    }
+    const std::string on = StatusFrame(2008);
+    Write(on.data(), static_cast<int>(on.size()), true);
+    if (m_config.stallTls) {
+        QvComm2::CTcpInputStream quiet(m_socket, nullptr, 0, nullptr);
+        CRecordedStream stalled(quiet, m_recorder.get());
+        Stall(stalled);
+        return;
+    }
+    CTlsSession tls(*m_tlsContext, m_socket, tcp, m_recorder.get());
+    std::string error;
+    if (!tls.Handshake(m_config.handshakeTimeout, m_stopEvent, error)) {
+        if (m_config.verbose) std::fprintf(stderr, "handshake failed: %s\n", error.c_str());
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_writeLock);
+        m_tls = &tls;
+    }
+    Serve(tls);
+    std::lock_guard<std::mutex> lock(m_writeLock);
+    m_tls = nullptr;
+}
+
+// Takes what comes and answers nothing, until the client leaves or the simulator stops.
+void CSession::Stall(QvComm2::CInputStream& raw) {
+    char buffer[4096];
+    try {
+        while (!m_closing) raw.Read(buffer, sizeof buffer, m_stopEvent);
+    } catch (const Win32::CException&) {
+    }
+}
+
+void CSession::Serve(QvComm2::CInputStream& input) {
     std::thread scenario;
-    const std::string greeting = StatusFrame(2004);
+    const std::string greeting = StatusFrame(m_config.greeting);
     Write(greeting.data(), static_cast<int>(greeting.size()), true);
 
-    QvComm2::CTcpInputStream input(m_socket, nullptr, m_config.pingInterval, this);
     QvComm2::CMessageReader reader(input, nullptr, nullptr, nullptr);
     try {
         while (!m_closing) {
@@ -142,12 +210,19 @@ void CSession::Handle(QvComm2::CMessage& message) {
 }
 
 void CSession::Login(QvComm2::CMessage& message) {
-    // FS "100" GS "1" US user US password FS
-    const std::string user = message.GetFieldText(2);
-    const std::string password = message.GetFieldText(3);
-    const auto found = m_config.users.find(user);
-    const bool accepted =
-        m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+    bool accepted;
+    if (message.GetFieldCount() == 3) {
+        // FS "100" GS "1" US certificate text FS: the text must name the certificate the client
+        // showed in the handshake.
+        const std::string name = m_tls ? m_tls->PeerCommonName() : std::string();
+        accepted = !name.empty() && name == message.GetFieldText(2);
+    } else {
+        // FS "100" GS "1" US user US password FS
+        const std::string user = message.GetFieldText(2);
+        const std::string password = message.GetFieldText(3);
+        const auto found = m_config.users.find(user);
+        accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+    }
     const std::string answer = StatusFrame(accepted ? 1 : 2);
     Write(answer.data(), static_cast<int>(answer.size()), true);
     if (accepted) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class CMessage;
 
 namespace market_sim {
 
+class CTlsContext;
+class CTlsSession;
+class CRecorder;
+
 struct SConfig {
     // Name to password. Empty: every login is accepted.
     std::map<std::string, std::string> users;
@@ -27,13 +32,33 @@ struct SConfig {
     // the session. 0: no pings of its own.
     int pingInterval = 0;
     bool verbose = false;
+    // The status that asks for the login: 2004 the password, 2007 the certificate login.
+    int greeting = 2004;
+
+    // With a certificate and key every session starts with the SSL switch 200/2008 and the TLS
+    // handshake; the greeting and all else follow encrypted.
+    std::string tlsCertificate;
+    std::string tlsKey;
+    // Client certificates are asked for and checked against it; a certificate login is accepted
+    // when its text is the common name of the client's certificate.
+    std::string tlsClientAuthority;
+    // TLS is configured but the switch never comes: the session greets in the clear.
+    bool withholdTls = false;
+    // The switch comes, the client's first handshake bytes are read, and nothing answers them.
+    bool stallTls = false;
+    // Milliseconds the client has to complete the handshake.
+    int handshakeTimeout = 10000;
+    // Every byte taken from clients' sockets is appended to this file.
+    std::string recordFile;
+
+    bool UsesTls() const { return !tlsCertificate.empty(); }
 };
 
 // One client connection: greets, answers the login, pings and the compression request, and plays
 // the scenario once the login is accepted.
 class CSession : public QvComm2::IWriter {
 public:
-    CSession(int handle, const SConfig& config, HANDLE stopEvent);
+    CSession(int handle, const SConfig& config, const CTlsContext* tls, HANDLE stopEvent);
     ~CSession() override;
     CSession(const CSession&) = delete;
     CSession& operator=(const CSession&) = delete;
@@ -44,6 +69,9 @@ public:
     bool Write(const char* bytes, int length, bool dump) override;
 
 private:
+    void Serve(QvComm2::CInputStream& input);
+    bool SendRaw(const std::string& bytes);
+    void Stall(QvComm2::CInputStream& raw);
     void Handle(QvComm2::CMessage& message);
     void Login(QvComm2::CMessage& message);
     void SwitchCompressionOn();
@@ -54,6 +82,10 @@ private:
 
     QvComm2::CSocket m_socket;
     const SConfig& m_config;
+    const CTlsContext* m_tlsContext;
+    std::unique_ptr<CRecorder> m_recorder;
+    // Set once the handshake has completed; every write goes through it from then on.
+    CTlsSession* m_tls = nullptr;
     HANDLE m_stopEvent;
     std::mutex m_writeLock;
     bool m_compressed = false;

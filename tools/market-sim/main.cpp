@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 
 #include "Options.h"
 #include "Session.h"
+#include "Tls.h"
 #include "terminal/foundation/Sync.h"
 
 namespace {
@@ -62,8 +64,13 @@ int Listen(const std::string& host, int port, std::string* shown) {
     char name[NI_MAXHOST] = "?", service[NI_MAXSERV] = "0";
     ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, name, sizeof name, service, sizeof service,
                   NI_NUMERICHOST | NI_NUMERICSERV);
-    *shown = address.ss_family == AF_INET6 ? "[" + std::string(name) + "]:" + service
-                                           : std::string(name) + ":" + service;
+    // Appended in place: GCC 12 takes a prefix added to a temporary for an overlapping copy.
+    shown->clear();
+    if (address.ss_family == AF_INET6)
+        shown->append("[").append(name).append("]");
+    else
+        shown->append(name);
+    shown->append(":").append(service);
     return fd;
 }
 
@@ -71,6 +78,7 @@ int Listen(const std::string& host, int port, std::string* shown) {
 
 int main(int argc, char** argv) {
     market_sim::SOptions options;
+    std::unique_ptr<market_sim::CTlsContext> tls;
     int listener = -1;
     try {
         options = market_sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -78,6 +86,9 @@ int main(int argc, char** argv) {
             std::fputs(market_sim::kUsage, stdout);
             return 0;
         }
+        if (options.config.UsesTls())
+            tls = std::make_unique<market_sim::CTlsContext>(
+                options.config.tlsCertificate, options.config.tlsKey, options.config.tlsClientAuthority);
         std::string shown;
         listener = Listen(options.host, options.port, &shown);
         std::printf("market-sim listening on %s\n", shown.c_str());
@@ -116,8 +127,8 @@ int main(int argc, char** argv) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         SRunning& running = sessions.emplace_back();
-        running.thread = std::thread([client, &config, &stop, &running] {
-            market_sim::CSession session(client, config, stop.GetHandle());
+        running.thread = std::thread([client, &config, &tls, &stop, &running] {
+            market_sim::CSession session(client, config, tls.get(), stop.GetHandle());
             session.Run();
             running.done = true;
         });

@@ -16,6 +16,7 @@
 #include "common/ChildProcess.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "terminal/protocol/MarketSim.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -23,43 +24,10 @@
 
 namespace {
 
+using protocol_test::CSimulator;
+using protocol_test::Wire;
 using testing_support::CChildProcess;
 using Clock = std::chrono::steady_clock;
-
-std::string Wire(std::string text) {
-    for (char& c : text) {
-        if (c == '|')
-            c = 0x1C;
-        else if (c == '^')
-            c = 0x1D;
-        else if (c == '`')
-            c = 0x1F;
-    }
-    return text;
-}
-
-class CSimulator {
-public:
-    explicit CSimulator(std::vector<std::string> args) {
-        args.insert(args.begin(), MARKET_SIM_PROGRAM);
-        m_process = std::make_unique<CChildProcess>(args);
-        const std::string line = m_process->ReadLine();
-        const std::string prefix = "market-sim listening on ";
-        const auto colon = line.rfind(':');
-        if (line.rfind(prefix, 0) == 0 && colon != std::string::npos) {
-            m_address = line.substr(prefix.size(), colon - prefix.size());
-            m_port = std::stoi(line.substr(colon + 1));
-        }
-    }
-    int Port() const { return m_port; }
-    const std::string& Address() const { return m_address; }
-    CChildProcess& Process() { return *m_process; }
-
-private:
-    std::unique_ptr<CChildProcess> m_process;
-    std::string m_address;
-    int m_port = 0;
-};
 
 // The terminal's side: socket, socket stream without keep-alive, frame reader.
 class CClientSide {
@@ -255,6 +223,11 @@ TEST(Simulator, RefusesBadArgumentsWithoutListening) {
         {"--scenario", dir.path().string()},
         {"--port", "70000"},
         {"--host", "no-such-host.invalid"},
+        {"--tls-cert", dir.file("bad.txt")},
+        {"--withhold-tls", "--verbose"},
+        {"--tls-cert", dir.file("bad.txt"), "--tls-key", dir.file("bad.txt")},
+        {"--tls-cert", dir.file("none.pem"), "--tls-key", dir.file("none.pem"), "--stall-tls",
+         "--withhold-tls"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> command = args;

@@ -1,5 +1,7 @@
 #include "terminal/foundation/LogFile.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +26,6 @@ std::string DateStamp(const SYSTEMTIME& t) {
     return text;
 }
 
-HANDLE OpenLog(const std::string& path, DWORD disposition) {
-    return ::CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 bool Exists(const std::string& path) { return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -37,8 +34,18 @@ CLogFile::Clock CLogFile::SetClock(Clock clock) { return g_clock.exchange(clock 
 
 void CLogFile::Now(SYSTEMTIME* time) { g_clock.load()(time); }
 
-CLogFile::CLogFile(const char* name, bool flush, const char* folder, int sizeLimit, const SLogHeader* header)
-    : m_flush(flush), m_sizeLimit(sizeLimit) {
+HANDLE CLogFile::Open(DWORD disposition) const {
+    HANDLE file = ::CreateFile(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Before the first byte goes in; the last error of the open stays as it was.
+    if (m_ownerOnly && file != INVALID_HANDLE_VALUE)
+        ::fchmod(platform::DescriptorOf(file), S_IRUSR | S_IWUSR);
+    return file;
+}
+
+CLogFile::CLogFile(const char* name, bool flush, const char* folder, int sizeLimit, const SLogHeader* header,
+                   bool ownerOnly)
+    : m_flush(flush), m_sizeLimit(sizeLimit), m_ownerOnly(ownerOnly) {
     if (!name) return;
     if (header) m_header = std::make_unique<SLogHeader>(*header);
     m_version = GetFileVersionString(nullptr);
@@ -48,7 +55,7 @@ CLogFile::CLogFile(const char* name, bool flush, const char* folder, int sizeLim
     if (!dir.empty() && dir.back() != platform::kPathSeparator) dir += platform::kPathSeparator;
     m_path = dir + m_name + ".log";
 
-    m_file = OpenLog(m_path, OPEN_ALWAYS);
+    m_file = Open(OPEN_ALWAYS);
     if (m_file == INVALID_HANDLE_VALUE) return;
     const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
     Now(&m_opened);
@@ -106,7 +113,7 @@ bool CLogFile::StartNewFile(const SYSTEMTIME& archiveDate) {
     if (Exists(archive)) ::DeleteFile(archive.c_str());
     const bool moved = !Exists(archive) && ::MoveFile(m_path.c_str(), archive.c_str());
 
-    m_file = OpenLog(m_path, moved ? CREATE_ALWAYS : OPEN_ALWAYS);
+    m_file = Open(moved ? CREATE_ALWAYS : OPEN_ALWAYS);
     if (m_file == INVALID_HANDLE_VALUE) return false;
     Now(&m_opened);
     if (moved) {
@@ -150,7 +157,7 @@ void CLogFile::Write(const char* prefix, const char* message, DWORD length) {
         if (m_empty) {
             ::CloseHandle(m_file);
             ::DeleteFile(m_path.c_str());
-            m_file = OpenLog(m_path, CREATE_ALWAYS);
+            m_file = Open(CREATE_ALWAYS);
             if (m_file != INVALID_HANDLE_VALUE) {
                 WriteHeader();
                 Now(&m_opened);

@@ -20,8 +20,10 @@ struct SLogHeader {
 class CLogFile {
 public:
     // `name` none: the log stays closed and ignores every write. `folder` none: the program's folder.
-    // `sizeLimit` 0: no limit. `header` none: no header at all.
-    CLogFile(const char* name, bool flush, const char* folder, int sizeLimit, const SLogHeader* header);
+    // `sizeLimit` 0: no limit. `header` none: no header at all. `ownerOnly`: every file of the log,
+    // the archives too, is readable and writable by its owner alone.
+    CLogFile(const char* name, bool flush, const char* folder, int sizeLimit, const SLogHeader* header,
+             bool ownerOnly = false);
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
@@ -47,6 +49,7 @@ private:
     std::string Folder() const;
     static int NextArchiveNumber(const std::string& folder, const std::string& name, const SYSTEMTIME& date);
     static void Now(SYSTEMTIME* time);
+    HANDLE Open(DWORD disposition) const;
 
     HANDLE m_file = INVALID_HANDLE_VALUE;
     CCriticalSection m_lock;
@@ -56,6 +59,7 @@ private:
     std::string m_name;
     SYSTEMTIME m_opened{};
     int m_sizeLimit;
+    bool m_ownerOnly;
     std::unique_ptr<SLogHeader> m_header;
     std::string m_version;
 };

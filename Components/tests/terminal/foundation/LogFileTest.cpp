@@ -128,6 +128,18 @@ TEST_F(LogFileTest, SizeLimitArchivesUnderTodayAfterTheHighestNumber) {
     EXPECT_EQ(ReadAll(m_dir.file("big.log")), "\r\n\r\n" + Head(g_now) + " Y next");
 }
 
+TEST_F(LogFileTest, AnOwnerOnlyLogKeepsItsFilesFromOthersAcrossArchiving) {
+    // Even a file that was there before, readable by others, is closed to them once the log opens it.
+    WriteAll(m_dir.file("private.log"), "");
+    std::filesystem::permissions(m_dir.file("private.log"), std::filesystem::perms(0644));
+    CLogFile log("private", false, m_dir.folder().c_str(), 100, nullptr, true);
+    log.Write("X", std::string(120, 'a').c_str());
+    log.Write("Y", "next");
+    for (const std::string& name : {std::string("private.log"), "private." + Stamp(g_now) + ".1.log"})
+        EXPECT_EQ(std::filesystem::status(m_dir.file(name)).permissions(), std::filesystem::perms(0600))
+            << name;
+}
+
 TEST_F(LogFileTest, EmptyLogAfterMidnightIsRecreatedWithoutArchive) {
     CLogFile log("empty", false, m_dir.folder().c_str(), 0, nullptr);
     AddDays(1);

@@ -3,50 +3,24 @@
 // A proxy that cannot be started fails its test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/ChildProcess.h"
 #include "common/TempDir.h"
 #include "terminal/protocol/LoopbackPeer.h"
+#include "terminal/protocol/RealProxies.h"
 #include "terminal/protocol/comm/Socket.h"
 
 namespace {
 
 using protocol_test::CLoopbackPeer;
+using protocol_test::CProxyProcess;
 using protocol_test::ReadBytes;
 using protocol_test::WriteBytes;
 using QvComm2::CProxySettings;
 using QvComm2::CSocket;
-
-// One proxy process of this test, ready once it accepts connections on its port.
-class CProxyProcess {
-public:
-    CProxyProcess(const std::string& program, std::vector<std::string> args, int port) {
-        args.insert(args.begin(), program);
-        m_process = std::make_unique<testing_support::CChildProcess>(args);
-        m_error = m_process->Error();
-        for (int i = 0; i < 100 && m_error.empty(); ++i) {
-            CSocket probe;
-            probe.Create();
-            probe.SetTimeout(200);
-            if (probe.Connect("127.0.0.1", port) == 0) return;
-            if (!m_process->Running()) m_error = program + " exited at start";
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (m_error.empty()) m_error = program + " does not listen on its port";
-    }
-    const std::string& Error() const { return m_error; }
-
-private:
-    std::unique_ptr<testing_support::CChildProcess> m_process;
-    std::string m_error;
-};
 
 // Through the proxy to a peer that echoes five bytes back: true when the bytes came back.
 bool EchoThrough(const CProxySettings& proxy, const char* target) {
@@ -81,26 +55,8 @@ CProxySettings Settings(int type, int port, bool authenticate, const char* passw
 TEST(RealProxies, DanteCarriesSocks4AndSocks5) {
     testing_support::TempDir dir;
     const int port = protocol_test::FreePort();
-    std::string config = "logoutput: " + dir.file("danted.log") + "\n";
-    config += "internal: 127.0.0.1 port = " + std::to_string(port) + "\n";
-    config += R"(external: 127.0.0.1
-clientmethod: none
-socksmethod: none
-)";
-    if (::geteuid() == 0) config += "user.privileged: root\nuser.unprivileged: nobody\n";
-    config += R"(client pass {
-    from: 127.0.0.0/8 to: 0.0.0.0/0
-}
-socks pass {
-    from: 127.0.0.0/8 to: 0.0.0.0/0
-    command: connect
-    protocol: tcp
-}
-)";
-    testing_support::WriteAll(dir.file("danted.conf"), config);
-    CProxyProcess dante("danted", {"-f", dir.file("danted.conf"), "-p", dir.file("danted.pid"), "-N", "1"},
-                        port);
-    ASSERT_EQ(dante.Error(), "") << testing_support::ReadAll(dir.file("danted.log"));
+    const auto dante = protocol_test::StartDante(dir, port);
+    ASSERT_EQ(dante->Error(), "") << testing_support::ReadAll(dir.file("danted.log"));
 
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::Socks4, port, false), "127.0.0.1"));
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::Socks5, port, false), "127.0.0.1"));
@@ -123,12 +79,8 @@ TEST(RealProxies, MicrosocksChecksUserAndPassword) {
 TEST(RealProxies, TinyproxyOpensAConnectTunnelWithBasicAuthorisation) {
     testing_support::TempDir dir;
     const int port = protocol_test::FreePort();
-    testing_support::WriteAll(dir.file("tinyproxy.conf"),
-                              "Port " + std::to_string(port) +
-                                  "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                                  "Allow 127.0.0.1\nBasicAuth trader s3cret\nLogLevel Critical\n");
-    CProxyProcess http("tinyproxy", {"-d", "-c", dir.file("tinyproxy.conf")}, port);
-    ASSERT_EQ(http.Error(), "");
+    const auto http = protocol_test::StartTinyproxy(dir, port);
+    ASSERT_EQ(http->Error(), "");
     EXPECT_TRUE(EchoThrough(Settings(CProxySettings::HttpConnect, port, true), "127.0.0.1"));
     EXPECT_FALSE(EchoThrough(Settings(CProxySettings::HttpConnect, port, false), "127.0.0.1"));
     EXPECT_FALSE(EchoThrough(Settings(CProxySettings::HttpConnect, port, true, "wrong"), "127.0.0.1"));
