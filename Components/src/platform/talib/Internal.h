@@ -2,6 +2,7 @@
 // What the library's sources share: the settings snapshot a computation runs with, the argument checks
 // of the direct functions, and the moving averages that composite functions build on.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/talib/Defs.h"
@@ -75,6 +76,14 @@ TA_RetCode Mama(const Settings& s, int startIdx, int endIdx, const double* in, d
                 double slowLimit, int* beg, int* nb, double* mama, double* fama);
 // Population variance over the period.
 TA_RetCode Variance(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out);
+
+// The largest of the bar's range and its distances from the close before.
+inline double TrueRange(const double* high, const double* low, const double* close, int bar) {
+    const double previous = close[bar - 1];
+    double range = high[bar] - low[bar];
+    range = std::max(range, std::fabs(previous - high[bar]));
+    return std::max(range, std::fabs(previous - low[bar]));
+}
 
 inline double PeriodToK(int period) { return 2.0 / (static_cast<double>(period) + 1.0); }
 
@@ -153,6 +162,18 @@ TA_RetCode WindowSums(int startIdx, int endIdx, const double* in, int period, in
     *beg = startIdx;
     *nb = n;
     return TA_SUCCESS;
+}
+
+// The checks of a function of high, low and close with one period, then its core.
+template <typename Core>
+TA_RetCode HlcWithPeriod(int startIdx, int endIdx, const double* high, const double* low, const double* close,
+                         int period, int defaultPeriod, int minPeriod, int* beg, int* nb, double* out,
+                         Core core) {
+    if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
+    if (!AllSet(high, low, close, out, beg, nb) ||
+        !IntegerOption(period, defaultPeriod, minPeriod, kMaxPeriod))
+        return TA_BAD_PARAM;
+    return core(startIdx, endIdx, high, low, close, period, beg, nb, out);
 }
 
 // The look-back of such a function: -1 for a period out of range.
