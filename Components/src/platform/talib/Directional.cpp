@@ -92,15 +92,16 @@ int WriteFrom(Movement& m, int startIdx, int endIdx, double* out, Value value) {
 
 enum class Side { Plus, Minus };
 
-int MovementLookback(const Settings& s, int period, TA_FuncUnstId id) {
-    return period > 1 ? period - 1 + s.Unstable(id) : 1;
+template <TA_FuncUnstId kId>
+int MovementLookback(const Settings& s, int period) {
+    return period > 1 ? period - 1 + s.Unstable(kId) : 1;
 }
 
 template <Side kSide>
 TA_RetCode DirectionalMovement(const Settings& s, int startIdx, int endIdx, const double* high,
                                const double* low, int period, int* beg, int* nb, double* out) {
     constexpr TA_FuncUnstId kId = kSide == Side::Plus ? TA_FUNC_UNST_PLUS_DM : TA_FUNC_UNST_MINUS_DM;
-    const int lookback = MovementLookback(s, period, kId);
+    const int lookback = MovementLookback<kId>(s, period);
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     int n = 0;
     if (period == 1) {
@@ -118,8 +119,9 @@ TA_RetCode DirectionalMovement(const Settings& s, int startIdx, int endIdx, cons
     return TA_SUCCESS;
 }
 
-int IndicatorLookback(const Settings& s, int period, TA_FuncUnstId id) {
-    return period > 1 ? period + s.Unstable(id) : 1;
+template <TA_FuncUnstId kId>
+int IndicatorLookback(const Settings& s, int period) {
+    return period > 1 ? period + s.Unstable(kId) : 1;
 }
 
 // The movement as a percentage of the true range. One bar's movement over its own range for a period of
@@ -129,7 +131,7 @@ TA_RetCode DirectionalIndicator(const Settings& s, int startIdx, int endIdx, con
                                 const double* low, const double* close, int period, int* beg, int* nb,
                                 double* out) {
     constexpr TA_FuncUnstId kId = kSide == Side::Plus ? TA_FUNC_UNST_PLUS_DI : TA_FUNC_UNST_MINUS_DI;
-    const int lookback = IndicatorLookback(s, period, kId);
+    const int lookback = IndicatorLookback<kId>(s, period);
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     int n = 0;
     if (period == 1) {
@@ -205,14 +207,17 @@ using namespace talib;
 
 namespace {
 
-int AtrLookback(const Settings& s, int period, TA_FuncUnstId id) { return period + s.Unstable(id); }
+template <TA_FuncUnstId kId>
+int AtrLookback(const Settings& s, int period) {
+    return period + s.Unstable(kId);
+}
 
 // The first value is the plain average of the first period of true ranges, the later ones Wilder's.
 // NATR gives each as a percentage of the bar's close.
 template <bool kNormalized>
 TA_RetCode Atr(const Settings& s, int startIdx, int endIdx, const double* high, const double* low,
                const double* close, int period, int* beg, int* nb, double* out) {
-    const int lookback = AtrLookback(s, period, kNormalized ? TA_FUNC_UNST_NATR : TA_FUNC_UNST_ATR);
+    const int lookback = AtrLookback < kNormalized ? TA_FUNC_UNST_NATR : TA_FUNC_UNST_ATR > (s, period);
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     const auto write = [&](double value, int bar) {
         if (!kNormalized) return value;
@@ -278,97 +283,37 @@ TA_RetCode TA_TRANGE(int startIdx, int endIdx, const double inHigh[], const doub
     return TA_SUCCESS;
 }
 
-int TA_ATR_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1,
-                            [](const Settings& s, int p) { return AtrLookback(s, p, TA_FUNC_UNST_ATR); });
-}
+// A function of high, low and close with a period of 14 by default, and its look-back.
+#define TA_DEFINE_HLC(NAME, MIN_PERIOD, LOOKBACK, CORE)                                                  \
+    int TA_##NAME##_Lookback(int optInTimePeriod) {                                                      \
+        return SettingsLookback(optInTimePeriod, MIN_PERIOD, LOOKBACK);                                  \
+    }                                                                                                    \
+    TA_RetCode TA_##NAME(int startIdx, int endIdx, const double inHigh[], const double inLow[],          \
+                         const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement, \
+                         double outReal[]) {                                                             \
+        return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, MIN_PERIOD,  \
+                             outBegIdx, outNBElement, outReal, WithSettings<CORE>);                      \
+    }
+TA_DEFINE_HLC(ATR, 1, AtrLookback<TA_FUNC_UNST_ATR>, Atr<false>)
+TA_DEFINE_HLC(NATR, 1, AtrLookback<TA_FUNC_UNST_NATR>, Atr<true>)
+TA_DEFINE_HLC(PLUS_DI, 1, IndicatorLookback<TA_FUNC_UNST_PLUS_DI>, DirectionalIndicator<Side::Plus>)
+TA_DEFINE_HLC(MINUS_DI, 1, IndicatorLookback<TA_FUNC_UNST_MINUS_DI>, DirectionalIndicator<Side::Minus>)
+TA_DEFINE_HLC(DX, 2, DxLookback, Dx)
+TA_DEFINE_HLC(ADX, 2, AdxLookback, Adx)
+#undef TA_DEFINE_HLC
 
-TA_RetCode TA_ATR(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                  const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                  double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 1, outBegIdx,
-                         outNBElement, outReal, WithSettings<Atr<false>>);
-}
-
-int TA_NATR_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1,
-                            [](const Settings& s, int p) { return AtrLookback(s, p, TA_FUNC_UNST_NATR); });
-}
-
-TA_RetCode TA_NATR(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                   const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                   double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 1, outBegIdx,
-                         outNBElement, outReal, WithSettings<Atr<true>>);
-}
-
-int TA_PLUS_DM_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1, [](const Settings& s, int p) {
-        return MovementLookback(s, p, TA_FUNC_UNST_PLUS_DM);
-    });
-}
-
-TA_RetCode TA_PLUS_DM(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                      int optInTimePeriod, int* outBegIdx, int* outNBElement, double outReal[]) {
-    return HlWithPeriod(startIdx, endIdx, inHigh, inLow, optInTimePeriod, outBegIdx, outNBElement, outReal,
-                        DirectionalMovement<Side::Plus>);
-}
-
-int TA_MINUS_DM_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1, [](const Settings& s, int p) {
-        return MovementLookback(s, p, TA_FUNC_UNST_MINUS_DM);
-    });
-}
-
-TA_RetCode TA_MINUS_DM(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                       int optInTimePeriod, int* outBegIdx, int* outNBElement, double outReal[]) {
-    return HlWithPeriod(startIdx, endIdx, inHigh, inLow, optInTimePeriod, outBegIdx, outNBElement, outReal,
-                        DirectionalMovement<Side::Minus>);
-}
-
-int TA_PLUS_DI_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1, [](const Settings& s, int p) {
-        return IndicatorLookback(s, p, TA_FUNC_UNST_PLUS_DI);
-    });
-}
-
-TA_RetCode TA_PLUS_DI(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                      const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                      double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 1, outBegIdx,
-                         outNBElement, outReal, WithSettings<DirectionalIndicator<Side::Plus>>);
-}
-
-int TA_MINUS_DI_Lookback(int optInTimePeriod) {
-    return SettingsLookback(optInTimePeriod, 1, [](const Settings& s, int p) {
-        return IndicatorLookback(s, p, TA_FUNC_UNST_MINUS_DI);
-    });
-}
-
-TA_RetCode TA_MINUS_DI(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                       const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                       double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 1, outBegIdx,
-                         outNBElement, outReal, WithSettings<DirectionalIndicator<Side::Minus>>);
-}
-
-int TA_DX_Lookback(int optInTimePeriod) { return SettingsLookback(optInTimePeriod, 2, DxLookback); }
-
-TA_RetCode TA_DX(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                 const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                 double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 2, outBegIdx,
-                         outNBElement, outReal, WithSettings<Dx>);
-}
-
-int TA_ADX_Lookback(int optInTimePeriod) { return SettingsLookback(optInTimePeriod, 2, AdxLookback); }
-
-TA_RetCode TA_ADX(int startIdx, int endIdx, const double inHigh[], const double inLow[],
-                  const double inClose[], int optInTimePeriod, int* outBegIdx, int* outNBElement,
-                  double outReal[]) {
-    return HlcWithPeriod(startIdx, endIdx, inHigh, inLow, inClose, optInTimePeriod, 14, 2, outBegIdx,
-                         outNBElement, outReal, WithSettings<Adx>);
-}
+#define TA_DEFINE_MOVEMENT(NAME, SIDE)                                                                 \
+    int TA_##NAME##_Lookback(int optInTimePeriod) {                                                    \
+        return SettingsLookback(optInTimePeriod, 1, MovementLookback<TA_FUNC_UNST_##NAME>);            \
+    }                                                                                                  \
+    TA_RetCode TA_##NAME(int startIdx, int endIdx, const double inHigh[], const double inLow[],        \
+                         int optInTimePeriod, int* outBegIdx, int* outNBElement, double outReal[]) {   \
+        return HlWithPeriod(startIdx, endIdx, inHigh, inLow, optInTimePeriod, outBegIdx, outNBElement, \
+                            outReal, DirectionalMovement<SIDE>);                                       \
+    }
+TA_DEFINE_MOVEMENT(PLUS_DM, Side::Plus)
+TA_DEFINE_MOVEMENT(MINUS_DM, Side::Minus)
+#undef TA_DEFINE_MOVEMENT
 
 int TA_ADXR_Lookback(int optInTimePeriod) { return SettingsLookback(optInTimePeriod, 2, AdxrLookback); }
 

@@ -11,10 +11,10 @@
 // TA_BAD_PARAM. An optional input of TA_INTEGER_DEFAULT or TA_REAL_DEFAULT takes its default.
 // A look-back function answers -1 for an optional input out of range.
 //
-// Unstable-period functions: EMA, KAMA, T3, MAMA, HT_TRENDLINE and the other HT_* functions, RSI, CMO,
-// MFI, ATR, NATR, the directional ones (PLUS_DM, MINUS_DM, PLUS_DI, MINUS_DI, DX, ADX) and those built on
-// one of them (DEMA, TEMA, MA, BBANDS, MAVP, MACD, APO, PPO, STOCH, TRIX, ADOSC, ADXR, STOCHRSI where they
-// average with one of those). ADXR and STOCHRSI take the period of the ADX and the RSI they are built on.
+// Unstable-period functions: EMA, KAMA, T3, MAMA, the HT_* functions, RSI, CMO, MFI, ATR, NATR and the
+// directional PLUS_DM, MINUS_DM, PLUS_DI, MINUS_DI, DX and ADX. A function built on one of them takes that
+// one's period: DEMA, TEMA, TRIX, MACD and ADOSC the EMA's, those of a chosen average type the average's,
+// ADXR the ADX's and STOCHRSI the RSI's (their own periods are kept but not used, as published).
 //
 // The pattern functions answer 100 (bullish) or -100 (bearish) at each candle that completes their
 // pattern, 0 elsewhere; the hikkake ones answer 200 or -200 at a confirmation. Their look-backs follow

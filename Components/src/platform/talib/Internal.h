@@ -66,6 +66,21 @@ bool AllSet(const P* p, const Rest*... rest) {
 // Unchecked cores; the arguments are valid and the options resolved. Each writes its values to out
 // from index 0 and reports the first bar and the count.
 int EmaLookback(const Settings& s, int period);
+// An EMA moved on one bar at a time, from its value at `bar` (at least its look-back): seeded by the
+// simple average of the period its look-back reaches back to, or (Metastock) by the input's first value.
+class EmaState {
+public:
+    EmaState(const Settings& s, const double* in, int period, double k, int bar);
+    double Value() const { return m_value; }
+    double Next(double value) {
+        m_value += (value - m_value) * m_k;
+        return m_value;
+    }
+
+private:
+    double m_k;
+    double m_value;
+};
 TA_RetCode Ema(const Settings& s, int startIdx, int endIdx, const double* in, int period, double k, int* beg,
                int* nb, double* out);
 int MaLookback(const Settings& s, int period, TA_MAType type);

@@ -95,44 +95,39 @@ double RocOf(double value, double previous) {
     return previous != 0.0 ? ((value / previous) - 1.0) * 100.0 : 0.0;
 }
 
-// The line of two averages, the signal line as an average of it and the histogram of their difference.
-// fast and slow are computed from the first bar the signal needs, so that both start there.
-template <typename Average, typename Signal>
-TA_RetCode MacdLines(int startIdx, int endIdx, int signalLookback, int* beg, int* nb, double* outMacd,
-                     double* outSignal, double* outHist, Average average, Signal signal) {
-    const int first = startIdx - signalLookback;
-    const int count = endIdx - first + 1;
-    std::vector<double> fast(count), slow(count);
-    average(first, endIdx, fast.data(), slow.data());
-    for (int i = 0; i < count; ++i) fast[i] -= slow[i];
-    int signalBeg, signalNb;
-    signal(count - 1, fast.data(), &signalBeg, &signalNb, outSignal);
-    std::copy(fast.begin() + signalLookback, fast.end(), outMacd);
-    for (int i = 0; i < signalNb; ++i) outHist[i] = outMacd[i] - outSignal[i];
-    *beg = startIdx;
-    *nb = signalNb;
-    return TA_SUCCESS;
-}
-
 int MacdLookback(const Settings& s, int fast, int slow, int signal) {
     return EmaLookback(s, std::max(fast, slow)) + EmaLookback(s, signal);
 }
 
-// The EMAs of the given factors; the fast one is seeded at the line's first bar.
+// The EMAs of the given factors, both seeded at the line's first bar, in one pass: only the bars before
+// the first output are kept, to seed the signal line.
 TA_RetCode Macd(const Settings& s, int startIdx, int endIdx, const double* in, int fast, double fastK,
                 int slow, double slowK, int signal, int* beg, int* nb, double* outMacd, double* outSignal,
                 double* outHist) {
     if (!ClipStart(startIdx, endIdx, MacdLookback(s, fast, slow, signal), beg, nb)) return TA_SUCCESS;
-    return MacdLines(
-        startIdx, endIdx, EmaLookback(s, signal), beg, nb, outMacd, outSignal, outHist,
-        [&](int first, int last, double* fastOut, double* slowOut) {
-            int b, n;
-            Ema(s, first, last, in, fast, fastK, &b, &n, fastOut);
-            Ema(s, first, last, in, slow, slowK, &b, &n, slowOut);
-        },
-        [&](int last, const double* line, int* b, int* n, double* o) {
-            Ema(s, 0, last, line, signal, PeriodToK(signal), b, n, o);
-        });
+    const int signalLookback = EmaLookback(s, signal);
+    const int first = startIdx - signalLookback;
+    EmaState fastEma(s, in, fast, fastK, first);
+    EmaState slowEma(s, in, slow, slowK, first);
+    std::vector<double> head(signalLookback + 1);
+    head[0] = fastEma.Value() - slowEma.Value();
+    for (int i = 1; i <= signalLookback; ++i)
+        head[i] = fastEma.Next(in[first + i]) - slowEma.Next(in[first + i]);
+    EmaState signalEma(s, head.data(), signal, PeriodToK(signal), signalLookback);
+    const auto write = [&](int n, double line, double signalValue) {
+        outMacd[n] = line;
+        outSignal[n] = signalValue;
+        outHist[n] = line - signalValue;
+    };
+    int n = 0;
+    write(n++, head[signalLookback], signalEma.Value());
+    for (int bar = startIdx + 1; bar <= endIdx; ++bar) {
+        const double line = fastEma.Next(in[bar]) - slowEma.Next(in[bar]);
+        write(n++, line, signalEma.Next(line));
+    }
+    *beg = startIdx;
+    *nb = n;
+    return TA_SUCCESS;
 }
 
 struct MacdOptions {
@@ -365,17 +360,22 @@ TA_RetCode TA_MACDEXT(int startIdx, int endIdx, const double inReal[], int optIn
         return TA_BAD_PARAM;
     const Settings s = Settings::Current();
     if (!ClipStart(startIdx, endIdx, o.Lookback(s), outBegIdx, outNBElement)) return TA_SUCCESS;
-    return MacdLines(
-        startIdx, endIdx, MaLookback(s, o.signal, o.signalType), outBegIdx, outNBElement, outMACD,
-        outMACDSignal, outMACDHist,
-        [&](int first, int last, double* fastOut, double* slowOut) {
-            int b, n;
-            Ma(s, first, last, inReal, o.fast, o.fastType, &b, &n, fastOut);
-            Ma(s, first, last, inReal, o.slow, o.slowType, &b, &n, slowOut);
-        },
-        [&](int last, const double* line, int* b, int* n, double* out) {
-            Ma(s, 0, last, line, o.signal, o.signalType, b, n, out);
-        });
+    // Both averages from the first bar the signal line needs, so that both start there.
+    const int signalLookback = MaLookback(s, o.signal, o.signalType);
+    const int first = startIdx - signalLookback;
+    const int count = endIdx - first + 1;
+    std::vector<double> line(count), slow(count);
+    int b, n;
+    Ma(s, first, endIdx, inReal, o.fast, o.fastType, &b, &n, line.data());
+    Ma(s, first, endIdx, inReal, o.slow, o.slowType, &b, &n, slow.data());
+    for (int i = 0; i < count; ++i) line[i] -= slow[i];
+    Ma(s, 0, count - 1, line.data(), o.signal, o.signalType, &b, outNBElement, outMACDSignal);
+    for (int i = 0; i < *outNBElement; ++i) {
+        outMACD[i] = line[signalLookback + i];
+        outMACDHist[i] = outMACD[i] - outMACDSignal[i];
+    }
+    *outBegIdx = startIdx;
+    return TA_SUCCESS;
 }
 
 int TA_APO_Lookback(int optInFastPeriod, int optInSlowPeriod, TA_MAType optInMAType) {

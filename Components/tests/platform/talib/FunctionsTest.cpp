@@ -210,7 +210,8 @@ TEST(TaLibFunctions, MetastockSeedsTheEmaWithTheFirstValue) {
 
 TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
     double in[40] = {};
-    double out[40];
+    double out[40], a[40], b[40], hist[40];
+    int integers[40];
     int beg, nb;
     const struct {
         const char* what;
@@ -242,6 +243,42 @@ TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
         {"default period", [&] { return TA_SMA(0, 39, in, TA_INTEGER_DEFAULT, &beg, &nb, out); }, TA_SUCCESS},
         {"default volume factor", [&] { return TA_T3(0, 39, in, 3, TA_REAL_DEFAULT, &beg, &nb, out); },
          TA_SUCCESS},
+        {"RSI of 1", [&] { return TA_RSI(0, 39, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"ATR without close", [&] { return TA_ATR(0, 39, in, in, nullptr, 14, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"ADX of 1", [&] { return TA_ADX(0, 39, in, in, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"PLUS_DM of 0", [&] { return TA_PLUS_DM(0, 39, in, in, 0, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"MACD signal of 0", [&] { return TA_MACD(0, 39, in, 12, 26, 0, &beg, &nb, a, b, hist); },
+         TA_BAD_PARAM},
+        {"MACD without a histogram", [&] { return TA_MACD(0, 39, in, 12, 26, 9, &beg, &nb, a, b, nullptr); },
+         TA_BAD_PARAM},
+        {"MACDEXT signal type 9",
+         [&] {
+             return TA_MACDEXT(0, 39, in, 12, TA_MAType_EMA, 26, TA_MAType_EMA, 9, TA_MAType(9), &beg, &nb, a,
+                               b, hist);
+         },
+         TA_BAD_PARAM},
+        {"APO fast of 1", [&] { return TA_APO(0, 39, in, 1, 26, TA_MAType_SMA, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"STOCH fast-K of 0",
+         [&] { return TA_STOCH(0, 39, in, in, in, 0, 3, TA_MAType_SMA, 3, TA_MAType_SMA, &beg, &nb, a, b); },
+         TA_BAD_PARAM},
+        {"STOCHRSI period of 1",
+         [&] { return TA_STOCHRSI(0, 39, in, 1, 5, 3, TA_MAType_SMA, &beg, &nb, a, b); }, TA_BAD_PARAM},
+        {"ULTOSC third period of 0", [&] { return TA_ULTOSC(0, 39, in, in, in, 7, 14, 0, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"MFI without volume", [&] { return TA_MFI(0, 39, in, in, in, nullptr, 14, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"ADOSC slow of 1", [&] { return TA_ADOSC(0, 39, in, in, in, in, 3, 1, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"OBV without volume", [&] { return TA_OBV(0, 39, in, nullptr, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"HT_SINE without the lead", [&] { return TA_HT_SINE(0, 39, in, &beg, &nb, a, nullptr); },
+         TA_BAD_PARAM},
+        {"HT_TRENDMODE from -1", [&] { return TA_HT_TRENDMODE(-1, 59, in, &beg, &nb, integers); },
+         TA_OUT_OF_RANGE_START_INDEX},
+        {"AROON ending before it starts", [&] { return TA_AROON(9, 8, in, in, 5, &beg, &nb, a, b); },
+         TA_OUT_OF_RANGE_END_INDEX},
+        {"TRIX at its default", [&] { return TA_TRIX(0, 39, in, TA_INTEGER_DEFAULT, &beg, &nb, a); },
+         TA_SUCCESS},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 
@@ -264,55 +301,6 @@ TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
          TA_BBANDS_Lookback(50, 2, 2, TA_MAType_MAMA), 49},
     };
     for (const auto& l : lookbacks) EXPECT_EQ(l.lookback, l.expected) << l.what;
-}
-
-TEST(TaLibFunctions, IndicatorsRefuseBadArguments) {
-    double in[60] = {};
-    double a[60], b[60], c[60];
-    int integers[60];
-    int beg, nb;
-    const struct {
-        const char* what;
-        std::function<TA_RetCode()> call;
-        TA_RetCode expected;
-    } cases[] = {
-        {"RSI of 1", [&] { return TA_RSI(0, 59, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
-        {"ATR without close", [&] { return TA_ATR(0, 59, in, in, nullptr, 14, &beg, &nb, a); }, TA_BAD_PARAM},
-        {"ADX of 1", [&] { return TA_ADX(0, 59, in, in, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
-        {"PLUS_DM of 0", [&] { return TA_PLUS_DM(0, 59, in, in, 0, &beg, &nb, a); }, TA_BAD_PARAM},
-        {"MACD signal of 0", [&] { return TA_MACD(0, 59, in, 12, 26, 0, &beg, &nb, a, b, c); }, TA_BAD_PARAM},
-        {"MACD without a histogram", [&] { return TA_MACD(0, 59, in, 12, 26, 9, &beg, &nb, a, b, nullptr); },
-         TA_BAD_PARAM},
-        {"MACDEXT signal type 9",
-         [&] {
-             return TA_MACDEXT(0, 59, in, 12, TA_MAType_EMA, 26, TA_MAType_EMA, 9, TA_MAType(9), &beg, &nb, a,
-                               b, c);
-         },
-         TA_BAD_PARAM},
-        {"APO fast of 1", [&] { return TA_APO(0, 59, in, 1, 26, TA_MAType_SMA, &beg, &nb, a); },
-         TA_BAD_PARAM},
-        {"STOCH fast-K of 0",
-         [&] { return TA_STOCH(0, 59, in, in, in, 0, 3, TA_MAType_SMA, 3, TA_MAType_SMA, &beg, &nb, a, b); },
-         TA_BAD_PARAM},
-        {"STOCHRSI period of 1",
-         [&] { return TA_STOCHRSI(0, 59, in, 1, 5, 3, TA_MAType_SMA, &beg, &nb, a, b); }, TA_BAD_PARAM},
-        {"ULTOSC third period of 0", [&] { return TA_ULTOSC(0, 59, in, in, in, 7, 14, 0, &beg, &nb, a); },
-         TA_BAD_PARAM},
-        {"MFI without volume", [&] { return TA_MFI(0, 59, in, in, in, nullptr, 14, &beg, &nb, a); },
-         TA_BAD_PARAM},
-        {"ADOSC slow of 1", [&] { return TA_ADOSC(0, 59, in, in, in, in, 3, 1, &beg, &nb, a); },
-         TA_BAD_PARAM},
-        {"OBV without volume", [&] { return TA_OBV(0, 59, in, nullptr, &beg, &nb, a); }, TA_BAD_PARAM},
-        {"HT_SINE without the lead", [&] { return TA_HT_SINE(0, 59, in, &beg, &nb, a, nullptr); },
-         TA_BAD_PARAM},
-        {"HT_TRENDMODE from -1", [&] { return TA_HT_TRENDMODE(-1, 59, in, &beg, &nb, integers); },
-         TA_OUT_OF_RANGE_START_INDEX},
-        {"AROON ending before it starts", [&] { return TA_AROON(9, 8, in, in, 5, &beg, &nb, a, b); },
-         TA_OUT_OF_RANGE_END_INDEX},
-        {"TRIX at its default", [&] { return TA_TRIX(0, 59, in, TA_INTEGER_DEFAULT, &beg, &nb, a); },
-         TA_SUCCESS},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 }
 
 // The look-backs as published, and how the compatibility and the unstable periods move them.
