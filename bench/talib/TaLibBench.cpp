@@ -19,17 +19,19 @@ constexpr int kBars = 1000000;
 constexpr int kPeriod = 20;
 
 struct Prices {
-    std::vector<double> high, low, close;
+    std::vector<double> open, high, low, close;
     Prices() {
         std::mt19937_64 random(7);
         std::normal_distribution<double> step(0.0, 1.0);
         std::uniform_real_distribution<double> spread(0.0, 1.0);
         double price = 1000.0;
         for (int i = 0; i < kBars; ++i) {
+            const double previous = price;
             price = std::max(1.0, price + step(random));
+            open.push_back(previous);
             close.push_back(price);
-            high.push_back(price + spread(random));
-            low.push_back(price - spread(random));
+            high.push_back(std::max(previous, price) + spread(random));
+            low.push_back(std::min(previous, price) - spread(random));
         }
     }
 };
@@ -220,6 +222,248 @@ void STDDEV_Peer(benchmark::State& state) {
     Report(state);
 }
 
+constexpr int kRsiPeriod = 14;
+
+void RSI_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_RSI(0, kBars - 1, Data().close.data(), kRsiPeriod, beg, nb, Out().data());
+    });
+}
+
+void RSI_Peer(benchmark::State& state) {
+    const double* in = Data().close.data();
+    double* out = Out().data();
+    const int p = kRsiPeriod;
+    for (auto _ : state) {
+        double gain = 0.0, loss = 0.0;
+        for (int i = 1; i <= p; ++i) {
+            const double d = in[i] - in[i - 1];
+            if (d < 0.0)
+                loss -= d;
+            else
+                gain += d;
+        }
+        gain /= p;
+        loss /= p;
+        out[0] = gain + loss == 0.0 ? 0.0 : 100.0 * gain / (gain + loss);
+        for (int i = p + 1; i < kBars; ++i) {
+            const double d = in[i] - in[i - 1];
+            gain *= p - 1;
+            loss *= p - 1;
+            if (d < 0.0)
+                loss -= d;
+            else
+                gain += d;
+            gain /= p;
+            loss /= p;
+            out[i - p] = gain + loss == 0.0 ? 0.0 : 100.0 * gain / (gain + loss);
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    Report(state);
+}
+
+void MACD_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_MACD(0, kBars - 1, Data().close.data(), 12, 26, 9, beg, nb, Out(0).data(), Out(1).data(),
+                Out(2).data());
+    });
+}
+
+void MACD_Peer(benchmark::State& state) {
+    const double* in = Data().close.data();
+    double* line = Out(0).data();
+    double* signal = Out(1).data();
+    double* hist = Out(2).data();
+    const double kFast = 2.0 / 13.0, kSlow = 2.0 / 27.0, kSignal = 2.0 / 10.0;
+    for (auto _ : state) {
+        // Both averages seeded at the line's first bar, the signal over the line's first nine values.
+        const int first = 25;
+        double slow = 0.0, fast = 0.0;
+        for (int i = 0; i <= first; ++i) slow += in[i];
+        slow /= 26;
+        for (int i = first - 11; i <= first; ++i) fast += in[i];
+        fast /= 12;
+        double seed = fast - slow;
+        double lines[8];
+        for (int i = first + 1; i < first + 9; ++i) {
+            slow += (in[i] - slow) * kSlow;
+            fast += (in[i] - fast) * kFast;
+            lines[i - first - 1] = fast - slow;
+            seed += lines[i - first - 1];
+        }
+        double sig = seed / 9;
+        line[0] = lines[7];
+        signal[0] = sig;
+        hist[0] = line[0] - sig;
+        for (int i = first + 9, o = 1; i < kBars; ++i, ++o) {
+            slow += (in[i] - slow) * kSlow;
+            fast += (in[i] - fast) * kFast;
+            const double value = fast - slow;
+            sig += (value - sig) * kSignal;
+            line[o] = value;
+            signal[o] = sig;
+            hist[o] = value - sig;
+        }
+        benchmark::DoNotOptimize(line);
+    }
+    Report(state);
+}
+
+double PeerTrueRange(const double* high, const double* low, const double* close, int i) {
+    return std::max({high[i] - low[i], std::fabs(close[i - 1] - high[i]), std::fabs(close[i - 1] - low[i])});
+}
+
+void ATR_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_ATR(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, beg, nb,
+               Out().data());
+    });
+}
+
+void ATR_Peer(benchmark::State& state) {
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    double* out = Out().data();
+    const int p = kRsiPeriod;
+    for (auto _ : state) {
+        double atr = 0.0;
+        for (int i = 1; i <= p; ++i) atr += PeerTrueRange(high, low, close, i);
+        atr /= p;
+        out[0] = atr;
+        for (int i = p + 1; i < kBars; ++i) {
+            atr = (atr * (p - 1) + PeerTrueRange(high, low, close, i)) / p;
+            out[i - p] = atr;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    Report(state);
+}
+
+void ADX_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_ADX(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, beg, nb,
+               Out().data());
+    });
+}
+
+void ADX_Peer(benchmark::State& state) {
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    double* out = Out().data();
+    const int p = kRsiPeriod;
+    for (auto _ : state) {
+        double plus = 0.0, minus = 0.0, range = 0.0;
+        auto moves = [&](int i, double& up, double& down) {
+            const double u = high[i] - high[i - 1], d = low[i - 1] - low[i];
+            up = u > 0.0 && u > d ? u : 0.0;
+            down = d > 0.0 && d > u ? d : 0.0;
+        };
+        for (int i = 1; i < p; ++i) {
+            double up, down;
+            moves(i, up, down);
+            plus += up;
+            minus += down;
+            range += PeerTrueRange(high, low, close, i);
+        }
+        auto dx = [&](int i) {
+            double up, down;
+            moves(i, up, down);
+            plus = plus - plus / p + up;
+            minus = minus - minus / p + down;
+            range = range - range / p + PeerTrueRange(high, low, close, i);
+            const double sum = plus + minus;
+            return sum == 0.0 ? 0.0 : 100.0 * std::fabs(plus - minus) / sum;
+        };
+        double adx = 0.0;
+        for (int i = p; i < 2 * p; ++i) adx += dx(i);
+        adx /= p;
+        out[0] = adx;
+        for (int i = 2 * p; i < kBars; ++i) {
+            adx = (adx * (p - 1) + dx(i)) / p;
+            out[i - 2 * p + 1] = adx;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    Report(state);
+}
+
+void STOCH_Ours(benchmark::State& state) {
+    Ours(state, [](int* beg, int* nb) {
+        TA_STOCH(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), 5, 3,
+                 TA_MAType_SMA, 3, TA_MAType_SMA, beg, nb, Out(0).data(), Out(1).data());
+    });
+}
+
+void STOCH_Peer(benchmark::State& state) {
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    double* slowK = Out(0).data();
+    double* slowD = Out(1).data();
+    static std::vector<double> fastK(kBars);
+    for (auto _ : state) {
+        for (int i = 4; i < kBars; ++i) {
+            double highest = high[i], lowest = low[i];
+            for (int j = i - 4; j < i; ++j) {
+                highest = std::max(highest, high[j]);
+                lowest = std::min(lowest, low[j]);
+            }
+            fastK[i - 4] = highest == lowest ? 0.0 : 100.0 * (close[i] - lowest) / (highest - lowest);
+        }
+        const int nk = kBars - 4;
+        for (int i = 2; i < nk; ++i) slowK[i - 2] = (fastK[i - 2] + fastK[i - 1] + fastK[i]) / 3.0;
+        const int ns = nk - 2;
+        for (int i = 2; i < ns; ++i) slowD[i - 2] = (slowK[i - 2] + slowK[i - 1] + slowK[i]) / 3.0;
+        benchmark::DoNotOptimize(slowD);
+    }
+    Report(state);
+}
+
+void CDLHAMMER_Ours(benchmark::State& state) {
+    static std::vector<int> marks(kBars);
+    int beg, nb;
+    for (auto _ : state) {
+        TA_CDLHAMMER(0, kBars - 1, Data().open.data(), Data().high.data(), Data().low.data(),
+                     Data().close.data(), &beg, &nb, marks.data());
+        benchmark::DoNotOptimize(marks.data());
+    }
+    Report(state);
+}
+
+// The hammer at the default settings: a body under the average of the last ten, a lower shadow longer
+// than the body, an upper one under a tenth of the average range of ten, near the low before.
+void CDLHAMMER_Peer(benchmark::State& state) {
+    const double* open = Data().open.data();
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    static std::vector<int> marks(kBars);
+    auto body = [&](int i) { return std::fabs(close[i] - open[i]); };
+    auto range = [&](int i) { return high[i] - low[i]; };
+    for (auto _ : state) {
+        double bodies = 0.0, ranges = 0.0, near = 0.0;
+        for (int i = 1; i < 11; ++i) {
+            bodies += body(i);
+            ranges += range(i);
+        }
+        for (int i = 5; i < 10; ++i) near += range(i);
+        for (int i = 11; i < kBars; ++i) {
+            const double top = std::max(open[i], close[i]), bottom = std::min(open[i], close[i]);
+            const bool hammer = body(i) < bodies / 10 && bottom - low[i] > body(i) &&
+                                high[i] - top < 0.1 * ranges / 10 && bottom <= low[i - 1] + 0.2 * near / 5;
+            marks[i - 11] = hammer ? 100 : 0;
+            bodies += body(i) - body(i - 10);
+            ranges += range(i) - range(i - 10);
+            near += range(i - 1) - range(i - 6);
+        }
+        benchmark::DoNotOptimize(marks.data());
+    }
+    Report(state);
+}
+
 BENCHMARK(SMA_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(SMA_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(EMA_Ours)->Unit(benchmark::kMillisecond);
@@ -230,6 +474,18 @@ BENCHMARK(SAR_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(SAR_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(STDDEV_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(STDDEV_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(RSI_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(RSI_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(MACD_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(MACD_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ATR_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(ATR_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ADX_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(ADX_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(STOCH_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(STOCH_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CDLHAMMER_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(CDLHAMMER_Peer)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then ours against the peer for each function.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -246,14 +502,14 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-8s %16s %16s %8s\n", "function", "ours bars/s", "peer bars/s", "ratio");
+        std::printf("\n%-10s %16s %16s %8s\n", "function", "ours bars/s", "peer bars/s", "ratio");
         for (const auto& [name, rate] : m_rates) {
             const std::size_t cut = name.rfind("_Ours");
             if (cut == std::string::npos) continue;
             const std::string function = name.substr(0, cut);
             const auto peer = m_rates.find(function + "_Peer");
             if (peer == m_rates.end()) continue;
-            std::printf("%-8s %16.3e %16.3e %8.2f\n", function.c_str(), rate, peer->second,
+            std::printf("%-10s %16.3e %16.3e %8.2f\n", function.c_str(), rate, peer->second,
                         rate / peer->second);
         }
     }

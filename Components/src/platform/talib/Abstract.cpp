@@ -14,8 +14,10 @@ namespace talib {
 namespace {
 
 std::vector<const std::vector<Binding>*> AllBindings() {
-    return {&OverlapBindings(), &PriceTransformBindings(), &MathOperatorBindings(), &MathTransformBindings(),
-            &StatisticBindings()};
+    return {&OverlapBindings(),       &PriceTransformBindings(), &MathOperatorBindings(),
+            &MathTransformBindings(), &StatisticBindings(),      &MomentumBindings(),
+            &VolatilityBindings(),    &VolumeBindings(),         &CycleBindings(),
+            &PatternBindings()};
 }
 
 // Built once, on first use, and never changed: every record handed out stays where it is.

@@ -4,8 +4,7 @@
 // indicator engines need no knowledge of single functions.
 //
 // The records handed out are the library's own static tables: the caller neither copies nor frees them.
-// Every function of every group is listed; one whose computation is not built yet answers
-// TA_NOT_SUPPORTED from TA_GetLookback and TA_CallFunc.
+// Every function of every group is listed and computed.
 
 #include "platform/talib/Defs.h"
 

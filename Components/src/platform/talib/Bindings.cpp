@@ -33,7 +33,62 @@ template <auto Fn, auto Lookback>
 Binding Unary(const char* name) {
     return {name, [](const Holder&) { return Lookback(); },
             [](const Holder& h, int s, int e, int* b, int* n) {
-                return Fn(s, e, h.Real(0), b, n, h.OutReal(0));
+                if constexpr (requires { Fn(s, e, h.Real(0), b, n, h.OutReal(0)); })
+                    return Fn(s, e, h.Real(0), b, n, h.OutReal(0));
+                else
+                    return Fn(s, e, h.Real(0), b, n, h.OutInt(0));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding UnaryTwoOutputs(const char* name) {
+    return {name, [](const Holder&) { return Lookback(); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                return Fn(s, e, h.Real(0), b, n, h.OutReal(0), h.OutReal(1));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding HlcPeriod(const char* name) {
+    return {name, [](const Holder& h) { return Lookback(h.Int(0)); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                const InputSlot& p = h.Price(0);
+                return Fn(s, e, p.high, p.low, p.close, h.Int(0), b, n, h.OutReal(0));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding HlPeriod(const char* name) {
+    return {name, [](const Holder& h) { return Lookback(h.Int(0)); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                const InputSlot& p = h.Price(0);
+                return Fn(s, e, p.high, p.low, h.Int(0), b, n, h.OutReal(0));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding PriceOscillator(const char* name) {
+    return {name, [](const Holder& h) { return Lookback(h.Int(0), h.Int(1), h.MaType(2)); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                return Fn(s, e, h.Real(0), h.Int(0), h.Int(1), h.MaType(2), b, n, h.OutReal(0));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding Candle(const char* name) {
+    return {name, [](const Holder&) { return Lookback(); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                const InputSlot& p = h.Price(0);
+                return Fn(s, e, p.open, p.high, p.low, p.close, b, n, h.OutInt(0));
+            }};
+}
+
+template <auto Fn, auto Lookback>
+Binding CandleWithPenetration(const char* name) {
+    return {name, [](const Holder& h) { return Lookback(h.Dbl(0)); },
+            [](const Holder& h, int s, int e, int* b, int* n) {
+                const InputSlot& p = h.Price(0);
+                return Fn(s, e, p.open, p.high, p.low, p.close, h.Dbl(0), b, n, h.OutInt(0));
             }};
 }
 
@@ -187,5 +242,206 @@ const std::vector<Binding>& StatisticBindings() {
     };
     return bindings;
 }
+
+const std::vector<Binding>& MomentumBindings() {
+    static const std::vector<Binding> bindings = {
+        HlcPeriod<TA_ADX, TA_ADX_Lookback>("ADX"),
+        HlcPeriod<TA_ADXR, TA_ADXR_Lookback>("ADXR"),
+        PriceOscillator<TA_APO, TA_APO_Lookback>("APO"),
+        {"AROON", [](const Holder& h) { return TA_AROON_Lookback(h.Int(0)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_AROON(s, e, p.high, p.low, h.Int(0), b, n, h.OutReal(0), h.OutReal(1));
+         }},
+        HlPeriod<TA_AROONOSC, TA_AROONOSC_Lookback>("AROONOSC"),
+        {"BOP", [](const Holder&) { return TA_BOP_Lookback(); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_BOP(s, e, p.open, p.high, p.low, p.close, b, n, h.OutReal(0));
+         }},
+        HlcPeriod<TA_CCI, TA_CCI_Lookback>("CCI"),
+        OnePeriod<TA_CMO, TA_CMO_Lookback>("CMO"),
+        HlcPeriod<TA_DX, TA_DX_Lookback>("DX"),
+        {"MACD", [](const Holder& h) { return TA_MACD_Lookback(h.Int(0), h.Int(1), h.Int(2)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             return TA_MACD(s, e, h.Real(0), h.Int(0), h.Int(1), h.Int(2), b, n, h.OutReal(0), h.OutReal(1),
+                            h.OutReal(2));
+         }},
+        {"MACDEXT",
+         [](const Holder& h) {
+             return TA_MACDEXT_Lookback(h.Int(0), h.MaType(1), h.Int(2), h.MaType(3), h.Int(4), h.MaType(5));
+         },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             return TA_MACDEXT(s, e, h.Real(0), h.Int(0), h.MaType(1), h.Int(2), h.MaType(3), h.Int(4),
+                               h.MaType(5), b, n, h.OutReal(0), h.OutReal(1), h.OutReal(2));
+         }},
+        {"MACDFIX", [](const Holder& h) { return TA_MACDFIX_Lookback(h.Int(0)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             return TA_MACDFIX(s, e, h.Real(0), h.Int(0), b, n, h.OutReal(0), h.OutReal(1), h.OutReal(2));
+         }},
+        {"MFI", [](const Holder& h) { return TA_MFI_Lookback(h.Int(0)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_MFI(s, e, p.high, p.low, p.close, p.volume, h.Int(0), b, n, h.OutReal(0));
+         }},
+        HlcPeriod<TA_MINUS_DI, TA_MINUS_DI_Lookback>("MINUS_DI"),
+        HlPeriod<TA_MINUS_DM, TA_MINUS_DM_Lookback>("MINUS_DM"),
+        OnePeriod<TA_MOM, TA_MOM_Lookback>("MOM"),
+        HlcPeriod<TA_PLUS_DI, TA_PLUS_DI_Lookback>("PLUS_DI"),
+        HlPeriod<TA_PLUS_DM, TA_PLUS_DM_Lookback>("PLUS_DM"),
+        PriceOscillator<TA_PPO, TA_PPO_Lookback>("PPO"),
+        OnePeriod<TA_ROC, TA_ROC_Lookback>("ROC"),
+        OnePeriod<TA_ROCP, TA_ROCP_Lookback>("ROCP"),
+        OnePeriod<TA_ROCR, TA_ROCR_Lookback>("ROCR"),
+        OnePeriod<TA_ROCR100, TA_ROCR100_Lookback>("ROCR100"),
+        OnePeriod<TA_RSI, TA_RSI_Lookback>("RSI"),
+        {"STOCH",
+         [](const Holder& h) {
+             return TA_STOCH_Lookback(h.Int(0), h.Int(1), h.MaType(2), h.Int(3), h.MaType(4));
+         },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_STOCH(s, e, p.high, p.low, p.close, h.Int(0), h.Int(1), h.MaType(2), h.Int(3),
+                             h.MaType(4), b, n, h.OutReal(0), h.OutReal(1));
+         }},
+        {"STOCHF", [](const Holder& h) { return TA_STOCHF_Lookback(h.Int(0), h.Int(1), h.MaType(2)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_STOCHF(s, e, p.high, p.low, p.close, h.Int(0), h.Int(1), h.MaType(2), b, n,
+                              h.OutReal(0), h.OutReal(1));
+         }},
+        {"STOCHRSI",
+         [](const Holder& h) { return TA_STOCHRSI_Lookback(h.Int(0), h.Int(1), h.Int(2), h.MaType(3)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             return TA_STOCHRSI(s, e, h.Real(0), h.Int(0), h.Int(1), h.Int(2), h.MaType(3), b, n,
+                                h.OutReal(0), h.OutReal(1));
+         }},
+        OnePeriod<TA_TRIX, TA_TRIX_Lookback>("TRIX"),
+        {"ULTOSC", [](const Holder& h) { return TA_ULTOSC_Lookback(h.Int(0), h.Int(1), h.Int(2)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_ULTOSC(s, e, p.high, p.low, p.close, h.Int(0), h.Int(1), h.Int(2), b, n, h.OutReal(0));
+         }},
+        HlcPeriod<TA_WILLR, TA_WILLR_Lookback>("WILLR"),
+    };
+    return bindings;
+}
+
+const std::vector<Binding>& VolatilityBindings() {
+    static const std::vector<Binding> bindings = {
+        HlcPeriod<TA_ATR, TA_ATR_Lookback>("ATR"),
+        HlcPeriod<TA_NATR, TA_NATR_Lookback>("NATR"),
+        {"TRANGE", [](const Holder&) { return TA_TRANGE_Lookback(); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_TRANGE(s, e, p.high, p.low, p.close, b, n, h.OutReal(0));
+         }},
+    };
+    return bindings;
+}
+
+const std::vector<Binding>& VolumeBindings() {
+    static const std::vector<Binding> bindings = {
+        {"AD", [](const Holder&) { return TA_AD_Lookback(); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_AD(s, e, p.high, p.low, p.close, p.volume, b, n, h.OutReal(0));
+         }},
+        {"ADOSC", [](const Holder& h) { return TA_ADOSC_Lookback(h.Int(0), h.Int(1)); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             const InputSlot& p = h.Price(0);
+             return TA_ADOSC(s, e, p.high, p.low, p.close, p.volume, h.Int(0), h.Int(1), b, n, h.OutReal(0));
+         }},
+        {"OBV", [](const Holder&) { return TA_OBV_Lookback(); },
+         [](const Holder& h, int s, int e, int* b, int* n) {
+             return TA_OBV(s, e, h.Real(0), h.Price(1).volume, b, n, h.OutReal(0));
+         }},
+    };
+    return bindings;
+}
+
+const std::vector<Binding>& CycleBindings() {
+    static const std::vector<Binding> bindings = {
+        Unary<TA_HT_DCPERIOD, TA_HT_DCPERIOD_Lookback>("HT_DCPERIOD"),
+        Unary<TA_HT_DCPHASE, TA_HT_DCPHASE_Lookback>("HT_DCPHASE"),
+        UnaryTwoOutputs<TA_HT_PHASOR, TA_HT_PHASOR_Lookback>("HT_PHASOR"),
+        UnaryTwoOutputs<TA_HT_SINE, TA_HT_SINE_Lookback>("HT_SINE"),
+        Unary<TA_HT_TRENDMODE, TA_HT_TRENDMODE_Lookback>("HT_TRENDMODE"),
+    };
+    return bindings;
+}
+
+#define TA_CANDLE(NAME) Candle<TA_##NAME, TA_##NAME##_Lookback>(#NAME)
+#define TA_CANDLE_PENETRATION(NAME) CandleWithPenetration<TA_##NAME, TA_##NAME##_Lookback>(#NAME)
+
+const std::vector<Binding>& PatternBindings() {
+    static const std::vector<Binding> bindings = {
+        TA_CANDLE(CDL2CROWS),
+        TA_CANDLE(CDL3BLACKCROWS),
+        TA_CANDLE(CDL3INSIDE),
+        TA_CANDLE(CDL3LINESTRIKE),
+        TA_CANDLE(CDL3OUTSIDE),
+        TA_CANDLE(CDL3STARSINSOUTH),
+        TA_CANDLE(CDL3WHITESOLDIERS),
+        TA_CANDLE_PENETRATION(CDLABANDONEDBABY),
+        TA_CANDLE(CDLADVANCEBLOCK),
+        TA_CANDLE(CDLBELTHOLD),
+        TA_CANDLE(CDLBREAKAWAY),
+        TA_CANDLE(CDLCLOSINGMARUBOZU),
+        TA_CANDLE(CDLCONCEALBABYSWALL),
+        TA_CANDLE(CDLCOUNTERATTACK),
+        TA_CANDLE_PENETRATION(CDLDARKCLOUDCOVER),
+        TA_CANDLE(CDLDOJI),
+        TA_CANDLE(CDLDOJISTAR),
+        TA_CANDLE(CDLDRAGONFLYDOJI),
+        TA_CANDLE(CDLENGULFING),
+        TA_CANDLE_PENETRATION(CDLEVENINGDOJISTAR),
+        TA_CANDLE_PENETRATION(CDLEVENINGSTAR),
+        TA_CANDLE(CDLGAPSIDESIDEWHITE),
+        TA_CANDLE(CDLGRAVESTONEDOJI),
+        TA_CANDLE(CDLHAMMER),
+        TA_CANDLE(CDLHANGINGMAN),
+        TA_CANDLE(CDLHARAMI),
+        TA_CANDLE(CDLHARAMICROSS),
+        TA_CANDLE(CDLHIGHWAVE),
+        TA_CANDLE(CDLHIKKAKE),
+        TA_CANDLE(CDLHIKKAKEMOD),
+        TA_CANDLE(CDLHOMINGPIGEON),
+        TA_CANDLE(CDLIDENTICAL3CROWS),
+        TA_CANDLE(CDLINNECK),
+        TA_CANDLE(CDLINVERTEDHAMMER),
+        TA_CANDLE(CDLKICKING),
+        TA_CANDLE(CDLKICKINGBYLENGTH),
+        TA_CANDLE(CDLLADDERBOTTOM),
+        TA_CANDLE(CDLLONGLEGGEDDOJI),
+        TA_CANDLE(CDLLONGLINE),
+        TA_CANDLE(CDLMARUBOZU),
+        TA_CANDLE(CDLMATCHINGLOW),
+        TA_CANDLE_PENETRATION(CDLMATHOLD),
+        TA_CANDLE_PENETRATION(CDLMORNINGDOJISTAR),
+        TA_CANDLE_PENETRATION(CDLMORNINGSTAR),
+        TA_CANDLE(CDLONNECK),
+        TA_CANDLE(CDLPIERCING),
+        TA_CANDLE(CDLRICKSHAWMAN),
+        TA_CANDLE(CDLRISEFALL3METHODS),
+        TA_CANDLE(CDLSEPARATINGLINES),
+        TA_CANDLE(CDLSHOOTINGSTAR),
+        TA_CANDLE(CDLSHORTLINE),
+        TA_CANDLE(CDLSPINNINGTOP),
+        TA_CANDLE(CDLSTALLEDPATTERN),
+        TA_CANDLE(CDLSTICKSANDWICH),
+        TA_CANDLE(CDLTAKURI),
+        TA_CANDLE(CDLTASUKIGAP),
+        TA_CANDLE(CDLTHRUSTING),
+        TA_CANDLE(CDLTRISTAR),
+        TA_CANDLE(CDLUNIQUE3RIVER),
+        TA_CANDLE(CDLUPSIDEGAP2CROWS),
+        TA_CANDLE(CDLXSIDEGAP3METHODS),
+    };
+    return bindings;
+}
+
+#undef TA_CANDLE
+#undef TA_CANDLE_PENETRATION
 
 }  // namespace talib

@@ -1,6 +1,6 @@
 #pragma once
 // The common part of the technical-analysis library: value types, result codes and their texts, the
-// moving-average codes, and the two process-wide settings (compatibility and unstable periods).
+// moving-average codes, and the process-wide settings (compatibility, unstable periods, candle settings).
 //
 // Every function reads the settings once when it is called and keeps that snapshot for the whole
 // computation, composite functions included, so a computation never sees a setting change half-way and
@@ -92,9 +92,36 @@ enum TA_FuncUnstId {
     TA_FUNC_UNST_NONE = -1
 };
 
+// The candle settings: what "long", "short", "near" and the rest mean to the pattern functions. A candle's
+// part is compared with the factor times the average range of its setting's kind over the avgPeriod
+// candles before it (the candle's own range when avgPeriod is 0; half of it for the shadows).
+enum TA_RangeType { TA_RangeType_RealBody, TA_RangeType_HighLow, TA_RangeType_Shadows };
+
+enum TA_CandleSettingType {
+    TA_BodyLong,
+    TA_BodyVeryLong,
+    TA_BodyShort,
+    TA_BodyDoji,
+    TA_ShadowLong,
+    TA_ShadowVeryLong,
+    TA_ShadowShort,
+    TA_ShadowVeryShort,
+    TA_Near,
+    TA_Far,
+    TA_Equal,
+    TA_AllCandleSettings
+};
+
+struct TA_CandleSetting {
+    TA_CandleSettingType settingType;
+    TA_RangeType rangeType;
+    int avgPeriod;
+    double factor;
+};
+
 extern "C" {
 
-// Resets both settings to their defaults. The functions work without it; it is kept for callers that
+// Resets the settings to their defaults. The functions work without it; it is kept for callers that
 // follow the published start-up sequence.
 TA_RetCode TA_Initialize();
 TA_RetCode TA_Shutdown();
@@ -108,6 +135,11 @@ TA_Compatibility TA_GetCompatibility();
 // TA_FUNC_UNST_ALL sets every function's period at once.
 TA_RetCode TA_SetUnstablePeriod(TA_FuncUnstId id, unsigned int unstablePeriod);
 unsigned int TA_GetUnstablePeriod(TA_FuncUnstId id);
+
+// A period from 0 to 100000 and a known range type; TA_AllCandleSettings restores every setting.
+TA_RetCode TA_SetCandleSettings(TA_CandleSettingType settingType, TA_RangeType rangeType, int avgPeriod,
+                                double factor);
+TA_RetCode TA_RestoreCandleDefaultSettings(TA_CandleSettingType settingType);
 
 const char* TA_GetVersionString();
 }

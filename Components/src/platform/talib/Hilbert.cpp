@@ -9,11 +9,6 @@ namespace talib {
 
 namespace {
 
-// Bars from the first one read to the first step of the transform: three to fill the smoothing, then
-// the smoothing alone for a while.
-constexpr int kMamaWarmUp = 12;
-constexpr int kTrendWarmUp = 37;
-
 int TrendlineLookback(const Settings& s) { return 63 + s.Unstable(TA_FUNC_UNST_HT_TRENDLINE); }
 
 bool MamaOptions(double& fastLimit, double& slowLimit) {
@@ -35,7 +30,7 @@ TA_RetCode Mama(const Settings& s, int startIdx, int endIdx, const double* in, d
     double fama = 0.0;
     double previousPhase = 0.0;
     int n = 0;
-    for (int today = startIdx - lookback + kMamaWarmUp; today <= endIdx; ++today) {
+    for (int today = startIdx - lookback + HilbertTransform::kWarmUp; today <= endIdx; ++today) {
         ht.Step(HilbertTransform::Smooth(in, today));
         const double phase = ht.InPhase() != 0.0
                                  ? std::atan(ht.Quadrature() / ht.InPhase()) * HilbertTransform::kRadToDeg
@@ -77,8 +72,6 @@ TA_RetCode TA_MAMA(int startIdx, int endIdx, const double inReal[], double optIn
 
 int TA_HT_TRENDLINE_Lookback() { return TrendlineLookback(Settings::Current()); }
 
-// The instantaneous trendline: the plain average of the prices over the dominant cycle period, smoothed
-// by a 4-bar weighted average. The average never reaches before the first bar read.
 TA_RetCode TA_HT_TRENDLINE(int startIdx, int endIdx, const double inReal[], int* outBegIdx, int* outNBElement,
                            double outReal[]) {
     if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
@@ -87,18 +80,11 @@ TA_RetCode TA_HT_TRENDLINE(int startIdx, int endIdx, const double inReal[], int*
     if (!ClipStart(startIdx, endIdx, lookback, outBegIdx, outNBElement)) return TA_SUCCESS;
     const int firstBar = startIdx - lookback;
     HilbertTransform ht;
-    double trend1 = 0.0, trend2 = 0.0, trend3 = 0.0;
+    Trendline trendline(firstBar);
     int n = 0;
-    for (int today = firstBar + kTrendWarmUp; today <= endIdx; ++today) {
+    for (int today = firstBar + HilbertTransform::kCycleWarmUp; today <= endIdx; ++today) {
         ht.Step(HilbertTransform::Smooth(inReal, today));
-        const int cycle = std::min(static_cast<int>(ht.SmoothPeriod() + 0.5), today - firstBar + 1);
-        double trend = 0.0;
-        for (int i = 0; i < cycle; ++i) trend += inReal[today - i];
-        if (cycle > 0) trend /= cycle;
-        const double line = 0.1 * (4.0 * trend + 3.0 * trend1 + 2.0 * trend2 + trend3);
-        trend3 = trend2;
-        trend2 = trend1;
-        trend1 = trend;
+        const double line = trendline.Step(inReal, today, ht.SmoothPeriod());
         if (today >= startIdx) outReal[n++] = line;
     }
     *outBegIdx = startIdx;

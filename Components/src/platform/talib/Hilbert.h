@@ -1,7 +1,9 @@
 #pragma once
 // Ehlers' Hilbert transform of a smoothed price, the engine of the MESA adaptive average and of the
-// cycle functions: one Step per bar gives the in-phase and quadrature parts and the measured period.
+// cycle functions: one Step per bar gives the in-phase and quadrature parts and the measured period;
+// the trendline and the cycle's phase follow from the period.
 
+#include <algorithm>
 #include <cmath>
 
 namespace talib {
@@ -9,6 +11,10 @@ namespace talib {
 class HilbertTransform {
 public:
     static constexpr double kRadToDeg = 180.0 / M_PI;
+    // Bars from the first one read to the first step: three to fill the smoothing, then the smoothing
+    // alone for a while; longer for the functions that look back over a whole cycle.
+    static constexpr int kWarmUp = 12;
+    static constexpr int kCycleWarmUp = 37;
 
     // The price smoothed by a 4-bar weighted average, from the bar and the three before it.
     static double Smooth(const double* in, int bar) {
@@ -68,6 +74,70 @@ private:
     double m_detrender = 0.0, m_q1 = 0.0, m_i1 = 0.0;
     double m_i2 = 0.0, m_q2 = 0.0, m_re = 0.0, m_im = 0.0;
     double m_period = 0.0, m_smoothPeriod = 0.0;
+};
+
+// The instantaneous trendline: the plain average of the prices over the dominant cycle period, smoothed
+// by a 4-bar weighted average. The average never reaches before the first bar read.
+class Trendline {
+public:
+    explicit Trendline(int firstBar) : m_firstBar(firstBar) {}
+
+    double Step(const double* in, int today, double smoothPeriod) {
+        const int cycle = std::min(static_cast<int>(smoothPeriod + 0.5), today - m_firstBar + 1);
+        double trend = 0.0;
+        for (int i = 0; i < cycle; ++i) trend += in[today - i];
+        if (cycle > 0) trend /= cycle;
+        const double line = 0.1 * (4.0 * trend + 3.0 * m_trend1 + 2.0 * m_trend2 + m_trend3);
+        m_trend3 = m_trend2;
+        m_trend2 = m_trend1;
+        m_trend1 = trend;
+        return line;
+    }
+
+private:
+    int m_firstBar;
+    double m_trend1 = 0.0, m_trend2 = 0.0, m_trend3 = 0.0;
+};
+
+// The phase of the dominant cycle, in degrees from -45 to 315: the angle of the smoothed prices of the
+// last cycle correlated with a sine and a cosine of its period, a quarter turn added, the lag of the
+// smoothing taken back. Prices before the first step count as zero.
+class DominantPhase {
+public:
+    static constexpr double kDegToRad = M_PI / 180.0;
+
+    double Step(double smoothed, double smoothPeriod) {
+        m_prices[m_current] = smoothed;
+        const int cycle = static_cast<int>(smoothPeriod + 0.5);
+        double real = 0.0;
+        double imaginary = 0.0;
+        for (int i = 0, k = m_current; i < cycle; ++i) {
+            const double angle = (i * (2.0 * M_PI)) / cycle;
+            real += std::sin(angle) * m_prices[k];
+            imaginary += std::cos(angle) * m_prices[k];
+            k = k == 0 ? kPrices - 1 : k - 1;
+        }
+        // With no imaginary part the phase turns a quarter from where it was.
+        if (std::fabs(imaginary) > 0.0)
+            m_phase = std::atan(real / imaginary) * HilbertTransform::kRadToDeg;
+        else if (real < 0.0)
+            m_phase -= 90.0;
+        else if (real > 0.0)
+            m_phase += 90.0;
+        m_phase += 90.0;
+        m_phase += 360.0 / smoothPeriod;
+        if (imaginary < 0.0) m_phase += 180.0;
+        if (m_phase > 315.0) m_phase -= 360.0;
+        m_current = (m_current + 1) % kPrices;
+        return m_phase;
+    }
+
+private:
+    // The longest cycle measured.
+    static constexpr int kPrices = 50;
+    double m_prices[kPrices] = {};
+    int m_current = 0;
+    double m_phase = 0.0;
 };
 
 }  // namespace talib

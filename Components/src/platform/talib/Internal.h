@@ -2,6 +2,7 @@
 // What the library's sources share: the settings snapshot a computation runs with, the argument checks
 // of the direct functions, and the moving averages that composite functions build on.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/talib/Defs.h"
@@ -65,6 +66,21 @@ bool AllSet(const P* p, const Rest*... rest) {
 // Unchecked cores; the arguments are valid and the options resolved. Each writes its values to out
 // from index 0 and reports the first bar and the count.
 int EmaLookback(const Settings& s, int period);
+// An EMA moved on one bar at a time, from its value at `bar` (at least its look-back): seeded by the
+// simple average of the period its look-back reaches back to, or (Metastock) by the input's first value.
+class EmaState {
+public:
+    EmaState(const Settings& s, const double* in, int period, double k, int bar);
+    double Value() const { return m_value; }
+    double Next(double value) {
+        m_value += (value - m_value) * m_k;
+        return m_value;
+    }
+
+private:
+    double m_k;
+    double m_value;
+};
 TA_RetCode Ema(const Settings& s, int startIdx, int endIdx, const double* in, int period, double k, int* beg,
                int* nb, double* out);
 int MaLookback(const Settings& s, int period, TA_MAType type);
@@ -75,6 +91,14 @@ TA_RetCode Mama(const Settings& s, int startIdx, int endIdx, const double* in, d
                 double slowLimit, int* beg, int* nb, double* mama, double* fama);
 // Population variance over the period.
 TA_RetCode Variance(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out);
+
+// The largest of the bar's range and its distances from the close before.
+inline double TrueRange(const double* high, const double* low, const double* close, int bar) {
+    const double previous = close[bar - 1];
+    double range = high[bar] - low[bar];
+    range = std::max(range, std::fabs(previous - high[bar]));
+    return std::max(range, std::fabs(previous - low[bar]));
+}
 
 inline double PeriodToK(int period) { return 2.0 / (static_cast<double>(period) + 1.0); }
 
@@ -153,6 +177,18 @@ TA_RetCode WindowSums(int startIdx, int endIdx, const double* in, int period, in
     *beg = startIdx;
     *nb = n;
     return TA_SUCCESS;
+}
+
+// The checks of a function of high, low and close with one period, then its core.
+template <typename Core>
+TA_RetCode HlcWithPeriod(int startIdx, int endIdx, const double* high, const double* low, const double* close,
+                         int period, int defaultPeriod, int minPeriod, int* beg, int* nb, double* out,
+                         Core core) {
+    if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
+    if (!AllSet(high, low, close, out, beg, nb) ||
+        !IntegerOption(period, defaultPeriod, minPeriod, kMaxPeriod))
+        return TA_BAD_PARAM;
+    return core(startIdx, endIdx, high, low, close, period, beg, nb, out);
 }
 
 // The look-back of such a function: -1 for a period out of range.

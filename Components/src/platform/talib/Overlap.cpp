@@ -322,28 +322,27 @@ TA_RetCode Sar(int startIdx, int endIdx, const double* high, const double* low, 
 
 int EmaLookback(const Settings& s, int period) { return period - 1 + s.Unstable(TA_FUNC_UNST_EMA); }
 
-TA_RetCode Ema(const Settings& s, int startIdx, int endIdx, const double* in, int period, double k, int* beg,
-               int* nb, double* out) {
-    const int lookback = EmaLookback(s, period);
-    if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
+EmaState::EmaState(const Settings& s, const double* in, int period, double k, int bar) : m_k(k) {
     int today;
-    double ema;
     if (s.compatibility == TA_COMPATIBILITY_DEFAULT) {
-        today = startIdx - lookback;
+        today = bar - EmaLookback(s, period);
         double sum = 0.0;
         for (int i = 0; i < period; ++i) sum += in[today++];
-        ema = sum / period;
+        m_value = sum / period;
     } else {
-        ema = in[0];
+        m_value = in[0];
         today = 1;
     }
-    while (today <= startIdx) ema += (in[today++] - ema) * k;
+    while (today <= bar) Next(in[today++]);
+}
+
+TA_RetCode Ema(const Settings& s, int startIdx, int endIdx, const double* in, int period, double k, int* beg,
+               int* nb, double* out) {
+    if (!ClipStart(startIdx, endIdx, EmaLookback(s, period), beg, nb)) return TA_SUCCESS;
+    EmaState ema(s, in, period, k, startIdx);
     int n = 0;
-    out[n++] = ema;
-    while (today <= endIdx) {
-        ema += (in[today++] - ema) * k;
-        out[n++] = ema;
-    }
+    out[n++] = ema.Value();
+    for (int bar = startIdx + 1; bar <= endIdx; ++bar) out[n++] = ema.Next(in[bar]);
     *beg = startIdx;
     *nb = n;
     return TA_SUCCESS;

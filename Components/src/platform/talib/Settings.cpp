@@ -1,7 +1,10 @@
 #include "platform/talib/Defs.h"
 
+#include <array>
 #include <atomic>
+#include <mutex>
 
+#include "platform/talib/patterns/Candles.h"
 #include "platform/talib/Internal.h"
 
 namespace {
@@ -9,6 +12,26 @@ namespace {
 std::atomic<int> g_compatibility{TA_COMPATIBILITY_DEFAULT};
 std::atomic<unsigned int> g_unstable[TA_FUNC_UNST_ALL];
 constexpr unsigned int kMaxUnstablePeriod = 1u << 28;
+
+constexpr std::array<TA_CandleSetting, TA_AllCandleSettings> kCandleDefaults = {{
+    {TA_BodyLong, TA_RangeType_RealBody, 10, 1.0},
+    {TA_BodyVeryLong, TA_RangeType_RealBody, 10, 3.0},
+    {TA_BodyShort, TA_RangeType_RealBody, 10, 1.0},
+    {TA_BodyDoji, TA_RangeType_HighLow, 10, 0.1},
+    {TA_ShadowLong, TA_RangeType_RealBody, 0, 1.0},
+    {TA_ShadowVeryLong, TA_RangeType_RealBody, 0, 2.0},
+    {TA_ShadowShort, TA_RangeType_Shadows, 10, 1.0},
+    {TA_ShadowVeryShort, TA_RangeType_HighLow, 10, 0.1},
+    {TA_Near, TA_RangeType_HighLow, 5, 0.2},
+    {TA_Far, TA_RangeType_HighLow, 5, 0.6},
+    {TA_Equal, TA_RangeType_HighLow, 5, 0.05},
+}};
+// The largest averaging period: a look-back adds it to a few bars and stays far from overflow.
+constexpr int kMaxCandlePeriod = 100000;
+
+// A setting is three values that must be read together, hence the lock.
+std::mutex g_candleLock;
+std::array<TA_CandleSetting, TA_AllCandleSettings> g_candles = kCandleDefaults;
 
 struct SCodeText {
     TA_RetCode code;
@@ -47,12 +70,19 @@ Settings Settings::Current() {
     return s;
 }
 
+CandleSettings CandleSettings::Current() {
+    CandleSettings s;
+    const std::lock_guard lock(g_candleLock);
+    s.settings = g_candles;
+    return s;
+}
+
 }  // namespace talib
 
 TA_RetCode TA_Initialize() {
     g_compatibility.store(TA_COMPATIBILITY_DEFAULT);
     for (auto& period : g_unstable) period.store(0);
-    return TA_SUCCESS;
+    return TA_RestoreCandleDefaultSettings(TA_AllCandleSettings);
 }
 
 TA_RetCode TA_Shutdown() { return TA_SUCCESS; }
@@ -91,6 +121,26 @@ TA_RetCode TA_SetUnstablePeriod(TA_FuncUnstId id, unsigned int unstablePeriod) {
 unsigned int TA_GetUnstablePeriod(TA_FuncUnstId id) {
     if (id < 0 || id >= TA_FUNC_UNST_ALL) return 0;
     return g_unstable[id].load();
+}
+
+TA_RetCode TA_SetCandleSettings(TA_CandleSettingType settingType, TA_RangeType rangeType, int avgPeriod,
+                                double factor) {
+    if (settingType < 0 || settingType >= TA_AllCandleSettings) return TA_BAD_PARAM;
+    if (rangeType < TA_RangeType_RealBody || rangeType > TA_RangeType_Shadows) return TA_BAD_PARAM;
+    if (avgPeriod < 0 || avgPeriod > kMaxCandlePeriod) return TA_BAD_PARAM;
+    const std::lock_guard lock(g_candleLock);
+    g_candles[settingType] = {settingType, rangeType, avgPeriod, factor};
+    return TA_SUCCESS;
+}
+
+TA_RetCode TA_RestoreCandleDefaultSettings(TA_CandleSettingType settingType) {
+    if (settingType < 0 || settingType > TA_AllCandleSettings) return TA_BAD_PARAM;
+    const std::lock_guard lock(g_candleLock);
+    if (settingType == TA_AllCandleSettings)
+        g_candles = kCandleDefaults;
+    else
+        g_candles[settingType] = kCandleDefaults[settingType];
+    return TA_SUCCESS;
 }
 
 const char* TA_GetVersionString() { return "0.4.0 (Tessamar)"; }

@@ -40,6 +40,11 @@ const std::vector<Binding>& PriceTransformBindings();
 const std::vector<Binding>& MathOperatorBindings();
 const std::vector<Binding>& MathTransformBindings();
 const std::vector<Binding>& StatisticBindings();
+const std::vector<Binding>& MomentumBindings();
+const std::vector<Binding>& VolatilityBindings();
+const std::vector<Binding>& VolumeBindings();
+const std::vector<Binding>& CycleBindings();
+const std::vector<Binding>& PatternBindings();
 
 // The values a holder keeps, as the bindings read them.
 struct InputSlot {

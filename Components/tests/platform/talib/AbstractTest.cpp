@@ -14,8 +14,6 @@ const char* const kGroups[] = {"Math Operators",        "Math Transform",      "
                                "Volatility Indicators", "Momentum Indicators", "Cycle Indicators",
                                "Volume Indicators",     "Pattern Recognition", "Statistic Functions",
                                "Price Transform"};
-const std::set<std::string> kBuiltGroups = {"Math Operators", "Math Transform", "Overlap Studies",
-                                            "Statistic Functions", "Price Transform"};
 
 std::vector<std::string> Names(TA_StringTable* table) {
     std::vector<std::string> names(table->string, table->string + table->size);
@@ -208,13 +206,12 @@ TEST(TaLibAbstract, FlagsTheUnstableFunctions) {
                 << name;
 }
 
-// Every function of the built groups runs at its defaults over a whole history and starts at its
-// look-back; the others answer that they are not built yet.
+// Every function runs at its defaults over a whole history and starts at its look-back: none answers
+// that it is not built.
 TEST(TaLibAbstract, CallsEveryFunctionAtItsDefaults) {
     const int n = 300;
     const History h(n);
     for (const char* group : kGroups) {
-        const bool built = kBuiltGroups.contains(group);
         for (const std::string& name : FunctionsOf(group)) {
             const TA_FuncInfo* info = Info(name.c_str());
             const Holder holder(name.c_str());
@@ -240,11 +237,6 @@ TEST(TaLibAbstract, CallsEveryFunctionAtItsDefaults) {
                     ASSERT_EQ(TA_SetOutputParamRealPtr(holder.get(), i, reals[i].data()), TA_SUCCESS);
             }
             int lookback = -1, beg = -1, nb = -1;
-            if (!built) {
-                EXPECT_EQ(TA_GetLookback(holder.get(), &lookback), TA_NOT_SUPPORTED) << name;
-                EXPECT_EQ(TA_CallFunc(holder.get(), 0, n - 1, &beg, &nb), TA_NOT_SUPPORTED) << name;
-                continue;
-            }
             ASSERT_EQ(TA_GetLookback(holder.get(), &lookback), TA_SUCCESS) << name;
             ASSERT_EQ(TA_CallFunc(holder.get(), 0, n - 1, &beg, &nb), TA_SUCCESS) << name;
             EXPECT_EQ(beg, lookback) << name;

@@ -210,7 +210,8 @@ TEST(TaLibFunctions, MetastockSeedsTheEmaWithTheFirstValue) {
 
 TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
     double in[40] = {};
-    double out[40];
+    double out[40], a[40], b[40], hist[40];
+    int integers[40];
     int beg, nb;
     const struct {
         const char* what;
@@ -242,6 +243,42 @@ TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
         {"default period", [&] { return TA_SMA(0, 39, in, TA_INTEGER_DEFAULT, &beg, &nb, out); }, TA_SUCCESS},
         {"default volume factor", [&] { return TA_T3(0, 39, in, 3, TA_REAL_DEFAULT, &beg, &nb, out); },
          TA_SUCCESS},
+        {"RSI of 1", [&] { return TA_RSI(0, 39, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"ATR without close", [&] { return TA_ATR(0, 39, in, in, nullptr, 14, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"ADX of 1", [&] { return TA_ADX(0, 39, in, in, in, 1, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"PLUS_DM of 0", [&] { return TA_PLUS_DM(0, 39, in, in, 0, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"MACD signal of 0", [&] { return TA_MACD(0, 39, in, 12, 26, 0, &beg, &nb, a, b, hist); },
+         TA_BAD_PARAM},
+        {"MACD without a histogram", [&] { return TA_MACD(0, 39, in, 12, 26, 9, &beg, &nb, a, b, nullptr); },
+         TA_BAD_PARAM},
+        {"MACDEXT signal type 9",
+         [&] {
+             return TA_MACDEXT(0, 39, in, 12, TA_MAType_EMA, 26, TA_MAType_EMA, 9, TA_MAType(9), &beg, &nb, a,
+                               b, hist);
+         },
+         TA_BAD_PARAM},
+        {"APO fast of 1", [&] { return TA_APO(0, 39, in, 1, 26, TA_MAType_SMA, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"STOCH fast-K of 0",
+         [&] { return TA_STOCH(0, 39, in, in, in, 0, 3, TA_MAType_SMA, 3, TA_MAType_SMA, &beg, &nb, a, b); },
+         TA_BAD_PARAM},
+        {"STOCHRSI period of 1",
+         [&] { return TA_STOCHRSI(0, 39, in, 1, 5, 3, TA_MAType_SMA, &beg, &nb, a, b); }, TA_BAD_PARAM},
+        {"ULTOSC third period of 0", [&] { return TA_ULTOSC(0, 39, in, in, in, 7, 14, 0, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"MFI without volume", [&] { return TA_MFI(0, 39, in, in, in, nullptr, 14, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"ADOSC slow of 1", [&] { return TA_ADOSC(0, 39, in, in, in, in, 3, 1, &beg, &nb, a); },
+         TA_BAD_PARAM},
+        {"OBV without volume", [&] { return TA_OBV(0, 39, in, nullptr, &beg, &nb, a); }, TA_BAD_PARAM},
+        {"HT_SINE without the lead", [&] { return TA_HT_SINE(0, 39, in, &beg, &nb, a, nullptr); },
+         TA_BAD_PARAM},
+        {"HT_TRENDMODE from -1", [&] { return TA_HT_TRENDMODE(-1, 59, in, &beg, &nb, integers); },
+         TA_OUT_OF_RANGE_START_INDEX},
+        {"AROON ending before it starts", [&] { return TA_AROON(9, 8, in, in, 5, &beg, &nb, a, b); },
+         TA_OUT_OF_RANGE_END_INDEX},
+        {"TRIX at its default", [&] { return TA_TRIX(0, 39, in, TA_INTEGER_DEFAULT, &beg, &nb, a); },
+         TA_SUCCESS},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 
@@ -264,6 +301,87 @@ TEST(TaLibFunctions, RefuseBadArgumentsAndAnswerMinusOneForBadLookbacks) {
          TA_BBANDS_Lookback(50, 2, 2, TA_MAType_MAMA), 49},
     };
     for (const auto& l : lookbacks) EXPECT_EQ(l.lookback, l.expected) << l.what;
+}
+
+// The look-backs as published, and how the compatibility and the unstable periods move them.
+TEST(TaLibFunctions, IndicatorLookbacksFollowTheSettings) {
+    const struct {
+        const char* what;
+        std::function<int()> lookback;
+        int expected;
+    } defaults[] = {
+        {"ADX", [] { return TA_ADX_Lookback(14); }, 27},
+        {"ADXR", [] { return TA_ADXR_Lookback(14); }, 40},
+        {"DX", [] { return TA_DX_Lookback(14); }, 14},
+        {"PLUS_DM", [] { return TA_PLUS_DM_Lookback(14); }, 13},
+        {"MINUS_DI of 1", [] { return TA_MINUS_DI_Lookback(1); }, 1},
+        {"ATR", [] { return TA_ATR_Lookback(14); }, 14},
+        {"RSI", [] { return TA_RSI_Lookback(14); }, 14},
+        {"MACD, slow and fast the other way round", [] { return TA_MACD_Lookback(26, 12, 9); }, 33},
+        {"MACDFIX", [] { return TA_MACDFIX_Lookback(9); }, 33},
+        {"MACDEXT of simple averages",
+         [] { return TA_MACDEXT_Lookback(12, TA_MAType_SMA, 26, TA_MAType_SMA, 9, TA_MAType_SMA); }, 33},
+        {"PPO", [] { return TA_PPO_Lookback(12, 26, TA_MAType_SMA); }, 25},
+        {"STOCH", [] { return TA_STOCH_Lookback(5, 3, TA_MAType_SMA, 3, TA_MAType_SMA); }, 8},
+        {"STOCHRSI", [] { return TA_STOCHRSI_Lookback(14, 5, 3, TA_MAType_SMA); }, 20},
+        {"TRIX", [] { return TA_TRIX_Lookback(30); }, 88},
+        {"ULTOSC", [] { return TA_ULTOSC_Lookback(28, 7, 14); }, 28},
+        {"WILLR", [] { return TA_WILLR_Lookback(14); }, 13},
+        {"AROON", [] { return TA_AROON_Lookback(14); }, 14},
+        {"ADOSC", [] { return TA_ADOSC_Lookback(10, 3); }, 9},
+        {"HT_DCPERIOD", [] { return TA_HT_DCPERIOD_Lookback(); }, 32},
+        {"HT_TRENDMODE", [] { return TA_HT_TRENDMODE_Lookback(); }, 63},
+        {"RSI of 1", [] { return TA_RSI_Lookback(1); }, -1},
+        {"STOCH with an unknown average",
+         [] { return TA_STOCH_Lookback(5, 3, TA_MAType(10), 3, TA_MAType_SMA); }, -1},
+    };
+    for (const auto& l : defaults) EXPECT_EQ(l.lookback(), l.expected) << l.what;
+
+    {
+        const Settings metastock(TA_COMPATIBILITY_METASTOCK, 0);
+        EXPECT_EQ(TA_RSI_Lookback(14), 13);
+        EXPECT_EQ(TA_CMO_Lookback(14), 13);
+        EXPECT_EQ(TA_STOCHRSI_Lookback(14, 5, 3, TA_MAType_SMA), 19);
+        EXPECT_EQ(TA_ATR_Lookback(14), 14);
+    }
+    // ADXR and STOCHRSI move with the ADX and the RSI they are built on.
+    ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ADX, 3), TA_SUCCESS);
+    ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_RSI, 4), TA_SUCCESS);
+    ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_HT_SINE, 5), TA_SUCCESS);
+    EXPECT_EQ(TA_ADX_Lookback(14), 30);
+    EXPECT_EQ(TA_ADXR_Lookback(14), 43);
+    EXPECT_EQ(TA_DX_Lookback(14), 14);
+    EXPECT_EQ(TA_STOCHRSI_Lookback(14, 5, 3, TA_MAType_SMA), 24);
+    EXPECT_EQ(TA_HT_SINE_Lookback(), 68);
+    EXPECT_EQ(TA_HT_DCPHASE_Lookback(), 63);
+    TA_Initialize();
+}
+
+// The money flow index is 0 where no typical price moved in the period, and a percentage of the flows
+// however small they are.
+TEST(TaLibFunctions, MoneyFlowOfQuietAndOfSmallMarkets) {
+    std::vector<double> high, low, close, volume;
+    for (int i = 0; i < 40; ++i) {
+        const double price = i < 20 ? 100.0 + (i % 3) * 0.7 : 101.0;
+        high.push_back(price + 0.5);
+        low.push_back(price - 0.5);
+        close.push_back(price);
+        volume.push_back(1000.0 + 37.0 * i);
+    }
+    std::vector<double> out(40);
+    int beg, nb;
+    ASSERT_EQ(TA_MFI(0, 39, high.data(), low.data(), close.data(), volume.data(), 14, &beg, &nb, out.data()),
+              TA_SUCCESS);
+    EXPECT_GT(out[0], 0.0);
+    EXPECT_EQ(out[nb - 1], 0.0);
+
+    for (int i = 0; i < 40; ++i) {
+        high[i] = low[i] = close[i] = 0.01 + 0.0001 * i;
+        volume[i] = 1.0;
+    }
+    ASSERT_EQ(TA_MFI(0, 39, high.data(), low.data(), close.data(), volume.data(), 14, &beg, &nb, out.data()),
+              TA_SUCCESS);
+    EXPECT_DOUBLE_EQ(out[0], 100.0);
 }
 
 TEST(TaLibFunctions, ARangeInsideTheLookbackGivesNoValues) {

@@ -55,14 +55,14 @@ def ema_lookback(ctx, p, unst=True):
     return p - 1 + (ctx.unstable if unst else 0)
 
 
-def ema(ctx, x, start, end, p, unst=True):
+def ema(ctx, x, start, end, p, unst=True, k=None):
     """Seeded by the simple average of the first period of the window (classic) or by the first value
     of the whole array (Metastock), then carried to the first bar asked for."""
     lb = ema_lookback(ctx, p, unst)
     start = clip(start, lb)
     if start > end:
         return start, [[]]
-    k = 2.0 / (p + 1)
+    k = 2.0 / (p + 1) if k is None else k
     if ctx.compat == DEFAULT:
         first = start - lb
         value = float(np.mean(x[first:first + p]))
@@ -424,6 +424,396 @@ def per_bar(f, *ins):
     return run
 
 
+# The second half: momentum, volatility, volume and cycle indicators.
+
+def true_range(t):
+    return max(high[t] - low[t], abs(close[t - 1] - high[t]), abs(close[t - 1] - low[t]))
+
+
+def moves(t):
+    """Wilder's directional movement of bar t: the larger of the high's rise and the low's fall, when
+    positive."""
+    up, down = high[t] - high[t - 1], low[t - 1] - low[t]
+    return (up if up > 0 and up > down else 0.0), (down if down > 0 and down > up else 0.0)
+
+
+def smoothed_sums(first, end, p, series):
+    """Wilder's running sums: the values of the p - 1 bars after `first` added up, then each later bar
+    s = s - s / p + value. Answers {bar: sum} from first + p - 1."""
+    total = sum(series(t) for t in range(first + 1, first + p))
+    sums = {first + p - 1: total}
+    for t in range(first + p, end + 1):
+        total = total - total / p + series(t)
+        sums[t] = total
+    return sums
+
+
+def directional(ctx, start, end, p, what):
+    if what in ("PLUS_DM", "MINUS_DM"):
+        lb = p - 1 + ctx.unstable if p > 1 else 1
+    elif what == "ADX":
+        lb = 2 * p - 1 + ctx.unstable
+    else:
+        lb = p + ctx.unstable if p > 1 else 1
+    start = clip(start, lb)
+    side = 0 if what.startswith("PLUS") else 1
+    if p == 1:
+        if what.endswith("DM"):
+            return start, [[moves(t)[side] for t in range(start, end + 1)]]
+        return start, [[0.0 if is_zero(true_range(t)) else 100.0 * moves(t)[side] / true_range(t)
+                         for t in range(start, end + 1)]]
+    first = start - lb
+    plus = smoothed_sums(first, end, p, lambda t: moves(t)[0])
+    minus = smoothed_sums(first, end, p, lambda t: moves(t)[1])
+    if what.endswith("DM"):
+        return start, [[(plus if side == 0 else minus)[t] for t in range(start, end + 1)]]
+    tr = smoothed_sums(first, end, p, true_range)
+
+    def dx(t):
+        if is_zero(tr[t]):
+            return None
+        pdi, mdi = 100.0 * plus[t] / tr[t], 100.0 * minus[t] / tr[t]
+        return None if is_zero(pdi + mdi) else 100.0 * abs(mdi - pdi) / (pdi + mdi)
+
+    if what.endswith("DI"):
+        dm = plus if side == 0 else minus
+        return start, [[0.0 if is_zero(tr[t]) else 100.0 * dm[t] / tr[t] for t in range(start, end + 1)]]
+    if what == "DX":
+        out, last = [], 0.0
+        for t in range(start, end + 1):
+            v = dx(t)
+            last = last if v is None else v
+            out.append(last)
+        return start, [out]
+    # ADX: the mean of the first p indexes (an undefined one counts 0), then Wilder's average that an
+    # undefined index leaves alone.
+    value = sum((dx(t) or 0.0) for t in range(first + p, first + 2 * p)) / p
+    out = []
+    for t in range(first + 2 * p - 1, end + 1):
+        if t > first + 2 * p - 1 and dx(t) is not None:
+            value = (value * (p - 1) + dx(t)) / p
+        if t >= start:
+            out.append(value)
+    return start, [out]
+
+
+def adxr(ctx, start, end, p):
+    lb = p - 1 + 2 * p - 1 + ctx.unstable
+    start = clip(start, lb)
+    b, (adx,) = directional(ctx, start - (p - 1), end, p, "ADX")
+    return start, [[(adx[i] + adx[i + p - 1]) / 2 for i in range(end - start + 1)]]
+
+
+def atr(ctx, start, end, p, normalized):
+    lb = p + ctx.unstable
+    start = clip(start, lb)
+    if p == 1:
+        values = {t: true_range(t) for t in range(start, end + 1)}
+    else:
+        first = start - lb
+        value = float(np.mean([true_range(t) for t in range(first + 1, first + p + 1)]))
+        values = {first + p: value}
+        for t in range(first + p + 1, end + 1):
+            value = (value * (p - 1) + true_range(t)) / p
+            values[t] = value
+    out = [values[t] for t in range(start, end + 1)]
+    if normalized:
+        out = [0.0 if is_zero(close[t]) else v / close[t] * 100.0 for v, t in zip(out, range(start, end + 1))]
+    return start, [out]
+
+
+def gain_loss(ctx, x, start, end, p, kind):
+    """Wilder's averages of the gains and losses, seeded by their means over the first p changes.
+    Metastock starts a bar earlier; its first value takes the first bar as its own previous one."""
+    lb = p + ctx.unstable - (1 if ctx.compat == METASTOCK else 0)
+    start = clip(start, lb)
+    first = start - lb
+
+    def value(g, l):
+        if is_zero(g + l):
+            return 0.0
+        return 100.0 * (g / (g + l) if kind == "RSI" else (g - l) / (g + l))
+
+    out = []
+    if ctx.compat == METASTOCK and ctx.unstable == 0:
+        ch = np.diff(x[first:first + p])
+        out.append(value(ch[ch > 0].sum() / p, -ch[ch < 0].sum() / p))
+    ch = np.diff(x[first:first + p + 1])
+    g, l = ch[ch > 0].sum() / p, -ch[ch < 0].sum() / p
+    t = first + p
+
+    def step(t):
+        d = x[t] - x[t - 1]
+        return (g * (p - 1) + max(d, 0.0)) / p, (l * (p - 1) + max(-d, 0.0)) / p
+
+    while t < start:
+        t += 1
+        g, l = step(t)
+    if t <= end:
+        out.append(value(g, l))
+    while t < end:
+        t += 1
+        g, l = step(t)
+        out.append(value(g, l))
+    return start, [out]
+
+
+def change(x, start, end, p, f):
+    start = clip(start, p)
+    return start, [[f(x[t], x[t - p]) for t in range(start, end + 1)]]
+
+
+def macd(ctx, x, start, end, fast, slow, signal, kfast=None, kslow=None):
+    """The fast and the slow EMA both start at the line's first bar, signal - 1 bars before the first
+    output; the signal line is the EMA of the line."""
+    if slow < fast:
+        fast, slow = slow, fast
+    lb_signal = ema_lookback(ctx, signal)
+    start = clip(start, lb_signal + ema_lookback(ctx, slow))
+    first = start - lb_signal
+    _, (f,) = ema(ctx, x, first, end, fast, k=kfast)
+    _, (sl,) = ema(ctx, x, first, end, slow, k=kslow)
+    line = np.array(f) - np.array(sl)
+    _, (sig,) = ema(ctx, line, 0, len(line) - 1, signal)
+    out = list(line[lb_signal:])
+    return start, [out, sig, [a - b for a, b in zip(out, sig)]]
+
+
+def macdext(ctx, x, start, end, fast, ftype, slow, stype, signal, sigtype):
+    if slow < fast:
+        fast, slow, ftype, stype = slow, fast, stype, ftype
+    lb_signal = ma_lookback(ctx, signal, sigtype)
+    start = clip(start, lb_signal + max(ma_lookback(ctx, fast, ftype), ma_lookback(ctx, slow, stype)))
+    first = start - lb_signal
+    _, (f,) = ma(ctx, x, first, end, fast, ftype)
+    _, (sl,) = ma(ctx, x, first, end, slow, stype)
+    line = np.array(f) - np.array(sl)
+    _, (sig,) = ma(ctx, line, 0, len(line) - 1, signal, sigtype)
+    out = list(line[lb_signal:])
+    return start, [out, sig, [a - b for a, b in zip(out, sig)]]
+
+
+def price_oscillator(ctx, x, start, end, fast, slow, kind, percent):
+    """Each average from the first bar asked for (or its own look-back), the output from the slow one's."""
+    if slow < fast:
+        fast, slow = slow, fast
+    bf, (f,) = ma(ctx, x, clip(start, ma_lookback(ctx, fast, kind)), end, fast, kind)
+    bs, (sl,) = ma(ctx, x, clip(start, ma_lookback(ctx, slow, kind)), end, slow, kind)
+    f = f[bs - bf:]
+    if percent:
+        return bs, [[0.0 if is_zero(b) else (a - b) / b * 100.0 for a, b in zip(f, sl)]]
+    return bs, [[a - b for a, b in zip(f, sl)]]
+
+
+def fast_k(h, l, c, first_bar, end, p):
+    out = []
+    for t in range(first_bar, end + 1):
+        hh, ll = max(h[t - p + 1:t + 1]), min(l[t - p + 1:t + 1])
+        out.append(0.0 if hh == ll else 100.0 * (c[t] - ll) / (hh - ll))
+    return np.array(out)
+
+
+def stoch(ctx, start, end, kp, sk, skt, sd, sdt):
+    lb_d = ma_lookback(ctx, sd, sdt)
+    lb = kp - 1 + ma_lookback(ctx, sk, skt) + lb_d
+    start = clip(start, lb)
+    k = fast_k(high, low, close, start - lb + kp - 1, end, kp)
+    _, (slow_k,) = ma(ctx, k, 0, len(k) - 1, sk, skt)
+    _, (slow_d,) = ma(ctx, np.array(slow_k), 0, len(slow_k) - 1, sd, sdt)
+    return start, [slow_k[lb_d:], slow_d]
+
+
+def stochf(ctx, h, l, c, start, end, kp, dp, dt):
+    lb_d = ma_lookback(ctx, dp, dt)
+    lb = kp - 1 + lb_d
+    start = clip(start, lb)
+    k = fast_k(h, l, c, start - lb_d, end, kp)
+    _, (d,) = ma(ctx, k, 0, len(k) - 1, dp, dt)
+    return start, [list(k[lb_d:]), d]
+
+
+def stochrsi(ctx, x, start, end, p, kp, dp, dt):
+    lb_stoch = kp - 1 + ma_lookback(ctx, dp, dt)
+    lb = p + ctx.unstable - (1 if ctx.compat == METASTOCK else 0) + lb_stoch
+    start = clip(start, lb)
+    _, (r,) = gain_loss(ctx, x, start - lb_stoch, end, p, "RSI")
+    r = np.array(r)
+    _, outs = stochf(ctx, r, r, r, 0, len(r) - 1, kp, dp, dt)
+    return start, outs
+
+
+def trix(ctx, x, start, end, p):
+    lb_e = ema_lookback(ctx, p)
+    start = clip(start, 3 * lb_e + 1)
+    _, (e1,) = ema(ctx, x, start - 2 * lb_e - 1, end, p)
+    _, (e2,) = ema(ctx, np.array(e1), 0, len(e1) - 1, p)
+    _, (e3,) = ema(ctx, np.array(e2), 0, len(e2) - 1, p)
+    return start, [[0.0 if a == 0 else (b / a - 1.0) * 100.0 for a, b in zip(e3, e3[1:])]]
+
+
+def ultosc(start, end, periods):
+    periods = sorted(periods)
+    start = clip(start, periods[2])
+    bp = {t: close[t] - min(low[t], close[t - 1]) for t in range(1, N)}
+    tr = {t: true_range(t) for t in range(1, N)}
+    out = []
+    for t in range(start, end + 1):
+        v = 0.0
+        for w, p in zip((4.0, 2.0, 1.0), periods):
+            a, b = sum(bp[i] for i in range(t - p + 1, t + 1)), sum(tr[i] for i in range(t - p + 1, t + 1))
+            if not is_zero(b):
+                v += w * a / b
+        out.append(100.0 * v / 7.0)
+    return start, [out]
+
+
+def willr(start, end, p):
+    start = clip(start, p - 1)
+    out = []
+    for t in range(start, end + 1):
+        hh, ll = max(high[t - p + 1:t + 1]), min(low[t - p + 1:t + 1])
+        out.append(0.0 if hh == ll else -100.0 * (hh - close[t]) / (hh - ll))
+    return start, [out]
+
+
+def cci(start, end, p):
+    start = clip(start, p - 1)
+    tp = (high + low + close) / 3.0
+    out = []
+    for t in range(start, end + 1):
+        w = tp[t - p + 1:t + 1]
+        mean = w.mean()
+        dev = np.abs(w - mean).mean()
+        out.append(0.0 if dev == 0 or tp[t] == mean else (tp[t] - mean) / (0.015 * dev))
+    return start, [out]
+
+
+def aroon(start, end, p):
+    start = clip(start, p)
+    down, up = [], []
+    for t in range(start, end + 1):
+        hi = extreme_index(list(high[t - p:t + 1]), t - p, True)
+        lo = extreme_index(list(low[t - p:t + 1]), t - p, False)
+        up.append(100.0 * (p - (t - hi)) / p)
+        down.append(100.0 * (p - (t - lo)) / p)
+    return start, [down, up]
+
+
+def mfi(ctx, start, end, p):
+    start = clip(start, p + ctx.unstable)
+    tp = (high + low + close) / 3.0
+    out = []
+    for t in range(start, end + 1):
+        pos = sum(tp[i] * volume[i] for i in range(t - p + 1, t + 1) if tp[i] > tp[i - 1])
+        neg = sum(tp[i] * volume[i] for i in range(t - p + 1, t + 1) if tp[i] < tp[i - 1])
+        out.append(0.0 if pos + neg <= 0 else 100.0 * pos / (pos + neg))
+    return start, [out]
+
+
+def accumulation(t):
+    r = high[t] - low[t]
+    return ((close[t] - low[t]) - (high[t] - close[t])) / r * volume[t] if r > 0 else 0.0
+
+
+def ad(start, end):
+    return start, [list(np.cumsum([accumulation(t) for t in range(start, end + 1)]))]
+
+
+def adosc(ctx, start, end, fast, slow):
+    """Both EMAs of the accumulation line seeded with its first value, whatever the compatibility."""
+    lb = max(fast, slow) - 1 + ctx.unstable
+    start = clip(start, lb)
+    line = np.cumsum([accumulation(t) for t in range(start - lb, end + 1)])
+    kf, ks = 2.0 / (fast + 1), 2.0 / (slow + 1)
+    f = sl = line[0]
+    out = []
+    for i in range(1, len(line)):
+        f = kf * line[i] + (1 - kf) * f
+        sl = ks * line[i] + (1 - ks) * sl
+        if i >= lb:
+            out.append(f - sl)
+    return start, [out]
+
+
+def obv(x, start, end):
+    out, balance = [], volume[start]
+    for t in range(start, end + 1):
+        if t > start:
+            balance += volume[t] if x[t] > x[t - 1] else -volume[t] if x[t] < x[t - 1] else 0.0
+        out.append(balance)
+    return start, [out]
+
+
+def cycle(ctx, x, start, end, what):
+    """The Hilbert transform from the first bar read; the phase from the last cycle of smoothed prices
+    (those before the first step count 0), a quarter turn on, the smoothing's lag taken back."""
+    lb = (32 if what in ("HT_DCPERIOD", "HT_PHASOR") else 63) + ctx.unstable
+    start = clip(start, lb)
+    first = start - lb
+    ht = Hilbert()
+    prices = []
+    phase = prev_phase = 0.0
+    sine = lead = 0.0
+    days = 0
+    trends = [0.0, 0.0, 0.0]
+    outs = [[], []]
+    warm = 12 if what in ("HT_DCPERIOD", "HT_PHASOR") else 37
+    for t in range(first + warm, end + 1):
+        sp = smoothed_price(x, t)
+        ht.step(sp)
+        prices.append(sp)
+        if what == "HT_DCPERIOD":
+            if t >= start:
+                outs[0].append(ht.smooth_period)
+            continue
+        if what == "HT_PHASOR":
+            if t >= start:
+                outs[0].append(ht.i1)
+                outs[1].append(ht.q1)
+            continue
+        n = int(ht.smooth_period + 0.5)
+        window = (prices[::-1] + [0.0] * 50)[:n]
+        re = sum(math.sin(2 * math.pi * i / n) * v for i, v in enumerate(window))
+        im = sum(math.cos(2 * math.pi * i / n) * v for i, v in enumerate(window))
+        prev_phase = phase
+        if abs(im) > 0:
+            phase = math.degrees(math.atan(re / im))
+        elif re != 0:
+            phase += 90.0 if re > 0 else -90.0
+        phase += 90.0 + 360.0 / ht.smooth_period + (180.0 if im < 0 else 0.0)
+        if phase > 315.0:
+            phase -= 360.0
+        prev_sine, prev_lead = sine, lead
+        sine, lead = math.sin(math.radians(phase)), math.sin(math.radians(phase + 45.0))
+        if what == "HT_DCPHASE":
+            if t >= start:
+                outs[0].append(phase)
+            continue
+        if what == "HT_SINE":
+            if t >= start:
+                outs[0].append(sine)
+                outs[1].append(lead)
+            continue
+        cyc = min(int(ht.smooth_period + 0.5), t - first + 1)
+        trend = float(np.mean(x[t - cyc + 1:t + 1])) if cyc > 0 else 0.0
+        line = 0.1 * (4 * trend + 3 * trends[0] + 2 * trends[1] + trends[2])
+        trends = [trend] + trends[:2]
+        mode = 1
+        if (sine > lead and prev_sine <= prev_lead) or (sine < lead and prev_sine >= prev_lead):
+            days, mode = 0, 0
+        days += 1
+        if days < 0.5 * ht.smooth_period:
+            mode = 0
+        turn = phase - prev_phase
+        if ht.smooth_period != 0 and 0.67 * 360.0 / ht.smooth_period < turn < 1.5 * 360.0 / ht.smooth_period:
+            mode = 0
+        if line != 0 and abs((sp - line) / line) >= 0.015:
+            mode = 1
+        if t >= start:
+            outs[0].append(float(mode))
+    return start, [o for o in outs if o or what in ("HT_PHASOR", "HT_SINE")]
+
+
 UNARY = {"ACOS": math.acos, "ASIN": math.asin, "ATAN": math.atan, "CEIL": math.ceil, "COS": math.cos,
          "COSH": math.cosh, "EXP": math.exp, "FLOOR": math.floor, "LN": math.log, "LOG10": math.log10,
          "SIN": math.sin, "SINH": math.sinh, "SQRT": math.sqrt, "TAN": math.tan, "TANH": math.tanh}
@@ -506,6 +896,60 @@ def reference(name, opt, ctx, start, end, inputs):
         return beta(x, SERIES[inputs[1]], start, end, opt[0])
     if name == "CORREL":
         return correl(x, SERIES[inputs[1]], start, end, opt[0])
+    if name in ("PLUS_DM", "MINUS_DM", "PLUS_DI", "MINUS_DI", "DX", "ADX"):
+        return directional(ctx, start, end, opt[0], name)
+    if name == "ADXR":
+        return adxr(ctx, start, end, opt[0])
+    if name in ("ATR", "NATR"):
+        return atr(ctx, start, end, opt[0], name == "NATR")
+    if name == "TRANGE":
+        b = clip(start, 1)
+        return b, [[true_range(t) for t in range(b, end + 1)]]
+    if name in ("RSI", "CMO"):
+        return gain_loss(ctx, x, start, end, opt[0], name)
+    if name in ("MOM", "ROC", "ROCP", "ROCR", "ROCR100"):
+        f = {"MOM": lambda v, p: v - p, "ROC": lambda v, p: (v / p - 1) * 100 if p != 0 else 0.0,
+             "ROCP": lambda v, p: (v - p) / p if p != 0 else 0.0, "ROCR": lambda v, p: v / p if p != 0 else 0.0,
+             "ROCR100": lambda v, p: v / p * 100 if p != 0 else 0.0}[name]
+        return change(x, start, end, opt[0], f)
+    if name == "MACD":
+        return macd(ctx, x, start, end, *opt)
+    if name == "MACDFIX":
+        return macd(ctx, x, start, end, 12, 26, opt[0], 0.15, 0.075)
+    if name == "MACDEXT":
+        return macdext(ctx, x, start, end, *opt)
+    if name in ("APO", "PPO"):
+        return price_oscillator(ctx, x, start, end, *opt, name == "PPO")
+    if name == "STOCH":
+        return stoch(ctx, start, end, *opt)
+    if name == "STOCHF":
+        return stochf(ctx, high, low, close, start, end, *opt)
+    if name == "STOCHRSI":
+        return stochrsi(ctx, x, start, end, *opt)
+    if name == "TRIX":
+        return trix(ctx, x, start, end, opt[0])
+    if name == "ULTOSC":
+        return ultosc(start, end, opt)
+    if name == "WILLR":
+        return willr(start, end, opt[0])
+    if name == "CCI":
+        return cci(start, end, opt[0])
+    if name == "BOP":
+        return per_bar(lambda o, h, l, c: 0.0 if h - l <= 1e-8 else (c - o) / (h - l), open_, high, low,
+                       close)(start, end)
+    if name in ("AROON", "AROONOSC"):
+        b, (down, up) = aroon(start, end, opt[0])
+        return b, [down, up] if name == "AROON" else [[u - d for u, d in zip(up, down)]]
+    if name == "MFI":
+        return mfi(ctx, start, end, opt[0])
+    if name == "AD":
+        return ad(start, end)
+    if name == "ADOSC":
+        return adosc(ctx, start, end, *opt)
+    if name == "OBV":
+        return obv(x, start, end)
+    if name.startswith("HT_"):
+        return cycle(ctx, x, start, end, name)
     raise KeyError(name)
 
 
@@ -568,6 +1012,84 @@ CASES = [
     ("TSF", [14], DEFAULT, 0, 0, LAST, "close"),
     ("STDDEV", [5, 2.0], DEFAULT, 0, 0, LAST, "close"),
     ("VAR", [5, 1.0], DEFAULT, 0, 0, LAST, "close"),
+]
+CASES += [
+    ("ADX", [14], DEFAULT, 0, 0, LAST, ""),
+    ("ADX", [5], DEFAULT, 4, 40, LAST, ""),
+    ("ADXR", [14], DEFAULT, 0, 0, LAST, ""),
+    ("ADXR", [4], DEFAULT, 2, 0, LAST, ""),
+    ("DX", [14], DEFAULT, 0, 0, LAST, ""),
+    ("DX", [6], DEFAULT, 3, 50, 90, ""),
+    ("PLUS_DI", [14], DEFAULT, 0, 0, LAST, ""),
+    ("PLUS_DI", [1], DEFAULT, 0, 0, LAST, ""),
+    ("MINUS_DI", [9], DEFAULT, 5, 0, LAST, ""),
+    ("PLUS_DM", [14], DEFAULT, 0, 0, LAST, ""),
+    ("PLUS_DM", [1], DEFAULT, 0, 0, LAST, ""),
+    ("MINUS_DM", [7], DEFAULT, 2, 30, LAST, ""),
+    ("ATR", [14], DEFAULT, 0, 0, LAST, ""),
+    ("ATR", [10], DEFAULT, 6, 20, 100, ""),
+    ("ATR", [1], DEFAULT, 0, 0, LAST, ""),
+    ("NATR", [14], DEFAULT, 0, 0, LAST, ""),
+    ("NATR", [1], DEFAULT, 0, 5, LAST, ""),
+    ("TRANGE", [], DEFAULT, 0, 0, LAST, ""),
+    ("RSI", [14], DEFAULT, 0, 0, LAST, "close"),
+    ("RSI", [14], METASTOCK, 0, 0, LAST, "close"),
+    ("RSI", [14], METASTOCK, 0, 60, LAST, "close"),
+    ("RSI", [9], DEFAULT, 5, 30, LAST, "close"),
+    ("RSI", [9], METASTOCK, 3, 0, LAST, "close"),
+    ("CMO", [14], DEFAULT, 0, 0, LAST, "close"),
+    ("CMO", [14], METASTOCK, 0, 0, LAST, "close"),
+    ("MOM", [10], DEFAULT, 0, 0, LAST, "close"),
+    ("ROC", [10], DEFAULT, 0, 0, LAST, "close"),
+    ("ROCP", [10], DEFAULT, 0, 0, LAST, "close"),
+    ("ROCR", [1], DEFAULT, 0, 0, LAST, "close"),
+    ("ROCR100", [10], DEFAULT, 0, 20, 60, "close"),
+    ("MACD", [12, 26, 9], DEFAULT, 0, 0, LAST, "close"),
+    ("MACD", [26, 12, 9], DEFAULT, 0, 50, LAST, "close"),
+    ("MACD", [12, 26, 9], METASTOCK, 0, 0, LAST, "close"),
+    ("MACD", [5, 10, 1], DEFAULT, 3, 0, LAST, "close"),
+    ("MACDFIX", [9], DEFAULT, 0, 0, LAST, "close"),
+    ("MACDEXT", [12, 1, 26, 1, 9, 1], DEFAULT, 0, 0, LAST, "close"),
+    ("MACDEXT", [20, 2, 8, 0, 5, 3], DEFAULT, 0, 0, LAST, "close"),
+    ("APO", [12, 26, 0], DEFAULT, 0, 0, LAST, "close"),
+    ("APO", [12, 26, 1], DEFAULT, 0, 0, LAST, "close"),
+    ("APO", [26, 12, 1], DEFAULT, 0, 40, LAST, "close"),
+    ("PPO", [12, 26, 1], METASTOCK, 0, 0, LAST, "close"),
+    ("PPO", [5, 9, 2], DEFAULT, 0, 0, LAST, "close"),
+    ("STOCH", [5, 3, 0, 3, 0], DEFAULT, 0, 0, LAST, ""),
+    ("STOCH", [14, 3, 1, 4, 1], DEFAULT, 0, 0, LAST, ""),
+    ("STOCH", [9, 1, 0, 3, 2], DEFAULT, 0, 30, LAST, ""),
+    ("STOCH", [14, 3, 1, 4, 1], METASTOCK, 0, 0, LAST, ""),
+    ("STOCHF", [5, 3, 0], DEFAULT, 0, 0, LAST, ""),
+    ("STOCHF", [8, 4, 1], DEFAULT, 2, 0, LAST, ""),
+    ("STOCHRSI", [14, 5, 3, 0], DEFAULT, 0, 0, LAST, "close"),
+    ("STOCHRSI", [10, 6, 3, 1], METASTOCK, 0, 0, LAST, "close"),
+    ("TRIX", [10], DEFAULT, 0, 0, LAST, "close"),
+    ("TRIX", [6], DEFAULT, 2, 60, LAST, "close"),
+    ("TRIX", [6], METASTOCK, 0, 0, LAST, "close"),
+    ("ULTOSC", [7, 14, 28], DEFAULT, 0, 0, LAST, ""),
+    ("ULTOSC", [20, 3, 9], DEFAULT, 0, 25, LAST, ""),
+    ("WILLR", [14], DEFAULT, 0, 0, LAST, ""),
+    ("CCI", [14], DEFAULT, 0, 0, LAST, ""),
+    ("CCI", [5], DEFAULT, 0, 70, LAST, ""),
+    ("BOP", [], DEFAULT, 0, 0, LAST, ""),
+    ("AROON", [14], DEFAULT, 0, 0, LAST, ""),
+    ("AROONOSC", [6], DEFAULT, 0, 10, LAST, ""),
+    ("MFI", [14], DEFAULT, 0, 0, LAST, ""),
+    ("MFI", [5], DEFAULT, 4, 40, LAST, ""),
+    ("AD", [], DEFAULT, 0, 0, LAST, ""),
+    ("AD", [], DEFAULT, 0, 30, 80, ""),
+    ("ADOSC", [3, 10], DEFAULT, 0, 0, LAST, ""),
+    ("ADOSC", [10, 3], METASTOCK, 2, 40, LAST, ""),
+    ("OBV", [], DEFAULT, 0, 0, LAST, "close"),
+    ("OBV", [], DEFAULT, 0, 50, LAST, "open"),
+    ("HT_DCPERIOD", [], DEFAULT, 0, 0, LAST, "close"),
+    ("HT_DCPERIOD", [], DEFAULT, 10, 50, LAST, "close"),
+    ("HT_PHASOR", [], DEFAULT, 0, 0, LAST, "close"),
+    ("HT_DCPHASE", [], DEFAULT, 0, 0, LAST, "close"),
+    ("HT_SINE", [], DEFAULT, 0, 0, LAST, "close"),
+    ("HT_SINE", [], DEFAULT, 5, 70, LAST, "close"),
+    ("HT_TRENDMODE", [], DEFAULT, 0, 0, LAST, "close"),
 ]
 CASES += [("MA", [9, kind], DEFAULT, 0, 0, LAST, "close") for kind in range(9)]
 CASES += [("MA", [1, 1], DEFAULT, 0, 0, LAST, "close")]
