@@ -372,10 +372,11 @@ TEST_F(SettingsTest, PrintFontWithoutHeightBecomesTheGuiFont) {
             host.hasGuiFont = hasGuiFont;
             const auto s = Reloaded();
             const bool given = std::string(file).find("lfHeight") != std::string::npos;
-            if (given)
+            if (given) {
                 EXPECT_STREQ(s->m_printFont.lfFaceName, "Arial");
-            else if (hasGuiFont)
+            } else if (hasGuiFont) {
                 EXPECT_STREQ(s->m_printFont.lfFaceName, "MS Shell Dlg") << file;
+            }
             EXPECT_EQ(s->m_printFont.lfHeight, given ? -16 : hasGuiFont ? -11 : 0) << file;
         }
     }
