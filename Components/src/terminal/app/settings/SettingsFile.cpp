@@ -270,7 +270,7 @@ void CSettings::ReadGeneral(const CConfigNode* e) {
     g.AdminView = Int(*e, "AdminView", 0);
     g.FlipToTray = Int(*e, "FlipToTray", 0);
     g.DisableTradeMenu = Int(*e, "DisableTradeMenu", 0);
-    // A file older than the switch shows the menu.
+    // Absent, the switch is on, though a new record has it off.
     g.EnableOperatingStrategyMenu = Int(*e, "EnableOperatingStrategyMenu", 1);
     g.DisableFilePreview = Int(*e, "DisableFilePreview", 0);
     g.CachingEnabled = Flag(*e, "CachingEnabled", false);

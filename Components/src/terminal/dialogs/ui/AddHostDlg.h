@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/dialogs/ui/FormDialog.h"
 
-class CAddHostDlg : public platform::ui::Dialog {
+class CAddHostDlg : public CFormDialog {
 public:
     CAddHostDlg();
 
@@ -17,9 +17,5 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
-
-private:
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
 };

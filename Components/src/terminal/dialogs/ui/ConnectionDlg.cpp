@@ -1,8 +1,6 @@
 #include "terminal/dialogs/ui/ConnectionDlg.h"
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -37,13 +35,6 @@ HBITMAP MakePicture(const res::dialogs::SPicture& picture) {
     return bitmap;
 }
 
-std::string ItemText(HWND dialog, int id) {
-    const HWND item = GetDlgItem(dialog, id);
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLength(item)) + 1);
-    GetWindowText(item, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
 }  // namespace
 
 // Paints the picture into the icon control, a window of the program's own class.
@@ -73,7 +64,7 @@ private:
     int m_height;
 };
 
-CConnectionDlg::CConnectionDlg(int serverIndex) : Dialog(IDD_CONNECTION), m_serverIndex(serverIndex) {
+CConnectionDlg::CConnectionDlg(int serverIndex) : CFormDialog(IDD_CONNECTION), m_serverIndex(serverIndex) {
     res::RegisterAll();
 }
 
@@ -120,20 +111,6 @@ BOOL CConnectionDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-BOOL CConnectionDlg::OnCommand(WORD id, WORD code, HWND) {
-    if (code != BN_CLICKED) return FALSE;
-    switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            OnCancel();
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
 BOOL CConnectionDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT& result) {
     switch (message) {
@@ -155,12 +132,12 @@ BOOL CConnectionDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
         default:
             break;
     }
-    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+    return CFormDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 void CConnectionDlg::OnOK() {
-    m_params.User = ItemText(m_hWnd, IDC_CONNECTION_USER);
-    m_params.Passwd = ItemText(m_hWnd, IDC_CONNECTION_PASSWORD);
+    m_params.User = ItemText(IDC_CONNECTION_USER);
+    m_params.Passwd = ItemText(IDC_CONNECTION_PASSWORD);
     m_params.SavePasswd = IsDlgButtonChecked(m_hWnd, IDC_CONNECTION_SAVE_PASSWORD) == BST_CHECKED ? 1 : 0;
     CSettings* settings = FindSettings();
     if (!settings) {
@@ -172,8 +149,6 @@ void CConnectionDlg::OnOK() {
     settings->Save();
     EndDialog(IDOK);
 }
-
-void CConnectionDlg::OnCancel() { EndDialog(IDCANCEL); }
 
 void CConnectionDlg::OnFinalMessage(HWND) {
     if (m_icon) DeleteObject(m_icon);

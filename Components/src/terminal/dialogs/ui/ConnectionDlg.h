@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/dialogs/ui/FormDialog.h"
 #include "terminal/app/settings/ServerSettings.h"
 
 class CSettings;
 
-class CConnectionDlg : public platform::ui::Dialog {
+class CConnectionDlg : public CFormDialog {
 public:
     // The server's index in the settings (0 the broker's server).
     explicit CConnectionDlg(int serverIndex);
@@ -23,18 +23,16 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
     void OnFinalMessage(HWND window) override;
+    void OnOK() override;
 
 private:
     class CPicturePainter;
 
     // The program's settings when they have this server, else null.
     CSettings* FindSettings() const;
-    void OnOK();
-    void OnCancel();
 
     int m_serverIndex;
     SConnectionParams m_params;  // the working copy

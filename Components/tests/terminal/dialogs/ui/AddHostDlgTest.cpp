@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "DialogDriver.h"
 #include "common/UiDialog.h"
 #include "common/UiSupport.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/res/dialogs/Resource.h"
 
+using dialogs_testing::Click;
+using dialogs_testing::RunModal;
 using platform::ui::WidgetOf;
 using testing_support::WindowText;
 
@@ -24,13 +25,6 @@ std::vector<std::string> g_boxes;
 int RecordBox(HWND, const char* text, const char*, UINT) {
     g_boxes.push_back(text);
     return IDOK;
-}
-
-void Click(HWND dialog, int id) { QTest::mouseClick(WidgetOf(GetDlgItem(dialog, id)), Qt::LeftButton); }
-
-INT_PTR RunModal(CAddHostDlg& dialog, const std::function<void(HWND)>& act) {
-    QTimer::singleShot(0, [&] { act(dialog.m_hWnd); });
-    return dialog.DoModal(nullptr);
 }
 
 class AddHostDlgTest : public testing::Test {

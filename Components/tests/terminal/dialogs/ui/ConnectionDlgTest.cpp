@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <QImage>
-#include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 
+#include "DialogDriver.h"
 #include "common/UiDialog.h"
 #include "common/UiSupport.h"
 #include "platform/ui/controls/Button.h"
@@ -18,6 +17,8 @@
 #include "terminal/app/Strings.h"
 #include "terminal/res/dialogs/Resource.h"
 
+using dialogs_testing::Click;
+using dialogs_testing::RunModal;
 using platform::ui::WidgetOf;
 using testing_support::WaitUntil;
 using testing_support::WindowText;
@@ -30,13 +31,6 @@ public:
     CSettings* GetSettings() override { return settings; }
     std::string LoadResourceText(UINT id) const override { return app::LoadProgramString(id); }
 };
-
-void Click(HWND dialog, int id) { QTest::mouseClick(WidgetOf(GetDlgItem(dialog, id)), Qt::LeftButton); }
-
-INT_PTR RunModal(CConnectionDlg& dialog, const std::function<void(HWND)>& act) {
-    QTimer::singleShot(0, [&] { act(dialog.m_hWnd); });
-    return dialog.DoModal(nullptr);
-}
 
 class ConnectionDlgTest : public app_testing::SettingsTest {
 protected:
