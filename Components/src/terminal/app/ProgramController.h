@@ -7,6 +7,8 @@
 
 #include "platform/kernel/Types.h"
 
+class CSettings;
+
 namespace app {
 
 class IProgramController {
@@ -27,6 +29,8 @@ public:
     virtual HWND GetMainWindow() const = 0;
     // Resource text `id` in the current language; empty when there is none.
     virtual std::string LoadResourceText(UINT id) const = 0;
+    // The user's settings (GUI thread); null while there are none.
+    virtual CSettings* GetSettings() { return nullptr; }
     // For the crash report: the host in use and the login of the active server connection, empty
     // when there is none. Must answer while the program is crashing.
     virtual std::string GetConnectionHost() const { return {}; }

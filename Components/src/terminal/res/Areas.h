@@ -4,3 +4,7 @@
 namespace res::foundation {
 void Register();
 }  // namespace res::foundation
+
+namespace res::dialogs {
+void Register();
+}  // namespace res::dialogs

@@ -23,7 +23,7 @@ void CWindowProgramEntry::InitWindowing(HINSTANCE) {
 }
 
 void CWindowProgramEntry::TermWindowing() {
-    SetPostMessageFunction(nullptr);
+    DisconnectWindowLayer();
     m_application.reset();
 }
 

@@ -1,0 +1,30 @@
+#include "terminal/dialogs/ui/FormDialog.h"
+
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+
+BOOL CFormDialog::OnCommand(WORD id, WORD code, HWND) {
+    // The buttons also tell of focus changes; only a click (or its key) counts.
+    if (code != BN_CLICKED) return FALSE;
+    switch (id) {
+        case IDOK:
+            OnOK();
+            return TRUE;
+        case IDCANCEL:
+            OnCancel();
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CFormDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+std::string CFormDialog::ItemText(int id) const {
+    const HWND item = GetDlgItem(id);
+    std::vector<char> text(static_cast<size_t>(GetWindowTextLength(item)) + 1);
+    GetWindowText(item, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
