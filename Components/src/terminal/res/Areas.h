@@ -4,3 +4,7 @@
 namespace res::foundation {
 void Register();
 }  // namespace res::foundation
+
+namespace res::formulas {
+void Register();
+}  // namespace res::formulas

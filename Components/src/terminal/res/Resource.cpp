@@ -7,6 +7,7 @@ namespace res {
 void RegisterAll() {
     static const bool done = [] {
         foundation::Register();
+        formulas::Register();
         return true;
     }();
     (void)done;

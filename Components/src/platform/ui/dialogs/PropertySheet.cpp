@@ -152,10 +152,11 @@ bool PropertySheet::MakePageWindow(PropertyPage& page) {
     if (page.m_hWnd) return true;
     const DialogTemplate* t = FindDialogTemplate(page.GetTemplateId());
     if (!t) return false;
-    // Whatever the template says, a page is a child without a frame of its own.
+    // Whatever the template says, a page is an enabled child without a frame of its own (page
+    // templates are often written disabled, for the sheet enables them).
     DialogTemplate child = *t;
-    child.style =
-        (child.style | WS_CHILD) & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
+    child.style = (child.style | WS_CHILD) &
+                  ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_DISABLED);
     const HWND h = CreateDialogFromTemplate(child, m_hWnd, &page, 0);
     if (!h) return false;
     SetWindowPos(h, nullptr, m_pageArea.left, m_pageArea.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -45,6 +45,8 @@ struct SFormulaHighlight {
     // True when the value is highlighted; the colours and the whole-row flag are set then. A condition
     // or bound kind that no editor makes (a damaged file) highlights nothing.
     bool Test(double value, COLORREF& text, COLORREF& background, bool& wholeRow) const;
+
+    bool operator==(const SFormulaHighlight&) const = default;
 };
 
 // What a cell drawer needs of a computed cell; the default is a cell never computed.

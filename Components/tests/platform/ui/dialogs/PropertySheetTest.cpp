@@ -23,9 +23,15 @@ using platform::ui::WidgetOf;
 
 enum : int { kFirstPage = 9400, kSecondPage = 9401, kEdit = 100, kCheck = 200 };
 
-const platform::ui::DialogTemplate kFirst{
-    kFirstPage,     "Первая", 160,      80,
-    "MS Shell Dlg", 8,        WS_CHILD, {{"Edit", kEdit, "", 5, 5, 80, 12, WS_TABSTOP}}};
+// Written as page templates often are, disabled: the sheet enables its pages.
+const platform::ui::DialogTemplate kFirst{kFirstPage,
+                                          "Первая",
+                                          160,
+                                          80,
+                                          "MS Shell Dlg",
+                                          8,
+                                          WS_CHILD | WS_DISABLED,
+                                          {{"Edit", kEdit, "", 5, 5, 80, 12, WS_TABSTOP}}};
 const platform::ui::DialogTemplate kSecond{
     kSecondPage,    "Вторая", 200,      120,
     "MS Shell Dlg", 8,        WS_CHILD, {{"Button", kCheck, "Флаг", 5, 5, 80, 10, BS_AUTOCHECKBOX}}};
@@ -99,7 +105,8 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndHearOfEveryStep) {
         ASSERT_EQ(tabs->count(), 2);
         EXPECT_EQ(platform::gdi::FromQString(tabs->tabText(1)), "Вторая");
         EXPECT_EQ(Take(), (std::vector<std::string>{"A init", "A set"}));
-        EXPECT_TRUE(first.m_hWnd);
+        ASSERT_TRUE(first.m_hWnd);
+        EXPECT_TRUE(WidgetOf(GetDlgItem(first.m_hWnd, kEdit))->isEnabledTo(nullptr));
         EXPECT_FALSE(second.m_hWnd) << "made when first shown";
         ASSERT_TRUE(GetDlgItem(h, ID_APPLY_NOW));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, ID_APPLY_NOW)));
