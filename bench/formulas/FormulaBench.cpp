@@ -1,17 +1,18 @@
 // Compile time of a long formula, and evaluations per second of a formula column over 10^5 rows,
 // with its five variables set per row as the formula columns do. Then a view of 10^5 quotes under
-// live updates, with three formula columns and without: each update changes a row, the view repaints
-// it (the row fetched, its formula cells computed and their highlight states read). The run ends with
-// the updates per second of the two and their ratio.
+// live updates beside the same view without formula columns: each update changes a row, the view
+// repaints it (the row fetched, its formula cells computed and their highlight states read); the
+// counters give the updates per second of both and their ratio.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/TablesBenchSupport.h"
 #include "terminal/formulas/engine/FormulaParser.h"
 #include "terminal/formulas/store/FormulaSettings.h"
 #include "terminal/tables/DataSource.h"
@@ -102,17 +103,6 @@ BENCHMARK(BM_EvaluateRows)->Unit(benchmark::kMillisecond);
 
 // ---- a view under live updates ----
 
-class CQuoteSource : public QvDb2::CDataSource {
-public:
-    CQuoteSource() : QvDb2::CDataSource(nullptr) {}
-    bool Open() override { return true; }
-    bool Close() override { return CloseAllTables(); }
-    bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }
-    bool InsertRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
-    bool UpdateRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
-    bool DeleteRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
-};
-
 enum { KEY, NAME, PRICE, QTY, BID, ASK, COLUMNS };
 constexpr int kQuotes = 100000;
 
@@ -125,42 +115,65 @@ public:
         for (unsigned i = 0; i < row.GetFieldCount(); ++i) shown += row.GetField(i).GetDouble();
         const std::int64_t key = view->GetRowKeyAt(static_cast<unsigned>(displayIndex));
         for (const std::string& formula : formulas)
-            shown += SFormulaFields::GetHighlight(formula, key).textColour;
+            shown += store->GetHighlightState(formula, key).textColour;
     }
 
     QvDb2::CTableRepresentationBase* view = nullptr;
+    const CFormulaSettings* store = nullptr;
     std::vector<std::string> formulas;
     double shown = 0;
 };
 
-void ViewUpdates(benchmark::State& state, bool withFormulas) {
-    CQuoteSource source;
-    const std::vector<QvDb2::CColumn> columns{
-        QvDb2::CColumn(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false),
-        QvDb2::CColumn(1, "name", VT_BSTR, "I_NAME", 12, "Name", 0, 0, true, 10, false, false),
-        QvDb2::CColumn(2, "price", VT_R8, "I_PRICE", 8, "Price", 0, 0, true, 10, false, false),
-        QvDb2::CColumn(3, "qty", VT_I4, "I_QTY", 4, "Qty", 0, 0, true, 10, false, false),
-        QvDb2::CColumn(4, "bid", VT_R8, "I_BID", 8, "Bid", 0, 0, true, 10, false, false),
-        QvDb2::CColumn(5, "ask", VT_R8, "I_ASK", 8, "Ask", 0, 0, true, 10, false, false)};
-    QvDb2::CTable& table =
-        *source.CreateTable("SECURITIES", "", columns.data(), COLUMNS, false, false, true, false);
-    table.Open();
-    QvDb2::CRow row(COLUMNS);
-    for (int k = 0; k < kQuotes; ++k) {
-        const std::string name = "Бумага " + std::to_string(k);
-        row.SetField(KEY, CVarType(static_cast<long long>(k)));
-        row.SetField(NAME, CVarType(name.c_str()));
-        row.SetField(PRICE, CVarType(100.0 + k % 97 * 0.25));
-        row.SetField(QTY, CVarType(1 + k % 13));
-        row.SetField(BID, CVarType(99.5 + k % 89 * 0.25));
-        row.SetField(ASK, CVarType(100.5 + k % 83 * 0.25));
-        source.StoreNewRow(table, row, false, false);
+// A quote table of its own, with its view and its formula store.
+class CQuoteView {
+public:
+    explicit CQuoteView(bool withFormulas) : m_view(m_source, "SECURITIES", &m_painter, nullptr) {
+        const std::vector<QvDb2::CColumn> columns{
+            QvDb2::CColumn(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false),
+            QvDb2::CColumn(1, "name", VT_BSTR, "I_NAME", 12, "Name", 0, 0, true, 10, false, false),
+            QvDb2::CColumn(2, "price", VT_R8, "I_PRICE", 8, "Price", 0, 0, true, 10, false, false),
+            QvDb2::CColumn(3, "qty", VT_I4, "I_QTY", 4, "Qty", 0, 0, true, 10, false, false),
+            QvDb2::CColumn(4, "bid", VT_R8, "I_BID", 8, "Bid", 0, 0, true, 10, false, false),
+            QvDb2::CColumn(5, "ask", VT_R8, "I_ASK", 8, "Ask", 0, 0, true, 10, false, false)};
+        m_table = m_source.CreateTable("SECURITIES", "", columns.data(), COLUMNS, false, false, true, false);
+        m_table->Open();
+        QvDb2::CRow row(COLUMNS);
+        for (int k = 0; k < kQuotes; ++k) {
+            const std::string name = "Бумага " + std::to_string(k);
+            row.SetField(KEY, CVarType(static_cast<long long>(k)));
+            row.SetField(NAME, CVarType(name.c_str()));
+            row.SetField(PRICE, CVarType(100.0 + k % 97 * 0.25));
+            row.SetField(QTY, CVarType(1 + k % 13));
+            row.SetField(BID, CVarType(99.5 + k % 89 * 0.25));
+            row.SetField(ASK, CVarType(100.5 + k % 83 * 0.25));
+            m_source.StoreNewRow(*m_table, row, false, false);
+        }
+        if (withFormulas) AddFormulas();
+        std::vector<SFormulaFields*> formulas;
+        m_store.GetTableFormulas("SECURITIES", formulas);
+        m_view.AddDynamicColumn(std::vector<QvDb2::IColumn*>(formulas.begin(), formulas.end()));
+        m_connected = m_view.Connect();
+        m_painter.view = &m_view;
+        m_painter.store = &m_store;
     }
 
-    CFormulaSettings store;
-    SetFormulaSettings(&store);
-    CRepaintingView painter;
-    if (withFormulas) {
+    bool IsConnected() const { return m_connected; }
+    std::size_t HighlightStates() const { return m_store.GetHighlightStateCount(); }
+    double Shown() const { return m_painter.shown; }
+
+    // One quote moves.
+    void Update(std::uint32_t x) {
+        m_row = m_table->GetRow(CVarType(static_cast<long long>((x >> 8) % kQuotes)));
+        const double move = static_cast<double>((x >> 4) % 200) / 100.0 - 1.0;
+        m_row.SetField(PRICE, CVarType(100.0 + move));
+        m_row.SetField(BID, CVarType(99.5 + move));
+        m_row.SetField(ASK, CVarType(100.5 + move));
+        m_source.StoreUpdatedRow(*m_table, m_row, false, false);
+    }
+
+private:
+    // An amount coloured by a condition, a spread coloured by a range, a text.
+    void AddFormulas() {
         struct SFormula {
             const char* name;
             const char* text;
@@ -186,72 +199,51 @@ void ViewUpdates(benchmark::State& state, bool withFormulas) {
             formula->visible = true;
             formula->engine = PrepareEngine(f.acronyms, f.text);
             formula->highlight = std::make_shared<SFormulaHighlight>(f.highlight);
-            store.AddFormula("SECURITIES", std::move(formula));
-            painter.formulas.push_back(f.name);
-        }
-    }
-    QvDb2::CFormulaTableRepresentation view(source, "SECURITIES", &painter, nullptr);
-    std::vector<QvDb2::IColumn*> formulaColumns;
-    SFormulaFields::FindByName("SECURITIES", formulaColumns);
-    view.AddDynamicColumn(formulaColumns);
-    if (!view.Connect()) state.SkipWithError("not connected");
-    painter.view = &view;
-
-    std::uint32_t x = 12345;
-    for (auto _ : state) {
-        x = x * 1664525u + 1013904223u;
-        const long long key = (x >> 8) % kQuotes;
-        row = table.GetRow(CVarType(key));
-        const double move = static_cast<double>((x >> 4) % 200) / 100.0 - 1.0;
-        row.SetField(PRICE, CVarType(100.0 + move));
-        row.SetField(BID, CVarType(99.5 + move));
-        row.SetField(ASK, CVarType(100.5 + move));
-        benchmark::DoNotOptimize(source.StoreUpdatedRow(table, row, false, false));
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["highlight states"] = static_cast<double>(store.GetHighlightStateCount());
-    benchmark::DoNotOptimize(painter.shown);
-    SetFormulaSettings(nullptr);
-}
-
-void BM_ViewUpdates_ThreeFormulas(benchmark::State& s) { ViewUpdates(s, true); }
-void BM_ViewUpdates_NoFormulas(benchmark::State& s) { ViewUpdates(s, false); }
-BENCHMARK(BM_ViewUpdates_ThreeFormulas)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViewUpdates_NoFormulas)->Unit(benchmark::kMicrosecond);
-
-// The usual table, then the view's updates per second with and without its formula columns.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
+            m_store.AddFormula("SECURITIES", std::move(formula));
+            m_painter.formulas.push_back(f.name);
         }
     }
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto with = m_rates.find("BM_ViewUpdates_ThreeFormulas");
-        const auto without = m_rates.find("BM_ViewUpdates_NoFormulas");
-        if (with == m_rates.end() || without == m_rates.end()) return;
-        std::printf("\n%-24s %16s %16s %8s\n", "view of 10^5 rows", "3 formulas up/s", "none up/s", "ratio");
-        std::printf("%-24s %16.3e %16.3e %8.2f\n", "live updates", with->second, without->second,
-                    with->second / without->second);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
+    table_bench::CBenchSource m_source;
+    CFormulaSettings m_store;
+    CRepaintingView m_painter;
+    QvDb2::CTable* m_table = nullptr;
+    QvDb2::CFormulaTableRepresentation m_view;
+    QvDb2::CRow m_row;
+    bool m_connected = false;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+// Batches of the same updates, in turn, to the view with three formula columns and to the one
+// without.
+void BM_ViewUpdatesWithAndWithoutFormulas(benchmark::State& state) {
+    constexpr int kBatch = 1000;
+    CQuoteView formulas(true);
+    CQuoteView plain(false);
+    if (!formulas.IsConnected() || !plain.IsConnected()) state.SkipWithError("not connected");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration withTime{}, withoutTime{};
+    std::uint32_t x = 12345;
+    for (auto _ : state) {
+        const std::uint32_t start = x;
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) formulas.Update(x = x * 1664525u + 1013904223u);
+        const Clock::time_point t1 = Clock::now();
+        x = start;
+        for (int i = 0; i < kBatch; ++i) plain.Update(x = x * 1664525u + 1013904223u);
+        const Clock::time_point t2 = Clock::now();
+        withTime += t1 - t0;
+        withoutTime += t2 - t1;
+    }
+    const double updates = static_cast<double>(state.iterations()) * kBatch;
+    const double with = updates / std::chrono::duration<double>(withTime).count();
+    const double without = updates / std::chrono::duration<double>(withoutTime).count();
+    state.counters["formulas up/s"] = with;
+    state.counters["none up/s"] = without;
+    state.counters["ratio"] = with / without;
+    state.counters["highlight states"] = static_cast<double>(formulas.HighlightStates());
+    state.SetItemsProcessed(state.iterations() * 2 * kBatch);
+    benchmark::DoNotOptimize(formulas.Shown() + plain.Shown());
 }
+BENCHMARK(BM_ViewUpdatesWithAndWithoutFormulas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
