@@ -8,3 +8,6 @@ void Register();
 namespace res::dialogs {
 void Register();
 }  // namespace res::dialogs
+namespace res::formulas {
+void Register();
+}  // namespace res::formulas

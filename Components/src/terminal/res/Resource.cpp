@@ -8,6 +8,7 @@ void RegisterAll() {
     static const bool done = [] {
         foundation::Register();
         dialogs::Register();
+        formulas::Register();
         return true;
     }();
     (void)done;

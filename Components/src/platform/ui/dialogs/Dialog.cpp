@@ -104,7 +104,10 @@ BaseUnits FontBaseUnits(HFONT font) {
 HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowImpl* impl, LPARAM param) {
     const HFONT font = CreateDialogFont(dialog.fontFace, dialog.fontSize);
     const BaseUnits units = FontBaseUnits(font);
-    const DWORD style = (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    // A child template (a property page) is made inside its owner.
+    const bool child = (dialog.style & WS_CHILD) && owner;
+    const DWORD style = child ? dialog.style & ~(WS_VISIBLE | WS_POPUP)
+                              : (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     SetPendingImpl(impl);
     const HWND h =
         CreateWindowEx(0, kDialogClass, dialog.caption, style, 0, 0, MulDiv(dialog.cx, units.cx, 4),
@@ -165,8 +168,12 @@ BOOL CenterWindow(HWND window, HWND over) {
 
 INT_PTR Dialog::DoModal(HWND owner, LPARAM param) {
     const DialogTemplate* dialog = FindDialogTemplate(m_templateId);
-    if (!dialog || m_hWnd) return -1;
-    const HWND h = CreateDialogFromTemplate(*dialog, owner, this, param);
+    return dialog ? DoModalIndirect(*dialog, owner, param) : -1;
+}
+
+INT_PTR Dialog::DoModalIndirect(const DialogTemplate& dialog, HWND owner, LPARAM param) {
+    if (m_hWnd) return -1;
+    const HWND h = CreateDialogFromTemplate(dialog, owner, this, param);
     if (!h) return -1;
     DialogState* state = DialogStateOf(h);
     INT_PTR result = state->result;

@@ -48,7 +48,9 @@ public:
     // Shows the dialog modally over the owner; the result of EndDialog, or -1 when the template is
     // missing.
     INT_PTR DoModal(HWND owner = GetActiveWindow(), LPARAM param = 0);
-    // A modeless dialog.
+    // The same over a template that is not registered (one the caller builds).
+    INT_PTR DoModalIndirect(const DialogTemplate& dialog, HWND owner, LPARAM param = 0);
+    // A modeless dialog; a template with WS_CHILD is made as a child of the owner.
     HWND Create(HWND owner, LPARAM param = 0);
     BOOL EndDialog(INT_PTR result);
 

@@ -103,6 +103,21 @@ void CFormulaTableRepresentation::Disconnect() {
     m_columns.clear();
 }
 
+void CFormulaTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
+    for (IColumn* column : m_dynamicColumns) column->OnRowRemoved(row);
+    CTableRepresentation::OnTableRowDeleted(row, table);
+}
+
+void CFormulaTableRepresentation::OnTableCleared(CTable& table) {
+    for (IColumn* column : m_dynamicColumns) column->OnRowsRemoved();
+    CTableRepresentation::OnTableCleared(table);
+}
+
+void CFormulaTableRepresentation::OnTableReloaded(CTable& table) {
+    for (IColumn* column : m_dynamicColumns) column->OnRowsRemoved();
+    CTableRepresentation::OnTableReloaded(table);
+}
+
 // ---- the order ----
 
 void CFormulaTableRepresentation::Refresh() {

@@ -30,6 +30,9 @@ public:
     virtual void Release() = 0;
     // Same table and same name.
     virtual bool IsSame(const IColumn* other) const = 0;
+    // The table lost a row, or every row: what the column keeps for rows may go.
+    virtual void OnRowRemoved(const CRow& row) { (void)row; }
+    virtual void OnRowsRemoved() {}
     virtual ~IColumn() = default;
 };
 
@@ -41,6 +44,10 @@ public:
 
     void Disconnect() override;
     void Refresh() override;
+    // Tell the formula columns, then follow the table as the plain representation does.
+    void OnTableRowDeleted(const CRow& row, CTable& table) override;
+    void OnTableCleared(CTable& table) override;
+    void OnTableReloaded(CTable& table) override;
     // The wanted formula columns, read only: the representation works on clones. Attached columns
     // without a counterpart (IsSame) in the list are dropped, new names are added and columns with
     // status 1 replace the attached one of their name. Throws "Formula control error." when the
