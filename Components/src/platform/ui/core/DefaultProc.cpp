@@ -35,6 +35,14 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             DestroyWindow(w.handle);
             return 0;
+        case WM_NOTIFY: {
+            // A notification its parent has not handled goes back to the child that sent it, which
+            // may act on it itself (its drawing, its items' deletion).
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            WindowObject* from = header ? FindWindow(header->hwndFrom) : nullptr;
+            if (!from || from == &w || from->parent != w.handle) return 0;
+            return SendMessage(header->hwndFrom, OCM_NOTIFY, wParam, lParam);
+        }
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:

@@ -47,6 +47,20 @@ void RegisterPlatformWindowClass() {
     RegisterControlClass({kPlatformWindowClass, CreatePlatformWidget, DefaultWindowProc});
 }
 
+bool PaintThroughMessages(WindowObject& w, QWidget& widget, const QRect& area) {
+    const HWND handle = w.handle;
+    bool qtPaints = true;
+    {
+        QPainter painter(&widget);
+        const HDC dc = gdi::CreatePainterDC(painter);
+        g_paints.push_back({handle, dc, area});
+        qtPaints = DispatchFromQt(w, WM_PAINT, 0, 0);
+        g_paints.pop_back();
+        DeleteDC(dc);
+    }
+    return qtPaints && FindWindow(handle);
+}
+
 bool GrabWindowToPng(HWND window, const char* path) {
     QWidget* widget = WidgetOf(window);
     if (!widget || !path) return false;

@@ -193,6 +193,14 @@ BOOL SetForegroundWindow(HWND window) {
     return TRUE;
 }
 
+short GetKeyState(int virtualKey) {
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    const bool down = (virtualKey == static_cast<int>(VK_SHIFT) && (m & Qt::ShiftModifier)) ||
+                      (virtualKey == static_cast<int>(VK_CONTROL) && (m & Qt::ControlModifier)) ||
+                      (virtualKey == static_cast<int>(VK_MENU) && (m & Qt::AltModifier));
+    return down ? static_cast<short>(0x8000) : 0;
+}
+
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     *point = CursorPoint();

@@ -52,6 +52,8 @@ void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterStaticClass();
 void RegisterListBoxClasses();  // "ListBox" and the drop-down list of a combo box, "ComboLBox"
+void RegisterListViewClasses();  // WC_LISTVIEW and the header of its report view
+void RegisterTreeViewClass();
 void RegisterComboBoxClass();
 void RegisterToolTipClass();
 void RegisterDialogClass();
@@ -161,5 +163,10 @@ void ResizeWidget(WindowObject& window, int width, int height);
 
 // The widget of the program's own windows: it paints through WM_PAINT.
 QWidget* CreatePlatformWidget(WindowObject& window, const CreateParams& params);
+
+// For a control class's widget whose window has implementations in front of its class: sends
+// WM_PAINT with a DC over a painter on the widget, as the program's own windows get it. True when
+// the widget should still paint itself (the message reached the class's default processing).
+bool PaintThroughMessages(WindowObject& window, QWidget& widget, const QRect& area);
 
 }  // namespace platform::ui
