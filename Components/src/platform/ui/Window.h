@@ -190,6 +190,10 @@ public:
     BOOL SubclassWindow(HWND window);
     HWND UnsubclassWindow();
     HWND Create(HWND parent, const RECT& rect, const char* text, DWORD style, DWORD exStyle = 0, UINT id = 0);
+    // A window of a control class with this implementation in front of the class's own processing
+    // from its first message on (a superclass).
+    HWND Create(const char* className, HWND parent, const RECT& rect, const char* text, DWORD style,
+                DWORD exStyle = 0, UINT id = 0);
     BOOL DestroyWindow();
 
     // The processing of the implementations below this one and of the window's class.

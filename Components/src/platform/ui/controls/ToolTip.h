@@ -20,6 +20,8 @@ constexpr UINT TTF_TRANSPARENT = 0x0100;
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 constexpr UINT TTM_ADDTOOL = WM_USER + 4;
 constexpr UINT TTM_DELTOOL = WM_USER + 5;
+// lParam a MSG: a mouse message of a tool's window, from which the tip shows itself after a pause.
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 constexpr UINT TTM_GETTEXT = WM_USER + 11;
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
@@ -44,4 +46,20 @@ struct TOOLINFO {
     char* lpszText;
     LPARAM lParam;
     void* lpReserved;
+};
+
+// What a tooltip asks its tool's window for when the tool's text is LPSTR_TEXTCALLBACK: WM_NOTIFY
+// with TTN_GETDISPINFO, answered in lpszText (or szText).
+inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(-1);
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
+constexpr UINT TTN_GETDISPINFO = TTN_FIRST - 0;
+constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
+
+struct NMTTDISPINFO {
+    NMHDR hdr;
+    char* lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
 };

@@ -182,6 +182,17 @@ HWND WindowImpl::Create(HWND parent, const RECT& rect, const char* text, DWORD s
     return h;
 }
 
+HWND WindowImpl::Create(const char* className, HWND parent, const RECT& rect, const char* text, DWORD style,
+                        DWORD exStyle, UINT id) {
+    if (m_hWnd) return nullptr;
+    g_pendingImpl = this;
+    const HWND h = CreateWindowEx(exStyle, className, text, style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent,
+                                  reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+    g_pendingImpl = nullptr;
+    return h;
+}
+
 BOOL WindowImpl::DestroyWindow() { return ::DestroyWindow(m_hWnd); }
 
 LRESULT WindowImpl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,8 @@
 // A shown window of the program that hosts controls in tests: it records the codes of the
 // notifications its children send and lets a test answer them or any other message.
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -48,6 +50,14 @@ public:
 
 // The widget that takes a window's mouse (the viewport of lists and trees).
 inline QWidget* ClientOf(HWND window) { return platform::ui::FindWindow(window)->Client(); }
+
+// A move of the mouse with no button down (QTest moves the cursor for those, which an offscreen
+// window never hears of).
+inline void Hover(QWidget* widget, QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
 
 inline QPoint Centre(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
