@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/ItemViews.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/core/WindowObject.h"
 
@@ -44,13 +45,6 @@ struct Row {
     LPARAM data = 0;
     int image = -1;
 };
-
-LRESULT Notify(HWND list, NMHDR& header, UINT code) {
-    WindowObject* w = FindWindow(list);
-    if (!w || !w->parent || w->creating) return 0;
-    header = {list, static_cast<UINT_PTR>(w->id), code};
-    return SendMessage(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&header));
-}
 
 // The rows and columns of one list: stored items, or only a count with the texts asked of the parent.
 class ListModel : public QAbstractTableModel {
@@ -95,7 +89,7 @@ public:
         info.item.iSubItem = column;
         info.item.pszText = buffer;
         info.item.cchTextMax = kTextBuffer;
-        Notify(m_list, info.hdr, LVN_GETDISPINFO);
+        NotifyParent(m_list, info.hdr, LVN_GETDISPINFO);
         // The parent may point the record at a text of its own.
         return info.item.pszText ? std::string(info.item.pszText) : std::string();
     }
@@ -218,7 +212,7 @@ public:
             NMLISTVIEW change{};
             change.iItem = -1;
             change.iSubItem = column;
-            Notify(m_handle, change.hdr, LVN_COLUMNCLICK);
+            NotifyParent(m_handle, change.hdr, LVN_COLUMNCLICK);
         });
         QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged,
                          [this](const QItemSelection& selected, const QItemSelection& deselected) {
@@ -319,14 +313,10 @@ protected:
         executeDelayedItemsLayout();
         QPainter painter(viewport());
         painter.fillRect(e->rect(), gdi::ToQColor(background));
-        const HDC dc = gdi::CreatePainterDC(painter);
-        const HFONT font = w->font ? w->font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        SelectObject(dc, font);
         NMLVCUSTOMDRAW draw{};
-        draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-        draw.nmcd.hdc = dc;
-        draw.nmcd.rc = {0, 0, viewport()->width(), viewport()->height()};
-        const LRESULT answer = Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+        HFONT font = nullptr;
+        const LRESULT answer = BeginCustomDraw(*w, painter, draw.nmcd, font);
+        const HDC dc = draw.nmcd.hdc;
         const int first = rowAt(e->rect().top());
         if (!(answer & CDRF_SKIPDEFAULT) && first >= 0) {
             int last = rowAt(e->rect().bottom());
@@ -335,11 +325,7 @@ protected:
             for (int row = first; row <= last && FindWindow(m_handle); ++row)
                 DrawRow(painter, dc, font, row, (answer & CDRF_NOTIFYITEMDRAW) != 0);
         }
-        if ((answer & CDRF_NOTIFYPOSTPAINT) && FindWindow(m_handle)) {
-            draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
-            Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
-        }
-        DeleteDC(dc);
+        EndCustomDraw(m_handle, draw.nmcd, answer);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -406,7 +392,7 @@ protected:
         NMLISTVIEW drag{};
         drag.iItem = pressed.row();
         drag.ptAction = Point(viewport()->mapFromGlobal(QCursor::pos()));
-        Notify(m_handle, drag.hdr, LVN_BEGINDRAG);
+        NotifyParent(m_handle, drag.hdr, LVN_BEGINDRAG);
     }
 
     // Left and Right scroll the report instead of moving between cells.
@@ -453,7 +439,7 @@ private:
         LRESULT itemAnswer = CDRF_DODEFAULT;
         if (itemDraw) {
             draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-            itemAnswer = Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+            itemAnswer = NotifyParent(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
             if (itemAnswer & CDRF_SKIPDEFAULT) return;
         }
         const int columns = m_model->Columns();
@@ -467,7 +453,7 @@ private:
                 cellDraw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
                 cellDraw.iSubItem = column;
                 cellDraw.nmcd.rc = {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1};
-                answer = Notify(m_handle, cellDraw.nmcd.hdr, NM_CUSTOMDRAW);
+                answer = NotifyParent(m_handle, cellDraw.nmcd.hdr, NM_CUSTOMDRAW);
                 if (!FindWindow(m_handle)) return;
                 if (answer & CDRF_SKIPDEFAULT) continue;
             }
@@ -492,7 +478,7 @@ private:
         }
         if (itemAnswer & CDRF_NOTIFYPOSTPAINT) {
             draw.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
-            Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+            NotifyParent(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
         }
     }
 
@@ -540,7 +526,7 @@ private:
         NMLVCACHEHINT hint{};
         hint.iFrom = first;
         hint.iTo = last;
-        Notify(m_handle, hint.hdr, LVN_ODCACHEHINT);
+        NotifyParent(m_handle, hint.hdr, LVN_ODCACHEHINT);
     }
 
     void Activate(UINT code, QPoint p) {
@@ -549,7 +535,7 @@ private:
         click.iSubItem = columnAt(p.x());
         click.ptAction = Point(p);
         if (const Row* r = m_model->RowAt(click.iItem)) click.lParam = r->data;
-        Notify(m_handle, click.hdr, code);
+        NotifyParent(m_handle, click.hdr, code);
     }
 
     void StateChanged(int row, UINT oldState, UINT newState) {
@@ -559,7 +545,7 @@ private:
         change.uOldState = oldState;
         change.uNewState = newState;
         if (const Row* r = m_model->RowAt(row)) change.lParam = r->data;
-        Notify(m_handle, change.hdr, LVN_ITEMCHANGED);
+        NotifyParent(m_handle, change.hdr, LVN_ITEMCHANGED);
     }
 
     // One notification per row; an owner-data list says "every item" (-1) for a change of several.
@@ -721,7 +707,7 @@ LRESULT DeleteItem(WindowObject& w, ListWidget& l, int row) {
     gone.iItem = row;
     if (const Row* r = m.RowAt(row)) gone.lParam = r->data;
     const HWND h = w.handle;
-    Notify(h, gone.hdr, LVN_DELETEITEM);
+    NotifyParent(h, gone.hdr, LVN_DELETEITEM);
     if (!FindWindow(h) || !m.Has(row)) return FALSE;
     if (m.OwnerData())
         m.SetCount(m.Count() - 1);
@@ -736,12 +722,12 @@ LRESULT DeleteAllItems(WindowObject& w, ListWidget& l) {
     NMLISTVIEW all{};
     all.iItem = -1;
     // A parent that answers TRUE wants no LVN_DELETEITEM for each item.
-    if (!Notify(h, all.hdr, LVN_DELETEALLITEMS) && !m.OwnerData())
+    if (!NotifyParent(h, all.hdr, LVN_DELETEALLITEMS) && !m.OwnerData())
         for (int row = 0; row < m.Count() && FindWindow(h); ++row) {
             NMLISTVIEW gone{};
             gone.iItem = row;
             gone.lParam = m.RowAt(row)->data;
-            Notify(h, gone.hdr, LVN_DELETEITEM);
+            NotifyParent(h, gone.hdr, LVN_DELETEITEM);
         }
     if (!FindWindow(h)) return FALSE;
     m.RemoveAll();
@@ -958,6 +944,8 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     ListModel& m = l.Model();
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     auto* item = reinterpret_cast<LVITEM*>(lParam);
+    LRESULT common = 0;
+    if (CommonControlMessage(w, l, message, wParam, LVN_KEYDOWN, common)) return common;
     switch (message) {
         case LVM_GETITEMCOUNT:
             return m.Count();
@@ -1055,26 +1043,6 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return Scroll(l, l.horizontalScrollBar(), wParam);
         case WM_NCCALCSIZE:
             return 0;
-        case WM_SETREDRAW:
-            l.setUpdatesEnabled(wParam != 0);
-            if (wParam) l.viewport()->update();
-            return 0;
-        case WM_KEYDOWN: {
-            NMLVKEYDOWN key{};
-            key.wVKey = static_cast<WORD>(wParam);
-            Notify(w.handle, key.hdr, LVN_KEYDOWN);
-            break;
-        }
-        case WM_SETFOCUS: {
-            NMHDR header{};
-            Notify(w.handle, header, NM_SETFOCUS);
-            break;
-        }
-        case WM_KILLFOCUS: {
-            NMHDR header{};
-            Notify(w.handle, header, NM_KILLFOCUS);
-            break;
-        }
         default:
             break;
     }

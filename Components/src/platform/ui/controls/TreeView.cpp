@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/ItemViews.h"
 #include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
 
@@ -45,13 +46,6 @@ struct Node {
     int row = 0;  // the place among its parent's children
     std::vector<Node*> kids;
 };
-
-LRESULT Notify(HWND tree, NMHDR& header, UINT code) {
-    WindowObject* w = FindWindow(tree);
-    if (!w || !w->parent || w->creating) return 0;
-    header = {tree, static_cast<UINT_PTR>(w->id), code};
-    return SendMessage(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&header));
-}
 
 class TreeModel : public QAbstractItemModel {
 public:
@@ -227,7 +221,7 @@ public:
         Node* from = Caret();
         if (from == to) return true;
         NMTREEVIEW change = Change(from, to, action);
-        return Notify(m_handle, change.hdr, TVN_SELCHANGING) == 0;
+        return NotifyParent(m_handle, change.hdr, TVN_SELCHANGING) == 0;
     }
 
     void SetCaret(Node* to, UINT action) {
@@ -300,25 +294,17 @@ protected:
         executeDelayedItemsLayout();
         QPainter painter(viewport());
         painter.fillRect(e->rect(), gdi::ToQColor(Resolve(background, COLOR_WINDOW)));
-        const HDC dc = gdi::CreatePainterDC(painter);
-        const HFONT font = w->font ? w->font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        SelectObject(dc, font);
         NMTVCUSTOMDRAW draw{};
-        draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-        draw.nmcd.hdc = dc;
-        draw.nmcd.rc = {0, 0, viewport()->width(), viewport()->height()};
-        const LRESULT answer = Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+        HFONT font = nullptr;
+        const LRESULT answer = BeginCustomDraw(*w, painter, draw.nmcd, font);
+        const HDC dc = draw.nmcd.hdc;
         if (!(answer & CDRF_SKIPDEFAULT))
             for (QModelIndex i = indexAt(QPoint(0, e->rect().top())); i.isValid() && FindWindow(m_handle);
                  i = indexBelow(i)) {
                 if (visualRect(i).top() > e->rect().bottom()) break;
                 DrawItem(painter, dc, font, *m_model.NodeOf(i), (answer & CDRF_NOTIFYITEMDRAW) != 0);
             }
-        if ((answer & CDRF_NOTIFYPOSTPAINT) && FindWindow(m_handle)) {
-            draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
-            Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
-        }
-        DeleteDC(dc);
+        EndCustomDraw(m_handle, draw.nmcd, answer);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -381,7 +367,7 @@ private:
         SetBkColor(dc, initialBack);
         LRESULT answer = CDRF_DODEFAULT;
         if (itemDraw) {
-            answer = Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+            answer = NotifyParent(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
             if ((answer & CDRF_SKIPDEFAULT) || !FindWindow(m_handle)) return;
         }
         COLORREF fore = draw.clrText;
@@ -416,14 +402,14 @@ private:
         painter.restore();
         if (answer & CDRF_NOTIFYPOSTPAINT) {
             draw.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
-            Notify(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
+            NotifyParent(m_handle, draw.nmcd.hdr, NM_CUSTOMDRAW);
         }
     }
 
     void CaretChanged(Node* from, Node* to) {
         NMTREEVIEW change = Change(from, to, pendingAction);
         pendingAction = TVC_UNKNOWN;
-        Notify(m_handle, change.hdr, TVN_SELCHANGED);
+        NotifyParent(m_handle, change.hdr, TVN_SELCHANGED);
     }
 
     void Expanded(const QModelIndex& index, UINT action) {
@@ -432,7 +418,7 @@ private:
         NMTREEVIEW change{};
         change.action = action;
         Describe(node, change.itemNew);
-        Notify(m_handle, change.hdr, TVN_ITEMEXPANDED);
+        NotifyParent(m_handle, change.hdr, TVN_ITEMEXPANDED);
     }
 
     HWND m_handle;
@@ -501,7 +487,7 @@ void TellDeleted(HWND tree, TreeWidget& t, Node& node) {
     for (Node* kid : std::vector<Node*>(node.kids)) TellDeleted(tree, t, *kid);
     NMTREEVIEW gone{};
     t.Describe(&node, gone.itemOld);
-    Notify(tree, gone.hdr, TVN_DELETEITEM);
+    NotifyParent(tree, gone.hdr, TVN_DELETEITEM);
 }
 
 LRESULT DeleteItem(WindowObject& w, TreeWidget& t, HTREEITEM item) {
@@ -680,6 +666,8 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     TreeWidget& t = *tree;
     TreeModel& m = t.Model();
     const auto item = reinterpret_cast<HTREEITEM>(lParam);
+    LRESULT common = 0;
+    if (CommonControlMessage(w, t, message, wParam, TVN_KEYDOWN, common)) return common;
     switch (message) {
         case TVM_INSERTITEM:
             return InsertItem(t, reinterpret_cast<const TVINSERTSTRUCT*>(lParam));
@@ -745,10 +733,6 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return t.background;
         case TVM_GETTEXTCOLOR:
             return t.textColour;
-        case WM_SETREDRAW:
-            t.setUpdatesEnabled(wParam != 0);
-            if (wParam) t.viewport()->update();
-            return 0;
         case WM_LBUTTONDOWN: {
             const Hit hit = HitTest(t, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             if (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMBUTTON)) {
@@ -768,12 +752,12 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             break;
         case WM_LBUTTONUP: {
             NMHDR header{};
-            Notify(w.handle, header, NM_CLICK);
+            NotifyParent(w.handle, header, NM_CLICK);
             break;
         }
         case WM_LBUTTONDBLCLK: {
             NMHDR header{};
-            if (Notify(w.handle, header, NM_DBLCLK)) return 0;
+            if (NotifyParent(w.handle, header, NM_DBLCLK)) return 0;
             t.pendingAction = TVC_BYMOUSE;
             break;
         }
@@ -782,24 +766,8 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_RBUTTONUP: {
             NMHDR header{};
-            Notify(w.handle, header, NM_RCLICK);
+            NotifyParent(w.handle, header, NM_RCLICK);
             return 0;
-        }
-        case WM_KEYDOWN: {
-            NMTVKEYDOWN key{};
-            key.wVKey = static_cast<WORD>(wParam);
-            Notify(w.handle, key.hdr, TVN_KEYDOWN);
-            break;
-        }
-        case WM_SETFOCUS: {
-            NMHDR header{};
-            Notify(w.handle, header, NM_SETFOCUS);
-            break;
-        }
-        case WM_KILLFOCUS: {
-            NMHDR header{};
-            Notify(w.handle, header, NM_KILLFOCUS);
-            break;
         }
         default:
             break;

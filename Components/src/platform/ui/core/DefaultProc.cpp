@@ -79,6 +79,13 @@ void NotifyParent(WindowObject& control, WORD code) {
                 reinterpret_cast<LPARAM>(control.handle));
 }
 
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code) {
+    WindowObject* w = FindWindow(control);
+    if (!w || !w->parent || w->creating) return 0;
+    header = {control, static_cast<UINT_PTR>(w->id), code};
+    return SendMessage(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
     auto* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) return 0;

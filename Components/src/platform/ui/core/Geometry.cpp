@@ -134,6 +134,7 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!IsGuiThread()) {
+        if (!QCoreApplication::instance()) return FALSE;
         // Counts set from a worker invalidate their list: the repaint is asked for on the GUI thread.
         const bool whole = rect == nullptr;
         const RECT area = rect ? *rect : RECT{};

@@ -65,10 +65,25 @@ void CPropertyControlBase::ChangeValue(IProperty* prop, const VARIANT* value, HW
     if (Owns(prop)) InvalidateProperty(prop);
 }
 
-bool CPropertyControlBase::HandleEditing(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool CPropertyControlBase::HandleShared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const auto editor = reinterpret_cast<HWND>(lParam);
     result = 0;
     switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            if (const HDC dc = BeginPaint(m_hWnd, &paint)) {
+                RECT client{};
+                GetClientRect(m_hWnd, &client);
+                FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+                Paint(dc, client);
+                EndPaint(m_hWnd, &paint);
+            }
+            return true;
+        }
+        case WM_SETFONT:
+            result = DefWindowProc(message, wParam, lParam);
+            LoadFonts();
+            return true;
         case WM_PROPERTY_UPDATE:
             if (editor && editor == m_inplace) {
                 ChangeValue(m_editing, nullptr, editor);

@@ -29,8 +29,11 @@ protected:
     virtual void Navigate(WPARAM key) { (void)key; }
 
     LRESULT NotifyParent(UINT code, IProperty* prop);
-    // The editors' messages (WM_PROPERTY_...); true when the message was one of them.
-    bool HandleEditing(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // What both controls do alike: the editors' messages (WM_PROPERTY_...), painting and the font;
+    // true when the message was one of them.
+    bool HandleShared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Paints the rows over the background, which is filled already.
+    virtual void Paint(HDC dc, const RECT& client) = 0;
     // The parent may refuse the change; a value the item refuses beeps; the parent is told and the
     // item redrawn either way.
     void ChangeValue(IProperty* prop, const VARIANT* value, HWND editor);

@@ -223,13 +223,7 @@ void CPropertyGridCtrl::Navigate(WPARAM key) {
 
 // --- drawing -------------------------------------------------------------------------------------
 
-void CPropertyGridCtrl::Paint() {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    if (!dc) return;
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+void CPropertyGridCtrl::Paint(HDC dc, const RECT& client) {
     const int columns = GetColumnCount();
     const bool focused = GetFocus() == m_hWnd;
     const HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
@@ -257,7 +251,6 @@ void CPropertyGridCtrl::Paint() {
     }
     SelectObject(dc, previousPen);
     DeleteObject(grid);
-    EndPaint(m_hWnd, &paint);
 }
 
 // --- input ---------------------------------------------------------------------------------------
@@ -309,12 +302,8 @@ bool CPropertyGridCtrl::OnKeyDown(WPARAM key) {
 
 BOOL CPropertyGridCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                              LRESULT& result) {
-    if (HandleEditing(message, wParam, lParam, result)) return TRUE;
+    if (HandleShared(message, wParam, lParam, result)) return TRUE;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            result = 0;
-            return TRUE;
         case LVM_INSERTITEM: {
             // A row made past the grid: it holds no items.
             result = DefWindowProc(message, wParam, lParam);
@@ -356,10 +345,6 @@ BOOL CPropertyGridCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, 
             result = 0;
             return TRUE;
         }
-        case WM_SETFONT:
-            result = DefWindowProc(message, wParam, lParam);
-            LoadFonts();
-            return TRUE;
         case WM_SETTINGCHANGE:
             EndEdit();
             LoadFonts();

@@ -65,7 +65,7 @@ private:
 
     RECT CellRect(int row, int column) const;
     bool HasAddRow() const { return (m_gridStyle & PGEX_ADDROW) != 0; }
-    void Paint();
+    void Paint(HDC dc, const RECT& client) override;
     bool OnLButtonDown(LPARAM point);
     bool OnKeyDown(WPARAM key);
     // Moves the current cell; false when it stays.

@@ -165,20 +165,13 @@ void CPropertyListCtrl::DrawRow(HDC dc, int index, const RECT& row) {
     DeleteObject(line);
 }
 
-void CPropertyListCtrl::Paint() {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    if (!dc) return;
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+void CPropertyListCtrl::Paint(HDC dc, const RECT& client) {
     for (int index = static_cast<int>(SendMessage(m_hWnd, LB_GETTOPINDEX, 0, 0)); index < GetCount();
          ++index) {
         const RECT row = RowRect(index);
         if (row.top >= client.bottom) break;
         DrawRow(dc, index, row);
     }
-    EndPaint(m_hWnd, &paint);
 }
 
 // --- input ---------------------------------------------------------------------------------------
@@ -274,12 +267,8 @@ bool CPropertyListCtrl::OnKeyDown(WPARAM key) {
 
 BOOL CPropertyListCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                              LRESULT& result) {
-    if (HandleEditing(message, wParam, lParam, result)) return TRUE;
+    if (HandleShared(message, wParam, lParam, result)) return TRUE;
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            result = 0;
-            return TRUE;
         case LB_ADDSTRING:
         case LB_INSERTSTRING:
             result = AddRow(static_cast<int>(static_cast<std::intptr_t>(wParam)),
@@ -341,10 +330,6 @@ BOOL CPropertyListCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, 
             if (!m_fixedDivider) m_divider = LOWORD(static_cast<DWORD_PTR>(lParam)) / 2;
             InvalidateRect(m_hWnd, nullptr, TRUE);
             return FALSE;
-        case WM_SETFONT:
-            result = DefWindowProc(message, wParam, lParam);
-            LoadFonts();
-            return TRUE;
         case WM_SETTINGCHANGE:
             LoadFonts();
             InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -52,7 +52,7 @@ private:
     RECT RowRect(int index) const;
     int ClientWidth() const;
     int ClampToClient(int x) const;
-    void Paint();
+    void Paint(HDC dc, const RECT& client) override;
     void DrawRow(HDC dc, int index, const RECT& row);
     int AddRow(int index, IProperty* prop, bool append);
     void DeleteAll();

@@ -18,15 +18,10 @@ namespace {
 using testing_support::Centre;
 using testing_support::ClientOf;
 using testing_support::Host;
+using testing_support::Shown;
 using testing_support::WaitUntil;
 
 const char* const kColours[] = {"", "Красный", "Синий", "Зелёный", nullptr};
-
-std::string Shown(IProperty* prop) {
-    char text[64] = {};
-    prop->GetDisplayValue(text, sizeof text);
-    return text;
-}
 
 class PropertyGrid : public testing::Test {
 protected:

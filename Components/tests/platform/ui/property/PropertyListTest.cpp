@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PropertyTestItems.h"
 #include "common/UiSupport.h"
 #include "platform/ui/controls/Host.h"
 #include "platform/ui/controls/ListBox.h"
@@ -15,15 +16,10 @@ namespace {
 
 using testing_support::ClientOf;
 using testing_support::Host;
+using testing_support::Shown;
 using testing_support::WaitUntil;
 
 const char* const kModes[] = {"Нет", "Один раз", "Все время", nullptr};
-
-std::string Shown(IProperty* prop) {
-    char text[64] = {};
-    prop->GetDisplayValue(text, sizeof text);
-    return text;
-}
 
 class PropertyList : public testing::Test {
 protected:

@@ -2,10 +2,19 @@
 // Items of the property tests' own: one that paints its cell in a colour, one that hands the
 // control a value when clicked, as the chart dialogs' items do after their dialogs.
 
+#include <string>
+
 #include "platform/ui/Window.h"
 #include "platform/ui/property/Property.h"
 
 namespace testing_support {
+
+// The text an item shows as its value.
+inline std::string Shown(IProperty* prop) {
+    char text[64] = {};
+    prop->GetDisplayValue(text, sizeof text);
+    return text;
+}
 
 class PaintedItem : public CPropertyItem {
 public:
