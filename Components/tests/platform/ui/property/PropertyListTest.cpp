@@ -154,4 +154,18 @@ TEST_F(PropertyList, ACategoryRowIsOneBoldRowAcrossBothColumns) {
     EXPECT_EQ(list.GetProperty(0)->GetKind(), PKIND_CATEGORY);
 }
 
+TEST_F(PropertyList, SizingPutsAFreeDividerInTheMiddleAndLeavesAFixedOne) {
+    MoveWindow(box, 0, 0, 280, 160, TRUE);
+    RECT client{};
+    GetClientRect(box, &client);
+    EXPECT_EQ(list.GetDividerPosition(), client.right / 2);
+    list.SetDividerFixed(true);
+    list.SetDividerPosition(70);
+    MoveWindow(box, 0, 0, 200, 160, TRUE);
+    EXPECT_EQ(list.GetDividerPosition(), 70);
+    QTest::mousePress(ClientOf(box), Qt::LeftButton, {}, QPoint(70, 5));
+    EXPECT_EQ(list.GetDragStart(), 0) << "a fixed divider is not dragged";
+    QTest::mouseRelease(ClientOf(box), Qt::LeftButton, {}, QPoint(70, 5));
+}
+
 }  // namespace
