@@ -57,9 +57,14 @@ constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXHTHUMB = 10;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+// A press followed by a move of more than half of these is a drag.
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
 
 using HMENU = struct HMENU__*;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -111,6 +116,16 @@ struct PAINTSTRUCT {
     RECT rcPaint;
 };
 
+// GetWindowPlacement / SetWindowPlacement: the normal position is the window's frame on the screen.
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;  // SW_HIDE for a window that is not shown
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 // The class of windows made by the program itself (WindowImpl::Create): they paint through WM_PAINT.
 inline constexpr const char* kPlatformWindowClass = "PlatformWindow";
 
@@ -138,6 +153,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
@@ -172,6 +189,12 @@ short GetKeyState(int virtualKey);
 
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// The mouse goes to the capturing window until ReleaseCapture or another window takes it; the
+// window that loses it gets WM_CAPTURECHANGED (lParam the new capturing window or null).
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+BOOL MessageBeep(UINT type);
 int GetSystemMetrics(int index);
 
 // A DC for measuring text (and drawing into nothing) with the window's font not yet selected.
@@ -233,6 +256,16 @@ bool LastInputWasKeyboard();
 
 // Saves a window, as it shows now, to a PNG file (path in CP1251).
 bool GrabWindowToPng(HWND window, const char* path);
+
+// Drag feedback over a window's client area: rectangles whose pixels show inverted (every other
+// pixel, as a halftone brush inverts them, when asked) on top of everything the window and its
+// children paint. The window's own painting is not touched, so nothing has to be painted back.
+// Inverting the same rectangle again removes it, as inverting the screen twice does.
+BOOL InvertOverlayRect(HWND window, const RECT& rect, bool halftone);
+// The frame one pixel wide just inside the rectangle, inverted or restored the same way.
+BOOL InvertOverlayFrame(HWND window, const RECT& rect, bool halftone);
+// Removes all of a window's inverted rectangles.
+void ClearOverlay(HWND window);
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

@@ -5,6 +5,7 @@
 
 #include <QListView>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <algorithm>
 
 #include "platform/ui/controls/ItemList.h"
@@ -23,8 +24,24 @@ struct Quiet {
     ListState& state;
 };
 
+// A list whose implementations in front of its class may paint it themselves (WM_PAINT).
+class ListBoxWidget : public QListWidget {
+public:
+    ListBoxWidget(HWND handle, QWidget* parent) : QListWidget(parent), m_handle(handle) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        WindowObject* w = FindWindow(m_handle);
+        if (w && !w->creating && !PaintThroughMessages(*w, *viewport(), e->rect())) return;
+        QListWidget::paintEvent(e);
+    }
+
+private:
+    HWND m_handle;
+};
+
 QWidget* CreateListBox(WindowObject& w, const CreateParams& p) {
-    auto* list = new QListWidget(p.parentWidget);
+    auto* list = new ListBoxWidget(w.handle, p.parentWidget);
     list->setSelectionMode((p.style & LBS_MULTIPLESEL)   ? QAbstractItemView::MultiSelection
                            : (p.style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);

@@ -25,6 +25,8 @@ void RegisterBuiltInClasses() {
     RegisterEditClass();
     RegisterStaticClass();
     RegisterListBoxClasses();
+    RegisterListViewClasses();
+    RegisterTreeViewClass();
     RegisterComboBoxClass();
     RegisterToolTipClass();
     RegisterUpDownClass();

@@ -42,6 +42,14 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             DestroyWindow(w.handle);
             return 0;
+        case WM_NOTIFY: {
+            // A notification its parent has not handled goes back to the child that sent it, which
+            // may act on it itself (its drawing, its items' deletion).
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            WindowObject* from = header ? FindWindow(header->hwndFrom) : nullptr;
+            if (!from || from == &w || from->parent != w.handle) return 0;
+            return SendMessage(header->hwndFrom, OCM_NOTIFY, wParam, lParam);
+        }
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -85,6 +93,13 @@ void NotifyParent(WindowObject& control, WORD code) {
     if (!control.parent || control.dead || control.creating) return;
     SendMessage(control.parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control.id), code),
                 reinterpret_cast<LPARAM>(control.handle));
+}
+
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code) {
+    WindowObject* w = FindWindow(control);
+    if (!w || !w->parent || w->creating) return 0;
+    header = {control, static_cast<UINT_PTR>(w->id), code};
+    return SendMessage(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&header));
 }
 
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {

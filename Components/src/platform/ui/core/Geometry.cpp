@@ -1,6 +1,7 @@
 // Where windows are and whether they show: positions, sizes, client rectangles, coordinates,
 // visibility, enabling, repainting, and the screen's metrics.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -131,7 +132,17 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     return 1;
 }
 
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    if (!IsGuiThread()) {
+        if (!QCoreApplication::instance()) return FALSE;
+        // Counts set from a worker invalidate their list: the repaint is asked for on the GUI thread.
+        const bool whole = rect == nullptr;
+        const RECT area = rect ? *rect : RECT{};
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [=] { InvalidateRect(window, whole ? nullptr : &area, erase); },
+            Qt::QueuedConnection);
+        return IsWindow(window);
+    }
     WindowObject* w = FindWindow(window);
     if (!w || !w->Client()) return FALSE;
     if (rect)
@@ -164,6 +175,12 @@ int GetSystemMetrics(int index) {
             return style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
         case SM_CYCAPTION:
             return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXDRAG:
+        case SM_CYDRAG:
+            return 4;
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
@@ -173,4 +190,42 @@ int GetSystemMetrics(int index) {
         default:
             return 0;
     }
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget || !placement) return FALSE;
+    QWidget* widget = w->widget;
+    *placement = {};
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->showCmd = widget->isHidden()      ? SW_HIDE
+                         : widget->isMinimized() ? SW_MINIMIZE
+                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    // A window not shown yet learns its frame only from its native window.
+    if (widget->isWindow()) widget->winId();
+    const QRect r = w->IsChild() ? widget->geometry().translated(-ParentOffset(*w)) : widget->frameGeometry();
+    placement->rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget || !placement) return FALSE;
+    QWidget* widget = w->widget;
+    const RECT& r = placement->rcNormalPosition;
+    if (w->IsChild()) {
+        MoveWidget(*w, r.left, r.top);
+        ResizeWidget(*w, r.right - r.left, r.bottom - r.top);
+    } else {
+        // The rectangle is the frame's; the widget's own size is what the frame leaves of it.
+        const QRect frame = widget->frameGeometry();
+        const QRect inner = widget->geometry();
+        widget->move(r.left, r.top);
+        ResizeWidget(*w, r.right - r.left - (frame.width() - inner.width()),
+                     r.bottom - r.top - (frame.height() - inner.height()));
+    }
+    const bool show = placement->showCmd != SW_HIDE;
+    if (show != !widget->isHidden()) ShowWindow(window, static_cast<int>(placement->showCmd));
+    return TRUE;
 }

@@ -51,7 +51,9 @@ void RegisterPlatformWindowClass();  // kPlatformWindowClass
 void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterStaticClass();
-void RegisterListBoxClasses();  // "ListBox" and the drop-down list of a combo box, "ComboLBox"
+void RegisterListBoxClasses();   // "ListBox" and the drop-down list of a combo box, "ComboLBox"
+void RegisterListViewClasses();  // WC_LISTVIEW and the header of its report view
+void RegisterTreeViewClass();
 void RegisterComboBoxClass();
 void RegisterToolTipClass();
 void RegisterUpDownClass();
@@ -137,6 +139,9 @@ LRESULT DefaultWindowProc(WindowObject& window, UINT message, WPARAM wParam, LPA
 
 // WM_COMMAND to the parent with the control's id and the code.
 void NotifyParent(WindowObject& control, WORD code);
+// WM_NOTIFY to the parent with the header filled for the control and the code; the parent's answer,
+// 0 while the control is being made.
+LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
 
 // Copies a CP1251 text into a WM_GETTEXT-style buffer; its length.
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);

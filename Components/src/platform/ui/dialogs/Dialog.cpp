@@ -249,6 +249,11 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 BOOL IsDialogMessage(HWND dialog, MSG* message) {
     if (!message || message->message != WM_KEYDOWN || !IsWithin(dialog, message->hwnd)) return FALSE;
+    // A control that wants every key (an in-place editor) gets Enter and Escape itself.
+    if (message->hwnd != dialog &&
+        (SendMessage(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message)) &
+         DLGC_WANTALLKEYS))
+        return FALSE;
     switch (message->wParam) {
         case VK_ESCAPE:
             Command(dialog, IDCANCEL);

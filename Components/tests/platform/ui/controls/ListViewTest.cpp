@@ -1,0 +1,236 @@
+#include "platform/ui/controls/ListView.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+#include "common/UiSupport.h"
+#include "platform/ui/controls/Header.h"
+
+namespace {
+
+using testing_support::Centre;
+using testing_support::ClientOf;
+using testing_support::Host;
+
+HWND MakeList(Host& host, DWORD style, int rows, int columns = 3) {
+    const HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 0, 0,
+                                     300, 200, host.m_hWnd, reinterpret_cast<HMENU>(830), nullptr, nullptr);
+    for (int c = 0; c < columns; ++c) {
+        std::string caption = "C" + std::to_string(c);
+        LVCOLUMN column{LVCF_TEXT | LVCF_WIDTH, 0, 60, caption.data(), 0, c, 0, 0};
+        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    }
+    if (style & LVS_OWNERDATA) {
+        SendMessage(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            std::string text = "item " + std::to_string(r);
+            LVITEM item{LVIF_TEXT | LVIF_PARAM, r, 0, 0, 0, text.data(), 0, 0, 100 + r, 0};
+            SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    return list;
+}
+
+std::vector<int> Selected(HWND list) {
+    std::vector<int> rows;
+    for (LRESULT i = SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+         i = SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))
+        rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+QPoint CellCentre(HWND list, int row, int column) {
+    RECT r{LVIR_LABEL, column, 0, 0};
+    SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return Centre(r);
+}
+
+TEST(ListView, ClicksWithCtrlAndShiftSelectRowsAndEveryChangeIsReported) {
+    Host host;
+    std::vector<NMLISTVIEW> changes;
+    std::vector<int> clicked;
+    host.onNotify = [&](NMHDR& h) -> LRESULT {
+        if (h.code == LVN_ITEMCHANGED) changes.push_back(reinterpret_cast<NMLISTVIEW&>(h));
+        if (h.code == NM_CLICK) clicked.push_back(reinterpret_cast<NMITEMACTIVATE&>(h).iItem);
+        return 0;
+    };
+    const HWND list = MakeList(host, 0, 6);
+    QWidget* viewport = ClientOf(list);
+    const struct {
+        int row;
+        Qt::KeyboardModifiers keys;
+        std::vector<int> selected;
+    } steps[] = {
+        {1, Qt::NoModifier, {1}},         {3, Qt::ControlModifier, {1, 3}}, {5, Qt::ShiftModifier, {3, 4, 5}},
+        {4, Qt::ControlModifier, {3, 5}}, {0, Qt::NoModifier, {0}},
+    };
+    for (const auto& s : steps) {
+        QTest::mouseClick(viewport, Qt::LeftButton, s.keys, CellCentre(list, s.row, 1));
+        EXPECT_EQ(Selected(list), s.selected) << "click on " << s.row;
+        EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), s.row);
+        ASSERT_FALSE(clicked.empty());
+        EXPECT_EQ(clicked.back(), s.row);
+    }
+    // The first click selected row 1 and gave it the focus, each reported with its row's data.
+    ASSERT_GE(changes.size(), 2u);
+    for (const NMLISTVIEW& c : {changes[0], changes[1]}) {
+        EXPECT_EQ(c.iItem, 1);
+        EXPECT_EQ(c.lParam, 101);
+    }
+    EXPECT_EQ(changes[0].uNewState | changes[1].uNewState, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(host.Count(NM_CLICK), 5u);
+
+    RECT client{};
+    GetClientRect(list, &client);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, client.bottom - 3));
+    EXPECT_TRUE(Selected(list).empty()) << "a click below the rows clears the selection";
+    EXPECT_EQ(clicked.back(), -1);
+}
+
+TEST(ListView, DraggingFromBelowTheRowsSelectsTheRowsTheBandCrosses) {
+    Host host;
+    const HWND list = MakeList(host, 0, 6);
+    QWidget* viewport = ClientOf(list);
+    RECT client{};
+    GetClientRect(list, &client);
+    const QPoint start(170, client.bottom - 5);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, QPoint(100, CellCentre(list, 3, 1).y()));
+    QTest::mouseMove(viewport, QPoint(30, CellCentre(list, 2, 0).y()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(30, CellCentre(list, 2, 0).y()));
+    EXPECT_EQ(Selected(list), (std::vector<int>{2, 3, 4, 5}));
+}
+
+TEST(ListView, SelectionsByMessageNotifyAndASingleSelectionListKeepsOne) {
+    Host host;
+    const HWND list = MakeList(host, LVS_SINGLESEL, 4);
+    LVITEM select{};
+    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+    SendMessage(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&select));
+    EXPECT_EQ(Selected(list), std::vector<int>{2});
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED | LVIS_FOCUSED),
+              LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_GE(host.Count(LVN_ITEMCHANGED), 4u) << "selected, focused, deselected, selected, focus moved";
+
+    SendMessage(list, LVM_DELETEITEM, 0, 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    char text[32] = {};
+    LVITEM get{};
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "item 1");
+    EXPECT_EQ(host.Count(LVN_DELETEITEM), 1u);
+}
+
+TEST(ListView, OwnerDataAsksTheParentForTheCellsItShowsOnly) {
+    Host host;
+    std::vector<std::pair<int, int>> asked;
+    NMLVCACHEHINT hint{};
+    host.onNotify = [&](NMHDR& h) -> LRESULT {
+        if (h.code == LVN_GETDISPINFO) {
+            auto& info = reinterpret_cast<NMLVDISPINFO&>(h);
+            asked.emplace_back(info.item.iItem, info.item.iSubItem);
+            const std::string text =
+                std::to_string(info.item.iItem) + ":" + std::to_string(info.item.iSubItem);
+            std::snprintf(info.item.pszText, static_cast<size_t>(info.item.cchTextMax), "%s", text.c_str());
+        }
+        if (h.code == LVN_ODCACHEHINT) hint = reinterpret_cast<NMLVCACHEHINT&>(h);
+        return 0;
+    };
+    const HWND list = MakeList(host, LVS_OWNERDATA, 100000);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 100000);
+    ClientOf(list)->grab();
+    const int perPage = static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(perPage, 3);
+    ASSERT_FALSE(asked.empty());
+    for (const auto& [row, column] : asked) EXPECT_LE(row, perPage) << "only the rows in view are asked for";
+    EXPECT_EQ(hint.iFrom, 0);
+    EXPECT_GE(hint.iTo, perPage - 1);
+
+    char text[32] = {};
+    LVITEM get{};
+    get.iSubItem = 2;
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, 99999, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "99999:2");
+}
+
+TEST(ListView, HitTestsAndRectanglesOfCells) {
+    Host host;
+    const HWND list = MakeList(host, 0, 3);
+    RECT row1{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row1));
+    RECT cell0{LVIR_LABEL, 0, 0, 0}, bounds0{LVIR_BOUNDS, 0, 0, 0}, cell2{LVIR_BOUNDS, 2, 0, 0};
+    SendMessage(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell0));
+    SendMessage(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&bounds0));
+    SendMessage(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell2));
+    EXPECT_EQ(bounds0.right - bounds0.left, 180) << "sub-item 0 with LVIR_BOUNDS is the whole row";
+    EXPECT_EQ(cell0.right - cell0.left, 60);
+    EXPECT_EQ(cell2.left, 120);
+    EXPECT_EQ(row1.top, cell0.top);
+
+    RECT client{};
+    GetClientRect(list, &client);
+    const struct {
+        POINT point;
+        int item;
+        int subItem;
+        UINT flags;
+    } cases[] = {
+        {{10, row1.top + 2}, 1, 0, LVHT_ONITEMLABEL},
+        {{130, row1.top + 2}, 1, 2, LVHT_ONITEMLABEL},
+        {{70, client.bottom - 2}, -1, 1, LVHT_NOWHERE},
+        {{250, row1.top + 2}, -1, -1, LVHT_NOWHERE},
+        {{10, -5}, -1, -1, LVHT_ABOVE},
+    };
+    for (const auto& c : cases) {
+        LVHITTESTINFO hit{c.point, 0, 0, 0};
+        EXPECT_EQ(SendMessage(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item)
+            << c.point.x << "," << c.point.y;
+        EXPECT_EQ(hit.iSubItem, c.subItem) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(hit.flags, c.flags) << c.point.x << "," << c.point.y;
+    }
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(IsWindow(header));
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(GetParent(header), list);
+}
+
+TEST(ListView, CustomDrawColoursOneRowAndLetsTheParentPaintAnother) {
+    Host host;
+    constexpr COLORREF kRed = RGB(200, 0, 0);
+    constexpr COLORREF kGreen = RGB(0, 160, 0);
+    host.onNotify = [&](NMHDR& h) -> LRESULT {
+        if (h.code != NM_CUSTOMDRAW) return 0;
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(h);
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+        if (draw.nmcd.dwItemSpec == 0) draw.clrTextBk = kRed;
+        if (draw.nmcd.dwItemSpec != 1) return CDRF_DODEFAULT;
+        const HBRUSH green = CreateSolidBrush(kGreen);
+        FillRect(draw.nmcd.hdc, &draw.nmcd.rc, green);
+        DeleteObject(green);
+        return CDRF_SKIPDEFAULT;
+    };
+    const HWND list = MakeList(host, 0, 3);
+    const QImage image = ClientOf(list)->grab().toImage();
+    const QPoint row0 = CellCentre(list, 0, 2) + QPoint(20, 0);
+    const QPoint row1 = CellCentre(list, 1, 1);
+    const QPoint row2 = CellCentre(list, 2, 2) + QPoint(20, 0);
+    EXPECT_EQ(image.pixelColor(row0), QColor(200, 0, 0));
+    EXPECT_EQ(image.pixelColor(row1), QColor(0, 160, 0));
+    EXPECT_EQ(image.pixelColor(row2), QColor(255, 255, 255));
+}
+
+}  // namespace
