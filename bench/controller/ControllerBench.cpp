@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int kRows = 10000;          // rows the live updates cycle over
-constexpr int kUpdates = 200000;      // live updates in one stream
+constexpr int kRows = 10000;      // rows the live updates cycle over
+constexpr int kUpdates = 200000;  // live updates in one stream
 constexpr int kSnapshotRows = 100000;
-constexpr int kBatch = 200;           // rows per snapshot message
+constexpr int kBatch = 200;  // rows per snapshot message
 
 const char* const kCatalog = R"(<?xml version="1.0" encoding="windows-1251"?>
 <catalog ver="1"><acronyms>
@@ -100,8 +100,16 @@ private:
 std::string Fields(long long key, unsigned step) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "\x1e" "0\x1f%lld\x1e" "1\x1fSEC%lld\x1e" "2\x1fTQBR\x1e" "3\x1f%lld.%02u\x1e" "4\x1f%u\x1e"
-                  "5\x1f%lld.%02u\x1e" "6\x1f%lld.%02u\x1e" "7\x1f" "10:00:%02u",
+                  "\x1e"
+                  "0\x1f%lld\x1e"
+                  "1\x1fSEC%lld\x1e"
+                  "2\x1fTQBR\x1e"
+                  "3\x1f%lld.%02u\x1e"
+                  "4\x1f%u\x1e"
+                  "5\x1f%lld.%02u\x1e"
+                  "6\x1f%lld.%02u\x1e"
+                  "7\x1f"
+                  "10:00:%02u",
                   key, key, 100 + key % 900, step % 100, step % 1000, 99 + key % 900, step % 100,
                   101 + key % 900, step % 100, step % 60);
     return text;
@@ -112,8 +120,10 @@ std::string UpdateStream(const char* table) {
     std::string out;
     for (int i = 0; i < kUpdates; ++i) {
         const long long key = i % kRows + 1;
-        out += std::string("\x1c" "3\x1d") + table + "\x1d" + std::to_string(key) +
-               Fields(key, static_cast<unsigned>(i / kRows)) + "\x1c";
+        out += std::string(
+                   "\x1c"
+                   "3\x1d") +
+               table + "\x1d" + std::to_string(key) + Fields(key, static_cast<unsigned>(i / kRows)) + "\x1c";
     }
     return out;
 }
@@ -122,11 +132,18 @@ std::string UpdateStream(const char* table) {
 std::string SnapshotStream() {
     std::string out;
     for (int first = 1; first <= kSnapshotRows; first += kBatch) {
-        out += "\x1c" "201\x1dQUOTES";
-        for (int key = first; key < first + kBatch && key <= kSnapshotRows; ++key) out += "\x1d" + Fields(key, 0);
+        out +=
+            "\x1c"
+            "201\x1dQUOTES";
+        for (int key = first; key < first + kBatch && key <= kSnapshotRows; ++key) {
+            out += '\x1d';
+            out += Fields(key, 0);
+        }
         out += "\x1c";
     }
-    return out + "\x1c" "201\x1dQUOTES\x1c";
+    return out +
+           "\x1c"
+           "201\x1dQUOTES\x1c";
 }
 
 const std::string& Updates() {
@@ -149,7 +166,10 @@ std::vector<QvComm2::CMessage*> Decode(const std::string& stream) {
 void Preload(CBenchController& controller) {
     std::string first;
     for (int key = 1; key <= kRows; ++key)
-        first += "\x1c" "2\x1dQUOTES\x1d" + std::to_string(key) + Fields(key, 0) + "\x1c";
+        first +=
+            "\x1c"
+            "2\x1dQUOTES\x1d" +
+            std::to_string(key) + Fields(key, 0) + "\x1c";
     for (QvComm2::CMessage* m : Decode(first)) {
         controller.DispatchMessage(*m);
         m->Release();
@@ -181,7 +201,8 @@ void Dispatched(benchmark::State& state, bool store, bool consumer, bool represe
     CView view;
     std::unique_ptr<QvDb2::CTableRepresentation> sorted;
     if (representation) {
-        sorted = std::make_unique<QvDb2::CTableRepresentation>(*controller.GetDataSource(), "QUOTES", &view, nullptr);
+        sorted = std::make_unique<QvDb2::CTableRepresentation>(*controller.GetDataSource(), "QUOTES", &view,
+                                                               nullptr);
         sorted->SetSortOrder(PRICE, true);
         if (!sorted->Connect()) state.SkipWithError("not connected");
     }

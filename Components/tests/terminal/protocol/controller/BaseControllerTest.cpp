@@ -65,13 +65,7 @@ protected:
         }
     }
     // Dispatches one frame given in the notation, as the queue does.
-    void Dispatch(const std::string& notation) {
-        const std::string frame = Wire(notation);
-        QvComm2::CMessage* message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
-        QvController::CCommMessageSingleMessage item(message);
-        message->Release();
-        controller.DispatchCommMessage(item);
-    }
+    void Dispatch(const std::string& notation) { controller_test::Dispatch(controller, Wire(notation)); }
     std::string Zenti(const char* operation, const std::string& name, std::int64_t key,
                       const QvDb2::CRow* row) {
         CRequestText request;

@@ -14,9 +14,11 @@
 #include "common/TempDir.h"
 #include "platform/kernel/Resource.h"
 #include "terminal/protocol/MarketSim.h"
+#include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/StatusInfo.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/tables/Table.h"
 
 namespace controller_test {
@@ -139,6 +141,14 @@ public:
         return out;
     }
 };
+
+// Dispatches one frame as the queue does.
+inline void Dispatch(QvController::CBaseController& controller, const std::string& frame) {
+    QvComm2::CMessage* message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
+    QvController::CCommMessageSingleMessage item(message);
+    message->Release();
+    controller.DispatchCommMessage(item);
+}
 
 // The stored row's field as text; "<none>" when the table holds no such row.
 inline std::string Field(QvDb2::CTable& table, long long key, const char* acronym) {

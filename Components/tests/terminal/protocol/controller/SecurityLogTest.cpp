@@ -95,12 +95,7 @@ TEST(SecurityLog, HoldsEveryEnvelopeTheControllerUnwrapsWithThePartiesOfItsConte
     const std::string provider = std::string(TEST_PROVIDERS) + "/QvSecTest12.dll";
     controller.OpenSecurity(provider.c_str(), "", "first", "server");
     controller.OpenSecurity(provider.c_str(), "", "trader", "server");
-    const auto dispatch = [&](const std::string& frame) {
-        QvComm2::CMessage* message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
-        QvController::CCommMessageSingleMessage item(message);
-        message->Release();
-        controller.DispatchCommMessage(item);
-    };
+    const auto dispatch = [&](const std::string& frame) { controller_test::Dispatch(controller, frame); };
     std::vector<BYTE> payload;
     std::vector<BYTE> signature;
     controller.GetSecurity()->Encrypt(
