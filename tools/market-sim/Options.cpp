@@ -15,11 +15,14 @@ const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
     "                  [--scenario FILE] [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
-    "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--verbose] [--help]\n"
+    "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--catalog FILE]\n"
+    "                  [--table NAME] [--rows M] [--rate N] [--verbose] [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
-    "the login is accepted. Prints \"market-sim listening on ADDR:PORT\" when ready and runs until\n"
+    "the login is accepted. With a catalog it answers the catalog request, the subscriptions with the\n"
+    "tables' snapshots and the end-of-load marker, the table requests, and echoes row requests as the\n"
+    "server's row messages. Prints \"market-sim listening on ADDR:PORT\" when ready and runs until\n"
     "Ctrl-C (SIGINT) or SIGTERM.\n"
     "\n"
     "  --host ADDR           address or host name to listen on (127.0.0.1)\n"
@@ -38,6 +41,11 @@ const char* const kUsage =
     "  --stall-tls           send the SSL switch, read the client's first handshake bytes, answer nothing\n"
     "  --handshake-timeout MS  time a client has to complete the handshake (10000)\n"
     "  --record FILE         append every byte received from clients, as it came off the wire\n"
+    "  --catalog FILE        the server's catalog (windows-1251 XML); the terminal's built-in catalog is\n"
+    "                        merged in for the table layouts, and the file is what the catalog request gets\n"
+    "  --table NAME          the table that --rows and --rate fill and change (SECURITIES)\n"
+    "  --rows M              M generated rows in that table, keys 1 to M, every field filled by its type\n"
+    "  --rate N              once a client's initial load has ended, N changes a second of those rows\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
     "\n"
@@ -151,6 +159,15 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--record") {
             options.config.recordFile = value();
             if (options.config.recordFile.empty()) throw std::runtime_error("--record needs a file");
+        } else if (arg == "--catalog") {
+            options.catalog = ReadFile(value());
+        } else if (arg == "--table") {
+            options.config.feedTable = value();
+            if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
+        } else if (arg == "--rows") {
+            options.rows = ParseCount(arg, value(), 10000000, "a row count");
+        } else if (arg == "--rate") {
+            options.config.rate = ParseCount(arg, value(), 10000000, "changes a second");
         } else if (arg == "--verbose") {
             options.config.verbose = true;
         } else {
@@ -165,6 +182,10 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             "--tls-client-ca, --withhold-tls and --stall-tls need --tls-cert and --tls-key");
     if (c.withholdTls && c.stallTls)
         throw std::runtime_error("--withhold-tls and --stall-tls exclude each other");
+    if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())
+        throw std::runtime_error("--rows and --rate need --catalog");
+    if (c.rate > 0 && options.rows == 0) throw std::runtime_error("--rate needs --rows");
+    if (options.config.feedTable.empty()) options.config.feedTable = "SECURITIES";
     return options;
 }
 

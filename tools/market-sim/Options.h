@@ -12,6 +12,10 @@ struct SOptions {
     std::string host = "127.0.0.1";  // an address or a host name
     int port = 0;                    // 0: a free port
     SConfig config;
+    // The catalog document (CP1251 XML, as the catalog file is), empty for none.
+    std::string catalog;
+    // Rows generated for the feed table before any client comes.
+    int rows = 0;
     bool help = false;
 };
 

@@ -35,6 +35,57 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// TABLE [KEY [NUM=VALUE]...]: the key for every row step but clear, fields for the ones that carry
+// a row. Values are in the frame notation and may not hold a separator.
+template <class Fail>
+void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
+    const std::vector<std::string> words = Words(text);
+    const bool keyed = step.kind != SStep::Clear;
+    const bool withFields = keyed && step.kind != SStep::Delete;
+    if (words.empty()) fail("a table name is missing");
+    step.table = words[0];
+    if (!keyed) {
+        if (words.size() != 1) fail("clear takes the table alone");
+        return;
+    }
+    if (words.size() < 2) fail("a row key is missing");
+    std::size_t used = 0;
+    try {
+        step.key = std::stoll(words[1], &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != words[1].size()) fail("not a row key: " + words[1]);
+    if (!withFields && words.size() > 2) fail("delete takes the table and the key");
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const auto equals = words[i].find('=');
+        std::size_t length = 0;
+        int number = -1;
+        try {
+            number = std::stoi(words[i].substr(0, equals), &length);
+        } catch (const std::exception&) {
+            length = 0;
+        }
+        if (equals == std::string::npos || length != equals || number < 0) fail("not NUM=VALUE: " + words[i]);
+        std::string value;
+        try {
+            value = DecodeFrame(words[i].substr(equals + 1));
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+        for (const char c : value)
+            if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a value: " + words[i]);
+        step.fields[number] = value;
+    }
+}
+
 }  // namespace
 
 std::string DecodeFrame(const std::string& notation) {
@@ -169,6 +220,19 @@ std::vector<SStep> ParseScenario(const std::string& text) {
                                                   : SStep::Close,
                              {},
                              0});
+        } else if (word == "insert" || word == "change" || word == "partial" || word == "delete" ||
+                   word == "clear" || word == "data") {
+            SStep step{word == "insert"    ? SStep::Insert
+                       : word == "change"  ? SStep::Change
+                       : word == "partial" ? SStep::Partial
+                       : word == "delete"  ? SStep::Delete
+                       : word == "clear"   ? SStep::Clear
+                                           : SStep::Data};
+            ParseRow(step, rest, fail);
+            steps.push_back(std::move(step));
+        } else if (word == "await") {
+            if (rest != "load") fail("await takes load");
+            steps.push_back({SStep::AwaitLoad});
         } else {
             fail("unknown step: " + word);
         }

@@ -1,16 +1,40 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Tables.h"
 
 namespace market_sim {
 
-// One line of a scenario file, played in order once the client's login is accepted.
+// One line of a scenario file, played in order once the client's login is accepted. Data lines
+// are not played: they are the tables' rows when the simulator starts.
 struct SStep {
-    enum Kind { Frame, Pause, Status, Ping, Compress, Close };
+    enum Kind {
+        Frame,
+        Pause,
+        Status,
+        Ping,
+        Compress,
+        Close,
+        Insert,
+        Change,
+        Partial,
+        Delete,
+        Clear,
+        AwaitLoad,
+        Data
+    };
+    SStep(Kind k, std::string b = {}, int n = 0) : kind(k), bytes(std::move(b)), number(n) {}
     Kind kind;
     std::string bytes;  // Frame: the wire bytes; Status: the detail text (CP1251)
     int number = 0;     // Pause: milliseconds; Status: the status code
+    // The row steps and Data: the table, the row's key and its fields by number (CP1251).
+    std::string table;
+    std::int64_t key = 0;
+    SFields fields;
 };
 
 // Frame notation of scenario files and of the simulator's log: '|' FS, '^' GS, '~' RS, '`' US, and

@@ -10,6 +10,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/PackedData.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -178,7 +179,9 @@ void CSession::Serve(QvComm2::CInputStream& input) {
         if (m_config.verbose && !m_closing) std::fprintf(stderr, "session ends: %s\n", e.GetMessage());
     }
     m_closing = true;
+    m_loadDone.notify_all();
     if (scenario.joinable()) scenario.join();
+    if (m_feed.joinable()) m_feed.join();
 }
 
 void CSession::Handle(QvComm2::CMessage& message) {
@@ -186,6 +189,12 @@ void CSession::Handle(QvComm2::CMessage& message) {
     const int sub = message.GetIntField(1);
     if (code == 100 && sub == 1) {
         Login(message);
+    } else if (code == 100 && sub == 50 && std::string(message.GetFieldText(2)) == "EODL") {
+        // The end-of-load marker closes the subscription: every snapshot asked for went out before.
+        CRequestText eodl;
+        eodl.Fs("200").Gs("50").Us("EODL");
+        SendFrame(Frame(eodl));
+        EndLoad();
     } else if (code == 100 && sub == 50) {
         // The ping answer is the ping with its code turned into 200.
         std::string answer = message.GetFrame();
@@ -204,8 +213,156 @@ void CSession::Handle(QvComm2::CMessage& message) {
         Write(frame.data(), static_cast<int>(frame.size()), true);
     } else if (code == 100 && sub == 1000) {
         SwitchCompressionOn();
+    } else if (code == 100 && sub == 54) {
+        // The start request: the subscriptions follow.
+    } else if (code == 101 || code == 105) {
+        Subscribe(code, message.GetFieldText(1));
+    } else if (code == 120) {
+        AnswerTableRequest(message);
+    } else if (code >= 1 && code <= 3) {
+        EchoRowRequest(message);
+    } else if (code == 500) {
+        Unwrap(message);
     } else if (m_config.verbose && !(code == 200 && sub == 50)) {
         std::fprintf(stderr, "not handled: %s\n", EncodeFrame(message.GetFrame()).c_str());
+    }
+}
+
+void CSession::SendFrame(const std::string& frame) {
+    Write(frame.data(), static_cast<int>(frame.size()), true);
+}
+
+void CSession::SendAbout(const std::string& table, const std::string& frame) {
+    const STableInfo* info = m_config.tables ? m_config.tables->Info(table) : nullptr;
+    SendFrame(info && info->addressed ? Envelope(m_login, frame) : frame);
+}
+
+// 101 is answered with snapshot 201, 105 with 205.
+void CSession::Subscribe(int code, const std::string& table) {
+    const std::vector<SFields> rows = m_config.tables ? m_config.tables->Rows(table) : std::vector<SFields>();
+    for (const std::string& frame : SnapshotFrames(code + 100, table, rows, CServerTables::kBatch)) {
+        if (m_closing) return;
+        SendAbout(table, frame);
+    }
+}
+
+// FS "120" GS table US request RS ... FS: the table's rows in 220 answers, then the answer with the
+// table and the request alone. The catalog's rows are its packed document in numbered blocks.
+void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
+    const std::string table = message.GetFieldText(1);
+    const std::string request = message.GetFieldText(2);
+    CRequestText head;
+    head.Fs("220").Gs(table).Us(request);
+    std::vector<std::string> frames;
+    if (table == "CATALOG") {
+        const std::string document = m_config.tables ? m_config.tables->GetCatalogDocument() : std::string();
+        if (!document.empty()) {
+            std::vector<BYTE> packed;
+            Win32::Pack(std::vector<BYTE>(document.begin(), document.end()), packed);
+            const std::string text(packed.begin(), packed.end());
+            // Two blocks an answer, so that a catalog takes several answers.
+            constexpr std::size_t kBlock = 4096;
+            int block = 0;
+            for (std::size_t at = 0; at < text.size();) {
+                CRequestText answer = head;
+                for (int i = 0; i < 2 && at < text.size(); ++i, at += kBlock)
+                    answer.Gs(nullptr).Rs("3").UsNumber(block++, true).Rs("4").Us(text.substr(at, kBlock));
+                frames.push_back(Frame(answer));
+            }
+        }
+    } else if (m_config.tables) {
+        for (const SFields& row : m_config.tables->Rows(table)) {
+            CRequestText answer = head;
+            answer.Gs(nullptr);
+            for (const auto& [number, value] : row) answer.RsNumber(number, true).Us(value);
+            frames.push_back(Frame(answer));
+        }
+    }
+    CRequestText end = head;
+    frames.push_back(Frame(end));
+    for (const std::string& frame : frames) SendAbout(table, frame);
+}
+
+// A row request comes back as the server's row message once it is stored; transactions and tables
+// the catalog does not know are taken and not answered.
+void CSession::EchoRowRequest(QvComm2::CMessage& message) {
+    if (!m_config.tables) return;
+    const std::string table = message.GetFieldText(1);
+    const STableInfo* info = m_config.tables->Info(table);
+    if (!info || info->transaction) return;
+    const int code = message.GetCode();
+    std::int64_t key = message.GetInt64Field(2);
+    if (code == 1) {
+        if (m_config.tables->Remove(table, key)) SendAbout(table, RowFrame(1, table, key, {}));
+        return;
+    }
+    SFields fields;
+    int number = -1;
+    for (int i = 3; i < message.GetFieldCount(); ++i) {
+        if (message.GetByte(i) == '\x1e') {
+            number = message.GetIntField(i);
+        } else if (message.GetByte(i) == '\x1f' && number >= 0) {
+            fields[number] = message.GetFieldText(i);
+            number = -1;
+        }
+    }
+    if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
+    fields.erase(0);
+    m_config.tables->Set(table, key, fields);
+    SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
+}
+
+// A plain envelope is handled as its inner message; an encrypted one cannot be read here.
+void CSession::Unwrap(QvComm2::CMessage& message) {
+    if (message.GetFieldCount() < 6 || message.GetIntField(4) != 1) {
+        if (m_config.verbose)
+            std::fprintf(stderr, "envelope not read: %s\n", EncodeFrame(message.GetFrame()).c_str());
+        return;
+    }
+    QvComm2::CMessage* inner = new QvComm2::CMessage(message);
+    inner->DropEnvelopeHeader();
+    try {
+        Handle(*inner);
+    } catch (...) {
+        inner->Release();
+        throw;
+    }
+    inner->Release();
+}
+
+void CSession::EndLoad() {
+    {
+        std::lock_guard<std::mutex> lock(m_loadLock);
+        if (m_loaded) return;
+        m_loaded = true;
+    }
+    m_loadDone.notify_all();
+    if (m_config.rate > 0 && m_config.tables && !m_config.feedTable.empty() && !m_feed.joinable())
+        m_feed = std::thread([this] { Feed(); });
+}
+
+bool CSession::AwaitLoad() {
+    std::unique_lock<std::mutex> lock(m_loadLock);
+    while (!m_loaded && !m_closing) m_loadDone.wait_for(lock, std::chrono::milliseconds(50));
+    return m_loaded && !m_closing;
+}
+
+// Changes of the generated rows at the configured rate, sent in steps of 10 ms.
+void CSession::Feed() {
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t sent = 0;
+    while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
+        for (; sent < due && !m_closing; ++sent) {
+            std::int64_t key = 0;
+            SFields fields;
+            if (!m_config.tables->NextChange(m_config.feedTable, sent, key, fields)) return;
+            m_config.tables->Set(m_config.feedTable, key, fields);
+            SendAbout(m_config.feedTable, RowFrame(3, m_config.feedTable, key, fields));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -220,6 +377,7 @@ void CSession::Login(QvComm2::CMessage& message) {
         // FS "100" GS "1" US user US password FS
         const std::string user = message.GetFieldText(2);
         const std::string password = message.GetFieldText(3);
+        m_login = user;
         const auto found = m_config.users.find(user);
         accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
     }
@@ -269,8 +427,46 @@ void CSession::PlayScenario() {
             case SStep::Close:
                 Close();
                 return;
+            case SStep::AwaitLoad:
+                if (!AwaitLoad()) return;
+                break;
+            case SStep::Insert:
+            case SStep::Change:
+            case SStep::Partial:
+            case SStep::Delete:
+            case SStep::Clear:
+                PlayRow(step);
+                break;
+            case SStep::Data:
+                break;
         }
     }
+}
+
+void CSession::PlayRow(const SStep& step) {
+    CServerTables* tables = m_config.tables;
+    int code = 0;
+    switch (step.kind) {
+        case SStep::Insert:
+            code = 2;
+            break;
+        case SStep::Change:
+            code = 3;
+            break;
+        case SStep::Partial:
+            code = 5;
+            break;
+        case SStep::Delete:
+            code = 1;
+            if (tables) tables->Remove(step.table, step.key);
+            break;
+        default:
+            code = 4;
+            if (tables) tables->Clear(step.table);
+            break;
+    }
+    if (tables && (code == 2 || code == 3)) tables->Set(step.table, step.key, step.fields);
+    SendAbout(step.table, RowFrame(code, step.table, step.key, step.fields));
 }
 
 }  // namespace market_sim

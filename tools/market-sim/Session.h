@@ -3,13 +3,16 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Scenario.h"
+#include "Tables.h"
 #include "platform/kernel/Types.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/comm/Socket.h"
@@ -51,6 +54,14 @@ struct SConfig {
     // Every byte taken from clients' sockets is appended to this file.
     std::string recordFile;
 
+    // The server's tables, shared by the sessions; null: every subscription is answered with an
+    // empty snapshot and row requests are not echoed.
+    CServerTables* tables = nullptr;
+    // Once a client's initial load has ended, `rate` row changes a second over the generated rows
+    // of `feedTable`.
+    std::string feedTable;
+    int rate = 0;
+
     bool UsesTls() const { return !tlsCertificate.empty(); }
 };
 
@@ -76,6 +87,17 @@ private:
     void Login(QvComm2::CMessage& message);
     void SwitchCompressionOn();
     void PlayScenario();
+    void PlayRow(const SStep& step);
+    // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
+    void SendAbout(const std::string& table, const std::string& frame);
+    void SendFrame(const std::string& frame);
+    void Subscribe(int code, const std::string& table);
+    void AnswerTableRequest(QvComm2::CMessage& message);
+    void EchoRowRequest(QvComm2::CMessage& message);
+    void Unwrap(QvComm2::CMessage& message);
+    void EndLoad();
+    bool AwaitLoad();
+    void Feed();
     bool Pause(int milliseconds);
     void Close();
     void Log(const char* direction, const std::string& frame) const;
@@ -92,6 +114,11 @@ private:
     z_stream m_deflate{};
     std::atomic<bool> m_closing{false};
     bool m_loggedIn = false;
+    std::string m_login;
+    std::mutex m_loadLock;
+    std::condition_variable m_loadDone;
+    bool m_loaded = false;
+    std::thread m_feed;
 };
 
 }  // namespace market_sim

@@ -78,6 +78,7 @@ int Listen(const std::string& host, int port, std::string* shown) {
 
 int main(int argc, char** argv) {
     market_sim::SOptions options;
+    market_sim::CServerTables tables;
     std::unique_ptr<market_sim::CTlsContext> tls;
     int listener = -1;
     try {
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
             std::fputs(market_sim::kUsage, stdout);
             return 0;
         }
+        if (!options.catalog.empty()) tables.LoadCatalog(options.catalog);
+        for (const market_sim::SStep& step : options.config.scenario)
+            if (step.kind == market_sim::SStep::Data) tables.Set(step.table, step.key, step.fields);
+        if (options.rows > 0) tables.Generate(options.config.feedTable, options.rows);
+        options.config.tables = &tables;
         if (options.config.UsesTls())
             tls = std::make_unique<market_sim::CTlsContext>(
                 options.config.tlsCertificate, options.config.tlsKey, options.config.tlsClientAuthority);

@@ -88,6 +88,10 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
         {{"--users", folder}, folder + " is a folder, not a file"},
         {{"--scenario", folder}, folder + " is a folder, not a file"},
         {{"--scenario", dir.file("play.txt")}, dir.file("play.txt") + ", line 2: unknown step: fly"},
+        {{"--rows", "5"}, "--rows and --rate need --catalog"},
+        {{"--catalog", dir.file("users.txt"), "--rate", "10"}, "--rate needs --rows"},
+        {{"--rows", "x"}, "--rows takes a row count from 0 to 10000000, not \"x\""},
+        {{"--table", ""}, "--table needs a table name"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.error) << c.args[0];
 }

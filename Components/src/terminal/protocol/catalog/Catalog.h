@@ -50,6 +50,9 @@ public:
     void GetLinkedObjects(int kind, int type, const char* parent,
                           std::vector<CCatalogObject*>& objects) const;
     CCatalogObject* FindFirstObject(int kind, int type, const char* parent, const std::string& name) const;
+    CCatalogObject* FindObjectOfKind(int kind, int type, const char* parent, const std::string& name) const {
+        return FindFirstObject(kind, type, parent, name);
+    }
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
     CCatalogObject* GetObjectAt(int index) const { return m_objects[index].get(); }
     const std::vector<CTable*>& GetRankedTables() const { return m_rankedTables; }

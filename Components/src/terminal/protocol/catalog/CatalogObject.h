@@ -75,6 +75,8 @@ public:
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetDisplayName() const { return m_displayName; }
+    // The display name: English only while the catalog's language is 1.
+    const std::string& GetNameEn() const { return m_displayName; }
     int GetType() const { return m_type; }
     const CNameList& GetParents() const { return m_parents; }
     CNameList& GetParents() { return m_parents; }

@@ -27,6 +27,7 @@ public:
     CField* FindField(const std::string& name) const;
     // The position of the field with that number; -1 when no field has it or before SortFields.
     int GetFieldIndex(int number) const;
+    int GetFieldPosition(int number) const { return GetFieldIndex(number); }
     // Orders the fields by number, checks the numbering and rebuilds the number index. Strict asks for
     // the numbers 0 to count-1 and a key field 0 of fieldtype 9 or 22.
     void SortFields(bool strict);

@@ -1,0 +1,293 @@
+#pragma once
+// The spine of one server connection: the catalog, the dictionaries, the table data source, the
+// connection thread, the security context and its log, the queue of what the connection thread
+// receives, the consumer registry and the transliterator. It builds the local tables from the
+// catalog, subscribes to them, turns the server's messages into table changes that reach the
+// consumers, and builds and sends row requests.
+//
+// Everything runs on the GUI thread except Post, which the connection thread calls.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/foundation/Sync.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/comm/InputStream.h"
+#include "terminal/protocol/controller/BaseConnection.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/protocol/controller/Dictionaries.h"
+#include "terminal/tables/DataSource.h"
+
+class CRequestText;
+
+namespace QvComm2 {
+class CMessage;
+class CStatusInfo;
+}  // namespace QvComm2
+
+namespace QvController {
+
+class CBaseDataSrc;
+class CBaseSecurity;
+class CCommMessage;
+class CSecurityLog;
+class CTransliterator;
+
+class CBaseController : public QvDb2::IDataSourceEvents,
+                        public CDataConsumerSupport,
+                        public IConnectionOwner {
+public:
+    CBaseController();
+    ~CBaseController() override;
+    CBaseController(const CBaseController&) = delete;
+    CBaseController& operator=(const CBaseController&) = delete;
+
+    QvMeta::CCatalog& GetCatalog() { return m_catalog; }
+    CDictionaryCtrl& GetDictionaryCtrl() { return m_dictionaries; }
+    // Null before Start and after Stop.
+    CBaseDataSrc* GetDataSource() const { return m_dataSource.get(); }
+    CBaseConnection* GetConnection() const { return m_connection.get(); }
+    CBaseSecurity* GetSecurity() const { return m_security.get(); }
+    CSecurityLog* GetSecurityLog() const { return m_securityLog.get(); }
+
+    void SetEnglishNames(bool english) { m_englishNames = english; }
+    bool GetEnglishNames() const { return m_englishNames; }
+    void SetQueueLimit(unsigned limit);
+
+    // A null name leaves the controller without a log. False (and no log) when making it fails.
+    bool CreateSecurityLog(const char* name);
+    void SetSecurityLogParties(const std::string& local, const std::string& remote, LONG kind);
+    void LogSentMessage(const std::string& envelope, const std::string* plain,
+                        const std::vector<BYTE>* signature) override;
+
+    // The program file's folder without a trailing separator.
+    const std::string& GetProgramFolder();
+    // "%u.%u.%u.%u" of the program file; empty when it has none (asked again next time).
+    const std::string& GetProgramVersion();
+    const std::string& GetClientVersion() { return GetProgramVersion(); }
+    // Where the tables keep their files and the security log its folder "Seclog"; both default to
+    // the program folder. The owner points them at the user's folders before Start.
+    void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
+    const std::string& GetDataFolder();
+    void SetSecurityLogFolder(const std::string& folder) { m_securityLogFolder = folder; }
+    std::string GetSecurityLogFolder();
+
+    // A private copy of a catalog table for a view; ranked with the others.
+    void AddTableCopy(const std::string& baseName, const std::string& newName, bool disk);
+    void RemoveTableCopy(const std::string& name);
+    void ForgetTable(const std::string& name) { RemoveTableCopy(name); }
+
+    // ---- the data source's events ----
+    void OnSourceOpened() override;
+    void OnSourceClosed() override;
+    void OnTableAdded(QvDb2::CTable& table) override;
+    void OnTableOpened(QvDb2::CTable& table) override;
+    void OnTableCleared(QvDb2::CTable& table) override;
+    void OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) override;
+    void OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow) override;
+    void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
+
+    // ---- the queue ----
+    virtual void ClearQueue();
+    // On the connection thread: waits while the queue holds its limit, until an item is taken out or
+    // `stopEvent` is set; the item is queued either way.
+    void Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent) override;
+    // Dispatches the oldest item; true when more remain. A dispatch's exception reaches the caller
+    // and the item is deleted all the same.
+    virtual bool ProcessMessage();
+    // Dispatches until the queue is empty or more than `budget` ms have passed; at least one item.
+    virtual void ProcessMessages(DWORD budget);
+    // Set while items are queued.
+    HANDLE GetQueueEvent() const { return m_queueNotEmpty.GetHandle(); }
+    std::size_t GetQueueSize() const;
+
+    // ---- dispatch ----
+    virtual void DispatchCommMessage(CCommMessage& item);
+    virtual void DispatchMessage(QvComm2::CMessage& message);
+    virtual void OnLoginComplete(CCommMessage& item);
+    virtual void OnRecognizeLogin(CCommMessage& item);
+    virtual void OnSecured();
+    virtual void OnConnectionClosed();
+    virtual void OnLoadComplete();
+    // The subclass reports LoadPercent of the two counts.
+    virtual void OnLoadProgress(int subscribed, int loaded);
+    virtual void OnServerTime();
+    virtual void OnEnvelope(QvComm2::CMessage& message);
+    // Owns the record; `message` is null for the terminal's own records.
+    virtual void OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, QvComm2::CMessage* message);
+    virtual void OnDeleteRowMessage(QvComm2::CMessage& message);
+    virtual bool OnRowMessage(QvComm2::CMessage& message, bool add);
+    virtual void OnClearTableMessage(QvComm2::CMessage& message);
+    virtual bool OnSnapshotMessage(QvComm2::CMessage& message);
+    virtual bool LoadSnapshot(QvComm2::CMessage& message, bool extraField);
+    virtual bool OnCode220(QvComm2::CMessage& message);
+    virtual bool OnCode230(QvComm2::CMessage& message);
+    virtual bool OnCode203(QvComm2::CMessage& message);
+    virtual bool OnCode224(QvComm2::CMessage& message);
+    // The text converted to the column's type; an empty text in a column that is not text, or a text
+    // the type does not take, becomes null.
+    virtual void SetFieldFromText(QvDb2::CTable& table, QvDb2::CRow& row, int column, const char* text,
+                                  int length = -1);
+    // The first occurrence of the first known Russian phrase put into English.
+    std::string TranslateFullName(const std::string& text) const;
+
+    // The loaded percentage: 0 with nothing subscribed, never outside 0 to 100.
+    static int LoadPercent(int subscribed, int loaded);
+
+    // ---- requests ----
+    // 0: the table type is not subscribed.
+    virtual unsigned GetSubscriptionCode(int tableType);
+    unsigned GetRequestCode(int tableType) { return GetSubscriptionCode(tableType); }
+    virtual void FormatSubscription(std::string& text);
+    virtual CRequestText& BuildSubscription(CRequestText& request);
+    // False, and the request handed to OnRequestNotSent, before the login has completed. A
+    // transaction, and a table marked addressed, always go in the envelope.
+    virtual bool Send(const std::string& name, const std::string& request, bool secure);
+    bool SendRequest(const std::string& name, const std::string& request, bool secure) {
+        return Send(name, request, secure);
+    }
+    bool SendTableRequest(const std::string& name, const std::string& request, bool secure) {
+        return Send(name, request, secure);
+    }
+    // One row request: operation "1" delete, "2" insert or transaction (key -1), "3" change. Empty
+    // values are left out. Throws Win32::CException, with `request` as it was, for a name that is
+    // no table or transaction of the catalog, a row longer than its structure, or a value holding a
+    // zero or separator byte.
+    virtual void CreateZentiMsg(CRequestText& request, const char* operation, const std::string& name,
+                                std::int64_t key, const QvDb2::CRow* row);
+    // The catalog's defaults into the row's empty values; the number of fields of the structure,
+    // 0 for a name the catalog does not hold.
+    virtual int FillDefaults(const std::string& name, QvDb2::CRow& row);
+    int ApplyFieldDefaults(const std::string& n, QvDb2::CRow& r) { return FillDefaults(n, r); }
+    int FillDefaultValues(const std::string& n, QvDb2::CRow& r) { return FillDefaults(n, r); }
+    int FillRowDefaults(const std::string& n, QvDb2::CRow& r) { return FillDefaults(n, r); }
+    int ApplyCatalogDefaults(const std::string& n, QvDb2::CRow& r) { return FillDefaults(n, r); }
+    // The text of a value as the server reads it: numbers in decimal, doubles without grouping and
+    // with every decimal they carry, dates dd.mm.yyyy.
+    static std::string ValueText(const CVarType& value);
+    virtual void OnRequestNotSent(std::string request);
+
+    // ---- life ----
+    virtual void Start();
+    virtual void Stop();
+    virtual bool Connect() = 0;
+    virtual bool Disconnect();
+    virtual bool IsConnected();
+    bool IsConnectionRunning() { return IsConnected(); }
+    bool IsConnectionAlive() { return IsConnected(); }
+    bool IsConnectionActive() { return IsConnected(); }
+    virtual void GetTrafficCounters(QvComm2::STrafficCounters& counters);
+
+    // ---- security ----
+    bool HasSecurity() override { return m_security != nullptr; }
+    bool EncryptDecrypt(const std::string& input, std::string& output, bool encrypt,
+                        std::vector<BYTE>* signature) override;
+    virtual void OpenSecurity(const char* library, const char* storeSpec, const char* privateName,
+                              const char* publicName);
+    virtual void CloseSecurity();
+
+    // ---- consumers and state ----
+    virtual void RegisterConsumer(CDataConsumer* consumer) { Register(consumer); }
+    virtual void UnregisterConsumer(CDataConsumer* consumer) { Unregister(consumer); }
+    virtual bool IsLoadComplete() { return m_eodlReceived; }
+    bool IsInitialLoadComplete() { return IsLoadComplete(); }
+    virtual bool IsType10Loading() { return m_type10Loading; }
+    bool IsTypeTenTableLoading() { return IsType10Loading(); }
+    // True while a snapshot's rows are being stored and handed to the consumers.
+    bool IsDispatchingUpdate() const { return m_dispatchingUpdate; }
+    int GetSubscribedCount() const { return m_subscribedCount; }
+    int GetLoadedCount() const { return m_loadedCount; }
+    const std::string& GetServerTime() const { return m_serverTime; }
+
+    // ---- dictionaries and names ----
+    // The value of the key in the named dictionary; empty for an unknown dictionary or key.
+    virtual CVarType TranslateByDictionary(const std::string& dictionary, const CVarType& key);
+    // The key of the value in the named dictionary; empty for an unknown dictionary or value.
+    virtual CVarType FindDictionaryKey(const std::string& dictionary, const CVarType& value);
+    CVarType DictionaryText(const std::string& d, const CVarType& k) { return TranslateByDictionary(d, k); }
+    CVarType TranslateDictionaryKey(const std::string& d, const CVarType& k) {
+        return TranslateByDictionary(d, k);
+    }
+    CVarType TranslateDictionaryValue(const std::string& d, const CVarType& k) {
+        return TranslateByDictionary(d, k);
+    }
+    CVarType DictionaryKeyToText(const std::string& d, const CVarType& k) {
+        return TranslateByDictionary(d, k);
+    }
+    CVarType GetDictionaryText(const std::string& d, const CVarType& k) {
+        return TranslateByDictionary(d, k);
+    }
+    CVarType LookupDictionary(const std::string& d, const CVarType& k) { return TranslateByDictionary(d, k); }
+    CVarType Translate(const std::string& d, const CVarType& k) { return TranslateByDictionary(d, k); }
+    CVarType DictionaryCode(const std::string& d, const CVarType& v) { return FindDictionaryKey(d, v); }
+    CVarType TranslateDictionaryText(const std::string& d, const CVarType& v) {
+        return FindDictionaryKey(d, v);
+    }
+    CVarType FindDictionaryKeyByValue(const std::string& d, const CVarType& v) {
+        return FindDictionaryKey(d, v);
+    }
+    CVarType DictionaryTextToKey(const std::string& d, const CVarType& v) { return FindDictionaryKey(d, v); }
+    CVarType GetDictionaryKey(const std::string& d, const CVarType& v) { return FindDictionaryKey(d, v); }
+    // The column position of the field number, -1 when the structure has none.
+    virtual int GetColumnIndex(const QvMeta::CStructure& structure, int fieldNumber);
+    // With English names on, or forced: the Latin form; otherwise the text itself.
+    virtual std::string Transliterate(const std::string& text, bool force = false);
+    // With English names on: the server's name a Latin form was made from; otherwise the text.
+    virtual std::string RestoreName(const std::string& text);
+    std::string ToDisplayCode(const std::string& t, bool force = false) { return Transliterate(t, force); }
+    std::string CodeFromServer(const std::string& t, bool force = false) { return Transliterate(t, force); }
+    std::string TranslateSecCode(const std::string& t, bool force = false) { return Transliterate(t, force); }
+    std::string ImportCode(const std::string& t) { return Transliterate(t); }
+    std::string ToServerCode(const std::string& t) { return RestoreName(t); }
+    std::string CodeToServer(const std::string& t) { return RestoreName(t); }
+    std::string UntranslateSecCode(const std::string& t) { return RestoreName(t); }
+    std::string ExportCode(const std::string& t) { return RestoreName(t); }
+
+protected:
+    // Fills m_catalog.
+    virtual void LoadCatalog() = 0;
+    virtual CBaseDataSrc* CreateDataSource();
+    virtual CBaseConnection* CreateConnection();
+    virtual void CreateDictionaries();
+    virtual void CreateTables(bool disk);
+    virtual void CreateTransactions();
+
+    // The table that a row or snapshot message names: the data source's and the catalog's, both
+    // there or null.
+    QvDb2::CTable* FindMessageTable(const QvComm2::CMessage& message, const QvMeta::CTable** catalogTable);
+    bool UsesSsl() const;
+    // The start request: FS "100" GS "54" FS, then the subscription, sent plain.
+    void SendStartRequest();
+
+    QvMeta::CCatalog m_catalog;
+    CDictionaryCtrl m_dictionaries;
+    std::unique_ptr<CBaseDataSrc> m_dataSource;
+    std::unique_ptr<CBaseConnection> m_connection;
+    std::unique_ptr<CBaseSecurity> m_security;
+    std::unique_ptr<CSecurityLog> m_securityLog;
+    std::string m_programFolder;
+    std::string m_programVersion;
+    std::string m_dataFolder;
+    std::string m_securityLogFolder;
+    unsigned m_queueLimit = 0;
+    std::deque<std::unique_ptr<CCommMessage>> m_queue;
+    Win32::CManualResetEvent m_queueNotEmpty{false};
+    Win32::CAutoResetEvent m_spaceFree{false};
+    mutable Win32::CCriticalSection m_queueLock;
+    // For a subclass that serves some items first; the base never fills it.
+    std::deque<std::unique_ptr<CCommMessage>> m_priorityQueue;
+    bool m_eodlReceived = false;
+    int m_subscribedCount = 0;
+    int m_loadedCount = 0;
+    bool m_type10Loading = false;
+    bool m_dispatchingUpdate = false;
+    std::string m_serverTime;
+    bool m_englishNames = false;
+    std::unique_ptr<CTransliterator> m_transliterator;
+};
+
+}  // namespace QvController

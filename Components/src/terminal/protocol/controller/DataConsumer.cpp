@@ -1,0 +1,245 @@
+#include "terminal/protocol/controller/DataConsumer.h"
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/kernel/Time.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/tables/Table.h"
+
+namespace QvController {
+namespace {
+
+// The table property that carries the generation number.
+constexpr std::uint32_t kGenerationProperty = 0x51564347;  // "QVCG"
+
+std::atomic<std::uint64_t> g_nextGeneration{1};
+
+// The text a failed notification is recorded with; call inside a handler.
+std::string DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const Win32::CWin32Exception& e) {
+        return std::string("Win32::CWin32Exception: ") + e.GetMessage();
+    } catch (const Win32::CException& e) {
+        return std::string("Win32::CException: ") + e.GetMessage();
+    } catch (const std::exception& e) {
+        return std::string("std::exception: ") + e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Text mode as the log is read on the desktop: every line break goes out as CR LF.
+void PutText(std::FILE* file, const std::string& text) {
+    for (const char c : text) {
+        if (c == '\n') std::fputc('\r', file);
+        std::fputc(c, file);
+    }
+}
+
+}  // namespace
+
+std::uint64_t GetTableGeneration(const QvDb2::CTable& table) {
+    try {
+        return table.Get_Property(kGenerationProperty).GetUInt64();
+    } catch (const Win32::CException&) {
+        return 0;
+    }
+}
+
+void AssignTableGeneration(QvDb2::CTable& table) {
+    const CVarType generation(static_cast<unsigned long long>(g_nextGeneration++));
+    try {
+        table.create_Property(kGenerationProperty, generation);
+    } catch (const Win32::CException&) {
+        table.Put_Property(kGenerationProperty, generation);
+    }
+}
+
+// ---- the consumer ----
+
+CDataConsumer::CDataConsumer(CDataConsumerSupport* support) : m_support(support) {
+    if (m_support) m_support->Register(this);
+}
+
+CDataConsumer::~CDataConsumer() {
+    if (m_support) m_support->Unregister(this);
+}
+
+void CDataConsumer::DoUpdate(QvDb2::CTable&, const QvDb2::CRow&, const QvDb2::CRow&, bool) {}
+void CDataConsumer::OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) {}
+void CDataConsumer::OnTableCleared(QvDb2::CTable&) {}
+void CDataConsumer::OnTableLoaded(QvDb2::CTable&) {}
+void CDataConsumer::OnDataLoadComplete() {}
+void CDataConsumer::OnDisconnected() {}
+void CDataConsumer::OnReserved() {}
+
+void CDataConsumer::AddTable(const char* tableName) {
+    if (!tableName) return;
+    m_tables.emplace(tableName);
+    m_lastTable = 0;
+}
+
+void CDataConsumer::RemoveTable(const char* tableName) {
+    if (tableName) {
+        const auto found = m_tables.find(std::string_view(tableName));
+        if (found != m_tables.end()) m_tables.erase(found);
+    } else {
+        m_tables.clear();
+    }
+    m_lastTable = 0;
+}
+
+bool CDataConsumer::HasTable(const char* tableName) const {
+    return tableName && m_tables.find(std::string_view(tableName)) != m_tables.end();
+}
+
+void CDataConsumer::Disable() { m_active = false; }
+void CDataConsumer::Enable() { m_active = true; }
+
+bool CDataConsumer::Receives(const QvDb2::CTable& table, std::uint64_t generation) {
+    if (generation != 0 && generation == m_lastTable) return m_lastSubscribed;
+    const bool subscribed = HasTable(table.GetName().c_str());
+    m_lastTable = generation;
+    m_lastSubscribed = subscribed;
+    return subscribed;
+}
+
+// ---- the registry ----
+
+CDataConsumerSupport::CDataConsumerSupport() = default;
+CDataConsumerSupport::~CDataConsumerSupport() = default;
+
+void CDataConsumerSupport::Register(CDataConsumer* consumer) {
+    Win32::CLock lock(m_lock);
+    if (m_consumers.insert(consumer).second) {
+        m_snapshot.reset();
+        ++m_version;
+    }
+}
+
+void CDataConsumerSupport::Unregister(CDataConsumer* consumer) {
+    Win32::CLock lock(m_lock);
+    if (m_consumers.erase(consumer) > 0) {
+        m_snapshot.reset();
+        ++m_version;
+    }
+}
+
+std::size_t CDataConsumerSupport::GetConsumerCount() const {
+    Win32::CLock lock(m_lock);
+    return m_consumers.size();
+}
+
+CDataConsumerSupport::Snapshot CDataConsumerSupport::TakeSnapshot() {
+    if (!m_snapshot)
+        m_snapshot =
+            std::make_shared<const std::vector<CDataConsumer*>>(m_consumers.begin(), m_consumers.end());
+    return m_snapshot;
+}
+
+bool CDataConsumerSupport::StillRegistered(CDataConsumer* consumer, std::uint64_t version) const {
+    return version == m_version || m_consumers.count(consumer) != 0;
+}
+
+template <class F>
+void CDataConsumerSupport::ForEachConsumer(F&& visit) {
+    Win32::CLock lock(m_lock);
+    const Snapshot consumers = TakeSnapshot();
+    const std::uint64_t version = m_version;
+    for (CDataConsumer* consumer : *consumers)
+        if (StillRegistered(consumer, version)) visit(*consumer);
+}
+
+template <class F>
+void CDataConsumerSupport::ForEachCaught(const char* operation, QvDb2::CTable& table,
+                                         const QvDb2::CRow* newRow, const QvDb2::CRow* oldRow, F&& visit) {
+    ForEachConsumer([&](CDataConsumer& consumer) {
+        if (!consumer.m_active || !consumer.HasTable(table.GetName().c_str())) return;
+        try {
+            visit(consumer);
+        } catch (...) {
+            const std::string failure = DescribeCurrentException();
+            WriteErrorLog(operation, table, newRow, oldRow, failure.c_str());
+        }
+    });
+}
+
+void CDataConsumerSupport::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, bool changed) {
+    const std::uint64_t generation = GetTableGeneration(table);
+    ForEachConsumer([&](CDataConsumer& consumer) {
+        if (!consumer.m_active || !consumer.Receives(table, generation)) return;
+        try {
+            consumer.DoUpdate(table, newRow, oldRow, changed);
+        } catch (...) {
+            const std::string failure = DescribeCurrentException();
+            WriteErrorLog(table, newRow, oldRow, failure.c_str());
+        }
+    });
+}
+
+void CDataConsumerSupport::NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    ForEachCaught("OnRowDeleted", table, &row, &row,
+                  [&](CDataConsumer& consumer) { consumer.OnRowDeleted(table, row); });
+}
+
+void CDataConsumerSupport::NotifyTableCleared(QvDb2::CTable& table) {
+    ForEachCaught("OnTableCleared", table, nullptr, nullptr,
+                  [&](CDataConsumer& consumer) { consumer.OnTableCleared(table); });
+}
+
+void CDataConsumerSupport::NotifyTableLoaded(QvDb2::CTable& table) {
+    ForEachConsumer([&](CDataConsumer& consumer) {
+        if (consumer.m_active && consumer.HasTable(table.GetName().c_str())) consumer.OnTableLoaded(table);
+    });
+}
+
+void CDataConsumerSupport::NotifyDataLoadComplete() {
+    Win32::CLock lock(m_lock);
+    m_loadComplete = true;
+    ForEachConsumer([](CDataConsumer& consumer) { consumer.OnDataLoadComplete(); });
+}
+
+void CDataConsumerSupport::NotifyDisconnected() {
+    Win32::CLock lock(m_lock);
+    m_loadComplete = false;
+    ForEachConsumer([](CDataConsumer& consumer) { consumer.OnDisconnected(); });
+}
+
+void CDataConsumerSupport::NotifyReserved() {
+    ForEachConsumer([](CDataConsumer& consumer) { consumer.OnReserved(); });
+}
+
+void CDataConsumerSupport::WriteErrorLog(const QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                         const QvDb2::CRow& oldRow, const char* failure) {
+    WriteErrorLog("DoUpdate", table, &newRow, &oldRow, failure);
+}
+
+void CDataConsumerSupport::WriteErrorLog(const char* operation, const QvDb2::CTable& table,
+                                         const QvDb2::CRow* newRow, const QvDb2::CRow* oldRow,
+                                         const char* failure) {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char time[64];
+    std::snprintf(time, sizeof time, "\n\n%02d.%02d.%04d %02d:%02d:%02d", now.wDay, now.wMonth, now.wYear,
+                  now.wHour, now.wMinute, now.wSecond);
+    std::FILE* file = std::fopen("ErrorLog.txt", "ab");
+    if (!file) return;
+    const unsigned rows = newRow ? newRow->GetFieldCount() : 0;
+    const unsigned sourceRows = oldRow ? oldRow->GetFieldCount() : 0;
+    std::string record = std::string("ConsumersUpdate \"") + operation + "\" " + (failure ? failure : "");
+    record += std::string("Time: ") + time + "\n";
+    record += "Table: " + table.GetName() + "\n";
+    record += "Row count: " + std::to_string(rows) + "\n";
+    record += "SourceRow count: " + std::to_string(sourceRows) + "\n";
+    if (rows > 0) record += std::string("Row ID: ") + newRow->GetField(0).GetString() + "\n";
+    if (sourceRows > 0) record += std::string("SourceRow ID: ") + oldRow->GetField(0).GetString() + "\n";
+    PutText(file, record);
+    std::fclose(file);
+}
+
+}  // namespace QvController

@@ -1,0 +1,141 @@
+#pragma once
+// The consumers of a server controller's tables and their registry. Every notification arrives on the
+// GUI thread; a pass walks the consumers in registry order under the registry's lock.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/foundation/Sync.h"
+
+namespace QvDb2 {
+class CTable;
+class CRow;
+}  // namespace QvDb2
+
+namespace QvController {
+
+class CDataConsumerSupport;
+
+// The identity of a table for the consumers' one-table cache: a number given to each table the
+// controller's data source makes, never reused in the process. 0 for a table that has none; such a
+// table is looked up by name every time.
+std::uint64_t GetTableGeneration(const QvDb2::CTable& table);
+void AssignTableGeneration(QvDb2::CTable& table);
+
+class CDataConsumer {
+public:
+    // Registers with `support`; null: a consumer of no controller, told nothing.
+    explicit CDataConsumer(CDataConsumerSupport* support);
+    virtual ~CDataConsumer();
+    CDataConsumer(const CDataConsumer&) = delete;
+    CDataConsumer& operator=(const CDataConsumer&) = delete;
+
+    // A row was added (`changed` false: both rows are the new row) or changed from the old row.
+    virtual void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          bool changed);
+    // The row holds the values it had.
+    virtual void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
+    virtual void OnTableCleared(QvDb2::CTable& table);
+    // The server finished the table's initial snapshot.
+    virtual void OnTableLoaded(QvDb2::CTable& table);
+    // The server finished the initial load of every subscribed table.
+    virtual void OnDataLoadComplete();
+    virtual void OnDisconnected();
+    // Not raised by the controller layer.
+    virtual void OnReserved();
+
+    // A name already held stays once. Table names are compared exactly.
+    void AddTable(const char* tableName);
+    // Null removes every name.
+    void RemoveTable(const char* tableName = nullptr);
+    bool HasTable(const char* tableName) const;
+
+    // While disabled no row or table notification arrives; nothing is replayed on enabling.
+    void Disable();
+    void Enable();
+    void Deactivate() { Disable(); }
+    void Activate() { Enable(); }
+    bool IsActive() const { return m_active; }
+
+    CDataConsumerSupport* GetSupport() const { return m_support; }
+
+private:
+    friend class CDataConsumerSupport;
+    // The update filter: whether the consumer holds the table, answered from the cache while the
+    // same table keeps coming.
+    bool Receives(const QvDb2::CTable& table, std::uint64_t generation);
+
+    CDataConsumerSupport* m_support;
+    std::set<std::string, std::less<>> m_tables;
+    std::uint64_t m_lastTable = 0;
+    bool m_lastSubscribed = false;
+    bool m_active = true;
+};
+
+// The registry of one controller's consumers (a base of the controller). It does not own them; every
+// consumer must be destroyed or unregistered before the registry.
+//
+// A consumer may register or unregister consumers, itself included, from inside a notification: the
+// pass walks the consumers registered when it began and skips those unregistered since.
+class CDataConsumerSupport {
+public:
+    CDataConsumerSupport();
+    virtual ~CDataConsumerSupport();
+    CDataConsumerSupport(const CDataConsumerSupport&) = delete;
+    CDataConsumerSupport& operator=(const CDataConsumerSupport&) = delete;
+
+    void Register(CDataConsumer* consumer);
+    // A consumer that is not registered: nothing.
+    void Unregister(CDataConsumer* consumer);
+
+    // Each consumer's failure is written to "ErrorLog.txt" in the current folder and the others are
+    // still served.
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed);
+    void NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
+    void NotifyTableCleared(QvDb2::CTable& table);
+    // These three end the pass at a consumer's exception, which reaches the caller.
+    void NotifyTableLoaded(QvDb2::CTable& table);
+    // The flag is set, then the consumers are told.
+    void NotifyDataLoadComplete();
+    // The flag is cleared, then the consumers are told.
+    void NotifyDisconnected();
+    void NotifyReserved();
+
+    // One record of a failed DoUpdate.
+    void WriteErrorLog(const QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                       const char* failure);
+    // The same for another notification (`operation` is its name in the heading); null rows count
+    // as rows without values.
+    void WriteErrorLog(const char* operation, const QvDb2::CTable& table, const QvDb2::CRow* newRow,
+                       const QvDb2::CRow* oldRow, const char* failure);
+
+    // True between the end of the initial data load and the next loss of the connection.
+    bool IsDataLoadComplete() const { return m_loadComplete; }
+    std::size_t GetConsumerCount() const;
+
+protected:
+    bool m_loadComplete = false;
+
+private:
+    using Snapshot = std::shared_ptr<const std::vector<CDataConsumer*>>;
+    Snapshot TakeSnapshot();
+    // Whether a consumer of the snapshot is still registered.
+    bool StillRegistered(CDataConsumer* consumer, std::uint64_t version) const;
+    template <class F>
+    void ForEachConsumer(F&& visit);
+    template <class F>
+    void ForEachCaught(const char* operation, QvDb2::CTable& table, const QvDb2::CRow* newRow,
+                       const QvDb2::CRow* oldRow, F&& visit);
+
+    mutable Win32::CCriticalSection m_lock;
+    // Ordered by address, so that registration is logarithmic and the order stable.
+    std::set<CDataConsumer*> m_consumers;
+    // The consumers in order, made again after a change; a pass holds the one it began with.
+    Snapshot m_snapshot;
+    std::uint64_t m_version = 0;
+};
+
+}  // namespace QvController

@@ -1,0 +1,71 @@
+#pragma once
+// The simulated server's tables: what the catalog says of them (type, addressed, field numbers and
+// types) and the rows they hold, shared by every session. Rows are kept as field number to value
+// text (CP1251), keyed by field 0.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace market_sim {
+
+using SFields = std::map<int, std::string>;
+
+struct STableInfo {
+    int type = 0;
+    bool addressed = false;
+    bool transaction = false;
+    // Field number to catalog fieldtype, in number order.
+    std::map<int, int> fields;
+};
+
+// "|{code}^{table}^{key}~0`{key}~{num}`{value}...|": a row message of codes 1 to 5 (code 1 carries
+// the key alone, code 4 the table alone).
+std::string RowFrame(int code, const std::string& table, std::int64_t key, const SFields& fields);
+// The snapshot of a table in messages of at most `batch` rows, each row opened by a GS field, and
+// the end of the snapshot: the message with the table name alone.
+std::vector<std::string> SnapshotFrames(int code, const std::string& table, const std::vector<SFields>& rows,
+                                        std::size_t batch);
+// The frame inside the plain "500" envelope addressed to `login`.
+std::string Envelope(const std::string& login, const std::string& frame);
+
+class CServerTables {
+public:
+    // Rows per snapshot message.
+    static constexpr std::size_t kBatch = 200;
+
+    // The catalog document (CP1251 XML), merged with the terminal's built-in one for the table
+    // layouts; the document itself is what the catalog request is answered with. Throws
+    // std::runtime_error when it does not load.
+    void LoadCatalog(const std::string& document);
+    const std::string& GetCatalogDocument() const { return m_document; }
+    // Null for a table the catalog does not have.
+    const STableInfo* Info(const std::string& table) const;
+
+    // Merges the fields into the row of the key (field 0 is the key); a new key makes a new row.
+    void Set(const std::string& table, std::int64_t key, const SFields& fields);
+    bool Remove(const std::string& table, std::int64_t key);
+    void Clear(const std::string& table);
+    // A key above every key of the table.
+    std::int64_t NextKey(const std::string& table);
+    std::vector<SFields> Rows(const std::string& table) const;
+    // The row as now stored; empty when there is none.
+    SFields Row(const std::string& table, std::int64_t key) const;
+
+    // Rows 1 to `count` of a catalog table, every field filled from its type.
+    void Generate(const std::string& table, int count);
+    // The `serial`-th live change of a generated table: the row it changes (cycling over the
+    // generated rows) and its changed number fields. False when the table has no number field.
+    bool NextChange(const std::string& table, std::uint64_t serial, std::int64_t& key, SFields& fields) const;
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_document;
+    std::map<std::string, STableInfo> m_info;
+    std::map<std::string, std::map<std::int64_t, SFields>> m_rows;
+    std::map<std::string, int> m_generated;
+};
+
+}  // namespace market_sim
