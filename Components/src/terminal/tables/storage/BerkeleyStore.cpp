@@ -150,12 +150,12 @@ bool CBerkeleyTableStore::Get(std::uint32_t recordNumber, std::vector<unsigned c
     if (!m_db) return false;
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
+    // The bytes stay in the handle's own buffer until its next call: copied into `record`, whose
+    // storage the caller reuses, instead of a block allocated and freed for each record.
     Dbt data;
-    data.set_flags(DB_DBT_MALLOC);
     if (m_db->get(nullptr, &key, &data, 0) != 0) return false;
     const auto* bytes = static_cast<const unsigned char*>(data.get_data());
     record.assign(bytes, bytes + data.get_size());
-    std::free(data.get_data());
     return true;
 }
 
