@@ -276,31 +276,53 @@ void BM_LoadAtStart_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAtStart_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A cursor walk over the same file, each record copied out.
-void BM_LoadAtStart_Peer(benchmark::State& state) {
+// Cursor walks over the same file, each record copied out: many records a call, as the load reads,
+// and (for information, without a ratio) a record a call.
+void WalkLoadFile(benchmark::State& state, bool bulk) {
     const auto folder = LoadFolder();
     const std::string file =
         std::filesystem::path(QvDb2::ChooseTableFile(folder.string(), "LOAD", nullptr)).filename().string();
+    std::vector<unsigned char> buffer(256u << 10);
+    std::vector<unsigned char> record;
     for (auto _ : state) {
         SRawDb raw(folder, file.c_str());
         Dbc* cursor = nullptr;
         raw.db.cursor(nullptr, &cursor, 0);
         db_recno_t number = 0;
-        unsigned char buffer[256];
         Dbt key(&number, sizeof number);
         key.set_ulen(sizeof number);
         key.set_flags(DB_DBT_USERMEM);
-        Dbt data(buffer, sizeof buffer);
-        data.set_ulen(sizeof buffer);
+        Dbt data(buffer.data(), static_cast<u_int32_t>(buffer.size()));
+        data.set_ulen(static_cast<u_int32_t>(buffer.size()));
         data.set_flags(DB_DBT_USERMEM);
         long long records = 0;
-        while (cursor->get(&key, &data, DB_NEXT) == 0) ++records;
+        if (bulk) {
+            while (cursor->get(&key, &data, DB_MULTIPLE_KEY | DB_NEXT) == 0) {
+                DbMultipleRecnoDataIterator batch(data);
+                Dbt item;
+                while (batch.next(number, item)) {
+                    const auto* bytes = static_cast<const unsigned char*>(item.get_data());
+                    record.assign(bytes, bytes + item.get_size());
+                    ++records;
+                }
+            }
+        } else {
+            while (cursor->get(&key, &data, DB_NEXT) == 0) {
+                record.assign(buffer.data(), buffer.data() + data.get_size());
+                ++records;
+            }
+        }
         cursor->close();
         benchmark::DoNotOptimize(records);
     }
     state.SetItemsProcessed(state.iterations() * kLoadRecords);
 }
+
+void BM_LoadAtStart_Peer(benchmark::State& state) { WalkLoadFile(state, true); }
 BENCHMARK(BM_LoadAtStart_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RecordByRecordWalk(benchmark::State& state) { WalkLoadFile(state, false); }
+BENCHMARK(BM_RecordByRecordWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- disk-table files of 10^5 rows ----
 

@@ -66,21 +66,13 @@ public:
     // returns false; a record that does not decode throws from `where`.
     template <class F>
     void Walk(const char* where, F&& visit) {
-        std::unique_ptr<ITableCursor> cursor = m_store->OpenCursor();
-        std::uint32_t recordNumber = 0;
-        std::vector<unsigned char> record;
-        CRow row;
-        while (cursor && cursor->Next(recordNumber, record)) {
-            if (record.empty()) continue;
-            DecodeInPlace(record, row, where);
-            if (!visit(recordNumber, row)) return;
-        }
+        Visit(m_store->OpenCursor(), where, visit);
     }
-    // Caches every record of the store, then hands each row to `loaded`; earlier files of the table
-    // are dropped once all are read. Throws as Walk does.
+    // Caches every record of the store, then hands each row to `loaded`, which must not change the
+    // store; earlier files of the table are dropped once all are read. Throws as Walk does.
     template <class F>
     void Load(const char* where, F&& loaded) {
-        Walk(where, [&](std::uint32_t recordNumber, const CRow& row) {
+        Visit(m_store->OpenBulkCursor(), where, [&](std::uint32_t recordNumber, const CRow& row) {
             // A second record of a key already loaded is not written by this system; the first stays.
             m_cache.Insert(row.GetField(0).GetInt64(), recordNumber, CachedValuesOf(row));
             loaded(row);
@@ -105,6 +97,18 @@ public:
 
 private:
     using CachedValues = std::vector<CVarType>;
+
+    template <class F>
+    static void Visit(std::unique_ptr<ITableCursor> cursor, const char* where, F&& visit) {
+        std::uint32_t recordNumber = 0;
+        std::vector<unsigned char> record;
+        CRow row;
+        while (cursor && cursor->Next(recordNumber, record)) {
+            if (record.empty()) continue;
+            DecodeInPlace(record, row, where);
+            if (!visit(recordNumber, row)) return;
+        }
+    }
 
     struct SWorkingRow {
         std::int64_t key = 0;
