@@ -144,13 +144,14 @@ bool CDiskRecordLayout::GetValue(CVarType& value, int field, const unsigned char
         value = CVarType(0);
         return false;
     }
-    const SDiskFieldInfo& f = m_fields[static_cast<std::size_t>(field)];
-    if (record[f.offset - 1] == 0) {
-        value = CVarType();
-        return true;
-    }
-    value = CVarType(f.type, record + f.offset, f.size);
+    value = ValueAt(field, record);
     return true;
+}
+
+CVarType CDiskRecordLayout::ValueAt(int field, const unsigned char* record) const {
+    const SDiskFieldInfo& f = m_fields[static_cast<std::size_t>(field)];
+    if (record[f.offset - 1] == 0) return CVarType();
+    return CVarType(f.type, record + f.offset, f.size);
 }
 
 // ---- record ----
@@ -161,6 +162,9 @@ CDiskRecord::CDiskRecord(const CDiskTableFile& file)
 void CDiskRecord::Clear() { std::fill(m_data.begin(), m_data.end(), 0); }
 
 CVarType CDiskRecord::GetField(int index) const {
+    // Made in place: a load reads every field of every record.
+    if (m_layout && index >= 0 && index < m_layout->GetFieldCount())
+        return m_layout->ValueAt(index, m_data.data());
     CVarType value;
     if (m_layout) m_layout->GetValue(value, index, m_data.data());
     return value;
@@ -364,9 +368,7 @@ bool CDiskTableFile::TakePage(const unsigned char* bytes, std::uint64_t position
                             std::to_string(i) + " has a present flag of " +
                             std::to_string(record[fields[i].offset - 1]));
         ++page.m_occupied;
-        CVarType key;
-        m_layout->GetValue(key, 0, record);
-        m_keys.Insert(key.GetInt64(), 0, SDiskRecordLocation{index, slot});
+        m_keys.Insert(m_layout->ValueAt(0, record).GetInt64(), 0, SDiskRecordLocation{index, slot});
     }
     return true;
 }

@@ -88,6 +88,8 @@ public:
     // The field codec over `record`, a record of this layout.
     bool GetValue(CVarType& value, int field, const unsigned char* record) const;
     bool SetValue(int field, unsigned char* record, const CVarType& value) const;
+    // GetValue for a field that exists.
+    CVarType ValueAt(int field, const unsigned char* record) const;
 
     // The bytes a value of the type takes in a record (text: `size` is its length).
     static std::uint64_t StorageSize(std::uint16_t type, std::uint64_t size);
