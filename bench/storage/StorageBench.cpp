@@ -102,6 +102,14 @@ struct SRawDb {
     }
     ~SRawDb() { db.close(0); }
 
+    // Record `number` into `buffer`; the library's result.
+    int Get(db_recno_t number, unsigned char (&buffer)[256], Dbt& data) {
+        Dbt key(&number, sizeof number);
+        data.set_data(buffer);
+        data.set_ulen(sizeof buffer);
+        data.set_flags(DB_DBT_USERMEM);
+        return db.get(nullptr, &key, &data, 0);
+    }
     db_recno_t Append(std::vector<unsigned char>& record) {
         db_recno_t number = 0;
         Dbt key(&number, sizeof number);
@@ -196,13 +204,8 @@ void BM_StoredGet_Peer(benchmark::State& state) {
     unsigned char buffer[256];
     long long i = 0;
     for (auto _ : state) {
-        db_recno_t number = static_cast<db_recno_t>(Spread(i++) + 1);
-        Dbt key(&number, sizeof number);
         Dbt data;
-        data.set_data(buffer);
-        data.set_ulen(sizeof buffer);
-        data.set_flags(DB_DBT_USERMEM);
-        benchmark::DoNotOptimize(raw.db.get(nullptr, &key, &data, 0));
+        benchmark::DoNotOptimize(raw.Get(static_cast<db_recno_t>(Spread(i++) + 1), buffer, data));
         benchmark::DoNotOptimize(buffer[0]);
     }
     state.SetItemsProcessed(state.iterations());
@@ -231,10 +234,7 @@ void BM_StoredChange_Peer(benchmark::State& state) {
         db_recno_t number = static_cast<db_recno_t>(Spread(i) + 1);
         Dbt key(&number, sizeof number);
         Dbt data;
-        data.set_data(buffer);
-        data.set_ulen(sizeof buffer);
-        data.set_flags(DB_DBT_USERMEM);
-        raw.db.get(nullptr, &key, &data, 0);
+        raw.Get(number, buffer, data);
         // The price's payload is followed by the items of the quantity and the transaction number.
         const double price = static_cast<double>(i++);
         std::memcpy(buffer + data.get_size() - 2 * (kKeyOffset + 4) - sizeof price, &price, sizeof price);

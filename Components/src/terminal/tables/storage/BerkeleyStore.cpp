@@ -14,18 +14,34 @@ namespace QvDb2 {
 
 namespace {
 
-class CBerkeleyCursor : public ITableCursor {
+// A cursor of the database, closed with the object.
+class CCursorOwner : public ITableCursor {
 public:
-    explicit CBerkeleyCursor(Db& db) {
+    explicit CCursorOwner(Db& db) {
         Dbc* cursor = nullptr;
         db.cursor(nullptr, &cursor, 0);
         m_cursor = cursor;
     }
-    ~CBerkeleyCursor() override {
+    ~CCursorOwner() override {
         try {
             if (m_cursor) m_cursor->close();
         } catch (...) {
         }
+    }
+    std::uint32_t GetCount() override {
+        db_recno_t count = 0;
+        m_cursor->count(&count, 0);
+        return count;
+    }
+
+protected:
+    Dbc* m_cursor = nullptr;
+};
+
+class CBerkeleyCursor : public CCursorOwner {
+public:
+    using CCursorOwner::CCursorOwner;
+    ~CBerkeleyCursor() override {
         std::free(m_key.get_data());
         std::free(m_data.get_data());
     }
@@ -39,33 +55,17 @@ public:
         record.assign(bytes, bytes + m_data.get_size());
         return true;
     }
-    std::uint32_t GetCount() override {
-        db_recno_t count = 0;
-        m_cursor->count(&count, 0);
-        return count;
-    }
 
 private:
-    Dbc* m_cursor = nullptr;
     Dbt m_key;
     Dbt m_data;
 };
 
 // Reads the records many at a time into one buffer: a record-number cursor otherwise searches the
 // tree from its root for every record.
-class CBerkeleyBulkCursor : public ITableCursor {
+class CBerkeleyBulkCursor : public CCursorOwner {
 public:
-    explicit CBerkeleyBulkCursor(Db& db) : m_buffer(kBufferBytes) {
-        Dbc* cursor = nullptr;
-        db.cursor(nullptr, &cursor, 0);
-        m_cursor = cursor;
-    }
-    ~CBerkeleyBulkCursor() override {
-        try {
-            if (m_cursor) m_cursor->close();
-        } catch (...) {
-        }
-    }
+    explicit CBerkeleyBulkCursor(Db& db) : CCursorOwner(db), m_buffer(kBufferBytes) {}
     bool Next(std::uint32_t& recordNumber, std::vector<unsigned char>& record) override {
         db_recno_t number = 0;
         Dbt item;
@@ -79,11 +79,6 @@ public:
         const auto* bytes = static_cast<const unsigned char*>(item.get_data());
         record.assign(bytes, bytes + item.get_size());
         return true;
-    }
-    std::uint32_t GetCount() override {
-        db_recno_t count = 0;
-        m_cursor->count(&count, 0);
-        return count;
     }
 
 private:
@@ -111,7 +106,6 @@ private:
         return true;
     }
 
-    Dbc* m_cursor = nullptr;
     std::vector<unsigned char> m_buffer;
     Dbt m_data;
     std::optional<DbMultipleRecnoDataIterator> m_batch;
