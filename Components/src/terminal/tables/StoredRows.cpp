@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include <db_cxx.h>
@@ -19,12 +20,13 @@ std::unique_ptr<Win32::CLogFile> g_storageLog;
 
 std::int64_t KeyOf(const CRow& row) { return row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0; }
 
-std::vector<unsigned char> EncodeRecord(const CRow& row) {
+// Into `record`, whose storage is reused.
+void EncodeRecord(const CRow& row, std::vector<unsigned char>& record) {
     const unsigned count = row.GetFieldCount();
     // The record takes the row's size.
     std::size_t size = 0;
     for (unsigned i = 0; i < count; ++i) size += row.GetField(i).GetItemSize();
-    std::vector<unsigned char> record(size);
+    record.resize(size);
     std::size_t used = 0;
     for (unsigned i = 0; i < count; ++i) {
         int length = 0;
@@ -33,7 +35,14 @@ std::vector<unsigned char> EncodeRecord(const CRow& row) {
         used += static_cast<std::size_t>(length);
     }
     record.resize(used);
-    return record;
+}
+
+// The same type and the same bytes.
+bool IsSameValue(const CVarType& a, const CVarType& b) {
+    if (a.GetType() != b.GetType()) return false;
+    if (!a.HasValue()) return true;
+    const std::size_t size = a.GetPayloadSize();
+    return size != 0 && size == b.GetPayloadSize() && std::memcmp(a.GetData(), b.GetData(), size) == 0;
 }
 
 }  // namespace
@@ -100,8 +109,8 @@ bool CStoredRows::Reset() {
 }
 
 void CStoredRows::Forget() {
-    m_cache.clear();
-    m_workingRows.clear();
+    m_cache.Clear();
+    for (SWorkingRow& working : m_workingRows) working = SWorkingRow();
 }
 
 // ---- rows ----
@@ -109,14 +118,15 @@ void CStoredRows::Forget() {
 bool CStoredRows::Insert(const CRow& row) {
     if (!m_store) return false;
     const std::int64_t key = KeyOf(row);
-    if (m_cache.count(key)) {
+    if (m_cache.Contains(key)) {
         LogEntry("key already exists %s", "key %" PRId64 " already exists in cache", key);
         return false;
     }
     try {
         std::uint32_t recordNumber = 0;
-        if (!m_store->Append(EncodeRecord(row), recordNumber)) return false;
-        m_cache.emplace(key, MakeCacheEntry(recordNumber, row));
+        EncodeRecord(row, m_record);
+        if (!m_store->Append(m_record, recordNumber)) return false;
+        m_cache.Insert(key, recordNumber, CachedValuesOf(row));
         return true;
     } catch (...) {
         LogFailure();
@@ -128,19 +138,19 @@ bool CStoredRows::Change(const CRow& change, const CRow** storedRow, CRow* oldRo
                          const std::function<bool(const CRow&)>& acceptsChange) {
     if (!m_store) return false;
     const std::int64_t key = KeyOf(change);
-    const auto entry = m_cache.find(key);
-    if (entry == m_cache.end()) {
+    const std::uint32_t* recordNumber = m_cache.FindNumber(key);
+    if (!recordNumber) {
         LogEntry("key not found %s", "key %" PRId64 " not found in cache", key);
         return false;
     }
     try {
-        std::vector<unsigned char> record;
-        if (!m_store->Get(entry->second.recordNumber, record)) {
+        if (!m_store->Get(*recordNumber, m_record)) {
             LogEntry("BDB get failed %s", "BDB get with Key %" PRId64 " failed", key);
             return false;
         }
-        CRow working;
-        DecodeRecord(record, working, "CTable::changeRow");
+        // The spare row's storage, taken so that nothing that `acceptsChange` calls can reuse it.
+        CRow working = std::move(m_spareRow);
+        DecodeInPlace(m_record, working, "CTable::changeRow");
         if (oldRow) *oldRow = working;
         if (!acceptsChange(working)) return false;
         // A record shorter than the change (written by an older column list) takes the new fields.
@@ -149,10 +159,17 @@ bool CStoredRows::Change(const CRow& change, const CRow** storedRow, CRow* oldRo
         for (unsigned j = 1; j < change.GetFieldCount(); ++j)
             if (!change.GetField(j).IsEmpty()) working.SetField(j, change.GetField(j));
         // The whole stored row is written back: a change that carries fewer fields keeps the rest.
-        if (!m_store->Put(entry->second.recordNumber, EncodeRecord(working))) return false;
-        // The cache holds what the record holds, the fields that the change did not carry too.
-        StoreCacheValues(entry->second, working);
-        *storedRow = &KeepWorkingRow(key, std::move(working));
+        EncodeRecord(working, m_record);
+        // Found again: the cache may have changed while the change was asked about.
+        recordNumber = m_cache.FindNumber(key);
+        if (!recordNumber || !m_store->Put(*recordNumber, m_record)) return false;
+        // The cache holds what the record holds; only the columns that the change carries can
+        // differ from it (and reaching the cached values costs cache misses).
+        if (ChangesCachedColumn(change)) StoreCacheValues(*m_cache.Find(key), working);
+        // A row kept already changes in place, so references to it see the change.
+        SWorkingRow* place = FindWorkingRow(key);
+        *storedRow = &KeepWorkingRow(place ? *place : LeastRecentWorkingRow(), key, working);
+        m_spareRow = std::move(working);
         return true;
     } catch (...) {
         LogFailure();
@@ -163,37 +180,47 @@ bool CStoredRows::Change(const CRow& change, const CRow** storedRow, CRow* oldRo
 bool CStoredRows::Delete(const CRow& row) {
     if (!m_store) return false;
     const std::int64_t key = KeyOf(row);
-    const auto entry = m_cache.find(key);
-    if (entry == m_cache.end()) return false;
+    const std::uint32_t* recordNumber = m_cache.FindNumber(key);
+    if (!recordNumber) return false;
     try {
-        if (!m_store->Erase(entry->second.recordNumber)) return false;
+        if (!m_store->Erase(*recordNumber)) return false;
     } catch (...) {
         LogFailure();
         return false;
     }
-    m_cache.erase(entry);
+    m_cache.Erase(key);
     ForgetWorkingRow(key);
     return true;
 }
 
 const CRow* CStoredRows::Find(std::int64_t key, const char* where) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first != key) continue;
-        // Most recently read first; the row itself does not move, so references stay valid.
-        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
-        return &m_workingRows.front().second;
+    // One pass finds the row, or the place of the row read longest ago (a free place has lastUse 0).
+    SWorkingRow* oldest = &m_workingRows.front();
+    for (SWorkingRow& working : m_workingRows) {
+        if (working.lastUse != 0 && working.key == key) {
+            working.lastUse = ++m_uses;
+            return &working.row;
+        }
+        if (working.lastUse < oldest->lastUse) oldest = &working;
     }
-    CRow row;
-    if (!Read(key, row, where)) return nullptr;
-    return &KeepWorkingRow(key, std::move(row));
+    if (!GetRecord(key, where)) return nullptr;
+    // Decoded into the spare row, which nobody sees, then kept in the place of the oldest row, whose
+    // storage becomes the spare.
+    DecodeInPlace(m_record, m_spareRow, where);
+    return &KeepWorkingRow(*oldest, key, m_spareRow);
 }
 
 bool CStoredRows::Read(std::int64_t key, CRow& row, const char* where) {
-    const auto entry = m_cache.find(key);
-    if (entry == m_cache.end()) return false;
-    std::vector<unsigned char> record;
+    if (!GetRecord(key, where)) return false;
+    DecodeRecord(m_record, row, where);
+    return true;
+}
+
+bool CStoredRows::GetRecord(std::int64_t key, const char* where) {
+    const std::uint32_t* recordNumber = m_cache.FindNumber(key);
+    if (!recordNumber) return false;
     try {
-        if (!m_store->Get(entry->second.recordNumber, record)) return false;
+        return m_store->Get(*recordNumber, m_record);
     } catch (const Win32::CException&) {
         throw;
     } catch (const std::exception& e) {
@@ -201,59 +228,77 @@ bool CStoredRows::Read(std::int64_t key, CRow& row, const char* where) {
     } catch (...) {
         throw Win32::CException(where, "");
     }
-    DecodeRecord(record, row, where);
-    return true;
 }
 
 void CStoredRows::DecodeRecord(const std::vector<unsigned char>& record, CRow& row, const char* where) {
-    std::vector<CVarType> values;
+    // Decoded aside, so that a record that does not decode leaves the row as it was; the row given
+    // back serves the thread's next record.
+    thread_local CRow aside;
+    DecodeInPlace(record, aside, where);
+    std::swap(row, aside);
+}
+
+void CStoredRows::DecodeInPlace(const std::vector<unsigned char>& record, CRow& row, const char* where) {
+    unsigned count = 0;
     std::size_t used = 0;
     while (used < record.size()) {
         int consumed = 0;
         CVarType value = CVarType::Deserialize(record.data() + used, record.size() - used, &consumed);
         if (consumed <= 0) throw Win32::CException(where, "Exception while CVarType constructing");
-        values.push_back(std::move(value));
+        if (count == row.GetFieldCount()) row.Resize(static_cast<int>(count + 1));
+        row.GetField(count++) = std::move(value);
         used += static_cast<std::size_t>(consumed);
     }
-    row.Resize(static_cast<int>(values.size()));
-    for (unsigned i = 0; i < values.size(); ++i) row.GetField(i) = std::move(values[i]);
+    if (count != row.GetFieldCount()) row.Resize(static_cast<int>(count));
 }
 
-CRow& CStoredRows::KeepWorkingRow(std::int64_t key, CRow row) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first != key) continue;
-        // Changed in place, so references to the row see the change.
-        it->second = std::move(row);
-        m_workingRows.splice(m_workingRows.begin(), m_workingRows, it);
-        return m_workingRows.front().second;
-    }
-    m_workingRows.emplace_front(key, std::move(row));
-    if (m_workingRows.size() > kWorkingRows) m_workingRows.pop_back();
-    return m_workingRows.front().second;
+CStoredRows::SWorkingRow* CStoredRows::FindWorkingRow(std::int64_t key) {
+    for (SWorkingRow& working : m_workingRows)
+        if (working.lastUse != 0 && working.key == key) return &working;
+    return nullptr;
+}
+
+CStoredRows::SWorkingRow& CStoredRows::LeastRecentWorkingRow() {
+    SWorkingRow* place = &m_workingRows.front();
+    for (SWorkingRow& working : m_workingRows)
+        if (working.lastUse < place->lastUse) place = &working;
+    return *place;
+}
+
+CRow& CStoredRows::KeepWorkingRow(SWorkingRow& place, std::int64_t key, CRow& row) {
+    place.key = key;
+    place.lastUse = ++m_uses;
+    std::swap(place.row, row);
+    return place.row;
 }
 
 void CStoredRows::ForgetWorkingRow(std::int64_t key) {
-    for (auto it = m_workingRows.begin(); it != m_workingRows.end(); ++it) {
-        if (it->first == key) {
-            m_workingRows.erase(it);
-            return;
-        }
-    }
+    if (SWorkingRow* working = FindWorkingRow(key)) working->lastUse = 0;
 }
 
-void CStoredRows::StoreCacheValues(SCacheEntry& entry, const CRow& row) const {
-    entry.values.resize(m_cachedColumns.size());
+void CStoredRows::StoreCacheValues(CachedValues& values, const CRow& row) const {
+    values.resize(m_cachedColumns.size());
+    const CVarType empty;
     for (std::size_t j = 0; j < m_cachedColumns.size(); ++j) {
         const auto column = static_cast<unsigned>(m_cachedColumns[j]);
-        entry.values[j] = column < row.GetFieldCount() ? row.GetField(column) : CVarType();
+        const CVarType& value = column < row.GetFieldCount() ? row.GetField(column) : empty;
+        // Most changes leave the cached columns as they were: their texts are not copied again.
+        if (!IsSameValue(values[j], value)) values[j] = value;
     }
 }
 
-CStoredRows::SCacheEntry CStoredRows::MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const {
-    SCacheEntry entry;
-    entry.recordNumber = recordNumber;
-    StoreCacheValues(entry, row);
-    return entry;
+bool CStoredRows::ChangesCachedColumn(const CRow& change) const {
+    for (const std::int32_t column : m_cachedColumns) {
+        const auto index = static_cast<unsigned>(column);
+        if (index >= 1 && index < change.GetFieldCount() && !change.GetField(index).IsEmpty()) return true;
+    }
+    return false;
+}
+
+CStoredRows::CachedValues CStoredRows::CachedValuesOf(const CRow& row) const {
+    CachedValues values;
+    StoreCacheValues(values, row);
+    return values;
 }
 
 // ---- the storage error log ----

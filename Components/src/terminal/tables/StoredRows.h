@@ -4,16 +4,16 @@
 // references are handed out. Storage failures of a row change are written to the process-wide storage
 // error log and reported as false.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "terminal/tables/storage/KeyIndex.h"
 #include "terminal/tables/storage/TableStore.h"
 #include "terminal/tables/values/Row.h"
 
@@ -48,7 +48,7 @@ public:
     // Forgets the cached keys and decoded rows; the records stay.
     void Forget();
     const std::string& GetFilePath() const { return m_filePath; }
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_cache.size()); }
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_cache.Size()); }
 
     bool Insert(const CRow& row);
     // Writes the non-empty fields 1.. of `change` into the stored row, unless `acceptsChange` refuses
@@ -66,23 +66,15 @@ public:
     // returns false; a record that does not decode throws from `where`.
     template <class F>
     void Walk(const char* where, F&& visit) {
-        std::unique_ptr<ITableCursor> cursor = m_store->OpenCursor();
-        std::uint32_t recordNumber = 0;
-        std::vector<unsigned char> record;
-        CRow row;
-        while (cursor && cursor->Next(recordNumber, record)) {
-            if (record.empty()) continue;
-            DecodeRecord(record, row, where);
-            if (!visit(recordNumber, row)) return;
-        }
+        Visit(m_store->OpenCursor(), where, visit);
     }
-    // Caches every record of the store, then hands each row to `loaded`; earlier files of the table
-    // are dropped once all are read. Throws as Walk does.
+    // Caches every record of the store, then hands each row to `loaded`, which must not change the
+    // store; earlier files of the table are dropped once all are read. Throws as Walk does.
     template <class F>
     void Load(const char* where, F&& loaded) {
-        Walk(where, [&](std::uint32_t recordNumber, const CRow& row) {
+        Visit(m_store->OpenBulkCursor(), where, [&](std::uint32_t recordNumber, const CRow& row) {
             // A second record of a key already loaded is not written by this system; the first stays.
-            m_cache.try_emplace(row.GetField(0).GetInt64(), MakeCacheEntry(recordNumber, row));
+            m_cache.Insert(row.GetField(0).GetInt64(), recordNumber, CachedValuesOf(row));
             loaded(row);
             return true;
         });
@@ -91,7 +83,7 @@ public:
     // Visits the record cache in key order with the key, the record number and the cached values.
     template <class F>
     void ForEachCached(F&& visit) const {
-        for (const auto& [key, entry] : m_cache) visit(key, entry.recordNumber, entry.values);
+        m_cache.ForEach(visit);
     }
     std::unique_ptr<ITableCursor> OpenCursor() { return m_store->OpenCursor(); }
     // Throws from `where` when an item does not decode.
@@ -104,15 +96,41 @@ public:
     static void ReleaseLog();
 
 private:
-    struct SCacheEntry {
+    using CachedValues = std::vector<CVarType>;
+
+    template <class F>
+    static void Visit(std::unique_ptr<ITableCursor> cursor, const char* where, F&& visit) {
         std::uint32_t recordNumber = 0;
-        std::vector<CVarType> values;
+        std::vector<unsigned char> record;
+        CRow row;
+        while (cursor && cursor->Next(recordNumber, record)) {
+            if (record.empty()) continue;
+            DecodeInPlace(record, row, where);
+            if (!visit(recordNumber, row)) return;
+        }
+    }
+
+    struct SWorkingRow {
+        std::int64_t key = 0;
+        // When the row was last handed out; 0 for a free place.
+        std::uint64_t lastUse = 0;
+        CRow row;
     };
 
-    CRow& KeepWorkingRow(std::int64_t key, CRow row);
+    // Into m_record; false when the key is not cached or the store lacks its record.
+    bool GetRecord(std::int64_t key, const char* where);
+    // Leaves the row in pieces when the record does not decode.
+    static void DecodeInPlace(const std::vector<unsigned char>& record, CRow& row, const char* where);
+    SWorkingRow* FindWorkingRow(std::int64_t key);
+    SWorkingRow& LeastRecentWorkingRow();
+    // Takes `row` into `place` for the key; `row` gets what the place held, so that its storage
+    // serves the next read.
+    CRow& KeepWorkingRow(SWorkingRow& place, std::int64_t key, CRow& row);
     void ForgetWorkingRow(std::int64_t key);
-    SCacheEntry MakeCacheEntry(std::uint32_t recordNumber, const CRow& row) const;
-    void StoreCacheValues(SCacheEntry& entry, const CRow& row) const;
+    CachedValues CachedValuesOf(const CRow& row) const;
+    // Whether a change writes a field (1..) that the record cache holds.
+    bool ChangesCachedColumn(const CRow& change) const;
+    void StoreCacheValues(CachedValues& values, const CRow& row) const;
     void LogEntry(const char* firstFormat, const char* messageFormat, std::int64_t key) const;
 
     std::string m_tableName;
@@ -120,10 +138,15 @@ private:
     std::unique_ptr<ITableStore> m_store;
     std::string m_filePath;
     std::string m_openError;
-    std::map<std::int64_t, SCacheEntry> m_cache;
+    // The record number of each key, and the values of its cached columns.
+    CKeyIndex<CachedValues> m_cache;
     std::vector<std::int32_t> m_cachedColumns;
-    // Most recently read first.
-    std::list<std::pair<std::int64_t, CRow>> m_workingRows;
+    // In fixed places, so that the references handed out stay where they are.
+    std::array<SWorkingRow, kWorkingRows> m_workingRows;
+    std::uint64_t m_uses = 0;
+    // Storage kept from one read or change to the next: the record's bytes and a decoded row.
+    std::vector<unsigned char> m_record;
+    CRow m_spareRow;
 };
 
 }  // namespace QvDb2

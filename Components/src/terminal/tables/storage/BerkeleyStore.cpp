@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/kernel/File.h"
@@ -13,18 +14,34 @@ namespace QvDb2 {
 
 namespace {
 
-class CBerkeleyCursor : public ITableCursor {
+// A cursor of the database, closed with the object.
+class CCursorOwner : public ITableCursor {
 public:
-    explicit CBerkeleyCursor(Db& db) {
+    explicit CCursorOwner(Db& db) {
         Dbc* cursor = nullptr;
         db.cursor(nullptr, &cursor, 0);
         m_cursor = cursor;
     }
-    ~CBerkeleyCursor() override {
+    ~CCursorOwner() override {
         try {
             if (m_cursor) m_cursor->close();
         } catch (...) {
         }
+    }
+    std::uint32_t GetCount() override {
+        db_recno_t count = 0;
+        m_cursor->count(&count, 0);
+        return count;
+    }
+
+protected:
+    Dbc* m_cursor = nullptr;
+};
+
+class CBerkeleyCursor : public CCursorOwner {
+public:
+    using CCursorOwner::CCursorOwner;
+    ~CBerkeleyCursor() override {
         std::free(m_key.get_data());
         std::free(m_data.get_data());
     }
@@ -38,16 +55,61 @@ public:
         record.assign(bytes, bytes + m_data.get_size());
         return true;
     }
-    std::uint32_t GetCount() override {
-        db_recno_t count = 0;
-        m_cursor->count(&count, 0);
-        return count;
+
+private:
+    Dbt m_key;
+    Dbt m_data;
+};
+
+// Reads the records many at a time into one buffer: a record-number cursor otherwise searches the
+// tree from its root for every record.
+class CBerkeleyBulkCursor : public CCursorOwner {
+public:
+    explicit CBerkeleyBulkCursor(Db& db) : CCursorOwner(db), m_buffer(kBufferBytes) {}
+    bool Next(std::uint32_t& recordNumber, std::vector<unsigned char>& record) override {
+        db_recno_t number = 0;
+        Dbt item;
+        while (!m_batch || !m_batch->next(number, item)) {
+            if (m_ended || !Fetch()) {
+                m_ended = true;
+                return false;
+            }
+        }
+        recordNumber = number;
+        const auto* bytes = static_cast<const unsigned char*>(item.get_data());
+        record.assign(bytes, bytes + item.get_size());
+        return true;
     }
 
 private:
-    Dbc* m_cursor = nullptr;
-    Dbt m_key;
+    // A multiple of 1 KiB, as the library asks.
+    static constexpr std::size_t kBufferBytes = 256u << 10;
+
+    bool Fetch() {
+        m_batch.reset();
+        for (;;) {
+            m_data = Dbt(m_buffer.data(), static_cast<u_int32_t>(m_buffer.size()));
+            m_data.set_ulen(static_cast<u_int32_t>(m_buffer.size()));
+            m_data.set_flags(DB_DBT_USERMEM);
+            Dbt key;
+            try {
+                if (m_cursor->get(&key, &m_data, DB_MULTIPLE_KEY | DB_NEXT) != 0) return false;
+                break;
+            } catch (const DbMemoryException&) {
+                // A record larger than the buffer, which grows to the size asked for; the cursor
+                // stays where it was.
+                if (m_data.get_size() <= m_buffer.size()) throw;
+                m_buffer.resize((m_data.get_size() + 1023u) / 1024u * 1024u);
+            }
+        }
+        m_batch.emplace(m_data);
+        return true;
+    }
+
+    std::vector<unsigned char> m_buffer;
     Dbt m_data;
+    std::optional<DbMultipleRecnoDataIterator> m_batch;
+    bool m_ended = false;
 };
 
 Dbt RecordNumberItem(db_recno_t& number) {
@@ -150,12 +212,12 @@ bool CBerkeleyTableStore::Get(std::uint32_t recordNumber, std::vector<unsigned c
     if (!m_db) return false;
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
+    // The bytes stay in the handle's own buffer until its next call: copied into `record`, whose
+    // storage the caller reuses, instead of a block allocated and freed for each record.
     Dbt data;
-    data.set_flags(DB_DBT_MALLOC);
     if (m_db->get(nullptr, &key, &data, 0) != 0) return false;
     const auto* bytes = static_cast<const unsigned char*>(data.get_data());
     record.assign(bytes, bytes + data.get_size());
-    std::free(data.get_data());
     return true;
 }
 
@@ -177,6 +239,11 @@ bool CBerkeleyTableStore::Erase(std::uint32_t recordNumber) {
 std::unique_ptr<ITableCursor> CBerkeleyTableStore::OpenCursor() {
     if (!m_db) return nullptr;
     return std::make_unique<CBerkeleyCursor>(*m_db);
+}
+
+std::unique_ptr<ITableCursor> CBerkeleyTableStore::OpenBulkCursor() {
+    if (!m_db) return nullptr;
+    return std::make_unique<CBerkeleyBulkCursor>(*m_db);
 }
 
 bool CBerkeleyTableStore::Reset() {

@@ -38,6 +38,7 @@ public:
     bool Put(std::uint32_t recordNumber, const std::vector<unsigned char>& record) override;
     bool Erase(std::uint32_t recordNumber) override;
     std::unique_ptr<ITableCursor> OpenCursor() override;
+    std::unique_ptr<ITableCursor> OpenBulkCursor() override;
     bool Reset() override;
     void Close(bool deleteFile) override;
     void DropOlderFiles() override;

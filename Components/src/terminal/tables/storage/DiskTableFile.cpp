@@ -144,13 +144,14 @@ bool CDiskRecordLayout::GetValue(CVarType& value, int field, const unsigned char
         value = CVarType(0);
         return false;
     }
-    const SDiskFieldInfo& f = m_fields[static_cast<std::size_t>(field)];
-    if (record[f.offset - 1] == 0) {
-        value = CVarType();
-        return true;
-    }
-    value = CVarType(f.type, record + f.offset, f.size);
+    value = ValueAt(field, record);
     return true;
+}
+
+CVarType CDiskRecordLayout::ValueAt(int field, const unsigned char* record) const {
+    const SDiskFieldInfo& f = m_fields[static_cast<std::size_t>(field)];
+    if (record[f.offset - 1] == 0) return CVarType();
+    return CVarType(f.type, record + f.offset, f.size);
 }
 
 // ---- record ----
@@ -161,6 +162,9 @@ CDiskRecord::CDiskRecord(const CDiskTableFile& file)
 void CDiskRecord::Clear() { std::fill(m_data.begin(), m_data.end(), 0); }
 
 CVarType CDiskRecord::GetField(int index) const {
+    // Made in place: a load reads every field of every record.
+    if (m_layout && index >= 0 && index < m_layout->GetFieldCount())
+        return m_layout->ValueAt(index, m_data.data());
     CVarType value;
     if (m_layout) m_layout->GetValue(value, index, m_data.data());
     return value;
@@ -194,9 +198,8 @@ std::uint64_t CDiskTableFile::PageSize() const {
 }
 
 void CDiskTableFile::AllocateBuffers() {
-    if (!m_flags.empty()) return;
-    m_flags.assign(static_cast<std::size_t>(m_recordsPerPage), 0);
-    m_records.assign(static_cast<std::size_t>(m_recordsPerPage) * GetRecordLength(), 0);
+    if (!m_page.empty()) return;
+    m_page.assign(static_cast<std::size_t>(PageSize()), 0);
 }
 
 bool CDiskTableFile::Create(const char* tableName, const char* path, const SDiskFieldInfo* fields,
@@ -317,57 +320,77 @@ bool CDiskTableFile::Open(const char* path) {
     m_recordsPerPage = static_cast<std::int32_t>(recordsPerPage);
     m_layout = std::make_unique<CDiskRecordLayout>(fields.data(), fieldCount, reserved);
     const std::uint64_t start = kHeaderSize + 276ULL * static_cast<std::uint64_t>(fieldCount);
-    const std::uint64_t slotBytes = static_cast<std::uint64_t>(m_recordsPerPage) * GetRecordLength();
-    const std::uint32_t length = GetRecordLength();
-    for (std::uint64_t position = start;; position += PageSize()) {
-        // A page whose flags are cut short ends the file; one cut inside its records is damage.
-        if (fileSize - position < static_cast<std::uint64_t>(m_recordsPerPage)) break;
-        if (fileSize - position < PageSize())
-            return Fail("page " + std::to_string(m_pageCount) + " is cut short");
+    const std::uint64_t pageSize = PageSize();
+    const std::uint64_t pages = (fileSize - start) / pageSize;
+    if (pages > 0) {
         AllocateBuffers();
-        if (m_currentPage) FlushCurrentPage(false);
-        if (m_file.ReadExact(m_flags.data(), static_cast<DWORD>(m_flags.size())) != 0 ||
-            m_file.ReadExact(m_records.data(), static_cast<DWORD>(slotBytes)) != 0)
-            return Fail("page " + std::to_string(m_pageCount) + " cannot be read");
-        const std::int32_t index = m_pageCount++;
-        SDiskPageEntry& entry = m_pages[index];
-        entry.page = std::make_unique<CDiskPage>(*this, index);
-        entry.offset = static_cast<std::int32_t>(position);
-        CDiskPage& page = *entry.page;
-        Attach(page);
-        for (std::int32_t slot = 0; slot < m_recordsPerPage; ++slot) {
-            const unsigned char flag = m_flags[static_cast<std::size_t>(slot)];
-            if (flag > 1)
-                return Fail("page " + std::to_string(index) + " has a slot flag of " + std::to_string(flag));
-            if (flag == 0) continue;
-            const unsigned char* bytes = m_records.data() + static_cast<std::size_t>(slot) * length;
-            for (int i = 0; i < fieldCount; ++i)
-                if (bytes[m_layout->GetFields()[i].offset - 1] > 1)
-                    return Fail("page " + std::to_string(index) + " slot " + std::to_string(slot) +
-                                " field " + std::to_string(i) + " has a present flag of " +
-                                std::to_string(bytes[m_layout->GetFields()[i].offset - 1]));
-            ++page.m_occupied;
-            CVarType key;
-            m_layout->GetValue(key, 0, bytes);
-            m_keys.try_emplace(key.GetInt64(), SDiskRecordLocation{index, slot});
+        // Many pages a read; pages larger than a read's worth go straight into the page buffer.
+        const std::uint64_t perRead = std::max<std::uint64_t>(1, kOpenReadBytes / pageSize);
+        std::vector<unsigned char> block(perRead > 1 ? std::min(pages, perRead) * pageSize : 0);
+        unsigned char* bytes = perRead > 1 ? block.data() : m_page.data();
+        for (std::uint64_t first = 0; first < pages; first += perRead) {
+            const std::uint64_t count = std::min(perRead, pages - first);
+            if (m_file.ReadExact(bytes, static_cast<DWORD>(count * pageSize)) != 0)
+                return Fail("page " + std::to_string(first) + " cannot be read");
+            for (std::uint64_t i = 0; i < count; ++i)
+                if (!TakePage(bytes + i * pageSize, start + (first + i) * pageSize)) return false;
         }
+        // The last page stays current, its contents in the buffer.
+        if (perRead > 1) std::memcpy(m_page.data(), bytes + ((pages - 1) % perRead) * pageSize, pageSize);
+        Attach(*m_pages[m_pageCount - 1].page);
+    }
+    // A page whose flags are cut short ends the file; one cut inside its records is damage.
+    if ((fileSize - start) % pageSize >= static_cast<std::uint64_t>(m_recordsPerPage))
+        return Fail("page " + std::to_string(m_pageCount) + " is cut short");
+    return true;
+}
+
+bool CDiskTableFile::TakePage(const unsigned char* bytes, std::uint64_t position) {
+    const std::int32_t index = m_pageCount++;
+    SDiskPageEntry& entry = m_pages[index];
+    entry.page = std::make_unique<CDiskPage>(*this, index);
+    entry.offset = static_cast<std::int32_t>(position);
+    CDiskPage& page = *entry.page;
+    const unsigned char* flags = bytes;
+    const unsigned char* records = bytes + m_recordsPerPage;
+    const std::uint32_t length = GetRecordLength();
+    const int fieldCount = m_layout->GetFieldCount();
+    const SDiskFieldInfo* fields = m_layout->GetFields();
+    for (std::int32_t slot = 0; slot < m_recordsPerPage; ++slot) {
+        const unsigned char flag = flags[slot];
+        if (flag > 1)
+            return Fail("page " + std::to_string(index) + " has a slot flag of " + std::to_string(flag));
+        if (flag == 0) continue;
+        const unsigned char* record = records + static_cast<std::size_t>(slot) * length;
+        for (int i = 0; i < fieldCount; ++i)
+            if (record[fields[i].offset - 1] > 1)
+                return Fail("page " + std::to_string(index) + " slot " + std::to_string(slot) + " field " +
+                            std::to_string(i) + " has a present flag of " +
+                            std::to_string(record[fields[i].offset - 1]));
+        ++page.m_occupied;
+        m_keys.Insert(m_layout->ValueAt(0, record).GetInt64(), 0, SDiskRecordLocation{index, slot});
     }
     return true;
 }
 
 void CDiskTableFile::Attach(CDiskPage& page) {
-    page.m_slots = m_records.data();
-    page.m_flags = m_flags.data();
+    page.m_flags = m_page.data();
+    page.m_slots = m_page.data() + m_recordsPerPage;
     m_currentPage = &page;
 }
 
 bool CDiskTableFile::WritePage(const CDiskPage& page, std::int32_t offset) {
+    // The pages read ahead hold what the file holds; after a failed write nobody knows what that is.
+    const bool ahead = page.m_index >= m_aheadFirst && page.m_index - m_aheadFirst < m_aheadCount;
+    if (ahead) m_aheadCount = 0;
     if (m_file.Seek(offset, FILE_BEGIN) != 0)
         return Fail("moving to page " + std::to_string(page.m_index) + " failed");
-    if (const DWORD error = m_file.Write(m_flags.data(), static_cast<DWORD>(m_flags.size())))
+    if (const DWORD error = m_file.Write(m_page.data(), static_cast<DWORD>(m_page.size())))
         return FailWin32("writing a page", error);
-    if (const DWORD error = m_file.Write(m_records.data(), static_cast<DWORD>(m_records.size())))
-        return FailWin32("writing a page", error);
+    if (ahead) {
+        std::memcpy(AheadPage(page.m_index), m_page.data(), m_page.size());
+        m_aheadCount = static_cast<std::int32_t>(m_ahead.size() / m_page.size());
+    }
     return true;
 }
 
@@ -392,8 +415,7 @@ bool CDiskTableFile::NewPage() {
     if (offset == INVALID_FILE_SIZE || offset + PageSize() > kMaxFileSize)
         return Fail("the file has no room for another page");
     AllocateBuffers();
-    std::fill(m_flags.begin(), m_flags.end(), 0);
-    std::fill(m_records.begin(), m_records.end(), 0);
+    std::fill(m_page.begin(), m_page.end(), 0);
     const std::int32_t index = m_pageCount;
     auto page = std::make_unique<CDiskPage>(*this, index);
     // The page is on disk at once, so the file grows by whole pages.
@@ -411,9 +433,10 @@ CDiskPage* CDiskTableFile::GetPage(std::int32_t index) {
     const auto entry = m_pages.find(index);
     if (entry == m_pages.end()) return nullptr;
     if (!FlushCurrentPage(false)) return nullptr;
-    if (m_file.Seek(entry->second.offset, FILE_BEGIN) != 0 ||
-        m_file.ReadExact(m_flags.data(), static_cast<DWORD>(m_flags.size())) != 0 ||
-        m_file.ReadExact(m_records.data(), static_cast<DWORD>(m_records.size())) != 0) {
+    if (index >= m_aheadFirst && index - m_aheadFirst < m_aheadCount) {
+        std::memcpy(m_page.data(), AheadPage(index), m_page.size());
+        m_lastPageRead = index;
+    } else if (!ReadAhead(index, entry->second.offset)) {
         Fail("reading page " + std::to_string(index) + " failed");
         return nullptr;
     }
@@ -421,9 +444,40 @@ CDiskPage* CDiskTableFile::GetPage(std::int32_t index) {
     return m_currentPage;
 }
 
+bool CDiskTableFile::ReadAhead(std::int32_t index, std::int32_t offset) {
+    const std::uint64_t pageSize = m_page.size();
+    const std::uint64_t perRead = kOpenReadBytes / pageSize;
+    // Only a reader going through the pages in order gets the pages that follow: one that jumps
+    // about would read a block for each page.
+    const bool inOrder = index == m_lastPageRead + 1;
+    m_lastPageRead = index;
+    if (m_file.Seek(offset, FILE_BEGIN) != 0) return false;
+    if (!inOrder || perRead <= 1) return m_file.ReadExact(m_page.data(), static_cast<DWORD>(pageSize)) == 0;
+    // The pages that follow it in the file, as far as they are pages of the file.
+    std::int32_t count = 1;
+    for (auto next = m_pages.find(index + 1);
+         static_cast<std::uint64_t>(count) < perRead && next != m_pages.end() &&
+         next->first == index + count &&
+         next->second.offset ==
+             offset + static_cast<std::int64_t>(count) * static_cast<std::int64_t>(pageSize);
+         ++next)
+        ++count;
+    m_aheadCount = 0;
+    m_ahead.resize(static_cast<std::size_t>(count) * pageSize);
+    if (m_file.ReadExact(m_ahead.data(), static_cast<DWORD>(m_ahead.size())) != 0) return false;
+    m_aheadFirst = index;
+    m_aheadCount = count;
+    std::memcpy(m_page.data(), m_ahead.data(), pageSize);
+    return true;
+}
+
+unsigned char* CDiskTableFile::AheadPage(std::int32_t index) {
+    return m_ahead.data() + static_cast<std::size_t>(index - m_aheadFirst) * m_page.size();
+}
+
 bool CDiskTableFile::InsertRecord(std::int64_t key, const CDiskRecord& record) {
     if (!m_layout || !m_file.GetHandle() || record.GetLength() != GetRecordLength()) return false;
-    if (m_keys.count(key)) return false;
+    if (m_keys.Contains(key)) return false;
     if (!m_currentPage || m_currentPage->m_occupied >= m_recordsPerPage) {
         if (!NewPage()) return false;
     }
@@ -439,43 +493,44 @@ bool CDiskTableFile::InsertRecord(std::int64_t key, const CDiskRecord& record) {
     std::memcpy(page.m_slots + static_cast<std::size_t>(slot) * GetRecordLength(), record.GetData(),
                 GetRecordLength());
     page.m_dirty = true;
-    m_keys[key] = SDiskRecordLocation{page.m_index, slot};
+    m_keys.Insert(key, 0, SDiskRecordLocation{page.m_index, slot});
     return true;
 }
 
 bool CDiskTableFile::ReadRecord(std::int64_t key, CDiskRecord& record) {
     if (record.GetLength() != GetRecordLength()) return false;
-    const auto location = m_keys.find(key);
-    if (location == m_keys.end()) return false;
-    CDiskPage* page = GetPage(location->second.page);
-    if (!page || page->m_flags[location->second.slot] == 0) return false;
+    // Reads mostly follow the file's order, and find their keys without a probe of the hash.
+    const SDiskRecordLocation* location = m_keys.Find(key, m_readHint);
+    if (!location) return false;
+    CDiskPage* page = GetPage(location->page);
+    if (!page || page->m_flags[location->slot] == 0) return false;
     std::memcpy(record.GetData(),
-                page->m_slots + static_cast<std::size_t>(location->second.slot) * GetRecordLength(),
+                page->m_slots + static_cast<std::size_t>(location->slot) * GetRecordLength(),
                 GetRecordLength());
     return true;
 }
 
 bool CDiskTableFile::UpdateRecord(std::int64_t key, const CDiskRecord& record) {
     if (record.GetLength() != GetRecordLength()) return false;
-    const auto location = m_keys.find(key);
-    if (location == m_keys.end()) return false;
-    CDiskPage* page = GetPage(location->second.page);
-    if (!page || page->m_flags[location->second.slot] == 0) return false;
-    std::memcpy(page->m_slots + static_cast<std::size_t>(location->second.slot) * GetRecordLength(),
+    const SDiskRecordLocation* location = m_keys.Find(key);
+    if (!location) return false;
+    CDiskPage* page = GetPage(location->page);
+    if (!page || page->m_flags[location->slot] == 0) return false;
+    std::memcpy(page->m_slots + static_cast<std::size_t>(location->slot) * GetRecordLength(),
                 record.GetData(), GetRecordLength());
     page->m_dirty = true;
     return true;
 }
 
 bool CDiskTableFile::DeleteRecord(std::int64_t key) {
-    const auto location = m_keys.find(key);
-    if (location == m_keys.end()) return false;
-    CDiskPage* page = GetPage(location->second.page);
-    if (!page || page->m_flags[location->second.slot] == 0) return false;
-    page->m_flags[location->second.slot] = 0;
+    const SDiskRecordLocation* location = m_keys.Find(key);
+    if (!location) return false;
+    CDiskPage* page = GetPage(location->page);
+    if (!page || page->m_flags[location->slot] == 0) return false;
+    page->m_flags[location->slot] = 0;
     --page->m_occupied;
     page->m_dirty = true;
-    m_keys.erase(location);
+    m_keys.Erase(key);
     return true;
 }
 
@@ -488,8 +543,8 @@ std::unique_ptr<CDiskRecord> CDiskTableFile::FetchRecord(std::int64_t key) {
 
 std::vector<std::int64_t> CDiskTableFile::GetKeys() const {
     std::vector<std::int64_t> keys;
-    keys.reserve(m_keys.size());
-    for (const auto& [key, location] : m_keys) keys.push_back(key);
+    keys.reserve(m_keys.Size());
+    m_keys.ForEach([&](std::int64_t key, std::uint32_t, const SDiskRecordLocation&) { keys.push_back(key); });
     return keys;
 }
 
@@ -500,10 +555,12 @@ bool CDiskTableFile::Close() {
     if (m_file.GetHandle()) result = FlushCurrentPage(false);
     m_currentPage = nullptr;
     m_pages.clear();
-    m_keys.clear();
+    m_keys.Clear();
     m_layout.reset();
-    m_flags.clear();
-    m_records.clear();
+    m_page.clear();
+    m_ahead.clear();
+    m_aheadCount = 0;
+    m_lastPageRead = -2;
     m_pageCount = 0;
     m_file.Close();
     return result;

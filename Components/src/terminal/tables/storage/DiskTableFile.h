@@ -5,8 +5,10 @@
 //           N field descriptors of 276 bytes
 //   pages   R slot flags (1 occupied, 0 free), then R records of L bytes
 // A record holds per field a present flag byte followed by the value (4 or 8 bytes, or a text of the
-// field's length plus its NUL). Only one page is in memory at a time. Files come from outside: Open
-// checks every header word against the layout it computes and refuses a damaged or cut file.
+// field's length plus its NUL). One page is in memory to be read and changed; the file is read in
+// blocks of a few hundred KiB (Open to learn the keys, a page switch with the pages that follow). Files come
+// from outside: Open checks every header word against the layout it computes and refuses a damaged or cut
+// file.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +18,7 @@
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/Types.h"
+#include "terminal/tables/storage/KeyIndex.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
@@ -85,6 +88,8 @@ public:
     // The field codec over `record`, a record of this layout.
     bool GetValue(CVarType& value, int field, const unsigned char* record) const;
     bool SetValue(int field, unsigned char* record, const CVarType& value) const;
+    // GetValue for a field that exists.
+    CVarType ValueAt(int field, const unsigned char* record) const;
 
     // The bytes a value of the type takes in a record (text: `size` is its length).
     static std::uint64_t StorageSize(std::uint16_t type, std::uint64_t size);
@@ -172,7 +177,7 @@ public:
     const char* GetTableName() const { return m_tableName; }
     // Keys in ascending order.
     std::vector<std::int64_t> GetKeys() const;
-    std::size_t GetRecordCount() const { return m_keys.size(); }
+    std::size_t GetRecordCount() const { return m_keys.Size(); }
     // Why the last Open, Create or write failed.
     const std::string& GetError() const { return m_error; }
 
@@ -187,6 +192,13 @@ private:
     bool CheckHeader(std::uint32_t recordsPerPage, std::uint32_t recordLength, std::int32_t fieldCount,
                      std::vector<SDiskFieldInfo>& fields);
     void AllocateBuffers();
+    // Enters a page read at `position` (flags, then slots) in the page index and its keys in the key
+    // index; false for a damaged page.
+    bool TakePage(const unsigned char* bytes, std::uint64_t position);
+    // Reads page `index` at `offset` into m_page, and when it follows the page read before it (and
+    // pages are small) the pages that follow it into m_ahead; false when the read fails.
+    bool ReadAhead(std::int32_t index, std::int32_t offset);
+    unsigned char* AheadPage(std::int32_t index);
     void Attach(CDiskPage& page);
     bool NewPage();
     CDiskPage* GetPage(std::int32_t index);
@@ -194,8 +206,17 @@ private:
     bool WritePage(const CDiskPage& page, std::int32_t offset);
     std::uint64_t PageSize() const;
 
-    std::vector<unsigned char> m_records;
-    std::vector<unsigned char> m_flags;
+    // How much of a file Open, and a page switch, read at a time.
+    static constexpr std::uint64_t kOpenReadBytes = 256u << 10;
+
+    // The page in memory as the file holds it: R slot flags, then R records, read and written whole.
+    std::vector<unsigned char> m_page;
+    // Copies of the pages read with the last page read in order, as the file holds them, so that
+    // reading the file in order costs a read call per block instead of per page.
+    std::vector<unsigned char> m_ahead;
+    std::int32_t m_aheadFirst = 0;
+    std::int32_t m_aheadCount = 0;
+    std::int32_t m_lastPageRead = -2;
     char m_tableName[64] = {};
     std::string m_path;
     CRawFile m_file;
@@ -203,7 +224,8 @@ private:
     std::int32_t m_recordsPerPage = 0;
     std::int32_t m_pageCount = 0;
     CDiskPage* m_currentPage = nullptr;
-    std::map<std::int64_t, SDiskRecordLocation> m_keys;
+    CKeyIndex<SDiskRecordLocation> m_keys;
+    std::uint32_t m_readHint = 0;
     std::map<std::int32_t, SDiskPageEntry> m_pages;
     std::string m_error;
     bool m_closed = false;

@@ -28,6 +28,9 @@ public:
     virtual bool Put(std::uint32_t recordNumber, const std::vector<unsigned char>& record) = 0;
     virtual bool Erase(std::uint32_t recordNumber) = 0;
     virtual std::unique_ptr<ITableCursor> OpenCursor() = 0;
+    // A cursor for reading every record once while nothing changes the store: it may fetch many
+    // records at a time, so a change made during the walk need not be seen.
+    virtual std::unique_ptr<ITableCursor> OpenBulkCursor() { return OpenCursor(); }
     // Drops every record: the file is deleted and made anew.
     virtual bool Reset() = 0;
     // Closes the file, deleting it on request.

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,81 @@ TEST_F(DiskTableFileTest, PagesFillSlotsAndGrowTheFileByWholePages) {
     ASSERT_TRUE(file.ReadRecord(200, read));
     ASSERT_TRUE(file.ReadRecord(7, read));
     EXPECT_STREQ(read.GetField(1).GetString(), "upd");
+}
+
+// Files of many blocks of pages (Open and page switches read blocks of pages, not single pages):
+// records read and replaced in any order agree with what was written, before and after the file is
+// opened again, and damage in a later block names its page.
+TEST_F(DiskTableFileTest, ManyPagesReadAndReplacedInAnyOrderKeepEveryRecord) {
+    SDiskFieldInfo fields[2];
+    fields[0].type = VT_I4;
+    fields[1].type = VT_BSTR;
+    fields[1].size = 20;
+    constexpr int kRecordsPerPage = 4;
+    constexpr int kRecords = 24000;  // 6000 pages of 112 bytes
+    const std::string path = dir.file("many");
+    std::mt19937 random(7);
+    std::vector<int> keys(kRecords);
+    for (int i = 0; i < kRecords; ++i) keys[static_cast<std::size_t>(i)] = i * 3 - 1000;
+    std::map<int, std::string> model;
+    {
+        CDiskTableFile file;
+        ASSERT_TRUE(file.Create("MANY", path.c_str(), fields, 2, kRecordsPerPage));
+        CDiskRecord record(file);
+        for (const int key : keys) {
+            record.Clear();
+            model[key] = "k" + std::to_string(key);
+            record.SetField(0, CVarType(key));
+            record.SetField(1, Text(model[key].c_str()));
+            ASSERT_TRUE(file.InsertRecord(record));
+        }
+        ASSERT_TRUE(file.Close());
+    }
+    // Every key reads back, in ascending order, which is the file's.
+    const auto expectAll = [&](CDiskTableFile& file, const char* when) {
+        const std::vector<std::int64_t> listed = file.GetKeys();
+        ASSERT_EQ(listed.size(), model.size()) << when;
+        CDiskRecord record(file);
+        auto expected = model.begin();
+        for (const std::int64_t key : listed) {
+            ASSERT_EQ(key, expected->first) << when;
+            ASSERT_TRUE(file.ReadRecord(key, record)) << when << ": key " << key;
+            ASSERT_STREQ(record.GetField(1).GetString(), expected->second.c_str()) << when << ": key " << key;
+            ++expected;
+        }
+    };
+    {
+        CDiskTableFile file;
+        ASSERT_TRUE(file.Open(path.c_str())) << file.GetError();
+        expectAll(file, "opened");
+        CDiskRecord record(file);
+        for (int step = 0; step < 20000; ++step) {
+            const int key = keys[random() % keys.size()];
+            if (random() % 3 == 0) {
+                model[key] = "u" + std::to_string(step);
+                record.Clear();
+                record.SetField(0, CVarType(key));
+                record.SetField(1, Text(model[key].c_str()));
+                ASSERT_TRUE(file.UpdateRecord(record));
+            } else {
+                ASSERT_TRUE(file.ReadRecord(key, record)) << "key " << key;
+                ASSERT_STREQ(record.GetField(1).GetString(), model[key].c_str()) << "step " << step;
+            }
+        }
+        expectAll(file, "changed");
+        ASSERT_TRUE(file.Close());
+    }
+    CDiskTableFile file;
+    ASSERT_TRUE(file.Open(path.c_str())) << file.GetError();
+    expectAll(file, "opened again");
+    const std::size_t pageSize = kRecordsPerPage * (1 + file.GetRecordLength());
+    file.Close();
+
+    std::string bytes = ReadAll(path);
+    bytes[88 + 2 * 276 + 5000 * pageSize + 2] = 7;
+    WriteAll(path, bytes);
+    EXPECT_FALSE(file.Open(path.c_str()));
+    EXPECT_NE(file.GetError().find("page 5000 has a slot flag of 7"), std::string::npos) << file.GetError();
 }
 
 TEST_F(DiskTableFileTest, FailedWritesAreFailures) {

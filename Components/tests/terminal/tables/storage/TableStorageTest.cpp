@@ -197,6 +197,50 @@ TEST_F(TableStorageTest, RowsSurviveTheTableAndOlderFilesGoOnceLoaded) {
     EXPECT_EQ(DatFiles(), (std::vector<std::string>{"OTHER.5.dat"}));
 }
 
+// A load reads the records many at a time: records over many such reads, holes left by deleted rows,
+// and a row larger than a read's buffer all come back.
+TEST_F(TableStorageTest, ALoadOfManyRecordsFindsEveryRowThatIsLeft) {
+    constexpr long long kRows = 20000;
+    const std::string big(60000, 'b');
+    const auto name = [&](long long key) { return key == 778 ? big : "n" + std::to_string(key); };
+    {
+        auto columns = MakeColumns(
+            VT_I8,
+            {{"I_NAME", VT_BSTR}, {"I_A", VT_BSTR}, {"I_B", VT_BSTR}, {"I_C", VT_BSTR}, {"I_D", VT_BSTR}});
+        CTable* table = source.CreateTable("WIDE", dir.path().c_str(), columns.data(),
+                                           static_cast<int>(columns.size()), false, false, true, true);
+        ASSERT_TRUE(table->Open());
+        for (long long key = 0; key < kRows; ++key) {
+            // Row 778 takes five texts of 60000 characters: more than one read of the load holds.
+            const std::string text = name(key);
+            const CVarType other = key == 778 ? Text(big.c_str()) : CVarType();
+            ASSERT_TRUE(table->insertRow(
+                MakeRow({CVarType(key), Text(text.c_str()), other, other, other, other}), true));
+        }
+        for (long long key = 0; key < kRows; key += 7)
+            ASSERT_TRUE(table->deleteRow(MakeRow({CVarType(key)}), true));
+        source.CloseAllTables();
+    }
+    auto columns = MakeColumns(
+        VT_I8, {{"I_NAME", VT_BSTR}, {"I_A", VT_BSTR}, {"I_B", VT_BSTR}, {"I_C", VT_BSTR}, {"I_D", VT_BSTR}});
+    CTable* table = source.CreateTable("WIDE", dir.path().c_str(), columns.data(),
+                                       static_cast<int>(columns.size()), false, false, true, true);
+    ASSERT_TRUE(table->Open());
+    ASSERT_TRUE(table->loadDbData(false));
+    std::vector<long long> keys;
+    table->ForEachCachedRow(
+        [&](std::int64_t key, std::uint32_t, const std::vector<CVarType>&) { keys.push_back(key); });
+    std::vector<long long> expected;
+    for (long long key = 0; key < kRows; ++key)
+        if (key % 7 != 0) expected.push_back(key);
+    ASSERT_EQ(keys, expected);
+    for (const long long key : {1LL, 776LL, 778LL, 779LL, kRows - 2}) {
+        const CRow row = table->GetRow(CVarType(key));
+        EXPECT_EQ(row.GetField(1).GetString(), name(key)) << "key " << key;
+    }
+    EXPECT_EQ(table->GetRow(CVarType(778)).GetField(5).GetString(), big);
+}
+
 TEST_F(TableStorageTest, TheLibrarysToolsReadTheFile) {
     if (!HaveTools()) GTEST_SKIP() << "db5.3-util is not installed";
     CTable& table = MakeStoredTable("QUOTES");
