@@ -53,7 +53,7 @@ std::string IdentifierOf(const platform::crypto::Certificate& certificate) {
     return SerialPart(certificate) + "," + IssuerPart(certificate);
 }
 
-bool Names(const platform::crypto::Certificate& certificate, const CertificateId& id) {
+bool IsNamedBy(const platform::crypto::Certificate& certificate, const CertificateId& id) {
     return certificate && ToUpperCp1251(SerialPart(certificate)) == ToUpperCp1251(id.serial) &&
            ToUpperCp1251(IssuerPart(certificate)) == ToUpperCp1251(id.issuer);
 }

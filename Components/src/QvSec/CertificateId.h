@@ -30,7 +30,7 @@ std::string SubjectPart(const platform::crypto::Certificate& certificate);
 std::string IdentifierOf(const platform::crypto::Certificate& certificate);
 
 // The certificate's issuer part and serial part equal the identifier's, ignoring case.
-bool Names(const platform::crypto::Certificate& certificate, const CertificateId& id);
+bool IsNamedBy(const platform::crypto::Certificate& certificate, const CertificateId& id);
 
 // kSecurityKey, the serial part, "," and the issuer part, all in upper case.
 std::string RecordKey(const CertificateId& id);

@@ -17,7 +17,7 @@ namespace {
 
 const StoreEntry* FindIn(const CertStore& store, const CertificateId& id) {
     for (const StoreEntry& e : store.Entries())
-        if (Names(e.certificate, id)) return &e;
+        if (IsNamedBy(e.certificate, id)) return &e;
     return nullptr;
 }
 
@@ -39,10 +39,15 @@ bool StoreCollection::Open(Location location) {
     return !m_names.empty();
 }
 
-const StoreEntry* StoreCollection::Find(const CertificateId& id) const {
+const StoreEntry* StoreCollection::Find(const CertificateId& id, bool keyed) const {
+    const StoreEntry* first = nullptr;
     for (const auto& store : m_stores)
-        if (const StoreEntry* e = FindIn(*store, id)) return e;
-    return nullptr;
+        for (const StoreEntry& e : store->Entries())
+            if (IsNamedBy(e.certificate, id)) {
+                if (!keyed || !e.keyFile.empty()) return &e;
+                if (!first) first = &e;
+            }
+    return first;
 }
 
 CoreEngine::CoreEngine(const CoreSettings& settings, bool ownKeyRequired)
@@ -115,7 +120,7 @@ void CoreEngine::SetUpOwnCertificate() {
         found = FindIn(file, m_settings.id);
     } else {
         if (!m_collection) throw CCryptException("Failed to open source cert. or store.", CRYPT_E_NOT_FOUND);
-        found = m_collection->Find(m_settings.id);
+        found = m_collection->Find(m_settings.id, true);
     }
     if (!found) throw CCryptException("Private certificate not found.", CRYPT_E_NOT_FOUND);
     m_memoryStore->Add(*found);

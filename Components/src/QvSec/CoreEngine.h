@@ -25,8 +25,9 @@ public:
 
     const std::vector<std::shared_ptr<platform::crypto::CertStore>>& Stores() const { return m_stores; }
     const std::vector<std::string>& Names() const { return m_names; }
-    // The first entry whose certificate the identifier names.
-    const platform::crypto::StoreEntry* Find(const CertificateId& id) const;
+    // The first entry whose certificate the identifier names; with `keyed`, the first that has a key
+    // when one has (the own certificate may be among the peers too).
+    const platform::crypto::StoreEntry* Find(const CertificateId& id, bool keyed = false) const;
 
 private:
     std::vector<std::string> m_names;
