@@ -78,11 +78,8 @@ QVSEC_CONTEXT Open(const char* store, const CertificateId& id, bool personal, DW
         if (IsDefaultsSpecification(store)) {
             settings = DefaultSettings(LocationOfSpecification(store), id, revocationMode);
         } else {
-            const platform::crypto::Location location = store[0] == 's' || store[0] == 'S'
-                                                            ? platform::crypto::Location::LocalMachine
-                                                            : platform::crypto::Location::CurrentUser;
             settings.id = id;
-            ReadStoredSettings(location, settings);
+            ReadStoredSettings(LocationOfSpecification(store), settings);
         }
         auto context = std::make_unique<CoreContext>();
         context->engine = std::make_unique<CoreEngine>(settings, personal);
