@@ -114,7 +114,7 @@ F Entry(void* library, const char* name) {
     return reinterpret_cast<F>(::dlsym(library, name));
 }
 
-void CheckNullHandles(void* library) {
+void CheckNullHandles(void* library, LONG kind) {
     if (auto f = Entry<decltype(&QvSecCloseContext)>(library, "QvSecCloseContext"))
         Check(!f(nullptr), "QvSecCloseContext refuses a null context");
     if (auto f = Entry<decltype(&QvSecBeginTransactEx)>(library, "QvSecBeginTransactEx"))
@@ -132,9 +132,15 @@ void CheckNullHandles(void* library) {
     if (auto f = Entry<decltype(&QvSecAbortTransactEx)>(library, "QvSecAbortTransactEx"))
         Check(!f(nullptr), "QvSecAbortTransactEx refuses a null transaction");
     if (auto f = Entry<decltype(&QvSecGetLastContextError)>(library, "QvSecGetLastContextError")) {
-        LONG code = 0;
-        const char* text = nullptr;
-        Check(f(nullptr, &code, &text) == nullptr, "QvSecGetLastContextError has nothing for a null context");
+        LONG code = 1;
+        const char* text = "";
+        const char* message = f(nullptr, &code, &text);
+        // Kind 10 names the fault; the others have nothing to say.
+        if (kind == 10)
+            Check(message && std::strcmp(message, "Invalid context handle") == 0 && code == 0 && !text,
+                  "QvSecGetLastContextError answers a null context with \"Invalid context handle\"");
+        else
+            Check(message == nullptr, "QvSecGetLastContextError has nothing for a null context");
     }
     if (auto f = Entry<decltype(&PublicFree)>(library, "PublicFree")) {
         char* none = nullptr;
@@ -265,7 +271,7 @@ int main(int argc, char** argv) {
     Check(others.empty(), "no function outside the interface is exported" +
                               (others.empty() ? "" : std::string("; also: ") + Names(others)));
 
-    CheckNullHandles(library);
+    CheckNullHandles(library, kind);
     if (!own.empty() || !peer.empty()) CheckSelfTest(library, kind, store.c_str(), own.c_str(), peer.c_str());
     ::dlclose(library);
     std::printf("%s\n", g_failures ? "the provider does not conform" : "the provider conforms");

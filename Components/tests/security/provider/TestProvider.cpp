@@ -351,7 +351,9 @@ QVSEC_API const char* QvSecGetLastContextError(QVSEC_CONTEXT c, LONG* code, cons
     if (!kFull) return Fail(kNotSupported), nullptr;
     if (code) *code = 0;
     if (systemText) *systemText = nullptr;
-    if (!Live(c) || c->lastError.empty()) return nullptr;
+    // Kind 10 names an unknown context as the core provider does.
+    if (!Live(c)) return TEST_PROVIDER_KIND == 10 ? "Invalid context handle" : nullptr;
+    if (c->lastError.empty()) return nullptr;
     if (code) *code = c->lastErrorCode;
     if (systemText) *systemText = "the system says so";
     return c->lastError.c_str();
