@@ -11,15 +11,31 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESSAMAR_UNITY_BATCH})
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ${TESSAMAR_UNITY})
 
 # Sources whose file-local names (anonymous namespaces, statics) clash with those of another source of
-# their target, by file name, each followed by a set number: a set is batched apart from the rest of
-# its target and from the other sets. A new source gives its local names no generic spelling rather
-# than joining this list.
+# their target, each followed by a set number: a set is batched apart from the rest of its target and
+# from the other sets. "tables/Table.cpp" is any Table.cpp below a folder "tables". A new source gives
+# its local names no generic spelling rather than joining this list.
 set(TESSAMAR_UNITY_APART
-    Winsock.cpp 1                                      # platform_kernel
-    Operators.cpp 1                                    # terminal_formulas
-    Table.cpp 1 TableRepresentation.cpp 2              # terminal_tables
-    TableFilterTest.cpp 1 TableStorageTest.cpp 1 TableTest.cpp 1 VarTypeTest.cpp 1
-    TableRepresentationTest.cpp 2)                     # terminal_tables_tests
+    kernel/Winsock.cpp 1
+    formulas/Operators.cpp 1
+    tables/Table.cpp 1 tables/TableRepresentation.cpp 2
+    tables/TableFilterTest.cpp 1 tables/TableStorageTest.cpp 1 tables/TableTest.cpp 1 tables/VarTypeTest.cpp 1
+    tables/TableRepresentationTest.cpp 2)
+
+# The set of <path> in TESSAMAR_UNITY_APART (0: batched with the rest).
+function(_tessamar_unity_set path out)
+    set(entries ${TESSAMAR_UNITY_APART})
+    while(entries)
+        list(POP_FRONT entries entry apart)
+        get_filename_component(folder ${entry} DIRECTORY)
+        get_filename_component(name ${entry} NAME)
+        string(REPLACE "." "\\." name ${name})
+        if(path MATCHES "/${folder}/(.*/)?${name}$")
+            set(${out} ${apart} PARENT_SCOPE)
+            return()
+        endif()
+    endwhile()
+    set(${out} 0 PARENT_SCOPE)
+endfunction()
 
 # Batches the sources of <target> by set once every source is in (at the end of configuration).
 function(tessamar_unity target)
@@ -40,20 +56,14 @@ function(_tessamar_unity_batches)
             if(generated EQUAL 0 OR source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
                 continue()
             endif()
-            get_filename_component(name ${source} NAME)
-            list(FIND TESSAMAR_UNITY_APART ${name} at)
-            set(apart 0)
-            if(at GREATER_EQUAL 0)
-                math(EXPR at "${at} + 1")
-                list(GET TESSAMAR_UNITY_APART ${at} apart)
-            endif()
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+            _tessamar_unity_set(${path} apart)
             if(NOT apart IN_LIST seen)
                 list(APPEND seen ${apart})
                 set(count_${apart} 0)
             endif()
             math(EXPR batch "${count_${apart}} / ${TESSAMAR_UNITY_BATCH}")
             math(EXPR count_${apart} "${count_${apart}} + 1")
-            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
             set_source_files_properties(${path} TARGET_DIRECTORY ${target}
                 PROPERTIES UNITY_GROUP set${apart}_batch${batch})
         endforeach()
