@@ -58,7 +58,6 @@ function(tessamar_area target)
     if(A_DEPS)
         target_link_libraries(${target} PUBLIC ${A_DEPS})
     endif()
-    tessamar_unity(${target})
 endfunction()
 
 set(TESSAMAR_TEST_ENV
@@ -77,7 +76,6 @@ function(tessamar_test target)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
     tessamar_version_record(${target})
-    tessamar_unity(${target})
     # The variables go through "cmake -E env" in front of the test program: handed to the discovered
     # tests as their ENVIRONMENT property, the list is split and only its first variable is set.
     set_target_properties(${target} PROPERTIES

@@ -1,11 +1,11 @@
 # Unity build: the sources of a target are compiled in batches of a few files, so that the headers and
 # the inline code they instantiate (GoogleTest above all) are compiled once a batch, not once a file.
 # On in the sanitizer build, where it pays most; an ordinary build compiles every source on its own,
-# which also shows a source that lacks an include.
+# which also shows a source that lacks an include. The batch files name their sources relative to the
+# source tree (CMake's own unity files name them by absolute path), so that ccache finds a batch
+# again from a clone in another folder.
 option(TESSAMAR_UNITY "Compile the sources of each target in batches (unity build)" ${TESSAMAR_SANITIZE})
 set(TESSAMAR_UNITY_BATCH 16 CACHE STRING "Sources in one batch of the unity build")
-set(CMAKE_UNITY_BUILD ${TESSAMAR_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESSAMAR_UNITY_BATCH})
 # A batch reads its headers once already: a precompiled header there costs more to write (and to read,
 # at ~100 MB with the sanitizers) than it saves. Targets keep theirs for the ordinary build.
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ${TESSAMAR_UNITY})
@@ -37,38 +37,72 @@ function(_tessamar_unity_set path out)
     set(${out} 0 PARENT_SCOPE)
 endfunction()
 
-# Batches the sources of <target> by set once every source is in (at the end of configuration).
-function(tessamar_unity target)
-    if(TESSAMAR_UNITY)
-        set_property(GLOBAL APPEND PROPERTY TESSAMAR_UNITY_TARGETS ${target})
-    endif()
+# Every target made in <dir> and below.
+function(_tessamar_targets dir out)
+    get_directory_property(found DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+    get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        _tessamar_targets(${subdir} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Replaces the C++ sources of every target, once all are in (at the end of configuration), by batch
+# files of up to TESSAMAR_UNITY_BATCH sources of one set each.
 function(_tessamar_unity_batches)
-    get_property(targets GLOBAL PROPERTY TESSAMAR_UNITY_TARGETS)
+    _tessamar_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
         get_target_property(sources ${target} SOURCES)
         get_target_property(folder ${target} SOURCE_DIR)
-        set(seen "")
+        set(sets "")
         foreach(source IN LISTS sources)
             # Generated sources (the version record) stay on their own; so does anything but C++.
-            string(FIND "${source}" "${CMAKE_BINARY_DIR}/" generated)
-            if(generated EQUAL 0 OR source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+            string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" in_tree)
+            string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+            if(NOT in_tree EQUAL 0 OR in_build EQUAL 0 OR source MATCHES "^\\$<"
+               OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
                 continue()
             endif()
-            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
             _tessamar_unity_set(${path} apart)
-            if(NOT apart IN_LIST seen)
-                list(APPEND seen ${apart})
-                set(count_${apart} 0)
+            if(NOT apart IN_LIST sets)
+                list(APPEND sets ${apart})
+                set(members_${apart} "")
             endif()
-            math(EXPR batch "${count_${apart}} / ${TESSAMAR_UNITY_BATCH}")
-            math(EXPR count_${apart} "${count_${apart}} + 1")
-            set_source_files_properties(${path} TARGET_DIRECTORY ${target}
-                PROPERTIES UNITY_GROUP set${apart}_batch${batch})
+            list(APPEND members_${apart} ${path})
         endforeach()
-        set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+        foreach(apart IN LISTS sets)
+            list(LENGTH members_${apart} count)
+            math(EXPR last "${count} - 1")
+            foreach(first RANGE 0 ${last} ${TESSAMAR_UNITY_BATCH})
+                math(EXPR batch "${first} / ${TESSAMAR_UNITY_BATCH}")
+                list(SUBLIST members_${apart} ${first} ${TESSAMAR_UNITY_BATCH} members)
+                _tessamar_unity_batch(${target} set${apart}_${batch} ${members})
+            endforeach()
+        endforeach()
     endforeach()
+endfunction()
+
+# One batch file of <target> that includes <sources>, which the target then compiles only through it.
+# A source alone gets a batch of its own too: source properties are shared by the targets of a folder,
+# so every target compiles its sources the same way.
+function(_tessamar_unity_batch target name)
+    set(content "// Generated: one batch of the unity build.\n")
+    foreach(source IN LISTS ARGN)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(file ${CMAKE_BINARY_DIR}/unity/${target}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE ${file})
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${file} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR}")
 endfunction()
 
 if(TESSAMAR_UNITY)
