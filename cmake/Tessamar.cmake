@@ -68,10 +68,16 @@ set(TESSAMAR_TEST_ENV
     "TESSAMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "TESSAMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
 
-# tessamar_test(<target> SOURCES ... LIBS ... [PROPERTIES <test property> <value> ...])
-# PROPERTIES go to every test of the program.
+# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [PROPERTIES <test property> <value> ...])
+# PROPERTIES go to every test of the program. WAITS marks a program whose tests spend their time
+# waiting (time-outs, peers): scripts/test builds it first and runs it while the rest compiles.
+add_custom_target(waiting_tests)
 function(tessamar_test target)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(A "WAITS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    if(A_WAITS)
+        list(APPEND A_PROPERTIES LABELS waits)
+        add_dependencies(waiting_tests ${target})
+    endif()
     add_executable(${target} ${A_SOURCES})
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)

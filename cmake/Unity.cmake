@@ -101,8 +101,9 @@ function(_tessamar_unity_batch target name)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
     target_sources(${target} PRIVATE ${file})
     set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    # Types of an anonymous namespace in an included source look to gcc like those of a header.
     set_source_files_properties(${file} TARGET_DIRECTORY ${target}
-        PROPERTIES COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR}")
+        PROPERTIES COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR};-Wno-subobject-linkage")
 endfunction()
 
 if(TESSAMAR_UNITY)
