@@ -7,6 +7,7 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(TESSAMAR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/Unity.cmake)
 
 find_program(TESSAMAR_CCACHE ccache)
 if(TESSAMAR_CCACHE)
@@ -28,6 +29,17 @@ add_compile_options(
 if(TESSAMAR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitizers' stack traces need line tables only; full debug information (-g, for a debugger)
+    # makes the objects some 40% larger and their compiles slower.
+    set(TESSAMAR_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer build")
+    add_compile_options(${TESSAMAR_DEBUG_INFO})
+endif()
+
+# lld links the test programs in a fraction of the default linker's time; used when installed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TESSAMAR_HAVE_LLD)
+if(TESSAMAR_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 set(TESSAMAR_VERSION_SOURCE ${CMAKE_BINARY_DIR}/generated/version_record.cpp)
@@ -39,16 +51,13 @@ function(tessamar_version_record target)
     target_sources(${target} PRIVATE ${TESSAMAR_VERSION_SOURCE})
 endfunction()
 
-# tessamar_area(<target> SOURCES ... [DEPS ...] [UNITY])
+# tessamar_area(<target> SOURCES ... [DEPS ...])
 function(tessamar_area target)
-    cmake_parse_arguments(A "UNITY" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${target} STATIC ${A_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/Components/src)
     if(A_DEPS)
         target_link_libraries(${target} PUBLIC ${A_DEPS})
-    endif()
-    if(A_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
 endfunction()
 
@@ -60,9 +69,16 @@ set(TESSAMAR_TEST_ENV
     "TESSAMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "TESSAMAR_BINARY_DIR=${CMAKE_BINARY_DIR}")
 
-# tessamar_test(<target> SOURCES ... LIBS ...)
+# tessamar_test(<target> SOURCES ... LIBS ... [WAITS] [PROPERTIES <test property> <value> ...])
+# PROPERTIES go to every test of the program. WAITS marks a program whose tests spend their time
+# waiting (time-outs, peers): scripts/test builds it first and runs it while the rest compiles.
+add_custom_target(waiting_tests)
 function(tessamar_test target)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "WAITS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    if(A_WAITS)
+        list(APPEND A_PROPERTIES LABELS waits)
+        add_dependencies(waiting_tests ${target})
+    endif()
     add_executable(${target} ${A_SOURCES})
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/Components/tests)
@@ -74,7 +90,7 @@ function(tessamar_test target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
 # tessamar_resources(<target> <type> <id> <file> [<type> <id> <file> ...])
