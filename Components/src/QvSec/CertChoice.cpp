@@ -73,19 +73,19 @@ Location PageLocation(int page) { return page % 2 ? Location::LocalMachine : Loc
 
 PageKind PageKindOf(int page) { return page >= 2 ? PageKind::Stores : PageKind::Installed; }
 
-int StartPage(const char* specification) {
-    const bool machine = LocationOfSpecification(specification) == Location::LocalMachine;
-    return (IsDefaultsSpecification(specification) ? 2 : 0) + (machine ? 1 : 0);
+int StartPage(const char* storeChoice) {
+    const bool machine = LocationOfStoreChoice(storeChoice) == Location::LocalMachine;
+    return (IsDefaultsStoreChoice(storeChoice) ? 2 : 0) + (machine ? 1 : 0);
 }
 
-CPageCertStore::CPageCertStore(int page, std::string specification, const std::string& identifier)
-    : m_page(page), m_specification(std::move(specification)), m_identifier(ToUpperCp1251(identifier)) {}
+CPageCertStore::CPageCertStore(int page, std::string storeChoice, const std::string& identifier)
+    : m_page(page), m_storeChoice(std::move(storeChoice)), m_identifier(ToUpperCp1251(identifier)) {}
 
 void CPageCertStore::Fill() {
     if (m_filled) return;
     m_filled = true;
     const Location location = PageLocation(m_page);
-    const bool sameLocation = LocationOfSpecification(m_specification.c_str()) == location;
+    const bool sameLocation = LocationOfStoreChoice(m_storeChoice.c_str()) == location;
     if (PageKindOf(m_page) == PageKind::Installed) {
         m_rows = InstalledRows(location);
         for (std::size_t i = 0; i < m_rows.size(); ++i)
@@ -95,28 +95,28 @@ void CPageCertStore::Fill() {
         m_rows = StoreRows(location, true);
         for (CertRow& row : m_rows) row.identifier = ToUpperCp1251(row.identifier);
         for (std::size_t i = 0; i < m_rows.size(); ++i)
-            if (IsDefaultsSpecification(m_specification.c_str()) && sameLocation &&
+            if (IsDefaultsStoreChoice(m_storeChoice.c_str()) && sameLocation &&
                 m_rows[i].identifier == m_identifier)
                 m_selected = static_cast<int>(i);
     }
 }
 
-bool CPageCertStore::Apply(std::string& specification, std::string& identifier) const {
+bool CPageCertStore::Apply(std::string& storeChoice, std::string& identifier) const {
     if (m_selected < 0) return false;
-    specification = std::string(PageKindOf(m_page) == PageKind::Stores ? "@" : "") +
+    storeChoice = std::string(PageKindOf(m_page) == PageKind::Stores ? "@" : "") +
                     (PageLocation(m_page) == Location::CurrentUser ? "User" : "System");
     identifier = m_rows[static_cast<std::size_t>(m_selected)].identifier;
     return true;
 }
 
-CServerCertChoice::CServerCertChoice(std::string specification, std::string ownIdentifier,
+CServerCertChoice::CServerCertChoice(std::string storeChoice, std::string ownIdentifier,
                                      std::string peerIdentifier)
-    : m_specification(std::move(specification)),
+    : m_storeChoice(std::move(storeChoice)),
       m_own(std::move(ownIdentifier)),
       m_peer(std::move(peerIdentifier)) {}
 
 Location CServerCertChoice::Location() const {
-    const char c = m_specification.empty() ? '\0' : m_specification[0];
+    const char c = m_storeChoice.empty() ? '\0' : m_storeChoice[0];
     return c == 's' || c == 'S' ? Location::LocalMachine : Location::CurrentUser;
 }
 
@@ -128,13 +128,13 @@ void CServerCertChoice::Fill() {
     m_selected = -1;
     for (std::size_t i = 0; i < m_rows.size() && m_selected < 0; ++i)
         if (m_rows[i].identifier == m_peer) m_selected = static_cast<int>(i);
-    if (IsDefaultsSpecification(m_specification.c_str())) {
+    if (IsDefaultsStoreChoice(m_storeChoice.c_str())) {
         m_signedOnly = true;
     } else {
         CoreSettings settings;
         settings.id = ParseCertificateId(m_own.c_str());
         try {
-            ReadStoredSettings(LocationOfSpecification(m_specification.c_str()), settings);
+            ReadStoredSettings(LocationOfStoreChoice(m_storeChoice.c_str()), settings);
             m_signedOnly = settings.encodingRoutine == kRoutineSign;
         } catch (const CCryptException&) {
             m_signedOnly = false;

@@ -1,7 +1,7 @@
 #pragma once
 // What the certificate selection dialogs show and choose, apart from their windows: the rows of the
 // own certificate's four pages and of the server certificate's list, which row is selected, and the
-// specification and identifier a choice gives back.
+// store choice and identifier a choice gives back.
 
 #include <string>
 #include <vector>
@@ -27,12 +27,12 @@ const char* PageTitle(int page);
 platform::crypto::Location PageLocation(int page);
 PageKind PageKindOf(int page);
 // "@" with the user's location starts on page 2, "@" with the machine's on 3; others on 0 or 1.
-int StartPage(const char* specification);
+int StartPage(const char* storeChoice);
 
 class CPageCertStore {
 public:
     // The identifier is taken in upper case.
-    CPageCertStore(int page, std::string specification, const std::string& identifier);
+    CPageCertStore(int page, std::string storeChoice, const std::string& identifier);
 
     // Once, when the page is first shown; the selection follows the sheet's choice.
     void Fill();
@@ -44,11 +44,11 @@ public:
 
     // "User" or "System", after "@" on a stores page, and the selected row's identifier; false when
     // no row is selected.
-    bool Apply(std::string& specification, std::string& identifier) const;
+    bool Apply(std::string& storeChoice, std::string& identifier) const;
 
 private:
     int m_page;
-    std::string m_specification;
+    std::string m_storeChoice;
     std::string m_identifier;
     std::vector<CertRow> m_rows;
     int m_selected = -1;
@@ -57,9 +57,9 @@ private:
 
 class CServerCertChoice {
 public:
-    CServerCertChoice(std::string specification, std::string ownIdentifier, std::string peerIdentifier);
+    CServerCertChoice(std::string storeChoice, std::string ownIdentifier, std::string peerIdentifier);
 
-    // Every certificate of the location's stores (the location by the specification's first character
+    // Every certificate of the location's stores (the location by the store choice's first character
     // only), sorted by the first column; the row whose serial part, "," and issuer part equals the
     // given identifier is selected.
     void Fill();
@@ -68,13 +68,13 @@ public:
     void Select(int row) { m_selected = row >= 0 && row < static_cast<int>(m_rows.size()) ? row : -1; }
     // The selected row's serial, "," and issuer, each cut to 259 characters; empty when none.
     std::string Chosen() const;
-    // Under the specification (and the own certificate's record when it names one) messages are
+    // Under the store choice (and the own certificate's record when it names one) messages are
     // signed and not encrypted.
     bool SignedOnly() const { return m_signedOnly; }
     platform::crypto::Location Location() const;
 
 private:
-    std::string m_specification;
+    std::string m_storeChoice;
     std::string m_own;
     std::string m_peer;
     std::vector<CertRow> m_rows;

@@ -69,14 +69,14 @@ void CoreSettings::Load(const Raw& raw) {
     revocationMode = GetDword(raw, kRevocation);
 }
 
-platform::crypto::Location LocationOfSpecification(const char* specification) {
-    const char* s = specification ? specification : "";
+platform::crypto::Location LocationOfStoreChoice(const char* storeChoice) {
+    const char* s = storeChoice ? storeChoice : "";
     const char c = s[0] == '@' ? s[1] : s[0];
     return c == 's' || c == 'S' ? platform::crypto::Location::LocalMachine
                                 : platform::crypto::Location::CurrentUser;
 }
 
-bool IsDefaultsSpecification(const char* specification) { return specification && specification[0] == '@'; }
+bool IsDefaultsStoreChoice(const char* storeChoice) { return storeChoice && storeChoice[0] == '@'; }
 
 CoreSettings DefaultSettings(platform::crypto::Location location, const CertificateId& id,
                              DWORD revocationMode) {

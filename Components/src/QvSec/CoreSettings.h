@@ -1,5 +1,5 @@
 #pragma once
-// The settings record of one own certificate, and the store specification that chooses where it
+// The settings record of one own certificate, and the store choice that chooses where it
 // comes from. The record is kept as the binary value "bin" under its key (CertificateId.h) in the
 // registry of its location; bytes that no field names keep what the record holds.
 //
@@ -61,12 +61,12 @@ private:
     std::array<BYTE, kSize> m_raw{};
 };
 
-// The location a specification names: its first character ("s" or "S" the machine), or after "@"
+// The location a store choice names: its first character ("s" or "S" the machine), or after "@"
 // its second.
-platform::crypto::Location LocationOfSpecification(const char* specification);
-bool IsDefaultsSpecification(const char* specification);
+platform::crypto::Location LocationOfStoreChoice(const char* storeChoice);
+bool IsDefaultsStoreChoice(const char* storeChoice);
 
-// The built-in defaults of an "@" specification: the location's stores, signing only, no revocation
+// The built-in defaults of an "@" store choice: the location's stores, signing only, no revocation
 // check beyond the lists that are given.
 CoreSettings DefaultSettings(platform::crypto::Location location, const CertificateId& id,
                              DWORD revocationMode);

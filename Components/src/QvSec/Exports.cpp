@@ -75,11 +75,11 @@ BOOL Record(CoreContext& context, const char* message, DWORD code) {
 QVSEC_CONTEXT Open(const char* store, const CertificateId& id, bool personal, DWORD revocationMode) {
     try {
         CoreSettings settings;
-        if (IsDefaultsSpecification(store)) {
-            settings = DefaultSettings(LocationOfSpecification(store), id, revocationMode);
+        if (IsDefaultsStoreChoice(store)) {
+            settings = DefaultSettings(LocationOfStoreChoice(store), id, revocationMode);
         } else {
             settings.id = id;
-            ReadStoredSettings(LocationOfSpecification(store), settings);
+            ReadStoredSettings(LocationOfStoreChoice(store), settings);
         }
         auto context = std::make_unique<CoreContext>();
         context->engine = std::make_unique<CoreEngine>(settings, personal);

@@ -205,7 +205,7 @@ TEST_F(Exports, AnUnpersonalContextTakesTheRevocationModeUpToTwo) {
         std::string plain;
         EXPECT_EQ(Decrypt(reader, kTrader, text, plain), c.reads) << c.mode << " " << reader.Error();
     }
-    // Any other specification reads the record kept for no identifier.
+    // Any other store choice reads the record kept for no identifier.
     EXPECT_EQ(l.QvSecOpenContextUnpersonal("User", 2), nullptr);
     env.Record(Location::CurrentUser, ",", kRoutineSign);
     Context recorded(l.QvSecOpenContextUnpersonal("User", 0));

@@ -1,4 +1,4 @@
-// The provider's identifiers, settings records, store specifications, certificate collection, cipher
+// The provider's identifiers, settings records, store choices, certificate collection, cipher
 // map and installed certificates.
 
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ TEST(CoreSettings, KeepsTheRecordsLayoutAndReadsShortAndRefusesLongValues) {
     }
 }
 
-TEST(Specification, ChoosesTheLocationAndWhereTheSettingsComeFrom) {
+TEST(StoreChoice, ChoosesTheLocationAndWhereTheSettingsComeFrom) {
     Environment env;
     // The trader's certificate only among the machine's.
     env.Remove(Location::CurrentUser, "MY", "trader.cer");
@@ -123,17 +123,17 @@ TEST(Specification, ChoosesTheLocationAndWhereTheSettingsComeFrom) {
     env.Put(Location::LocalMachine, "Root", "ca.cer", Certificates().ca);
     env.Record(Location::LocalMachine, kTrader, kRoutineSign);
     const struct {
-        const char* specification;
+        const char* storeChoice;
         bool opens;
     } cases[] = {{"@s", true},     {"@S", true},  {"@x", false},  {"@", false},
                  {"System", true}, {"sys", true}, {"User", false}};
     for (const auto& c : cases) {
-        Context context(c.specification, kTrader);
-        EXPECT_EQ(static_cast<bool>(context), c.opens) << c.specification << ": " << OpenFailure();
+        Context context(c.storeChoice, kTrader);
+        EXPECT_EQ(static_cast<bool>(context), c.opens) << c.storeChoice << ": " << OpenFailure();
     }
 }
 
-TEST(Specification, AFailedOpeningKeepsItsReasonUntilTheNextOne) {
+TEST(StoreChoice, AFailedOpeningKeepsItsReasonUntilTheNextOne) {
     Environment env;
     const Library& l = Provider();
     {

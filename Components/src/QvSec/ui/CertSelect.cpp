@@ -92,12 +92,12 @@ void CCertSelectSheet::ShowNote() {
 }
 
 bool CCertSelectSheet::Apply() {
-    std::string specification, identifier;
-    if (!m_pages[static_cast<std::size_t>(m_current)].Apply(specification, identifier)) {
+    std::string storeChoice, identifier;
+    if (!m_pages[static_cast<std::size_t>(m_current)].Apply(storeChoice, identifier)) {
         WarnNothingChosen(m_hWnd);
         return false;
     }
-    CopyCut(m_store, m_storeSize, specification);
+    CopyCut(m_store, m_storeSize, storeChoice);
     CopyCut(m_own, m_ownSize, identifier);
     m_applied = true;
     return true;
@@ -129,8 +129,8 @@ BOOL CCertSelectSheet::OnCommand(WORD id, WORD code, HWND) {
     }
 }
 
-CDlgAnother::CDlgAnother(std::string specification, std::string own, std::string peer)
-    : Dialog(IDD_SERVER_CERTIFICATE), m_specification(specification), m_choice(specification, own, peer) {}
+CDlgAnother::CDlgAnother(std::string storeChoice, std::string own, std::string peer)
+    : Dialog(IDD_SERVER_CERTIFICATE), m_storeChoice(storeChoice), m_choice(storeChoice, own, peer) {}
 
 BOOL CDlgAnother::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
@@ -176,7 +176,7 @@ BOOL ConfigPublic(char* store, std::size_t storeSize, const char* own, char* pee
     RegisterCertSelectTemplates();
     CDlgAnother dialog(store, own, peer);
     if (dialog.DoModal(GetActiveWindow()) != IDOK) return FALSE;
-    CopyCut(store, storeSize, dialog.Specification());
+    CopyCut(store, storeSize, dialog.StoreChoice());
     CopyCut(peer, peerSize, dialog.Chosen());
     return TRUE;
 }

@@ -14,7 +14,7 @@
 // The own certificate: turns the identifier into upper case in place, shows the sheet and answers 1
 // when a choice was applied (both buffers written), else 0. 0 without a GUI application.
 BOOL ConfigPrivate(char* store, std::size_t storeSize, char* own, std::size_t ownSize);
-// The server's certificate: 1 on OK with the specification (as given) and the chosen identifier
+// The server's certificate: 1 on OK with the store choice (as given) and the chosen identifier
 // written; 0 on Cancel or when the dialog cannot be shown, the buffers left as they were.
 BOOL ConfigPublic(char* store, std::size_t storeSize, const char* own, char* peer, std::size_t peerSize);
 
@@ -48,19 +48,19 @@ private:
 
 class CDlgAnother : public platform::ui::Dialog {
 public:
-    CDlgAnother(std::string specification, std::string own, std::string peer);
+    CDlgAnother(std::string storeChoice, std::string own, std::string peer);
 
     const CServerCertChoice& Choice() const { return m_choice; }
     // The identifier chosen by OK.
     const std::string& Chosen() const { return m_chosen; }
-    const std::string& Specification() const { return m_specification; }
+    const std::string& StoreChoice() const { return m_storeChoice; }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
 
 private:
-    std::string m_specification;
+    std::string m_storeChoice;
     CServerCertChoice m_choice;
     std::string m_chosen;
 };

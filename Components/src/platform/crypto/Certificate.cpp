@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/crypto/Errors.h"
+#include "platform/crypto/Oid.h"
 #include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
 #include "platform/text/Text.h"
@@ -53,17 +54,11 @@ constexpr SKey kKeys[] = {
     {NID_serialNumber, "SERIALNUMBER"},
 };
 
-std::string Dotted(const ASN1_OBJECT* object) {
-    char text[128];
-    const int n = OBJ_obj2txt(text, sizeof text, object, 1);
-    return n > 0 && n < static_cast<int>(sizeof text) ? std::string(text) : std::string();
-}
-
 std::string KeyOf(const ASN1_OBJECT* object) {
     const int nid = OBJ_obj2nid(object);
     for (const SKey& k : kKeys)
         if (k.nid == nid) return k.key;
-    return "OID." + Dotted(object);
+    return "OID." + DottedOid(object);
 }
 
 std::string Quoted(const std::string& value) {
@@ -217,7 +212,7 @@ std::string Certificate::PublicKeyAlgorithm() const {
     if (!m_x509) return {};
     ASN1_OBJECT* algorithm = nullptr;
     X509_PUBKEY_get0_param(&algorithm, nullptr, nullptr, nullptr, X509_get_X509_PUBKEY(m_x509.get()));
-    return algorithm ? Dotted(algorithm) : std::string();
+    return algorithm ? DottedOid(algorithm) : std::string();
 }
 
 std::string Certificate::Fingerprint() const {

@@ -11,15 +11,10 @@
 #include <ctime>
 
 #include "platform/crypto/Errors.h"
+#include "platform/crypto/Oid.h"
 
 namespace platform::crypto {
 namespace {
-
-std::string Dotted(const ASN1_OBJECT* object) {
-    char text[128];
-    const int n = object ? OBJ_obj2txt(text, sizeof text, object, 1) : 0;
-    return n > 0 && n < static_cast<int>(sizeof text) ? std::string(text) : std::string();
-}
 
 std::vector<BYTE> NameDer(const X509_NAME* name) {
     unsigned char* der = nullptr;
@@ -201,7 +196,7 @@ DWORD Message::Type() const {
 std::string Message::InnerContentType() const {
     const DWORD type = Type();
     if (type != CMSG_SIGNED && type != CMSG_ENVELOPED && type != CMSG_HASHED) return {};
-    return Dotted(CMS_get0_eContentType(m_cms.get()));
+    return DottedOid(CMS_get0_eContentType(m_cms.get()));
 }
 
 bool Message::Data(std::vector<BYTE>& content) const {
@@ -237,11 +232,11 @@ bool Message::GetSigner(int index, SignerInfo& info) const {
     const ASN1_OBJECT* object = nullptr;
     if (digest) {
         X509_ALGOR_get0(&object, nullptr, nullptr, digest);
-        info.hashOid = Dotted(object);
+        info.hashOid = DottedOid(object);
     }
     if (signature) {
         X509_ALGOR_get0(&object, nullptr, nullptr, signature);
-        info.signatureOid = Dotted(object);
+        info.signatureOid = DottedOid(object);
     }
     for (int at = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, -1); at >= 0;
          at = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, at)) {

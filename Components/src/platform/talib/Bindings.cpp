@@ -67,7 +67,7 @@ Binding HlPeriod(const char* name) {
 }
 
 template <auto Fn, auto Lookback>
-Binding PriceOscillator(const char* name) {
+Binding PriceOscillatorBinding(const char* name) {
     return {name, [](const Holder& h) { return Lookback(h.Int(0), h.Int(1), h.MaType(2)); },
             [](const Holder& h, int s, int e, int* b, int* n) {
                 return Fn(s, e, h.Real(0), h.Int(0), h.Int(1), h.MaType(2), b, n, h.OutReal(0));
@@ -247,7 +247,7 @@ const std::vector<Binding>& MomentumBindings() {
     static const std::vector<Binding> bindings = {
         HlcPeriod<TA_ADX, TA_ADX_Lookback>("ADX"),
         HlcPeriod<TA_ADXR, TA_ADXR_Lookback>("ADXR"),
-        PriceOscillator<TA_APO, TA_APO_Lookback>("APO"),
+        PriceOscillatorBinding<TA_APO, TA_APO_Lookback>("APO"),
         {"AROON", [](const Holder& h) { return TA_AROON_Lookback(h.Int(0)); },
          [](const Holder& h, int s, int e, int* b, int* n) {
              const InputSlot& p = h.Price(0);
@@ -289,7 +289,7 @@ const std::vector<Binding>& MomentumBindings() {
         OnePeriod<TA_MOM, TA_MOM_Lookback>("MOM"),
         HlcPeriod<TA_PLUS_DI, TA_PLUS_DI_Lookback>("PLUS_DI"),
         HlPeriod<TA_PLUS_DM, TA_PLUS_DM_Lookback>("PLUS_DM"),
-        PriceOscillator<TA_PPO, TA_PPO_Lookback>("PPO"),
+        PriceOscillatorBinding<TA_PPO, TA_PPO_Lookback>("PPO"),
         OnePeriod<TA_ROC, TA_ROC_Lookback>("ROC"),
         OnePeriod<TA_ROCP, TA_ROCP_Lookback>("ROCP"),
         OnePeriod<TA_ROCR, TA_ROCR_Lookback>("ROCR"),

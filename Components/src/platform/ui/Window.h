@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // Windows and their messages, with the Windows calls' names, numbers and results. A window is a
 // handle; its messages go through the chain of window implementations attached to it (the newest
 // first) and then through its class's own processing. Everything here runs on the GUI thread, except
@@ -171,6 +173,8 @@ int GetWindowText(HWND window, char* buffer, int size);
 int GetWindowTextLength(HWND window);
 
 HWND GetParent(HWND window);
+// Whether `window` is a child window of `parent`, at any depth.
+BOOL IsChild(HWND parent, HWND window);
 HWND GetWindow(HWND window, UINT relation);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
@@ -208,6 +212,9 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 void PostQuitMessage(int exitCode);
 
 namespace platform::ui {
+
+// The window's whole text (GetWindowText without a buffer to size).
+std::string WindowText(HWND window);
 
 // A window implementation: the C++ object that handles a window's messages. It attaches to an
 // existing window (SubclassWindow) or makes its own (Create); the implementation attached last sees a

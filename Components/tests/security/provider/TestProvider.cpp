@@ -4,7 +4,7 @@
 //
 // "Encryption" is base64 of "TP:" and the data XOR 0x5A; the signature is an 8-byte FNV-1a hash (raw
 // for kind 12, base64 for kind 10's detached signatures). The only peer is "server". The store
-// specification carries the test's wishes as "key=value;...": output=separator|nul spoils the
+// store choice carries the test's wishes as "key=value;...": output=separator|nul spoils the
 // encryption's output and output=empty has its commit hand out nothing, open=fail refuses the context,
 // validto=YYYYMMDDhhmmss is the certificate's end. Handles are kept in registries; unknown ones are refused.
 

@@ -7,37 +7,9 @@
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "terminal/protocol/WireNotation.h"
 
 namespace protocol_test {
-
-// Frames in the notation of the simulator's scenarios: | FS, ^ GS, ~ RS, ` US.
-inline std::string Wire(std::string notation) {
-    for (char& c : notation) {
-        if (c == '|')
-            c = 0x1C;
-        else if (c == '^')
-            c = 0x1D;
-        else if (c == '~')
-            c = 0x1E;
-        else if (c == '`')
-            c = 0x1F;
-    }
-    return notation;
-}
-
-inline std::string Notation(std::string wire) {
-    for (char& c : wire) {
-        if (c == 0x1C)
-            c = '|';
-        else if (c == 0x1D)
-            c = '^';
-        else if (c == 0x1E)
-            c = '~';
-        else if (c == 0x1F)
-            c = '`';
-    }
-    return wire;
-}
 
 class CSimulator {
 public:

@@ -9,6 +9,7 @@
 #include "common/TempDir.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/protocol/comm/SSLBinding.h"
+#include "terminal/protocol/WireNotation.h"
 
 namespace protocol_test {
 
@@ -91,27 +92,5 @@ inline std::string Fixture(const std::string& name) {
                                     "/Components/tests/terminal/protocol/fixtures/" + name);
 }
 
-// Frame texts as the tests write them: '|' FS, '^' GS, '~' RS, '`' US.
-inline std::string Wire(std::string text) {
-    for (char& c : text) {
-        switch (c) {
-            case '|':
-                c = 0x1C;
-                break;
-            case '^':
-                c = 0x1D;
-                break;
-            case '~':
-                c = 0x1E;
-                break;
-            case '`':
-                c = 0x1F;
-                break;
-            default:
-                break;
-        }
-    }
-    return text;
-}
 
 }  // namespace protocol_test

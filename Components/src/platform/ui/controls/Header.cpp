@@ -77,7 +77,7 @@ LRESULT Notify(WindowObject& w, UINT code, int item, HDITEM* info = nullptr) {
     return SendMessage(w.parent, WM_NOTIFY, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&header));
 }
 
-LRESULT InsertItem(WindowObject& w, WPARAM position, const HDITEM* info) {
+LRESULT InsertHeaderItem(WindowObject& w, WPARAM position, const HDITEM* info) {
     if (!info) return -1;
     HeaderState& s = State(w);
     Item item;
@@ -302,7 +302,7 @@ LRESULT HeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
         case HDM_GETITEMCOUNT:
             return static_cast<LRESULT>(s.items.size());
         case HDM_INSERTITEM:
-            return InsertItem(w, wParam, reinterpret_cast<const HDITEM*>(lParam));
+            return InsertHeaderItem(w, wParam, reinterpret_cast<const HDITEM*>(lParam));
         case HDM_DELETEITEM:
             return DeleteItem(w, wParam);
         case HDM_GETITEM:

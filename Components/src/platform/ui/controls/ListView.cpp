@@ -1050,7 +1050,7 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The header of a report view: it answers for the list's columns.
-LRESULT HeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ListHeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* owner = FindWindow(w.parent);
     ListWidget* list = owner ? ListOf(*owner) : nullptr;
     if (!list) return DefaultWindowProc(w, message, wParam, lParam);
@@ -1076,7 +1076,7 @@ LRESULT HeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
 void RegisterListViewClasses() {
     RegisterControlClass({WC_LISTVIEW, CreateListView, ListViewProc});
     // Made only by a list view, over its own header (AttachWidget).
-    RegisterControlClass({kHeaderClass, nullptr, HeaderProc});
+    RegisterControlClass({kHeaderClass, nullptr, ListHeaderProc});
 }
 
 }  // namespace platform::ui

@@ -38,7 +38,7 @@ void Step(WindowObject& w, int delta) {
     s.position = std::clamp(s.position + change.iDelta, low, high);
 }
 
-void Paint(WindowObject& w) {
+void PaintArrows(WindowObject& w) {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(w.handle, &paint);
     if (!dc) return;
@@ -119,7 +119,7 @@ LRESULT UpDownProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_PAINT:
-            Paint(w);
+            PaintArrows(w);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

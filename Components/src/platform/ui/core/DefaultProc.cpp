@@ -125,3 +125,9 @@ int GetWindowText(HWND window, char* buffer, int size) {
 }
 
 int GetWindowTextLength(HWND window) { return static_cast<int>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0)); }
+
+std::string platform::ui::WindowText(HWND window) {
+    std::string text(static_cast<size_t>(std::max(GetWindowTextLength(window), 0)) + 1, '\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowText(window, text.data(), static_cast<int>(text.size())), 0)));
+    return text;
+}

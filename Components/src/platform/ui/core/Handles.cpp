@@ -237,6 +237,15 @@ HWND GetParent(HWND window) {
     return w->IsChild() ? w->parent : w->owner;
 }
 
+BOOL IsChild(HWND parent, HWND window) {
+    if (!parent) return FALSE;
+    for (HWND h = window; h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD);) {
+        h = GetParent(h);
+        if (h == parent) return TRUE;
+    }
+    return FALSE;
+}
+
 HWND GetWindow(HWND window, UINT relation) {
     WindowObject* w = FindWindow(window);
     if (!w) return nullptr;

@@ -41,12 +41,6 @@ bool IsPushButton(HWND h) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-bool IsWithin(HWND dialog, HWND h) {
-    for (; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
-        if (h == dialog) return true;
-    return false;
-}
-
 void Command(HWND dialog, int id) {
     const HWND control = GetDlgItem(dialog, id);
     // A disabled button does not answer its key.
@@ -248,7 +242,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 }
 
 BOOL IsDialogMessage(HWND dialog, MSG* message) {
-    if (!message || message->message != WM_KEYDOWN || !IsWithin(dialog, message->hwnd)) return FALSE;
+    if (!message || message->message != WM_KEYDOWN || !(message->hwnd == dialog || IsChild(dialog, message->hwnd))) return FALSE;
     // A control that wants every key (an in-place editor) gets Enter and Escape itself.
     if (message->hwnd != dialog &&
         (SendMessage(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message)) &

@@ -21,12 +21,6 @@ constexpr short kButtonHeight = 14;
 constexpr short kButtonGap = 4;
 constexpr short kTabHeight = 14;
 
-bool IsWithin(HWND outer, HWND h) {
-    for (; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
-        if (h == outer) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- pages ----
@@ -363,7 +357,7 @@ BOOL PropertySheet::OnInitDialog(HWND, LPARAM) {
         for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             if ((GetWindowLong(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child) &&
                 IsWindowVisible(child)) {
-                if (!GetFocus() || !IsWithin(page, GetFocus())) SetFocus(child);
+                if (!GetFocus() || !(GetFocus() == page || IsChild(page, GetFocus()))) SetFocus(child);
                 break;
             }
     }
@@ -421,7 +415,7 @@ BOOL PropertySheet::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
 
 BOOL PropertySheet::PreTranslateMessage(MSG* message) {
     if (!m_hWnd || message->message != WM_KEYDOWN || message->wParam != VK_F1 ||
-        !IsWithin(m_hWnd, message->hwnd))
+        !(message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd)))
         return FALSE;
     OnHelp();
     return TRUE;

@@ -19,7 +19,7 @@
 namespace platform::ui {
 namespace {
 
-struct Button {
+struct ToolButton {
     int command;
     BYTE style;
     std::string text;
@@ -27,18 +27,18 @@ struct Button {
 };
 
 struct ToolBarState : ClassState {
-    std::vector<Button> buttons;
+    std::vector<ToolButton> buttons;
     HIMAGELIST images = nullptr;
 };
 
-const Button* ButtonOf(WindowObject& w, const QAction* action) {
-    for (const Button& b : StateOf<ToolBarState>(w).buttons)
+const ToolButton* ButtonOf(WindowObject& w, const QAction* action) {
+    for (const ToolButton& b : StateOf<ToolBarState>(w).buttons)
         if (b.action == action) return &b;
     return nullptr;
 }
 
-Button* ButtonById(WindowObject& w, WPARAM command) {
-    for (Button& b : StateOf<ToolBarState>(w).buttons)
+ToolButton* ButtonById(WindowObject& w, WPARAM command) {
+    for (ToolButton& b : StateOf<ToolBarState>(w).buttons)
         if (b.command == static_cast<int>(command) && b.action) return &b;
     return nullptr;
 }
@@ -51,7 +51,7 @@ public:
         if (e->type() != QEvent::ToolTip) return false;
         auto* button = qobject_cast<QToolButton*>(object);
         WindowObject* w = FindWindow(m_toolBar);
-        const Button* b = w && button ? ButtonOf(*w, button->defaultAction()) : nullptr;
+        const ToolButton* b = w && button ? ButtonOf(*w, button->defaultAction()) : nullptr;
         if (!b) return false;
         NMTTDISPINFO info{};
         info.hdr = {m_toolBar, static_cast<UINT_PTR>(b->command), TTN_GETDISPINFO};
@@ -76,7 +76,7 @@ QWidget* CreateToolBar(WindowObject& w, const CreateParams& p) {
     const HWND h = w.handle;
     QObject::connect(bar, &QToolBar::actionTriggered, [h](QAction* action) {
         WindowObject* o = FindWindow(h);
-        const Button* b = o ? ButtonOf(*o, action) : nullptr;
+        const ToolButton* b = o ? ButtonOf(*o, action) : nullptr;
         if (b && o->parent)
             SendMessage(o->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b->command), 0),
                         reinterpret_cast<LPARAM>(h));
@@ -121,7 +121,7 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
 LRESULT Notify(WindowObject& w, const NMHDR* header) {
     if (!header || header->code != TTN_GETDISPINFO) return 0;
     auto* info = const_cast<NMTTDISPINFO*>(reinterpret_cast<const NMTTDISPINFO*>(header));
-    if (const Button* b = ButtonById(w, header->idFrom)) {
+    if (const ToolButton* b = ButtonById(w, header->idFrom)) {
         const size_t n = std::min(b->text.size(), sizeof info->szText - 1);
         std::memcpy(info->szText, b->text.data(), n);
         info->szText[n] = 0;
@@ -141,7 +141,7 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             return static_cast<LRESULT>(s.buttons.size());
         case TB_ENABLEBUTTON:
         case TB_CHECKBUTTON: {
-            Button* b = ButtonById(w, wParam);
+            ToolButton* b = ButtonById(w, wParam);
             if (!b) return FALSE;
             if (message == TB_ENABLEBUTTON)
                 b->action->setEnabled(LOWORD(static_cast<DWORD_PTR>(lParam)) != 0);
@@ -150,11 +150,11 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         case TB_ISBUTTONENABLED: {
-            Button* b = ButtonById(w, wParam);
+            ToolButton* b = ButtonById(w, wParam);
             return b && b->action->isEnabled();
         }
         case TB_ISBUTTONCHECKED: {
-            Button* b = ButtonById(w, wParam);
+            ToolButton* b = ButtonById(w, wParam);
             return b && b->action->isChecked();
         }
         case TB_DELETEBUTTON: {

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kTextIndent = 2;  // pixels between a cell's left edge and its text
 
-std::string WindowTextOf(HWND window) {
-    std::string text(static_cast<size_t>(std::max(GetWindowTextLength(window), 0)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 bool ParseSigned(const std::string& text, LONGLONG& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -154,7 +148,7 @@ BOOL CPropertyItem::SetValue(const VARIANT& value) {
     return VariantCopy(&m_value, const_cast<VARIANT*>(&value)) == S_OK;
 }
 
-BOOL CPropertyItem::SetValue(HWND editor) { return IsWindow(editor) && SetText(WindowTextOf(editor)); }
+BOOL CPropertyItem::SetValue(HWND editor) { return IsWindow(editor) && SetText(WindowText(editor)); }
 
 bool CPropertyItem::SetText(const std::string& text) {
     VARIANT v;
@@ -277,7 +271,7 @@ BOOL CPropertyListItem::SetValue(HWND editor) {
     VARIANT text;
     VariantInit(&text);
     text.vt = VT_BSTR;
-    text.bstrVal = platform::AllocBstrFromCp1251(WindowTextOf(editor));
+    text.bstrVal = platform::AllocBstrFromCp1251(WindowText(editor));
     const BOOL taken = SetValue(text);
     VariantClear(&text);
     return taken;

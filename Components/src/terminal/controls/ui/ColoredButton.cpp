@@ -14,13 +14,6 @@ namespace {
 
 constexpr COLORREF kSystem = static_cast<COLORREF>(-1);
 
-std::string TextOf(HWND window) {
-    const int length = GetWindowTextLength(window);
-    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1);
-    GetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
-    return buffer.data();
-}
-
 HFONT ParentFont(HWND window) {
     const auto font = reinterpret_cast<HFONT>(SendMessage(GetParent(window), WM_GETFONT, 0, 0));
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -86,7 +79,7 @@ BOOL CColoredButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
 void CColoredButton::DoPaint(bool pushed, HDC dc) {
     RECT r{};
     GetClientRect(m_hWnd, &r);
-    const std::string caption = TextOf(m_hWnd);
+    const std::string caption = platform::ui::WindowText(m_hWnd);
     if (!m_boldFont) {
         LOGFONT font{};
         GetObject(ParentFont(m_hWnd), sizeof font, &font);
@@ -278,7 +271,7 @@ void CColoredButtonImpl::DrawItem(const DRAWITEMSTRUCT& item) {
     SetBkMode(dc, TRANSPARENT);
     const auto font = reinterpret_cast<HFONT>(SendMessage(m_hWnd, WM_GETFONT, 0, 0));
     const HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    const std::string text = TextOf(m_hWnd);
+    const std::string text = platform::ui::WindowText(m_hWnd);
     DrawText(dc, text.c_str(), -1, &r, format);
     SelectObject(dc, oldFont);
 }

@@ -198,12 +198,7 @@ BOOL CEditEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
     return FALSE;
 }
 
-std::string CEditEx::Text() const {
-    const int length = GetWindowTextLength(m_hWnd);
-    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1);
-    GetWindowText(m_hWnd, buffer.data(), static_cast<int>(buffer.size()));
-    return buffer.data();
-}
+std::string CEditEx::Text() const { return platform::ui::WindowText(m_hWnd); }
 
 void CEditEx::Selection(int& start, int& end) const {
     DWORD s = 0, e = 0;

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string TextOf(HWND edit) {
-    const int length = GetWindowTextLength(edit);
-    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1);
-    GetWindowText(edit, buffer.data(), static_cast<int>(buffer.size()));
-    return buffer.data();
-}
-
 }  // namespace
 
 BOOL CNumericEdit::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -37,14 +30,14 @@ bool CNumericEdit::OnKeyDown(WPARAM key) {
 }
 
 void CNumericEdit::StepBy(double amount) {
-    const std::string text = TextOf(m_hWnd);
+    const std::string text = platform::ui::WindowText(m_hWnd);
     const CVarType value(CVarType(text.c_str()).GetDouble() + amount);
     SetWindowText(m_hWnd, value.GetString());
 }
 
 bool CNumericEdit::OnChar(WPARAM wParam) {
     char c = static_cast<char>(wParam);
-    std::string text = TextOf(m_hWnd);
+    std::string text = platform::ui::WindowText(m_hWnd);
     DWORD start = 0;
     SendMessage(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     if (c == ',') c = '.';

@@ -23,8 +23,5 @@ BOOL CFormDialog::OnCommand(WORD id, WORD code, HWND) {
 void CFormDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 std::string CFormDialog::ItemText(int id) const {
-    const HWND item = GetDlgItem(id);
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLength(item)) + 1);
-    GetWindowText(item, text.data(), static_cast<int>(text.size()));
-    return text.data();
+    return platform::ui::WindowText(GetDlgItem(id));
 }

@@ -7,12 +7,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
 
-inline std::string WindowString(HWND window) {
-    std::string text(static_cast<size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(
-        static_cast<size_t>(std::max(0, GetWindowText(window, text.data(), static_cast<int>(text.size())))));
-    return text;
-}
+inline std::string WindowString(HWND window) { return platform::ui::WindowText(window); }
 
 inline std::string ListItemText(HWND list, int index) {
     const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);

@@ -99,20 +99,16 @@ void CCrashReporterDlg::SendReport() {
         platform::ui::WaitCursor wait;
         EnableWindow(GetDlgItem(IDOK), FALSE);
         EnableWindow(GetDlgItem(IDCANCEL), FALSE);
-        const HWND edit = GetDlgItem(IDC_CRASH_COMMENT);
-        std::vector<char> comment(static_cast<size_t>(GetWindowTextLength(edit)) + 1);
-        GetWindowText(edit, comment.data(), static_cast<int>(comment.size()));
+        const std::string comment = platform::ui::WindowText(GetDlgItem(IDC_CRASH_COMMENT));
         try {
-            configured = ComposeReport(m_exceptionInfo, comment.data(), m_systemException);
+            configured = ComposeReport(m_exceptionInfo, comment.c_str(), m_systemException);
         } catch (const CEmailSenderException&) {
             // The user has chosen to leave: a report that cannot go out keeps its files for the next one.
         }
     }
     // The user asked for the report and was promised it would go: without mail settings it cannot.
     if (!configured) {
-        std::vector<char> caption(static_cast<size_t>(GetWindowTextLength(m_hWnd)) + 1);
-        GetWindowText(m_hWnd, caption.data(), static_cast<int>(caption.size()));
-        ::MessageBox(m_hWnd, kReportNotSent, caption.data(), MB_OK | MB_ICONWARNING);
+        ::MessageBox(m_hWnd, kReportNotSent, platform::ui::WindowText(m_hWnd).c_str(), MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -216,10 +216,7 @@ void CToolTipComboBox::OnMouseMove(LPARAM lParam) {
         m_tip.Hide();
         return;
     }
-    const int length = GetWindowTextLength(m_hWnd);
-    std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0) + 1);
-    GetWindowText(m_hWnd, buffer.data(), static_cast<int>(buffer.size()));
-    const std::string text(buffer.data());
+    const std::string text = platform::ui::WindowText(m_hWnd);
     if (TextWidth(m_hWnd, text) > (area.right - area.left) - 6) {
         const bool focused = GetFocus() == m_hWnd;
         m_tip.SetColours(GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kNone = "I_NONE";
 constexpr const char* kGetRow = "QvDb2::CCompositeTableRepresentation::GetRow";
 constexpr const char* kGetTableAndRow = "QvDb2::CCompositeTableRepresentation::GetTableAndRow";
-constexpr const char* kGetBaseField = "QvDb2::CCompositeTableRepresentation::GetBaseField";
+constexpr const char* kCompositeGetBaseField = "QvDb2::CCompositeTableRepresentation::GetBaseField";
 constexpr const char* kGetTableByTableIndex = "QvDb2::CCompositeTableRepresentation::GetTableByTableIndex";
 
 const CVarType& EmptyValue() {
@@ -29,7 +29,7 @@ const CVarType& FieldOrEmpty(const CRow& row, int column) {
                : EmptyValue();
 }
 
-std::int64_t KeyOf(const CRow& row) { return FieldOrEmpty(row, 0).GetInt64(); }
+std::int64_t MemberKeyOf(const CRow& row) { return FieldOrEmpty(row, 0).GetInt64(); }
 
 struct SCandidate {
     std::string acronym;
@@ -347,7 +347,7 @@ void CCompositeTableRepresentation::Resort() {
 
 void CCompositeTableRepresentation::Insert(const CRow& row, CTable& table, unsigned t) {
     if (!Passes(row, t)) return;
-    const std::int64_t key = KeyOf(row);
+    const std::int64_t key = MemberKeyOf(row);
     if (m_order.Find(key, t)) {
         Change(row, table, t);
         return;
@@ -360,7 +360,7 @@ void CCompositeTableRepresentation::Insert(const CRow& row, CTable& table, unsig
 
 void CCompositeTableRepresentation::Change(const CRow& row, CTable& table, unsigned t) {
     m_bufferedIndex = -1;
-    const std::int64_t key = KeyOf(row);
+    const std::int64_t key = MemberKeyOf(row);
     const bool passes = Passes(row, t);
     if (!m_order.Find(key, t)) {
         if (passes) Insert(row, table, t);
@@ -390,7 +390,7 @@ void CCompositeTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable
 
 void CCompositeTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
     ForEachMemberOf(table, [&](unsigned t) {
-        const std::int64_t key = KeyOf(row);
+        const std::int64_t key = MemberKeyOf(row);
         if (!m_order.Find(key, t)) return;
         const unsigned d = Display(m_order.PositionOf(key, t), m_order.GetCount());
         m_order.Erase(key, t);
@@ -443,11 +443,11 @@ const CRow& CCompositeTableRepresentation::GetRow(unsigned displayIndex) {
 }
 
 const CVarType& CCompositeTableRepresentation::GetBaseField(unsigned displayIndex, int column) {
-    if (!m_connected) throw Win32::CException(kGetBaseField, "Not Connected");
+    if (!m_connected) throw Win32::CException(kCompositeGetBaseField, "Not Connected");
     const SRepresentationEntry* entry = m_order.AtDisplay(displayIndex, m_ascending);
-    if (!entry) throw Win32::CException(kGetBaseField, "Incorrect row index");
+    if (!entry) throw Win32::CException(kCompositeGetBaseField, "Incorrect row index");
     CTable* table = m_members[entry->tableIndex];
-    if (!table) throw Win32::CException(kGetBaseField, "Table is not connected");
+    if (!table) throw Win32::CException(kCompositeGetBaseField, "Table is not connected");
     if (column < 0 || column >= ColumnCount()) return EmptyValue();
     const int m = m_reverseMaps[entry->tableIndex][static_cast<std::size_t>(column)];
     if (m < 0) return EmptyValue();
@@ -455,7 +455,7 @@ const CVarType& CCompositeTableRepresentation::GetBaseField(unsigned displayInde
 }
 
 const CVarType& CCompositeTableRepresentation::GetBaseField(unsigned displayIndex, const char* acronym) {
-    if (!m_connected) throw Win32::CException(kGetBaseField, "Not Connected");
+    if (!m_connected) throw Win32::CException(kCompositeGetBaseField, "Not Connected");
     return GetBaseField(displayIndex, GetBaseAcronymIndex(acronym));
 }
 

@@ -15,26 +15,26 @@
 
 namespace {
 
-int* volatile g_null = nullptr;
-volatile int g_sink = 0;
+int* volatile g_chainNull = nullptr;
+volatile int g_chainSink = 0;
 
 // noipa: no clones, no inlining, no knowledge of the callers, so each is one frame of its own; the
 // work after each call keeps the call from becoming a jump. The faulting function may keep its frame
 // set-up off the path that faults, so the chain is looked for from its callers on.
 __attribute__((noipa, no_sanitize("undefined"))) void Fault() {
-    g_sink = *static_cast<volatile int*>(g_null);
+    g_chainSink = *static_cast<volatile int*>(g_chainNull);
 }
 __attribute__((noipa)) void Inner() {
     Fault();
-    g_sink = g_sink + 1;
+    g_chainSink = g_chainSink + 1;
 }
 __attribute__((noipa)) void Middle() {
     Inner();
-    g_sink = g_sink + 1;
+    g_chainSink = g_chainSink + 1;
 }
 __attribute__((noipa)) void Outer() {
     Middle();
-    g_sink = g_sink + 1;
+    g_chainSink = g_chainSink + 1;
 }
 
 // Whether `address` is a return address inside the small function that starts at `function`.
