@@ -204,6 +204,13 @@ public:
     bool AreAllServersReady() const;
     // The connector manager's flag that allows the trading connectors.
     bool& AllowConnectors();
+    // A connection the user asked for once without the login dialog (the one-time flag of a server's
+    // connection record, kept here and not stored): taking it clears it.
+    void SetConnectWithoutLoginDialog(int serverIndex, bool skip);
+    bool TakeConnectWithoutLoginDialog(int serverIndex);
+    // Whether the dialog that chooses the markets is open.
+    void SetMarketsDialogOpen(bool open) { m_marketsDialogOpen = open; }
+    bool IsMarketsDialogOpen() const { return m_marketsDialogOpen; }
     void SetRiskControl(bool on) { m_riskControl = on; }
     bool IsRiskControl() const { return m_riskControl; }
     int GetLanguage() const { return m_settings.m_general.Language; }
@@ -296,7 +303,8 @@ private:
     void LoadStores();
     void SaveStores();
     void ReportException(const std::string& where, const std::string& message);
-    void ShowNotChosenMarketWarning();
+    bool PrepareMarketWindow(const std::string& market, const std::string& instrument, int serverIndex,
+                             app::TableViewOptions& options);
     void SendProgress(WPARAM stage, LPARAM value);
     std::string OnlineManualAddress() const;
 
@@ -326,6 +334,8 @@ private:
     CGDIManager m_gdi;
     app::CResourceInstances m_resources;
     bool m_riskControl = false;
+    std::vector<bool> m_skipLoginDialog;  // by server index
+    bool m_marketsDialogOpen = false;
     bool m_connectorsRegistered = false;
     bool m_exportManagerHeld = false;
     bool m_connectorsAllowed = false;  // while there is no connector manager

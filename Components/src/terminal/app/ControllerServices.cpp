@@ -76,10 +76,6 @@ void CQvAdminController::WarnMarketNotChosen() {
     ShowError(caption, text, kEventError, 0, true, true);
 }
 
-void CQvAdminController::ShowNotChosenMarketWarning() {
-    ShowError(kAttentionUser, kMarketsNotChosen, kEventError, 0, true, true);
-}
-
 int CQvAdminController::MessageBoxByIdEx(HWND owner, UINT type, UINT textId, UINT captionId) {
     return m_windows.MessageBox(owner, Cut(LoadString(textId), 255), Cut(LoadString(captionId), 255), type);
 }
@@ -148,18 +144,25 @@ void CQvAdminController::EndProgress() { SendProgress(2, 0); }
 
 // ---- opening windows ----
 
-void CQvAdminController::OpenChart(const std::string& market, const std::string& instrument,
-                                   int serverIndex) {
+// The chosen-markets warning instead of a window for a market the user has not chosen; false then,
+// and while there is no main frame to open the window in.
+bool CQvAdminController::PrepareMarketWindow(const std::string& market, const std::string& instrument,
+                                             int serverIndex, app::TableViewOptions& options) {
     app::IServerController* server = GetServerController(0);
     if (!server || !server->IsMarketChosen(market)) {
-        ShowNotChosenMarketWarning();
-        return;
+        ShowError(kAttentionUser, kMarketsNotChosen, kEventError, 0, true, true);
+        return false;
     }
-    if (!m_mainFrame) return;
-    app::TableViewOptions options;
     options.serverIndex = serverIndex;
     options.market = market;
     options.instrument = instrument;
+    return m_mainFrame != nullptr;
+}
+
+void CQvAdminController::OpenChart(const std::string& market, const std::string& instrument,
+                                   int serverIndex) {
+    app::TableViewOptions options;
+    if (!PrepareMarketWindow(market, instrument, serverIndex, options)) return;
     Win32::CConfigNode node(kChartNode);
     m_mainFrame->OpenChart(options, &node, true, true);
 }
@@ -171,16 +174,8 @@ HWND CQvAdminController::OpenChartWithOptions(const app::TableViewOptions& optio
 
 void CQvAdminController::OpenOrderBookEx(const std::string& market, const std::string& instrument,
                                          int serverIndex) {
-    app::IServerController* server = GetServerController(0);
-    if (!server || !server->IsMarketChosen(market)) {
-        ShowNotChosenMarketWarning();
-        return;
-    }
-    if (!m_mainFrame) return;
     app::TableViewOptions options;
-    options.serverIndex = serverIndex;
-    options.market = market;
-    options.instrument = instrument;
+    if (!PrepareMarketWindow(market, instrument, serverIndex, options)) return;
     options.table = kExtendedOrderBookTable;
     m_mainFrame->OpenOrderBookEx(options);
 }
@@ -306,6 +301,19 @@ bool CQvAdminController::GetDerivativeQuoteValues(const std::string& market, con
     first = values[0];
     second = values[1];
     return true;
+}
+
+void CQvAdminController::SetConnectWithoutLoginDialog(int serverIndex, bool skip) {
+    if (!GetServerController(serverIndex)) return;
+    m_skipLoginDialog.resize(m_servers.size(), false);
+    m_skipLoginDialog[static_cast<size_t>(serverIndex)] = skip;
+}
+
+bool CQvAdminController::TakeConnectWithoutLoginDialog(int serverIndex) {
+    if (serverIndex < 0 || static_cast<size_t>(serverIndex) >= m_skipLoginDialog.size()) return false;
+    const bool skip = m_skipLoginDialog[static_cast<size_t>(serverIndex)];
+    m_skipLoginDialog[static_cast<size_t>(serverIndex)] = false;
+    return skip;
 }
 
 bool CQvAdminController::AreAllServersReady() const {

@@ -372,6 +372,13 @@ TEST_F(ServicesTest, TradingGoesThroughTheSecondServerWhileTheOwnServerConnector
     EXPECT_TRUE(controller->AreAllServersReady());
     EXPECT_TRUE(controller->AllowConnectors());
     EXPECT_TRUE(parts.connectors.allowed);
+
+    controller->SetConnectWithoutLoginDialog(1, true);
+    controller->SetConnectWithoutLoginDialog(5, true);
+    EXPECT_FALSE(controller->TakeConnectWithoutLoginDialog(0));
+    EXPECT_TRUE(controller->TakeConnectWithoutLoginDialog(1));
+    EXPECT_FALSE(controller->TakeConnectWithoutLoginDialog(1));
+    EXPECT_FALSE(controller->TakeConnectWithoutLoginDialog(5));
 }
 
 TEST_F(ServicesTest, TheMarketOfASecurityIsTheFirstExternalMarketThatKnowsIt) {
