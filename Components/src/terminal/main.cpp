@@ -1,6 +1,7 @@
 // The terminal program. Start-up values and the user's folders come first, in every started process;
-// then the program entry runs the application controller. Until the controller with its main window
-// comes, a stand-in reports what the program is and what it runs on.
+// then the program entry runs the application controller. Until the server controllers and the main
+// frame come, stand-ins take their places: servers that never connect, and a frame that reports what
+// the program is and what it runs on and closes again.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,27 +10,100 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Process.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Window.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ProgramFolders.h"
-#include "terminal/app/Strings.h"
 #include "terminal/app/ui/WindowProgramEntry.h"
+#include "terminal/app/ui/WindowSystem.h"
 #include "terminal/foundation/System.h"
 
 namespace {
 
-class CStandInController : public app::IProgramController {
+class CIdleServerController : public app::IServerController {
 public:
-    void SetOwnResourceInstance(HMODULE) override {}
-    void SetSecondLanguageInstance(HMODULE) override {}
-    void Init() override {}
-    int EnterRun(int) override {
-        const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
-                                 Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
-        std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
-        return 0;
+    void Start() override {}
+    void Stop() override {}
+    bool IsReady() const override { return false; }
+    bool GetStatusFlag() const override { return false; }
+    bool GetServerParameter(const std::string&, std::string&) const override { return false; }
+    void SetTableCategory(const std::string&, int) override {}
+    void SetEnglishNames(bool) override {}
+    void ReloadTableCategoryNames() override {}
+    int GetFieldIndex(const std::string&, const char*) override { return -1; }
+    bool GetQuoteFields(const std::string&, const std::string&, const std::vector<std::string>&,
+                        std::vector<double>&) override {
+        return false;
     }
-    void Exit() override {}
-    HWND GetMainWindow() const override { return nullptr; }
-    std::string LoadResourceText(UINT id) const override { return app::LoadProgramString(id); }
+    std::string GetMarketCodeByText(const std::string&) override { return {}; }
+    std::string GetCurrentMarketCode() override { return {}; }
+    bool SetCurrentMarket(const std::string&) override { return false; }
+    app::SClientState GetCurrentClient() override { return {}; }
+    bool SetCurrentClientId(int) override { return false; }
+    int FindClientByFullName(const std::string&) override { return -1; }
+    bool IsMarketChosen(const std::string&) override { return true; }
+    bool HasInstrumentBySecCode(const std::string&, const std::string&) override { return false; }
+    std::string GetInstrumentName(const std::string&, const std::string&) override { return {}; }
+    void RebuildDataOnDemandTableKinds() override {}
+    void ApplyDataOnDemandRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override {}
+    void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>&, bool) override {}
+};
+
+class CStandInFrame : public app::IMainFrame, private platform::ui::WindowImpl {
+public:
+    HWND Create(DWORD style, DWORD exStyle) override {
+        const RECT rect{100, 100, 740, 580};
+        return WindowImpl::Create(nullptr, rect, "Tessamar", style, exStyle);
+    }
+    int GetShowCommand() const override { return 10; }
+    void OnWindowDestroyed() override {}
+    void ReleaseUpdater() override {}
+    HWND OpenChart(const app::TableViewOptions&, Win32::CConfigNode*, bool, bool) override { return nullptr; }
+    HWND OpenOrderBookEx(const app::TableViewOptions&) override { return nullptr; }
+    HWND OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) override {
+        return nullptr;
+    }
+    HWND OpenTableView(const app::TableViewOptions&, Win32::CConfigNode*, bool) override { return nullptr; }
+    void RefreshMarketsView() override {}
+    void SelectMarket(const std::string&) override {}
+    void OnCurrentClientChanged() override {}
+    void AddChildWindow(IChildWindowConfiguration*) override {}
+    void RemoveChildWindow(IChildWindowConfiguration*) override {}
+    int GetWorkspaceWindows(std::map<int, std::string>&) override { return 0; }
+    int GetActiveWorkspace() override { return 0; }
+    void OnMenuSelect(WPARAM, LPARAM) override {}
+
+private:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        result = 0;
+        switch (message) {
+            case WM_CREATE: {
+                const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
+                                         Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
+                std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
+                std::fflush(stdout);
+                ::PostMessage(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            }
+            case kCallbackQueueMessage:
+                CCustomCallbackQueue::Instance().Process();
+                return TRUE;
+            case WM_CLOSE:
+                CCustomCallbackQueue::Instance().Process();
+                ::PostQuitMessage(0);
+                return TRUE;
+            default:
+                return FALSE;
+        }
+    }
+};
+
+class CProgramParts : public app::IControllerParts {
+public:
+    std::unique_ptr<app::IServerController> CreateServerController(int) override {
+        return std::make_unique<CIdleServerController>();
+    }
+    std::unique_ptr<app::IMainFrame> CreateMainFrame() override { return std::make_unique<CStandInFrame>(); }
 };
 
 class CTessamarEntry : public app::ui::CWindowProgramEntry {
@@ -38,8 +112,13 @@ public:
 
 protected:
     std::unique_ptr<app::IProgramController> CreateController() override {
-        return std::make_unique<CStandInController>();
+        m_windows = std::make_unique<app::ui::CWindowLayerSystem>(GetApplication());
+        return std::make_unique<CQvAdminController>(m_parts, *m_windows);
     }
+
+private:
+    CProgramParts m_parts;
+    std::unique_ptr<app::ui::CWindowLayerSystem> m_windows;
 };
 
 }  // namespace

@@ -77,3 +77,12 @@ bool IsScreenCapturePresent();
 // the problem when it opens the file. The overload names the program folder, for tests.
 void SetUpProgramFolders();
 void SetUpProgramFolders(const std::string& programFolder);
+
+// The names other parts use for the same folders and files.
+inline std::string GetUserConfigFolder() { return GetConfigFolder(); }
+inline std::string GetSecurityLogFolder() { return GetSecLogFolder(); }
+inline std::string GetModelatorPointsFolder() { return GetPointsFolder(); }
+inline std::string GetFormulaFilePath() { return GetFormulasFilePath(); }
+inline std::string GetQvTickerTapeFilePath() { return GetTickerTapeFilePath(); }
+inline std::string GetTxmlOrderHistoryPath() { return GetTxmlOrdersFilePath(); }
+inline bool Is3DGraphLibraryPresent() { return IsGraph3DLibraryPresent(); }

@@ -11,3 +11,6 @@ void Register();
 namespace res::formulas {
 void Register();
 }  // namespace res::formulas
+namespace res::app {
+void Register();
+}  // namespace res::app

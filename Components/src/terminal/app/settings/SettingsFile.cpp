@@ -279,6 +279,7 @@ void CSettings::ReadGeneral(const CConfigNode* e) {
     g.logsdays = Int(*e, "logsdays", g.logsdays);
     g.logssize = Int(*e, "logssize", g.logssize);
     g.seclogsdays = Int(*e, "seclogsdays", g.seclogsdays);
+    g.ManualSite = Text(*e, "ManualSite");
     g.children.clear();
     for (int i = 0; i < e->GetChildCount(); ++i) {
         const CConfigNode& child = *e->GetChild(i);
@@ -565,6 +566,7 @@ void CSettings::Save() {
     general.SetAttributeInt("logsdays", g.logsdays);
     general.SetAttributeInt("logssize", g.logssize);
     general.SetAttributeInt("seclogsdays", g.seclogsdays);
+    general.SetAttribute("ManualSite", g.ManualSite.c_str());
     for (const CStoredElement& child : g.children) general.AppendChild(child.Clone());
 
     const STradeSettings& t = m_trade;

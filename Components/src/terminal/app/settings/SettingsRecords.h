@@ -59,6 +59,8 @@ struct SGeneralSettings {
     int logsdays = 5;
     int logssize = 100;  // megabytes
     int seclogsdays = 1;
+    // The address of the site that serves the online user manuals ("https://host"); empty: none.
+    std::string ManualSite;
     // The "child" elements: the window records of the main window.
     std::vector<CStoredElement> children;
 };

@@ -24,6 +24,9 @@ protected:
     void TermWindowing() override;
     void ShowRefusal(const std::string& caption, const std::string& text) override;
     void ShowCrashReport(const char* where, const char* text) override;
+    // The window layer's application object, there from InitWindowing on; its loop is the
+    // controller's.
+    platform::ui::Application& GetApplication() { return *m_application; }
 
 private:
     // The refusal comes before the window layer is up: it is brought up for the box alone.

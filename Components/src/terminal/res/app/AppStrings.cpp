@@ -1,0 +1,35 @@
+// The first language's texts of the application controller.
+#include "platform/ui/Resource.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/app/Resource.h"
+
+namespace res::app {
+namespace {
+
+constexpr platform::ui::StringEntry kStrings[] = {
+    {IDS_MARKET_NOT_CHOSEN,
+     "Вы пытаетесь выполнить операцию над данными с рынка, отсутствующего в списке. Настройка рынков "
+     "осуществляется в Меню: Вид -> Выбрать рынки."},
+    {IDS_ATTENTION_USER, "Внимание, пользователь!"},
+    {IDS_SECOND_LANGUAGE_MISSING,
+     "Библиотека второго языка интерфейса не найдена или повреждена; тексты программы показываются "
+     "на русском языке."},
+    {IDS_UPDATER_UNUSABLE, "Библиотека обновлений \"%s\" не может быть использована: %s"},
+    {IDS_UPDATER_CAPTION, "Обновление программы"},
+    {IDS_CONFIG_ENTRY_SKIPPED, "Файл конфигурации \"%s\": запись пропущена (%s)."},
+    {IDS_CONFIG_CAPTION, "Файл конфигурации"},
+    {IDS_MANUAL_SITE_MISSING,
+     "Руководство пользователя не найдено, а адрес сайта с руководством (настройка ManualSite) не задан."},
+};
+
+}  // namespace
+
+void Register() {
+    static const bool registered = [] {
+        platform::ui::RegisterStringTable(kStrings);
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace res::app
