@@ -27,29 +27,29 @@ size_t Count(const std::string& text, const std::string& what) {
 
 // The clock the test turns: the events' times and the file's days follow it. It starts two seconds
 // before the end of the real day, since the log file judges its own age by the file's real time.
-SYSTEMTIME g_now{};
-void TestClock(SYSTEMTIME* time) { *time = g_now; }
+SYSTEMTIME g_logNow{};
+void TestClock(SYSTEMTIME* time) { *time = g_logNow; }
 
 void StartBeforeMidnight() {
-    ::GetLocalTime(&g_now);
-    g_now.wHour = 23;
-    g_now.wMinute = 59;
-    g_now.wSecond = 58;
-    g_now.wMilliseconds = 0;
+    ::GetLocalTime(&g_logNow);
+    g_logNow.wHour = 23;
+    g_logNow.wMinute = 59;
+    g_logNow.wSecond = 58;
+    g_logNow.wMilliseconds = 0;
 }
 
 void CrossMidnight() {
     FILETIME t;
-    ::SystemTimeToFileTime(&g_now, &t);
+    ::SystemTimeToFileTime(&g_logNow, &t);
     t = platform::TicksToFileTime(platform::FileTimeToTicks(t) + 3ull * 10'000'000);
-    ::FileTimeToSystemTime(&t, &g_now);
+    ::FileTimeToSystemTime(&t, &g_logNow);
 }
 
 // "dd.mm.yyyy hh:mm:ss" of the test clock, as the log writes it.
 std::string Stamp() {
     char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", g_now.wDay, g_now.wMonth, g_now.wYear,
-                  g_now.wHour, g_now.wMinute, g_now.wSecond);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", g_logNow.wDay, g_logNow.wMonth, g_logNow.wYear,
+                  g_logNow.wHour, g_logNow.wMinute, g_logNow.wSecond);
     return text;
 }
 
@@ -147,7 +147,7 @@ TEST_F(EventLog, FileMovesToItsArchiveWhenTheClockCrossesMidnight) {
     m_log.AddEvent(kEventError, "late", "");
     const std::string lateStamp = Stamp();
     char day[16];
-    std::snprintf(day, sizeof day, "%04d%02d%02d", g_now.wYear, g_now.wMonth, g_now.wDay);
+    std::snprintf(day, sizeof day, "%04d%02d%02d", g_logNow.wYear, g_logNow.wMonth, g_logNow.wDay);
     CrossMidnight();
     m_log.AddEvent(kEventError, "early", "");
     SLogEvent event;
