@@ -29,13 +29,11 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string CMarketsViewSettings::GetPath() const { return m_path.empty() ? GetMarketsFilePath() : m_path; }
-
 void CMarketsViewSettings::Load() {
     QvModel::CModel* model = FirstServerModel();
     if (!model) return;
     m_damaged = false;
-    const std::string path = GetPath();
+    const std::string path = GetMarketsFilePath();
     std::vector<std::string> codes;
     bool use = false;
     if (Exists(path)) {
@@ -68,7 +66,7 @@ void CMarketsViewSettings::Save() {
             for (const auto& [code, market] : chosen)
                 root->AddChild("market")->SetAttribute("code", code.c_str());
         }
-        root->Save(GetPath().c_str());
+        root->Save(GetMarketsFilePath().c_str());
     } catch (const Win32::CException& e) {
         Report("Error while saving using markets", e.GetMessage());
     }

@@ -5,9 +5,6 @@
 // controller loads it at Init, after the market scanners, and saves it at Exit. The choice itself
 // lives in the first server's model.
 
-#include <string>
-#include <utility>
-
 class CMarketsViewSettings {
 public:
     // Hands the file's choice to the first server's model; a missing file, or one that does not
@@ -20,11 +17,6 @@ public:
     // Whether the file Load met could not be read.
     bool IsFileDamaged() const { return m_damaged; }
 
-    // The file's path; GetMarketsFilePath unless set (tests).
-    void SetPath(std::string path) { m_path = std::move(path); }
-    std::string GetPath() const;
-
 private:
-    std::string m_path;
     bool m_damaged = false;
 };
