@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@ namespace {
 using model_test::Codes;
 using QvModel::CAccount;
 using QvModel::kRublesReserve;
+
+struct SVolumes {
+    LONG client;  // -1: the table's own
+    const char* table;
+    double buy, sell;
+};
+
+void ExpectVolumes(const QvModel::CModel& model, std::initializer_list<SVolumes> expected) {
+    for (const SVolumes& e : expected) {
+        const QvModel::SOrderVolumes v = e.client == -1 ? model.GetTableOrderVolumes(e.table)
+                                                        : model.GetClientOrderVolumes(e.client, e.table);
+        EXPECT_EQ(v.buy, e.buy) << e.client << " " << e.table;
+        EXPECT_EQ(v.sell, e.sell) << e.client << " " << e.table;
+    }
+}
 
 std::vector<std::string> Texts(const std::vector<CAccount>& accounts) {
     std::vector<std::string> texts;
@@ -132,14 +148,11 @@ TEST_F(ModelWithSimulator, TheSnapshotsFillEveryMapOfTheModel) {
     EXPECT_TRUE(model.GetLimitTypes(2, "TQBR").param2);
 
     // Orders: 101 and 103 buy, 102 and 105 sell, 104 inactive; the futures orders of client 2.
-    EXPECT_EQ(model.GetClientOrderVolumes(1, "ORDERS").buy, 2505);
-    EXPECT_EQ(model.GetClientOrderVolumes(1, "ORDERS").sell, 800);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS").buy, 501);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS").sell, 1120);
-    EXPECT_EQ(model.GetTableOrderVolumes("ORDERS").buy, 3006);
-    EXPECT_EQ(model.GetTableOrderVolumes("ORDERS").sell, 1920);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS_PSFU").buy, 150000);
-    EXPECT_EQ(model.GetTableOrderVolumes("ORDERS_PSFU").sell, 270000);
+    ExpectVolumes(model, {{1, "ORDERS", 2505, 800},
+                          {2, "ORDERS", 501, 1120},
+                          {-1, "ORDERS", 3006, 1920},
+                          {2, "ORDERS_PSFU", 150000, 270000},
+                          {-1, "ORDERS_PSFU", 150000, 270000}});
     EXPECT_EQ(model.GetOrderReserve(1, "ORDERS", kRublesReserve), 2505);
     EXPECT_EQ(model.GetOrderReserve(1, "ORDERS", "GAZP"), 5);
     EXPECT_EQ(model.GetOrderReserve(2, "ORDERS", "GAZP"), 7);
@@ -202,14 +215,11 @@ const char* const kSteps =
     "status 507 played\n";
 
 void ExpectTheChangedAccount(QvModel::CModel& model) {
-    EXPECT_EQ(model.GetClientOrderVolumes(1, "ORDERS").buy, 500);
-    EXPECT_EQ(model.GetClientOrderVolumes(1, "ORDERS").sell, 0);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS").buy, 400);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS").sell, 480);
-    EXPECT_EQ(model.GetTableOrderVolumes("ORDERS").buy, 900);
-    EXPECT_EQ(model.GetTableOrderVolumes("ORDERS").sell, 480);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS_PSFU").buy, 150000);
-    EXPECT_EQ(model.GetClientOrderVolumes(2, "ORDERS_PSFU").sell, 0);
+    ExpectVolumes(model, {{1, "ORDERS", 500, 0},
+                          {2, "ORDERS", 400, 480},
+                          {-1, "ORDERS", 900, 480},
+                          {2, "ORDERS_PSFU", 150000, 0},
+                          {-1, "ORDERS_PSFU", 150000, 0}});
     EXPECT_EQ(model.GetOrderReserve(1, "ORDERS", kRublesReserve), 500);
     EXPECT_EQ(model.GetOrderReserve(1, "ORDERS", "GAZP"), 0);
     EXPECT_EQ(model.GetOrderReserve(2, "ORDERS", kRublesReserve), 400);

@@ -102,6 +102,15 @@ protected:
         return WaitUntil([&] { return combo.IsTreeShown(); });
     }
     void Char(WPARAM key) { SendMessage(combo.GetTree(), WM_CHAR, key, 1); }
+    HTREEITEM InsertRoot(const char* text) {
+        TVINSERTSTRUCT insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<char*>(text);
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(combo.GetTree(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
 
     model_test::CDictionaryOwner owner;
     QvModel::CModel first{&owner};
@@ -145,12 +154,7 @@ TEST_F(MarketsTreeCombo, SelectsTheFirstItemOfAnExactText) {
     combo.FillMarkets();
     // A market of the same name as a group, after it.
     const HTREEITEM shares = Item("Фондовый рынок");
-    TVINSERTSTRUCT insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT;
-    insert.item.pszText = const_cast<char*>("Фондовый рынок");
-    SendMessage(combo.GetTree(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert));
+    InsertRoot("Фондовый рынок");
 
     const struct {
         const char* text;
@@ -268,13 +272,7 @@ TEST_F(MarketsTreeCombo, AClickOnAnItemChoosesItOneOnItsButtonOpensTheGroup) {
 
 TEST_F(MarketsTreeCombo, AGroupWithoutMarketsStaysTheChoiceAndParentsMayBeChosenWhenAllowed) {
     combo.FillMarkets();
-    TVINSERTSTRUCT insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT;
-    insert.item.pszText = const_cast<char*>("Пустая группа");
-    const auto empty = reinterpret_cast<HTREEITEM>(
-        SendMessage(combo.GetTree(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+    const HTREEITEM empty = InsertRoot("Пустая группа");
     ASSERT_TRUE(DropDown());
     Select(empty);
     Char(VK_RETURN);
