@@ -167,9 +167,9 @@ BOOL CTreeComboCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
                 result = 0;
                 return TRUE;
             }
-            // The face holds one item: the keys that would move through a list do nothing.
+            // The face holds one item: the keys that would move through a list, or open it, do nothing.
             if (wParam == VK_DOWN || wParam == VK_UP || wParam == VK_PRIOR || wParam == VK_NEXT ||
-                wParam == VK_HOME || wParam == VK_END) {
+                wParam == VK_HOME || wParam == VK_END || wParam == VK_SPACE) {
                 result = 0;
                 return TRUE;
             }
@@ -181,6 +181,12 @@ BOOL CTreeComboCtrl::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
         case OCM_COMMAND:
             if (HIWORD(wParam) == CBN_DROPDOWN) OnDropDown();
             result = DefWindowProc(message, wParam, lParam);
+            return TRUE;
+        // An owner that drops the list down gets the tree.
+        case CB_SHOWDROPDOWN:
+            if (!wParam) return FALSE;
+            OnDropDown();
+            result = TRUE;
             return TRUE;
         case kShowTreeMessage:
             ShowTree();

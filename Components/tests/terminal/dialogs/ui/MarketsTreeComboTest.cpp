@@ -96,10 +96,12 @@ protected:
     void Select(HTREEITEM item) {
         SendMessage(combo.GetTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     }
-    // A click on the combo, and the tree shown once the combo's handling is over.
+    // A click on the combo, and the tree shown once the combo's handling is over, in place of the
+    // combo's own list.
     bool DropDown() {
         QTest::mouseClick(platform::ui::WidgetOf(combo.m_hWnd), Qt::LeftButton);
-        return WaitUntil([&] { return combo.IsTreeShown(); });
+        return WaitUntil([&] { return combo.IsTreeShown(); }) &&
+               !SendMessage(combo.m_hWnd, CB_GETDROPPEDSTATE, 0, 0);
     }
     void Char(WPARAM key) { SendMessage(combo.GetTree(), WM_CHAR, key, 1); }
     HTREEITEM InsertRoot(const char* text) {
@@ -213,6 +215,10 @@ TEST_F(MarketsTreeCombo, TheDropDownTreeCommitsAChoiceOnceAndEscapeTakesItBack) 
     Char(VK_ESCAPE);
     EXPECT_FALSE(combo.IsTreeShown());
     EXPECT_EQ(host.selChanges, 0);
+    SendMessage(combo.m_hWnd, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return combo.IsTreeShown(); })) << "the owner's drop-down is the tree too";
+    EXPECT_FALSE(SendMessage(combo.m_hWnd, CB_GETDROPPEDSTATE, 0, 0)) << "the combo's own list stays closed";
+    Char(VK_ESCAPE);
 
     first.SetCurrentMarket("CETS");
     combo.FillMarkets();
