@@ -13,7 +13,7 @@ namespace market_sim {
 
 const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
-    "                  [--scenario FILE] [--ping-interval MS] [--greeting CODE]\n"
+    "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--catalog FILE]\n"
     "                  [--table NAME] [--rows M] [--rate N] [--verbose] [--help]\n"
@@ -30,6 +30,8 @@ const char* const kUsage =
     "  --user NAME:PASSWORD  a user who may log in; may be given again for more users\n"
     "  --users FILE          users from a file, one NAME:PASSWORD a line, \"#\" starts a comment\n"
     "  --scenario FILE       what to play after the login (see scenarios/example.txt)\n"
+    "  --data FILE           rows the tables hold from the start: the scenario's \"data\" lines and nothing\n"
+    "                        else (scenarios/demo-data.txt is a whole account); may be given again\n"
     "  --ping-interval MS    ping a client silent for MS milliseconds; a second silence ends it (0: off)\n"
     "  --greeting CODE       the status that asks for the login: 2004 password (default), 2007 certificate\n"
     "  --tls-cert FILE       PEM certificate (and chain) of the server: every session starts with the SSL\n"
@@ -140,6 +142,14 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--scenario") {
             fromFile(value(),
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
+        } else if (arg == "--data") {
+            fromFile(value(), [&](const std::string& text) {
+                for (SStep& step : ParseScenario(text)) {
+                    if (step.kind != SStep::Data)
+                        throw std::runtime_error("only data lines belong in a data file");
+                    options.data.push_back(std::move(step));
+                }
+            });
         } else if (arg == "--ping-interval") {
             options.config.pingInterval = ParseCount(arg, value(), INT_MAX, "milliseconds");
         } else if (arg == "--greeting") {

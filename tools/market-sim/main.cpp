@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!options.catalog.empty()) tables.LoadCatalog(options.catalog);
+        for (const market_sim::SStep& step : options.data) tables.Set(step.table, step.key, step.fields);
         for (const market_sim::SStep& step : options.config.scenario)
             if (step.kind == market_sim::SStep::Data) tables.Set(step.table, step.key, step.fields);
         if (options.rows > 0) tables.Generate(options.config.feedTable, options.rows);

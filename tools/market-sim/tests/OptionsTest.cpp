@@ -42,6 +42,17 @@ TEST(Options, TakesEveryOption) {
     EXPECT_EQ(ParseOptions({}).port, 0);
 }
 
+TEST(Options, DataFilesAddTheirRowsInTheOrderGiven) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("a.txt"), "# first\ndata T 1 1=a\n\ndata T 2 1=b\n");
+    testing_support::WriteAll(dir.file("b.txt"), "data U 7 2=c\n");
+    const auto options = ParseOptions({"--data", dir.file("a.txt"), "--data", dir.file("b.txt")});
+    ASSERT_EQ(options.data.size(), 3u);
+    EXPECT_EQ(options.data[0].key, 1);
+    EXPECT_EQ(options.data[1].fields.at(1), "b");
+    EXPECT_EQ(options.data[2].table, "U");
+}
+
 TEST(Options, KeepsUsersInTheCodePageOfTheWire) {
     // The command line and the users file are UTF-8; the login on the wire is CP1251, as the
     // literals here are.
@@ -57,6 +68,7 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
     testing_support::TempDir dir;
     testing_support::WriteAll(dir.file("users.txt"), "trader:x\nnocolon\n");
     testing_support::WriteAll(dir.file("play.txt"), "ping\nfly away\n");
+    testing_support::WriteAll(dir.file("rows.txt"), "data T 1 1=a\ninsert T 2\n");
     const std::string folder = dir.path().string();
     const std::string outsideCodePage = reinterpret_cast<const char*>(u8"名前:x");
     const struct {
@@ -92,6 +104,8 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
         {{"--catalog", dir.file("users.txt"), "--rate", "10"}, "--rate needs --rows"},
         {{"--rows", "x"}, "--rows takes a row count from 0 to 10000000, not \"x\""},
         {{"--table", ""}, "--table needs a table name"},
+        {{"--data", dir.file("play.txt")}, dir.file("play.txt") + ", line 2: unknown step: fly"},
+        {{"--data", dir.file("rows.txt")}, dir.file("rows.txt") + ", only data lines belong in a data file"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.error) << c.args[0];
 }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Options.h"
 #include "Scenario.h"
 #include "Tables.h"
 #include "common/TempDir.h"
@@ -60,6 +62,29 @@ TEST(ServerTables, GeneratesRowsByFieldTypeAndCyclesItsChangesOverThem) {
     }
     EXPECT_EQ(keys, (std::vector<std::int64_t>{1, 2, 3, 1}));
     EXPECT_THROW(tables.Generate("NOWHERE", 1), std::runtime_error);
+}
+
+// The demo account fits the test catalog: every row names a table of it and only fields of that
+// table's structure (a wrong number would be dropped silently by the terminal).
+TEST(ServerTables, TheDemoDataFillsTablesOfTheTestCatalogWithTheirOwnFields) {
+    market_sim::CServerTables tables;
+    tables.LoadCatalog(testing_support::ReadAll(kCatalog));
+    const auto options =
+        market_sim::ParseOptions({"--data", std::string(TESSAMAR_SCENARIOS) + "/demo-data.txt"});
+    ASSERT_FALSE(options.data.empty());
+    std::set<std::string> filled;
+    for (const market_sim::SStep& row : options.data) {
+        const market_sim::STableInfo* info = tables.Info(row.table);
+        ASSERT_NE(info, nullptr) << row.table;
+        for (const auto& [number, value] : row.fields)
+            EXPECT_EQ(info->fields.count(number), 1u) << row.table << " " << row.key << " field " << number;
+        filled.insert(row.table);
+    }
+    for (const char* table : {"CLIENTS", "QVMARKETS", "USERS", "RS8", "MAIN_MARGIN", "CURRENCY_RATE_TO_RUR",
+                              "LIMIT_TYPES", "ORDERS", "ORDERS_PSFU", "PORTFOLIO"})
+        EXPECT_EQ(filled.count(table), 1u) << table;
+    EXPECT_EQ(tables.Info("ORDERS_PSFU")->type, 11);
+    EXPECT_EQ(tables.Info("PORTFOLIO")->type, 10);
 }
 
 TEST(ServerTables, ScenarioRowStepsNameTheirTableKeyAndFields) {
