@@ -11,3 +11,6 @@ void Register();
 namespace res::formulas {
 void Register();
 }  // namespace res::formulas
+namespace res::server {
+void Register();
+}  // namespace res::server

@@ -9,6 +9,7 @@ void RegisterAll() {
         foundation::Register();
         dialogs::Register();
         formulas::Register();
+        server::Register();
         return true;
     }();
     (void)done;
