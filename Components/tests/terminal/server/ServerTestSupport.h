@@ -156,6 +156,27 @@ public:
     }
 };
 
+// A consumer that writes each notification into a journal: "consumer new T key", "consumer changed
+// T key", "consumer deleted T key", "consumer cleared T".
+class CJournalConsumer : public QvController::CDataConsumer {
+public:
+    CJournalConsumer(QvController::CDataConsumerSupport* support, Journal& journal, std::vector<const char*> tables)
+        : CDataConsumer(support), m_journal(journal) {
+        for (const char* table : tables) AddTable(table);
+    }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool changed) override {
+        m_journal.push_back(std::string("consumer ") + (changed ? "changed " : "new ") + table.GetName() + " " +
+                            newRow.GetField(0).GetString());
+    }
+    void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override {
+        m_journal.push_back("consumer deleted " + table.GetName() + " " + row.GetField(0).GetString());
+    }
+    void OnTableCleared(QvDb2::CTable& table) override { m_journal.push_back("consumer cleared " + table.GetName()); }
+
+private:
+    Journal& m_journal;
+};
+
 // What a stand-in service does wrong, when asked.
 struct SStandInFaults {
     bool make = false;
