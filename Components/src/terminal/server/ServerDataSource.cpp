@@ -50,11 +50,11 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     }
     if (!stored) {
         if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
-        if (exportDB) exportDB->OnRowsChanged(table->GetName(), *row, true);
+        if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
         return true;
     }
     if (!StoreUpdatedRow(*table, *row, deferViews, notify)) return false;
-    if (exportDB) exportDB->OnRowsChanged(table->GetName(), table->GetRow(key), false);
+    if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), table->GetRow(key), false);
     return true;
 }
 
@@ -62,7 +62,8 @@ bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::
                                              bool notify) {
     if (!table || !row) return false;
     if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
-    if (IDatabaseExport* exportDB = m_owner->GetExportDB()) exportDB->OnRowsChanged(table->GetName(), *row, true);
+    IDatabaseExport* exportDB = m_owner->GetExportDB();
+    if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
     return true;
 }
 

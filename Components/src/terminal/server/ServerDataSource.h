@@ -23,9 +23,11 @@ public:
     CServerController& GetServerController() const { return *m_owner; }
 
     // ---- stores that feed the export; false for a missing table or row ----
+    // Each change reaches the export once: with `notify` through the row event, which the controller
+    // hands on to the export after its handler and the consumers; without, from here. `deferViews`
+    // leaves the representations to RefreshTable.
     // The row's non-empty values replace those of the stored row of its key, exported as changed; a
-    // key the table does not hold is added, exported as new. `deferViews` leaves the representations
-    // to RefreshTable; `notify` raises the row event.
+    // key the table does not hold is added, exported as new.
     bool StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     bool StoreChangedRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
                                   bool notify = false) {
