@@ -311,7 +311,8 @@ protected:
 // A controller, its host, model and journals over a user folder of the test, the catalog file in it.
 struct SControllerBench {
     explicit SControllerBench(int index = 0, const std::string& catalog = CatalogDocument(),
-                              std::map<EServerService, SStandInFaults> faults = {}) {
+                              std::map<EServerService, SStandInFaults> faults = {},
+                              const std::function<void(CServerServiceFactories&)>& adjust = {}) {
         if (!catalog.empty())
             testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"), catalog);
         SServerControllerSetup setup;
@@ -322,6 +323,7 @@ struct SControllerBench {
             return made;
         };
         setup.services = StandIns(journal, rows, std::move(faults));
+        if (adjust) adjust(setup.services);
         setup.userDataFolder = folder.folder();
         setup.securityLogFolder = folder.folder() + "Seclog/";
         controller = std::make_unique<CTestServerController>(index, std::move(setup));
