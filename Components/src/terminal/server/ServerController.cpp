@@ -218,6 +218,7 @@ void CServerController::Start() {
     m_loadComplete = false;
     m_envelopesFirst = false;
     m_trustManagement = false;
+    m_statusFlag = false;
     try {
         LoadCatalog();
         CreateDataSource();

@@ -260,6 +260,14 @@ public:
     int GetTAExportStatus() const { return m_taExportStatus; }
 
     // ---- state ----
+    // Cleared by Start, set by a completed login.
+    bool GetStatusFlag() const { return m_statusFlag; }
+    // The host in use and the login of the connection, for a crash report.
+    std::string GetConnectionHost() const { return m_currentConnInfo.host; }
+    std::string GetConnectionUser() const { return m_currentConnInfo.login; }
+    // The controller whose registry, catalog and dictionaries its model uses.
+    QvController::CBaseController* GetModelController() { return this; }
+    int GetControllerIndex() const { return m_index; }
     int GetConnectionState() const { return m_connectionState; }
     std::uint32_t GetConnectionLossTime() const { return m_lossTime; }
     bool IsLoggedIn() const { return m_loggedIn; }
@@ -287,6 +295,7 @@ public:
     std::string GetMarketTableName(const std::string& marketCode, int tableType);
     // Null for a name the server has not sent.
     const std::string* GetServerParameter(const std::string& name) const;
+    bool GetServerParameter(const std::string& name, std::string& value) const;
     // "QV_VERSION", "QV_RODORAZO" and "QV_VELMORAN" as decimal numbers; 0 when absent or not a number.
     int GetServerVersion() const { return ParameterNumber("QV_VERSION"); }
     int GetRodorazoParameter() const { return ParameterNumber("QV_RODORAZO"); }
@@ -311,6 +320,7 @@ public:
     // ---- table categories and catalog look-ups ----
     static constexpr int kTableCategoryCount = 41;
     void LoadTableCategoryNames();
+    void ReloadTableCategoryNames() { LoadTableCategoryNames(); }
     // Empty for a number outside the list.
     std::string GetTableCategoryName(int category) const;
     LONG GetTableCategory(const std::string& tableName) const;
@@ -328,6 +338,12 @@ public:
     std::string GetRowMarketCode(const QvDb2::CTable& table, const QvDb2::CRow& row) const;
     bool LoadInstruments(const std::string& marketCode, std::map<std::string, SSecurityInfo>& instruments);
     bool SetChosenMarkets(const std::vector<std::string>& marketCodes, bool useFilter);
+    // The market code whose text the dictionary "markets" shows; empty when unknown.
+    std::string GetMarketCodeByText(const std::string& text);
+    // The fields of the instrument's row in the market's quotes table, in the order asked (0 for a
+    // field the table lacks); false when there is no such row.
+    bool GetQuoteFields(const std::string& marketCode, const std::string& secCode,
+                        const std::vector<std::string>& acronyms, std::vector<double>& values);
 
     // ---- kept rows ----
     // The local rows of a table by key: put back when a portfolio table is cleared.
@@ -413,6 +429,7 @@ protected:
     std::unique_ptr<IDataSourceUpdater> m_updater;
     int m_taExportStatus = 2;
     bool m_trustManagement = false;
+    bool m_statusFlag = false;
     // The consumer registry's load flag as the connection thread reads it.
     std::atomic<bool> m_envelopesFirst{false};
 };

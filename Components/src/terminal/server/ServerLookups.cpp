@@ -93,6 +93,12 @@ const std::string* CServerController::GetServerParameter(const std::string& name
     return found == m_serverParameters.end() ? nullptr : &found->second;
 }
 
+bool CServerController::GetServerParameter(const std::string& name, std::string& value) const {
+    const std::string* found = GetServerParameter(name);
+    if (found) value = *found;
+    return found != nullptr;
+}
+
 int CServerController::ParameterNumber(const char* name) const {
     const std::string* value = GetServerParameter(name);
     int number = 0;
@@ -274,4 +280,27 @@ bool CServerController::SetChosenMarkets(const std::vector<std::string>& marketC
     std::vector<std::string> all;
     for (const auto& [code, market] : available) all.push_back(code);
     return manager->SetRequestedMarkets(all);
+}
+
+std::string CServerController::GetMarketCodeByText(const std::string& text) {
+    return FindDictionaryKey("markets", CVarType(text.c_str())).GetString();
+}
+
+bool CServerController::GetQuoteFields(const std::string& marketCode, const std::string& secCode,
+                                       const std::vector<std::string>& acronyms, std::vector<double>& values) {
+    values.clear();
+    const std::string quotes = GetMarketTableName(marketCode, kQuotesTable);
+    QvDb2::CTable* table = m_dataSource && !quotes.empty() ? m_dataSource->GetTable((quotes + "*").c_str()) : nullptr;
+    if (!table) return false;
+    const std::int32_t key = table->FindIndexedKey(secCode.c_str(), marketCode.c_str());
+    if (key < 0) return false;
+    try {
+        const QvDb2::CRow row = table->GetRow(CVarType(static_cast<LONG>(key)));
+        for (const std::string& acronym : acronyms)
+            values.push_back(row.GetFieldOrDefault(*table, acronym.c_str(), CVarType()).GetDouble());
+    } catch (const Win32::CException&) {
+        values.clear();
+        return false;
+    }
+    return true;
 }

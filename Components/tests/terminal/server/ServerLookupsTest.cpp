@@ -100,6 +100,23 @@ TEST_F(ServerLookups, ServerParametersAreReadByExactNameAndNumbersByTheirLeading
     EXPECT_FALSE(Controller().IsDiskStorage());
     parameters["DISK"] = "1";
     EXPECT_TRUE(Controller().IsDiskStorage());
+    std::string value = "kept";
+    EXPECT_FALSE(Controller().GetServerParameter("QV_CETS", value));
+    EXPECT_EQ(value, "kept");
+    EXPECT_TRUE(Controller().GetServerParameter("QV_VERSION", value));
+    EXPECT_EQ(value, "42beta");
+}
+
+TEST_F(ServerLookups, QuoteFieldsComeFromTheMarketsQuotesRowOfTheInstrument) {
+    QvDb2::CTable& quotes = Controller().Table("QUOTES_TQBR");
+    Controller().GetDataSource()->StoreInsert(
+        quotes, MakeRow(quotes, 1, {{"I_NAME", Text("SBER")}, {"TRADEBOARD", Text("TQBR")}, {"I_LAST", CVarType(250.5)}}));
+    std::vector<double> values;
+    ASSERT_TRUE(Controller().GetQuoteFields("TQBR", "SBER", {"I_LAST", "I_BID"}, values));
+    EXPECT_EQ(values, (std::vector<double>{250.5, 0}));
+    EXPECT_FALSE(Controller().GetQuoteFields("TQBR", "GAZP", {"I_LAST"}, values));
+    EXPECT_FALSE(Controller().GetQuoteFields("EQBR", "SBER", {"I_LAST"}, values));
+    EXPECT_TRUE(values.empty());
 }
 
 TEST_F(ServerLookups, TheCurrentClientIsTheModelsRecordOfTheOwnIdOrTheEmptyRecord) {
@@ -260,6 +277,8 @@ TEST_F(ServerLookups, TheModelsClientsAndMarketsGoOnlyIntoDictionariesTheCatalog
     EXPECT_EQ(Controller().FindDictionaryKeyForText("clients_list", "Petrov"), 0);
     Controller().AddMarketToDictionary("SMAL", "Small caps");
     EXPECT_EQ(std::string(Controller().TranslateByDictionary("markets", Text("SMAL")).GetString()), "Small caps");
+    EXPECT_EQ(Controller().GetMarketCodeByText("Small caps"), "SMAL");
+    EXPECT_EQ(Controller().GetMarketCodeByText("Nowhere"), "");
     // Without the dictionaries nothing lands in the fallback.
     Controller().GetDictionaryCtrl().Reset();
     Controller().AddClientToDictionary(8, "Petrov");

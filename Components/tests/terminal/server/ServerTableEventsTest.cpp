@@ -180,11 +180,14 @@ TEST_F(ServerTableEvents, SecuritiesRowsBecomeInstrumentsOfTheirMarket) {
         Source().StoreInsert(table, MakeRow(table, c.key, c.values));
         ASSERT_EQ(bench.model->added.size(), 1u) << c.table;
         EXPECT_EQ(bench.model->added[0].first, c.expected.board) << c.table;
-        EXPECT_EQ(bench.model->added[0].second, c.expected) << c.table;
+        EXPECT_EQ(Describe(bench.model->added[0].second), Describe(c.expected)) << c.table;
     }
     ASSERT_EQ(bench.model->extras.size(), 1u);
     EXPECT_EQ(bench.model->extras[0].first, "Gazprom");
-    EXPECT_EQ(bench.model->extras[0].second, (QvModel::SInstrumentExtra{70, 150.5, "TQBR", "GAZP"}));
+    const QvModel::SInstrumentExtra& extra = bench.model->extras[0].second;
+    EXPECT_EQ(extra.valueBy, 70);
+    EXPECT_DOUBLE_EQ(extra.price, 150.5);
+    EXPECT_EQ(extra.board + " " + extra.secCode, "TQBR GAZP");
 
     // A table whose market the model does not know stores nothing.
     bench.model->added.clear();

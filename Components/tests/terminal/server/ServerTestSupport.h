@@ -101,9 +101,9 @@ public:
         const auto found = tableMarkets.find(tableName);
         return found == tableMarkets.end() ? std::string() : found->second;
     }
-    bool AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) override {
+    void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) override {
         added.emplace_back(marketCode, instrument);
-        return instruments[marketCode].emplace(instrument.shortName, instrument).second;
+        instruments[marketCode].emplace(instrument.shortName, instrument);
     }
     void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) override {
         extras.emplace_back(shortName, extra);
@@ -143,6 +143,27 @@ public:
         out = markets;
         return !out.empty();
     }
+    std::string GetCurrentMarketCode() override { return currentMarket; }
+    bool SetCurrentMarket(const std::string& code) override {
+        if (code == currentMarket || !markets.count(code)) return false;
+        currentMarket = code;
+        return true;
+    }
+    QvModel::SClientInfo GetCurrentClient() override { return GetClient(currentClient); }
+    bool SetCurrentClientId(LONG id) override {
+        if (id == currentClient) return false;
+        currentClient = id;
+        return true;
+    }
+    QvModel::SClientInfo FindClientByFullName(const std::string& fullName) override {
+        for (const auto& [id, client] : clients)
+            if (client.fullName == fullName) return client;
+        return {};
+    }
+    bool IsMarketChosen(const std::string&) override { return true; }
+
+    std::string currentMarket;
+    LONG currentClient = -1;
 
     void AddMarket(const std::string& code, int kind) { markets[code] = QvModel::CMarket(code, code + " board", kind, 0); }
     void AddInstrumentOf(const std::string& market, const std::string& shortName, const std::string& name,
@@ -354,5 +375,12 @@ inline QvDb2::CRow MakeRow(QvDb2::CTable& table, long long key,
 }
 
 inline CVarType Text(const char* text) { return CVarType(text); }
+
+// Every field, for comparing instruments in a test.
+inline std::string Describe(const SSecurityInfo& i) {
+    return i.shortName + "|" + i.name + "|" + i.board + "|" + std::to_string(i.lotSize) + "|" +
+           std::to_string(i.rowId) + "|" + std::to_string(i.minStep) + "|" + std::to_string(i.delta) + "|" +
+           i.currency + "|" + i.crossCurrency + "|" + i.primary + "|" + i.root + "|" + i.emitent;
+}
 
 }  // namespace server_test
