@@ -1,6 +1,6 @@
 #pragma once
 // The account model's value records that the server controller builds and reads: one market, one
-// client, the valuation rule of an instrument and one instrument. Laid out as the model lays them out.
+// client, the valuation rule of an instrument and one instrument, laid out as the model lays them out.
 
 #include <string>
 

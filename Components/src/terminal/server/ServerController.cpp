@@ -163,7 +163,8 @@ CServerDataSource* CServerController::GetServerDataSource() const {
 void CServerController::CreateService(EServerService slot) {
     const STeardown teardown = TeardownOf(slot);
     DeleteService(slot, teardown.stop, teardown.save);
-    if (const ServerServiceFactory* factory = m_factories.Find(slot)) m_services[Slot(slot)] = (*factory)(*this);
+    if (const ServerServiceFactory* factory = m_factories.Find(slot))
+        m_services[Slot(slot)] = (*factory)(*this);
 }
 
 void CServerController::DeleteService(EServerService slot, bool stop, bool save) {
@@ -200,8 +201,8 @@ void CServerController::StartServices() {
                     if (IServerService* service = GetService(step.slot)) service->Start();
                 } catch (const Win32::CException& e) {
                     m_host->ShowError("ExtProtoServer start failed. ",
-                                      Format("Exception while ExtProtoServer starting. %s in %s.", e.GetWhere(),
-                                             e.GetMessage()),
+                                      Format("Exception while ExtProtoServer starting. %s in %s.",
+                                             e.GetWhere(), e.GetMessage()),
                                       kEventError, true, true);
                 }
                 break;
@@ -248,8 +249,8 @@ bool CServerController::StopController() {
         try {
             server->Stop();
         } catch (const Win32::CException& e) {
-            m_host->ShowError(Format("Exception while stopping ExtProtoServer.%s", e.GetWhere()), e.GetMessage(),
-                              kEventError, true, false);
+            m_host->ShowError(Format("Exception while stopping ExtProtoServer.%s", e.GetWhere()),
+                              e.GetMessage(), kEventError, true, false);
         }
         DeleteService(EServerService::ExtProtoServer, false, false);
     }
@@ -288,7 +289,8 @@ bool CServerController::WriteLastConnInfo() { return true; }
 bool CServerController::Connect() {
     if (!m_connection) return false;
     CSettings* settings = m_host->GetSettings();
-    if (!settings || m_index < 0 || static_cast<std::size_t>(m_index) >= settings->m_servers.size()) return false;
+    if (!settings || m_index < 0 || static_cast<std::size_t>(m_index) >= settings->m_servers.size())
+        return false;
     const SServerSettings& server = settings->m_servers[static_cast<std::size_t>(m_index)];
     const SConnectionSettings& connection = server.Connection;
     const SHostAddress* address = connection.GetLastHost();

@@ -53,7 +53,7 @@ class CFileLogController;
 
 // What the program gives a controller beyond its index. Empty parts take the program's own.
 struct SServerControllerSetup {
-    IServerHost* host = nullptr;  // not owned; null: CProgramServerHost
+    IServerHost* host = nullptr;   // not owned; null: CProgramServerHost
     ServerModelFactory makeModel;  // null: a model that holds nothing
     CServerServiceFactories services;
     std::string userDataFolder;     // the user's data folder, ending in "/"; empty: the program's
@@ -166,7 +166,8 @@ public:
     bool ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row);
     // Instrument descriptors into the model. Throws the row's exception for a missing I_NAME (and,
     // for SECURITIES_BROK, I_SHORTNAME, I_LOTSIZE, I_MINSTEP, TRADEBOARD).
-    bool OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
+    bool OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                       int change);
     bool ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row);
     bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
 
@@ -307,8 +308,12 @@ public:
     // The dictionaries "clients_list" and "markets" of the catalog, when it has them.
     void AddClientToDictionary(LONGLONG clientId, const std::string& fullName);
     void AddMarketToDictionary(const std::string& code, const std::string& name);
-    void SetClientName(LONGLONG clientId, const std::string& fullName) { AddClientToDictionary(clientId, fullName); }
-    void SetMarketName(const std::string& code, const std::string& name) { AddMarketToDictionary(code, name); }
+    void SetClientName(LONGLONG clientId, const std::string& fullName) {
+        AddClientToDictionary(clientId, fullName);
+    }
+    void SetMarketName(const std::string& code, const std::string& name) {
+        AddMarketToDictionary(code, name);
+    }
 
     // A client being added: kept until its CLIENTS row arrives (an equal record is kept once).
     void AddPendingNewClient(const QvModel::SClientInfo& client);
@@ -332,8 +337,8 @@ public:
     int GetFieldIndex(const std::string& tableName, const char* acronym) const;
     // The catalog markets among the table's parents, in parent order; the number of parents.
     int GetTableMarkets(const std::string& tableName, std::vector<std::string>& markets) const;
-    SSecurityInfo FindInstrumentInMarkets(const std::vector<std::string>& marketCodes, const std::string& name,
-                                          bool byName) const;
+    SSecurityInfo FindInstrumentInMarkets(const std::vector<std::string>& marketCodes,
+                                          const std::string& name, bool byName) const;
     SSecurityInfo FindInstrumentForTable(const std::string& tableName, const std::string& name) const;
     std::string GetRowMarketCode(const QvDb2::CTable& table, const QvDb2::CRow& row) const;
     bool LoadInstruments(const std::string& marketCode, std::map<std::string, SSecurityInfo>& instruments);

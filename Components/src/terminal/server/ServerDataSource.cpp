@@ -106,7 +106,8 @@ bool CServerDataSource::ForEachStoredTable(F&& visit) {
     bool result = true;
     for (const auto& [name, table] : GetSchema()) {
         try {
-            if (table->IsIndexTable() || table->IsDiskBased() || !table->IsStoring() || !HasTxIdColumn(*table))
+            if (table->IsIndexTable() || table->IsDiskBased() || !table->IsStoring() ||
+                !HasTxIdColumn(*table))
                 continue;
             if (!visit(*table)) result = false;
         } catch (...) {
@@ -163,8 +164,8 @@ bool CServerDataSource::LoadTableDatabases() {
 
 bool CServerDataSource::IsStoredInfoEqual(const char* text, std::size_t length) {
     if (!text) return false;
-    SFile file(::CreateFile(GetStoredInfoPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    SFile file(::CreateFile(GetStoredInfoPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return false;
     std::vector<char> buffer(length);
     DWORD read = 0;

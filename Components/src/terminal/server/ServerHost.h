@@ -35,7 +35,8 @@ public:
 // dropped; errors without an application controller go nowhere.
 class CProgramServerHost : public IServerHost {
 public:
-    void ShowError(const std::string& caption, const std::string& text, int kind, bool log, bool show) override;
+    void ShowError(const std::string& caption, const std::string& text, int kind, bool log,
+                   bool show) override;
     void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
     std::string LoadString(UINT id) override;

@@ -16,17 +16,38 @@ namespace {
 
 // The resource text of each table category; 0: no name.
 constexpr UINT kCategoryNameIds[CServerController::kTableCategoryCount] = {
-    IDS_CATEGORY_UNKNOWN,           IDS_CATEGORY_QUOTES,          IDS_CATEGORY_ALL_TRADES,
-    IDS_CATEGORY_KVP,               IDS_CATEGORY_INSTRUMENTS,     IDS_CATEGORY_MAIL,
-    IDS_CATEGORY_NEWS,              IDS_CATEGORY_MINUTE_TRADES,   IDS_CATEGORY_DAILY_TRADES,
-    IDS_CATEGORY_OTHER,             IDS_CATEGORY_PORTFOLIO,       IDS_CATEGORY_ORDERS,
-    IDS_CATEGORY_DEALS,             IDS_CATEGORY_TOTALS,          IDS_CATEGORY_STOPLOSS,
-    IDS_CATEGORY_TAKEPROFIT,        IDS_CATEGORY_MARGIN,          IDS_CATEGORY_ACCOUNTS,
-    IDS_CATEGORY_REPO_PARTIES,      IDS_CATEGORY_WITHDRAWALS,     IDS_CATEGORY_ADDRESSED_ORDERS,
-    IDS_CATEGORY_TICKERS,           IDS_CATEGORY_PORTFOLIO_HISTORY, IDS_CATEGORY_ORDERS_HISTORY,
-    IDS_CATEGORY_DEALS_HISTORY,     IDS_CATEGORY_NEGOTIATED_ORDERS, 0,
-    0,                              IDS_CATEGORY_ORDER_MONITOR,   IDS_CATEGORY_REPO_REPORTS,
-    IDS_CATEGORY_CONFIGURATION,     IDS_CATEGORY_PARTIES,         // 32 to 40 have no name
+    IDS_CATEGORY_UNKNOWN,
+    IDS_CATEGORY_QUOTES,
+    IDS_CATEGORY_ALL_TRADES,
+    IDS_CATEGORY_KVP,
+    IDS_CATEGORY_INSTRUMENTS,
+    IDS_CATEGORY_MAIL,
+    IDS_CATEGORY_NEWS,
+    IDS_CATEGORY_MINUTE_TRADES,
+    IDS_CATEGORY_DAILY_TRADES,
+    IDS_CATEGORY_OTHER,
+    IDS_CATEGORY_PORTFOLIO,
+    IDS_CATEGORY_ORDERS,
+    IDS_CATEGORY_DEALS,
+    IDS_CATEGORY_TOTALS,
+    IDS_CATEGORY_STOPLOSS,
+    IDS_CATEGORY_TAKEPROFIT,
+    IDS_CATEGORY_MARGIN,
+    IDS_CATEGORY_ACCOUNTS,
+    IDS_CATEGORY_REPO_PARTIES,
+    IDS_CATEGORY_WITHDRAWALS,
+    IDS_CATEGORY_ADDRESSED_ORDERS,
+    IDS_CATEGORY_TICKERS,
+    IDS_CATEGORY_PORTFOLIO_HISTORY,
+    IDS_CATEGORY_ORDERS_HISTORY,
+    IDS_CATEGORY_DEALS_HISTORY,
+    IDS_CATEGORY_NEGOTIATED_ORDERS,
+    0,
+    0,
+    IDS_CATEGORY_ORDER_MONITOR,
+    IDS_CATEGORY_REPO_REPORTS,
+    IDS_CATEGORY_CONFIGURATION,
+    IDS_CATEGORY_PARTIES,  // 32 to 40 have no name
 };
 
 // The flags of a table without its own entry, by catalog category.
@@ -68,7 +89,8 @@ std::string CServerController::MapMarketToQuotesTable(const std::string& marketN
     return m_marketQuotes[marketName];
 }
 
-std::string CServerController::GetCatalogTransactionName(int transactionType, const std::string& parentName) const {
+std::string CServerController::GetCatalogTransactionName(int transactionType,
+                                                         const std::string& parentName) const {
     std::vector<QvMeta::CCatalogObject*> transactions;
     m_catalog.GetObjectsOfKind(QvMeta::kTransaction, transactionType, parentName.c_str(), transactions, true);
     return transactions.empty() ? std::string() : transactions.front()->GetName();
@@ -123,7 +145,9 @@ LONGLONG CServerController::FindDictionaryKeyForText(const std::string& dictiona
 
 void CServerController::AddClientToDictionary(LONGLONG clientId, const std::string& fullName) {
     const int index = m_dictionaries.FindDictionaryIndex("clients_list");
-    if (index >= 0) m_dictionaries.SetEntry(index, CVarType(static_cast<long long>(clientId)), CVarType(fullName.c_str()));
+    if (index >= 0)
+        m_dictionaries.SetEntry(index, CVarType(static_cast<long long>(clientId)),
+                                CVarType(fullName.c_str()));
 }
 
 void CServerController::AddMarketToDictionary(const std::string& code, const std::string& name) {
@@ -132,14 +156,16 @@ void CServerController::AddMarketToDictionary(const std::string& code, const std
 }
 
 void CServerController::AddPendingNewClient(const QvModel::SClientInfo& client) {
-    if (std::find(m_pendingNewClients.begin(), m_pendingNewClients.end(), client) == m_pendingNewClients.end())
+    if (std::find(m_pendingNewClients.begin(), m_pendingNewClients.end(), client) ==
+        m_pendingNewClients.end())
         m_pendingNewClients.push_back(client);
 }
 
 void CServerController::NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded) {
     if (!clientsLoaded || m_pendingNewClients.empty()) return;
     try {
-        const std::string fullName = row.GetFieldOrDefault(table, "I_CLIENT_FULLNAME", CVarType()).GetString();
+        const std::string fullName =
+            row.GetFieldOrDefault(table, "I_CLIENT_FULLNAME", CVarType()).GetString();
         const std::string login = row.GetFieldOrDefault(table, "I_LOGIN", CVarType()).GetString();
         const auto pending = std::find_if(
             m_pendingNewClients.begin(), m_pendingNewClients.end(),
@@ -156,7 +182,8 @@ void CServerController::NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRo
 void CServerController::LoadTableCategoryNames() {
     m_tableCategoryNames.assign(kTableCategoryCount, std::string());
     for (int i = 0; i < kTableCategoryCount; ++i)
-        if (kCategoryNameIds[i]) m_tableCategoryNames[static_cast<std::size_t>(i)] = m_host->LoadString(kCategoryNameIds[i]);
+        if (kCategoryNameIds[i])
+            m_tableCategoryNames[static_cast<std::size_t>(i)] = m_host->LoadString(kCategoryNameIds[i]);
 }
 
 std::string CServerController::GetTableCategoryName(int category) const {
@@ -191,7 +218,8 @@ int CServerController::GetFieldIndex(const std::string& tableName, const char* a
     return table ? table->GetColumnIndex(acronym, -1) : -1;
 }
 
-int CServerController::GetTableMarkets(const std::string& tableName, std::vector<std::string>& markets) const {
+int CServerController::GetTableMarkets(const std::string& tableName,
+                                       std::vector<std::string>& markets) const {
     markets.clear();
     const QvMeta::CTable* table = FindCatalogTable(tableName);
     if (!table) return 0;
@@ -213,7 +241,8 @@ SSecurityInfo CServerController::FindInstrumentInMarkets(const std::vector<std::
     return {};
 }
 
-SSecurityInfo CServerController::FindInstrumentForTable(const std::string& tableName, const std::string& name) const {
+SSecurityInfo CServerController::FindInstrumentForTable(const std::string& tableName,
+                                                        const std::string& name) const {
     const auto* table = static_cast<const QvMeta::CTable*>(m_catalog.FindObject(tableName, QvMeta::kTable));
     if (!table) return {};
     std::vector<const QvMeta::CMarket*> markets;
@@ -258,7 +287,8 @@ std::string CServerController::GetRowMarketCode(const QvDb2::CTable& table, cons
 
 bool CServerController::LoadInstruments(const std::string& marketCode,
                                         std::map<std::string, SSecurityInfo>& instruments) {
-    if (!GetMarketTableName(marketCode, kInstrumentsTable).empty() && marketCode != "FEV" && marketCode != "INDX")
+    if (!GetMarketTableName(marketCode, kInstrumentsTable).empty() && marketCode != "FEV" &&
+        marketCode != "INDX")
         return m_model->GetInstrumentMap(marketCode, instruments);
     instruments.clear();
     std::string table = GetMarketTableName(marketCode, kQuotesTable);
@@ -272,7 +302,7 @@ bool CServerController::LoadInstruments(const std::string& marketCode,
 
 bool CServerController::SetChosenMarkets(const std::vector<std::string>& marketCodes, bool useFilter) {
     const bool chosen = m_model->SetChosenMarkets(marketCodes, useFilter);
-    auto* manager = FindService<IRequestedMarkets>(EServerService::DataOnDemand);
+    auto* manager = FindService<IDataOnDemandControl>(EServerService::DataOnDemand);
     if (!manager) return chosen;
     if (useFilter) return manager->SetRequestedMarkets(marketCodes);
     std::map<std::string, QvModel::CMarket> available;
@@ -287,10 +317,12 @@ std::string CServerController::GetMarketCodeByText(const std::string& text) {
 }
 
 bool CServerController::GetQuoteFields(const std::string& marketCode, const std::string& secCode,
-                                       const std::vector<std::string>& acronyms, std::vector<double>& values) {
+                                       const std::vector<std::string>& acronyms,
+                                       std::vector<double>& values) {
     values.clear();
     const std::string quotes = GetMarketTableName(marketCode, kQuotesTable);
-    QvDb2::CTable* table = m_dataSource && !quotes.empty() ? m_dataSource->GetTable((quotes + "*").c_str()) : nullptr;
+    QvDb2::CTable* table =
+        m_dataSource && !quotes.empty() ? m_dataSource->GetTable((quotes + "*").c_str()) : nullptr;
     if (!table) return false;
     const std::int32_t key = table->FindIndexedKey(secCode.c_str(), marketCode.c_str());
     if (key < 0) return false;

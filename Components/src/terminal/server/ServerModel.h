@@ -29,7 +29,8 @@ public:
     virtual SSecurityInfo GetInstrument(const std::string& marketCode, const std::string& shortName) = 0;
     virtual SSecurityInfo GetInstrumentBySecCode(const std::string& marketCode, const std::string& code) = 0;
     // Short name to record; true when not empty.
-    virtual bool GetInstrumentMap(const std::string& marketCode, std::map<std::string, SSecurityInfo>& out) = 0;
+    virtual bool GetInstrumentMap(const std::string& marketCode,
+                                  std::map<std::string, SSecurityInfo>& out) = 0;
     // The filter value.
     virtual bool SetChosenMarkets(const std::vector<std::string>& codes, bool filterOn) = 0;
     // Code to record; true when not empty.

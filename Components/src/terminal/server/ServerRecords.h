@@ -24,12 +24,12 @@ struct SLastConnInfo {
     std::string systemName;    // "Tessamar" for the first server, "Quvalon" for the second
     std::string host;
     LONG port = 0;
-    std::string cryptoKey;     // the own client's I_CRYPTOKEY
-    std::string lastEntry;     // the own client's last entry time and date
-    bool disk = false;         // tables stored on disk
-    ULONG session = 0;         // the server's session number
-    std::time_t date = 0;      // start of the local day of the login
-    std::string language;      // "en" in Latin mode, "ru" otherwise
+    std::string cryptoKey;  // the own client's I_CRYPTOKEY
+    std::string lastEntry;  // the own client's last entry time and date
+    bool disk = false;      // tables stored on disk
+    ULONG session = 0;      // the server's session number
+    std::time_t date = 0;   // start of the local day of the login
+    std::string language;   // "en" in Latin mode, "ru" otherwise
 
     // What the subscription after login compares; the texts of the own client do not count.
     bool operator==(const SLastConnInfo& other) const {

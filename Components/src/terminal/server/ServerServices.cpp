@@ -4,7 +4,8 @@ namespace {
 
 // In slot order.
 constexpr SServerServiceSlot kSlots[kServerServiceCount] = {
-    {EServerService::HistoryProvider, false, "CHistoryProvider& GetHistoryProvider()", "m_pHistoryProvider == 0"},
+    {EServerService::HistoryProvider, false, "CHistoryProvider& GetHistoryProvider()",
+     "m_pHistoryProvider == 0"},
     {EServerService::HistoryCache, false, "CHistoryCache& GetHistoryCache()", "m_pHistoryCache == 0"},
     {EServerService::OrderBookMonitor, false, "COrderBookMonitorConsumer& GetOrderBookMonitor()",
      "m_pOrderBookMonitor == 0"},

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "terminal/app/settings/SettingsRecords.h"
 
 namespace QvDb2 {
 class CRow;
@@ -62,11 +65,24 @@ public:
     virtual void OnTableCleared(const std::string& tableName) = 0;
 };
 
-// What the controller asks of its data-on-demand manager when the user chooses markets.
-class IRequestedMarkets {
+// What the controller and the application ask of the data-on-demand manager.
+class IDataOnDemandControl {
 public:
-    virtual ~IRequestedMarkets() = default;
+    virtual ~IDataOnDemandControl() = default;
+    // The quote and trade tables of the markets; the user chose them, or all markets are wanted.
     virtual bool SetRequestedMarkets(const std::vector<std::string>& marketCodes) = 0;
+    // The list of table kinds again, in the interface language.
+    virtual void RebuildTableKinds() = 0;
+    // Subscribes and releases what changed between the two choices.
+    virtual void ApplyRequests(const SDataOnDemandSettings& before, const SDataOnDemandSettings& after) = 0;
+};
+
+// What the application asks of the option calculator.
+class IOptionsCalcItems {
+public:
+    virtual ~IOptionsCalcItems() = default;
+    virtual void SetOptionsCalcItems(const std::map<std::string, SOptionsCalcItem>& items,
+                                     bool recalculate) = 0;
 };
 
 // Null, or an empty result, leaves the slot empty.

@@ -38,7 +38,9 @@ constexpr SHandlerRule kHandlerRules[] = {
     {"CURRENCY", false, ETableHandler::Currency},
 };
 
-bool HasColumn(const QvDb2::CTable& table, const char* acronym) { return table.GetColumnIndex(acronym, -1) >= 0; }
+bool HasColumn(const QvDb2::CTable& table, const char* acronym) {
+    return table.GetColumnIndex(acronym, -1) >= 0;
+}
 
 std::string Text(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     return row.GetField(table, acronym).GetString();
@@ -97,7 +99,8 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
             // The local rows come back as new rows of the export, without reaching a consumer.
             const auto kept = m_localRows.find(name);
             if (kept != m_localRows.end())
-                for (const auto& [key, row] : kept->second) dataSource->StoreNewRowAndExport(&table, &row, true, false);
+                for (const auto& [key, row] : kept->second)
+                    dataSource->StoreNewRowAndExport(&table, &row, true, false);
             if (!m_localRows.empty()) dataSource->RefreshTable(&table);
         }
         if (name == "PORTFOLIO_PSFU") m_variationMarginSums.clear();
@@ -143,7 +146,8 @@ bool CServerController::ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CR
 bool CServerController::ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row) {
     if (!HasColumn(table, "I_CLIENT_NAME") || !HasColumn(table, "I_PARAM1")) return true;
     const CVarType board = row.GetFieldOrDefault(table, "TRADEBOARD", CVarType());
-    if (std::string(board.GetString()) != "TQBR" || row.GetField(table, "I_PARAM1").GetLong() != 119) return true;
+    if (std::string(board.GetString()) != "TQBR" || row.GetField(table, "I_PARAM1").GetLong() != 119)
+        return true;
     m_limitTypeClients.erase(row.GetField(table, "I_CLIENT_NAME").GetInt64());
     return true;
 }

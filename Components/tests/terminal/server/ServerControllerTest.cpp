@@ -19,7 +19,9 @@ using namespace server_test;
 using testing_support::ThrownText;
 
 // The journal from `from` on.
-Journal Since(const Journal& journal, std::size_t from) { return Journal(journal.begin() + from, journal.end()); }
+Journal Since(const Journal& journal, std::size_t from) {
+    return Journal(journal.begin() + from, journal.end());
+}
 
 std::vector<std::string> TableNames(CServerController& controller) {
     std::vector<std::string> names;
@@ -63,8 +65,8 @@ TEST(ServerControllerLife, StartLoadsTheCatalogFileAndTheBuiltinTablesInTheContr
         controller.Start();
         EXPECT_TRUE(controller.IsStarted());
         const std::vector<std::string> tables = TableNames(controller);
-        for (const char* name : {"SECURITIES_TQBR", "ORDERS_TQ", "QUOTES_TQBR*", "NEW_ORDER", "LOCAL_EXT_ORDERS",
-                                 "DIDEDEZ_CALCOPTION", "FUTURES_CALCOPTION"})
+        for (const char* name : {"SECURITIES_TQBR", "ORDERS_TQ", "QUOTES_TQBR*", "NEW_ORDER",
+                                 "LOCAL_EXT_ORDERS", "DIDEDEZ_CALCOPTION", "FUTURES_CALCOPTION"})
             EXPECT_TRUE(Has(tables, name)) << name << " of controller " << index;
         EXPECT_EQ(bench.model->subscribed, 1);
         EXPECT_EQ(controller.GetNewsTableName(), "NEWS");
@@ -166,7 +168,8 @@ TEST(ServerControllerLife, AnExtProtoServerThatDoesNotStartIsShownAndLogged) {
     ASSERT_EQ(bench.host.errors.size(), 1u);
     const CTestHost::SError& error = bench.host.errors[0];
     EXPECT_EQ(error.caption, "ExtProtoServer start failed. ");
-    EXPECT_EQ(error.text, "Exception while ExtProtoServer starting. CStandIn::Start in ExtProtoServer did not start.");
+    EXPECT_EQ(error.text,
+              "Exception while ExtProtoServer starting. CStandIn::Start in ExtProtoServer did not start.");
     EXPECT_TRUE(error.log);
     EXPECT_TRUE(error.show);
 }
@@ -210,8 +213,8 @@ TEST(ServerControllerLife, DestructionDeletesWhatStopLeftInOrder) {
     EXPECT_EQ(Since(bench.journal, from),
               (Journal{"delete FileLog", "delete DatabaseExport", "delete TrustManager", "delete Graph3D",
                        "stop TickerTape", "save TickerTape", "delete TickerTape", "save StrategyController",
-                       "delete StrategyController", "delete DataOnDemand", "delete MessageLog", "delete NewsLog",
-                       "delete RequestData"}));
+                       "delete StrategyController", "delete DataOnDemand", "delete MessageLog",
+                       "delete NewsLog", "delete RequestData"}));
 }
 
 TEST(ServerControllerLife, AccessorsOfMissingServicesThrowTheirOwnTexts) {
@@ -260,7 +263,8 @@ TEST(ServerControllerLife, SendingWhileDisconnectedAnswers21AndLogsTheText) {
     EXPECT_EQ(bench.controller->SendText("|100^52|", true), 21);
     // A row request of the data source takes the same road.
     QvDb2::CTable& orders = bench.controller->Table("ORDERS_TQ");
-    EXPECT_FALSE(bench.controller->GetDataSource()->InsertRow(orders, MakeRow(orders, 1, {{"I_QUANTITY", CVarType(5)}})));
+    EXPECT_FALSE(bench.controller->GetDataSource()->InsertRow(
+        orders, MakeRow(orders, 1, {{"I_QUANTITY", CVarType(5)}})));
     ASSERT_EQ(bench.controller->notSent.size(), 2u);
     EXPECT_EQ(bench.controller->notSent[0], "|100^52|");
     ASSERT_EQ(bench.host.errors.size(), 2u);

@@ -38,7 +38,8 @@ SRun RunTool(const std::string& command) {
 std::vector<std::string> Files(const std::string& folder) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), folder).string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -59,8 +60,10 @@ TEST(ServerStoredTables, TablesWithATxIdColumnAreSavedAtStopAndLoadedAtTheNextSt
             bench.controller->Start();
             QvDb2::CTable& orders = bench.controller->Table("ORDERS_TQ");
             auto& source = *bench.controller->GetDataSource();
-            source.StoreInsert(orders, MakeRow(orders, 1, {{"I_SECCODE", Text("SBER")}, {"I_TXID", CVarType(11)}}));
-            source.StoreInsert(orders, MakeRow(orders, 2, {{"I_SECCODE", Text("GAZP")}, {"I_TXID", CVarType(12)}}));
+            source.StoreInsert(orders,
+                               MakeRow(orders, 1, {{"I_SECCODE", Text("SBER")}, {"I_TXID", CVarType(11)}}));
+            source.StoreInsert(orders,
+                               MakeRow(orders, 2, {{"I_SECCODE", Text("GAZP")}, {"I_TXID", CVarType(12)}}));
             QvDb2::CTable& clients = bench.controller->Table("CLIENTS");
             source.StoreInsert(clients, MakeRow(clients, 1, {{"I_LOGIN", Text("trader")}}));
             bench.controller->StopController();
@@ -101,7 +104,8 @@ TEST(ServerStoredTables, DiskTablesAreLoadedWithProgressAndTheStorageLibrarysToo
     const std::string path = deals.GetFilePath();
     bench.controller->StopController();
 
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(bench.folder.folder() + "data/qv"));
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+              std::filesystem::path(bench.folder.folder() + "data/qv"));
     const SRun dump = RunTool("db5.3_dump -p '" + path + "'");
     ASSERT_EQ(dump.status, 0) << dump.output;
     EXPECT_NE(dump.output.find("type=recno"), std::string::npos) << dump.output;
@@ -214,14 +218,19 @@ TEST(ServerStoredTables, CatalogTableNamesThatCannotBeFileNamesStayInMemoryAndOu
     const std::string tooLong(210, 'T');
     const std::string extra =
         "  <ODD..NAME type=\"11\"><struct><I_RID num=\"0\"/><I_TXID num=\"1\"/></struct></ODD..NAME>\n"
-        "  <" + tooLong + " type=\"11\"><struct><I_RID num=\"0\"/><I_TXID num=\"1\"/></struct></" + tooLong + ">\n"
-        "  <DISK..NAME type=\"12\" disk=\"1\"><struct><I_RID num=\"0\"/><I_TXID num=\"1\"/></struct></DISK..NAME>\n"
-        "  <NS:NAME type=\"12\" disk=\"1\"><struct><I_RID num=\"0\"/><I_TXID num=\"1\"/></struct></NS:NAME>\n";
+        "  <" +
+        tooLong + " type=\"11\"><struct><I_RID num=\"0\"/><I_TXID num=\"1\"/></struct></" + tooLong +
+        ">\n"
+        "  <DISK..NAME type=\"12\" disk=\"1\"><struct><I_RID num=\"0\"/><I_TXID "
+        "num=\"1\"/></struct></DISK..NAME>\n"
+        "  <NS:NAME type=\"12\" disk=\"1\"><struct><I_RID num=\"0\"/><I_TXID "
+        "num=\"1\"/></struct></NS:NAME>\n";
     SControllerBench bench(0, CatalogDocument(extra));
     bench.controller->diskTables = true;
     bench.controller->Start();
     EXPECT_TRUE(bench.controller->Table("DEALS_TQ").IsDiskBased());
-    for (const char* name : {"DISK..NAME", "NS:NAME"}) EXPECT_FALSE(bench.controller->Table(name).IsDiskBased()) << name;
+    for (const char* name : {"DISK..NAME", "NS:NAME"})
+        EXPECT_FALSE(bench.controller->Table(name).IsDiskBased()) << name;
     EXPECT_EQ(bench.host.errors.size(), 2u);
 
     auto& source = *bench.controller->GetServerDataSource();
@@ -237,9 +246,8 @@ TEST(ServerStoredTables, CatalogTableNamesThatCannotBeFileNamesStayInMemoryAndOu
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const std::string& f) { return f.rfind("data/qv/", 0) == 0; }),
                 files.end());
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"catalog.xml", "data/QV_DISK..NAME", "data/QV_NS:NAME", "data/QV_ODD..NAME",
-                                        "data/QV_ORDERS_TQ", "data/QV_info"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"catalog.xml", "data/QV_DISK..NAME", "data/QV_NS:NAME",
+                                               "data/QV_ODD..NAME", "data/QV_ORDERS_TQ", "data/QV_info"}));
 }
 
 }  // namespace

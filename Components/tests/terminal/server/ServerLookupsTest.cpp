@@ -16,7 +16,7 @@ namespace {
 using namespace server_test;
 
 // The data-on-demand manager as the chosen markets reach it.
-class CRequestedMarketsStandIn : public CStandIn, public IRequestedMarkets {
+class CRequestedMarketsStandIn : public CStandIn, public IDataOnDemandControl {
 public:
     CRequestedMarketsStandIn(Journal& journal, std::vector<std::string>& requested)
         : CStandIn(journal, "DataOnDemand", {}), m_requested(requested) {}
@@ -24,6 +24,8 @@ public:
         m_requested = marketCodes;
         return true;
     }
+    void RebuildTableKinds() override {}
+    void ApplyRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override {}
 
 private:
     std::vector<std::string>& m_requested;
@@ -58,14 +60,22 @@ TEST_F(ServerLookups, TheTableOfAMarketComesFromTheCatalogBrokerMarketsThroughBr
         int type;
         const char* table;
     } cases[] = {
-        {"TQBR", 4, "SECURITIES_TQBR"}, {"TQBR", 1, "QUOTES_TQBR"},  {"TQBR", 11, "ORDERS_TQ"},
-        {"TQBR", 15, ""},               {"EQBR", 4, "SECURITIES_BROK"}, {"EQBR", 11, ""},
-        {"BROK", 4, "SECURITIES_BROK"}, {"XXXX", 4, ""},              {"", 4, ""},
+        {"TQBR", 4, "SECURITIES_TQBR"},
+        {"TQBR", 1, "QUOTES_TQBR"},
+        {"TQBR", 11, "ORDERS_TQ"},
+        {"TQBR", 15, ""},
+        {"EQBR", 4, "SECURITIES_BROK"},
+        {"EQBR", 11, ""},
+        {"BROK", 4, "SECURITIES_BROK"},
+        {"XXXX", 4, ""},
+        {"", 4, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Controller().GetMarketTableName(c.market, c.type), c.table) << c.market << " " << c.type;
-    EXPECT_EQ(Controller().GetTableNameForMarket(QvModel::CMarket("BROK", "Broker", 1, 0), 4), "SECURITIES_BROK");
-    EXPECT_EQ(Controller().GetTableNameForMarket(QvModel::CMarket("PSFU", "Futures", 0, 2), 10), "PORTFOLIO_PSFU");
+    EXPECT_EQ(Controller().GetTableNameForMarket(QvModel::CMarket("BROK", "Broker", 1, 0), 4),
+              "SECURITIES_BROK");
+    EXPECT_EQ(Controller().GetTableNameForMarket(QvModel::CMarket("PSFU", "Futures", 0, 2), 10),
+              "PORTFOLIO_PSFU");
 }
 
 TEST_F(ServerLookups, ACatalogTransactionIsFoundByTypeAndParent) {
@@ -89,7 +99,10 @@ TEST_F(ServerLookups, ServerParametersAreReadByExactNameAndNumbersByTheirLeading
     EXPECT_EQ(Controller().GetServerParameter("QV_BEST"), nullptr);
     EXPECT_EQ(Controller().GetServerVersion(), 0);
     EXPECT_FALSE(Controller().IsDiskStorage());
-    parameters = {{"QV_BEST", "1"}, {"QV_VERSION", "42beta"}, {"QV_RODORAZO", "1"}, {"QV_VELMORAN", "x1"},
+    parameters = {{"QV_BEST", "1"},
+                  {"QV_VERSION", "42beta"},
+                  {"QV_RODORAZO", "1"},
+                  {"QV_VELMORAN", "x1"},
                   {"DISK", "0"}};
     ASSERT_NE(Controller().GetServerParameter("QV_BEST"), nullptr);
     EXPECT_EQ(*Controller().GetServerParameter("QV_BEST"), "1");
@@ -110,7 +123,9 @@ TEST_F(ServerLookups, ServerParametersAreReadByExactNameAndNumbersByTheirLeading
 TEST_F(ServerLookups, QuoteFieldsComeFromTheMarketsQuotesRowOfTheInstrument) {
     QvDb2::CTable& quotes = Controller().Table("QUOTES_TQBR");
     Controller().GetDataSource()->StoreInsert(
-        quotes, MakeRow(quotes, 1, {{"I_NAME", Text("SBER")}, {"TRADEBOARD", Text("TQBR")}, {"I_LAST", CVarType(250.5)}}));
+        quotes,
+        MakeRow(quotes, 1,
+                {{"I_NAME", Text("SBER")}, {"TRADEBOARD", Text("TQBR")}, {"I_LAST", CVarType(250.5)}}));
     std::vector<double> values;
     ASSERT_TRUE(Controller().GetQuoteFields("TQBR", "SBER", {"I_LAST", "I_BID"}, values));
     EXPECT_EQ(values, (std::vector<double>{250.5, 0}));
@@ -217,7 +232,8 @@ TEST_F(ServerLookups, AnInstrumentIsLookedUpInTheMarketsOfATableTheLowerRankFirs
     EXPECT_EQ(Controller().FindInstrumentForTable("ORDERS_TQ", "GAZP").rowId, 7);
     EXPECT_EQ(Controller().FindInstrumentForTable("ORDERS_TQ", "LKOH").rowId, 4);
     EXPECT_EQ(Controller().FindInstrumentForTable("ORDERS_TQ", "SBER").rowId, -1);
-    EXPECT_EQ(Controller().FindInstrumentForTable("ORDERS_TQ*", "GAZP").rowId, -1) << "the name is taken as given";
+    EXPECT_EQ(Controller().FindInstrumentForTable("ORDERS_TQ*", "GAZP").rowId, -1)
+        << "the name is taken as given";
 
     // In the order of the list given.
     EXPECT_EQ(Controller().FindInstrumentInMarkets({"EQBR", "TQBR"}, "GAZP", true).rowId, 3);
@@ -272,11 +288,13 @@ TEST_F(ServerLookups, ChosenMarketsGoToTheModelAndTheirQuotesToDataOnDemand) {
 
 TEST_F(ServerLookups, TheModelsClientsAndMarketsGoOnlyIntoDictionariesTheCatalogHas) {
     Controller().AddClientToDictionary(7, "Ivanov");
-    EXPECT_EQ(std::string(Controller().TranslateByDictionary("clients_list", CVarType(7)).GetString()), "Ivanov");
+    EXPECT_EQ(std::string(Controller().TranslateByDictionary("clients_list", CVarType(7)).GetString()),
+              "Ivanov");
     EXPECT_EQ(Controller().FindDictionaryKeyForText("clients_list", "Ivanov"), 7);
     EXPECT_EQ(Controller().FindDictionaryKeyForText("clients_list", "Petrov"), 0);
     Controller().AddMarketToDictionary("SMAL", "Small caps");
-    EXPECT_EQ(std::string(Controller().TranslateByDictionary("markets", Text("SMAL")).GetString()), "Small caps");
+    EXPECT_EQ(std::string(Controller().TranslateByDictionary("markets", Text("SMAL")).GetString()),
+              "Small caps");
     EXPECT_EQ(Controller().GetMarketCodeByText("Small caps"), "SMAL");
     EXPECT_EQ(Controller().GetMarketCodeByText("Nowhere"), "");
     // Without the dictionaries nothing lands in the fallback.
@@ -297,7 +315,8 @@ TEST_F(ServerLookups, AClientBeingAddedBecomesTheCurrentClientWhenItsRowArrives)
         MakeRow(clients, 12, {{"I_CLIENT_FULLNAME", Text("Sidorov")}, {"I_LOGIN", Text("sidorov")}});
     Controller().NoteChangedClient(clients, row, false);
     EXPECT_TRUE(bench.host.currentClients.empty()) << "not while the clients load";
-    Controller().NoteChangedClient(clients, MakeRow(clients, 13, {{"I_CLIENT_FULLNAME", Text("Sidorov")}}), true);
+    Controller().NoteChangedClient(clients, MakeRow(clients, 13, {{"I_CLIENT_FULLNAME", Text("Sidorov")}}),
+                                   true);
     EXPECT_TRUE(bench.host.currentClients.empty()) << "the login must match too";
     Controller().NoteChangedClient(clients, row, true);
     EXPECT_EQ(bench.host.currentClients, std::vector<LONG>{12});

@@ -120,8 +120,8 @@ TEST_F(ServerQueue, BeforeTheInitialLoadAnEnvelopeKeepsItsPlaceAfterwardsItGoesF
     EXPECT_EQ(DrainAll(), (std::vector<std::string>{"envelope 2", "c", "d"}));
 
     // A lost connection puts envelopes back in line.
-    controller->DispatchCommMessage(*std::make_unique<QvController::CCommMessage>(
-        QvController::CCommMessage::KindDisconnected));
+    controller->DispatchCommMessage(
+        *std::make_unique<QvController::CCommMessage>(QvController::CCommMessage::KindDisconnected));
     controller->dispatched.clear();
     Queue("|999^e|");
     Queue("|500^envelope 3|");

@@ -133,7 +133,8 @@ TEST(ServerRecords, KeysOrderByTheirNumberThenTheirTextsAndMarketsByRank) {
     std::vector<SPlannedPortfolioKey> planned = {{2, "A", "x"}, {1, "B", "y"}, {1, "A", "y"}, {1, "C", "x"}};
     std::sort(planned.begin(), planned.end());
     std::vector<std::string> order;
-    for (const SPlannedPortfolioKey& key : planned) order.push_back(std::to_string(key.client) + key.first + key.second);
+    for (const SPlannedPortfolioKey& key : planned)
+        order.push_back(std::to_string(key.client) + key.first + key.second);
     EXPECT_EQ(order, (std::vector<std::string>{"1Cx", "1Ay", "1By", "2Ax"}));
     // Texts compare as bytes: a Cyrillic letter after every Latin one.
     EXPECT_TRUE((SPositionKey{1, "z"} < SPositionKey{1, "а"}));
@@ -161,9 +162,9 @@ TEST(ServerRecords, ConnectionRecordsCompareWhatTheSubscriptionAfterLoginDepends
     last.enteredLogin = "other";
     EXPECT_TRUE(current == last);
     const std::vector<std::function<void(SLastConnInfo&)>> changes = {
-        [](SLastConnInfo& r) { r.login = "x"; },   [](SLastConnInfo& r) { r.host = "x"; },
-        [](SLastConnInfo& r) { r.port = 1; },      [](SLastConnInfo& r) { r.disk = true; },
-        [](SLastConnInfo& r) { r.session = 8; },   [](SLastConnInfo& r) { r.date = 0; },
+        [](SLastConnInfo& r) { r.login = "x"; },     [](SLastConnInfo& r) { r.host = "x"; },
+        [](SLastConnInfo& r) { r.port = 1; },        [](SLastConnInfo& r) { r.disk = true; },
+        [](SLastConnInfo& r) { r.session = 8; },     [](SLastConnInfo& r) { r.date = 0; },
         [](SLastConnInfo& r) { r.language = "en"; },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -180,8 +181,11 @@ TEST(ServerRecords, ThePlannedPortfolioUpdaterKeepsItsRowsLocalAndFeedsTheExport
     QvDb2::CTable& portfolio = bench.controller->Table("PORTFOLIO_TQ");
     IDataSourceUpdater& updater = bench.controller->GetDataSourceUpdater();
 
-    const QvDb2::CRow made = MakeRow(portfolio, 30, {{"I_CLIENT_NAME", CVarType(7)}, {"I_SHORTNAME", Text("Sber")},
-                                                     {"I_SECCODE", Text("SBER")}, {"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
+    const QvDb2::CRow made = MakeRow(portfolio, 30,
+                                     {{"I_CLIENT_NAME", CVarType(7)},
+                                      {"I_SHORTNAME", Text("Sber")},
+                                      {"I_SECCODE", Text("SBER")},
+                                      {"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
     EXPECT_TRUE(updater.Insert(portfolio, made, 0, 0));
     const auto& planned = bench.controller->GetPlannedPortfolioRows();
     ASSERT_EQ(planned.size(), 1u);
@@ -196,7 +200,8 @@ TEST(ServerRecords, ThePlannedPortfolioUpdaterKeepsItsRowsLocalAndFeedsTheExport
     const QvDb2::CRow& kept = bench.controller->GetLocalRows()["PORTFOLIO_TQ"][30];
     EXPECT_DOUBLE_EQ(kept.GetField(portfolio, "I_CURRENT_PORTFOLIO").GetDouble(), 12.5);
     EXPECT_EQ(std::string(kept.GetField(portfolio, "I_SHORTNAME").GetString()), "Sber");
-    EXPECT_DOUBLE_EQ(portfolio.GetRow(CVarType(30u)).GetField(portfolio, "I_CURRENT_PORTFOLIO").GetDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(portfolio.GetRow(CVarType(30u)).GetField(portfolio, "I_CURRENT_PORTFOLIO").GetDouble(),
+                     12.5);
     EXPECT_EQ(bench.rows, (Journal{"new PORTFOLIO_TQ 30", "changed PORTFOLIO_TQ 30"}));
 }
 

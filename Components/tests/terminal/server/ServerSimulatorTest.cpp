@@ -35,8 +35,8 @@ TEST(ServerControllerWithSimulator, LoadsServesEveryRowEventInOrderAndKeepsTheOr
                               "change ORDERS_TQ 10 2=3\n"
                               "delete ORDERS_TQ 11\n"
                               "status 507 done\n");
-    protocol_test::CSimulator sim({"--catalog", FixturePath("server-catalog.xml"), "--scenario",
-                                   bench.folder.file("scenario.txt")});
+    protocol_test::CSimulator sim(
+        {"--catalog", FixturePath("server-catalog.xml"), "--scenario", bench.folder.file("scenario.txt")});
     ASSERT_NE(sim.Port(), 0);
 
     CSettings settings;
@@ -63,23 +63,29 @@ TEST(ServerControllerWithSimulator, LoadsServesEveryRowEventInOrderAndKeepsTheOr
     EXPECT_EQ(controller.GetConnectionState(), CServerController::kConnecting);
     EXPECT_EQ(controller.GetCurrentConnInfo().host, "127.0.0.1");
     ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsLoadComplete(); }));
-    ASSERT_TRUE(controller.PumpUntil([&] { return controller.Table("ORDERS_TQ").GetRowCount() == 1 &&
-                                                  std::count(journal.begin(), journal.end(), "deleted ORDERS_TQ 11"); }));
+    ASSERT_TRUE(controller.PumpUntil([&] {
+        return controller.Table("ORDERS_TQ").GetRowCount() == 1 &&
+               std::count(journal.begin(), journal.end(), "deleted ORDERS_TQ 11");
+    }));
 
     // The subscription empties each table first; then every event goes handler, consumers, export.
     EXPECT_EQ(Of(journal, "ORDERS_TQ"),
               (Journal{"consumer cleared ORDERS_TQ", "cleared ORDERS_TQ", "handler new ORDERS_TQ 10",
                        "consumer new ORDERS_TQ 10", "new ORDERS_TQ 10", "handler new ORDERS_TQ 11",
                        "consumer new ORDERS_TQ 11", "new ORDERS_TQ 11", "handler changed ORDERS_TQ 10",
-                       "consumer changed ORDERS_TQ 10", "changed ORDERS_TQ 10", "consumer deleted ORDERS_TQ 11",
-                       "deleted ORDERS_TQ 11"}));
+                       "consumer changed ORDERS_TQ 10", "changed ORDERS_TQ 10",
+                       "consumer deleted ORDERS_TQ 11", "deleted ORDERS_TQ 11"}));
     // The securities rows became the model's instruments of their market.
     ASSERT_EQ(bench.model->added.size(), 2u);
     EXPECT_EQ(bench.model->added[0].first, "TQBR");
     EXPECT_EQ(bench.model->added[1].second.shortName, "Gazprom");
     EXPECT_EQ(bench.model->added[1].second.lotSize, 10);
     EXPECT_EQ(bench.model->added[1].second.currency, "RUB");
-    EXPECT_EQ(controller.SendText("\x1c" "100\x1d" "52\x1c", false), 0);
+    EXPECT_EQ(controller.SendText("\x1c"
+                                  "100\x1d"
+                                  "52\x1c",
+                                  false),
+              0);
     EXPECT_TRUE(bench.host.errors.empty()) << bench.host.ErrorLines().front();
 
     // The orders come back with the next Start, before any connection.

@@ -84,8 +84,9 @@ class ServerTableEventsWithABadTable : public ServerTableEvents {
 protected:
     // A securities table without I_NAME: its handler fails on every row.
     ServerTableEventsWithABadTable()
-        : ServerTableEvents("  <SECURITIES_BAD type=\"4\"><parents><TQBR/></parents>"
-                            "<struct><I_RID num=\"0\"/><I_SHORTNAME num=\"1\"/></struct></SECURITIES_BAD>\n") {}
+        : ServerTableEvents(
+              "  <SECURITIES_BAD type=\"4\"><parents><TQBR/></parents>"
+              "<struct><I_RID num=\"0\"/><I_SHORTNAME num=\"1\"/></struct></SECURITIES_BAD>\n") {}
 };
 
 TEST_F(ServerTableEventsWithABadTable, AFailingStageIsLoggedAndTheLaterStagesAreStillTold) {
@@ -98,8 +99,9 @@ TEST_F(ServerTableEventsWithABadTable, AFailingStageIsLoggedAndTheLaterStagesAre
     EXPECT_TRUE(bench.model->added.empty());
     ASSERT_EQ(bench.host.errors.size(), 1u);
     EXPECT_EQ(bench.host.errors[0].caption, "CServerController::OnRowAdded handler");
-    EXPECT_EQ(bench.host.errors[0].text,
-              "SECURITIES_BAD: QvDb2::CRow::GetField: Invalid get field acronym \"I_NAME\" (\"SECURITIES_BAD\")");
+    EXPECT_EQ(
+        bench.host.errors[0].text,
+        "SECURITIES_BAD: QvDb2::CRow::GetField: Invalid get field acronym \"I_NAME\" (\"SECURITIES_BAD\")");
     EXPECT_TRUE(bench.host.errors[0].log);
     EXPECT_FALSE(bench.host.errors[0].show);
 
@@ -108,17 +110,17 @@ TEST_F(ServerTableEventsWithABadTable, AFailingStageIsLoggedAndTheLaterStagesAre
     bench.host.errors.clear();
     auto* exportDB = dynamic_cast<CRecordingExport*>(Controller().GetExportDB());
     exportDB->onRow = [] { throw Win32::CException("CExportDB::OnRowsChanged", "the database is gone"); };
-    Controller().SetTableHandler(ETableHandler::Orders, [&](QvDb2::CTable&, const QvDb2::CRow&, const QvDb2::CRow&,
-                                                            int) {
-        journal.push_back("handler");
-        return true;
-    });
+    Controller().SetTableHandler(ETableHandler::Orders,
+                                 [&](QvDb2::CTable&, const QvDb2::CRow&, const QvDb2::CRow&, int) {
+                                     journal.push_back("handler");
+                                     return true;
+                                 });
     QvDb2::CTable& orders = Table("ORDERS_TQ");
     Source().StoreInsert(orders, MakeRow(orders, 3, {}));
     EXPECT_EQ(journal, (Journal{"handler", "consumer new ORDERS_TQ 3"}));
     EXPECT_EQ(bench.host.ErrorLines(),
-              std::vector<std::string>{
-                  "CServerController::OnRowAdded export | ORDERS_TQ: CExportDB::OnRowsChanged: the database is gone"});
+              std::vector<std::string>{"CServerController::OnRowAdded export | ORDERS_TQ: "
+                                       "CExportDB::OnRowsChanged: the database is gone"});
 }
 
 SSecurityInfo Instrument(const char* shortName, const char* name, const char* board, LONG lot, LONG rowId,
@@ -155,10 +157,14 @@ TEST_F(ServerTableEvents, SecuritiesRowsBecomeInstrumentsOfTheirMarket) {
           {"I_DELTA", CVarType(0.5)}},
          sber},
         // Without I_SHORTNAME the security code is the short name; without I_MINSTEP the step is 0.
-        {"IB", 2, {{"I_NAME", Text("OFZ 26")}, {"I_SECCODE", Text("SU26")}, {"I_LOTSIZE", CVarType(1000)}},
+        {"IB",
+         2,
+         {{"I_NAME", Text("OFZ 26")}, {"I_SECCODE", Text("SU26")}, {"I_LOTSIZE", CVarType(1000)}},
          Instrument("SU26", "OFZ 26", "EQBR", 1000, 2, 0)},
         // Indexes have a step of 0.0001 and, without I_LOTSIZE, a lot of 1.
-        {"INDEXES", 3, {{"I_NAME", Text("IMOEX")}, {"I_SHORTNAME", Text("IMOEX")}},
+        {"INDEXES",
+         3,
+         {{"I_NAME", Text("IMOEX")}, {"I_SHORTNAME", Text("IMOEX")}},
          Instrument("IMOEX", "IMOEX", "INDX", 1, 3, 0.0001)},
         // The broker's instruments each name their board; their primary flag is "N".
         {"SECURITIES_BROK",
@@ -205,9 +211,18 @@ TEST_F(ServerTableEvents, DeletedActivityAndLimitTypeRowsTakeTheirClientsOut) {
         bool removed;
     } cases[] = {
         {"activity", "ACTIVITY", {{"I_CLIENT_NAME", CVarType(42)}}, true},
-        {"TQBR 119", "LIMIT_TYPES", {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(119)}, {"TRADEBOARD", Text("TQBR")}}, true},
-        {"TQBR 118", "LIMIT_TYPES", {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(118)}, {"TRADEBOARD", Text("TQBR")}}, false},
-        {"EQBR 119", "LIMIT_TYPES", {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(119)}, {"TRADEBOARD", Text("EQBR")}}, false},
+        {"TQBR 119",
+         "LIMIT_TYPES",
+         {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(119)}, {"TRADEBOARD", Text("TQBR")}},
+         true},
+        {"TQBR 118",
+         "LIMIT_TYPES",
+         {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(118)}, {"TRADEBOARD", Text("TQBR")}},
+         false},
+        {"EQBR 119",
+         "LIMIT_TYPES",
+         {{"I_CLIENT_NAME", CVarType(42)}, {"I_PARAM1", CVarType(119)}, {"TRADEBOARD", Text("EQBR")}},
+         false},
     };
     for (const auto& c : cases) {
         Controller().GetActiveClients() = {42, 43};
@@ -239,7 +254,8 @@ TEST_F(ServerTableEvents, AClearedPortfolioTableGetsItsLocalRowsBackWithoutTelli
     EXPECT_EQ(journal, (Journal{"new PORTFOLIO_TQ 5", "new PORTFOLIO_TQ 6", "consumer cleared PORTFOLIO_TQ",
                                 "cleared PORTFOLIO_TQ"}));
     EXPECT_EQ(portfolio.GetRowCount(), 2u);
-    EXPECT_EQ(std::string(portfolio.GetRow(CVarType(6u)).GetField(portfolio, "I_SHORTNAME").GetString()), "LKOH");
+    EXPECT_EQ(std::string(portfolio.GetRow(CVarType(6u)).GetField(portfolio, "I_SHORTNAME").GetString()),
+              "LKOH");
 
     // Another table's clearing puts nothing back.
     journal.clear();

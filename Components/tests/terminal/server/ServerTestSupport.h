@@ -29,7 +29,9 @@ namespace server_test {
 
 using Journal = std::vector<std::string>;
 
-inline std::string FixturePath(const std::string& name) { return std::string(SERVER_TEST_DIR) + "/fixtures/" + name; }
+inline std::string FixturePath(const std::string& name) {
+    return std::string(SERVER_TEST_DIR) + "/fixtures/" + name;
+}
 
 // The tests' catalog with `extraTables` put into its tables section.
 inline std::string CatalogDocument(const std::string& extraTables = {}) {
@@ -56,7 +58,8 @@ public:
 
     CTestHost() { res::RegisterAll(); }
 
-    void ShowError(const std::string& caption, const std::string& text, int kind, bool log, bool show) override {
+    void ShowError(const std::string& caption, const std::string& text, int kind, bool log,
+                   bool show) override {
         errors.push_back({caption, text, kind, log, show});
     }
     void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -165,7 +168,9 @@ public:
     std::string currentMarket;
     LONG currentClient = -1;
 
-    void AddMarket(const std::string& code, int kind) { markets[code] = QvModel::CMarket(code, code + " board", kind, 0); }
+    void AddMarket(const std::string& code, int kind) {
+        markets[code] = QvModel::CMarket(code, code + " board", kind, 0);
+    }
     void AddInstrumentOf(const std::string& market, const std::string& shortName, const std::string& name,
                          LONG rowId, const std::string& board) {
         SSecurityInfo instrument;
@@ -181,18 +186,22 @@ public:
 // T key", "consumer deleted T key", "consumer cleared T".
 class CJournalConsumer : public QvController::CDataConsumer {
 public:
-    CJournalConsumer(QvController::CDataConsumerSupport* support, Journal& journal, std::vector<const char*> tables)
+    CJournalConsumer(QvController::CDataConsumerSupport* support, Journal& journal,
+                     std::vector<const char*> tables)
         : CDataConsumer(support), m_journal(journal) {
         for (const char* table : tables) AddTable(table);
     }
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool changed) override {
-        m_journal.push_back(std::string("consumer ") + (changed ? "changed " : "new ") + table.GetName() + " " +
-                            newRow.GetField(0).GetString());
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                  bool changed) override {
+        m_journal.push_back(std::string("consumer ") + (changed ? "changed " : "new ") + table.GetName() +
+                            " " + newRow.GetField(0).GetString());
     }
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override {
         m_journal.push_back("consumer deleted " + table.GetName() + " " + row.GetField(0).GetString());
     }
-    void OnTableCleared(QvDb2::CTable& table) override { m_journal.push_back("consumer cleared " + table.GetName()); }
+    void OnTableCleared(QvDb2::CTable& table) override {
+        m_journal.push_back("consumer cleared " + table.GetName());
+    }
 
 private:
     Journal& m_journal;
@@ -212,7 +221,8 @@ public:
     CStandIn(Journal& journal, std::string name, SStandInFaults faults)
         : m_journal(journal), m_name(std::move(name)), m_faults(faults) {
         m_journal.push_back("make " + m_name);
-        if (m_faults.make) throw Win32::CException("CStandIn::CStandIn", (m_name + " cannot be made").c_str());
+        if (m_faults.make)
+            throw Win32::CException("CStandIn::CStandIn", (m_name + " cannot be made").c_str());
     }
     ~CStandIn() override { m_journal.push_back("delete " + m_name); }
     void Start() override {
@@ -235,12 +245,14 @@ private:
 // The export of the tests: "new T key", "changed T key", "deleted T key", "cleared T"; it may fail.
 class CRecordingExport : public CStandIn, public IDatabaseExport {
 public:
-    CRecordingExport(Journal& journal, Journal& rows) : CStandIn(journal, "DatabaseExport", {}), m_rows(rows) {}
+    CRecordingExport(Journal& journal, Journal& rows)
+        : CStandIn(journal, "DatabaseExport", {}), m_rows(rows) {}
     std::function<void()> onRow;
 
     void OnRowsChanged(const std::string& tableName, const QvDb2::CRow& row, bool isNew) override {
         if (onRow) onRow();
-        m_rows.push_back(std::string(isNew ? "new " : "changed ") + tableName + " " + row.GetField(0).GetString());
+        m_rows.push_back(std::string(isNew ? "new " : "changed ") + tableName + " " +
+                         row.GetField(0).GetString());
     }
     void OnRowDeleted(const std::string& tableName, std::int64_t key) override {
         m_rows.push_back("deleted " + tableName + " " + std::to_string(key));
@@ -253,11 +265,24 @@ private:
 
 // Every slot's short name, as the journal shows it.
 inline const char* SlotName(EServerService slot) {
-    static const char* const names[kServerServiceCount] = {
-        "HistoryProvider", "HistoryCache", "OrderBookMonitor", "OrderBookExcelExport", "DatabaseExport",
-        "TechAnalysisExport", "RequestData", "TrustManager", "Graph3D", "TickerTape", "StrategyController",
-        "DataOnDemand", "DynamicOrders", "ExtProtoServer", "OptionCalculator", "NewsLog", "MessageLog",
-        "FileLog"};
+    static const char* const names[kServerServiceCount] = {"HistoryProvider",
+                                                           "HistoryCache",
+                                                           "OrderBookMonitor",
+                                                           "OrderBookExcelExport",
+                                                           "DatabaseExport",
+                                                           "TechAnalysisExport",
+                                                           "RequestData",
+                                                           "TrustManager",
+                                                           "Graph3D",
+                                                           "TickerTape",
+                                                           "StrategyController",
+                                                           "DataOnDemand",
+                                                           "DynamicOrders",
+                                                           "ExtProtoServer",
+                                                           "OptionCalculator",
+                                                           "NewsLog",
+                                                           "MessageLog",
+                                                           "FileLog"};
     return names[static_cast<int>(slot)];
 }
 
@@ -292,13 +317,13 @@ public:
     bool lastConnInfoWritten = true;  // what writing it answers
     std::vector<std::string> notSent;
 
+    using CServerController::m_currentConnInfo;
     using CServerController::m_instrumentLists;
     using CServerController::m_marketQuotes;
+    using CServerController::m_ownUserId;
     using CServerController::m_queueLimit;
     using CServerController::m_serverParameters;
     using CServerController::m_sessionNumber;
-    using CServerController::m_currentConnInfo;
-    using CServerController::m_ownUserId;
 
     void OnSendFailed(std::string text) override {
         notSent.push_back(text);
@@ -335,7 +360,8 @@ struct SControllerBench {
                               std::map<EServerService, SStandInFaults> faults = {},
                               const std::function<void(CServerServiceFactories&)>& adjust = {}) {
         if (!catalog.empty())
-            testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"), catalog);
+            testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"),
+                                      catalog);
         SServerControllerSetup setup;
         setup.host = &host;
         setup.makeModel = [this](CServerController&) {
