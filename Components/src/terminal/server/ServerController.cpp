@@ -390,6 +390,11 @@ std::size_t CServerController::GetPriorityQueueSize() const {
     return m_priorityQueue.size();
 }
 
+void CServerController::OnLoadProgress(int subscribed, int loaded) {
+    if (subscribed > 0)
+        m_host->PostToMainWindow(server_messages::kLoadProgress, 1, LoadPercent(subscribed, loaded));
+}
+
 void CServerController::OnLoadComplete() {
     m_envelopesFirst = true;
     CBaseController::OnLoadComplete();

@@ -136,6 +136,8 @@ public:
     bool ProcessMessage() override { return ProcessNextMessage(); }
     void ClearQueue() override;
     std::size_t GetPriorityQueueSize() const;
+    // The main frame's progress bar gets the loaded percentage; nothing while no table is subscribed.
+    void OnLoadProgress(int subscribed, int loaded) override;
 
     // ---- catalog and tables ----
     // The catalog file in the user's data folder: "catalog.xml" for index 0, "tm_catalog.xml" for

@@ -273,6 +273,20 @@ TEST(ServerControllerLife, SendingWhileDisconnectedAnswers21AndLogsTheText) {
     EXPECT_FALSE(bench.host.errors[0].show);
 }
 
+TEST(ServerControllerLife, LoadProgressGoesToTheMainFrameAsAPercentage) {
+    SControllerBench bench;
+    using Post = std::tuple<UINT, WPARAM, LPARAM>;
+    for (const auto& [subscribed, loaded, percent] : {std::tuple{4, 1, 25}, {3, 2, 66}, {3, 5, 100}}) {
+        bench.host.posted.clear();
+        bench.controller->OnLoadProgress(subscribed, loaded);
+        EXPECT_EQ(bench.host.posted, (std::vector<Post>{{server_messages::kLoadProgress, 1, percent}}))
+            << loaded;
+    }
+    bench.host.posted.clear();
+    bench.controller->OnLoadProgress(0, 0);
+    EXPECT_TRUE(bench.host.posted.empty());
+}
+
 TEST(ServerControllerLife, ConnectWithoutAServerAddressStartsNothing) {
     SControllerBench bench;
     bench.controller->Start();

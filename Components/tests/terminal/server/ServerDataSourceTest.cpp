@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/ServerTestSupport.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 using namespace server_test;
 using testing_support::ReadAll;
-
-struct SRun {
-    int status = -1;
-    std::string output;
-};
-
-SRun RunTool(const std::string& command) {
-    SRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
-}
 
 // Every file under the folder, by its path below it.
 std::vector<std::string> Files(const std::string& folder) {
@@ -92,7 +78,8 @@ TEST(ServerStoredTables, TablesWithATxIdColumnAreSavedAtStopAndLoadedAtTheNextSt
 }
 
 TEST(ServerStoredTables, DiskTablesAreLoadedWithProgressAndTheStorageLibrarysToolReadsTheirFiles) {
-    if (RunTool("command -v db5.3_dump").status != 0) GTEST_SKIP() << "db5.3-util is not installed";
+    if (testing_support::Shell("command -v db5.3_dump").status != 0)
+        GTEST_SKIP() << "db5.3-util is not installed";
     SControllerBench bench;
     bench.controller->diskTables = true;
     bench.controller->Start();
@@ -106,7 +93,7 @@ TEST(ServerStoredTables, DiskTablesAreLoadedWithProgressAndTheStorageLibrarysToo
 
     EXPECT_EQ(std::filesystem::path(path).parent_path(),
               std::filesystem::path(bench.folder.folder() + "data/qv"));
-    const SRun dump = RunTool("db5.3_dump -p '" + path + "'");
+    const testing_support::ShellResult dump = testing_support::Shell("db5.3_dump -p '" + path + "' 2>&1");
     ASSERT_EQ(dump.status, 0) << dump.output;
     EXPECT_NE(dump.output.find("type=recno"), std::string::npos) << dump.output;
     EXPECT_NE(dump.output.find("SBER"), std::string::npos) << dump.output;
