@@ -14,3 +14,6 @@ void Register();
 namespace res::app {
 void Register();
 }  // namespace res::app
+namespace res::server {
+void Register();
+}  // namespace res::server

@@ -10,6 +10,7 @@ void RegisterAll() {
         dialogs::Register();
         formulas::Register();
         app::Register();
+        server::Register();
         return true;
     }();
     (void)done;

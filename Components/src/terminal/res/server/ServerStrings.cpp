@@ -1,0 +1,46 @@
+// The server controller's texts in the program's first language.
+#include "platform/ui/Resource.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/server/Resource.h"
+
+namespace res::server {
+namespace {
+
+const platform::ui::StringEntry kStrings[] = {
+    {IDS_CATEGORY_UNKNOWN, "Неизвестная"},
+    {IDS_CATEGORY_QUOTES, "Котировки"},
+    {IDS_CATEGORY_ALL_TRADES, "Все сделки"},
+    {IDS_CATEGORY_KVP, "КВП"},
+    {IDS_CATEGORY_INSTRUMENTS, "Инструменты"},
+    {IDS_CATEGORY_MAIL, "Почта ЖРК"},
+    {IDS_CATEGORY_NEWS, "Новости"},
+    {IDS_CATEGORY_MINUTE_TRADES, "Сделки – минутные данные"},
+    {IDS_CATEGORY_DAILY_TRADES, "Сделки – дневные данные"},
+    {IDS_CATEGORY_OTHER, "Другие"},
+    {IDS_CATEGORY_PORTFOLIO, "Портфель"},
+    {IDS_CATEGORY_ORDERS, "Заявки"},
+    {IDS_CATEGORY_DEALS, "Сделки"},
+    {IDS_CATEGORY_TOTALS, "Итого"},
+    {IDS_CATEGORY_STOPLOSS, "Стоплоссы"},
+    {IDS_CATEGORY_TAKEPROFIT, "Тейкпрофиты"},
+    {IDS_CATEGORY_MARGIN, "Маржа"},
+    {IDS_CATEGORY_ACCOUNTS, "Счета"},
+    {IDS_CATEGORY_REPO_PARTIES, "Контрагенты РЕПО/РПС"},
+    {IDS_CATEGORY_WITHDRAWALS, "Заявки на вывод средств"},
+    {IDS_CATEGORY_ADDRESSED_ORDERS, "Полученные адресные заявки"},
+    {IDS_CATEGORY_TICKERS, "Справочник тикеров"},
+    {IDS_CATEGORY_PORTFOLIO_HISTORY, "История портфеля"},
+    {IDS_CATEGORY_ORDERS_HISTORY, "История заявок"},
+    {IDS_CATEGORY_DEALS_HISTORY, "История сделок"},
+    {IDS_CATEGORY_NEGOTIATED_ORDERS, "Переговорные заявки"},
+    {IDS_CATEGORY_ORDER_MONITOR, "Монитор ордеров"},
+    {IDS_CATEGORY_REPO_REPORTS, "Отчеты РЕПО/РПС"},
+    {IDS_CATEGORY_CONFIGURATION, "Конфигурационые таблицы"},
+    {IDS_CATEGORY_PARTIES, "Список контрагентов"},
+};
+
+}  // namespace
+
+void Register() { platform::ui::RegisterStringTable(kStrings); }
+
+}  // namespace res::server

@@ -1,0 +1,426 @@
+#include "terminal/server/ServerController.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+
+#include "platform/kernel/Sync.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/protocol/comm/Message.h"
+#include "terminal/protocol/controller/BaseConnection.h"
+#include "terminal/protocol/controller/CommMessage.h"
+#include "terminal/server/DataSourceUpdater.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/ServerHost.h"
+#include "terminal/server/ServerMessages.h"
+
+namespace {
+
+// How Start takes a service's failure while making and starting it.
+enum class EStartFailure {
+    Propagate,  // Start fails with it
+    Swallow,    // the slot keeps what was made
+    Report,     // shown and logged; the slot keeps what was made
+};
+
+struct SStartStep {
+    EServerService slot;
+    EStartFailure failure;
+};
+
+// The services Start makes, in order.
+constexpr SStartStep kStartOrder[] = {
+    {EServerService::HistoryProvider, EStartFailure::Propagate},
+    {EServerService::HistoryCache, EStartFailure::Propagate},
+    {EServerService::NewsLog, EStartFailure::Propagate},
+    {EServerService::MessageLog, EStartFailure::Propagate},
+    {EServerService::FileLog, EStartFailure::Propagate},
+    {EServerService::OptionCalculator, EStartFailure::Propagate},
+    {EServerService::OrderBookMonitor, EStartFailure::Propagate},
+    {EServerService::DataOnDemand, EStartFailure::Propagate},
+    {EServerService::DynamicOrders, EStartFailure::Propagate},
+    {EServerService::TickerTape, EStartFailure::Swallow},
+    {EServerService::TechAnalysisExport, EStartFailure::Propagate},
+    {EServerService::RequestData, EStartFailure::Propagate},
+    {EServerService::OrderBookExcelExport, EStartFailure::Swallow},
+    {EServerService::StrategyController, EStartFailure::Swallow},
+    {EServerService::ExtProtoServer, EStartFailure::Report},
+};
+
+// What a service is given before it is deleted for good: its stop step, then its save.
+struct STeardown {
+    bool stop;
+    bool save;
+};
+
+STeardown TeardownOf(EServerService slot) {
+    switch (slot) {
+        case EServerService::TickerTape:
+        case EServerService::OrderBookExcelExport:
+            return {true, true};
+        case EServerService::StrategyController:
+            return {false, true};
+        case EServerService::ExtProtoServer:
+        case EServerService::TechAnalysisExport:
+        case EServerService::OptionCalculator:
+            return {true, false};
+        default:
+            return {false, false};
+    }
+}
+
+// The order in which destruction deletes what Stop has not.
+constexpr EServerService kDestructionOrder[] = {
+    EServerService::FileLog,
+    EServerService::OrderBookMonitor,
+    EServerService::DatabaseExport,
+    EServerService::TechAnalysisExport,
+    EServerService::ExtProtoServer,
+    EServerService::HistoryCache,
+    EServerService::HistoryProvider,
+    EServerService::TrustManager,
+    EServerService::Graph3D,
+    EServerService::TickerTape,
+    EServerService::StrategyController,
+    EServerService::DataOnDemand,
+    EServerService::DynamicOrders,
+    EServerService::MessageLog,
+    EServerService::NewsLog,
+    EServerService::RequestData,
+    EServerService::OptionCalculator,
+    EServerService::OrderBookExcelExport,
+};
+static_assert(std::size(kDestructionOrder) == kServerServiceCount);
+
+std::string Format(const char* format, const char* first, const char* second = "") {
+    char text[2048];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
+
+}  // namespace
+
+CServerController::CServerController(int index, SServerControllerSetup setup)
+    : m_index(index),
+      m_host(setup.host ? setup.host : &CProgramServerHost::Instance()),
+      m_userDataFolder(setup.userDataFolder.empty() ? ::GetUserDataFolder() : setup.userDataFolder),
+      m_factories(std::move(setup.services)) {
+    m_currentConnInfo.systemName = GetSystemName();
+    m_lastConnInfo.systemName = GetSystemName();
+    if (setup.makeModel) m_model = setup.makeModel(*this);
+    if (!m_model) m_model = MakeEmptyServerModel(*this);
+    m_tableHandlers[static_cast<int>(ETableHandler::Securities)] =
+        [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change) {
+            return OnSecurityRow(table, newRow, oldRow, change);
+        };
+    m_updater = std::make_unique<DataSourceUpdater>(*this);
+
+    CreateService(EServerService::DatabaseExport);
+    m_exportDB = dynamic_cast<IDatabaseExport*>(GetService(EServerService::DatabaseExport));
+    if (m_index == 0) {
+        for (const EServerService slot : {EServerService::TrustManager, EServerService::Graph3D}) {
+            try {
+                CreateService(slot);
+            } catch (...) {
+                m_services[Slot(slot)].reset();
+            }
+        }
+    }
+
+    SetQueueLimit(256);
+    m_latinAtLastLoad = GetEnglishNames();
+    m_controllerDataFolder = m_userDataFolder + "data/" + (m_index == 1 ? "tm" : "qv");
+    SetDataFolder(m_controllerDataFolder);
+    SetSecurityLogFolder(setup.securityLogFolder.empty() ? GetSecLogFolder() : setup.securityLogFolder);
+    LoadTableCategoryNames();
+}
+
+CServerController::~CServerController() {
+    m_exportDB = nullptr;
+    for (const EServerService slot : kDestructionOrder) {
+        const STeardown teardown = TeardownOf(slot);
+        DeleteService(slot, teardown.stop, teardown.save);
+    }
+    // The tables go while the controller that hears their events is whole.
+    if (m_connection) {
+        m_connection->shutDown();
+        m_connection.reset();
+    }
+    m_dataSource.reset();
+    ClearQueue();
+}
+
+const char* CServerController::GetSystemName() const { return m_index == 1 ? "Quvalon" : "Tessamar"; }
+
+CServerDataSource* CServerController::GetServerDataSource() const {
+    return static_cast<CServerDataSource*>(m_dataSource.get());
+}
+
+// ---- services ----
+
+void CServerController::CreateService(EServerService slot) {
+    const STeardown teardown = TeardownOf(slot);
+    DeleteService(slot, teardown.stop, teardown.save);
+    if (const ServerServiceFactory* factory = m_factories.Find(slot))
+        m_services[Slot(slot)] = (*factory)(*this);
+}
+
+void CServerController::DeleteService(EServerService slot, bool stop, bool save) {
+    std::unique_ptr<IServerService> service = std::move(m_services[Slot(slot)]);
+    if (!service) return;
+    try {
+        if (stop) service->Stop();
+        if (save) service->Save();
+    } catch (const Win32::CException& e) {
+        ReportFailure(e.GetWhere(), e.GetMessage());
+    } catch (...) {
+        ReportFailure(GetServerServiceSlot(slot).missingWhere, "unknown exception");
+    }
+}
+
+void CServerController::StartServices() {
+    for (const SStartStep& step : kStartOrder) {
+        if (GetServerServiceSlot(step.slot).firstServerOnly && m_index != 0) continue;
+        switch (step.failure) {
+            case EStartFailure::Propagate:
+                CreateService(step.slot);
+                if (IServerService* service = GetService(step.slot)) service->Start();
+                break;
+            case EStartFailure::Swallow:
+                try {
+                    CreateService(step.slot);
+                    if (IServerService* service = GetService(step.slot)) service->Start();
+                } catch (...) {
+                }
+                break;
+            case EStartFailure::Report:
+                try {
+                    CreateService(step.slot);
+                    if (IServerService* service = GetService(step.slot)) service->Start();
+                } catch (const Win32::CException& e) {
+                    m_host->ShowError("ExtProtoServer start failed. ",
+                                      Format("Exception while ExtProtoServer starting. %s in %s.",
+                                             e.GetWhere(), e.GetMessage()),
+                                      kEventError, true, true);
+                }
+                break;
+        }
+    }
+}
+
+// ---- life ----
+
+void CServerController::Start() {
+    m_catalogBlocks.clear();
+    m_activeClients.clear();
+    ReadLastConnInfo();
+    m_loadComplete = false;
+    m_envelopesFirst = false;
+    m_trustManagement = false;
+    m_statusFlag = false;
+    try {
+        LoadCatalog();
+        CreateDataSource();
+        CreateConnection();
+        CreateDictionaries();
+        CreateTables(m_lastConnInfo.disk);
+        CreateTransactions();
+    } catch (const Win32::CException&) {
+        throw;
+    } catch (...) {
+        throw Win32::CException("CBaseController::Start", "unknown exception in CBaseController::Start()");
+    }
+    m_model->SubscribeTables();
+    // The information text names the stored tables' connection; the load does not consult it.
+    GetServerDataSource()->LoadStoredTables();
+    CreateSecurityLog(GetSystemName());
+    StartServices();
+    m_started = true;
+}
+
+bool CServerController::StopController() {
+    if (CServerDataSource* dataSource = GetServerDataSource()) {
+        const std::string info = BuildStoredInfo();
+        dataSource->SaveStoredTables(info.data(), CServerDataSource::kStoredInfoSize);
+    }
+    if (IServerService* server = GetService(EServerService::ExtProtoServer)) {
+        try {
+            server->Stop();
+        } catch (const Win32::CException& e) {
+            m_host->ShowError(Format("Exception while stopping ExtProtoServer.%s", e.GetWhere()),
+                              e.GetMessage(), kEventError, true, false);
+        }
+        DeleteService(EServerService::ExtProtoServer, false, false);
+    }
+    DeleteService(EServerService::OptionCalculator, true, false);
+    DeleteService(EServerService::OrderBookExcelExport, true, true);
+
+    CBaseController::Stop();
+    ClearQueue();
+
+    m_ownUserId = -1;
+    m_loggedIn = false;
+    m_connectionState = kDisconnected;
+    m_host->PostToMainWindow(server_messages::kConnectionState, 0, 0);
+    m_lossTime = 0;
+    m_awaitedTable.clear();
+    m_dataReady = false;
+    m_showLossNotice = true;
+    m_noMarketsParameter = false;
+    m_serverTimeOffset = 0;
+
+    DeleteService(EServerService::OrderBookMonitor, false, false);
+    DeleteService(EServerService::TechAnalysisExport, true, false);
+    DeleteService(EServerService::HistoryCache, false, false);
+    DeleteService(EServerService::HistoryProvider, false, false);
+    DeleteService(EServerService::DynamicOrders, false, false);
+
+    const bool written = WriteLastConnInfo();
+    m_started = false;
+    return written;
+}
+
+bool CServerController::ReadLastConnInfo() { return false; }
+
+bool CServerController::WriteLastConnInfo() { return true; }
+
+bool CServerController::Connect() {
+    if (!m_connection) return false;
+    CSettings* settings = m_host->GetSettings();
+    if (!settings || m_index < 0 || static_cast<std::size_t>(m_index) >= settings->m_servers.size())
+        return false;
+    const SServerSettings& server = settings->m_servers[static_cast<std::size_t>(m_index)];
+    const SConnectionSettings& connection = server.Connection;
+    const SHostAddress* address = connection.GetLastHost();
+    if (!address) {
+        m_host->ShowError(std::string(), "Не указан сервер для подключения.", kEventWarning, true, false);
+        return false;
+    }
+    QvComm2::SLoginInfo login;
+    login.host = address->Addr;
+    login.port = static_cast<WORD>(address->Port);
+    login.user = connection.User;
+    login.password = connection.Passwd;
+    m_connection->SetLoginInfo(login);
+    m_connection->SetProxy(server.Proxy.type != QvComm2::CProxySettings::None ? &server.Proxy : nullptr);
+    m_connection->SetTimeout(connection.MaxSilence != 0 ? connection.MaxSilence : 30000);
+    m_connection->SetCompressionMode(connection.UseBinary ? 2 : 1);
+    QvComm2::SSecuritySettings security;
+    security.keyContainer = server.Security.Base;
+    security.certificateLogin = server.Security.Private;
+    security.publicName = server.Security.Public;
+    security.useSSL = server.Security.UseSSL ? 1 : 0;
+    m_connection->SetSecuritySettings(security);
+
+    m_currentConnInfo.login = connection.User;
+    m_currentConnInfo.enteredLogin = connection.User;
+    m_currentConnInfo.host = address->Addr;
+    m_currentConnInfo.port = address->Port;
+    m_currentConnInfo.language = GetEnglishNames() ? "en" : "ru";
+    if (!m_connection->startUp()) return false;
+    m_connectionState = kConnecting;
+    return true;
+}
+
+// ---- sending ----
+
+int CServerController::SendText(const std::string& text, bool secure) {
+    if (m_connection && m_connection->IsLoggedIn()) return m_connection->SendRequest(text, secure) ? 0 : 21;
+    OnSendFailed(text);
+    return 21;
+}
+
+void CServerController::OnSendFailed(std::string text) {
+    m_host->ShowError("Сообщение не было отправлено: ", text, kEventError, true, false);
+}
+
+// ---- the queue ----
+
+void CServerController::QueueMessage(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent) {
+    using QvController::CCommMessage;
+    m_queueLock.Enter();
+    bool envelope = false;
+    if (item->GetKind() == CCommMessage::KindSingleMessage) {
+        QvComm2::CMessage* message =
+            static_cast<QvController::CCommMessageSingleMessage&>(*item).GetMessage();
+        envelope = message && message->GetCode() == 500;
+    }
+    if (m_queueLimit != 0 && m_queue.size() >= m_queueLimit) {
+        m_queueLock.Leave();
+        HANDLE events[2] = {m_spaceFree.GetHandle(), stopEvent};
+        ::WaitForMultipleObjects(stopEvent ? 2 : 1, events, FALSE, INFINITE);
+        m_queueLock.Enter();
+    }
+    if (envelope && m_envelopesFirst.load())
+        m_priorityQueue.push_back(std::move(item));
+    else
+        m_queue.push_back(std::move(item));
+    m_queueNotEmpty.Set();
+    m_queueLock.Leave();
+}
+
+bool CServerController::ProcessNextMessage() {
+    std::unique_ptr<QvController::CCommMessage> item;
+    bool more;
+    {
+        Win32::CLock lock(m_queueLock);
+        if (m_priorityQueue.empty() && m_queue.empty()) return false;
+        auto& from = m_priorityQueue.empty() ? m_queue : m_priorityQueue;
+        item = std::move(from.front());
+        from.pop_front();
+        m_spaceFree.Set();
+        more = !m_queue.empty();
+        if (!more) m_queueNotEmpty.Reset();
+    }
+    DispatchCommMessage(*item);
+    return more;
+}
+
+void CServerController::ClearQueue() {
+    Win32::CLock lock(m_queueLock);
+    m_queue.clear();
+    m_priorityQueue.clear();
+    m_queueNotEmpty.Reset();
+}
+
+std::size_t CServerController::GetPriorityQueueSize() const {
+    Win32::CLock lock(m_queueLock);
+    return m_priorityQueue.size();
+}
+
+void CServerController::OnLoadProgress(int subscribed, int loaded) {
+    if (subscribed > 0)
+        m_host->PostToMainWindow(server_messages::kLoadProgress, 1, LoadPercent(subscribed, loaded));
+}
+
+void CServerController::OnLoadComplete() {
+    m_envelopesFirst = true;
+    CBaseController::OnLoadComplete();
+}
+
+void CServerController::OnConnectionClosed() {
+    m_envelopesFirst = false;
+    CBaseController::OnConnectionClosed();
+}
+
+// ---- state ----
+
+std::string CServerController::BuildStoredInfo() const {
+    std::string info(CServerDataSource::kStoredInfoSize, '\0');
+    std::snprintf(info.data(), info.size(), "%s;%s;%d;%d;%d", m_currentConnInfo.login.c_str(),
+                  m_currentConnInfo.host.c_str(), static_cast<int>(m_currentConnInfo.port),
+                  static_cast<int>(StartOfLocalDay(std::time(nullptr))), static_cast<int>(m_sessionNumber));
+    return info;
+}
+
+QvModel::SClientInfo CServerController::GetCurrentClient() const {
+    return m_ownUserId == -1 ? QvModel::SClientInfo() : m_model->GetClient(m_ownUserId);
+}
+
+IDataSourceUpdater& CServerController::GetDataSourceUpdater() { return *m_updater; }
+
+void CServerController::ReportFailure(const std::string& where, const std::string& message) {
+    m_host->ShowError(where, message, kEventError, true, false);
+}

@@ -1,0 +1,442 @@
+#pragma once
+// The controller of one server connection: index 0 the broker's server, index 1 the second connection
+// of the own-server trading connector. On top of the base controller it owns the catalog file, the
+// server data source and its stored tables, the per-connection model, a priority queue for envelopes
+// after the initial load, the per-table handling of every row event (handler, consumers, export), the
+// alert list, the look-ups the rest of the terminal asks, and the per-server services, which it
+// creates, stops and deletes in a fixed order.
+//
+// GUI thread only, but for QueueMessage (the connection thread) and the alert list (any thread).
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/controller/BaseController.h"
+#include "terminal/protocol/controller/CommMessage.h"
+#include "terminal/server/AlertList.h"
+#include "terminal/server/ServerModel.h"
+#include "terminal/server/ServerRecords.h"
+#include "terminal/server/ServerServices.h"
+
+class CServerDataSource;
+class IDataSourceUpdater;
+class IServerHost;
+
+// The services' classes, in their own areas. An accessor names its class as a default template
+// argument, so a caller that includes the class's header calls it as written.
+class CHistoryProvider;
+class CHistoryCache;
+class COrderBookMonitorConsumer;
+class COrderBookExcelExportManager;
+class CExportTechAnalysis;
+class CRequestData;
+class CTrustManagerDll;
+class CQv3DGraphDll;
+class CQvTickerTapeManager;
+class CStrategyController;
+class CDataOnDemandManager;
+class CDynamicOrdersManager;
+class CExtProtoServer;
+class CCalculationOption;
+class CNewsLogController;
+class CMessageLogController;
+class CFileLogController;
+
+// What the program gives a controller beyond its index. Empty parts take the program's own.
+struct SServerControllerSetup {
+    IServerHost* host = nullptr;   // not owned; null: CProgramServerHost
+    ServerModelFactory makeModel;  // null: a model that holds nothing
+    CServerServiceFactories services;
+    std::string userDataFolder;     // the user's data folder, ending in "/"; empty: the program's
+    std::string securityLogFolder;  // empty: the program's "Seclog" folder
+};
+
+// The per-table handler a table's name chooses, in the order the rules are tried.
+enum class ETableHandler : int {
+    Securities,
+    Portfolio,
+    Orders,
+    StopLoss,
+    TakeProfit,
+    Deals,
+    Activity,
+    Transactions,
+    MoneyDemand,
+    RurTransactions,
+    SettleCodes,
+    LimitTypes,
+    Currency,
+    None,
+};
+
+class CServerController : public QvController::CBaseController {
+public:
+    // Connection states.
+    enum : int {
+        kDisconnected = 0,
+        kConnecting = 1,
+        kLoggedIn = 2,
+        kLostWaitingToReconnect = 3,
+    };
+    // The change flag of a row event: added or changed.
+    enum : int { kRowAdded = 0, kRowChanged = 1 };
+
+    // A handler of the rows of one family of tables: (table, new row, old row, change flag) -> its
+    // result, which nobody reads. Exceptions leave it to the event's own catch.
+    using TableRowHandler =
+        std::function<bool(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int)>;
+
+    explicit CServerController(int index, SServerControllerSetup setup = {});
+    ~CServerController() override;
+
+    int GetIndex() const { return m_index; }
+    IServerHost& GetHost() const { return *m_host; }
+    IServerModel& GetModel() const { return *m_model; }
+    // The system name: "Tessamar" for index 0, "Quvalon" for index 1.
+    const char* GetSystemName() const;
+    // The data source as the server's own; null before Start and after Stop.
+    CServerDataSource* GetServerDataSource() const;
+    // The user's data folder the controller's files live in, ending in "/".
+    const std::string& GetUserFolder() const { return m_userDataFolder; }
+
+    // ---- life ----
+    // Throws Win32::CException when the catalog, data source, connection or tables cannot be made.
+    void Start() override;
+    // The result of writing the last connection information.
+    bool StopController();
+    void Stop() override { StopController(); }
+    bool Connect() override;
+    bool IsStarted() const { return m_started; }
+
+    // ---- sending ----
+    // 0 sent, 21 not: the connection is down (the text goes to OnSendFailed) or refused it.
+    int SendText(const std::string& text, bool secure);
+    virtual void OnSendFailed(std::string text);
+    void OnRequestNotSent(std::string request) override { OnSendFailed(std::move(request)); }
+
+    // ---- the queue ----
+    // Connection thread: into the bounded ordinary queue (waiting while it holds the limit, until
+    // room or the stop handle), or, once the initial load has ended, an envelope into the priority
+    // queue.
+    void QueueMessage(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent);
+    void Post(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent) override {
+        QueueMessage(std::move(item), stopEvent);
+    }
+    // GUI thread: at most one item, the priority queue first; true while ordinary items wait.
+    bool ProcessNextMessage();
+    bool ProcessMessage() override { return ProcessNextMessage(); }
+    void ClearQueue() override;
+    std::size_t GetPriorityQueueSize() const;
+    // The main frame's progress bar gets the loaded percentage; nothing while no table is subscribed.
+    void OnLoadProgress(int subscribed, int loaded) override;
+
+    // ---- catalog and tables ----
+    // The catalog file in the user's data folder: "catalog.xml" for index 0, "tm_catalog.xml" for
+    // index 1, the folder alone for any other index.
+    const char* GetCatalogFilePath();
+    // The catalog file, then the built-in catalog; the tables again when the data source exists.
+    // The catalog file's failure is thrown on after the built-in catalog went in.
+    virtual void ReloadCatalog();
+    // The program's "XML" resource of that id into the catalog; false when missing or refused.
+    bool LoadCatalogResource(WORD id);
+    // The data folder of the controller's disk tables: "data/qv" or "data/tm" of the user's data
+    // folder, both levels made when missing.
+    const std::string& GetControllerDataFolder();
+    // The tables' storage from the server parameter "DISK".
+    bool IsDiskStorage();
+    const std::string& GetNewsTableName() const { return m_newsTableName; }
+
+    // ---- table events ----
+    void OnTableCleared(QvDb2::CTable& table) override;
+    void OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) override;
+    void OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow) override;
+    void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
+    static ETableHandler ChooseTableHandler(const std::string& tableName);
+    // The handler of a family; null removes it. The securities handler is the controller's own.
+    void SetTableHandler(ETableHandler kind, TableRowHandler handler);
+    bool ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          int change);
+    bool ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row);
+    // Instrument descriptors into the model. Throws the row's exception for a missing I_NAME (and,
+    // for SECURITIES_BROK, I_SHORTNAME, I_LOTSIZE, I_MINSTEP, TRADEBOARD).
+    bool OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                       int change);
+    bool ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row);
+    bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
+
+    // ---- services ----
+    // The service of a slot, null when the slot is empty.
+    IServerService* GetService(EServerService slot) const { return m_services[Slot(slot)].get(); }
+    template <class T>
+    T* FindService(EServerService slot) const {
+        return dynamic_cast<T*>(GetService(slot));
+    }
+    // Throws Win32::CException with the slot's where-text and message when missing.
+    template <class T>
+    T& RequireService(EServerService slot) const {
+        if (T* service = FindService<T>(slot)) return *service;
+        const SServerServiceSlot& traits = GetServerServiceSlot(slot);
+        throw Win32::CException(traits.missingWhere, traits.missingMessage);
+    }
+    IDatabaseExport* GetExportDB() const { return m_exportDB; }
+
+    template <class T = CQvTickerTapeManager>
+    T& GetQvTickerTapeManager() const {
+        return RequireService<T>(EServerService::TickerTape);
+    }
+    template <class T = CMessageLogController>
+    T& GetMessageLog() const {
+        return RequireService<T>(EServerService::MessageLog);
+    }
+    template <class T = CFileLogController>
+    T& GetFileLog() const {
+        return RequireService<T>(EServerService::FileLog);
+    }
+    template <class T = CNewsLogController>
+    T& GetNewsLog() const {
+        return RequireService<T>(EServerService::NewsLog);
+    }
+    template <class T = CDataOnDemandManager>
+    T& GetDataOnDemandManager() const {
+        return RequireService<T>(EServerService::DataOnDemand);
+    }
+    template <class T = CDynamicOrdersManager>
+    T& GetDynamicOrdersManager() const {
+        return RequireService<T>(EServerService::DynamicOrders);
+    }
+    // These answer null when the service is missing.
+    template <class T = CHistoryProvider>
+    T* GetHistoryProvider() const {
+        return FindService<T>(EServerService::HistoryProvider);
+    }
+    template <class T = CHistoryCache>
+    T* GetHistoryCache() const {
+        return FindService<T>(EServerService::HistoryCache);
+    }
+    template <class T = CCalculationOption>
+    T* GetCalculationOption() const {
+        return FindService<T>(EServerService::OptionCalculator);
+    }
+    template <class T = COrderBookMonitorConsumer>
+    T* GetOrderBookMonitor() const {
+        return FindService<T>(EServerService::OrderBookMonitor);
+    }
+    template <class T = COrderBookExcelExportManager>
+    T* GetOrderBookExcelExportManager() const {
+        return FindService<T>(EServerService::OrderBookExcelExport);
+    }
+    template <class T = CExportTechAnalysis>
+    T* GetTechAnalysisExport() const {
+        return FindService<T>(EServerService::TechAnalysisExport);
+    }
+    template <class T = CRequestData>
+    T* GetRequestData() const {
+        return FindService<T>(EServerService::RequestData);
+    }
+    template <class T = CTrustManagerDll>
+    T* GetTrustManager() const {
+        return FindService<T>(EServerService::TrustManager);
+    }
+    template <class T = CQv3DGraphDll>
+    T* GetQv3DGraph() const {
+        return FindService<T>(EServerService::Graph3D);
+    }
+    template <class T = CStrategyController>
+    T* GetStrategyController() const {
+        return FindService<T>(EServerService::StrategyController);
+    }
+    template <class T = CExtProtoServer>
+    T* GetExtProtoServer() const {
+        return FindService<T>(EServerService::ExtProtoServer);
+    }
+    // The export status shown to the user; 2 from construction.
+    void SetTAExportStatus(int status) { m_taExportStatus = status; }
+    int GetTAExportStatus() const { return m_taExportStatus; }
+
+    // ---- state ----
+    // Cleared by Start, set by a completed login.
+    bool GetStatusFlag() const { return m_statusFlag; }
+    // The host in use and the login of the connection, for a crash report.
+    std::string GetConnectionHost() const { return m_currentConnInfo.host; }
+    std::string GetConnectionUser() const { return m_currentConnInfo.login; }
+    // The controller whose registry, catalog and dictionaries its model uses.
+    QvController::CBaseController* GetModelController() { return this; }
+    int GetControllerIndex() const { return m_index; }
+    int GetConnectionState() const { return m_connectionState; }
+    std::uint32_t GetConnectionLossTime() const { return m_lossTime; }
+    bool IsLoggedIn() const { return m_loggedIn; }
+    bool IsReady() const { return m_dataReady; }
+    bool IsTrustManagement() const { return m_trustManagement; }
+    std::int64_t GetServerTimeOffset() const { return m_serverTimeOffset; }
+    LONG GetCurrentClientId() const { return m_ownUserId; }
+    // The model's record of the own client; the empty record while the id is -1.
+    QvModel::SClientInfo GetCurrentClient() const;
+    const SLastConnInfo& GetCurrentConnInfo() const { return m_currentConnInfo; }
+    const SLastConnInfo& GetLastConnInfo() const { return m_lastConnInfo; }
+    CAlertController& GetAlertList() { return m_alerts; }
+    // "%s;%s;%d;%d;%d" of the current connection record's login, host and port, the start of the
+    // current local day and the session number, in kStoredInfoSize bytes.
+    std::string BuildStoredInfo() const;
+
+    // ---- look-ups ----
+    // The market's quotes table; an unknown market enters the map with an empty name.
+    std::string MapMarketToQuotesTable(const std::string& marketName);
+    // The first catalog transaction of the type whose parents include the name; empty when none.
+    std::string GetCatalogTransactionName(int transactionType, const std::string& parentName) const;
+    // A broker market other than "BROK" goes through "BROK"; otherwise the first catalog table of
+    // the type linked to the board.
+    std::string GetTableNameForMarket(const QvModel::CMarket& market, int tableType);
+    std::string GetMarketTableName(const std::string& marketCode, int tableType);
+    // Null for a name the server has not sent.
+    const std::string* GetServerParameter(const std::string& name) const;
+    bool GetServerParameter(const std::string& name, std::string& value) const;
+    // "QV_VERSION", "QV_RODORAZO" and "QV_VELMORAN" as decimal numbers; 0 when absent or not a number.
+    int GetServerVersion() const { return ParameterNumber("QV_VERSION"); }
+    int GetRodorazoParameter() const { return ParameterNumber("QV_RODORAZO"); }
+    int GetExternalSystemMode() const { return ParameterNumber("QV_VELMORAN"); }
+    bool IsOperatingStrategyMenuEnabled() const;
+    bool IsClientOnline(LONGLONG clientId) const;
+    // The key of the text in the named dictionary as an integer; 0 for an unknown dictionary or text.
+    LONGLONG FindDictionaryKeyForText(const std::string& dictionary, const std::string& text);
+    // The dictionaries "clients_list" and "markets" of the catalog, when it has them.
+    void AddClientToDictionary(LONGLONG clientId, const std::string& fullName);
+    void AddMarketToDictionary(const std::string& code, const std::string& name);
+    void SetClientName(LONGLONG clientId, const std::string& fullName) {
+        AddClientToDictionary(clientId, fullName);
+    }
+    void SetMarketName(const std::string& code, const std::string& name) {
+        AddMarketToDictionary(code, name);
+    }
+
+    // A client being added: kept until its CLIENTS row arrives (an equal record is kept once).
+    void AddPendingNewClient(const QvModel::SClientInfo& client);
+    // A CLIENTS row, while the clients are loaded: the pending client of its full name and login is
+    // taken off the list and made the current client.
+    void NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded);
+    std::size_t GetPendingNewClientCount() const { return m_pendingNewClients.size(); }
+
+    // ---- table categories and catalog look-ups ----
+    static constexpr int kTableCategoryCount = 41;
+    void LoadTableCategoryNames();
+    void ReloadTableCategoryNames() { LoadTableCategoryNames(); }
+    // Empty for a number outside the list.
+    std::string GetTableCategoryName(int category) const;
+    LONG GetTableCategory(const std::string& tableName) const;
+    // A table that has flags keeps them.
+    void SetTableCategory(const std::string& tableName, LONG flags);
+    // A trailing "*" of a table family is dropped first.
+    const QvMeta::CTable* FindCatalogTable(const std::string& name) const;
+    const QvMeta::CTable* FindCatalogTableByName(const char* name) const;
+    int GetFieldIndex(const std::string& tableName, const char* acronym) const;
+    // The catalog markets among the table's parents, in parent order; the number of parents.
+    int GetTableMarkets(const std::string& tableName, std::vector<std::string>& markets) const;
+    SSecurityInfo FindInstrumentInMarkets(const std::vector<std::string>& marketCodes,
+                                          const std::string& name, bool byName) const;
+    SSecurityInfo FindInstrumentForTable(const std::string& tableName, const std::string& name) const;
+    std::string GetRowMarketCode(const QvDb2::CTable& table, const QvDb2::CRow& row) const;
+    bool LoadInstruments(const std::string& marketCode, std::map<std::string, SSecurityInfo>& instruments);
+    bool SetChosenMarkets(const std::vector<std::string>& marketCodes, bool useFilter);
+    // The market code whose text the dictionary "markets" shows; empty when unknown.
+    std::string GetMarketCodeByText(const std::string& text);
+    // The fields of the instrument's row in the market's quotes table, in the order asked (0 for a
+    // field the table lacks); false when there is no such row.
+    bool GetQuoteFields(const std::string& marketCode, const std::string& secCode,
+                        const std::vector<std::string>& acronyms, std::vector<double>& values);
+
+    // ---- kept rows ----
+    // The local rows of a table by key: put back when a portfolio table is cleared.
+    std::map<std::string, std::map<std::int64_t, QvDb2::CRow>>& GetLocalRows() { return m_localRows; }
+    std::map<SPlannedPortfolioKey, std::int64_t>& GetPlannedPortfolioRows() { return m_plannedPortfolioRows; }
+    std::set<ULONG>& GetActiveClients() { return m_activeClients; }
+    std::set<std::int64_t>& GetLimitTypeClients() { return m_limitTypeClients; }
+    // The instruments the server listed for a table.
+    std::map<std::string, std::vector<SSecurityInfo>>& GetInstrumentLists() { return m_instrumentLists; }
+    IDataSourceUpdater& GetDataSourceUpdater();
+
+protected:
+    void LoadCatalog() override;
+    QvController::CBaseDataSrc* CreateDataSource() override;
+    void CreateTables(bool disk) override;
+    void OnLoadComplete() override;
+    void OnConnectionClosed() override;
+
+    // The last connection information: read at Start, written at Stop; its file is the session's.
+    virtual bool ReadLastConnInfo();
+    virtual bool WriteLastConnInfo();
+
+    static int Slot(EServerService slot) { return static_cast<int>(slot); }
+    int ParameterNumber(const char* name) const;
+    // Each stage of a row event on its own: a failure is logged and the next stage still runs.
+    template <class F>
+    void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
+    void ReportFailure(const std::string& where, const std::string& message);
+    void CreateService(EServerService slot);
+    void StartServices();
+    void DeleteService(EServerService slot, bool stop, bool save);
+
+    const int m_index;
+    IServerHost* m_host;
+    std::string m_userDataFolder;
+
+    // In the order of the controller's members.
+    SLastConnInfo m_currentConnInfo;
+    SLastConnInfo m_lastConnInfo;
+    bool m_latinAtLastLoad = false;
+    bool m_loggedIn = false;
+    bool m_started = false;
+    bool m_qvTessamar = false;
+    std::map<std::string, LONG> m_tableCategories;
+    std::map<std::string, std::string> m_ordersToPortfolio;
+    std::map<std::string, std::string> m_portfolioToOrders;
+    std::map<std::string, std::string> m_marketQuotes;
+    std::vector<SDeferredPlannedPortfolio> m_deferredPlannedPortfolio;
+    std::unique_ptr<IServerModel> m_model;
+    std::vector<std::string> m_settleCodes;
+    LONG m_ownUserId = -1;
+    std::set<std::string> m_signedOrderNames;
+    std::map<std::string, std::string> m_serverParameters;
+    ULONG m_sessionNumber = 0xFFFFFFFFu;
+    bool m_sessionChanged = false;
+    std::time_t m_lastFullLoadDay = 0;
+    std::set<ULONG> m_activeClients;
+    bool m_dataReady = false;
+    std::string m_awaitedTable;
+    std::map<std::string, std::map<std::int64_t, QvDb2::CRow>> m_localRows;
+    CAlertController m_alerts;
+    int m_connectionState = kDisconnected;
+    std::uint32_t m_lossTime = 0;
+    bool m_showLossNotice = true;
+    std::int64_t m_serverTimeOffset = 0;
+    bool m_noMarketsParameter = false;
+    std::string m_newsTableName;
+    std::set<std::int64_t> m_limitTypeClients;
+    std::vector<std::string> m_tableCategoryNames;
+    std::map<std::string, double> m_variationMarginSums;
+    std::map<std::string, std::vector<SSecurityInfo>> m_instrumentLists;
+    std::string m_catalogFilePath;
+    std::map<int, std::string> m_catalogBlocks;
+    std::array<std::unique_ptr<IServerService>, kServerServiceCount> m_services;
+    IDatabaseExport* m_exportDB = nullptr;
+
+    // Beside the Parts' members.
+    std::string m_controllerDataFolder;
+    CServerServiceFactories m_factories;
+    std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
+    std::map<SPlannedPortfolioKey, std::int64_t> m_plannedPortfolioRows;
+    std::vector<QvModel::SClientInfo> m_pendingNewClients;
+    std::unique_ptr<IDataSourceUpdater> m_updater;
+    int m_taExportStatus = 2;
+    bool m_trustManagement = false;
+    bool m_statusFlag = false;
+    // The consumer registry's load flag as the connection thread reads it.
+    std::atomic<bool> m_envelopesFirst{false};
+};

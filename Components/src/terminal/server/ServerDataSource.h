@@ -1,0 +1,78 @@
+#pragma once
+// The table data source of one server controller. Beside its base it names the tables' files, saves
+// the tables that carry an I_TXID column at Stop and loads them at Start, keeps the stored-table
+// information file, clears every table but the option calculator's own, loads the disk tables with
+// progress, and offers the row stores that also feed the database export. GUI thread only.
+
+#include <cstddef>
+#include <string>
+
+#include "terminal/protocol/controller/BaseDataSrc.h"
+
+class CServerController;
+
+class CServerDataSource : public QvController::CBaseDataSrc {
+public:
+    // The size of the stored-table information text with its terminating zero.
+    static constexpr std::size_t kStoredInfoSize = 80;
+
+    // Property 1, the folder of the table files, is the "data/" folder of the user's data folder.
+    explicit CServerDataSource(CServerController& controller);
+    ~CServerDataSource() override;
+
+    CServerController& GetServerController() const { return *m_owner; }
+
+    // ---- stores that feed the export; false for a missing table or row ----
+    // Each change reaches the export once: with `notify` through the row event, which the controller
+    // hands on to the export after its handler and the consumers; without, from here. `deferViews`
+    // leaves the representations to RefreshTable.
+    // The row's non-empty values replace those of the stored row of its key, exported as changed; a
+    // key the table does not hold is added, exported as new.
+    bool StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
+    bool StoreChangedRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
+                                  bool notify = false) {
+        return StoreRowAndExport(table, row, deferViews, notify);
+    }
+    // Refuses a key that the table holds, and then exports nothing.
+    bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
+    // Removes the stored row of the row's key without a row event and exports the deletion.
+    bool DeleteRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews);
+    using CBaseDataSrc::RefreshTable;
+    // The representations catch up with deferred changes; false for a missing table.
+    bool RefreshTable(QvDb2::CTable* table);
+
+    // ---- stored tables ----
+    // Every table with an I_TXID column that keeps its rows in memory, in name order; true unless one
+    // failed (the others still go).
+    bool LoadStoredTables();
+    bool SaveStoredTables(const char* info, std::size_t length);
+    bool LoadTable(QvDb2::CTable& table) override { return LoadTableFile(table); }
+    bool SaveTable(QvDb2::CTable& table) override { return SaveTableFile(table); }
+    bool LoadTableFile(QvDb2::CTable& table);
+    // Makes the folder when missing.
+    bool SaveTableFile(QvDb2::CTable& table);
+    // The folder, "QV_" for the first server and "TM_" for the second, and the name. Throws
+    // Win32::CException for a name that cannot be a file name.
+    std::string GetTableFilePath(const std::string& tableName) const;
+    std::string GetStoredInfoPath() const;
+
+    // ---- tables ----
+    // Every table but "DIDEDEZ_CALCOPTION", in name order.
+    bool ClearAllTables() override;
+    // The rows of the disk tables with an I_TXID column, with progress sent to the main window.
+    bool LoadTableDatabases();
+
+    // ---- the stored-table information file ----
+    // Whether the file holds `text`: at most `length` bytes are read and compared up to their first
+    // zero byte; false for a missing file or one without a zero byte.
+    bool IsStoredInfoEqual(const char* text, std::size_t length);
+    // Writes `length` bytes of the buffer.
+    bool WriteStoredInfo(const char* text, std::size_t length);
+
+private:
+    const char* FilePrefix() const;
+    template <class F>
+    bool ForEachStoredTable(F&& visit);
+
+    CServerController* m_owner;
+};

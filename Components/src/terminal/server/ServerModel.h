@@ -1,0 +1,55 @@
+#pragma once
+// What a server controller asks of its account and market model (one per controller). The controller
+// owns the model through this interface; the program supplies the model.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/server/ModelRecords.h"
+
+class IServerModel {
+public:
+    virtual ~IServerModel() = default;
+
+    // At Start, once the tables exist: the model takes the tables it reads.
+    virtual void SubscribeTables() = 0;
+    // The first catalog market among the table's parents; empty when there is none.
+    virtual std::string GetTableMarketCode(const std::string& tableName) = 0;
+    // Keeps the first record of a short name.
+    virtual void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) = 0;
+    virtual void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) = 0;
+    // The empty market record for an unknown code.
+    virtual QvModel::CMarket GetMarket(const std::string& code) = 0;
+    // The empty record for -1 and unknown ids.
+    virtual QvModel::SClientInfo GetClient(LONG id) = 0;
+    // The empty instrument record when the market does not hold it.
+    virtual SSecurityInfo GetInstrument(const std::string& marketCode, const std::string& shortName) = 0;
+    virtual SSecurityInfo GetInstrumentBySecCode(const std::string& marketCode, const std::string& code) = 0;
+    // Short name to record; true when not empty.
+    virtual bool GetInstrumentMap(const std::string& marketCode,
+                                  std::map<std::string, SSecurityInfo>& out) = 0;
+    // The filter value.
+    virtual bool SetChosenMarkets(const std::vector<std::string>& codes, bool filterOn) = 0;
+    // Code to record; true when not empty.
+    virtual bool GetAvailableMarkets(std::map<std::string, QvModel::CMarket>& out) = 0;
+
+    // The market and the client the user works with; the application controller reads and sets them.
+    virtual std::string GetCurrentMarketCode() = 0;
+    // True when it changed.
+    virtual bool SetCurrentMarket(const std::string& code) = 0;
+    virtual QvModel::SClientInfo GetCurrentClient() = 0;
+    virtual bool SetCurrentClientId(LONG id) = 0;
+    // The empty record when no client, or more than one, has the name.
+    virtual QvModel::SClientInfo FindClientByFullName(const std::string& fullName) = 0;
+    // True while the market filter is off or the market is chosen.
+    virtual bool IsMarketChosen(const std::string& code) = 0;
+};
+
+class CServerController;
+using ServerModelFactory = std::function<std::unique_ptr<IServerModel>(CServerController& owner)>;
+
+// The model of a controller that was given none: it holds nothing and answers empty records.
+std::unique_ptr<IServerModel> MakeEmptyServerModel(CServerController& owner);

@@ -1,0 +1,214 @@
+// Every change of a table: the controller's own handler chosen by the table's name, then the data
+// consumers, then the database export; each stage on its own, so that one that fails is logged and
+// the later stages are still told.
+
+#include <exception>
+
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+bool BeginsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
+
+// The first rule that fits a table name; names compare as they are.
+struct SHandlerRule {
+    const char* text;
+    bool prefix;  // the name begins with the text; otherwise it is the text
+    ETableHandler handler;
+};
+
+constexpr SHandlerRule kHandlerRules[] = {
+    {"SECURITIES", true, ETableHandler::Securities},
+    {"PORTFOLIO", true, ETableHandler::Portfolio},
+    {"ORDERS", true, ETableHandler::Orders},
+    {"STOPLOSS", true, ETableHandler::StopLoss},
+    {"TAKEPROFIT", true, ETableHandler::TakeProfit},
+    {"DEALS", true, ETableHandler::Deals},
+    {"ACTIVITY", false, ETableHandler::Activity},
+    {"TRANSACTIONS", false, ETableHandler::Transactions},
+    {"MONEY_DEMAND", false, ETableHandler::MoneyDemand},
+    {"RUR_TRANSACTIONS", false, ETableHandler::RurTransactions},
+    {"SETTLECODES", false, ETableHandler::SettleCodes},
+    {"IB", false, ETableHandler::Securities},
+    {"INDEXES", false, ETableHandler::Securities},
+    {"RB", false, ETableHandler::Securities},
+    {"LIMIT_TYPES", false, ETableHandler::LimitTypes},
+    {"CURRENCY", false, ETableHandler::Currency},
+};
+
+bool HasColumn(const QvDb2::CTable& table, const char* acronym) {
+    return table.GetColumnIndex(acronym, -1) >= 0;
+}
+
+std::string Text(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    return row.GetField(table, acronym).GetString();
+}
+
+}  // namespace
+
+template <class F>
+void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, F&& run) {
+    std::string failure;
+    try {
+        run();
+        return;
+    } catch (const Win32::CException& e) {
+        failure = std::string(e.GetWhere()) + ": " + e.GetMessage();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
+    ReportFailure(std::string("CServerController::") + stage, table.GetName() + ": " + failure);
+}
+
+// ---- the four events ----
+
+void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    RunStage("OnRowAdded handler", table, [&] { ProcessRowChange(table, row, row, kRowAdded); });
+    RunStage("OnRowAdded consumers", table, [&] { DoUpdate(table, row, row, false); });
+    RunStage("OnRowAdded export", table, [&] {
+        if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), row, true);
+    });
+}
+
+void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                     const QvDb2::CRow& oldRow) {
+    RunStage("OnRowChanged handler", table, [&] { ProcessRowChange(table, newRow, oldRow, kRowChanged); });
+    RunStage("OnRowChanged consumers", table, [&] { DoUpdate(table, newRow, oldRow, true); });
+    RunStage("OnRowChanged export", table, [&] {
+        if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), newRow, false);
+    });
+}
+
+void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    RunStage("OnRowDeleted handler", table, [&] { ProcessRowDelete(table, row); });
+    RunStage("OnRowDeleted consumers", table, [&] { NotifyRowDeleted(table, row); });
+    RunStage("OnRowDeleted export", table, [&] {
+        if (m_exportDB) m_exportDB->OnRowDeleted(table.GetName(), row.GetField(0).GetInt64());
+    });
+}
+
+void CServerController::OnTableCleared(QvDb2::CTable& table) {
+    RunStage("OnTableCleared handler", table, [&] {
+        const std::string& name = table.GetName();
+        CServerDataSource* dataSource = GetServerDataSource();
+        if (dataSource && name.find("PORTFOLIO") != std::string::npos) {
+            // The local rows come back as new rows of the export, without reaching a consumer.
+            const auto kept = m_localRows.find(name);
+            if (kept != m_localRows.end())
+                for (const auto& [key, row] : kept->second)
+                    dataSource->StoreNewRowAndExport(&table, &row, true, false);
+            if (!m_localRows.empty()) dataSource->RefreshTable(&table);
+        }
+        if (name == "PORTFOLIO_PSFU") m_variationMarginSums.clear();
+    });
+    RunStage("OnTableCleared consumers", table, [&] { NotifyTableCleared(table); });
+    RunStage("OnTableCleared export", table, [&] {
+        if (m_exportDB) m_exportDB->OnTableCleared(table.GetName());
+    });
+}
+
+// ---- the per-table handlers ----
+
+ETableHandler CServerController::ChooseTableHandler(const std::string& tableName) {
+    for (const SHandlerRule& rule : kHandlerRules)
+        if (rule.prefix ? BeginsWith(tableName, rule.text) : tableName == rule.text) return rule.handler;
+    return ETableHandler::None;
+}
+
+void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler) {
+    if (kind == ETableHandler::None) return;
+    m_tableHandlers[static_cast<int>(kind)] = std::move(handler);
+}
+
+bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                         const QvDb2::CRow& oldRow, int change) {
+    const ETableHandler kind = ChooseTableHandler(table.GetName());
+    if (kind == ETableHandler::None) return false;
+    const TableRowHandler& handler = m_tableHandlers[static_cast<int>(kind)];
+    return handler ? handler(table, newRow, oldRow, change) : false;
+}
+
+bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (table.GetName() == "ACTIVITY") return ForgetActiveClient(table, row);
+    if (table.GetName() == "LIMIT_TYPES") return ForgetLimitTypeClient(table, row);
+    return false;
+}
+
+bool CServerController::ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_activeClients.erase(row.GetField(table, "I_CLIENT_NAME").GetULong());
+    return true;
+}
+
+bool CServerController::ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (!HasColumn(table, "I_CLIENT_NAME") || !HasColumn(table, "I_PARAM1")) return true;
+    const CVarType board = row.GetFieldOrDefault(table, "TRADEBOARD", CVarType());
+    if (std::string(board.GetString()) != "TQBR" || row.GetField(table, "I_PARAM1").GetLong() != 119)
+        return true;
+    m_limitTypeClients.erase(row.GetField(table, "I_CLIENT_NAME").GetInt64());
+    return true;
+}
+
+bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                      int change) {
+    if (change != kRowAdded && change != kRowChanged) return true;
+    const QvDb2::CRow& row = newRow;
+    const std::string& name = table.GetName();
+    SSecurityInfo info;
+    info.primary.clear();
+    info.rowId = static_cast<LONG>(row.GetField(0).GetULong());
+
+    if (name == "SECURITIES_BROK") {
+        info.shortName = Text(table, row, "I_SHORTNAME");
+        info.name = Text(table, row, "I_NAME");
+        info.board = Text(table, row, "TRADEBOARD");
+        info.lotSize = row.GetField(table, "I_LOTSIZE").GetLong();
+        info.minStep = row.GetField(table, "I_MINSTEP").GetDouble();
+        info.delta = 0;
+        info.primary = "N";
+        m_model->AddInstrument(info.board, info);
+        QvModel::SInstrumentExtra valuation;
+        if (ReadValuationRule(table, row, valuation)) m_model->SetInstrumentExtra(info.shortName, valuation);
+        return true;
+    }
+
+    info.board = m_model->GetTableMarketCode(name);
+    if (info.board.empty()) return false;
+    info.delta = 0;
+    if (HasColumn(table, "I_DELTA")) {
+        try {
+            info.delta = row.GetField(table, "I_DELTA").GetDouble();
+        } catch (const Win32::CException&) {
+        }
+    }
+    info.lotSize = 1;
+    info.minStep = name == "INDEXES" ? 0.0001 : 0;
+    try {
+        if (HasColumn(table, "I_SHORTNAME"))
+            info.shortName = Text(table, row, "I_SHORTNAME");
+        else if (HasColumn(table, "I_SECCODE"))
+            info.shortName = Text(table, row, "I_SECCODE");
+        else
+            info.shortName = Text(table, row, "I_NAME");
+        if (HasColumn(table, "I_LOTSIZE")) info.lotSize = row.GetField(table, "I_LOTSIZE").GetLong();
+        if (HasColumn(table, "I_MINSTEP")) info.minStep = row.GetField(table, "I_MINSTEP").GetDouble();
+        const struct {
+            const char* acronym;
+            std::string* text;
+        } texts[] = {{"I_CURRENCY", &info.currency},
+                     {"I_CROSSCURRENCY", &info.crossCurrency},
+                     {"I_PRIMARY", &info.primary},
+                     {"I_ROOT", &info.root},
+                     {"I_EMITENT", &info.emitent}};
+        for (const auto& t : texts)
+            if (HasColumn(table, t.acronym)) *t.text = Text(table, row, t.acronym);
+    } catch (const Win32::CException&) {
+        // What was read so far stays.
+    }
+    info.name = Text(table, row, "I_NAME");
+    m_model->AddInstrument(info.board, info);
+    return true;
+}
