@@ -16,12 +16,21 @@ constexpr DWORD kVerifyWithCrl = 224;
 constexpr DWORD kVerifyWithoutCrl = 768;
 constexpr char kSelfTest[] = "0123456789ABCDEF";
 
-std::mutex g_promptLock;
-platform::gost::PasswordPrompt g_prompt;
+// Set while the library loads, from another source file: made on first use, never by the order in
+// which the library's globals are made.
+struct SPrompt {
+    std::mutex lock;
+    platform::gost::PasswordPrompt prompt;
+};
+
+SPrompt& PromptSlot() {
+    static SPrompt slot;
+    return slot;
+}
 
 platform::gost::PasswordPrompt Prompt() {
-    std::lock_guard<std::mutex> lock(g_promptLock);
-    return g_prompt;
+    std::lock_guard<std::mutex> lock(PromptSlot().lock);
+    return PromptSlot().prompt;
 }
 
 std::string PeerStore() {
@@ -100,8 +109,8 @@ DWORD Load(MpContext& context) {
 }  // namespace
 
 void SetKeyPasswordPrompt(platform::gost::PasswordPrompt prompt) {
-    std::lock_guard<std::mutex> lock(g_promptLock);
-    g_prompt = std::move(prompt);
+    std::lock_guard<std::mutex> lock(PromptSlot().lock);
+    PromptSlot().prompt = std::move(prompt);
 }
 
 DWORD OpenMpContext(const std::string& specification, const std::string& identifier,

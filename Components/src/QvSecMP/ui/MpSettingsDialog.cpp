@@ -10,6 +10,7 @@
 #include "QvSecMP/ui/FileDialogs.h"
 #include "QvSecMP/ui/Resource.h"
 #include "platform/gost/KeySet.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
 namespace {
@@ -36,7 +37,8 @@ protected:
         SetDlgItemText(m_hWnd, IDC_PASSWORD_KEY_FILE, m_keyFile.c_str());
         return TRUE;
     }
-    BOOL OnCommand(WORD id, WORD, HWND) override {
+    BOOL OnCommand(WORD id, WORD code, HWND) override {
+        if (code != BN_CLICKED) return FALSE;
         if (id == IDOK) {
             char text[kEditLimit + 1] = {};
             GetDlgItemText(m_hWnd, IDC_PASSWORD, text, sizeof text);
@@ -94,7 +96,9 @@ void CMpSettingsDialog::BrowseFile(int edit, const std::string& start, bool crl)
         SetDlgItemText(m_hWnd, edit, file.c_str());
 }
 
-BOOL CMpSettingsDialog::OnCommand(WORD id, WORD, HWND) {
+BOOL CMpSettingsDialog::OnCommand(WORD id, WORD code, HWND) {
+    // The buttons' focus notifications come with their ids too.
+    if (code != BN_CLICKED) return FALSE;
     switch (id) {
         case IDOK:
             OnOk();
