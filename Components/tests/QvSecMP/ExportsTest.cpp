@@ -15,32 +15,8 @@ namespace {
 
 using namespace packet_test;
 
-// clang-format off
-#define MP_EXPORTS(X) \
-    X(QvSecSystemType) X(QvSecGetLastError) X(QvSecErrorString) X(QvSecOpenContext) X(QvSecCloseContext) \
-    X(QvSecBeginTransactEx) X(QvSecBeginTransact) X(QvSecEncryptEx) X(QvSecEncrypt) X(QvSecDecryptEx) \
-    X(QvSecDecrypt) X(QvSecCommitTransactEx) X(QvSecCommitTransact) X(QvSecAbortTransactEx) \
-    X(QvSecAbortTransact) X(QvSecReopenPublicStores) X(QvSecGetLastContextError) X(QvSecIsPublicInstalled) \
-    X(QvFindCertificate) X(QvSecInstallPublic) X(QvSecInstallPublicFile) X(QvSecGetPrivateCertificate) \
-    X(QvSecConfigPrivate) X(QvSecConfigPublic) X(QvSecGetCRLNextUpdate) X(QvSecXmlSign) X(QvSecXmlVerify) \
-    X(QvSecXmlFree) X(PublicCheck) X(GetPublicError) X(PublicFree) X(PublicGetEncodedMsgInfo)
-// clang-format on
-
-struct Library {
-#define MP_MEMBER(name) decltype(&::name) name = nullptr;
-    MP_EXPORTS(MP_MEMBER)
-#undef MP_MEMBER
-};
-
 const Library& Provider() {
-    static const Library library = [] {
-        Library l;
-        void* module = OpenLibrary(QVSECMP_PATH);
-#define MP_BIND(name) l.name = Entry<decltype(l.name)>(module, #name);
-        MP_EXPORTS(MP_BIND)
-#undef MP_BIND
-        return l;
-    }();
+    static const Library library = BindLibrary(QVSECMP_PATH);
     return library;
 }
 
@@ -58,52 +34,17 @@ LoadedLibrary* const g_loaded =
 
 DWORD LastCode() { return static_cast<DWORD>(Provider().QvSecGetLastError()); }
 
-struct Context {
-    Context(const char* specification, const char* own)
-        : handle(Provider().QvSecOpenContext(specification, own)) {}
-    ~Context() {
-        if (handle) Provider().QvSecCloseContext(handle);
-    }
-    QVSEC_CONTEXT handle;
+struct MpContext : Context {
+    MpContext(const char* specification, const char* own) : Context(Provider(), specification, own) {}
 };
 
-struct Signed {
-    std::string text;
-    std::string signature;  // raw
-};
-
-Signed Encrypt(const Context& context, const std::string& payload) {
-    const Library& l = Provider();
-    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, "unused");
-    LONG length = 0, signature = 0;
-    if (!l.QvSecEncryptEx(t, payload.data(), static_cast<LONG>(payload.size()), &length, &signature)) {
-        l.QvSecAbortTransactEx(t);
-        return {};
-    }
-    Signed out{std::string(static_cast<std::size_t>(length), '\0'),
-               std::string(static_cast<std::size_t>(signature), '\0')};
-    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.text.data(), &length, out.signature.data(), &signature));
-    return out;
-}
-
-// The payload once the peer's signature verified, else "<refused>" with the code in `code`.
-std::string Decrypt(const Context& context, const char* peer, const std::string& text,
-                    DWORD* code = nullptr) {
-    const Library& l = Provider();
-    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, peer);
-    LONG length = 0, signature = 0;
-    if (!l.QvSecDecryptEx(t, text.data(), static_cast<LONG>(text.size()), &length, &signature)) {
-        if (code) *code = LastCode();
-        std::string scratch(text.size(), '\0');
-        LONG room = static_cast<LONG>(Parts(Unbase64(text)).payload.size());
-        EXPECT_FALSE(l.QvSecCommitTransactEx(t, scratch.data(), &room, nullptr, nullptr))
-            << "what did not verify is never handed out";
-        EXPECT_TRUE(l.QvSecAbortTransactEx(t));
-        return "<refused>";
-    }
-    std::string out(static_cast<std::size_t>(length), '\0');
-    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.data(), &length, nullptr, nullptr));
-    return out;
+// The payload, or "<refused>".
+std::string Verified(const Context& context, const char* peer, const std::string& text,
+                     DWORD* code = nullptr) {
+    Refusal refusal;
+    const std::string plain = packet_test::Decrypt(context, peer, text, &refusal);
+    if (code) *code = refusal.code;
+    return plain;
 }
 
 class MessagePro : public ::testing::Test {
@@ -127,7 +68,7 @@ protected:
 
 TEST_F(MessagePro, SignsAPacketThatOpenSslVerifiesAndThePeerAccepts) {
     EXPECT_EQ(Provider().QvSecSystemType(), 12);
-    Context t("USER:trader", kTraderSerial);
+    MpContext t("USER:trader", kTraderSerial);
     ASSERT_NE(t.handle, nullptr) << Provider().QvSecErrorString(Provider().QvSecGetLastError());
     const Signed out = Encrypt(t, "2^ORDERS`1`x");
     const Packet packet = Parts(Unbase64(out.text));
@@ -141,13 +82,13 @@ TEST_F(MessagePro, SignsAPacketThatOpenSslVerifiesAndThePeerAccepts) {
               std::string::npos);
     EXPECT_EQ(SignerSerial(packet.signature), "2587");
 
-    Context s("USER:server", kServerSerial);
+    MpContext s("USER:server", kServerSerial);
     ASSERT_NE(s.handle, nullptr) << Provider().QvSecErrorString(Provider().QvSecGetLastError());
-    EXPECT_EQ(Decrypt(s, kTraderSerial, out.text), "2^ORDERS`1`x");
+    EXPECT_EQ(Verified(s, kTraderSerial, out.text), "2^ORDERS`1`x");
 }
 
 TEST_F(MessagePro, RefusesWhatThePeerDidNotSign) {
-    Context t("USER:trader", kTraderSerial), s("USER:server", kServerSerial);
+    MpContext t("USER:trader", kTraderSerial), s("USER:server", kServerSerial);
     const Signed out = Encrypt(t, "1^OK");
     const std::string signature = Parts(Unbase64(out.text)).signature;
     std::string flipped = signature;
@@ -171,14 +112,14 @@ TEST_F(MessagePro, RefusesWhatThePeerDidNotSign) {
     };
     for (const Case& c : cases) {
         DWORD code = 0;
-        EXPECT_EQ(Decrypt(s, c.peer, c.text, &code), "<refused>") << c.what;
+        EXPECT_EQ(Verified(s, c.peer, c.text, &code), "<refused>") << c.what;
         EXPECT_EQ(code, c.code) << c.what << ": " << Provider().QvSecErrorString(static_cast<LONG>(code));
     }
 }
 
 TEST_F(MessagePro, CommitsIntoBuffersOfExactlyTheResultsSizes) {
     const Library& l = Provider();
-    Context t("USER:trader", kTraderSerial);
+    MpContext t("USER:trader", kTraderSerial);
     QVSEC_TRANSACTION tx = l.QvSecBeginTransactEx(t.handle, kServerSerial);
     LONG length = 0, signature = 0;
     EXPECT_FALSE(l.QvSecEncryptEx(tx, "test", 0, &length, &signature));
@@ -240,7 +181,7 @@ TEST_F(MessagePro, OpensOnlyWithSettingsKeysAndCertificatesThatWork) {
         {"USER:trader", kTraderSerial, 0},
     };
     for (const Case& c : cases) {
-        Context context(c.specification, c.own);
+        MpContext context(c.specification, c.own);
         EXPECT_EQ(context.handle != nullptr, c.code == 0) << c.specification;
         EXPECT_EQ(LastCode(), c.code)
             << c.specification << ": " << Provider().QvSecErrorString(Provider().QvSecGetLastError());
@@ -248,8 +189,8 @@ TEST_F(MessagePro, OpensOnlyWithSettingsKeysAndCertificatesThatWork) {
 }
 
 TEST_F(MessagePro, EachContextKeepsItsOwnKeys) {
-    Context t("USER:trader", kTraderSerial);
-    Context s("USER:server", kServerSerial);
+    MpContext t("USER:trader", kTraderSerial);
+    MpContext s("USER:server", kServerSerial);
     ASSERT_NE(s.handle, nullptr);
     EXPECT_EQ(SignerSerial(Parts(Unbase64(Encrypt(t, "x").text)).signature), "2587")
         << "the server's context changed nothing of the trader's";
@@ -259,13 +200,13 @@ TEST_F(MessagePro, EachContextKeepsItsOwnKeys) {
 TEST_F(MessagePro, InstallsAPeersCertificateUnderItsThumbprintForLaterContextsToo) {
     const Issued peer = MakeGostCertificate({"O=Org/CN=New peer", {0x44}, -3600, 86400, false, 3}, &Pki().ca);
     PutMpSettings(Location::CurrentUser, "peer", PutMpFiles(folders, "peer", peer, Pki().trader, false));
-    Context newcomer("USER:peer", "44");
+    MpContext newcomer("USER:peer", "44");
     ASSERT_NE(newcomer.handle, nullptr);
     const std::string text = Encrypt(newcomer, "1^HELLO").text;
 
-    Context t("USER:trader", kTraderSerial);
+    MpContext t("USER:trader", kTraderSerial);
     DWORD code = 0;
-    EXPECT_EQ(Decrypt(t, "44", text, &code), "<refused>");
+    EXPECT_EQ(Verified(t, "44", text, &code), "<refused>");
     EXPECT_EQ(code, 0x60000u + 104);
     const std::string der = Der(peer.cert.get());
     const Library& l = Provider();
@@ -278,14 +219,14 @@ TEST_F(MessagePro, InstallsAPeersCertificateUnderItsThumbprintForLaterContextsTo
     const std::string file = StoreFolder("AddressBook") +
                              platform::crypto::Certificate::Share(peer.cert.get()).Fingerprint() + ".cer";
     EXPECT_EQ(ReadAll(file), der);
-    EXPECT_EQ(Decrypt(t, "44", text), "1^HELLO");
-    Context later("USER:trader", kTraderSerial);
-    EXPECT_EQ(Decrypt(later, "44", text), "1^HELLO");
+    EXPECT_EQ(Verified(t, "44", text), "1^HELLO");
+    MpContext later("USER:trader", kTraderSerial);
+    EXPECT_EQ(Verified(later, "44", text), "1^HELLO");
     EXPECT_TRUE(l.QvSecInstallPublicFile(t.handle, "name", der.data(), static_cast<LONG>(der.size())));
 }
 
 TEST_F(MessagePro, GivesTheRevocationListsNextUpdateAsOpenSslReadsIt) {
-    Context t("USER:trader", kTraderSerial);
+    MpContext t("USER:trader", kTraderSerial);
     const SYSTEMTIME next = Provider().QvSecGetCRLNextUpdate(t.handle);
     const ShellResult read = OpenSsl("crl -noout -nextupdate -in '" + trader.crlFile + "'");
     ASSERT_EQ(read.status, 0) << read.output;
@@ -302,13 +243,13 @@ TEST_F(MessagePro, GivesTheRevocationListsNextUpdateAsOpenSslReadsIt) {
     EXPECT_EQ(next.wDayOfWeek, 0);
     const SYSTEMTIME none = Provider().QvSecGetCRLNextUpdate(nullptr);
     EXPECT_EQ(none.wYear + none.wMonth + none.wDay, 0);
-    Context s("USER:server", kServerSerial);
+    MpContext s("USER:server", kServerSerial);
     EXPECT_EQ(Provider().QvSecGetCRLNextUpdate(s.handle).wYear, 0) << "no list set";
 }
 
 TEST_F(MessagePro, TheExportsItDoesNotSupportSaySo) {
     const Library& l = Provider();
-    Context t("USER:trader", kTraderSerial);
+    MpContext t("USER:trader", kTraderSerial);
     char buffer[260] = "";
     LONG length = 0;
     char* text = nullptr;

@@ -11,77 +11,25 @@ namespace {
 
 using namespace packet_test;
 
-// clang-format off
-#define CAPI_EXPORTS(X) \
-    X(QvSecSystemType) X(QvSecGetLastError) X(QvSecErrorString) X(QvSecConfigure) X(QvSecOpenContext) \
-    X(QvSecCloseContext) X(QvSecBeginTransactEx) X(QvSecBeginTransact) X(QvSecEncryptEx) X(QvSecEncrypt) \
-    X(QvSecDecryptEx) X(QvSecDecrypt) X(QvSecCommitTransactEx) X(QvSecCommitTransact) \
-    X(QvSecAbortTransactEx) X(QvSecAbortTransact)
-// clang-format on
-
-struct Library {
-#define CAPI_MEMBER(name) decltype(&::name) name = nullptr;
-    CAPI_EXPORTS(CAPI_MEMBER)
-#undef CAPI_MEMBER
-};
-
 const Library& Provider() {
-    static const Library library = [] {
-        Library l;
-        void* module = OpenLibrary(QVSECURE_PATH);
-#define CAPI_BIND(name) l.name = Entry<decltype(l.name)>(module, #name);
-        CAPI_EXPORTS(CAPI_BIND)
-#undef CAPI_BIND
-        return l;
-    }();
+    static const Library library = BindLibrary(QVSECURE_PATH);
     return library;
 }
 
-std::string LastText() {
-    const char* text = Provider().QvSecErrorString(Provider().QvSecGetLastError());
-    return text ? text : "<null>";
-}
+std::string LastText() { return packet_test::LastText(Provider()); }
 
-struct Context {
-    explicit Context(const char* own) : handle(Provider().QvSecOpenContext("ignored", own)) {}
-    ~Context() {
-        if (handle) Provider().QvSecCloseContext(handle);
-    }
-    QVSEC_CONTEXT handle;
+// The store specification is ignored.
+struct OwnContext : Context {
+    explicit OwnContext(const char* own) : Context(Provider(), "ignored", own) {}
 };
 
-// The output text and the signature text of one "encryption", or "" after a failure.
-std::pair<std::string, std::string> Encrypt(const Context& context, const std::string& payload) {
-    const Library& l = Provider();
-    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, "unused");
-    LONG length = 0, signature = 0;
-    if (!t || !l.QvSecEncryptEx(t, payload.data(), static_cast<LONG>(payload.size()), &length, &signature)) {
-        if (t) l.QvSecAbortTransactEx(t);
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(length), '\0'), sig(static_cast<std::size_t>(signature), '\0');
-    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.data(), &length, sig.data(), &signature)) << LastText();
-    return {out, sig};
-}
-
-// The payload of a packet verified against the peer, or "<refused>" with the error text in `error`.
-std::string Decrypt(const Context& context, const char* peer, const std::string& text,
-                    std::string* error = nullptr) {
-    const Library& l = Provider();
-    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, peer);
-    LONG length = 0;
-    if (!l.QvSecDecryptEx(t, text.data(), static_cast<LONG>(text.size()), &length, nullptr)) {
-        if (error) *error = LastText();
-        LONG room = length;
-        std::string scratch(static_cast<std::size_t>(length) + 1, '\0');
-        EXPECT_FALSE(l.QvSecCommitTransactEx(t, scratch.data(), &room, nullptr, nullptr))
-            << "what did not verify is never handed out";
-        EXPECT_TRUE(l.QvSecAbortTransactEx(t));
-        return "<refused>";
-    }
-    std::string out(static_cast<std::size_t>(length), '\0');
-    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.data(), &length, nullptr, nullptr));
-    return out;
+// The payload, or "<refused>".
+std::string Verified(const Context& context, const char* peer, const std::string& text,
+                     std::string* error = nullptr) {
+    Refusal refusal;
+    const std::string plain = packet_test::Decrypt(context, peer, text, &refusal);
+    if (error) *error = refusal.text;
+    return plain;
 }
 
 class Capi : public ::testing::Test {
@@ -92,7 +40,7 @@ protected:
 
 TEST_F(Capi, SignsThePayloadIntoAPacketThatOpenSslVerifies) {
     EXPECT_EQ(Provider().QvSecSystemType(), 66);
-    Context trader(kTraderName);
+    OwnContext trader(kTraderName);
     ASSERT_NE(trader.handle, nullptr) << LastText();
     const auto [text, signatureText] = Encrypt(trader, "2^ORDERS`1`x");
     const Packet packet = Parts(Unbase64(text));
@@ -107,24 +55,24 @@ TEST_F(Capi, SignsThePayloadIntoAPacketThatOpenSslVerifies) {
         << printed;
     EXPECT_NE(printed.find("serialNumber: 2587"), std::string::npos) << printed;
 
-    const Packet empty = Parts(Unbase64(Encrypt(trader, "").first));
+    const Packet empty = Parts(Unbase64(Encrypt(trader, "").text));
     ASSERT_TRUE(empty.valid);
     EXPECT_EQ(empty.payload, "");
     EXPECT_FALSE(empty.signature.empty());
-    Context server(kServerName);
-    EXPECT_EQ(Decrypt(server, kTraderName, Base64(PacketOf("", empty.signature))), "");
+    OwnContext server(kServerName);
+    EXPECT_EQ(Verified(server, kTraderName, Base64(PacketOf("", empty.signature))), "");
 }
 
 TEST_F(Capi, DecryptsOnlyAPacketThePeerSigned) {
-    Context trader(kTraderName), server(kServerName);
+    OwnContext trader(kTraderName), server(kServerName);
     ASSERT_NE(server.handle, nullptr) << LastText();
-    const std::string text = Encrypt(trader, "1^OK").first;
-    EXPECT_EQ(Decrypt(server, kTraderName, text), "1^OK");
+    const std::string text = Encrypt(trader, "1^OK").text;
+    EXPECT_EQ(Verified(server, kTraderName, text), "1^OK");
 
     const Packet packet = Parts(Unbase64(text));
     std::string flipped = packet.signature;
     flipped[flipped.size() - 3] ^= 0x01;
-    const std::string byServer = Parts(Unbase64(Encrypt(server, "1^OK").first)).signature;
+    const std::string byServer = Parts(Unbase64(Encrypt(server, "1^OK").text)).signature;
     struct Case {
         const char* what;
         std::string text;
@@ -142,18 +90,18 @@ TEST_F(Capi, DecryptsOnlyAPacketThePeerSigned) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(Decrypt(server, kTraderName, c.text, &error), "<refused>") << c.what;
+        EXPECT_EQ(Verified(server, kTraderName, c.text, &error), "<refused>") << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     }
     std::string broken;
     for (std::size_t i = 0; i < text.size(); i += 10)
         broken += text.substr(i, 10) + (i % 20 ? "\r\n" : " \t");
-    EXPECT_EQ(Decrypt(server, kTraderName, broken), "1^OK") << "white space is skipped";
+    EXPECT_EQ(Verified(server, kTraderName, broken), "1^OK") << "white space is skipped";
 }
 
 TEST_F(Capi, FindsThePeerByItsWholeFriendlyNameOrSubjectAlone) {
-    Context trader(kTraderName), server(kServerName);
-    const std::string text = Encrypt(trader, "1^OK").first;
+    OwnContext trader(kTraderName), server(kServerName);
+    const std::string text = Encrypt(trader, "1^OK").text;
     struct Case {
         std::string peer;
         bool found;
@@ -165,7 +113,7 @@ TEST_F(Capi, FindsThePeerByItsWholeFriendlyNameOrSubjectAlone) {
     };
     for (const Case& c : cases) {
         std::string error;
-        const std::string plain = Decrypt(server, c.peer.c_str(), text, &error);
+        const std::string plain = Verified(server, c.peer.c_str(), text, &error);
         EXPECT_EQ(plain, c.found ? "1^OK" : "<refused>") << c.peer;
         if (!c.found) {
             EXPECT_EQ(error.rfind("Error: 0x80092004\n[internal:852] read_cert_from_my\n", 0), 0u)
@@ -177,7 +125,7 @@ TEST_F(Capi, FindsThePeerByItsWholeFriendlyNameOrSubjectAlone) {
                MakeGostCertificate({"CN=Namesake", {0x31}, -3600, 86400, false, 3}, &Pki().ca, kTraderName),
                false);
     std::string error;
-    EXPECT_EQ(Decrypt(server, kTraderName, text, &error), "<refused>");
+    EXPECT_EQ(Verified(server, kTraderName, text, &error), "<refused>");
     EXPECT_EQ(
         error,
         "Error: 0xFFFFFFFF\n[internal:852] read_cert_from_my\nSeveral certificates match the identifier");
@@ -196,7 +144,7 @@ TEST_F(Capi, TrustsThePeerOnlyWithAValidUnrevokedChain) {
     PutInStore("MY", "revoked", revoked, true);
     PutInStore("MY", "stranger", stranger, true);
     PutCrl("CA", "ca", MakeGostCrl(p.ca, {{0x07}}));
-    Context server(kServerName);
+    OwnContext server(kServerName);
     struct Case {
         const char* peer;
         const char* code;
@@ -207,18 +155,18 @@ TEST_F(Capi, TrustsThePeerOnlyWithAValidUnrevokedChain) {
         {"Stranger", "Error: 0x800B010A"},
     };
     for (const Case& c : cases) {
-        Context signer(c.peer);
+        OwnContext signer(c.peer);
         ASSERT_NE(signer.handle, nullptr) << c.peer << ": " << LastText();
         std::string error;
-        EXPECT_EQ(Decrypt(server, c.peer, Encrypt(signer, "1^OK").first, &error), "<refused>") << c.peer;
+        EXPECT_EQ(Verified(server, c.peer, Encrypt(signer, "1^OK").text, &error), "<refused>") << c.peer;
         EXPECT_EQ(error.rfind(std::string(c.code) + "\n[internal:870] CertGetCertificateChain\n", 0), 0u)
             << error;
     }
     // Without the authority's list the peer's revocation is unknown.
     std::filesystem::remove(StoreFolder("CA") + "ca.crl");
-    Context trader(kTraderName);
+    OwnContext trader(kTraderName);
     std::string error;
-    EXPECT_EQ(Decrypt(server, kTraderName, Encrypt(trader, "1^OK").first, &error), "<refused>");
+    EXPECT_EQ(Verified(server, kTraderName, Encrypt(trader, "1^OK").text, &error), "<refused>");
     EXPECT_EQ(error.rfind("Error: 0x80092013\n", 0), 0u) << error;
 }
 
@@ -232,10 +180,10 @@ TEST_F(Capi, OpensTheOwnCertificateByFriendlyNameBeforeAnyPartOfASubject) {
     PutInStore("MY", "a-subject", subject, true);
     PutInStore("MY", "b-named", named, true);
     const auto signerOf = [&](const char* own) {
-        Context context(own);
+        OwnContext context(own);
         if (!context.handle) return LastText();
         const std::string printed =
-            PrintedMessage(folders, Parts(Unbase64(Encrypt(context, "x").first)).signature);
+            PrintedMessage(folders, Parts(Unbase64(Encrypt(context, "x").text)).signature);
         const std::size_t at = printed.find("serialNumber: ");
         return at == std::string::npos ? printed : printed.substr(at + 14, 2);
     };
@@ -259,7 +207,7 @@ TEST_F(Capi, OpensTheOwnCertificateByFriendlyNameBeforeAnyPartOfASubject) {
 
 TEST_F(Capi, CommitsIntoBuffersThatHoldTheResultsAndKeepsTheTransactionOtherwise) {
     const Library& l = Provider();
-    Context trader(kTraderName);
+    OwnContext trader(kTraderName);
     QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(trader.handle, "peer");
     LONG length = 0, signature = 0;
     ASSERT_TRUE(l.QvSecEncryptEx(t, "test", 4, &length, &signature));

@@ -5,6 +5,7 @@
 // library opened with dlopen, and the parts of a packet.
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "platform/crypto/Stores.h"
 #include "platform/text/Text.h"
 #include "security/GostPki.h"
+#include "terminal/protocol/security/SecInterface.h"
 
 namespace packet_test {
 
@@ -118,18 +120,6 @@ inline void PutMpSettings(Location location, const std::string& sub, const MpFil
     SetMpValue(location, key, "CRLFile", files.crlFile);
 }
 
-// A provider library with dlopen, kept loaded for the process.
-inline void* OpenLibrary(const char* path) {
-    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library) throw std::runtime_error(::dlerror());
-    return library;
-}
-
-template <typename F>
-F Entry(void* library, const char* name) {
-    return reinterpret_cast<F>(::dlsym(library, name));
-}
-
 inline std::string Unbase64(const std::string& text) {
     std::vector<BYTE> bytes;
     platform::crypto::Base64Decode(text.data(), text.size(), bytes);
@@ -171,6 +161,112 @@ inline std::string PacketOf(const std::string& payload, const std::string& signa
          {static_cast<std::uint32_t>(payload.size()), static_cast<std::uint32_t>(signature.size())})
         for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(v >> shift);
     return bytes + payload + signature;
+}
+
+// A provider library with dlopen, kept loaded for the process.
+inline void* OpenLibrary(const char* path) {
+    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw std::runtime_error(::dlerror());
+    return library;
+}
+
+template <typename F>
+F Entry(void* library, const char* name) {
+    return reinterpret_cast<F>(::dlsym(library, name));
+}
+
+// The exports of kind 12, which hold those of kind 66.
+// clang-format off
+#define PACKET_EXPORTS(X) \
+    X(QvSecSystemType) X(QvSecGetLastError) X(QvSecErrorString) X(QvSecConfigure) X(QvSecOpenContext) \
+    X(QvSecCloseContext) X(QvSecBeginTransactEx) X(QvSecBeginTransact) X(QvSecEncryptEx) X(QvSecEncrypt) \
+    X(QvSecDecryptEx) X(QvSecDecrypt) X(QvSecCommitTransactEx) X(QvSecCommitTransact) X(QvSecAbortTransactEx) \
+    X(QvSecAbortTransact) X(QvSecReopenPublicStores) X(QvSecGetLastContextError) X(QvSecIsPublicInstalled) \
+    X(QvFindCertificate) X(QvSecInstallPublic) X(QvSecInstallPublicFile) X(QvSecGetPrivateCertificate) \
+    X(QvSecConfigPrivate) X(QvSecConfigPublic) X(QvSecGetCRLNextUpdate) X(QvSecXmlSign) X(QvSecXmlVerify) \
+    X(QvSecXmlFree) X(PublicCheck) X(GetPublicError) X(PublicFree) X(PublicGetEncodedMsgInfo)
+// clang-format on
+
+// A provider's exports by name; those the library lacks stay null.
+struct Library {
+#define PACKET_MEMBER(name) decltype(&::name) name = nullptr;
+    PACKET_EXPORTS(PACKET_MEMBER)
+#undef PACKET_MEMBER
+};
+
+inline Library BindLibrary(const char* path) {
+    Library l;
+    void* module = OpenLibrary(path);
+#define PACKET_BIND(name) l.name = Entry<decltype(l.name)>(module, #name);
+    PACKET_EXPORTS(PACKET_BIND)
+#undef PACKET_BIND
+    return l;
+}
+
+// The text of the provider's last code.
+inline std::string LastText(const Library& l) {
+    const char* text = l.QvSecErrorString(l.QvSecGetLastError());
+    return text ? text : "<null>";
+}
+
+// One context for the test, closed at its end.
+struct Context {
+    Context(const Library& library, const char* store, const char* own)
+        : l(library), handle(library.QvSecOpenContext(store, own)) {}
+    ~Context() {
+        if (handle) l.QvSecCloseContext(handle);
+    }
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    const Library& l;
+    QVSEC_CONTEXT handle;
+};
+
+// What one "encryption" committed: the output text and the signature, or both empty after a failure.
+struct Signed {
+    std::string text;
+    std::string signature;
+};
+
+inline Signed Encrypt(const Context& context, const std::string& payload) {
+    const Library& l = context.l;
+    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, "unused");
+    LONG length = 0, signature = 0;
+    if (!t || !l.QvSecEncryptEx(t, payload.data(), static_cast<LONG>(payload.size()), &length, &signature)) {
+        if (t) l.QvSecAbortTransactEx(t);
+        return {};
+    }
+    Signed out{std::string(static_cast<std::size_t>(length), '\0'),
+               std::string(static_cast<std::size_t>(signature), '\0')};
+    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.text.data(), &length, out.signature.data(), &signature))
+        << LastText(l);
+    return out;
+}
+
+struct Refusal {
+    DWORD code = 0;
+    std::string text;
+};
+
+// The payload of a packet verified against the peer, or "<refused>" with the code and its text. A
+// refused transaction must refuse its commit, even into a buffer of the payload's size.
+inline std::string Decrypt(const Context& context, const char* peer, const std::string& text,
+                           Refusal* refusal = nullptr) {
+    const Library& l = context.l;
+    QVSEC_TRANSACTION t = l.QvSecBeginTransactEx(context.handle, peer);
+    LONG length = 0, signature = 0;
+    if (!l.QvSecDecryptEx(t, text.data(), static_cast<LONG>(text.size()), &length, &signature)) {
+        if (refusal) *refusal = {static_cast<DWORD>(l.QvSecGetLastError()), LastText(l)};
+        std::string scratch(text.size() + 1, '\0');
+        LONG room = static_cast<LONG>(Parts(Unbase64(text)).payload.size());
+        EXPECT_FALSE(l.QvSecCommitTransactEx(t, scratch.data(), &room, nullptr, nullptr))
+            << "what did not verify is never handed out";
+        EXPECT_TRUE(l.QvSecAbortTransactEx(t));
+        return "<refused>";
+    }
+    std::string out(static_cast<std::size_t>(length), '\0');
+    EXPECT_TRUE(l.QvSecCommitTransactEx(t, out.data(), &length, nullptr, nullptr)) << LastText(l);
+    return out;
 }
 
 }  // namespace packet_test
