@@ -90,8 +90,11 @@ bool FindInStore(const platform::crypto::CertStore& store, const char* identifie
     const std::string id = identifier ? identifier : "";
     const std::vector<StoreEntry>& entries = store.Entries();
     std::vector<const StoreEntry*> named, subjects;
-    for (const StoreEntry& entry : entries)
-        if (entry.certificate.FriendlyName() == id) named.push_back(&entry);
+    // A certificate without a friendly name has none to match, not an empty one.
+    for (const StoreEntry& entry : entries) {
+        const std::string name = entry.certificate.FriendlyName();
+        if (!name.empty() && name == id) named.push_back(&entry);
+    }
     if (lookup == Lookup::Own) {
         if (!named.empty()) {
             found = *named.front();

@@ -100,6 +100,9 @@ TEST_F(Capi, DecryptsOnlyAPacketThePeerSigned) {
 }
 
 TEST_F(Capi, FindsThePeerByItsWholeFriendlyNameOrSubjectAlone) {
+    // A certificate without a friendly name is not one named "".
+    PutInStore("MY", "unnamed",
+               MakeGostCertificate({"CN=Unnamed", {0x32}, -3600, 86400, false, 3}, &Pki().ca), false);
     OwnContext trader(kTraderName), server(kServerName);
     const std::string text = Encrypt(trader, "1^OK").text;
     struct Case {
@@ -107,9 +110,14 @@ TEST_F(Capi, FindsThePeerByItsWholeFriendlyNameOrSubjectAlone) {
         bool found;
     };
     const Case cases[] = {
-        {"Trader key", true},           {"CN=Trader, O=Org", true}, {"Trader", false},
-        {"trader key", false},          {"CN=Trader", false},       {"Trader key ", false},
+        {"Trader key", true},
+        {"CN=Trader, O=Org", true},
+        {"Trader", false},
+        {"trader key", false},
+        {"CN=Trader", false},
+        {"Trader key ", false},
         {std::string(300, 'T'), false},
+        {"", false},
     };
     for (const Case& c : cases) {
         std::string error;

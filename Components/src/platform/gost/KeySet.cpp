@@ -69,10 +69,11 @@ std::string SerialDigits(const std::string& text) {
     for (char c : text) {
         if (c == ' ') continue;
         if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
-        if (digits.empty() && c == '0') continue;
         digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return digits.empty() && !text.empty() && text.find('0') != std::string::npos ? "0" : digits;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return digits.empty() ? digits : "0";
+    return digits.substr(first);
 }
 
 std::string SerialDigits(const crypto::Certificate& certificate) {
