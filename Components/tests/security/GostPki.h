@@ -48,7 +48,8 @@ inline const EVP_MD* Gost94() {
     return EVP_get_digestbyname("md_gost94");
 }
 
-// The spec's slot picks a GOST key; the issuer signs with GOST R 34.11-94. The friendly name is UTF-8.
+// The CertSpec's key slot picks a GOST key; the issuer signs with GOST R 34.11-94. The friendly
+// name is UTF-8.
 inline Issued MakeGostCertificate(const CertSpec& spec, const Issued* issuer = nullptr,
                                   const std::string& alias = {}) {
     return MakeCertificate(spec, issuer, {GostKey(spec.keySlot), Gost94(), alias});

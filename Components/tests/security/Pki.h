@@ -47,7 +47,7 @@ struct CertSpec {
     int keySlot = 0;
 };
 
-// What a certificate may be made with beyond its spec.
+// What a certificate may be made with beyond its CertSpec.
 struct MakeOptions {
     Key key;                         // instead of the slot's RSA key
     const EVP_MD* digest = nullptr;  // the issuer's hash; SHA-256 when none
