@@ -47,6 +47,13 @@ struct CertSpec {
     int keySlot = 0;
 };
 
+// What a certificate may be made with beyond its CertSpec.
+struct MakeOptions {
+    Key key;                         // instead of the slot's RSA key
+    const EVP_MD* digest = nullptr;  // the issuer's hash; SHA-256 when none
+    std::string alias;               // the friendly name (UTF-8) that the trusted PEM form carries
+};
+
 inline void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -65,8 +72,9 @@ inline ASN1_INTEGER* Integer(const std::vector<unsigned char>& bytes) {
 }
 
 // Self-signed when no issuer is given.
-inline Issued MakeCertificate(const CertSpec& spec, const Issued* issuer = nullptr) {
-    Issued made{Cert(X509_new(), X509_free), TestKey(spec.keySlot)};
+inline Issued MakeCertificate(const CertSpec& spec, const Issued* issuer = nullptr,
+                              const MakeOptions& options = {}) {
+    Issued made{Cert(X509_new(), X509_free), options.key ? options.key : TestKey(spec.keySlot)};
     X509* x = made.cert.get();
     X509_set_version(x, 2);
     ASN1_INTEGER* serial = Integer(spec.serial);
@@ -92,12 +100,18 @@ inline Issued MakeCertificate(const CertSpec& spec, const Issued* issuer = nullp
     AddExtension(x, issuerCert, NID_key_usage,
                  spec.ca ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature,keyEncipherment");
     AddExtension(x, issuerCert, NID_subject_key_identifier, "hash");
-    X509_sign(x, issuer ? issuer->key.get() : made.key.get(), EVP_sha256());
+    if (!options.alias.empty())
+        X509_alias_set1(x, reinterpret_cast<const unsigned char*>(options.alias.data()),
+                        static_cast<int>(options.alias.size()));
+    if (!X509_sign(x, issuer ? issuer->key.get() : made.key.get(),
+                   options.digest ? options.digest : EVP_sha256()))
+        throw std::runtime_error("certificate not signed");
     return made;
 }
 
 inline CrlPtr MakeCrl(const Issued& issuer, const std::vector<std::vector<unsigned char>>& revoked,
-                      long lastUpdate = -3600, long nextUpdate = 86400) {  // seconds from now
+                      long lastUpdate = -3600, long nextUpdate = 86400,  // seconds from now
+                      const EVP_MD* digest = nullptr) {                  // SHA-256 when none
     CrlPtr crl(X509_CRL_new(), X509_CRL_free);
     X509_CRL_set_version(crl.get(), 1);
     X509_CRL_set_issuer_name(crl.get(), X509_get_subject_name(issuer.cert.get()));
@@ -116,7 +130,7 @@ inline CrlPtr MakeCrl(const Issued& issuer, const std::vector<std::vector<unsign
     }
     ASN1_TIME_free(time);
     X509_CRL_sort(crl.get());
-    X509_CRL_sign(crl.get(), issuer.key.get(), EVP_sha256());
+    X509_CRL_sign(crl.get(), issuer.key.get(), digest ? digest : EVP_sha256());
     return crl;
 }
 
@@ -141,6 +155,10 @@ std::string PemOf(Write write) {
 
 inline std::string Pem(X509* cert) {
     return PemOf([&](BIO* b) { PEM_write_bio_X509(b, cert); });
+}
+// With the friendly name of the certificate, when it has one.
+inline std::string TrustedPem(X509* cert) {
+    return PemOf([&](BIO* b) { PEM_write_bio_X509_AUX(b, cert); });
 }
 inline std::string KeyPem(EVP_PKEY* key) {
     return PemOf([&](BIO* b) { PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });

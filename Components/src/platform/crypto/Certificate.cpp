@@ -228,6 +228,14 @@ std::string Certificate::Fingerprint() const {
     return out;
 }
 
+std::string Certificate::FriendlyName() const {
+    int length = 0;
+    const unsigned char* alias = m_x509 ? X509_alias_get0(m_x509.get(), &length) : nullptr;
+    return alias && length > 0
+               ? platform::text::Utf8ToCp1251(std::string(reinterpret_cast<const char*>(alias), length))
+               : std::string();
+}
+
 bool Certificate::NotAfter(SYSTEMTIME& time) const {
     std::tm t{};
     if (!m_x509 || !ASN1_TIME_to_tm(X509_get0_notAfter(m_x509.get()), &t)) return false;

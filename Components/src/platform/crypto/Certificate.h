@@ -45,6 +45,10 @@ public:
     std::string PublicKeyAlgorithm() const;
     // The SHA-1 hash of the encoding in lower-case hexadecimal.
     std::string Fingerprint() const;
+    // The friendly name (CP1251) that a file can give its certificate, as OpenSSL's trusted form
+    // carries it ("TRUSTED CERTIFICATE" written by `openssl x509 -setalias NAME -trustout`); empty
+    // when it has none.
+    std::string FriendlyName() const;
     // The end of the validity in UTC; false when it cannot be read.
     bool NotAfter(SYSTEMTIME& time) const;
 

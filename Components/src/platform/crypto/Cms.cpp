@@ -62,6 +62,14 @@ void FreeChain(BIO* chain, BIO* own) {
     BIO_free(own);
 }
 
+// A hash that an engine registered, which the providers' fetch does not see.
+const EVP_MD* EngineDigest(const std::string& oid) {
+    ASN1_OBJECT* object = OBJ_txt2obj(oid.c_str(), 1);
+    const EVP_MD* md = object ? EVP_get_digestbyobj(object) : nullptr;
+    ASN1_OBJECT_free(object);
+    return md;
+}
+
 struct SBio {
     BIO* p;
     ~SBio() { BIO_free(p); }
@@ -77,13 +85,15 @@ struct SCms {
 bool SignMessage(const SignParams& params, const void* data, std::size_t length, std::vector<BYTE>& message) {
     message.clear();
     if (!params.signer || !params.key) return Fail(CRYPT_E_NO_KEY_PROPERTY);
-    EVP_MD* md = EVP_MD_fetch(nullptr, params.hashOid.c_str(), nullptr);
+    EVP_MD* fetched = EVP_MD_fetch(nullptr, params.hashOid.c_str(), nullptr);
+    const EVP_MD* md = fetched ? fetched : EngineDigest(params.hashOid);
     if (!md) return Fail(NTE_BAD_ALGID);
-    const unsigned flags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | (params.detached ? CMS_DETACHED : 0);
+    const unsigned flags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | (params.detached ? CMS_DETACHED : 0) |
+                           (params.signedAttributes ? 0 : CMS_NOATTR);
     SCms cms{CMS_sign(nullptr, nullptr, nullptr, nullptr, flags)};
     const bool added = cms.p && CMS_add1_signer(cms.p, params.signer.Get(), params.key.Get(), md,
                                                 flags | (params.carrySigner ? 0 : CMS_NOCERTS)) != nullptr;
-    EVP_MD_free(md);
+    EVP_MD_free(fetched);
     if (!added) return Fail(NTE_BAD_KEY);
     SBio in{BIO_new_mem_buf(length ? data : "", static_cast<int>(length))};
     if (!in.p || !CMS_final(cms.p, in.p, nullptr, flags)) return Fail(CRYPT_E_MSG_ERROR);

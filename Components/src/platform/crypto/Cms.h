@@ -31,10 +31,13 @@ struct SignParams {
     std::string hashOid;
     bool detached = false;     // the data stays out of the message
     bool carrySigner = false;  // the signer's certificate goes into the message
+    bool signedAttributes = true;
 };
 
 // A SignedData message of the data with one signer, whose signed attributes are the content type, the
-// data's digest and the signing time (now, in UTC: UTCTime up to 2049, GeneralizedTime after).
+// data's digest and the signing time (now, in UTC: UTCTime up to 2049, GeneralizedTime after); without
+// signed attributes the signature is made over the data's digest itself. The hash is one of OpenSSL's
+// providers or, failing that, of an engine (platform/gost).
 bool SignMessage(const SignParams& params, const void* data, std::size_t length, std::vector<BYTE>& message);
 
 struct EncryptParams {

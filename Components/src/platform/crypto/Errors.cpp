@@ -13,11 +13,13 @@ struct SText {
 };
 
 constexpr SText kTexts[] = {
+    {NTE_BAD_HASH, "Bad Hash."},
     {NTE_BAD_KEY, "Bad key."},
     {NTE_BAD_SIGNATURE, "Invalid signature."},
     {NTE_BAD_ALGID, "Invalid algorithm specified."},
     {NTE_BAD_KEYSET, "Keyset does not exist."},
     {NTE_KEYSET_NOT_DEF, "The keyset is not defined."},
+    {NTE_PROV_DLL_NOT_FOUND, "Provider DLL could not be found."},
     {CRYPT_E_MSG_ERROR, "An error occurred while performing an operation on a cryptographic message."},
     {CRYPT_E_UNKNOWN_ALGO, "Unknown cryptographic algorithm."},
     {CRYPT_E_INVALID_MSG_TYPE, "Invalid cryptographic message type."},
@@ -31,6 +33,16 @@ constexpr SText kTexts[] = {
     {CRYPT_E_NO_DECRYPT_CERT, "Cannot find the certificate and private key for decryption."},
     {CRYPT_E_NO_SIGNER, "The signed message has no signer at that index."},
     {CRYPT_E_ASN1_BADTAG, "ASN.1 bad tag value met."},
+    {CRYPT_E_REVOKED, "The certificate is revoked."},
+    {CRYPT_E_REVOCATION_OFFLINE,
+     "The revocation function was unable to check revocation because the revocation server was offline."},
+    {TRUST_E_CERT_SIGNATURE, "The signature of the certificate cannot be verified."},
+    {CERT_E_EXPIRED,
+     "A required certificate is not within its validity period when verifying against the current system "
+     "clock or the timestamp in the signed file."},
+    {CERT_E_UNTRUSTEDROOT,
+     "A certificate chain processed, but terminated in a root certificate which is not trusted by the trust "
+     "provider."},
     {CERT_E_CHAINING, "A certificate chain could not be built to a trusted root authority."},
 };
 

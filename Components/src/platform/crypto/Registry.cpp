@@ -1,6 +1,7 @@
 #include "platform/crypto/Registry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kernel/Error.h"
@@ -31,6 +32,18 @@ bool ParseHex(const std::string& text, std::vector<BYTE>& bytes) {
     return true;
 }
 
+// The hexadecimal type number of "hex(type):".
+bool ParseType(const std::string& text, DWORD& type) {
+    if (text.empty() || text.size() > 8) return false;
+    type = 0;
+    for (char c : text) {
+        const int digit = Digit(c);
+        if (digit < 0) return false;
+        type = type * 16 + static_cast<DWORD>(digit);
+    }
+    return true;
+}
+
 }  // namespace
 
 Registry::Registry(Location location) : m_path(SecurityFolder(location) + "registry.ini") {}
@@ -50,10 +63,21 @@ std::vector<Registry::SKey> Registry::Read() const {
             keys.push_back({line.substr(1, line.size() - 2), {}});
             continue;
         }
-        const std::size_t equals = line.find("=hex:");
+        const std::size_t equals = line.find("=hex");
         if (keys.empty() || equals == std::string::npos || equals == 0) continue;
         SValue value{line.substr(0, equals), {}};
-        if (ParseHex(line.substr(equals + 5), value.data)) keys.back().values.push_back(std::move(value));
+        std::size_t data = equals + 4;
+        if (line.compare(data, 1, "(") == 0) {
+            const std::size_t close = line.find("):", data);
+            if (close == std::string::npos || close == data + 1) continue;
+            if (!ParseType(line.substr(data + 1, close - data - 1), value.type)) continue;
+            data = close + 2;
+        } else if (line.compare(data, 1, ":") == 0) {
+            data += 1;
+        } else {
+            continue;
+        }
+        if (ParseHex(line.substr(data), value.data)) keys.back().values.push_back(std::move(value));
     }
     return keys;
 }
@@ -63,7 +87,10 @@ LONG Registry::Write(const std::vector<SKey>& keys) {
     for (const SKey& key : keys) {
         text += "[" + key.path + "]\n";
         for (const SValue& value : key.values) {
-            text += value.name + "=hex:" + HexText(value.data) + "\n";
+            char type[16] = "";
+            if (value.type != REG_BINARY)
+                std::snprintf(type, sizeof type, "(%X)", static_cast<unsigned>(value.type));
+            text += value.name + "=hex" + type + ":" + HexText(value.data) + "\n";
         }
     }
     if (!WriteFileReplacing(m_path, std::vector<BYTE>(text.begin(), text.end())))
@@ -72,6 +99,11 @@ LONG Registry::Write(const std::vector<SKey>& keys) {
 }
 
 LONG Registry::QueryBinary(const std::string& key, const std::string& value, void* data, DWORD* size) const {
+    return QueryValue(key, value, nullptr, data, size);
+}
+
+LONG Registry::QueryValue(const std::string& key, const std::string& value, DWORD* type, void* data,
+                          DWORD* size) const {
     const std::string folded = Folded(key);
     for (const SKey& k : Read()) {
         if (Folded(k.path) != folded) continue;
@@ -79,6 +111,7 @@ LONG Registry::QueryBinary(const std::string& key, const std::string& value, voi
             if (platform::text::ToUpperCp1251(v.name) != platform::text::ToUpperCp1251(value)) continue;
             const DWORD length = static_cast<DWORD>(v.data.size());
             if (!size) return ERROR_INVALID_PARAMETER;
+            if (type) *type = v.type;
             if (length > *size || (!data && length > 0)) {
                 *size = length;
                 return ERROR_MORE_DATA;
@@ -126,7 +159,35 @@ LONG Registry::EnumSubkeys(const std::string& key, std::vector<std::string>& nam
     return exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
+LONG Registry::CreateKey(const std::string& key) {
+    if (key.find_first_of("\r\n") != std::string::npos || Folded(key).empty()) return ERROR_INVALID_PARAMETER;
+    if (KeyExists(key)) return ERROR_SUCCESS;
+    std::vector<SKey> keys = Read();
+    keys.push_back(SKey{key, {}});
+    return Write(keys);
+}
+
+LONG Registry::DeleteValue(const std::string& key, const std::string& value) {
+    std::vector<SKey> keys = Read();
+    const std::string folded = Folded(key);
+    for (SKey& k : keys) {
+        if (Folded(k.path) != folded) continue;
+        const auto v = std::find_if(k.values.begin(), k.values.end(), [&](const SValue& e) {
+            return platform::text::ToUpperCp1251(e.name) == platform::text::ToUpperCp1251(value);
+        });
+        if (v == k.values.end()) return ERROR_FILE_NOT_FOUND;
+        k.values.erase(v);
+        return Write(keys);
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
 LONG Registry::SetBinary(const std::string& key, const std::string& value, const void* data, DWORD size) {
+    return SetValue(key, value, REG_BINARY, data, size);
+}
+
+LONG Registry::SetValue(const std::string& key, const std::string& value, DWORD type, const void* data,
+                        DWORD size) {
     // A name that would break the file's lines is no name.
     for (const std::string* s : {&key, &value})
         if (s->find_first_of("\r\n") != std::string::npos) return ERROR_INVALID_PARAMETER;
@@ -140,10 +201,12 @@ LONG Registry::SetBinary(const std::string& key, const std::string& value, const
     auto v = std::find_if(k->values.begin(), k->values.end(), [&](const SValue& e) {
         return platform::text::ToUpperCp1251(e.name) == platform::text::ToUpperCp1251(value);
     });
-    if (v == k->values.end())
-        k->values.push_back({value, std::move(copy)});
-    else
+    if (v == k->values.end()) {
+        k->values.push_back({value, std::move(copy), type});
+    } else {
         v->data = std::move(copy);
+        v->type = type;
+    }
     return Write(keys);
 }
 
