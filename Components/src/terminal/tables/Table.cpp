@@ -376,6 +376,12 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     UpdateMaxTxId(row);
     const CRow* stored = nullptr;
     bool result = false;
+    // The old row is copied for a representation only when one of them reads it.
+    CRow taken;
+    if (!oldRow && !silent &&
+        std::any_of(m_representations.begin(), m_representations.end(),
+                    [](const CTableRepresentationBase* r) { return r->TakesOldRow(); }))
+        oldRow = &taken;
     if (m_diskStored) {
         result = m_storedRows.Change(row, &stored, oldRow, [this](const CRow& current) {
             return !m_keepsFinalOrders || acceptsOrderChange(current);

@@ -89,8 +89,10 @@ public:
 
     // ---- what the table calls, in the table's call ----
     virtual void OnTableRowInserted(const CRow& row, CTable& table) = 0;
-    // `oldRow` is the stored row before the change, or null.
+    // `oldRow` is the stored row before the change, or null: the table copies it only when the caller
+    // of the change or a representation that says so takes it.
     virtual void OnTableRowChanged(const CRow& newRow, CTable& table, const CRow* oldRow) = 0;
+    virtual bool TakesOldRow() const { return false; }
     // The whole stored row is passed.
     virtual void OnTableRowDeleted(const CRow& row, CTable& table) = 0;
     virtual void OnTableCleared(CTable& table) = 0;
