@@ -417,30 +417,25 @@ CVarType::CVarType(VARTYPE type, const void* data, std::size_t size)
     }
 }
 
-CVarType::CVarType(const CVarType& other)
-    : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
-    if (m_type == VT_BSTR) {
-        m_text = kEmptyText;
-        m_length = 0;
-        SetText(other.m_text, other.m_length);
-    }
+// The constructors made the tag and payload; these make the text its own.
+void CVarType::CopyText(const CVarType& other) {
+    m_text = kEmptyText;
+    m_length = 0;
+    SetText(other.m_text, other.m_length);
 }
 
-CVarType::CVarType(CVarType&& other) noexcept
-    : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(other.m_owned), m_length(other.m_length) {
-    if (m_type != VT_BSTR) return;
-    if (m_owned) {
+void CVarType::TakeText(CVarType& other) noexcept {
+    if (other.m_owned) {
+        m_owned = other.m_owned;
         other.m_text = kEmptyText;
         other.m_owned = 0;
         other.m_length = 0;
     } else {
-        m_text = kEmptyText;
-        m_length = 0;
-        SetText(other.m_text, other.m_length);
+        CopyText(other);
     }
 }
 
-CVarType& CVarType::operator=(const CVarType& other) {
+CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
     ReleaseText();
     m_ui8 = other.m_ui8;
@@ -454,9 +449,9 @@ CVarType& CVarType::operator=(const CVarType& other) {
     return *this;
 }
 
-CVarType& CVarType::operator=(CVarType&& other) noexcept {
+CVarType& CVarType::MoveText(CVarType& other) noexcept {
     if (this == &other) return *this;
-    if (other.m_type == VT_BSTR && !other.m_owned) return *this = static_cast<const CVarType&>(other);
+    if (other.m_type == VT_BSTR && !other.m_owned) return AssignText(other);
     ReleaseText();
     m_ui8 = other.m_ui8;
     m_type = other.m_type;
@@ -835,7 +830,7 @@ CVarType::Number CVarType::AsNumber() const {
     }
 }
 
-bool CVarType::operator<(const CVarType& other) const {
+bool CVarType::Less(const CVarType& other) const {
     if (m_type == other.m_type) {
         switch (m_type) {
             case VT_I4:
