@@ -114,6 +114,12 @@ void CMessage::Allocate(int tableEntries) {
 void CMessage::AddRef() { ::InterlockedIncrement(&m_ref); }
 
 LONG CMessage::Release() {
+    // The last reference: no other thread can reach the count any more, so it needs no locked
+    // decrement (the acquiring read sees what the threads that let go before did).
+    if (__atomic_load_n(&m_ref, __ATOMIC_ACQUIRE) == 1) {
+        delete this;
+        return 0;
+    }
     const LONG count = ::InterlockedDecrement(&m_ref);
     if (count == 0) {
         delete this;
