@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <new>
 
 namespace QvDb2 {
 
@@ -180,8 +182,11 @@ void CRepresentationOrder::Place(SRepresentationEntry entry, std::size_t& blockI
         });
     offset = static_cast<std::size_t>(at - first);
     MapOf(entry.tableIndex)[entry.key] = LocationOf(block, offset);
-    std::move_backward(at, end, end + 1);
-    *at = std::move(entry);
+    // Entries are shifted as bytes: an entry holds no pointer into itself, and the slot past the
+    // end holds nothing of its own.
+    std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at),
+                 static_cast<std::size_t>(end - at) * sizeof(SRepresentationEntry));
+    new (at) SRepresentationEntry(std::move(entry));
     ++block.size;
     Resized(b, 1);
     blockIndex = b;
@@ -216,10 +221,12 @@ unsigned CRepresentationOrder::Insert(SRepresentationEntry entry) {
 void CRepresentationOrder::RemoveAt(std::size_t b, std::size_t offset) {
     SBlock& block = *m_blocks[b];
     SRepresentationEntry* const first = block.entries;
-    std::move(first + offset + 1, first + block.size, first + offset);
+    first[offset].~SRepresentationEntry();
+    std::memmove(static_cast<void*>(first + offset), static_cast<const void*>(first + offset + 1),
+                 (block.size - offset - 1) * sizeof(SRepresentationEntry));
     --block.size;
-    // The vacated slot lets go of its text now.
-    first[block.size] = SRepresentationEntry();
+    // The last slot's bytes now belong to the entry before it.
+    new (first + block.size) SRepresentationEntry();
     Resized(b, -1);
     if (block.size == 0) {
         RemoveBlock(b);
