@@ -1,6 +1,6 @@
 #include "terminal/tables/values/Row.h"
 
-#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -73,14 +73,29 @@ CRow& CRow::operator=(CRow&& other) noexcept {
 
 CVarType* CRow::MakeFields(unsigned count, const CVarType* from) {
     if (count == 0) return nullptr;
-    std::unique_ptr<CVarType[]> fields(new CVarType[count]);
-    if (from)
-        for (unsigned i = 0; i < count; ++i) fields[i] = from[i];
-    return fields.release();
+    auto* fields = static_cast<CVarType*>(::operator new(count * sizeof(CVarType)));
+    unsigned made = 0;
+    try {
+        for (; made < count; ++made) {
+            if (from)
+                new (fields + made) CVarType(from[made]);
+            else
+                new (fields + made) CVarType();
+        }
+    } catch (...) {
+        DestroyFields(fields, made);
+        throw;
+    }
+    return fields;
+}
+
+void CRow::DestroyFields(CVarType* fields, unsigned count) noexcept {
+    for (unsigned i = 0; i < count; ++i) fields[i].~CVarType();
+    ::operator delete(fields);
 }
 
 void CRow::ReleaseFields() noexcept {
-    if (!m_borrowed) delete[] m_fields;
+    if (!m_borrowed && m_fields) DestroyFields(m_fields, m_count);
     m_fields = nullptr;
     m_count = 0;
     m_borrowed = false;

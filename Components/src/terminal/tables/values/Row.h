@@ -49,6 +49,7 @@ private:
     unsigned IndexOf(const CTable& table, const char* acronym) const;
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
     static CVarType* MakeFields(unsigned count, const CVarType* from);
+    static void DestroyFields(CVarType* fields, unsigned count) noexcept;
     void ReleaseFields() noexcept;
     void TakeFields(CVarType* fields, unsigned count) noexcept;
 
