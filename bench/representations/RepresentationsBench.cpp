@@ -213,22 +213,6 @@ using CRankedByKey = mi::multi_index_container<
     SPeerRow, mi::indexed_by<mi::hashed_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>,
                              mi::ranked_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>>>;
 
-void BM_UpdateSortedByKey_Peer(benchmark::State& state) {
-    const long long n = state.range(0);
-    std::mt19937 random(42);
-    CRankedByKey rows;
-    for (SPeerRow& r : MakeRows(n, random)) rows.insert(std::move(r));
-    SUpdates updates(n);
-    for (auto _ : state) {
-        updates.Next();
-        const auto it = rows.find(updates.Key());
-        const double price = updates.Price();
-        rows.modify(it, [price](SPeerRow& r) { r.price = price; });
-        benchmark::DoNotOptimize(rows.get<1>().rank(rows.project<1>(it)));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 // Ordered by price, then key; the position of a row is not asked for.
 using COrderedByPrice = mi::multi_index_container<
     SPeerRow, mi::indexed_by<mi::hashed_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>,
@@ -236,10 +220,13 @@ using COrderedByPrice = mi::multi_index_container<
                                  mi::composite_key<SPeerRow, mi::member<SPeerRow, double, &SPeerRow::price>,
                                                    mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>>>>;
 
-void BM_UpdateSortedByChangedR8_Peer(benchmark::State& state) {
+// The container's update: the hash finds the row, modify places it again; with `Ranked` the key
+// order's index gives its position as ours does.
+template <class Container, bool Ranked>
+void MultiIndexUpdates(benchmark::State& state) {
     const long long n = state.range(0);
     std::mt19937 random(42);
-    COrderedByPrice rows;
+    Container rows;
     for (SPeerRow& r : MakeRows(n, random)) rows.insert(std::move(r));
     SUpdates updates(n);
     for (auto _ : state) {
@@ -247,9 +234,14 @@ void BM_UpdateSortedByChangedR8_Peer(benchmark::State& state) {
         const auto it = rows.find(updates.Key());
         const double price = updates.Price();
         benchmark::DoNotOptimize(rows.modify(it, [price](SPeerRow& r) { r.price = price; }));
+        if constexpr (Ranked)
+            benchmark::DoNotOptimize(rows.template get<1>().rank(rows.template project<1>(it)));
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_UpdateSortedByKey_Peer(benchmark::State& s) { MultiIndexUpdates<CRankedByKey, true>(s); }
+void BM_UpdateSortedByChangedR8_Peer(benchmark::State& s) { MultiIndexUpdates<COrderedByPrice, false>(s); }
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_UpdateNoRepresentation_Ours) SIZES;
