@@ -376,6 +376,10 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     UpdateMaxTxId(row);
     const CRow* stored = nullptr;
     bool result = false;
+    if (!silent && !m_representations.empty()) {
+        const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
+        for (CTableRepresentationBase* r : m_representations) r->PrepareRowChange(key, *this);
+    }
     // The old row is copied for a representation only when one of them reads it.
     CRow taken;
     if (!oldRow && !silent &&

@@ -38,6 +38,10 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     void Clear();
 
+    // Starts loading where Find will look for the identity.
+    void Prefetch(std::int64_t key, std::uint32_t tableIndex) const {
+        if (tableIndex < m_byKey.size()) m_byKey[tableIndex].Prefetch(key);
+    }
     // The entry of an identity, or null; valid until the order changes.
     const SRepresentationEntry* Find(std::int64_t key, std::uint32_t tableIndex) const;
     // Places the entry after every entry that does not go after it; returns its stored position. An
