@@ -377,7 +377,9 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     const CRow* stored = nullptr;
     bool result = false;
     if (!silent && !m_representations.empty()) {
+        // The row's slot and the representations' entries are loaded side by side.
         const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
+        if (m_rowSet) m_rowSet->Prefetch(key);
         for (CTableRepresentationBase* r : m_representations) r->PrepareRowChange(key, *this);
     }
     // The old row is copied for a representation only when one of them reads it.

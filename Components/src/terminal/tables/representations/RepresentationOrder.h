@@ -38,9 +38,10 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     void Clear();
 
-    // Starts loading where Find will look for the identity.
+    // Starts loading the entry of the identity, for a Find that comes soon.
     void Prefetch(std::int64_t key, std::uint32_t tableIndex) const {
-        if (tableIndex < m_byKey.size()) m_byKey[tableIndex].Prefetch(key);
+        if (const SLocation* location = Locate(key, tableIndex))
+            __builtin_prefetch(&BlockOf(*location).entries[location->hint]);
     }
     // The entry of an identity, or null; valid until the order changes.
     const SRepresentationEntry* Find(std::int64_t key, std::uint32_t tableIndex) const;

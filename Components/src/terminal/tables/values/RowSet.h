@@ -43,6 +43,8 @@ public:
     // False, with neither output written, when the key is absent.
     bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
+    // Starts loading where the look-up of the key begins, for a change that comes soon.
+    void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
 
