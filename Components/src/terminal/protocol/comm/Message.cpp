@@ -105,12 +105,6 @@ CMessage::~CMessage() {
     if (m_block != m_inline) delete[] m_block;
 }
 
-void CMessage::Allocate(int tableEntries) {
-    m_capacity = tableEntries;
-    const std::size_t bytes = static_cast<std::size_t>(tableEntries) * (sizeof(std::int32_t) + 1) + m_length;
-    if (bytes > kInlineBytes) m_block = new char[bytes];
-}
-
 void CMessage::AddRef() { ::InterlockedIncrement(&m_ref); }
 
 LONG CMessage::Release() {

@@ -65,7 +65,12 @@ private:
     bool HasField(int field) const { return field >= 0 && field < GetFieldCount(); }
     // The block: the start of every field and the end of the last (m_size of them), the separator
     // before every field (m_size), then the body (m_length bytes).
-    void Allocate(int tableEntries);
+    void Allocate(int tableEntries) {
+        m_capacity = tableEntries;
+        const std::size_t bytes =
+            static_cast<std::size_t>(tableEntries) * (sizeof(std::int32_t) + 1) + m_length;
+        if (bytes > kInlineBytes) m_block = new char[bytes];
+    }
     const std::int32_t* Offsets() const { return reinterpret_cast<const std::int32_t*>(m_block); }
     std::int32_t* Offsets() { return reinterpret_cast<std::int32_t*>(m_block); }
     const char* Separators() const { return m_block + m_capacity * sizeof(std::int32_t); }
