@@ -41,20 +41,28 @@ std::uint64_t Load(const char* p, std::size_t at, std::size_t to) {
 }
 
 // Calls `f` with the position of every separator (1C to 1F) in [from, to) before the first NUL, eight
-// bytes at a time; returns the position of that NUL, or `to`. A word's control bytes (below 20) are
-// the candidates; most of them are separators.
+// bytes at a time; returns the position of that NUL, or `to`.
 template <class F>
 std::size_t ForEachSeparator(const char* p, std::size_t from, std::size_t to, F&& f) {
     for (std::size_t at = from; at < to; at += 8) {
-        for (std::uint64_t controls = ZeroBytes(Load(p, at, to) & (0xE0 * kEach)); controls;
-             controls &= controls - 1) {
-            const std::size_t position = at + static_cast<std::size_t>(std::countr_zero(controls)) / 8;
-            const char c = p[position];
-            if (c == 0) return position;
-            if (static_cast<unsigned char>(c) >= static_cast<unsigned char>(FS)) f(position);
-        }
+        const std::uint64_t word = Load(p, at, to);
+        const std::uint64_t nul = ZeroBytes(word);
+        std::uint64_t separators = ZeroBytes((word & (0xFC * kEach)) ^ (FS * kEach));
+        if (nul) separators &= (nul & (0 - nul)) - 1;
+        for (; separators; separators &= separators - 1)
+            f(at + static_cast<std::size_t>(std::countr_zero(separators)) / 8);
+        if (nul) return at + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
     }
     return to;
+}
+
+// The separators in [from, to) before the first NUL: a plain loop that the compiler widens.
+std::size_t CountSeparators(const char* p, std::size_t from, std::size_t to) {
+    if (const void* nul = std::memchr(p + from, 0, to - from))
+        to = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i) count += static_cast<unsigned char>(p[i] - FS) < 4;
+    return count;
 }
 
 }  // namespace
@@ -67,13 +75,11 @@ CMessage::CMessage(const char* frame, int length) : m_length(length > 0 ? length
     // A short frame fits the message with a table for as many fields as it has bytes, so it is
     // split at once; a longer one is counted first, for a block of the size it needs.
     int entries = static_cast<int>(last) + 1;
-    std::size_t end = 0;
-    if (!anyField) {
+    const bool counted = anyField && (last + 1) * (sizeof(std::int32_t) + 1) + last + 1 > kInlineBytes;
+    if (!anyField)
         entries = 1;
-    } else if (static_cast<std::size_t>(entries) * (sizeof(std::int32_t) + 1) + last + 1 > kInlineBytes) {
-        entries = 2;
-        end = ForEachSeparator(frame, 1, last, [&entries](std::size_t) { ++entries; });
-    }
+    else if (counted)
+        entries = 2 + static_cast<int>(CountSeparators(frame, 1, last));
     Allocate(entries);
     char* body = Body();
     if (length > 0) std::memcpy(body, frame, last);
@@ -81,6 +87,7 @@ CMessage::CMessage(const char* frame, int length) : m_length(length > 0 ? length
     std::int32_t* offsets = Offsets();
     char* separators = Separators();
     int field = 0;
+    std::size_t end = 0;
     if (anyField) {
         const auto start = [&](std::size_t at) {
             separators[field] = body[at];
