@@ -69,6 +69,14 @@ TEST(Message, ReadsWideNumbersAndAZeroByteEndsTheFields) {
     Held cut(Make(withZero));
     EXPECT_EQ(cut->GetFieldCount(), 2);
     EXPECT_STREQ(cut->GetFieldText(1), "ab");
+
+    // The same in a frame too long to be held inside the message.
+    std::string longFrame = Wire("|1");
+    for (int i = 0; i < 100; ++i) longFrame += Wire("^ab");
+    longFrame += std::string(1, '\0') + Wire("cd^ef^gh|");
+    Held longCut(Make(longFrame));
+    EXPECT_EQ(longCut->GetFieldCount(), 101);
+    EXPECT_STREQ(longCut->GetFieldText(100), "ab");
 }
 
 TEST(Message, CopyToRebuildsTheFrame) {
