@@ -16,7 +16,7 @@ struct ThreadStorage {
 
 class CBenchSource : public QvDb2::CDataSource {
 public:
-    CBenchSource() : QvDb2::CDataSource(nullptr) {}
+    explicit CBenchSource(QvDb2::IDataSourceEvents* events = nullptr) : QvDb2::CDataSource(events) {}
     bool Open() override { return true; }
     bool Close() override { return CloseAllTables(); }
     bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }

@@ -1,11 +1,17 @@
-// Frame parsing and inflating against a plain scan of the same bytes for FS.
+// Frame parsing beside a peer on the same bytes: a plain field splitter that finds each frame with
+// memchr, copies it into one owned block with its field table and reads the code with
+// std::from_chars. Inflating is measured alone.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "common/RatioReporter.h"
 #include "terminal/protocol/comm/FilterStreams.h"
 #include "terminal/protocol/comm/MessageReader.h"
 
@@ -101,18 +107,52 @@ void ParseFrames(benchmark::State& state, const std::string& stream) {
     Report(state, messages, stream.size() * state.iterations());
 }
 
-void ScanForFs(benchmark::State& state, const std::string& stream) {
+bool IsSeparator(char c) { return static_cast<unsigned char>(c - 0x1c) < 4; }
+
+// The peer's message: the frame's bytes and, behind them, the start of every field.
+struct SPeerMessage {
+    int fields;
+    int code;
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
+    std::int32_t* Starts(int length) {
+        return reinterpret_cast<std::int32_t*>(Bytes() + ((length + 3) & ~3));
+    }
+};
+
+SPeerMessage* SplitFrame(const char* frame, int length) {
+    int fields = 0;
+    for (int i = 0; i < length - 1; ++i) fields += IsSeparator(frame[i]);
+    auto* m = static_cast<SPeerMessage*>(
+        std::malloc(sizeof(SPeerMessage) + ((length + 3) & ~3) + sizeof(std::int32_t) * (fields + 1)));
+    m->fields = fields;
+    char* bytes = m->Bytes();
+    std::memcpy(bytes, frame, static_cast<std::size_t>(length));
+    std::int32_t* starts = m->Starts(length);
+    int field = 0;
+    for (int i = 0; i < length - 1; ++i)
+        if (IsSeparator(bytes[i])) starts[field++] = i + 1;
+    starts[fields] = length;
+    int code = 0;
+    std::from_chars(bytes + starts[0], bytes + starts[1 < fields ? 1 : fields] - 1, code);
+    m->code = code;
+    return m;
+}
+
+void SplitFrames(benchmark::State& state, const std::string& stream) {
     std::size_t messages = 0;
     for (auto _ : state) {
-        std::size_t count = 0;
         const char* p = stream.data();
         const char* end = p + stream.size();
-        while ((p = static_cast<const char*>(std::memchr(p, 0x1c, static_cast<std::size_t>(end - p))))) {
-            ++count;
-            ++p;
+        while (p < end) {
+            const auto* close =
+                static_cast<const char*>(std::memchr(p + 1, 0x1c, static_cast<std::size_t>(end - p - 1)));
+            if (!close) break;
+            SPeerMessage* m = SplitFrame(p, static_cast<int>(close - p + 1));
+            benchmark::DoNotOptimize(m->code);
+            std::free(m);
+            ++messages;
+            p = close + 1;
         }
-        benchmark::DoNotOptimize(count);
-        messages += count / 2;  // two FS per frame
     }
     Report(state, messages, stream.size() * state.iterations());
 }
@@ -126,10 +166,10 @@ const std::string& Snapshot() {
     return s;
 }
 
-void BM_Parse20ByteFrames(benchmark::State& state) { ParseFrames(state, Small()); }
-void BM_Scan20ByteFrames(benchmark::State& state) { ScanForFs(state, Small()); }
-void BM_Parse64KiBSnapshotFrames(benchmark::State& state) { ParseFrames(state, Snapshot()); }
-void BM_Scan64KiBSnapshotFrames(benchmark::State& state) { ScanForFs(state, Snapshot()); }
+void BM_Parse20ByteFrames_Ours(benchmark::State& state) { ParseFrames(state, Small()); }
+void BM_Parse20ByteFrames_Peer(benchmark::State& state) { SplitFrames(state, Small()); }
+void BM_Parse64KiBSnapshotFrames_Ours(benchmark::State& state) { ParseFrames(state, Snapshot()); }
+void BM_Parse64KiBSnapshotFrames_Peer(benchmark::State& state) { SplitFrames(state, Snapshot()); }
 
 void BM_Inflate64KiBSnapshotFrames(benchmark::State& state) {
     static const std::string compressed = Compress(Snapshot(), 65536);
@@ -148,8 +188,10 @@ void BM_Inflate64KiBSnapshotFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Parse20ByteFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan20ByteFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse64KiBSnapshotFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan64KiBSnapshotFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse20ByteFrames_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse20ByteFrames_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse64KiBSnapshotFrames_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse64KiBSnapshotFrames_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inflate64KiBSnapshotFrames)->Unit(benchmark::kMillisecond);
+
+BENCH_MAIN_WITH_RATIOS()

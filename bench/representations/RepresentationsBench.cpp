@@ -1,13 +1,24 @@
 // Row updates per second through representations (none, sorted by key, sorted by the R8 column that
 // every update changes, filtered on a text column, a composite of three tables), and the cost of a
-// full rebuild and re-sort by an I4, an R8 and a text column.
+// full rebuild and re-sort by an I4, an R8 and a text column. The plain table, the key order and the
+// R8 order run beside peers on the same rows and updates: a hash map, and Boost.MultiIndex with a
+// hashed index and a ranked (key) or ordered (price) one.
 #include <benchmark/benchmark.h>
 
+#include <boost/multi_index/composite_key.hpp>
+#include <boost/multi_index/hashed_index.hpp>
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/ranked_index.hpp>
+#include <boost/multi_index_container.hpp>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "common/RatioReporter.h"
 #include "common/TablesBenchSupport.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -36,28 +47,73 @@ public:
     long changes = 0;
 };
 
+// The sink of the data source that takes every changed row with its old one.
+class CChangeSink : public QvDb2::IDataSourceEvents {
+public:
+    void OnSourceOpened() override {}
+    void OnSourceClosed() override {}
+    void OnTableAdded(CTable&) override {}
+    void OnTableOpened(CTable&) override {}
+    void OnTableCleared(CTable&) override {}
+    void OnRowAdded(CTable&, const CRow&) override {}
+    void OnRowChanged(CTable&, const CRow& newRow, const CRow& oldRow) override {
+        sum += oldRow.GetField(PRICE).GetDouble() - newRow.GetField(PRICE).GetDouble();
+    }
+    void OnRowDeleted(CTable&, const CRow&) override {}
+    double sum = 0;
+};
+
+// The rows of one table as the peers hold them; ours get the same values in the same order.
+struct SPeerRow {
+    std::int64_t key;
+    std::string name;
+    double price;
+    int qty;
+};
+
+std::vector<SPeerRow> MakeRows(long long rows, std::mt19937& random) {
+    std::vector<SPeerRow> out;
+    out.reserve(static_cast<std::size_t>(rows));
+    for (long long k = 0; k < rows; ++k) {
+        std::string text = "SEC" + std::to_string(random() % 5000);
+        const double price = static_cast<double>(random() % 100000) / 100.0;
+        out.push_back({k, std::move(text), price, static_cast<int>(random() % 1000)});
+    }
+    return out;
+}
+
 CTable* MakeTable(CBenchSource& source, const char* name, long long rows, std::mt19937& random) {
     const auto columns = Columns();
     CTable* table = source.CreateTable(name, "", columns.data(), 4, false, false, true, false);
     table->Open();
     CRow row(4);
-    for (long long k = 0; k < rows; ++k) {
-        const std::string text = "SEC" + std::to_string(random() % 5000);
-        row.SetField(KEY, CVarType(k));
-        row.SetField(NAME, CVarType(text.c_str(), -1, true));
-        row.SetField(PRICE, CVarType(static_cast<double>(random() % 100000) / 100.0));
-        row.SetField(QTY, CVarType(static_cast<int>(random() % 1000)));
+    for (const SPeerRow& r : MakeRows(rows, random)) {
+        row.SetField(KEY, CVarType(static_cast<long long>(r.key)));
+        row.SetField(NAME, CVarType(r.name.c_str(), -1, true));
+        row.SetField(PRICE, CVarType(r.price));
+        row.SetField(QTY, CVarType(r.qty));
         source.StoreNewRow(*table, row, false, false);
     }
     return table;
 }
 
-enum class EKind { None, ByKey, ByPrice, Filtered, Composite };
+// The update stream: a key below `rows` and a new price per step.
+struct SUpdates {
+    explicit SUpdates(long long rows) : n(static_cast<std::uint32_t>(rows)) {}
+    void Next() { x = x * 1664525u + 1013904223u; }
+    std::int64_t Key() const { return static_cast<std::int64_t>((x >> 8) % n); }
+    double Price() const { return static_cast<double>((x >> 4) % 100000) / 100.0; }
+    std::uint32_t n;
+    std::uint32_t x = 12345;
+};
+
+enum class EKind { None, TakingOldRow, ByKey, ByPrice, Filtered, Composite };
 
 // Every update changes the price of a random row; the composite's updates go to its three tables.
 void Updates(benchmark::State& state, EKind kind) {
     const long long n = state.range(0);
-    CBenchSource source;
+    CChangeSink sink;
+    CBenchSource source(kind == EKind::TakingOldRow ? &sink : nullptr);
     std::mt19937 random(42);
     const long long perTable = kind == EKind::Composite ? n / 3 : n;
     std::vector<CTable*> tables{MakeTable(source, "Q0", perTable, random)};
@@ -69,6 +125,7 @@ void Updates(benchmark::State& state, EKind kind) {
     std::unique_ptr<QvDb2::CTableRepresentationBase> representation;
     switch (kind) {
         case EKind::None:
+        case EKind::TakingOldRow:
             break;
         case EKind::ByKey:
         case EKind::ByPrice:
@@ -99,29 +156,102 @@ void Updates(benchmark::State& state, EKind kind) {
     }
     if (representation && !representation->Connect()) state.SkipWithError("not connected");
     CRow change(4);
-    std::uint32_t x = 12345;
+    const bool notify = kind == EKind::TakingOldRow;
+    SUpdates updates(perTable);
     for (auto _ : state) {
-        x = x * 1664525u + 1013904223u;
-        CTable& table = *tables[x % tables.size()];
-        change.SetField(KEY,
-                        CVarType(static_cast<long long>((x >> 8) % static_cast<std::uint32_t>(perTable))));
-        change.SetField(PRICE, CVarType(static_cast<double>((x >> 4) % 100000) / 100.0));
-        benchmark::DoNotOptimize(source.StoreUpdatedRow(table, change, false, false));
+        updates.Next();
+        CTable& table = *tables[updates.x % tables.size()];
+        change.SetField(KEY, CVarType(static_cast<long long>(updates.Key())));
+        change.SetField(PRICE, CVarType(updates.Price()));
+        benchmark::DoNotOptimize(source.StoreUpdatedRow(table, change, false, notify));
     }
     state.SetItemsProcessed(state.iterations());
     benchmark::DoNotOptimize(view.last);
+    benchmark::DoNotOptimize(sink.sum);
 }
 
-void BM_UpdateNoRepresentation(benchmark::State& s) { Updates(s, EKind::None); }
-void BM_UpdateSortedByKey(benchmark::State& s) { Updates(s, EKind::ByKey); }
-void BM_UpdateSortedByChangedR8(benchmark::State& s) { Updates(s, EKind::ByPrice); }
+void BM_UpdateNoRepresentation_Ours(benchmark::State& s) { Updates(s, EKind::None); }
+void BM_UpdateTakingOldRow_Ours(benchmark::State& s) { Updates(s, EKind::TakingOldRow); }
+void BM_UpdateSortedByKey_Ours(benchmark::State& s) { Updates(s, EKind::ByKey); }
+void BM_UpdateSortedByChangedR8_Ours(benchmark::State& s) { Updates(s, EKind::ByPrice); }
 void BM_UpdateFilteredOnText(benchmark::State& s) { Updates(s, EKind::Filtered); }
 void BM_UpdateCompositeOfThree(benchmark::State& s) { Updates(s, EKind::Composite); }
 
+// ---- peers ----
+
+// A hash map of the rows; the old row is copied for the sink when `takeOld` asks.
+void HashMapUpdates(benchmark::State& state, bool takeOld) {
+    const long long n = state.range(0);
+    std::mt19937 random(42);
+    std::unordered_map<std::int64_t, SPeerRow> rows;
+    for (SPeerRow& r : MakeRows(n, random)) rows.emplace(r.key, std::move(r));
+    SUpdates updates(n);
+    double sum = 0;
+    for (auto _ : state) {
+        updates.Next();
+        SPeerRow& row = rows.find(updates.Key())->second;
+        if (takeOld) {
+            const SPeerRow old = row;
+            row.price = updates.Price();
+            sum += old.price - row.price;
+        } else {
+            row.price = updates.Price();
+            benchmark::DoNotOptimize(&row);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_UpdateNoRepresentation_Peer(benchmark::State& s) { HashMapUpdates(s, false); }
+void BM_UpdateTakingOldRow_Peer(benchmark::State& s) { HashMapUpdates(s, true); }
+
+namespace mi = boost::multi_index;
+
+// Found by key through the hash; the second index gives the row's position in key order.
+using CRankedByKey = mi::multi_index_container<
+    SPeerRow, mi::indexed_by<mi::hashed_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>,
+                             mi::ranked_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>>>;
+
+// Ordered by price, then key; the position of a row is not asked for.
+using COrderedByPrice = mi::multi_index_container<
+    SPeerRow, mi::indexed_by<mi::hashed_unique<mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>,
+                             mi::ordered_unique<
+                                 mi::composite_key<SPeerRow, mi::member<SPeerRow, double, &SPeerRow::price>,
+                                                   mi::member<SPeerRow, std::int64_t, &SPeerRow::key>>>>>;
+
+// The container's update: the hash finds the row, modify places it again; with `Ranked` the key
+// order's index gives its position as ours does.
+template <class Container, bool Ranked>
+void MultiIndexUpdates(benchmark::State& state) {
+    const long long n = state.range(0);
+    std::mt19937 random(42);
+    Container rows;
+    for (SPeerRow& r : MakeRows(n, random)) rows.insert(std::move(r));
+    SUpdates updates(n);
+    for (auto _ : state) {
+        updates.Next();
+        const auto it = rows.find(updates.Key());
+        const double price = updates.Price();
+        benchmark::DoNotOptimize(rows.modify(it, [price](SPeerRow& r) { r.price = price; }));
+        if constexpr (Ranked)
+            benchmark::DoNotOptimize(rows.template get<1>().rank(rows.template project<1>(it)));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UpdateSortedByKey_Peer(benchmark::State& s) { MultiIndexUpdates<CRankedByKey, true>(s); }
+void BM_UpdateSortedByChangedR8_Peer(benchmark::State& s) { MultiIndexUpdates<COrderedByPrice, false>(s); }
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_UpdateNoRepresentation) SIZES;
-BENCHMARK(BM_UpdateSortedByKey) SIZES;
-BENCHMARK(BM_UpdateSortedByChangedR8) SIZES;
+BENCHMARK(BM_UpdateNoRepresentation_Ours) SIZES;
+BENCHMARK(BM_UpdateNoRepresentation_Peer) SIZES;
+BENCHMARK(BM_UpdateTakingOldRow_Ours) SIZES;
+BENCHMARK(BM_UpdateTakingOldRow_Peer) SIZES;
+BENCHMARK(BM_UpdateSortedByKey_Ours) SIZES;
+BENCHMARK(BM_UpdateSortedByKey_Peer) SIZES;
+BENCHMARK(BM_UpdateSortedByChangedR8_Ours) SIZES;
+BENCHMARK(BM_UpdateSortedByChangedR8_Peer) SIZES;
 BENCHMARK(BM_UpdateFilteredOnText) SIZES;
 BENCHMARK(BM_UpdateCompositeOfThree) SIZES;
 
@@ -186,3 +316,5 @@ BENCHMARK(BM_ResortByR8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortByText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_RATIOS()

@@ -1,10 +1,17 @@
 // Costs of the table engine's values: text forms, comparisons, row fields and condition matching.
+// Text to R8 and R8 to text run beside std::from_chars and std::to_chars following the same rules
+// (a fixed form with as many decimals as the magnitude leaves, trailing zeros dropped).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "common/RatioReporter.h"
 
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/FilterCondition.h"
@@ -60,6 +67,88 @@ BENCHMARK_CAPTURE(TextForm, R8_GetString, VT_R8, -1);
 BENCHMARK_CAPTURE(TextForm, R8_Grouped, VT_R8, 0);
 BENCHMARK_CAPTURE(TextForm, R8_Percent, VT_R8, 1);
 BENCHMARK_CAPTURE(TextForm, DATE_GetString, VT_DATE, -1);
+
+// Prices with up to three decimals, some whole and some below one.
+std::vector<double> Prices(std::size_t n) {
+    std::mt19937_64 random(5);
+    std::vector<double> prices;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto r = random();
+        const double scale = r % 4 == 0 ? 1.0 : r % 4 == 1 ? 100000.0 : 1000.0;
+        prices.push_back(static_cast<double>((r >> 8) % 100000000) / scale);
+    }
+    return prices;
+}
+
+void BM_R8ToText_Ours(benchmark::State& state) {
+    std::vector<CVarType> values;
+    for (double d : Prices(1024)) values.emplace_back(d);
+    std::size_t i = 0, length = 0;
+    for (auto _ : state) length += std::strlen(values[i++ & 1023].GetString());
+    benchmark::DoNotOptimize(length);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_R8ToText_Ours);
+
+void BM_R8ToText_Peer(benchmark::State& state) {
+    const std::vector<double> values = Prices(1024);
+    char buffer[512];
+    std::size_t i = 0, length = 0;
+    for (auto _ : state) {
+        const double value = values[i++ & 1023];
+        char* end = buffer + 1;
+        buffer[0] = '0';
+        if (value != 0) {
+            const double m = value < 0 ? -value : value;
+            const int decimals = m < 1e9    ? 6
+                                 : m < 1e14 ? static_cast<int>(14 - std::floor(std::log10(m)))
+                                            : 0;
+            end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, decimals)
+                      .ptr;
+            if (decimals > 0) {
+                while (end[-1] == '0') --end;
+                if (end[-1] == '.') --end;
+            }
+        }
+        *end = '\0';
+        length += static_cast<std::size_t>(end - buffer);
+    }
+    benchmark::DoNotOptimize(length);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_R8ToText_Peer);
+
+std::vector<std::string> PriceTexts() {
+    std::vector<std::string> texts;
+    for (double d : Prices(1024)) texts.emplace_back(CVarType(d).GetString());
+    return texts;
+}
+
+void BM_TextToR8_Ours(benchmark::State& state) {
+    std::vector<CVarType> values;
+    for (const std::string& text : PriceTexts()) values.emplace_back(text.c_str(), -1, true);
+    std::size_t i = 0;
+    double sum = 0;
+    for (auto _ : state) sum += values[i++ & 1023].GetDouble();
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextToR8_Ours);
+
+void BM_TextToR8_Peer(benchmark::State& state) {
+    const std::vector<std::string> texts = PriceTexts();
+    std::size_t i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[i++ & 1023];
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        sum += value;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextToR8_Peer);
 
 void Compare(benchmark::State& state, VARTYPE left, VARTYPE right) {
     const auto a = Values(left, 1024), b = Values(right, 1024);
@@ -148,3 +237,5 @@ BENCHMARK_CAPTURE(ConditionMatch, Contains_I4, "like %12%", VT_I4)->Unit(benchma
 BENCHMARK_CAPTURE(ConditionMatch, EndsWith_R8, "like %.5", VT_R8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCH_MAIN_WITH_RATIOS()

@@ -157,9 +157,10 @@ bool CDataSource::StoreNewRow(CTable& table, const CRow& row, bool silent, bool 
 }
 
 bool CDataSource::StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
+    // The old row is copied only for a sink that hears of the change.
     CRow old;
     const CRow* stored = nullptr;
-    const bool result = table.changeRow(row, &stored, &old, silent);
+    const bool result = table.changeRow(row, &stored, notify && m_events ? &old : nullptr, silent);
     if (result && notify && stored) RaiseRowChanged(table, *stored, old);
     return result;
 }

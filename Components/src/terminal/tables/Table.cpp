@@ -379,6 +379,18 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     UpdateMaxTxId(row);
     const CRow* stored = nullptr;
     bool result = false;
+    if (!silent && !m_representations.empty()) {
+        // The row's slot and the representations' entries are loaded side by side.
+        const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
+        if (m_rowSet) m_rowSet->Prefetch(key);
+        for (CTableRepresentationBase* r : m_representations) r->PrepareRowChange(key, *this);
+    }
+    // The old row is copied for a representation only when one of them reads it.
+    CRow taken;
+    if (!oldRow && !silent &&
+        std::any_of(m_representations.begin(), m_representations.end(),
+                    [](const CTableRepresentationBase* r) { return r->TakesOldRow(); }))
+        oldRow = &taken;
     if (m_diskStored) {
         result = m_storedRows.Change(row, &stored, oldRow, [this](const CRow& current) {
             return !m_keepsFinalOrders || acceptsOrderChange(current);

@@ -105,8 +105,8 @@ public:
 
     // ---- row changes (the data source calls these) ----
     bool insertRow(const CRow& row, bool silent);
-    // `storedRow` receives the row as now stored (needed unless silent), `oldRow` a copy of it
-    // from before. A change that the table refuses is reported as false.
+    // `storedRow` receives the row as now stored (needed unless silent), `oldRow` (may be null) a
+    // copy of it from before. A change that the table refuses is reported as false.
     bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool deleteRow(const CRow& row, bool silent);
     bool clearRows();

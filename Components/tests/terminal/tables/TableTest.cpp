@@ -83,6 +83,31 @@ TEST_F(TableTest, RepresentationsHearOfEveryChangeBeforeTheSink) {
     EXPECT_EQ(table.GetRowCount(), 0u);
 }
 
+// The old row is copied when the sink hears of the change or a representation reads it, and then
+// every representation gets it; otherwise they get null.
+TEST_F(TableTest, TheOldRowIsMadeOnlyWhenAListenerTakesIt) {
+    CTable& table = MakeTable("DEALS");
+    first.takesOldRow = second.takesOldRow = false;
+    table.AddRepresentation(&first);
+    table.AddRepresentation(&second);
+    ASSERT_TRUE(source.StoreNewRow(table, MakeRow({CVarType(1), Text("a"), CVarType(1.5)}), true, false));
+    const auto told = [this] {
+        Journal sorted = journal;
+        std::sort(sorted.begin(), sorted.end());
+        journal.clear();
+        return sorted;
+    };
+    ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("b")}), false, true));
+    EXPECT_EQ(told(),
+              (Journal{"A: changed 1 old a", "B: changed 1 old a", "sink: row changed DEALS 1 b was a"}));
+    ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("c")}), false, false));
+    EXPECT_EQ(told(), (Journal{"A: changed 1", "B: changed 1"}));
+    second.takesOldRow = true;
+    ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("d")}), false, false));
+    EXPECT_EQ(told(), (Journal{"A: changed 1 old c", "B: changed 1 old c"}));
+    EXPECT_STREQ(table.GetRow(CVarType(1)).GetField(1).GetString(), "d");
+}
+
 TEST_F(TableTest, RefusedStoresTellNobody) {
     CTable& table = MakeTable("DEALS");
     table.AddRepresentation(&first);

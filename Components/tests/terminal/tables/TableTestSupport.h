@@ -29,6 +29,7 @@ public:
     void OnTableRowChanged(const QvDb2::CRow& row, QvDb2::CTable&, const QvDb2::CRow* old) override {
         Note("changed " + Key(row) + (old ? " old " + std::string(old->GetField(1).GetString()) : ""));
     }
+    bool TakesOldRow() const override { return takesOldRow; }
     void OnTableRowDeleted(const QvDb2::CRow& row, QvDb2::CTable&) override { Note("deleted " + Key(row)); }
     void OnTableCleared(QvDb2::CTable&) override { Note("cleared"); }
     void OnTableReloaded(QvDb2::CTable&) override { Note("reloaded"); }
@@ -54,6 +55,7 @@ public:
     // Column -> code -> text.
     std::map<int, std::map<long, std::string>> translations;
     bool visibilityAnswer = true;
+    bool takesOldRow = true;
 
 private:
     void Note(const std::string& what) { m_journal.push_back(m_name + ": " + what); }

@@ -92,6 +92,8 @@ void CopyValue(VARIANT* r, const VARIANT* source);
 // The narrow text of a text value in one of four per-thread buffers, valid until that buffer is
 // used again; a routine uses a different buffer for each operand.
 std::string_view Narrow(const VARIANT* v, int buffer);
+// The length Narrow's text would have, without making it: a surrogate pair gives one character.
+std::size_t NarrowLength(const VARIANT* v);
 
 // White space as the C runtime's space test sees it.
 inline bool IsBlank(char c) {

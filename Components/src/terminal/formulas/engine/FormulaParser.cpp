@@ -42,10 +42,21 @@ const std::string& QvFPException::GetErrorMessage() const {
 
 namespace {
 
+struct SUpperTable {
+    char upper[256];
+    SUpperTable() {
+        for (int c = 0; c < 256; ++c) upper[c] = platform::text::ToUpperCp1251(static_cast<char>(c));
+    }
+};
+
+// Names are equal in either case; callers setting variables by name per row compare often.
 bool SameName(std::string_view a, std::string_view b) {
+    static const SUpperTable table;
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (platform::text::ToUpperCp1251(a[i]) != platform::text::ToUpperCp1251(b[i])) return false;
+        if (a[i] != b[i] &&
+            table.upper[static_cast<unsigned char>(a[i])] != table.upper[static_cast<unsigned char>(b[i])])
+            return false;
     return true;
 }
 
@@ -813,14 +824,26 @@ VARIANT* CFormulaParser::Evaluate() {
     return m_result;
 }
 
-bool CFormulaParser::StoreValue(SVariable& variable, const VARIANT& value) {
-    if (variable.bound && value.vt != variable.boundType) return false;
-    return VariantCopy(&variable.value, &value) == S_OK;
+bool CFormulaParser::StoreText(VARIANT& held, const VARIANT& value) {
+    if (value.vt == VT_BSTR && held.vt == VT_BSTR && held.bstrVal && value.bstrVal &&
+        held.bstrVal != value.bstrVal) {
+        // A text of the held text's length is copied into it: per row that saves a text's life.
+        const UINT length = SysStringLen(value.bstrVal);
+        if (SysStringLen(held.bstrVal) == length) {
+            std::memmove(held.bstrVal, value.bstrVal, length * sizeof(OLECHAR));
+            return true;
+        }
+    }
+    return VariantCopy(&held, &value) == S_OK;
 }
 
 bool CFormulaParser::SetVariable(const char* name, const VARIANT& value) {
     SVariable* v = FindVariable(name, nullptr);
     return v && StoreValue(*v, value);
+}
+
+CFormulaParser::VariableHandle CFormulaParser::FindVariableHandle(const char* name) {
+    return FindVariable(name, nullptr);
 }
 
 bool CFormulaParser::GetVariable(const char* name, VARIANT* value) const {

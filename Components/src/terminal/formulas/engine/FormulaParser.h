@@ -61,6 +61,17 @@ public:
     // A variable that the compiled program reads accepts only values of the type it had when the
     // program was compiled: its routines were chosen for that type. Other values are refused (false).
     bool SetVariable(const char* name, const VARIANT& value);
+
+    // A variable found once by its name, so that a caller setting it for every row skips the search.
+    // Null for an unknown name. It stays valid across compiles until the variable is removed
+    // (RemoveVariable, RemoveUnusedVariables) or the engine is destroyed.
+    struct SVariable;
+    using VariableHandle = SVariable*;
+    VariableHandle FindVariableHandle(const char* name);
+    // As SetVariable by name; false for a null handle.
+    bool SetVariable(VariableHandle variable, const VARIANT& value) {
+        return variable && StoreValue(*variable, value);
+    }
     bool GetVariable(const char* name, VARIANT* value) const;
 
     // The used variables first, then the declared ones.
@@ -76,9 +87,7 @@ public:
     // A fresh engine over the used variables and the kept text; null when that text does not compile.
     CFormulaParser* Clone() const;
 
-private:
-    friend class CCompiler;
-
+    // The engine's record of a variable; callers hold it only as a handle.
     struct SVariable {
         std::string name;
         VARIANT value;
@@ -87,6 +96,10 @@ private:
         // The type the compiled program reads the variable as, while `bound`.
         VARTYPE boundType = VT_EMPTY;
     };
+
+private:
+    friend class CCompiler;
+
     using VariableList = std::list<SVariable>;
 
     struct SInstruction {
@@ -100,7 +113,16 @@ private:
     void Reset();
     SVariable* FindVariable(const char* name, bool* inUsed = nullptr);
     const SVariable* FindVariable(const char* name) const;
-    static bool StoreValue(SVariable& variable, const VARIANT& value);
+    // A number over a number is a plain copy, kept inline for the per-row calls.
+    static bool StoreValue(SVariable& variable, const VARIANT& value) {
+        if (variable.bound && value.vt != variable.boundType) return false;
+        if (variable.value.vt != VT_BSTR && value.vt != VT_BSTR && value.vt <= VT_UINT) {
+            variable.value = value;
+            return true;
+        }
+        return StoreText(variable.value, value);
+    }
+    static bool StoreText(VARIANT& held, const VARIANT& value);
 
     std::string m_text;
     const SFunction* m_functions;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -126,6 +127,30 @@ std::string_view Narrow(const VARIANT* v, int buffer) {
     std::string& out = buffers[buffer];
     platform::Cp1251FromBstr(v->bstrVal, out);
     return out;
+}
+
+std::size_t NarrowLength(const VARIANT* v) {
+    const BSTR text = v->bstrVal;
+    const UINT length = SysStringLen(text);
+    // Most texts have no surrogate at all; four characters at a time tell (a lane of x is zero for
+    // a surrogate, D800 to DFFF).
+    bool surrogates = false;
+    UINT i = 0;
+    for (; i + 4 <= length && !surrogates; i += 4) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, text + i, sizeof lanes);
+        const std::uint64_t x = (lanes & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
+        surrogates = ((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0;
+    }
+    for (; i < length && !surrogates; ++i) surrogates = (text[i] & 0xF800) == 0xD800;
+    if (!surrogates) return length;
+    std::size_t count = length;
+    for (UINT i = 0; i + 1 < length; ++i)
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+            --count;
+            ++i;
+        }
+    return count;
 }
 
 double ParseDouble(std::string_view text, std::size_t* used) {

@@ -1,6 +1,8 @@
 #include "terminal/protocol/comm/Message.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
@@ -8,33 +10,117 @@
 
 namespace QvComm2 {
 
-CMessage::CMessage(const char* frame, int length) : m_body(frame, frame + (length > 0 ? length : 0)) {
-    if (m_body.empty()) m_body.push_back(0);
-    m_body.back() = 0;
-    m_separators.reserve(m_body.size() / 2 + 2);
-    m_offsets.reserve(m_body.size() / 2 + 2);
+namespace {
 
-    std::size_t cursor = 0;
-    while (m_body[cursor] != 0) {
-        m_separators.push_back(m_body[cursor]);
-        m_body[cursor] = 0;
-        m_offsets.push_back(static_cast<std::int32_t>(cursor + 1));
-        ++cursor;
-        while (m_body[cursor] != 0 && !IsSeparator(m_body[cursor])) ++cursor;
+static_assert(std::endian::native == std::endian::little, "byte i of a loaded word is its bits 8i to 8i+7");
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kEach = 0x0101010101010101ull;
+
+// Bit 7 of every byte that is zero in `word`.
+std::uint64_t ZeroBytes(std::uint64_t word) { return ~(((word & kLow7) + kLow7) | word | kLow7); }
+
+// The 8 bytes at `at`; those at `to` and beyond read 0xFF, which is neither a NUL nor a separator.
+// A short tail is read as the last 8 bytes before `to` when the text has them.
+std::uint64_t Load(const char* p, std::size_t at, std::size_t to) {
+    std::uint64_t word;
+    const std::size_t available = to - at;
+    if (available >= 8) {
+        std::memcpy(&word, p + at, 8);
+        return word;
     }
-    m_separators.push_back(FS);
-    m_offsets.push_back(static_cast<std::int32_t>(cursor + 1));
+    const std::uint64_t past = ~std::uint64_t{0} << (8 * available);
+    if (to >= 8) {
+        std::memcpy(&word, p + to - 8, 8);
+        return (word >> (8 * (8 - available))) | past;
+    }
+    word = 0;
+    for (std::size_t i = 0; i < available; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(p[at + i])} << (8 * i);
+    return word | past;
+}
+
+// Calls `f` with the position of every separator (1C to 1F) in [from, to) before the first NUL, eight
+// bytes at a time; returns the position of that NUL, or `to`.
+template <class F>
+std::size_t ForEachSeparator(const char* p, std::size_t from, std::size_t to, F&& f) {
+    for (std::size_t at = from; at < to; at += 8) {
+        const std::uint64_t word = Load(p, at, to);
+        const std::uint64_t nul = ZeroBytes(word);
+        std::uint64_t separators = ZeroBytes((word & (0xFC * kEach)) ^ (FS * kEach));
+        if (nul) separators &= (nul & (0 - nul)) - 1;
+        for (; separators; separators &= separators - 1)
+            f(at + static_cast<std::size_t>(std::countr_zero(separators)) / 8);
+        if (nul) return at + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
+    }
+    return to;
+}
+
+// The separators in [from, to) before the first NUL: a plain loop that the compiler widens.
+std::size_t CountSeparators(const char* p, std::size_t from, std::size_t to) {
+    if (const void* nul = std::memchr(p + from, 0, to - from))
+        to = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i) count += static_cast<unsigned char>(p[i] - FS) < 4;
+    return count;
+}
+
+}  // namespace
+
+CMessage::CMessage(const char* frame, int length) : m_length(length > 0 ? length : 1), m_block(m_inline) {
+    // The closing byte becomes the body's terminator, and a NUL inside the frame ends the fields:
+    // the first byte and every separator before that end start a field.
+    const std::size_t last = static_cast<std::size_t>(m_length - 1);
+    const bool anyField = last > 0 && frame[0] != 0;
+    // A short frame fits the message with a table for as many fields as it has bytes, so it is
+    // split at once; a longer one is counted first, for a block of the size it needs.
+    int entries = static_cast<int>(last) + 1;
+    const bool counted = anyField && (last + 1) * (sizeof(std::int32_t) + 1) + last + 1 > kInlineBytes;
+    if (!anyField)
+        entries = 1;
+    else if (counted)
+        entries = 2 + static_cast<int>(CountSeparators(frame, 1, last));
+    Allocate(entries);
+    char* body = Body();
+    if (length > 0) std::memcpy(body, frame, last);
+    body[last] = 0;
+    std::int32_t* offsets = Offsets();
+    char* separators = Separators();
+    int field = 0;
+    std::size_t end = 0;
+    if (anyField) {
+        const auto start = [&](std::size_t at) {
+            separators[field] = body[at];
+            body[at] = 0;
+            offsets[field++] = static_cast<std::int32_t>(at + 1);
+        };
+        start(0);
+        end = ForEachSeparator(body, 1, last, start);
+    }
+    separators[field] = FS;
+    offsets[field] = static_cast<std::int32_t>(end + 1);
+    m_size = field + 1;
 }
 
 CMessage::CMessage(const CMessage& other)
-    : m_body(other.m_body),
-      m_code(other.m_code),
-      m_separators(other.m_separators),
-      m_offsets(other.m_offsets) {}
+    : m_code(other.m_code), m_size(other.m_size), m_length(other.m_length), m_block(m_inline) {
+    Allocate(other.m_capacity);
+    std::memcpy(m_block, other.m_block, m_capacity * (sizeof(std::int32_t) + 1) + m_length);
+}
+
+CMessage::~CMessage() {
+    if (m_block != m_inline) delete[] m_block;
+}
 
 void CMessage::AddRef() { ::InterlockedIncrement(&m_ref); }
 
 LONG CMessage::Release() {
+    // The last reference: no other thread can reach the count any more, so it needs no locked
+    // decrement (the acquiring read sees what the threads that let go before did).
+    if (__atomic_load_n(&m_ref, __ATOMIC_ACQUIRE) == 1) {
+        delete this;
+        return 0;
+    }
     const LONG count = ::InterlockedDecrement(&m_ref);
     if (count == 0) {
         delete this;
@@ -50,26 +136,25 @@ int CMessage::GetCode() {
     return m_code;
 }
 
-char CMessage::GetByte(int field) const { return HasField(field) ? m_separators[field] : 0; }
-
-const char* CMessage::GetFieldText(int field) const {
-    return HasField(field) ? m_body.data() + m_offsets[field] : "";
-}
-
-int CMessage::GetFieldLength(int field) const {
-    return HasField(field) ? m_offsets[field + 1] - m_offsets[field] - 1 : 0;
-}
-
 int CMessage::GetIntField(int field) const {
-    const char* text = GetFieldText(field);
     // Codes and sub-codes are read for every message: short fields skip the library.
-    if (text[0] >= '0' && text[0] <= '9') {
-        if (text[1] == 0) return text[0] - '0';
-        if (text[1] >= '0' && text[1] <= '9' && text[2] == 0) return (text[0] - '0') * 10 + (text[1] - '0');
-    } else if (text[0] == 0) {
-        return 0;
+    if (!HasField(field)) return 0;
+    const std::int32_t* offsets = Offsets();
+    const char* text = Body() + offsets[field];
+    const int length = offsets[field + 1] - offsets[field] - 1;
+    if (length == 0) return 0;
+    if (length <= 9) {
+        const int first = text[0] == '-' ? 1 : 0;
+        int value = 0;
+        int i = first;
+        for (; i < length; ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (digit > 9) break;
+            value = value * 10 + static_cast<int>(digit);
+        }
+        if (i == length && length > first) return first ? -value : value;
     }
-    return ParseIntField(field);
+    return static_cast<int>(std::strtoll(text, nullptr, 10));
 }
 
 int CMessage::ParseIntField(int field) const {
@@ -80,8 +165,11 @@ int CMessage::ParseIntField(int field) const {
 LONGLONG CMessage::GetInt64Field(int field) const { return std::strtoll(GetFieldText(field), nullptr, 10); }
 
 void CMessage::CopyTo(std::vector<char>& frame) const {
-    frame.assign(m_body.begin(), m_body.end());
-    for (std::size_t i = 0; i + 1 < m_offsets.size(); ++i) frame[m_offsets[i] - 1] = m_separators[i];
+    const char* body = Body();
+    frame.assign(body, body + m_length);
+    const std::int32_t* offsets = Offsets();
+    const char* separators = Separators();
+    for (int i = 0; i + 1 < m_size; ++i) frame[offsets[i] - 1] = separators[i];
     frame.back() = FS;
 }
 
@@ -92,13 +180,18 @@ std::string CMessage::GetFrame() const {
 }
 
 void CMessage::DropEnvelopeHeader() {
+    std::int32_t* offsets = Offsets();
+    char* separators = Separators();
     if (GetFieldCount() > 5) {
-        m_separators.erase(m_separators.begin() + 1, m_separators.begin() + 6);
-        m_offsets.erase(m_offsets.begin(), m_offsets.begin() + 5);
+        // The separator of the first field stays; those of fields 1 to 5 and the starts of 0 to 4 go.
+        std::memmove(separators + 1, separators + 6, static_cast<std::size_t>(m_size - 6));
+        std::memmove(offsets, offsets + 5, static_cast<std::size_t>(m_size - 5) * sizeof(std::int32_t));
+        m_size -= 5;
     } else {
         // An envelope without a payload: no fields remain.
-        m_separators.assign(1, FS);
-        m_offsets.assign(1, m_offsets.back());
+        separators[0] = FS;
+        offsets[0] = offsets[m_size - 1];
+        m_size = 1;
     }
     m_code = -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ inline bool IsSeparator(char c) { return c >= 0x1C && c <= 0x1F; }
 // One received server message, parsed once in place: every separator byte of the frame becomes the
 // NUL that ends the field before it, and the separator is kept per field. Made on the connection
 // thread, read and released on the GUI thread, hence the interlocked reference count.
+//
+// Under a quote storm most frames are a few dozen bytes: the frame and its field table live in the
+// message itself when they fit, otherwise in one block of their own.
 class CMessage {
 public:
     // `frame` is a whole frame, opening and closing FS included.
@@ -32,13 +36,16 @@ public:
 
     int GetCode();
     // Number of fields plus one.
-    int GetSize() const { return static_cast<int>(m_separators.size()); }
+    int GetSize() const { return m_size; }
     int GetFieldCount() const { return GetSize() - 1; }
 
     // Past the last field: separator 0, an empty text, number 0.
-    char GetByte(int field) const;
-    const char* GetFieldText(int field) const;
-    int GetFieldLength(int field) const;
+    char GetByte(int field) const { return HasField(field) ? Separators()[field] : 0; }
+    const char* GetFieldText(int field) const { return HasField(field) ? Body() + Offsets()[field] : ""; }
+    int GetFieldLength(int field) const {
+        return HasField(field) ? Offsets()[field + 1] - Offsets()[field] - 1 : 0;
+    }
+    // A field of up to nine digits, with or without "-", is read here; others as strtoll reads them.
     int GetIntField(int field) const;
     int ParseIntField(int field) const;
     LONGLONG GetInt64Field(int field) const;
@@ -51,14 +58,34 @@ public:
     void DropEnvelopeHeader();
 
 private:
-    ~CMessage() = default;
+    // Room in the message for the body and field table of a frame of a few dozen bytes.
+    static constexpr std::size_t kInlineBytes = 160;
+
+    ~CMessage();
     bool HasField(int field) const { return field >= 0 && field < GetFieldCount(); }
+    // The block: the start of every field and the end of the last (m_size of them), the separator
+    // before every field (m_size), then the body (m_length bytes).
+    void Allocate(int tableEntries) {
+        m_capacity = tableEntries;
+        const std::size_t bytes =
+            static_cast<std::size_t>(tableEntries) * (sizeof(std::int32_t) + 1) + m_length;
+        if (bytes > kInlineBytes) m_block = new char[bytes];
+    }
+    const std::int32_t* Offsets() const { return reinterpret_cast<const std::int32_t*>(m_block); }
+    std::int32_t* Offsets() { return reinterpret_cast<std::int32_t*>(m_block); }
+    const char* Separators() const { return m_block + m_capacity * sizeof(std::int32_t); }
+    char* Separators() { return m_block + m_capacity * sizeof(std::int32_t); }
+    const char* Body() const { return Separators() + m_capacity; }
+    char* Body() { return Separators() + m_capacity; }
 
     volatile LONG m_ref = 1;
-    std::vector<char> m_body;
     int m_code = -1;
-    std::vector<char> m_separators;
-    std::vector<std::int32_t> m_offsets;
+    int m_size = 0;
+    // Table entries the block has room for, and the body's size.
+    int m_capacity = 0;
+    int m_length = 0;
+    char* m_block;
+    alignas(std::int32_t) char m_inline[kInlineBytes];
 };
 
 // Field 1 in upper case: the table that a row message names.

@@ -388,6 +388,10 @@ void CCompositeTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable
     ForEachMemberOf(table, [&](unsigned t) { Change(newRow, table, t); });
 }
 
+void CCompositeTableRepresentation::PrepareRowChange(std::int64_t key, CTable& table) {
+    ForEachMemberOf(table, [&](unsigned t) { m_order.Prefetch(key, t); });
+}
+
 void CCompositeTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
     ForEachMemberOf(table, [&](unsigned t) {
         const std::int64_t key = MemberKeyOf(row);

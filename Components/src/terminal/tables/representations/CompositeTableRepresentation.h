@@ -43,6 +43,7 @@ public:
 
     void OnTableRowInserted(const CRow& row, CTable& table) override;
     void OnTableRowChanged(const CRow& newRow, CTable& table, const CRow* oldRow) override;
+    void PrepareRowChange(std::int64_t key, CTable& table) override;
     void OnTableRowDeleted(const CRow& row, CTable& table) override;
     void OnTableCleared(CTable& table) override;
     void OnTableReloaded(CTable& table) override;

@@ -89,8 +89,13 @@ public:
 
     // ---- what the table calls, in the table's call ----
     virtual void OnTableRowInserted(const CRow& row, CTable& table) = 0;
-    // `oldRow` is the stored row before the change, or null.
+    // `oldRow` is the stored row before the change, or null: the table copies it only when the caller
+    // of the change or a representation that says so takes it.
     virtual void OnTableRowChanged(const CRow& newRow, CTable& table, const CRow* oldRow) = 0;
+    virtual bool TakesOldRow() const { return false; }
+    // The row of the key is about to change: the representation may start loading what
+    // OnTableRowChanged will look at, while the table finds the row.
+    virtual void PrepareRowChange(std::int64_t key, CTable& table) { (void)key, (void)table; }
     // The whole stored row is passed.
     virtual void OnTableRowDeleted(const CRow& row, CTable& table) = 0;
     virtual void OnTableCleared(CTable& table) = 0;

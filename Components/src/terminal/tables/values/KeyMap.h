@@ -22,6 +22,10 @@ public:
         }
     }
     const V* Find(std::int64_t key) const { return const_cast<CKeyMap*>(this)->Find(key); }
+    // Starts loading the slot where a look-up of the key begins, for a look-up that comes soon.
+    void Prefetch(std::int64_t key) const {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)]);
+    }
 
     // The value of the key, a fresh V() when the key was absent.
     V& operator[](std::int64_t key) {

@@ -1,6 +1,8 @@
 #include "terminal/tables/values/Row.h"
 
+#include <new>
 #include <string>
+#include <utility>
 
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/Table.h"
@@ -16,20 +18,110 @@ namespace {
 
 }  // namespace
 
-CRow::CRow(int count) : m_fields(count > 0 ? static_cast<std::size_t>(count) : 0) {}
+CRow::CRow(int count)
+    : m_fields(MakeFields(count > 0 ? static_cast<unsigned>(count) : 0, nullptr)),
+      m_count(count > 0 ? static_cast<std::uint32_t>(count) : 0) {}
 
 CRow::CRow(const CTable& table) : CRow(table.GetColumnCount()) {}
 
 CRow::CRow(const CRowSet& rowSet) : CRow(rowSet.GetTable()) {}
 
-void CRow::Resize(int count) { m_fields.resize(count > 0 ? static_cast<std::size_t>(count) : 0); }
+CRow::CRow(const CRow& other) : m_fields(MakeFields(other.m_count, other.m_fields)), m_count(other.m_count) {}
+
+CRow::CRow(CRow&& other) noexcept {
+    if (other.m_borrowed) {
+        // A stored row keeps its fields; the new row takes their values over one by one. (Making the
+        // fields is the only allocation a move can meet; running out of memory there ends the program.)
+        m_fields = MakeFields(other.m_count, nullptr);
+        m_count = other.m_count;
+        for (unsigned i = 0; i < m_count; ++i) m_fields[i] = std::move(other.m_fields[i]);
+        return;
+    }
+    TakeFields(other.m_fields, other.m_count);
+    other.m_fields = nullptr;
+    other.m_count = 0;
+}
+
+CRow& CRow::operator=(const CRow& other) {
+    if (this == &other) return *this;
+    if (m_count == other.m_count) {
+        for (unsigned i = 0; i < m_count; ++i) m_fields[i] = other.m_fields[i];
+        return *this;
+    }
+    CVarType* fields = MakeFields(other.m_count, other.m_fields);
+    ReleaseFields();
+    TakeFields(fields, other.m_count);
+    return *this;
+}
+
+CRow& CRow::operator=(CRow&& other) noexcept {
+    if (this == &other) return *this;
+    if (other.m_borrowed || m_count == other.m_count) {
+        if (m_count != other.m_count) {
+            ReleaseFields();
+            TakeFields(MakeFields(other.m_count, nullptr), other.m_count);
+        }
+        for (unsigned i = 0; i < m_count; ++i) m_fields[i] = std::move(other.m_fields[i]);
+        return *this;
+    }
+    ReleaseFields();
+    TakeFields(other.m_fields, other.m_count);
+    other.m_fields = nullptr;
+    other.m_count = 0;
+    return *this;
+}
+
+CVarType* CRow::MakeFields(unsigned count, const CVarType* from) {
+    if (count == 0) return nullptr;
+    auto* fields = static_cast<CVarType*>(::operator new(count * sizeof(CVarType)));
+    unsigned made = 0;
+    try {
+        for (; made < count; ++made) {
+            if (from)
+                new (fields + made) CVarType(from[made]);
+            else
+                new (fields + made) CVarType();
+        }
+    } catch (...) {
+        DestroyFields(fields, made);
+        throw;
+    }
+    return fields;
+}
+
+void CRow::DestroyFields(CVarType* fields, unsigned count) noexcept {
+    for (unsigned i = 0; i < count; ++i) fields[i].~CVarType();
+    ::operator delete(fields);
+}
+
+void CRow::ReleaseFields() noexcept {
+    if (!m_borrowed && m_fields) DestroyFields(m_fields, m_count);
+    m_fields = nullptr;
+    m_count = 0;
+    m_borrowed = false;
+}
+
+void CRow::TakeFields(CVarType* fields, unsigned count) noexcept {
+    m_fields = fields;
+    m_count = count;
+    m_borrowed = false;
+}
+
+void CRow::Resize(int count) {
+    const unsigned n = count > 0 ? static_cast<unsigned>(count) : 0;
+    if (n == m_count) return;
+    CVarType* fields = MakeFields(n, nullptr);
+    for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
+    ReleaseFields();
+    TakeFields(fields, n);
+}
 
 void CRow::Clear() {
-    for (CVarType& v : m_fields) v.Clear();
+    for (unsigned i = 0; i < m_count; ++i) m_fields[i].Clear();
 }
 
 CVarType& CRow::GetField(unsigned index) {
-    if (index >= m_fields.size()) ThrowBadIndex("QvDb2::CRow::GetField", "Invalid get field index.");
+    if (index >= m_count) ThrowBadIndex("QvDb2::CRow::GetField", "Invalid get field index.");
     return m_fields[index];
 }
 
@@ -37,7 +129,7 @@ const CVarType& CRow::GetField(unsigned index) const { return const_cast<CRow*>(
 
 unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
     const int index = table.GetColumnIndex(acronym, -1);
-    if (index < 0 || static_cast<unsigned>(index) >= m_fields.size()) {
+    if (index < 0 || static_cast<unsigned>(index) >= m_count) {
         const std::string message = std::string("Invalid get field acronym \"") + (acronym ? acronym : "") +
                                     "\" (\"" + table.GetName() + "\")";
         throw Win32::CException("QvDb2::CRow::GetField", message.c_str());
@@ -56,12 +148,12 @@ const CVarType& CRow::GetField(const CTable& table, const char* acronym) const {
 CVarType CRow::GetFieldOrDefault(const CTable& table, const char* acronym,
                                  const CVarType& defaultValue) const {
     const int index = table.GetColumnIndex(acronym, -1);
-    if (index < 0 || static_cast<unsigned>(index) >= m_fields.size()) return defaultValue;
+    if (index < 0 || static_cast<unsigned>(index) >= m_count) return defaultValue;
     return m_fields[static_cast<unsigned>(index)];
 }
 
 void CRow::SetField(unsigned index, const CVarType& value) {
-    if (index >= m_fields.size()) ThrowBadIndex("QvDb2::CRow::SetField", "Invalid set field index.");
+    if (index >= m_count) ThrowBadIndex("QvDb2::CRow::SetField", "Invalid set field index.");
     m_fields[index] = value;
 }
 

@@ -12,17 +12,24 @@ namespace QvDb2 {
 class CTable;
 class CRowSet;
 
+// A row owns its fields, except a row stored in a row set: its fields lie in the row set's slot
+// right behind it, so an update finds row and fields together. Copies of any row own their fields.
 class CRow {
 public:
     CRow() = default;
     explicit CRow(int count);
     explicit CRow(const CTable& table);
     explicit CRow(const CRowSet& rowSet);
+    CRow(const CRow& other);
+    CRow(CRow&& other) noexcept;
+    CRow& operator=(const CRow& other);
+    CRow& operator=(CRow&& other) noexcept;
+    ~CRow() { ReleaseFields(); }
 
     void Resize(int count);
     // Every value keeps its type; numbers become 0, texts the empty text.
     void Clear();
-    unsigned GetFieldCount() const { return static_cast<unsigned>(m_fields.size()); }
+    unsigned GetFieldCount() const { return m_count; }
 
     // These throw Win32::CException for a position beyond the row or an acronym the table lacks.
     CVarType& GetField(unsigned index);
@@ -35,9 +42,20 @@ public:
     bool TrySetField(const CTable& table, const char* acronym, const CVarType& value);
 
 private:
-    unsigned IndexOf(const CTable& table, const char* acronym) const;
+    friend class CRowSet;
 
-    std::vector<CVarType> m_fields;
+    // A row over `count` fields that its slot made and destroys.
+    CRow(CVarType* fields, unsigned count) noexcept : m_fields(fields), m_count(count), m_borrowed(true) {}
+    unsigned IndexOf(const CTable& table, const char* acronym) const;
+    // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
+    static CVarType* MakeFields(unsigned count, const CVarType* from);
+    static void DestroyFields(CVarType* fields, unsigned count) noexcept;
+    void ReleaseFields() noexcept;
+    void TakeFields(CVarType* fields, unsigned count) noexcept;
+
+    CVarType* m_fields = nullptr;
+    std::uint32_t m_count = 0;
+    bool m_borrowed = false;
 };
 
 // Property ids of a column descriptor.

@@ -1,5 +1,7 @@
 #include "terminal/tables/values/RowSet.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,9 +16,34 @@ CQvDb2Exception::CQvDb2Exception(const char* where, const char* text, const CRow
                             .c_str()) {}
 
 bool CRowSet::Clear() {
+    for (auto& [key, row] : m_rows) ReleaseSlot(SlotOf(row));
     m_rows.clear();
     m_byKey.clear();
+    m_free.clear();
+    m_pages.clear();
     return true;
+}
+
+CRowSet::SSlot* CRowSet::TakeSlot() {
+    if (m_free.empty()) {
+        // Room for every slot there will be, so that giving one back never allocates.
+        m_free.reserve((m_pages.size() + 1) * kPageSlots);
+        auto page = std::make_unique_for_overwrite<unsigned char[]>(kPageSlots * m_slotSize);
+        // Handed out from the page's start, so neighbouring inserts share cache lines.
+        for (std::size_t i = kPageSlots; i-- > 0;)
+            m_free.push_back(reinterpret_cast<SSlot*>(page.get() + i * m_slotSize));
+        m_pages.push_back(std::move(page));
+    }
+    SSlot* slot = m_free.back();
+    m_free.pop_back();
+    return slot;
+}
+
+void CRowSet::ReleaseSlot(SSlot* slot) noexcept {
+    slot->row.~CRow();
+    CVarType* fields = slot->Fields();
+    for (std::uint32_t i = 0; i < slot->fields; ++i) fields[i].~CVarType();
+    m_free.push_back(slot);
 }
 
 bool CRowSet::AddRow(const CRow& row) {
@@ -31,35 +58,79 @@ bool CRowSet::AddRow(const CRow& row) {
         default:
             return false;
     }
-    const auto [it, added] = m_rows.try_emplace(key.GetInt64(), row);
-    if (added) m_byKey[it->first] = &it->second;
-    return added;
+    const std::int64_t k = key.GetInt64();
+    if (m_byKey.Find(k)) return false;
+    if (m_slotSize == 0) {
+        m_stride = std::max<std::uint32_t>(static_cast<std::uint32_t>(m_table.GetColumnCount()),
+                                           row.GetFieldCount());
+        m_slotSize = sizeof(SSlot) + m_stride * sizeof(CVarType);
+    }
+    SSlot* slot = TakeSlot();
+    slot->fields = 0;
+    const unsigned count = row.GetFieldCount();
+    try {
+        if (count <= m_stride) {
+            CVarType* fields = slot->Fields();
+            for (; slot->fields < count; ++slot->fields)
+                new (fields + slot->fields) CVarType(row.m_fields[slot->fields]);
+            new (&slot->row) CRow(fields, count);
+        } else {
+            // A row wider than the slots owns its fields.
+            new (&slot->row) CRow(row);
+        }
+    } catch (...) {
+        for (std::uint32_t i = 0; i < slot->fields; ++i) slot->Fields()[i].~CVarType();
+        m_free.push_back(slot);
+        throw;
+    }
+    try {
+        const auto it = m_rows.emplace_hint(m_rows.end(), k, &slot->row);
+        try {
+            m_byKey[k] = &slot->row;
+        } catch (...) {
+            m_rows.erase(it);
+            throw;
+        }
+    } catch (...) {
+        ReleaseSlot(slot);
+        throw;
+    }
+    return true;
 }
 
 bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
-    const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
+    const unsigned count = row.GetFieldCount();
+    const std::int64_t key = count > 0 ? row.m_fields[0].GetInt64() : 0;
     CRow** found = m_byKey.Find(key);
     if (!found) return false;
     CRow& stored = **found;
-    const unsigned count = row.GetFieldCount();
-    // Everything that can fail happens before the stored row changes: the index check and the copies
-    // of the texts (numbers are assigned without allocating).
-    std::vector<CVarType> texts;
+    // Everything that can fail happens before the stored row changes: the index check, the old row's
+    // copy and the copies of the texts (numbers are assigned without allocating).
+    unsigned texts = 0;
     for (unsigned i = 1; i < count; ++i) {
-        const CVarType& v = row.GetField(i);
+        const CVarType& v = row.m_fields[i];
         if (v.IsEmpty()) continue;
-        if (i >= stored.GetFieldCount()) stored.SetField(i, v);  // throws "Invalid set field index."
-        if (v.GetType() == VT_BSTR) texts.push_back(v);
+        if (i >= stored.m_count) stored.SetField(i, v);  // throws "Invalid set field index."
+        texts += v.GetType() == VT_BSTR;
     }
     if (oldRow) *oldRow = stored;
-    auto text = texts.begin();
-    for (unsigned i = 1; i < count; ++i) {
-        const CVarType& v = row.GetField(i);
-        if (v.IsEmpty()) continue;
-        if (v.GetType() == VT_BSTR)
-            stored.GetField(i) = std::move(*text++);
-        else
-            stored.GetField(i) = v;
+    if (texts == 0) {
+        for (unsigned i = 1; i < count; ++i)
+            if (!row.m_fields[i].IsEmpty()) stored.m_fields[i] = row.m_fields[i];
+    } else {
+        std::vector<CVarType> copies;
+        copies.reserve(texts);
+        for (unsigned i = 1; i < count; ++i)
+            if (row.m_fields[i].GetType() == VT_BSTR) copies.push_back(row.m_fields[i]);
+        auto text = copies.begin();
+        for (unsigned i = 1; i < count; ++i) {
+            const CVarType& v = row.m_fields[i];
+            if (v.IsEmpty()) continue;
+            if (v.GetType() == VT_BSTR)
+                stored.m_fields[i] = std::move(*text++);
+            else
+                stored.m_fields[i] = v;
+        }
     }
     if (storedRow) *storedRow = &stored;
     return true;
@@ -67,8 +138,12 @@ bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
 
 bool CRowSet::DeleteRow(const CRow& row) {
     const std::int64_t key = row.GetFieldCount() > 0 ? row.GetField(0).GetInt64() : 0;
-    if (m_rows.erase(key) == 0) return false;
+    CRow** found = m_byKey.Find(key);
+    if (!found) return false;
+    CRow* stored = *found;
     m_byKey.erase(key);
+    m_rows.erase(key);
+    ReleaseSlot(SlotOf(stored));
     return true;
 }
 
@@ -91,7 +166,7 @@ const CRow& CRowSet::FindRowConst(const CVarType& key) const {
 
 void CRowSet::GetAllRows(std::vector<CRow>& rows) const {
     rows.reserve(rows.size() + m_rows.size());
-    for (const auto& [key, stored] : m_rows) rows.push_back(stored);
+    for (const auto& [key, stored] : m_rows) rows.push_back(*stored);
 }
 
 std::int64_t CRowSet::GetNextKey() const {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
@@ -21,10 +22,13 @@ public:
     CQvDb2Exception(const char* where, const char* text, const CRowSet& rowSet);
 };
 
+// Rows are kept by value in slots of fixed-size pages, each slot holding its row and the row's
+// fields; the key map gives the slot of a key, so an update touches the map's slot and the row's
+// own memory only. A tree of keys keeps the key order that walks and the next key need.
 class CRowSet : public CProperties {
 public:
     explicit CRowSet(CTable& table) : m_table(table) {}
-    virtual ~CRowSet() = default;
+    virtual ~CRowSet() { Clear(); }
     CRowSet(const CRowSet&) = delete;
     CRowSet& operator=(const CRowSet&) = delete;
 
@@ -39,6 +43,8 @@ public:
     // False, with neither output written, when the key is absent.
     bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
+    // Starts loading where the look-up of the key begins, for a change that comes soon.
+    void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
 
@@ -46,8 +52,8 @@ public:
     template <class Filter>
     bool FindRow(CRow& row, Filter& filter) const {
         for (const auto& [key, stored] : m_rows) {
-            if (filter.IsMatch(stored, nullptr)) {
-                row = stored;
+            if (filter.IsMatch(*stored, nullptr)) {
+                row = *stored;
                 return true;
             }
         }
@@ -57,28 +63,47 @@ public:
     template <class Filter>
     void SelectRows(std::vector<CRow>& rows, Filter& filter) const {
         for (const auto& [key, stored] : m_rows)
-            if (filter.IsMatch(stored, nullptr)) rows.push_back(stored);
+            if (filter.IsMatch(*stored, nullptr)) rows.push_back(*stored);
     }
     void GetAllRows(std::vector<CRow>& rows) const;
     // Visits the rows in key order.
     template <class F>
     void ForEachRow(F&& f) const {
-        for (const auto& [key, stored] : m_rows) f(stored);
+        for (const auto& [key, stored] : m_rows) f(static_cast<const CRow&>(*stored));
     }
     // Visits the keys and rows in key order.
     template <class F>
     void ForEachKeyedRow(F&& f) const {
-        for (const auto& [key, stored] : m_rows) f(key, stored);
+        for (const auto& [key, stored] : m_rows) f(key, static_cast<const CRow&>(*stored));
     }
 
     // The highest key plus 1; 0 for an empty set.
     std::int64_t GetNextKey() const;
 
 private:
+    static constexpr std::size_t kPageSlots = 256;
+    // A slot: the row, how many fields were made behind it, then those fields.
+    struct SSlot {
+        CRow row;
+        std::uint32_t fields;
+        CVarType* Fields() { return reinterpret_cast<CVarType*>(this + 1); }
+    };
+
+    SSlot* TakeSlot();
+    // Destroys the row and its fields; the slot goes back to the free ones.
+    void ReleaseSlot(SSlot* slot) noexcept;
+    static SSlot* SlotOf(CRow* row) { return reinterpret_cast<SSlot*>(row); }
+
     CTable& m_table;
-    std::map<std::int64_t, CRow> m_rows;
-    // The rows of m_rows by key: changes find their row without walking the tree.
+    // Key order, for the walks and the next key.
+    std::map<std::int64_t, CRow*> m_rows;
+    // Every change finds its row here.
     CKeyMap<CRow*> m_byKey;
+    // Fields each slot has room for: the table's columns, or the first row's fields when more.
+    std::uint32_t m_stride = 0;
+    std::size_t m_slotSize = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> m_pages;
+    std::vector<SSlot*> m_free;
 };
 
 }  // namespace QvDb2

@@ -100,7 +100,27 @@ locale_t CLocale() {
     return c;
 }
 
-double ParseDouble(const char* s) { return strtod_l(s, nullptr, CLocale()); }
+double ParseWithLibrary(const char* s) { return strtod_l(s, nullptr, CLocale()); }
+
+// strtod in the C locale, read by std::from_chars: its grammar lacks the leading white space and
+// "+" (skipped here) and the hexadecimal form, and it leaves an out-of-range value unset; those go
+// to the library, which gives the infinity or the denormal or zero that strtod gives.
+double ParseDouble(const char* text, std::uint32_t length) {
+    const char* p = text;
+    const char* const end = text + length;
+    while (p < end && IsSpace(*p)) ++p;
+    if (p < end && *p == '+') {
+        ++p;
+        if (p < end && *p == '-') return 0.0;
+    }
+    const char* digits = p < end && *p == '-' ? p + 1 : p;
+    if (end - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return ParseWithLibrary(text);
+    double value = 0.0;
+    const auto r = std::from_chars(p, end, value);
+    if (r.ec == std::errc()) return value;
+    return r.ec == std::errc::result_out_of_range ? ParseWithLibrary(text) : 0.0;
+}
 
 bool IsSingleDigit(const char* text, std::uint32_t length) {
     return length == 1 && text[0] >= '0' && text[0] <= '9';
@@ -148,6 +168,17 @@ char* FindDecimalPoint(char* text, std::size_t length) {
     return nullptr;
 }
 
+// Six decimals below 1e9, one fewer per further digit of the integer part, none from 1e14 on.
+int KeptDecimals(double magnitude) {
+    static constexpr double kBounds[] = {1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    int decimals = 6;
+    for (double bound : kBounds) {
+        if (magnitude < bound) return decimals;
+        --decimals;
+    }
+    return 0;
+}
+
 std::size_t FormatDouble(char* out, double value) {
     if (value == 0) {
         out[0] = '0';
@@ -155,19 +186,20 @@ std::size_t FormatDouble(char* out, double value) {
         return 1;
     }
     const double m = value > 0 ? value : -value;
-    int decimals = 0;
-    if (m < 1e9)
-        decimals = 6;
-    else if (m < 1e10)
-        decimals = 5;
-    else if (m < 1e11)
-        decimals = 4;
-    else if (m < 1e12)
-        decimals = 3;
-    else if (m < 1e13)
-        decimals = 2;
-    else if (m < 1e14)
-        decimals = 1;
+    const int decimals = KeptDecimals(m);
+    // Below 1e14 half an ulp is less than half the last kept decimal, so when the shortest text that
+    // reads back as the value has no more decimals than are kept, the exact value rounds to that
+    // text too: the shortest form is the cheaper one to make.
+    if (m >= 1e-6 && m < 1e14) {
+        const auto r =
+            std::to_chars(out, out + CVarType::kTextBufferSize - 1, value, std::chars_format::fixed);
+        const auto length = static_cast<std::size_t>(r.ptr - out);
+        const char* point = static_cast<const char*>(std::memchr(out, '.', length));
+        if (!point || r.ptr - point - 1 <= decimals) {
+            *r.ptr = '\0';
+            return length;
+        }
+    }
     std::size_t length = FormatFixed(out, value, decimals);
     if (char* point = FindDecimalPoint(out, length)) {
         char* end = out + length;
@@ -385,30 +417,25 @@ CVarType::CVarType(VARTYPE type, const void* data, std::size_t size)
     }
 }
 
-CVarType::CVarType(const CVarType& other)
-    : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
-    if (m_type == VT_BSTR) {
-        m_text = kEmptyText;
-        m_length = 0;
-        SetText(other.m_text, other.m_length);
-    }
+// The constructors made the tag and payload; these make the text its own.
+void CVarType::CopyText(const CVarType& other) {
+    m_text = kEmptyText;
+    m_length = 0;
+    SetText(other.m_text, other.m_length);
 }
 
-CVarType::CVarType(CVarType&& other) noexcept
-    : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(other.m_owned), m_length(other.m_length) {
-    if (m_type != VT_BSTR) return;
-    if (m_owned) {
+void CVarType::TakeText(CVarType& other) noexcept {
+    if (other.m_owned) {
+        m_owned = other.m_owned;
         other.m_text = kEmptyText;
         other.m_owned = 0;
         other.m_length = 0;
     } else {
-        m_text = kEmptyText;
-        m_length = 0;
-        SetText(other.m_text, other.m_length);
+        CopyText(other);
     }
 }
 
-CVarType& CVarType::operator=(const CVarType& other) {
+CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
     ReleaseText();
     m_ui8 = other.m_ui8;
@@ -422,9 +449,9 @@ CVarType& CVarType::operator=(const CVarType& other) {
     return *this;
 }
 
-CVarType& CVarType::operator=(CVarType&& other) noexcept {
+CVarType& CVarType::MoveText(CVarType& other) noexcept {
     if (this == &other) return *this;
-    if (other.m_type == VT_BSTR && !other.m_owned) return *this = static_cast<const CVarType&>(other);
+    if (other.m_type == VT_BSTR && !other.m_owned) return AssignText(other);
     ReleaseText();
     m_ui8 = other.m_ui8;
     m_type = other.m_type;
@@ -576,8 +603,7 @@ std::uint64_t CVarType::GetUInt64() const {
 double CVarType::GetDouble() const {
     switch (m_type) {
         case VT_BSTR:
-            if (m_length == 1 && m_text[0] == '0') return 0.0;
-            return ParseDouble(m_text);
+            return ParseDouble(m_text, m_length);
         case VT_I4:
             return m_i4;
         case VT_UI4:
@@ -804,7 +830,7 @@ CVarType::Number CVarType::AsNumber() const {
     }
 }
 
-bool CVarType::operator<(const CVarType& other) const {
+bool CVarType::Less(const CVarType& other) const {
     if (m_type == other.m_type) {
         switch (m_type) {
             case VT_I4:

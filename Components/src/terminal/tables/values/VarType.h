@@ -33,11 +33,30 @@ public:
     // any other tag up to 8 bytes of payload.
     CVarType(VARTYPE type, const void* data, std::size_t size);
 
-    CVarType(const CVarType& other);
+    // Copies and moves of values without a text stay inline: sorted views move entries all the time.
+    CVarType(const CVarType& other)
+        : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
+        if (m_type == VT_BSTR) CopyText(other);
+    }
     // Moves an owned text; a referred text becomes an owned copy, as with copying.
-    CVarType(CVarType&& other) noexcept;
-    CVarType& operator=(const CVarType& other);
-    CVarType& operator=(CVarType&& other) noexcept;
+    CVarType(CVarType&& other) noexcept
+        : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
+        if (m_type == VT_BSTR) TakeText(other);
+    }
+    CVarType& operator=(const CVarType& other) {
+        if (m_owned || other.m_type == VT_BSTR) return AssignText(other);
+        m_ui8 = other.m_ui8;
+        m_type = other.m_type;
+        m_length = other.m_length;
+        return *this;
+    }
+    CVarType& operator=(CVarType&& other) noexcept {
+        if (m_owned || other.m_type == VT_BSTR) return MoveText(other);
+        m_ui8 = other.m_ui8;
+        m_type = other.m_type;
+        m_length = other.m_length;
+        return *this;
+    }
     ~CVarType() { ReleaseText(); }
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
@@ -77,7 +96,15 @@ public:
     // order (a NaN sorts after every other number or date).
     bool operator==(const CVarType& other) const;
     bool operator!=(const CVarType& other) const { return !(*this == other); }
-    bool operator<(const CVarType& other) const;
+    bool operator<(const CVarType& other) const {
+        // Sorted views compare reals and integers of one type most: those stay inline.
+        if (m_type == other.m_type) {
+            if (m_type == VT_R8) return m_r8 < other.m_r8 || (other.m_r8 != other.m_r8 && m_r8 == m_r8);
+            if (m_type == VT_I8) return m_i8 < other.m_i8;
+            if (m_type == VT_I4) return m_i4 < other.m_i4;
+        }
+        return Less(other);
+    }
     bool operator>(const CVarType& other) const;
     bool operator<=(const CVarType& other) const;
     bool operator>=(const CVarType& other) const;
@@ -102,8 +129,13 @@ public:
 
 private:
     static int Order(const CVarType& a, const CVarType& b);
+    bool Less(const CVarType& other) const;
     Number AsNumber() const;
     void ReleaseText();
+    void CopyText(const CVarType& other);
+    void TakeText(CVarType& other) noexcept;
+    CVarType& AssignText(const CVarType& other);
+    CVarType& MoveText(CVarType& other) noexcept;
     void SetText(const char* text, std::size_t length);
     std::size_t FormatInto(char* buffer) const;
 

@@ -2,10 +2,12 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <regex>
+#include <string>
 
 #include "FormulaTestSupport.h"
 
@@ -112,6 +114,50 @@ TEST(FormulaFunctions, TextsCutAndMeasured) {
         {"STUFF('abc', -5, 1, 'X')", "C Xabc"},
     };
     CheckCases(cases);
+}
+
+// The power of ten of every whole count of decimals is the one pow gives.
+TEST(FormulaFunctions, RoundScalesByTheExactPowerOfTen) {
+    QVFP::CFormulaParser engine;
+    ASSERT_TRUE(engine.AddVariable("X", *CValue(0.0), 0));
+    ASSERT_TRUE(engine.AddVariable("N", *CValue(0.0), 0));
+    engine.Compile("ROUND(X, N)");
+    for (double x : {1234.56789, -0.000123456, 98765432109.87654, 2.5})
+        for (int n = -3; n <= 25; ++n) {
+            engine.SetVariable("X", *CValue(x));
+            engine.SetVariable("N", *CValue(static_cast<double>(n)));
+            const double scale = std::pow(10.0, n);
+            EXPECT_EQ(engine.Evaluate()->dblVal, std::floor(x * scale + 0.5) / scale) << x << " " << n;
+        }
+}
+
+// LEN counts what the narrow text holds: a surrogate pair becomes one character there.
+TEST(FormulaFunctions, LenCountsASurrogatePairOnce) {
+    struct Case {
+        std::u16string text;
+        double length;
+    };
+    const Case cases[] = {
+        {u"a\xD83D\xDE00"
+         u"b",
+         3},
+        {u"abcdefg\xD83D\xDE00h", 9},
+        {u"abcdefgh\xD83D", 9},
+        {u"\xDE00\xD83D\xDE00", 2},
+        {u"abcdefghij", 10},
+    };
+    QVFP::CFormulaParser engine;
+    ASSERT_TRUE(engine.AddVariable("S", *CValue("x"), 0));
+    engine.Compile("LEN(S) * 1000 + LEN(S + '')");
+    for (const Case& c : cases) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringLen(c.text.data(), static_cast<UINT>(c.text.size()));
+        ASSERT_TRUE(engine.SetVariable("S", v));
+        VariantClear(&v);
+        EXPECT_EQ(engine.Evaluate()->dblVal, c.length * 1001) << c.text.size();
+    }
 }
 
 TEST(FormulaFunctions, TextsSearchedAndReplaced) {

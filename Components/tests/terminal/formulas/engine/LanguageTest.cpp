@@ -236,6 +236,48 @@ TEST(FormulaVariables, RefusesAValueOfAnotherTypeThanTheCompiledOne) {
     EXPECT_FALSE(engine.SetVariable("Q", *CValue(1.0)));
 }
 
+// A handle found once sets what its name sets, through recompiles that move the variable between
+// the used and the declared ones.
+TEST(FormulaVariables, HandlesSetTheVariableTheirNameFinds) {
+    CFormulaParser engine;
+    ASSERT_TRUE(engine.AddVariable("X", *CValue(1.0), 0));
+    ASSERT_TRUE(engine.AddVariable("S", *CValue("ab"), 0));
+    EXPECT_EQ(engine.FindVariableHandle("Q"), nullptr);
+    EXPECT_FALSE(engine.SetVariable(CFormulaParser::VariableHandle(), *CValue(1.0)));
+    const CFormulaParser::VariableHandle x = engine.FindVariableHandle("x");
+    const CFormulaParser::VariableHandle text = engine.FindVariableHandle("S");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(engine.FindVariableHandle("X"), x);
+
+    engine.Compile("S + STR(X, 3, 1)");
+    ASSERT_TRUE(engine.SetVariable(x, *CValue(2.5)));
+    EXPECT_FALSE(engine.SetVariable(x, *CValue("text")));
+    EXPECT_FALSE(engine.SetVariable(text, *CValue(4.0)));
+    // Texts of the held length and of others; the caller's text is not kept.
+    for (const char* value : {"cd", "e", "fghij", "kl"}) {
+        {
+            const CValue given(value);
+            ASSERT_TRUE(engine.SetVariable(text, *given));
+        }
+        EXPECT_EQ(Describe(*engine.Evaluate()), std::string("C ") + value + "2.5");
+    }
+    CValue read;
+    ASSERT_TRUE(engine.GetVariable("S", read.Get()));
+    EXPECT_EQ(Describe(*read), "C kl");
+
+    try {
+        engine.Compile("X +");
+        ADD_FAILURE();
+    } catch (QvFPException* e) {
+        delete e;
+    }
+    engine.Compile("1");
+    ASSERT_TRUE(engine.SetVariable(x, *CValue("any type while nothing reads it")));
+    ASSERT_TRUE(engine.SetVariable(x, *CValue(7.0)));
+    engine.Compile("X * 2");
+    EXPECT_EQ(Describe(*engine.Evaluate()), "N 14");
+}
+
 TEST(FormulaVariables, UsedVariablesComeFirstAndUnusedOnesCanBeRemoved) {
     CFormulaParser engine;
     EXPECT_EQ(engine.FirstVariable(), nullptr);

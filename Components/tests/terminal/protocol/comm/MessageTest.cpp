@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "terminal/protocol/StreamFakes.h"
 
@@ -65,6 +69,14 @@ TEST(Message, ReadsWideNumbersAndAZeroByteEndsTheFields) {
     Held cut(Make(withZero));
     EXPECT_EQ(cut->GetFieldCount(), 2);
     EXPECT_STREQ(cut->GetFieldText(1), "ab");
+
+    // The same in a frame too long to be held inside the message.
+    std::string longFrame = Wire("|1");
+    for (int i = 0; i < 100; ++i) longFrame += Wire("^ab");
+    longFrame += std::string(1, '\0') + Wire("cd^ef^gh|");
+    Held longCut(Make(longFrame));
+    EXPECT_EQ(longCut->GetFieldCount(), 101);
+    EXPECT_STREQ(longCut->GetFieldText(100), "ab");
 }
 
 TEST(Message, CopyToRebuildsTheFrame) {
@@ -95,6 +107,61 @@ TEST(Message, DropEnvelopeHeaderMakesFieldFiveTheFirst) {
     shortOne->DropEnvelopeHeader();
     EXPECT_EQ(shortOne->GetFieldCount(), 0);
     EXPECT_STREQ(shortOne->GetFieldText(0), "");
+}
+
+// Frames from a few bytes to many kilobytes, so that both the room in the message and a block of
+// their own hold them, each against a plain split of the same bytes.
+TEST(Message, FramesOfEverySizeSplitAsTheirSeparatorsSay) {
+    std::mt19937 random(5);
+    const char pieces[] = "0123456789ABC\x1d\x1e\x1f";
+    for (int length = 2; length < 6000; length += 1 + length / 8) {
+        std::string frame(1, QvComm2::FS);
+        while (frame.size() + 1 < static_cast<std::size_t>(length))
+            frame += pieces[random() % (sizeof pieces - 1)];
+        frame += QvComm2::FS;
+        std::vector<std::string> texts(1);
+        std::vector<char> separators(1, QvComm2::FS);
+        for (std::size_t i = 1; i + 1 < frame.size(); ++i) {
+            if (QvComm2::IsSeparator(frame[i])) {
+                texts.emplace_back();
+                separators.push_back(frame[i]);
+            } else {
+                texts.back() += frame[i];
+            }
+        }
+        Held m(Make(frame));
+        ASSERT_EQ(m->GetFieldCount(), static_cast<int>(texts.size())) << length;
+        for (int f = 0; f < m->GetFieldCount(); ++f) {
+            ASSERT_EQ(m->GetFieldText(f), texts[f]) << length << " field " << f;
+            ASSERT_EQ(m->GetFieldLength(f), static_cast<int>(texts[f].size()));
+            ASSERT_EQ(m->GetByte(f), separators[f]);
+        }
+        EXPECT_EQ(m->GetFrame(), frame);
+        Held copy(new CMessage(*m.m));
+        EXPECT_EQ(copy->GetFrame(), frame);
+        if (texts.size() > 6) {
+            copy->DropEnvelopeHeader();
+            ASSERT_EQ(copy->GetFieldCount(), static_cast<int>(texts.size()) - 5);
+            EXPECT_EQ(copy->GetFieldText(0), texts[5]);
+            EXPECT_EQ(copy->GetByte(1), separators[6]);
+            EXPECT_EQ(copy->GetFieldText(copy->GetFieldCount() - 1), texts.back());
+            EXPECT_EQ(m->GetFieldText(0), texts[0]);  // the original keeps its fields
+        }
+    }
+}
+
+// Short numbers are read without the library, and must read as it reads them.
+TEST(Message, IntegerFieldsReadAsStrtollDoes) {
+    const char* const texts[] = {
+        "0",         "7",          "-7",         "-",          "-0",          "007",
+        "+5",        " 5",         "12a",        "1-",         "--1",         "a12",
+        "999999999", "-999999999", "1234567890", "2147483648", "-2147483649", "99999999999999999999",
+        "\xB9"};
+    for (const char* text : texts) {
+        Held m(Make(Wire(std::string("|") + text + "^x|")));
+        EXPECT_EQ(m->GetIntField(0), static_cast<int>(std::strtoll(text, nullptr, 10))) << text;
+        EXPECT_EQ(m->GetCode(), m->GetIntField(0)) << text;
+    }
 }
 
 TEST(Message, ReferencesFromTwoThreadsBalance) {

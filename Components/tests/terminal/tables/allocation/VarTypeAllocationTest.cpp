@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tables/filters/FilterCondition.h"
 #include "terminal/tables/values/Row.h"
 #include "terminal/tables/values/VarType.h"
@@ -88,6 +90,45 @@ TEST(VarTypeAllocations, NumbersAndDatesNeverAllocate) {
         g_counting = false;
         if (withSlot) CVarType::TermThreadStorage();
     }
+}
+
+// A quote storm's update of numbers finds its stored row and writes the fields in place: without a
+// listener that takes the old row, nothing is copied and nothing allocated.
+class CQuietSource : public QvDb2::CDataSource {
+public:
+    CQuietSource() : QvDb2::CDataSource(nullptr) {}
+    bool Open() override { return true; }
+    bool Close() override { return CloseAllTables(); }
+    bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }
+    bool InsertRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
+    bool UpdateRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
+    bool DeleteRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
+};
+
+TEST(RowAllocations, NumberUpdatesOfStoredRowsNeverAllocate) {
+    CQuietSource source;
+    const QvDb2::CColumn columns[] = {{0, "k", VT_I8, "K", 8, "", 0, 0, true, 10, false, false},
+                                      {1, "n", VT_BSTR, "N", 8, "", 0, 0, true, 10, false, false},
+                                      {2, "p", VT_R8, "P", 8, "", 0, 0, true, 10, false, false}};
+    QvDb2::CTable* table = source.CreateTable("QUOTES", "", columns, 3, false, false, true, false);
+    ASSERT_TRUE(table->Open());
+    QvDb2::CRow row(3);
+    for (long long k = 0; k < 1000; ++k) {
+        row.SetField(0, CVarType(k));
+        row.SetField(1, CVarType("SECURITY", -1, true));
+        row.SetField(2, CVarType(1.0));
+        ASSERT_TRUE(source.StoreNewRow(*table, row, false, false));
+    }
+    QvDb2::CRow change(3);
+    CountAllocations scope;
+    for (long long k = 0; k < 1000; ++k) {
+        change.SetField(0, CVarType(k * 7 % 1000));
+        change.SetField(2, CVarType(static_cast<double>(k)));
+        ASSERT_TRUE(source.StoreUpdatedRow(*table, change, false, k % 2 == 0));
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    g_counting = false;
+    EXPECT_EQ(table->GetField(7, 2).GetDouble(), 1.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "terminal/tables/representations/RepresentationOrder.h"
@@ -25,6 +26,13 @@ public:
 
 using Identity = std::pair<std::int64_t, std::uint32_t>;
 
+// Every fifth key sorts by a text, so that entries owning texts move through the blocks too.
+CVarType ValueOf(std::int64_t key, int v) {
+    if (key % 5 != 0) return CVarType(v);
+    const std::string text = "t" + std::to_string(v);
+    return CVarType(text.c_str(), -1, true);
+}
+
 // Many thousands of entries, so blocks split, empty and join; every step is checked against a
 // plain sorted copy.
 TEST(RepresentationOrderTest, PositionsAndMovesStayExactAcrossManyBlocks) {
@@ -34,7 +42,7 @@ TEST(RepresentationOrderTest, PositionsAndMovesStayExactAcrossManyBlocks) {
     std::mt19937 random(3);
     const auto expected = [&] {
         std::vector<SRepresentationEntry> all;
-        for (const auto& [id, v] : values) all.push_back({id.first, CVarType(v), id.second});
+        for (const auto& [id, v] : values) all.push_back({id.first, ValueOf(id.first, v), id.second});
         std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return order.IsBefore(a, b); });
         return all;
     };
@@ -44,13 +52,14 @@ TEST(RepresentationOrderTest, PositionsAndMovesStayExactAcrossManyBlocks) {
         for (unsigned p = 0; p < all.size(); p += 1 + static_cast<unsigned>(random() % 7)) {
             ASSERT_EQ(entries.At(p).key, all[p].key) << step << " at " << p;
             ASSERT_EQ(entries.At(p).tableIndex, all[p].tableIndex) << step;
+            ASSERT_TRUE(entries.At(p).sortValue == all[p].sortValue) << step << " at " << p;
             ASSERT_EQ(entries.PositionOf(all[p].key, all[p].tableIndex), p) << step;
         }
     };
     for (int k = 0; k < 3000; ++k) {
         const Identity id{k, static_cast<std::uint32_t>(k % 3)};
         values[id] = static_cast<int>(random() % 500);
-        entries.Append({id.first, CVarType(values[id]), id.second});
+        entries.Append({id.first, ValueOf(id.first, values[id]), id.second});
     }
     entries.Sort(false);
     check(-1);
@@ -62,11 +71,11 @@ TEST(RepresentationOrderTest, PositionsAndMovesStayExactAcrossManyBlocks) {
         const int what = static_cast<int>(random() % 3);
         if (!present || what == 0) {
             // An identity that is present is replaced.
-            const unsigned p = entries.Insert({id.first, CVarType(v), id.second});
+            const unsigned p = entries.Insert({id.first, ValueOf(id.first, v), id.second});
             values[id] = v;
             ASSERT_EQ(entries.PositionOf(id.first, id.second), p);
         } else if (what == 1) {
-            CVarType value(v);
+            CVarType value = ValueOf(id.first, v);
             const bool changed = entries.Update(id.first, id.second, &value, false);
             EXPECT_EQ(changed, values[id] != v);
             values[id] = v;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,106 @@ TEST_F(RowSetTest, FilterAndFullWalksGoInKeyOrder) {
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].GetField(0).GetLong(), -5);
     EXPECT_EQ(all[3].GetField(0).GetLong(), 30);
+}
+
+// Thousands of adds, changes and deletes over several pages of slots, rows wider and narrower than
+// the slots among them, each step against a plain map; a stored row never moves while it lives.
+TEST_F(RowSetTest, RowsKeepTheirPlaceAndValuesThroughManyChanges) {
+    CTable wide(nullptr, "WIDE", "", -1, true, false);
+    const CColumn columns[] = {{0, "k", VT_I8, "K", 8, "", 0, 0, true, 10, false, false},
+                               {1, "a", VT_I4, "A", 4, "", 0, 0, true, 10, false, false},
+                               {2, "b", VT_BSTR, "B", 8, "", 0, 0, true, 10, false, false}};
+    wide.SetColumns(columns, 3);
+    CRowSet set(wide);
+    std::map<std::int64_t, std::pair<int, std::string>> expected;
+    std::map<std::int64_t, const CRow*> places;
+    std::mt19937 random(13);
+    for (int step = 0; step < 20000; ++step) {
+        const std::int64_t key = static_cast<std::int64_t>(random() % 1500) - 500;
+        const int a = static_cast<int>(random() % 1000);
+        const std::string b = "t" + std::to_string(random() % 100);
+        const bool present = expected.count(key) > 0;
+        switch (random() % 3) {
+            case 0: {
+                // Every seventh row is wider than the slots, every fifth narrower.
+                const int count = step % 7 == 0 ? 5 : step % 5 == 0 ? 2 : 3;
+                CRow row(count);
+                row.SetField(0, CVarType(static_cast<long long>(key)));
+                row.SetField(1, CVarType(a));
+                if (count > 2) row.SetField(2, CVarType(b.c_str(), -1, true));
+                ASSERT_EQ(set.AddRow(row), !present) << step;
+                if (!present) {
+                    expected[key] = {a, count > 2 ? b : std::string()};
+                    places[key] = &set.FindRowConst(CVarType(static_cast<long long>(key)));
+                }
+                break;
+            }
+            case 1: {
+                CRow* stored = nullptr;
+                const bool narrow =
+                    present && set.FindRowConst(CVarType(static_cast<long long>(key))).GetFieldCount() < 3;
+                CRow change = narrow ? MakeRow(CVarType(static_cast<long long>(key)), CVarType(a))
+                                     : MakeRow(CVarType(static_cast<long long>(key)), CVarType(a),
+                                               CVarType(b.c_str(), -1, true));
+                if (narrow) change.Resize(2);
+                ASSERT_EQ(set.UpdateRow(change, &stored), present) << step;
+                if (present) {
+                    ASSERT_EQ(stored, places[key]) << step;
+                    expected[key].first = a;
+                    if (!narrow) expected[key].second = b;
+                }
+                break;
+            }
+            default:
+                ASSERT_EQ(set.DeleteRow(MakeRow(CVarType(static_cast<long long>(key)))), present) << step;
+                expected.erase(key);
+                places.erase(key);
+        }
+        if (step % 500 != 0 && step != 19999) continue;
+        ASSERT_EQ(set.GetRowCount(), expected.size());
+        auto want = expected.begin();
+        set.ForEachKeyedRow([&](std::int64_t k, const CRow& row) {
+            ASSERT_NE(want, expected.end());
+            EXPECT_EQ(k, want->first);
+            EXPECT_EQ(&row, places[k]);
+            EXPECT_EQ(row.GetField(1).GetLong(), want->second.first);
+            if (row.GetFieldCount() > 2) EXPECT_EQ(row.GetField(2).GetString(), want->second.second);
+            ++want;
+        });
+        EXPECT_EQ(set.GetNextKey(), expected.empty() ? 0 : expected.rbegin()->first + 1);
+    }
+    EXPECT_TRUE(set.Clear());
+    EXPECT_EQ(set.GetRowCount(), 0u);
+    EXPECT_TRUE(set.AddRow(MakeRow(CVarType(1), CVarType(2))));
+}
+
+// Copies of a stored row own their fields: they outlive the row, and a row of another width put
+// over a stored one leaves the set sound (the sanitizers watch the fields).
+TEST_F(RowSetTest, StoredRowsCopyMoveAndTakeRowsOfOtherWidths) {
+    ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(1), CVarType(10), CVarType("one", -1, true))));
+    ASSERT_TRUE(rows.AddRow(MakeRow(CVarType(2), CVarType(20), CVarType("two", -1, true))));
+    CRow* stored = nullptr;
+    ASSERT_TRUE(rows.UpdateRow(MakeRow(CVarType(1)), &stored));
+    CRow copy = *stored;
+    CRow moved(std::move(*stored));
+    EXPECT_EQ(stored->GetFieldCount(), 3u);
+    CRow assigned(7);
+    assigned = *stored;
+    ASSERT_TRUE(rows.DeleteRow(MakeRow(CVarType(1))));
+    EXPECT_STREQ(copy.GetField(2).GetString(), "one");
+    EXPECT_STREQ(moved.GetField(2).GetString(), "one");
+    EXPECT_EQ(assigned.GetFieldCount(), 3u);
+
+    ASSERT_TRUE(rows.UpdateRow(MakeRow(CVarType(2)), &stored));
+    CRow longer(4);
+    longer.SetField(0, CVarType(2));
+    longer.SetField(3, CVarType("four", -1, true));
+    *stored = longer;
+    EXPECT_STREQ(rows.FindRowConst(CVarType(2)).GetField(3).GetString(), "four");
+    stored->Resize(2);
+    EXPECT_EQ(rows.FindRowConst(CVarType(2)).GetFieldCount(), 2u);
+    ASSERT_TRUE(rows.DeleteRow(MakeRow(CVarType(2))));
+    EXPECT_EQ(rows.GetRowCount(), 0u);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +182,96 @@ TEST(VarTypeConversion, DoubleParseIgnoresTheProgramLocale) {
     EXPECT_DOUBLE_EQ(Text(" -0.5x").GetDouble(), -0.5);
 }
 
+// The C library's reading in the C locale is the rule; every text must give the same bits.
+TEST(VarTypeConversion, TextToDoubleReadsAsTheCLibraryDoes) {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    std::vector<std::string> texts = {
+        "",
+        " ",
+        "+",
+        "-",
+        ".",
+        "+.",
+        "-.5",
+        "+-1",
+        "-+1",
+        "--1",
+        "++1",
+        " \t\n\v\f\r7",
+        "1 ",
+        "1e",
+        "1e+",
+        "1e-2",
+        "1E3",
+        ".e1",
+        "5.",
+        "0005.2500",
+        "1,5",
+        "0x1p3",
+        "-0X1.8P1",
+        "0x",
+        "0xg",
+        "+0x10",
+        "inf",
+        "-INF",
+        "Infinity",
+        "infinit",
+        "nan",
+        "-NaN",
+        "nan(123)",
+        "nan(",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "4.9e-324",
+        "2.2250738585072011e-308",
+        "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070"
+        "9633028641669288791094655554785194040263065748867150582068190890200070838367627385484581771153176447"
+        "5730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904"
+        "174",
+        "0.1000000000000000055511151231257827021181583404541015625",
+        "12345678901234567890",
+        "9007199254740993",
+        "-0",
+        "1.5e3x",
+        "  -17",
+        "42abc",
+        "abc"};
+    // Random texts over the characters of the grammar.
+    std::mt19937 random(19);
+    const char alphabet[] = "0123456789..eE+-  xXpPinfaINF";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        texts.push_back(text);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const double d = std::bit_cast<double>((static_cast<std::uint64_t>(random()) << 32) | random());
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, i % 2 ? "%.17g" : "%.6f", d);
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        const double expected = strtod_l(text.c_str(), nullptr, c);
+        const double got = Text(text.c_str()).GetDouble();
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << text;
+            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << text;
+        } else {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << text;
+        }
+    }
+    // The text's own length bounds the reading, as the terminator bounds the library's.
+    EXPECT_EQ(CVarType("12\0"
+                       "34",
+                       5, true)
+                  .GetDouble(),
+              12.0);
+    freelocale(c);
+}
+
 TEST(VarTypeConversion, ChangeTypeBetweenTags) {
     struct Case {
         CVarType from;
@@ -302,6 +397,57 @@ TEST(VarTypeTextForm, NumbersAndDoubles) {
     const std::string huge = CVarType(-std::numeric_limits<double>::max()).GetString();
     EXPECT_EQ(huge.size(), 310u);
     EXPECT_EQ(huge.substr(0, 5), "-1797");
+}
+
+// The text form of a double is printf's fixed form with six decimals below 1e9 and one fewer for
+// each further digit (none from 1e14), trailing zeros and point dropped: over every magnitude,
+// over prices and over the values just around a kept decimal's rounding.
+TEST(VarTypeTextForm, DoublesAreTheFixedFormWithoutTrailingZeros) {
+    const auto expected = [](double d) {
+        const double m = std::fabs(d);
+        const int decimals = m < 1e9    ? 6
+                             : m < 1e10 ? 5
+                             : m < 1e11 ? 4
+                             : m < 1e12 ? 3
+                             : m < 1e13 ? 2
+                             : m < 1e14 ? 1
+                                        : 0;
+        std::vector<char> buffer(400);
+        std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, d);
+        std::string text = buffer.data();
+        if (d == 0) return std::string("0");
+        if (decimals > 0 && text.find('.') != std::string::npos) {
+            while (text.back() == '0') text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+        return text;
+    };
+    std::mt19937_64 random(23);
+    std::vector<double> values = {1e-6, 9.999999e-7, 5e-7,      4.9999999e-7, 1e9,       1e9 - 1e-7,
+                                  1e14, 1e14 - 0.01, 0.0000015, 0.0000025,    2.0000005, 1.0000004999999,
+                                  8.5,  1e13 + 0.05};
+    for (int i = 0; i < 50000; ++i) {
+        const auto r = random();
+        switch (i % 4) {
+            case 0:
+                values.push_back(std::ldexp(static_cast<double>(r >> 11), static_cast<int>(r % 120) - 100));
+                break;
+            case 1:
+                values.push_back(static_cast<double>(r % 1000000000) /
+                                 std::pow(10.0, static_cast<int>(r % 9)));
+                break;
+            case 2:
+                values.push_back(
+                    std::nextafter(static_cast<double>(r % 100000) / 1e4 + 5e-7, r % 2 ? 0.0 : 1e300));
+                break;
+            default:
+                values.push_back(std::bit_cast<double>(r));
+        }
+    }
+    for (double d : values) {
+        if (std::isnan(d)) continue;
+        for (double v : {d, -d}) EXPECT_EQ(CVarType(v).GetString(), expected(v)) << std::hexfloat << v;
+    }
 }
 
 TEST(VarTypeTextForm, FormatNumberModes) {
