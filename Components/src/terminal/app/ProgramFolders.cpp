@@ -13,7 +13,7 @@ constexpr char kMigratedMarker[] = "layout-migrated";
 // The five files that once lay in P + "Config/" and belong in C.
 constexpr const char* kOldConfigFiles[] = {"orderpacks.xml", "markets.xml", "scanners.xml", "hotkeys.xml",
                                            "QvFormulas.formulas"};
-// The files the Parts keep beside the program and the program writes.
+// The files that once lay beside the program and that the program writes.
 constexpr const char* kOldDataFiles[] = {"catalog.xml", "tm_catalog.xml", "lasttime.dat", "txmlorders.dat",
                                          "quikorders.dat"};
 
