@@ -9,6 +9,7 @@
 #include "QvSec/ui/CertSelect.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Errors.h"
+#include "platform/crypto/HandleRegistry.h"
 #include "terminal/protocol/security/SecInterface.h"
 
 namespace {
@@ -16,16 +17,7 @@ namespace {
 // The caller's buffers of the selection dialogs, as the interface promises them.
 constexpr std::size_t kIdentifierBuffer = 260;
 
-struct SHandles {
-    HandleRegistry<CoreContext> contexts;
-    HandleRegistry<CoreTransaction> transactions;
-    // Unloading frees what is still open: the transactions, then their contexts.
-    ~SHandles() {
-        transactions.Drain([](CoreTransaction* t) { delete t; });
-        contexts.Drain([](CoreContext* c) { delete c; });
-    }
-};
-SHandles g_handles;
+platform::crypto::ProviderHandles<CoreContext, CoreTransaction> g_handles;
 
 // The reason of the last failed opening, for QvSecGetLastError and QvSecErrorString.
 struct SOpenFailure {
@@ -55,13 +47,9 @@ void KeepOpenFailure(const CCryptException* failure) {
     }
 }
 
-CoreContext* ContextOf(QVSEC_CONTEXT handle) {
-    return g_handles.contexts.Contains(handle) ? reinterpret_cast<CoreContext*>(handle) : nullptr;
-}
+CoreContext* ContextOf(QVSEC_CONTEXT handle) { return g_handles.contexts.Find(handle); }
 
-CoreTransaction* TransactionOf(QVSEC_TRANSACTION handle) {
-    return g_handles.transactions.Contains(handle) ? reinterpret_cast<CoreTransaction*>(handle) : nullptr;
-}
+CoreTransaction* TransactionOf(QVSEC_TRANSACTION handle) { return g_handles.transactions.Find(handle); }
 
 BOOL Record(CoreContext& context, const CCryptException& error) {
     context.lastError = error;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "QvSecureCAPI/internal.h"
+#include "platform/crypto/HandleRegistry.h"
 #include "terminal/protocol/security/SecInterface.h"
 
 namespace {
@@ -11,21 +12,12 @@ namespace {
 // Before the registries: OpenSSL's clean-up at exit must come after what they still hold is freed.
 const bool g_engineLoaded = platform::gost::LoadEngine();
 
-struct SHandles {
-    HandleRegistry<CapiContext> contexts;
-    HandleRegistry<CapiTransaction> transactions;
-    // Unloading frees what is still open: the transactions, then their contexts.
-    ~SHandles() {
-        transactions.Drain([](CapiTransaction* t) { delete t; });
-        contexts.Drain([](CapiContext* c) { delete c; });
-    }
-};
-SHandles g_handles;
+platform::crypto::ProviderHandles<CapiContext, CapiTransaction> g_handles;
 
 CapiTransaction* TransactionOf(QVSEC_TRANSACTION handle, const char* name) {
-    if (g_handles.transactions.Contains(handle)) return reinterpret_cast<CapiTransaction*>(handle);
-    RecordError(-1, name, "Bad transact");
-    return nullptr;
+    CapiTransaction* t = g_handles.transactions.Find(handle);
+    if (!t) RecordError(-1, name, "Bad transact");
+    return t;
 }
 
 }  // namespace
@@ -59,11 +51,12 @@ BOOL QvSecCloseContext(QVSEC_CONTEXT handle) {
 }
 
 QVSEC_TRANSACTION QvSecBeginTransactEx(QVSEC_CONTEXT handle, const char* peerCertificate) {
-    if (!g_handles.contexts.Contains(handle)) {
+    CapiContext* context = g_handles.contexts.Find(handle);
+    if (!context) {
         RecordError(-1, "QvSecBeginTransactEx", "Bad context");
         return nullptr;
     }
-    auto* t = new (std::nothrow) CapiTransaction{reinterpret_cast<CapiContext*>(handle), {}, {}, {}};
+    auto* t = new (std::nothrow) CapiTransaction{context, {}, {}, {}};
     if (!t) {
         RecordError(-1, "QvSecBeginTransactEx", "error creating thransact context");
         return nullptr;

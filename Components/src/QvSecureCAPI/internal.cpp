@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Chain.h"

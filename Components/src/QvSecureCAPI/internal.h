@@ -1,14 +1,11 @@
 #pragma once
-// The CryptoPro provider: its records, the registries of its handles, its one error record, and the
-// steps of its operations. The personal store "MY" is the user's store folder of that name
-// (platform/crypto/Stores.h), the CSP's keys are the key files beside its certificates, and the CSP's
-// GOST signatures come from platform/gost.
+// The CryptoPro provider: its records, its one error record, and the steps of its operations. The
+// personal store "MY" is the user's store folder of that name (platform/crypto/Stores.h), the CSP's
+// keys are the key files beside its certificates, and the CSP's GOST signatures come from
+// platform/gost.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,34 +41,6 @@ struct CapiTransaction {
     ByteBuffer signature;
     // The output came out of a packet whose signature did not verify: it is never handed out.
     bool unverified = false;
-};
-
-// An ordered set of live handles under its own lock.
-template <typename T>
-class HandleRegistry {
-public:
-    bool Add(T* handle) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_handles.insert(handle).second;
-    }
-    bool Contains(const void* handle) const {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return handle && m_handles.count(static_cast<T*>(const_cast<void*>(handle))) != 0;
-    }
-    bool Remove(const void* handle) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return handle && m_handles.erase(static_cast<T*>(const_cast<void*>(handle))) != 0;
-    }
-    // Every member to `dispose`, in order, then the set emptied, all under the lock.
-    void Drain(const std::function<void(T*)>& dispose) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (T* member : m_handles) dispose(member);
-        m_handles.clear();
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::set<T*> m_handles;
 };
 
 // The error record: a code, a name and a detail, each text cut to 519 characters.
