@@ -286,14 +286,18 @@ bool CCalcRubPortfolioTQ::FindInstrumentInTableMarkets(const std::string& tableN
         auto board = m_boardInstruments.find(market);
         if (board == m_boardInstruments.end()) {
             board = m_boardInstruments.emplace(market, std::map<std::string, SSecurityInfo>()).first;
-            m_owner.GetModel().LoadInstruments(market, board->second);
+            std::map<std::string, SSecurityInfo> loaded;
+            m_owner.GetModel().LoadInstruments(market, loaded);
+            // By security code, the first of the model's order winning.
+            for (const auto& [code, candidate] : loaded)
+                if (candidate.rowId != -1) board->second.emplace(candidate.name, candidate);
         }
-        for (const auto& [code, candidate] : board->second)
-            if (candidate.name == shortName && candidate.rowId != -1) {
-                boardCode = market;
-                instrument = candidate;
-                return true;
-            }
+        const auto found = board->second.find(shortName);
+        if (found != board->second.end()) {
+            boardCode = market;
+            instrument = found->second;
+            return true;
+        }
     }
     return false;
 }

@@ -77,6 +77,6 @@ public:
 private:
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
-    // The instruments of a board, as the first search of the board found them.
+    // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
 };
