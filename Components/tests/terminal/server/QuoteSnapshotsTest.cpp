@@ -204,6 +204,19 @@ TEST_F(QuoteSnapshots, TheCacheKeepsAMissUntilClearedAndHoldsEachControllersOwn)
     EXPECT_EQ(quote.last, 150);
 }
 
+TEST(QuoteCache, AControllerMadeWithTheIndexOfAnEarlierOneFindsNoneOfItsQuotes) {
+    SQuoteInfo quote;
+    {
+        SValuationBench earlier;
+        earlier.Quote(
+            "QUOTES_TQBR",
+            {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(150.0)}});
+        ASSERT_TRUE(earlier.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    }
+    SValuationBench later;
+    EXPECT_FALSE(later.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+}
+
 TEST_F(QuoteSnapshots, CurrencyRatesComeFromTheCurrencyTableTheLastRowOfACodeWinning) {
     double rate = 7;
     EXPECT_FALSE(Valuation().FindCurrencyRate("USD", rate));
