@@ -1,0 +1,325 @@
+// The ruble valuation of portfolio tables: the base calculator (opening, current and planned values by
+// the board's valuation types, income, the CETS totals) and the PORTFOLIO_TQ calculator (instruments
+// by short name in the tables' markets, currency positions by rate, kopeck rounding, net values, the
+// EQBR quote in place of a missing TQ one); which calculator a request gets. Kopeck figures are
+// Python's decimal: Decimal(a * b).quantize(Decimal("0.01"), ROUND_HALF_UP) of the decimal inputs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/server/ValuationTestSupport.h"
+
+namespace {
+
+using namespace valuation_test;
+
+TEST(RoundToDecimals, RoundsHalvesAwayFromZeroAsDecimalArithmeticDoes) {
+    const struct {
+        double x;
+        int n;
+        double expected;
+    } cases[] = {
+        {0.125, 2, 0.13},        {-0.125, 2, -0.13}, {2.5, 0, 3},        {-2.5, 0, -3},
+        {1234.5678, 2, 1234.57}, {1.005, 2, 1.01},   {-1.005, 2, -1.01}, {0.05, 1, 0.1},
+        {12.3455, 3, 12.346},    {2.5, -1, 3},       {0.004, 2, 0},      {-0.004, 2, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundToDecimals(c.x, c.n), c.expected) << c.x << " to " << c.n;
+    EXPECT_FALSE(std::signbit(RoundToDecimals(-0.004, 2)));
+}
+
+class RubPortfolio : public ::testing::Test {
+protected:
+    RubPortfolio() {
+        // EQBR opens at the previous close (method 6) and values the current position at the last (5).
+        bench.BoardTypes("EQBR", 6, 5);
+        bench.Instrument("SECURITIES_EQBR", 1, "GAZP", 10);
+        bench.Quote("QUOTES_EQBR", {{"I_NAME", CVarType("GAZP")},
+                                    {"TRADEBOARD", CVarType("EQBR")},
+                                    {"I_LAST", CVarType(160.0)},
+                                    {"I_PREVCLOSE", CVarType(150.0)}});
+        bench.Instrument("SECURITIES_EQBR", 2, "NOQUOTE", 1);
+    }
+    // A row of client 5; the ruble columns as given (absent: empty).
+    void Row(const char* table, long long key, const char* name, LONG type, const Values& more) {
+        Values values = {{"I_CLIENT_NAME", CVarType(5)},
+                         {"I_NAME", CVarType(name)},
+                         {"I_INSTRUMENT_TYPE", CVarType(type)}};
+        values.insert(values.end(), more.begin(), more.end());
+        bench.Store(table, key, values);
+    }
+    void Value(const char* board, const char* table, const std::vector<std::int64_t>& keys) {
+        bench.Valuation().RecalcRubPortfolio(board, bench.Table(table), keys);
+    }
+    // The columns of the row, "-" for an empty one.
+    std::string Columns(const char* table, long long key, std::initializer_list<const char*> acronyms) {
+        std::string out;
+        for (const char* acronym : acronyms) {
+            const CVarType value = bench.Field(table, key, acronym);
+            out += value.HasValue() ? FormatAmount(value.GetDouble()) : std::string("-");
+            out += " ";
+        }
+        out.pop_back();
+        return out;
+    }
+    static std::string FormatAmount(double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6g", value);
+        return text;
+    }
+
+    SValuationBench bench;
+};
+
+TEST_F(RubPortfolio, InstrumentRowsAreValuedByTheBoardsTypesAndMoneyRowsGetTheirIncome) {
+    const auto positions = [](double open, double current, double planned, Values more = {}) {
+        // The controller plans the position itself as it stores the row: current plus the buy orders.
+        Values values = {{"I_OPEN_PORTFOLIO", CVarType(open)},
+                         {"I_CURRENT_PORTFOLIO", CVarType(current)},
+                         {"I_PLANNED_PORTFOLIO", CVarType(planned)},
+                         {"I_IN_BUY_ORDERS", CVarType(3.0)}};
+        values.insert(values.end(), more.begin(), more.end());
+        return values;
+    };
+    const auto rubles = [](double open, double current) {
+        return Values{{"I_OPEN_PORTFOLIO_RUB", CVarType(open)},
+                      {"I_CURRENT_PORTFOLIO_RUB", CVarType(current)}};
+    };
+    Row("PORTFOLIO_EQ", 1, "GAZP", 2, positions(10, 12, 15));
+    Row("PORTFOLIO_EQ", 2, "GAZP", 2, positions(20, 12, 15, {{"I_OPEN_PORTFOLIO_RUB", CVarType(1500.0)}}));
+    Row("PORTFOLIO_EQ", 3, "GAZP", 2, positions(20, 12, 15, {{"I_OPEN_PORTFOLIO_RUB", CVarType(1e-9)}}));
+    Row("PORTFOLIO_EQ", 4, "GAZP", 0, positions(10, 0, 0));
+    Row("PORTFOLIO_EQ", 5, "GAZP", -1, positions(0, 1, 0));
+    Row("PORTFOLIO_EQ", 6, "GAZP", 3, positions(10, 12, 15));
+    Row("PORTFOLIO_EQ", 7, "OTHER", 2, positions(10, 12, 15));
+    Row("PORTFOLIO_EQ", 8, "NOQUOTE", 2, positions(10, 12, 15));
+    Row("PORTFOLIO_EQ", 11, "MONEY", 1, rubles(1000, 1100));
+    Row("PORTFOLIO_EQ", 12, "MONEY", 1, rubles(0, 250));
+    Row("PORTFOLIO_EQ", 13, "MONEY", 1, rubles(250, 0));
+    Row("PORTFOLIO_EQ", 14, "MONEY", 1, rubles(0, 0));
+    Value("EQBR", "PORTFOLIO_EQ", {1, 2, 3, 4, 5, 6, -1, 7, 8, 11, 12, 13, 14});
+
+    const auto all = {"I_OPEN_PORTFOLIO_RUB", "I_CURRENT_PORTFOLIO_RUB", "I_PLANNED_PORTFOLIO_RUB",
+                      "I_DOHODN", "I_DOHODN_PERCENT"};
+    const struct {
+        long long key;
+        const char* columns;
+    } cases[] = {
+        {1, "1500 1920 2400 420 28"},     // 10 x 150, 12 x 160, 15 x 160
+        {2, "1500 1920 2400 420 28"},     // a stored opening value stays
+        {3, "3000 1920 2400 -1080 -36"},  // 1e-9 is no opening value
+        {4, "1500 0 480 -1500 -100"},
+        {5, "0 160 0 160 100"},      // negative odd kinds are valued
+        {6, "- - - - -"},            // other odd kinds are not
+        {7, "- - - - -"},            // no such instrument on the board
+        {8, "- - - - -"},            // no quote
+        {11, "1000 1100 - 100 10"},  // money: income from its stored ruble columns only
+        {12, "0 250 - 250 100"},
+        {13, "250 0 - -250 -100"},
+        {14, "0 0 - 0 0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Columns("PORTFOLIO_EQ", c.key, all), c.columns) << "row " << c.key;
+}
+
+TEST_F(RubPortfolio, TheOpeningValueIsComputedAgainOnlyWhenThePositionChanged) {
+    Row("PORTFOLIO_EQ", 1, "GAZP", 2,
+        {{"I_OPEN_PORTFOLIO", CVarType(10.0)}, {"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
+    Value("EQBR", "PORTFOLIO_EQ", {1});
+    EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_OPEN_PORTFOLIO_RUB"), 1500);
+    bench.Quote(
+        "QUOTES_EQBR",
+        {{"I_NAME", CVarType("GAZP")}, {"TRADEBOARD", CVarType("EQBR")}, {"I_PREVCLOSE", CVarType(155.0)}});
+    Value("EQBR", "PORTFOLIO_EQ", {1});
+    EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_OPEN_PORTFOLIO_RUB"), 1500);
+    Row("PORTFOLIO_EQ", 1, "GAZP", 2, {{"I_OPEN_PORTFOLIO", CVarType(11.0)}});
+    Value("EQBR", "PORTFOLIO_EQ", {1});
+    EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_OPEN_PORTFOLIO_RUB"), 11 * 155);
+}
+
+TEST_F(RubPortfolio, ThePortfolioTableFindsInstrumentsInItsMarketsAndSubtractsThePositionVolume) {
+    bench.BoardTypes("TQBR", 1, 1);
+    Row("PORTFOLIO", 1, "GAZP", 2,
+        {{"I_CURRENT_PORTFOLIO", CVarType(2.0)}, {"I_POSITION_VOLUME", CVarType(20.0)}});
+    Row("PORTFOLIO", 2, "MONEY", 1,
+        {{"I_OPEN_PORTFOLIO_RUB", CVarType(1000.0)},
+         {"I_CURRENT_PORTFOLIO_RUB", CVarType(1100.0)},
+         {"I_POSITION_VOLUME", CVarType(30.0)}});
+    // Asked for TQBR, GAZP is found on EQBR, a market of PORTFOLIO, and valued by EQBR's types.
+    Value("TQBR", "PORTFOLIO", {1, 2});
+    EXPECT_EQ(Columns("PORTFOLIO", 1,
+                      {"I_OPEN_PORTFOLIO_RUB", "I_CURRENT_PORTFOLIO_RUB", "I_DOHODN", "I_DOHODN_PERCENT"}),
+              "0 320 300 100");
+    EXPECT_EQ(Columns("PORTFOLIO", 2, {"I_DOHODN", "I_DOHODN_PERCENT"}), "70 10");
+}
+
+TEST_F(RubPortfolio, CurrencyTotalsInRublesComeFromTheTomorrowQuoteOrTheOneCetsRate) {
+    bench.Quote(
+        "QUOTES_CETS",
+        {{"I_NAME", CVarType("USDRUB_TOM")}, {"TRADEBOARD", CVarType("CETS")}, {"I_LAST", CVarType(90.0)}});
+    bench.Store("CURRENCY_CETS", 1, {{"I_CURRCODE", CVarType("EUR")}, {"I_VALUTA", CVarType("100.5")}});
+    bench.Store("CURRENCY_CETS", 2, {{"I_CURRCODE", CVarType("CNY")}, {"I_VALUTA", CVarType("12.5")}});
+    bench.Store("CURRENCY_CETS", 3, {{"I_CURRCODE", CVarType("CNY")}, {"I_VALUTA", CVarType("12.7")}});
+    const char* codes[] = {"RUB", "USD", "EUR", "CNY", "GBP"};
+    for (long long key = 1; key <= 5; ++key)
+        Row("PORTFOLIO_CETS", key, codes[key - 1], 2,
+            {{"I_TOTAL", CVarType(100.0)}, {"I_CURRENT_PORTFOLIO", CVarType(1.0)}});
+    Value("CETS", "PORTFOLIO_CETS", {1, 2, 3, 4, 5});
+    // No CETS instrument is known: the current value stays empty, the total does not.
+    const auto columns = {"I_TOTAL_RUB", "I_CURRENT_PORTFOLIO_RUB"};
+    EXPECT_EQ(Columns("PORTFOLIO_CETS", 1, columns), "100 -");
+    EXPECT_EQ(Columns("PORTFOLIO_CETS", 2, columns), "9000 -");
+    EXPECT_EQ(Columns("PORTFOLIO_CETS", 3, columns), "10050 -");
+    EXPECT_EQ(Columns("PORTFOLIO_CETS", 4, columns), "- -");  // two rates are no rate
+    EXPECT_EQ(Columns("PORTFOLIO_CETS", 5, columns), "- -");
+    // The planned position without its ruble column is said once, not at every row or pass.
+    Value("CETS", "PORTFOLIO_CETS", {1, 2});
+    int said = 0;
+    for (const std::string& line : bench.host.ErrorLines())
+        said +=
+            line.find("PORTFOLIO_CETS: the table has I_PLANNED_PORTFOLIO but no I_PLANNED_PORTFOLIO_RUB") !=
+            std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+TEST_F(RubPortfolio, ARowThatFailsIsLoggedForItsTableAndThePassGoesOn) {
+    Row("PORTFOLIO_EQ", 1, "GAZP", 2, {{"I_CURRENT_PORTFOLIO", CVarType(1.0)}});
+    bench.host.errors.clear();  // what the catalog load said
+    Value("EQBR", "PORTFOLIO_EQ", {999, 1});
+    EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 160);
+    ASSERT_EQ(bench.host.errors.size(), 1u);
+    EXPECT_NE(bench.host.errors[0].text.find("PORTFOLIO_EQ: a row was not valued"), std::string::npos);
+    EXPECT_TRUE(bench.host.errors[0].log);
+    EXPECT_FALSE(bench.host.errors[0].show);
+}
+
+TEST_F(RubPortfolio, TheCalculatorIsKeptForItsBoardAndTableTheTQOneForPortfolioTQ) {
+    CServerValuation& valuation = bench.Valuation();
+    CCalcRubPortfolioBase* first = &valuation.GetRubPortfolioCalculator("EQBR", "PORTFOLIO_EQ");
+    EXPECT_EQ(&valuation.GetRubPortfolioCalculator("EQBR", "PORTFOLIO_EQ"), first);
+    CCalcRubPortfolioBase& tq = valuation.GetRubPortfolioCalculator("TQBR", "PORTFOLIO_TQ");
+    EXPECT_NE(dynamic_cast<CCalcRubPortfolioTQ*>(&tq), nullptr);
+    EXPECT_EQ(tq.GetBoardCode(), "TQBR");
+    CCalcRubPortfolioBase& other = valuation.GetRubPortfolioCalculator("TQOB", "PORTFOLIO_TQ");
+    EXPECT_NE(dynamic_cast<CCalcRubPortfolioTQ*>(&other), nullptr);
+    EXPECT_EQ(other.GetBoardCode(), "TQBR");
+    CCalcRubPortfolioBase& base = valuation.GetRubPortfolioCalculator("EQBR", "PORTFOLIO");
+    EXPECT_EQ(dynamic_cast<CCalcRubPortfolioTQ*>(&base), nullptr);
+    EXPECT_EQ(base.GetTableName(), "PORTFOLIO");
+}
+
+class RubPortfolioTQ : public RubPortfolio {
+protected:
+    RubPortfolioTQ() {
+        // TQBR opens at the previous close and values the rest at the last price.
+        bench.BoardTypes("TQBR", 6, 5);
+        bench.Instrument("SECURITIES_TQBR", 1, "SBER", 10);
+        bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("SBER")},
+                                    {"TRADEBOARD", CVarType("TQBR")},
+                                    {"I_LAST", CVarType(250.55)},
+                                    {"I_PREVCLOSE", CVarType(249.99)}});
+        bench.Instrument("SECURITIES_TQBR", 2, "CNY", 1);
+        bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("CNY")},
+                                    {"TRADEBOARD", CVarType("TQBR")},
+                                    {"I_LAST", CVarType(13.0)},
+                                    {"I_PREVCLOSE", CVarType(13.0)}});
+        bench.Instrument("SECURITIES_TQBR", 3, "MTSS", 1);  // quoted on EQBR only
+        bench.Quote(
+            "QUOTES_EQBR",
+            {{"I_NAME", CVarType("MTSS")}, {"TRADEBOARD", CVarType("EQBR")}, {"I_LAST", CVarType(300.0)}});
+        bench.Instrument("SECURITIES_TQBR", 4, "DEAD", 1);  // quoted nowhere
+        bench.Instrument("SECURITIES_CETS", 1, "GLDRUB", 1);
+        bench.Instrument("SECURITIES_CETS", 2, "YNDX", 1);
+        bench.Instrument("SECURITIES_EQBR", 3, "YNDX", 1);
+        bench.Quote("QUOTES_EQBR", {{"I_NAME", CVarType("YNDX")},
+                                    {"TRADEBOARD", CVarType("EQBR")},
+                                    {"I_LAST", CVarType(40.0)},
+                                    {"I_PREVCLOSE", CVarType(41.0)}});
+        bench.Store("CURRENCY", 1, {{"I_CURRCODE", CVarType("USD")}, {"I_RATE", CVarType(95.5)}});
+        bench.Store("CURRENCY", 2, {{"I_CURRCODE", CVarType("CNY")}, {"I_RATE", CVarType(12.7)}});
+    }
+    void Tq(long long key, const char* shortName, LONG type, Values more) {
+        Values values = {{"I_CLIENT_NAME", CVarType(5)},
+                         {"I_SHORTNAME", CVarType(shortName)},
+                         {"I_NAME", CVarType(shortName)},
+                         {"I_INSTRUMENT_TYPE", CVarType(type)}};
+        values.insert(values.end(), more.begin(), more.end());
+        bench.Store("PORTFOLIO_TQ", key, values);
+    }
+    std::string TqColumns(long long key) {
+        return Columns("PORTFOLIO_TQ", key,
+                       {"I_OPEN_PORTFOLIO_RUB", "I_CURRENT_PORTFOLIO_RUB", "I_PLANNED_PORTFOLIO_RUB",
+                        "I_TOTAL_RUB", "I_TOTAL_WITH_REPO_RUB", "I_NETTO", "I_DOHODN"});
+    }
+};
+
+TEST_F(RubPortfolioTQ, PositionsAreValuedInKopecksCurrenciesByTheirRate) {
+    const auto amounts = [](double open, double current, double planned, double total, double withRepo,
+                            double first, double second) {
+        return Values{{"I_OPEN_PORTFOLIO", CVarType(open)},       {"I_CURRENT_PORTFOLIO", CVarType(current)},
+                      {"I_PLANNED_PORTFOLIO", CVarType(planned)}, {"I_TOTAL", CVarType(total)},
+                      {"I_TOTAL_WITH_REPO", CVarType(withRepo)},  {"I_CURRENT_PORTFOLIO_0", CVarType(first)},
+                      {"I_CURRENT_PORTFOLIO_1", CVarType(second)}};
+    };
+    auto currency = amounts(10, 1000.005, 1000, 1000, 1000, 600, 400.005);
+    currency.push_back({"I_SETTLETYPE", CVarType(115)});
+    Tq(1, "SBER", 2, amounts(10, 12.345, 15, 13, 14, 5, 7));
+    Tq(2, "USD", 2, currency);
+    Tq(3, "XAU", 2, currency);  // a currency without a rate
+    Tq(4, "CNY", 2, currency);  // a currency that is also a quoted instrument of TQBR
+    Values money = amounts(0, 0, 0, 0, 0, 100.5, 20.25);
+    money.push_back({"I_TOTAL_RUB", CVarType(500.0)});
+    money.push_back({"I_OPEN_PORTFOLIO_RUB", CVarType(200.0)});
+    Tq(5, "RUB", 1, money);
+    Tq(6, "ODD", 3, {{"I_TOTAL_RUB", CVarType(10.0)}, {"I_OPEN_PORTFOLIO_RUB", CVarType(4.0)}});
+    Tq(7, "GLDRUB", 2, amounts(1, 1, 1, 1, 1, 1, 1));  // on CETS only, no market of PORTFOLIO has it
+    Tq(8, "YNDX", 2, amounts(1, 2, 0, 2, 0, 1, 1));    // on CETS and on EQBR, a market of PORTFOLIO
+    Tq(9, "MTSS", 2, amounts(0, 2, 0, 2, 0, 0, 0));    // the EQBR quote stands in for TQBR's
+    Tq(10, "DEAD", 2, amounts(1, 1, 1, 1, 1, 1, 1));   // no quote on either board: not stored
+    Value("TQBR", "PORTFOLIO_TQ", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+
+    const struct {
+        long long key;
+        const char* columns;
+    } cases[] = {
+        // open 10 x 249.99; the rest x 250.55 in kopecks; the net value at the opening price, unrounded;
+        // the income against the stored (empty) opening value; the planned position is the total, as the
+        // controller planned it when the row was stored
+        {1, "2499.9 3093.04 3257.15 3257.15 3507.7 2999.88 3257.15"},
+        // x 95.5: 95500.4775 is 95500.48
+        {2, "955 95500.5 95500 95500 95500 95500.5 95500"},
+        {3, "- - - - - - -"},
+        {4, "130 13000.1 13000 13000 13000 13000.1 13000"},  // the quote replaces the rate's values
+        {5, "200 - - 500 - 120.75 300"},  // money: its net value, the income from its stored columns
+        {6, "4 - - 10 - - 6"},
+        {7, "- - - - - - 0"},
+        {8, "41 80 80 80 0 82 80"},
+        {9, "0 600 600 600 0 0 600"},
+        {10, "- - - - - - -"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TqColumns(c.key), c.columns) << "row " << c.key;
+    // The six digits shown hide the kopecks: these are exact.
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 95500.48);
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_NETTO"), 95500.48);
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 4, "I_CURRENT_PORTFOLIO_RUB"), 13000.07);
+}
+
+TEST_F(RubPortfolioTQ, EachPassReadsTheQuotesAgainAndTheCacheServesTheRestOfThePass) {
+    Tq(1, "SBER", 2,
+       {{"I_CURRENT_PORTFOLIO", CVarType(1.0)},
+        {"I_CURRENT_PORTFOLIO_0", CVarType(0.0)},
+        {"I_CURRENT_PORTFOLIO_1", CVarType(0.0)}});
+    Tq(2, "SBER", 2,
+       {{"I_CURRENT_PORTFOLIO", CVarType(2.0)},
+        {"I_CURRENT_PORTFOLIO_0", CVarType(0.0)},
+        {"I_CURRENT_PORTFOLIO_1", CVarType(0.0)}});
+    Value("TQBR", "PORTFOLIO_TQ", {1, 2});
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 501.1);
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(251.0)}});
+    Value("TQBR", "PORTFOLIO_TQ", {1, 2});
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 251);
+    EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 502);
+}
+
+}  // namespace
