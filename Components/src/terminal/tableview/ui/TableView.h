@@ -1,0 +1,107 @@
+#pragma once
+// CTableView: the window that shows one table of a server, or a composite of several, as an
+// owner-data report list over a representation it creates and owns. The representation's events
+// only store the row count the list takes at its next paint, so a burst of changes costs one count
+// change and one repaint; the custom drawer colours every visible cell. The view is a child of any
+// window; the frame that hosts it posts it nothing it needs to open.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "terminal/controls/ui/MemListViewCtrl.h"
+#include "terminal/controls/ui/MsgListGrabber.h"
+#include "terminal/tableview/DdeCSVManager.h"
+#include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/TableViewServer.h"
+#include "terminal/tableview/ui/CustomDrawer.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
+
+// Messages of a view to the main window (WM_USER = 1024); each carries its own parameters.
+constexpr UINT WM_TABLEVIEW_EXPORT_STATE = 1087;       // wParam 0 off, 1 on, 2 destroyed; lParam the view
+constexpr UINT WM_TABLEVIEW_MOVE_TO_WORKSPACE = 1094;  // wParam the frame, lParam the workspace
+constexpr UINT WM_TABLEVIEW_ROW_ACTIVATION = 1527;     // lParam 1 when the delete-record command applies
+
+class CTableView : public platform::ui::WindowImpl,
+                   public QvDb2::IRepresentationEvents,
+                   public QvDb2::ITranslate {
+public:
+    static constexpr UINT kListId = 830;
+
+    // The view keeps copies of the options and of their filter; the caller frees its own.
+    CTableView(const TableViewOptions& options, ITableViewServer& server, HWND mainWindow = nullptr);
+    ~CTableView() override;
+
+    HWND Create(HWND parent, const RECT& rect, DWORD style = 0);
+
+    // The table's own menu; the menus per table kind are made by the table menus.
+    void SetContextMenu(std::unique_ptr<ITableViewContextMenu> menu) { m_contextMenu = std::move(menu); }
+
+    const TableViewOptions& GetOptions() const { return m_options; }
+    QvDb2::CTableRepresentationBase* GetRepresentation() const { return m_representation.get(); }
+    ITableViewCustomDraw* GetCustomDrawer() const { return m_drawer.get(); }
+    HWND GetList() const { return m_list.m_hWnd; }
+    int GetTableType() const { return m_tableType; }
+    bool IsDiskMode() const { return m_diskMode; }
+    bool IsReady() const { return m_ready; }
+    const std::string& GetNameColumn() const { return m_nameColumn; }
+    // The options' table without one trailing "*".
+    const std::string& GetBaseTableName() const { return m_baseTableName; }
+
+    void RebuildColumns();
+    // With a number column, list column 0 is that column: toRepresentation shifts by -1, else +1.
+    int MapColumnIndex(int index, bool toRepresentation) const;
+    bool IsPriceColumn(int baseColumn) const;
+    void SelectRow(int row, bool scroll);
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    // QvDb2::IRepresentationEvents
+    void OnRowInserted(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowChanged(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowDeleted(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowsReloaded(QvDb2::CTable& table) override;
+    void OnRowsCleared(QvDb2::CTable& table) override;
+    void OnDisconnected() override;
+
+    // QvDb2::ITranslate, through the server's dictionaries: dictionary 0 and empty values are left.
+    bool Translate(unsigned dictionary, CVarType& value) override;
+    bool TranslateBack(unsigned dictionary, CVarType& value) override;
+
+private:
+    LRESULT OnCreate();
+    void OnSize(WPARAM type, int width, int height);
+    LRESULT OnClose();
+    LRESULT OnDestroy();
+    LRESULT OnNotify(NMHDR& header);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTableMenuCommand(UINT notifyCode, UINT command, LPARAM lParam);
+    LRESULT OnMoveToWorkspace(UINT command);
+    void OnGetDispInfo(NMLVDISPINFO& info);
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
+    void CreateRepresentation();
+    int DisplayedRowCount() const;
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void ReportError(const Win32::CException& e) const;
+
+    TableViewOptions m_options;
+    ITableViewServer& m_server;
+    HWND m_mainWindow;
+    CDdeCSVManagerUse m_ddeManager;
+    QvDb2::CTableFilter m_filter;
+    bool m_hasFilter = false;
+    std::unique_ptr<QvDb2::CTableRepresentationBase> m_representation;
+    CMsgListGrabber<CCountMemListViewCtrl> m_list;
+    std::unique_ptr<ITableViewCustomDraw> m_drawer;
+    std::unique_ptr<ITableViewContextMenu> m_contextMenu;
+    std::vector<int> m_priceColumns;
+    std::string m_baseTableName;
+    std::string m_nameColumn;
+    int m_tableType = 0;
+    bool m_diskMode = false;
+    bool m_ready = false;
+    bool m_columnsChanged = false;
+};
