@@ -61,8 +61,8 @@ LRESULT CCustomDrawerBase::OnCustomDraw(NMLVCUSTOMDRAW& record, HWND list) {
 }
 
 bool CCustomDrawerBase::ApplyRowColors(NMLVCUSTOMDRAW& record, bool withText) {
-    const SRowColors colors =
-        RowColorsFor(*m_rowSettings, static_cast<int>(record.nmcd.dwItemSpec), record.nmcd.uItemState);
+    const SRowColors colors = RowColorsFor(*m_rowSettings, static_cast<int>(record.nmcd.dwItemSpec),
+                                           (record.nmcd.uItemState & CDIS_FOCUS) != 0);
     record.clrTextBk = colors.background;
     if (withText || colors.font == ERowFont::Focus) record.clrText = colors.text;
     const HFONT font = colors.font == ERowFont::Focus  ? m_focusFont

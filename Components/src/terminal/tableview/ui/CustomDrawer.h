@@ -8,7 +8,7 @@
 #include "platform/ui/controls/ListView.h"
 #include "terminal/controls/RowSelector.h"
 #include "terminal/controls/ui/CellSelector.h"
-#include "terminal/tableview/CellDrawer.h"
+#include "terminal/tableview/ui/CellDrawer.h"
 
 class CTableView;
 

@@ -1,4 +1,4 @@
-#include "terminal/tableview/CellDrawer.h"
+#include "terminal/tableview/CellColors.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,7 @@
 
 namespace {
 
-NMLVCUSTOMDRAW Record(COLORREF background, COLORREF text, UINT state = 0) {
-    NMLVCUSTOMDRAW record{};
-    record.clrTextBk = background;
-    record.clrText = text;
-    record.nmcd.uItemState = state;
-    return record;
-}
-
-HWND SomeList() { return reinterpret_cast<HWND>(0x830); }
-
-TEST(CellDrawer, ShadingKeepsTheCellAndItsTextReadable) {
+TEST(CellColors, ShadingKeepsTheCellAndItsTextReadable) {
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
     struct Case {
         COLORREF background, text, shade, expectBackground, expectText;
@@ -24,62 +14,45 @@ TEST(CellDrawer, ShadingKeepsTheCellAndItsTextReadable) {
         // White shaded by -100: far enough from white, black text stays.
         {white, black, ShiftColorBrightness(white, -100), RGB(155, 155, 155), black},
         // Black shaded by -100 is black again: grey; white (127 off) and black (128 off) text stay.
-        {black, white, ShiftColorBrightness(black, -100), CCellDrawer::kGrey, white},
-        {black, black, ShiftColorBrightness(black, -100), CCellDrawer::kGrey, black},
+        {black, white, ShiftColorBrightness(black, -100), kShadeGrey, white},
+        {black, black, ShiftColorBrightness(black, -100), kShadeGrey, black},
         // A new background of brightness 100 under text of brightness 140: white text.
-        {white, RGB(140, 140, 140), RGB(100, 100, 100), RGB(100, 100, 100), CCellDrawer::kWhite},
+        {white, RGB(140, 140, 140), RGB(100, 100, 100), RGB(100, 100, 100), kShadeWhite},
         // A difference of exactly 64 is not close.
         {RGB(164, 164, 164), black, RGB(100, 100, 100), RGB(100, 100, 100), black},
     };
-    CCellDrawer drawer;
-    drawer.Attach(SomeList());
     for (const Case& c : cases) {
-        NMLVCUSTOMDRAW record = Record(c.background, c.text);
-        drawer.ShadeCell(record, c.shade, true);
-        EXPECT_EQ(record.clrTextBk, c.expectBackground);
-        EXPECT_EQ(record.clrText, c.expectText);
+        const SCellColors colors = ShadeColors(c.background, c.text, c.shade);
+        EXPECT_EQ(colors.background, c.expectBackground);
+        EXPECT_EQ(colors.text, c.expectText);
     }
 }
 
-TEST(CellDrawer, ChangesNothingBeforeItIsAttachedOrWhenNotAsked) {
-    CCellDrawer drawer;
-    NMLVCUSTOMDRAW record = Record(RGB(255, 255, 255), RGB(0, 0, 0));
-    drawer.ShadeCell(record, RGB(10, 10, 10), true);
-    drawer.HighlightCell(record, RGB(1, 2, 3), RGB(4, 5, 6), nullptr);
-    EXPECT_EQ(record.clrTextBk, RGB(255, 255, 255));
-    drawer.Attach(SomeList());
-    drawer.ShadeCell(record, RGB(10, 10, 10), false);
-    EXPECT_EQ(record.clrTextBk, RGB(255, 255, 255));
-    drawer.HighlightCell(record, RGB(1, 2, 3), RGB(4, 5, 6), nullptr);
-    EXPECT_EQ(record.clrTextBk, RGB(1, 2, 3));
-    EXPECT_EQ(record.clrText, RGB(4, 5, 6));
-}
-
-TEST(CellDrawer, RowColorsMarkEvenRowsAndTheFocusedRowWhateverItsParity) {
+TEST(CellColors, RowColorsMarkEvenRowsAndTheFocusedRowWhateverItsParity) {
     STableViewRowSettings rows;
     rows.row = {RGB(250, 250, 250), {}, RGB(1, 1, 1)};
     rows.even = {RGB(200, 220, 240), {}, RGB(2, 2, 2)};
     rows.focus = {RGB(0, 0, 128), {}, RGB(255, 255, 0)};
     rows.useEvenMark = true;
 
-    const SRowColors first = RowColorsFor(rows, 0, 0);
+    const SRowColors first = RowColorsFor(rows, 0, false);
     EXPECT_EQ(first.background, rows.row.color);
     EXPECT_TRUE(first.plain);
-    const SRowColors second = RowColorsFor(rows, 1, 0);
+    const SRowColors second = RowColorsFor(rows, 1, false);
     EXPECT_EQ(second.background, rows.even.color);
     EXPECT_EQ(second.font, ERowFont::Even);
     EXPECT_FALSE(second.plain);
     for (int item : {0, 1}) {
-        const SRowColors focused = RowColorsFor(rows, item, CDIS_FOCUS);
+        const SRowColors focused = RowColorsFor(rows, item, true);
         EXPECT_EQ(focused.background, rows.focus.color);
         EXPECT_EQ(focused.text, rows.focus.fontColor);
         EXPECT_EQ(focused.font, ERowFont::Focus);
     }
     rows.useEvenMark = false;
-    EXPECT_EQ(RowColorsFor(rows, 1, 0).background, rows.row.color);
+    EXPECT_EQ(RowColorsFor(rows, 1, false).background, rows.row.color);
 }
 
-TEST(CellDrawer, APriceCellIsHighlightedByTheDirectionAndFreshnessOfItsLastChange) {
+TEST(CellColors, APriceCellIsHighlightedByTheDirectionAndFreshnessOfItsLastChange) {
     STableViewHighlights highlights;
     struct Case {
         bool staticOn, hasValue;
@@ -114,24 +87,24 @@ TEST(CellDrawer, APriceCellIsHighlightedByTheDirectionAndFreshnessOfItsLastChang
     EXPECT_EQ(colors.background, rise.color);
 }
 
-TEST(CellDrawer, AnInsertedRowKeepsTheScrollPositionAndRepaintsOnlyWithinThePage) {
+TEST(CellColors, AnInsertedRowKeepsTheScrollPositionAndRepaintsOnlyWithinThePage) {
     struct Case {
         int top, perPage, index;
         DWORD flags;
     } cases[] = {
-        {10, 20, 15, LVSICF_NOSCROLL},
-        {10, 20, 10, LVSICF_NOSCROLL},
-        {10, 20, 30, LVSICF_NOSCROLL},
-        {10, 20, 31, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL},
-        {10, 20, 3, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL},
-        {-1, 20, 3, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL},
-        {0, 20, -1, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL},
+        {10, 20, 15, kCountNoScroll},
+        {10, 20, 10, kCountNoScroll},
+        {10, 20, 30, kCountNoScroll},
+        {10, 20, 31, kCountNoScroll | kCountNoInvalidateAll},
+        {10, 20, 3, kCountNoScroll | kCountNoInvalidateAll},
+        {-1, 20, 3, kCountNoScroll | kCountNoInvalidateAll},
+        {0, 20, -1, kCountNoScroll | kCountNoInvalidateAll},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowInsertFlags(c.top, c.perPage, c.index), c.flags) << c.top << " " << c.index;
 }
 
-TEST(CellDrawer, GridLinesSpanTheCellsOfOneRowAndThenStartAgain) {
+TEST(CellColors, GridLinesSpanTheCellsOfOneRowAndThenStartAgain) {
     const HDC dc = CreateCompatibleDC(nullptr);
     const HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 20);
     const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);

@@ -1,13 +1,10 @@
 #pragma once
-// What a table view's drawer decides for a cell while the list paints it: its background, text
-// colour and font in the list's custom-draw record. CCellDrawer keeps shaded text readable; the
-// functions below choose row colours, highlights and grid lines from the view's look, so that the
-// window part only hands the record over.
+// What a table view's drawer decides for a cell while the list paints it: its background and text
+// colour, from the view's look; the window part writes them into the list's custom-draw record.
 
 #include <set>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/controls/ListView.h"
 #include "terminal/tableview/TableViewOptions.h"
 
 // (R × 30 + G × 59 + B × 11) / 100, 0 to 255.
@@ -16,26 +13,17 @@ int ColorLuminance(COLORREF colour);
 // Brightness differing by less than 64.
 bool AreColorsClose(COLORREF a, COLORREF b);
 
-class CCellDrawer {
-public:
-    virtual ~CCellDrawer() = default;
+constexpr COLORREF kShadeGrey = RGB(128, 128, 128);
+constexpr COLORREF kShadeWhite = RGB(255, 255, 255);
 
-    // Until attached, no cell changes.
-    void Attach(HWND list) { m_list = list; }
-    HWND GetAttachedList() const { return m_list; }
-
-    // A colour too close to the present background becomes grey, then text too close to the new
-    // background becomes white.
-    void ShadeCell(NMLVCUSTOMDRAW& record, COLORREF colour, bool apply) const;
-    // The focused row keeps the font its row colours gave it.
-    void HighlightCell(NMLVCUSTOMDRAW& record, COLORREF background, COLORREF text, HFONT font) const;
-
-    static constexpr COLORREF kGrey = RGB(128, 128, 128);
-    static constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-private:
-    HWND m_list = nullptr;
+struct SCellColors {
+    COLORREF background;
+    COLORREF text;
 };
+
+// The colours of a cell shaded with a colour: a colour too close to the present background becomes
+// grey, then text too close to the new background becomes white.
+SCellColors ShadeColors(COLORREF background, COLORREF text, COLORREF shade);
 
 // Which of the view's row fonts a row takes.
 enum class ERowFont { Row, Even, Focus };
@@ -48,7 +36,7 @@ struct SRowColors {
 };
 
 // Odd items (the second, fourth ... row) take the even style when marked; the focused row its own.
-SRowColors RowColorsFor(const STableViewRowSettings& rows, int item, UINT itemState);
+SRowColors RowColorsFor(const STableViewRowSettings& rows, int item, bool focused);
 
 // The highlight a price cell takes from its last change.
 enum class EPriceHighlight { None, Rise, RiseLightened, Fall, FallLightened, Static };
@@ -79,6 +67,10 @@ private:
     std::set<int> m_xs;
     std::set<int> m_ys;
 };
+
+// LVM_SETITEMCOUNT's LVSICF_NOINVALIDATEALL and LVSICF_NOSCROLL.
+constexpr DWORD kCountNoInvalidateAll = 0x1;
+constexpr DWORD kCountNoScroll = 0x2;
 
 // LVM_SETITEMCOUNT flags of a row inserted at display index i: keep the scroll position, and
 // repaint only what changed when the row lies outside the visible page.

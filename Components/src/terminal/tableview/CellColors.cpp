@@ -1,4 +1,4 @@
-#include "terminal/tableview/CellDrawer.h"
+#include "terminal/tableview/CellColors.h"
 
 #include "terminal/controls/Colors.h"
 
@@ -11,25 +11,17 @@ bool AreColorsClose(COLORREF a, COLORREF b) {
     return difference < 64 && difference > -64;
 }
 
-void CCellDrawer::ShadeCell(NMLVCUSTOMDRAW& record, COLORREF colour, bool apply) const {
-    if (!m_list || !apply) return;
-    record.clrTextBk = AreColorsClose(colour, record.clrTextBk) ? kGrey : colour;
-    if (AreColorsClose(record.clrTextBk, record.clrText)) record.clrText = kWhite;
+SCellColors ShadeColors(COLORREF background, COLORREF text, COLORREF shade) {
+    SCellColors colors{AreColorsClose(shade, background) ? kShadeGrey : shade, text};
+    if (AreColorsClose(colors.background, colors.text)) colors.text = kShadeWhite;
+    return colors;
 }
 
-void CCellDrawer::HighlightCell(NMLVCUSTOMDRAW& record, COLORREF background, COLORREF text,
-                                HFONT font) const {
-    if (!m_list) return;
-    record.clrTextBk = background;
-    record.clrText = text;
-    if (!(record.nmcd.uItemState & CDIS_FOCUS) && font) SelectObject(record.nmcd.hdc, font);
-}
-
-SRowColors RowColorsFor(const STableViewRowSettings& rows, int item, UINT itemState) {
+SRowColors RowColorsFor(const STableViewRowSettings& rows, int item, bool focused) {
     SRowColors colors{rows.row.color, rows.row.fontColor, ERowFont::Row, true};
     if ((item & 1) && rows.useEvenMark)
         colors = {rows.even.color, rows.even.fontColor, ERowFont::Even, false};
-    if (itemState & CDIS_FOCUS) {
+    if (focused) {
         colors.background = rows.focus.color;
         colors.text = rows.focus.fontColor;
         colors.font = ERowFont::Focus;
@@ -83,5 +75,5 @@ DWORD RowInsertFlags(int top, int perPage, int index) {
     const auto i = static_cast<unsigned>(index);
     const bool onPage = top != -1 && static_cast<unsigned>(top) <= i &&
                         i <= static_cast<unsigned>(top) + static_cast<unsigned>(perPage);
-    return onPage ? LVSICF_NOSCROLL : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL;
+    return onPage ? kCountNoScroll : kCountNoScroll | kCountNoInvalidateAll;
 }
