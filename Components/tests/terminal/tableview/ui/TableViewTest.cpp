@@ -193,6 +193,57 @@ TEST_F(TableViewTest, InsertsChangesAndDeletesReachTheListOnceAtTheNextPaint) {
     counts.UnsubclassWindow();
 }
 
+TEST_F(TableViewTest, ABurstOfRowEventsCostsOnePaint) {
+    for (int key = 1; key <= 20; ++key) server.Insert(table, key, "X", key);
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    Paint(*view);
+    testing_support::Pump(50);
+    MessageCounter paints(WM_PAINT);
+    paints.SubclassWindow(view->GetList());
+
+    for (int round = 0; round < 100; ++round) {
+        server.Change(table, 1 + round % 20, "Y", round);
+        server.Insert(table, 100 + round, "Z", round);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return paints.seen > 0; }));
+    testing_support::Pump(50);
+    // The count the list takes at the paint invalidates it once more: two paints for the burst.
+    EXPECT_LE(paints.seen, 2) << "two hundred events";
+    EXPECT_EQ(Count(*view), 120);
+    paints.UnsubclassWindow();
+}
+
+TEST_F(TableViewTest, ACompositeViewShowsTheRowsOfAllItsTables) {
+    QvDb2::CTable& second = server.MakeTable("QUOTES_TQ");
+    server.Insert(table, 1, "SBER", 1);
+    server.Insert(second, 2, "GAZP", 2);
+    server.Insert(second, 3, "LKOH", 3);
+    TableViewOptions options;
+    options.composite = 5;
+    options.compositeDefinition.name = "ALL_QUOTES";
+    options.compositeDefinition.tables = {{1, "QUOTES", {}}, {2, "QUOTES_TQ", {}}};
+    auto view = Open(options);
+    Paint(*view);
+    EXPECT_EQ(view->GetTableType(), 5) << "the composite kind";
+    EXPECT_EQ(Count(*view), 3);
+    server.Insert(second, 4, "AFLT", 4);
+    Paint(*view);
+    EXPECT_EQ(Count(*view), 4);
+}
+
+TEST_F(TableViewTest, ADiskViewSortedByAColumnWithoutADiskIndexSortsByColumn0) {
+    server.MakeTable("ARCHIVE");
+    server.catalog["ARCHIVE"] = {41, true};
+    TableViewOptions options;
+    options.table = "ARCHIVE";
+    options.sort = PRICE;
+    auto view = Open(options);
+    EXPECT_TRUE(view->IsDiskMode());
+    EXPECT_EQ(view->GetOptions().sort, 0);
+}
+
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
     server.MakeTable("HISTORY");
     server.catalog["HISTORY"] = {41, false};
