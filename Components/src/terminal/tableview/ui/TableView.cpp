@@ -83,6 +83,14 @@ void CTableView::ReportError(const Win32::CException& e) const {
     m_server.LogError(e.GetWhere(), e.GetMessage());
 }
 
+bool CTableView::PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record) {
+    if (!view || !IsWindow(view) ||
+        !PostMessage(view, WM_TABLEVIEW_APPLY_TEMPLATE, reinterpret_cast<WPARAM>(record.get()), 0))
+        return false;
+    record.release();
+    return true;
+}
+
 int CTableView::DisplayedRowCount() const {
     return m_representation && m_representation->IsConnected()
                ? static_cast<int>(m_representation->GetCachedRowCount())
@@ -110,6 +118,12 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
         case WM_COMMAND:
             result = OnCommand(wParam, lParam);
             return TRUE;
+        case WM_TABLEVIEW_APPLY_TEMPLATE: {
+            const std::unique_ptr<STableViewTemplateApply> record(
+                reinterpret_cast<STableViewTemplateApply*>(wParam));
+            result = record && ApplyTemplate(record->name, record->tableType);
+            return TRUE;
+        }
         default:
             return FALSE;
     }

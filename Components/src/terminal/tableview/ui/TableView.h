@@ -13,16 +13,12 @@
 #include "terminal/controls/ui/MsgListGrabber.h"
 #include "terminal/tableview/DdeCSVManager.h"
 #include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/TableViewMessages.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 #include "terminal/tableview/ui/CustomDrawer.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
-
-// Messages of a view to the main window (WM_USER = 1024); each carries its own parameters.
-constexpr UINT WM_TABLEVIEW_EXPORT_STATE = 1087;       // wParam 0 off, 1 on, 2 destroyed; lParam the view
-constexpr UINT WM_TABLEVIEW_MOVE_TO_WORKSPACE = 1094;  // wParam the frame, lParam the workspace
-constexpr UINT WM_TABLEVIEW_ROW_ACTIVATION = 1527;     // lParam 1 when the delete-record command applies
 
 class CTableView : public platform::ui::WindowImpl,
                    public QvDb2::IRepresentationEvents,
@@ -55,6 +51,15 @@ public:
     int MapColumnIndex(int index, bool toRepresentation) const;
     bool IsPriceColumn(int baseColumn) const;
     void SelectRow(int row, bool scroll);
+
+    // Posts the record to the view, which frees it; a record that cannot be posted is freed here.
+    static bool PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record);
+    // Applies a look or column template by name; templates come with the template store, until then
+    // nothing is applied.
+    virtual bool ApplyTemplate(const std::string& name, int tableType) {
+        (void)name, (void)tableType;
+        return false;
+    }
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;

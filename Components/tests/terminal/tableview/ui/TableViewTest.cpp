@@ -277,6 +277,31 @@ TEST_F(TableViewTest, TableMenuCommandsReachTheMenuAndTheirErrorsAreLogged) {
     EXPECT_EQ(view->GetOptions().workspace, 3);
 }
 
+class TemplateView : public CTableView {
+public:
+    using CTableView::CTableView;
+    bool ApplyTemplate(const std::string& name, int tableType) override {
+        applied.push_back(name + " " + std::to_string(tableType));
+        return true;
+    }
+    std::vector<std::string> applied;
+};
+
+TEST_F(TableViewTest, AnApplyTemplateRecordReachesTheViewWhichFreesIt) {
+    TableViewOptions options;
+    options.table = "QUOTES";
+    TemplateView view(options, server, host.m_hWnd);
+    view.Create(host.m_hWnd, RECT{0, 0, 200, 100});
+    auto record = std::make_unique<STableViewTemplateApply>();
+    record->name = "Котировки";
+    record->tableType = 2;
+    ASSERT_TRUE(CTableView::PostApplyTemplate(view.m_hWnd, std::move(record)));
+    ASSERT_TRUE(WaitUntil([&] { return !view.applied.empty(); }));
+    EXPECT_EQ(view.applied, std::vector<std::string>{"Котировки 2"});
+    EXPECT_FALSE(CTableView::PostApplyTemplate(nullptr, std::make_unique<STableViewTemplateApply>()))
+        << "and a record that cannot be posted is freed, not lost";
+}
+
 TEST_F(TableViewTest, AWindowOfATableOutsideTheCatalogStillOpens) {
     server.MakeTable("LOCAL");
     server.Insert(*server.source.GetTable("LOCAL"), 1, "A", 1);
