@@ -1,5 +1,7 @@
 #include "terminal/tableview/CellColors.h"
 
+#include <algorithm>
+
 #include "terminal/controls/Colors.h"
 
 int ColorLuminance(COLORREF colour) {
@@ -76,4 +78,9 @@ DWORD RowInsertFlags(int top, int perPage, int index) {
     const bool onPage = top != -1 && static_cast<unsigned>(top) <= i &&
                         i <= static_cast<unsigned>(top) + static_cast<unsigned>(perPage);
     return onPage ? kCountNoScroll : kCountNoScroll | kCountNoInvalidateAll;
+}
+
+int CaptionColumnWidth(int n, int t, int averageCharWidth) {
+    const int a = (n + 1) * averageCharWidth;
+    return n > 6 ? std::min(a, t - n / 2) : std::max(a, t + 3 * n / 2);
 }

@@ -75,3 +75,8 @@ constexpr DWORD kCountNoScroll = 0x2;
 // LVM_SETITEMCOUNT flags of a row inserted at display index i: keep the scroll position, and
 // repaint only what changed when the row lies outside the visible page.
 DWORD RowInsertFlags(int top, int perPage, int index);
+
+// The width of a column without a saved one, from its caption: n characters drawn t pixels wide
+// and the font's average character width. Captions over 6 characters take the smaller of
+// (n + 1) × average and t - n/2, shorter ones the larger of (n + 1) × average and t + 3n/2.
+int CaptionColumnWidth(int n, int t, int averageCharWidth);

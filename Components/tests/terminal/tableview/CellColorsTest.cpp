@@ -104,6 +104,19 @@ TEST(CellColors, AnInsertedRowKeepsTheScrollPositionAndRepaintsOnlyWithinThePage
         EXPECT_EQ(RowInsertFlags(c.top, c.perPage, c.index), c.flags) << c.top << " " << c.index;
 }
 
+TEST(CellColors, ACaptionOfSevenCharactersTakesTheSmallerWidthEstimateAndOfSixTheLarger) {
+    struct Case {
+        int n, t, average, width;
+    } cases[] = {
+        {6, 40, 7, 49},                   // (6 + 1) × 7 = 49 against 40 + 9 = 49
+        {6, 60, 7, 69},                   // the drawn width and a half character each
+        {6, 20, 7, 49}, {7, 60, 7, 56},   // (7 + 1) × 7 = 56 against 60 - 3 = 57
+        {7, 50, 7, 47}, {12, 90, 6, 78},  // (12 + 1) × 6 = 78 against 90 - 6 = 84
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaptionColumnWidth(c.n, c.t, c.average), c.width) << c.n << " " << c.t;
+}
+
 TEST(CellColors, GridLinesSpanTheCellsOfOneRowAndThenStartAgain) {
     const HDC dc = CreateCompatibleDC(nullptr);
     const HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 20);

@@ -236,9 +236,7 @@ void CTableView::RebuildColumns() {
             const int n = static_cast<int>(caption.size());
             RECT r{0, 0, 0, 0};
             DrawText(dc, caption.c_str(), n, &r, DT_CALCRECT | DT_SINGLELINE);
-            const int t = r.right - r.left;
-            const int a = (n + 1) * metrics.tmAveCharWidth;
-            width = n > 6 ? std::min(a, t - n / 2) : std::max(a, t + 3 * n / 2);
+            width = CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth);
         }
         const bool right = info.GetProperty(kDictionary).GetLong() == 0 && IsRightAligned(type, i == 0);
         LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,

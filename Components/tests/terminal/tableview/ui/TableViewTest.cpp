@@ -244,6 +244,26 @@ TEST_F(TableViewTest, ADiskViewSortedByAColumnWithoutADiskIndexSortsByColumn0) {
     EXPECT_EQ(view->GetOptions().sort, 0);
 }
 
+TEST_F(TableViewTest, NumbersAlignRightExceptAFirstUnsignedColumnAndDictionaryColumns) {
+    auto columns = MakeColumns(VT_I8, {{"I_A", VT_UI4}, {"I_B", VT_UI4}, {"I_C", VT_R8}, {"I_D", VT_I4}});
+    columns[4].SetProperty(1005, CVarType(3));  // shown through a dictionary
+    QvDb2::CTable* typed = server.source.CreateTable(
+        "TYPED", "", columns.data(), static_cast<int>(columns.size()), false, true, true, false);
+    typed->Open();
+    TableViewOptions options;
+    options.table = "TYPED";
+    options.columns = {1, 2, 3, 4};
+    auto view = Open(options);
+    const int expected[] = {LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_LEFT};
+    for (int c = 0; c < 4; ++c) {
+        LVCOLUMN column{};
+        column.mask = LVCF_FMT;
+        SendMessage(view->GetList(), LVM_GETCOLUMN, static_cast<WPARAM>(c),
+                    reinterpret_cast<LPARAM>(&column));
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, expected[c]) << "column " << c;
+    }
+}
+
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
     server.MakeTable("HISTORY");
     server.catalog["HISTORY"] = {41, false};
