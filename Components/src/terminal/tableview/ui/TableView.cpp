@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/CompositeTableRepresentation.h"
@@ -190,8 +191,46 @@ LRESULT CTableView::OnCreate() {
         ReportError(e);
     }
     m_filter = QvDb2::CTableFilter();
+    SetupHeader();
     RebuildColumns();
+    CreateToolTip();
     return 0;
+}
+
+void CTableView::SetupHeader() {
+    const HWND header = reinterpret_cast<HWND>(SendMessage(m_list.m_hWnd, LVM_GETHEADER, 0, 0));
+    if (!header) return;
+    if (m_header.m_hWnd) m_header.UnsubclassWindow();
+    m_header.SubclassWindow(header);
+    const STableViewSettings& look = m_options.viewSettings;
+    if (look.useHeader) {
+        m_header.SetTextColor(look.headerFontColor);
+        m_header.SetHeaderFont(&look.headerFont);
+        m_header.SetBkColor(look.headerColor);
+    } else {
+        m_header.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        m_header.SetHeaderFont(nullptr);
+        m_header.SetBkColor(GetSysColor(COLOR_BTNFACE));
+    }
+    InvalidateRect(header, nullptr, TRUE);
+}
+
+void CTableView::CreateToolTip() {
+    m_toolTip =
+        CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
+    if (!m_toolTip) return;
+    static char text[] =
+        "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_ABSOLUTE | TTF_TRANSPARENT;
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
+    tool.lpszText = text;
+    SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 300);
+    SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessage(m_toolTip, TTM_ACTIVATE, TRUE, 0);
 }
 
 void CTableView::RebuildColumns() {
@@ -302,6 +341,8 @@ LRESULT CTableView::OnClose() {
 
 LRESULT CTableView::OnDestroy() {
     m_representation.reset();
+    if (m_toolTip) ::DestroyWindow(m_toolTip);
+    m_toolTip = nullptr;
     Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
     return 0;
 }

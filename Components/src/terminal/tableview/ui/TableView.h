@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/Window.h"
+#include "terminal/controls/ui/HeaderCtrlEx.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
 #include "terminal/controls/ui/MsgListGrabber.h"
 #include "terminal/tableview/DdeCSVManager.h"
@@ -39,6 +40,8 @@ public:
     QvDb2::CTableRepresentationBase* GetRepresentation() const { return m_representation.get(); }
     ITableViewCustomDraw* GetCustomDrawer() const { return m_drawer.get(); }
     HWND GetList() const { return m_list.m_hWnd; }
+    HWND GetToolTip() const { return m_toolTip; }
+    const CHeaderCtrlEx& GetHeader() const { return m_header; }
     int GetTableType() const { return m_tableType; }
     bool IsDiskMode() const { return m_diskMode; }
     bool IsReady() const { return m_ready; }
@@ -47,6 +50,8 @@ public:
     const std::string& GetBaseTableName() const { return m_baseTableName; }
 
     void RebuildColumns();
+    // The list's header in the view's own header control, in the look's header colours and font.
+    void SetupHeader();
     // With a number column, list column 0 is that column: toRepresentation shifts by -1, else +1.
     int MapColumnIndex(int index, bool toRepresentation) const;
     bool IsPriceColumn(int baseColumn) const;
@@ -88,6 +93,7 @@ private:
     void OnGetDispInfo(NMLVDISPINFO& info);
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
     void CreateRepresentation();
+    void CreateToolTip();
     int DisplayedRowCount() const;
     void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
     void ReportError(const Win32::CException& e) const;
@@ -100,6 +106,8 @@ private:
     bool m_hasFilter = false;
     std::unique_ptr<QvDb2::CTableRepresentationBase> m_representation;
     CMsgListGrabber<CCountMemListViewCtrl> m_list;
+    CHeaderCtrlEx m_header;
+    HWND m_toolTip = nullptr;
     std::unique_ptr<ITableViewCustomDraw> m_drawer;
     std::unique_ptr<ITableViewContextMenu> m_contextMenu;
     std::vector<int> m_priceColumns;

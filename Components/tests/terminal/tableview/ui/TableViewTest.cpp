@@ -13,6 +13,7 @@
 #include "common/UiSupport.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/Host.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableTestSupport.h"
@@ -262,6 +263,24 @@ TEST_F(TableViewTest, NumbersAlignRightExceptAFirstUnsignedColumnAndDictionaryCo
                     reinterpret_cast<LPARAM>(&column));
         EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, expected[c]) << "column " << c;
     }
+}
+
+TEST_F(TableViewTest, TheListHasTheViewsHeaderControlAndTheDragHint) {
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    EXPECT_EQ(view->GetHeader().m_hWnd,
+              reinterpret_cast<HWND>(SendMessage(view->GetList(), LVM_GETHEADER, 0, 0)));
+    ASSERT_NE(view->GetToolTip(), nullptr);
+    EXPECT_EQ(SendMessage(view->GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    char text[200] = {};
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = view->m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(view->GetList());
+    tool.lpszText = text;
+    SendMessage(view->GetToolTip(), TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::string(text).rfind("Зажмите Ctrl", 0), 0u);
 }
 
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
