@@ -46,6 +46,10 @@ public:
     void LogError(const std::string& caption, const std::string& text) override {
         logged.push_back(caption + ": " + text);
     }
+    bool TranslateValue(unsigned dictionary, CVarType& value, bool back) override {
+        value = Text((std::to_string(dictionary) + (back ? " back" : " text")).c_str());
+        return true;
+    }
 
     QvDb2::CTable& MakeTable(const char* name) {
         auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}});
@@ -281,6 +285,46 @@ TEST_F(TableViewTest, TheListHasTheViewsHeaderControlAndTheDragHint) {
     tool.lpszText = text;
     SendMessage(view->GetToolTip(), TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&tool));
     EXPECT_EQ(std::string(text).rfind("Зажмите Ctrl", 0), 0u);
+}
+
+TEST_F(TableViewTest, TranslatesThroughTheServersDictionariesButNeverDictionary0OrAnEmptyValue) {
+    TableViewOptions options;
+    options.table = "QUOTES";
+    CTableView view(options, server);
+    CVarType value(5);
+    EXPECT_FALSE(view.Translate(0, value));
+    EXPECT_EQ(value.GetLong(), 5);
+    CVarType empty;
+    EXPECT_FALSE(view.TranslateBack(2, empty));
+    EXPECT_TRUE(view.Translate(2, value));
+    EXPECT_STREQ(value.GetString(), "2 text");
+    EXPECT_TRUE(view.TranslateBack(2, value));
+    EXPECT_STREQ(value.GetString(), "2 back");
+}
+
+TEST_F(TableViewTest, OnlyTheRowUnderADragShowsTheDropMarkerAtItsTopEdge) {
+    for (int key = 1; key <= 8; ++key) server.Insert(table, key, "", key);
+    TableViewOptions options;
+    options.table = "QUOTES";
+    options.columns = {NAME, PRICE};
+    options.viewSettings.useGrid = true;
+    options.viewSettings.hGridColor = options.viewSettings.vGridColor = RGB(255, 255, 255);
+    auto view = Open(options);
+    Paint(*view);
+    view->GetCustomDrawer()->SetDropMarker(5, true);
+    const QImage image = ClientOf(view->GetList())->grab().toImage();
+    auto blackOnLine = [&](int y) {
+        int black = 0;
+        for (int x = 0; x < image.width(); ++x) black += image.pixelColor(x, y) == QColor(0, 0, 0);
+        return black;
+    };
+    RECT row5{LVIR_BOUNDS, 0, 0, 0}, row4{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view->GetList(), LVM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&row5));
+    SendMessage(view->GetList(), LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&row4));
+    // The pen is 2 pixels wide about the edge, which the grid line then paints over.
+    EXPECT_GT(blackOnLine(row5.top - 1) + blackOnLine(row5.top + 1), 5) << "the dotted marker";
+    for (int y = row4.top - 1; y <= row4.top + 1; ++y) EXPECT_EQ(blackOnLine(y), 0) << "the row above";
+    EXPECT_EQ(blackOnLine(row5.bottom - 1), 0) << "the bottom edge";
 }
 
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
