@@ -25,6 +25,7 @@ using tables_test::MakeRow;
 using tables_test::Text;
 using testing_support::ClientOf;
 using testing_support::Host;
+using testing_support::MessageCounter;
 using testing_support::WaitUntil;
 
 enum { KEY, NAME, PRICE };
@@ -74,20 +75,6 @@ public:
     std::map<std::string, STableCatalogInfo> catalog;
     std::vector<std::string> released;
     std::vector<std::string> logged;
-};
-
-// Counts the messages of one kind that reach a window, in front of everything else.
-class MessageCounter : public platform::ui::WindowImpl {
-public:
-    explicit MessageCounter(UINT message) : m_message(message) {}
-    int seen = 0;
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&) override {
-        seen += message == m_message;
-        return FALSE;
-    }
-
-private:
-    UINT m_message;
 };
 
 class TableViewTest : public ::testing::Test {
