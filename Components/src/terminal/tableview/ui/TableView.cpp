@@ -107,6 +107,10 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             OnSize(wParam, LOWORD(lParam), HIWORD(lParam));
             result = 0;
             return TRUE;
+        case WM_KEYDOWN:
+            OnKeyDown(wParam, lParam);
+            result = 0;  // the list still takes the key
+            return TRUE;
         case WM_CLOSE:
             result = OnClose();
             return TRUE;
@@ -322,6 +326,16 @@ void CTableView::SelectRow(int row, bool scroll) {
 void CTableView::OnSize(WPARAM type, int width, int height) {
     if (type == kSizeMinimized || !m_list.m_hWnd) return;
     SetWindowPos(m_list.m_hWnd, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CTableView::OnKeyDown(WPARAM key, LPARAM flags) {
+    // Only the first key-down of Shift anchors the row selection, not its repeats.
+    if (key != VK_SHIFT || (flags & (1 << 30)) || !m_drawer) return;
+    m_drawer->ResetSelection();
+    const int first =
+        static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    m_drawer->Select(first, -1, false);
+    InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
 }
 
 LRESULT CTableView::OnClose() {

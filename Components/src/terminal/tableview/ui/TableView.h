@@ -84,6 +84,7 @@ public:
 private:
     LRESULT OnCreate();
     void OnSize(WPARAM type, int width, int height);
+    void OnKeyDown(WPARAM key, LPARAM flags);
     LRESULT OnClose();
     LRESULT OnDestroy();
     LRESULT OnNotify(NMHDR& header);

@@ -314,6 +314,39 @@ TEST_F(TableViewTest, OnlyTheRowUnderADragShowsTheDropMarkerAtItsTopEdge) {
     EXPECT_EQ(blackOnLine(row5.bottom - 1), 0) << "the bottom edge";
 }
 
+TEST_F(TableViewTest, ShiftHeldDownAnchorsTheRowSelectionOnce) {
+    for (int key = 1; key <= 8; ++key) server.Insert(table, key, "", key);
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    Paint(*view);
+    view->SelectRow(2, false);
+    SendMessage(view->GetList(), WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(view->GetCustomDrawer()->GetStartRow(), 2);
+    EXPECT_EQ(view->GetCustomDrawer()->GetSelectedRows(), std::vector<int>{2});
+    view->SelectRow(5, false);
+    SendMessage(view->GetList(), WM_KEYDOWN, VK_SHIFT, 1 << 30);  // the key repeats
+    EXPECT_EQ(view->GetCustomDrawer()->GetStartRow(), 2);
+    EXPECT_EQ(view->GetCustomDrawer()->GetSelectedRows(), std::vector<int>{2});
+}
+
+TEST_F(TableViewTest, AMinimisedViewMovesNothingAndARestoredOneFillsItsClientWithTheList) {
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    auto listSize = [&] {
+        RECT r{};
+        GetClientRect(view->GetList(), &r);
+        return std::make_pair(r.right - r.left, r.bottom - r.top);
+    };
+    SendMessage(view->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 120));
+    const auto restored = listSize();
+    SendMessage(view->m_hWnd, WM_SIZE, 1 /* SIZE_MINIMIZED */, MAKELPARAM(0, 0));
+    EXPECT_EQ(listSize(), restored);
+    SendMessage(view->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 150));
+    EXPECT_GT(listSize().first, restored.first);
+}
+
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
     server.MakeTable("HISTORY");
     server.catalog["HISTORY"] = {41, false};
@@ -324,6 +357,23 @@ TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
         SendMessage(view->m_hWnd, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(server.released, std::vector<std::string>{"HISTORY"});
+}
+
+TEST_F(TableViewTest, TheMainWindowHearsTheExportStateOnCloseAndOnDestruction) {
+    std::vector<WPARAM> states;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (message != WM_TABLEVIEW_EXPORT_STATE) return false;
+        states.push_back(wParam);
+        result = 0;
+        return true;
+    };
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    SendMessage(view->m_hWnd, WM_CLOSE, 0, 0);
+    view.reset();
+    ASSERT_TRUE(WaitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states, (std::vector<WPARAM>{0, 2}));
 }
 
 class ThrowingMenu : public ITableViewContextMenu {
