@@ -86,6 +86,15 @@ protected:
         view->Create(host.m_hWnd, RECT{0, 0, 400, 300});
         return view;
     }
+    // A view of QUOTES over that many rows, painted once.
+    std::unique_ptr<CTableView> OpenOverRows(int rows, const char* name) {
+        for (int key = 1; key <= rows; ++key) server.Insert(table, key, name, key);
+        TableViewOptions options;
+        options.table = "QUOTES";
+        auto view = Open(options);
+        Paint(*view);
+        return view;
+    }
     static void Paint(const CTableView& view) { ClientOf(view.GetList())->grab(); }
     static LRESULT Count(const CTableView& view) {
         return SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0);
@@ -185,12 +194,8 @@ TEST_F(TableViewTest, InsertsChangesAndDeletesReachTheListOnceAtTheNextPaint) {
     counts.UnsubclassWindow();
 }
 
-TEST_F(TableViewTest, ABurstOfRowEventsCostsOnePaint) {
-    for (int key = 1; key <= 20; ++key) server.Insert(table, key, "X", key);
-    TableViewOptions options;
-    options.table = "QUOTES";
-    auto view = Open(options);
-    Paint(*view);
+TEST_F(TableViewTest, ABurstOfRowEventsCostsTwoPaintsAtMost) {
+    auto view = OpenOverRows(20, "X");
     testing_support::Pump(50);
     MessageCounter paints(WM_PAINT);
     paints.SubclassWindow(view->GetList());
@@ -315,11 +320,7 @@ TEST_F(TableViewTest, OnlyTheRowUnderADragShowsTheDropMarkerAtItsTopEdge) {
 }
 
 TEST_F(TableViewTest, ShiftHeldDownAnchorsTheRowSelectionOnce) {
-    for (int key = 1; key <= 8; ++key) server.Insert(table, key, "", key);
-    TableViewOptions options;
-    options.table = "QUOTES";
-    auto view = Open(options);
-    Paint(*view);
+    auto view = OpenOverRows(8, "");
     view->SelectRow(2, false);
     SendMessage(view->GetList(), WM_KEYDOWN, VK_SHIFT, 0);
     EXPECT_EQ(view->GetCustomDrawer()->GetStartRow(), 2);
