@@ -48,6 +48,20 @@ public:
     }
 };
 
+// Counts the messages of one kind that reach a window it subclasses, in front of everything else.
+class MessageCounter : public platform::ui::WindowImpl {
+public:
+    explicit MessageCounter(UINT message) : m_message(message) {}
+    int seen = 0;
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&) override {
+        seen += message == m_message;
+        return FALSE;
+    }
+
+private:
+    UINT m_message;
+};
+
 // The widget that takes a window's mouse (the viewport of lists and trees).
 inline QWidget* ClientOf(HWND window) { return platform::ui::FindWindow(window)->Client(); }
 

@@ -20,22 +20,9 @@ using testing_support::ClientOf;
 using testing_support::Host;
 using testing_support::Hover;
 using testing_support::WaitUntil;
+using Counter = testing_support::MessageCounter;
 
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA;
-
-// Counts the messages that reach a window, in front of everything else.
-class Counter : public platform::ui::WindowImpl {
-public:
-    explicit Counter(UINT message) : m_message(message) {}
-    int seen = 0;
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT&) override {
-        seen += message == m_message;
-        return FALSE;
-    }
-
-private:
-    UINT m_message;
-};
 
 void AddColumns(HWND list, int count, int width = 60) {
     for (int c = 0; c < count; ++c) {

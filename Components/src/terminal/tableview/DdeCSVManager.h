@@ -1,0 +1,51 @@
+#pragma once
+// The one DDE/CSV manager of the process, shared by the application controller, every table view
+// and the CSV export tick through a use count. Its DDE server (service, topics, advise links) is
+// started later by whoever needs it; making the manager never touches DDE. GUI thread only.
+
+#include <map>
+#include <set>
+#include <string>
+
+class CDdeCSVManager {
+public:
+    CDdeCSVManager();
+    CDdeCSVManager(const CDdeCSVManager&) = delete;
+    CDdeCSVManager& operator=(const CDdeCSVManager&) = delete;
+    virtual ~CDdeCSVManager();
+
+    // The manager, made when there is none; one more use.
+    static CDdeCSVManager* Acquire();
+    // One use less; the last one deletes the manager.
+    static void Release();
+    static CDdeCSVManager* GetInstance() { return s_manager; }
+    static int GetUseCount() { return s_useCount; }
+
+    // "TESSAMAR_%u" of the tick count at construction: two terminals get different services.
+    const std::string& GetInstanceName() const { return m_instanceName; }
+    bool IsServerRegistered() const { return s_registered; }
+    void StopDdeServer();
+
+private:
+    std::string m_instanceName;
+    std::map<std::string, unsigned long> m_topics;
+    std::map<std::string, std::set<unsigned long>> m_advises;
+
+    static CDdeCSVManager* s_manager;
+    static int s_useCount;
+    static bool s_registered;
+};
+
+// One use of the manager for as long as it lives.
+class CDdeCSVManagerUse {
+public:
+    CDdeCSVManagerUse() : m_manager(CDdeCSVManager::Acquire()) {}
+    ~CDdeCSVManagerUse() { CDdeCSVManager::Release(); }
+    CDdeCSVManagerUse(const CDdeCSVManagerUse&) = delete;
+    CDdeCSVManagerUse& operator=(const CDdeCSVManagerUse&) = delete;
+
+    CDdeCSVManager* Get() const { return m_manager; }
+
+private:
+    CDdeCSVManager* m_manager;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// What a table view asks of the server controller whose tables it shows: its data source, the
+// catalog entry of a table, its parameters, releasing a table the view alone loaded, and the event
+// log for the errors of the view's handlers.
+
+#include <string>
+
+#include "terminal/tables/values/VarType.h"
+
+namespace QvDb2 {
+class CDataSource;
+}
+
+struct STableCatalogInfo {
+    int type = 0;              // the catalog "type"; 0 when the table is not in the catalog
+    bool diskCapable = false;  // the catalog marks it as a disk table
+};
+
+class ITableViewServer {
+public:
+    virtual QvDb2::CDataSource& GetDataSource() = 0;
+    // False when the catalog has no such table (a trailing "*" of a family is dropped first).
+    virtual bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) = 0;
+    virtual bool GetServerParameter(const std::string& name, std::string& value) = 0;
+    // Closes the table in the table engine, forgets it in this controller and drops it from its data
+    // source (a table of catalog type 41, which only its view loaded).
+    virtual void ReleaseTable(const std::string& name) = 0;
+    // Written to the event log, not shown.
+    virtual void LogError(const std::string& caption, const std::string& text) = 0;
+    // The value of a dictionary (1-based) in place of a stored value, or back with `back`; false
+    // leaves the value as it was.
+    virtual bool TranslateValue(unsigned dictionary, CVarType& value, bool back) {
+        (void)dictionary, (void)value, (void)back;
+        return false;
+    }
+
+protected:
+    ~ITableViewServer() = default;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// CTableView: the window that shows one table of a server, or a composite of several, as an
+// owner-data report list over a representation it creates and owns. The representation's events
+// only store the row count the list takes at its next paint, so a burst of changes costs one count
+// change and one repaint; the custom drawer colours every visible cell. The view is a child of any
+// window; the frame that hosts it posts it nothing it needs to open.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "terminal/controls/ui/HeaderCtrlEx.h"
+#include "terminal/controls/ui/MemListViewCtrl.h"
+#include "terminal/controls/ui/MsgListGrabber.h"
+#include "terminal/tableview/DdeCSVManager.h"
+#include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/TableViewMessages.h"
+#include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/TableViewServer.h"
+#include "terminal/tableview/ui/CustomDrawer.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
+
+class CTableView : public platform::ui::WindowImpl,
+                   public QvDb2::IRepresentationEvents,
+                   public QvDb2::ITranslate {
+public:
+    static constexpr UINT kListId = 830;
+
+    // The view keeps copies of the options and of their filter; the caller frees its own.
+    CTableView(const TableViewOptions& options, ITableViewServer& server, HWND mainWindow = nullptr);
+    ~CTableView() override;
+
+    HWND Create(HWND parent, const RECT& rect, DWORD style = 0);
+
+    // The table's own menu; the menus per table kind are made by the table menus.
+    void SetContextMenu(std::unique_ptr<ITableViewContextMenu> menu) { m_contextMenu = std::move(menu); }
+
+    const TableViewOptions& GetOptions() const { return m_options; }
+    QvDb2::CTableRepresentationBase* GetRepresentation() const { return m_representation.get(); }
+    ITableViewCustomDraw* GetCustomDrawer() const { return m_drawer.get(); }
+    HWND GetList() const { return m_list.m_hWnd; }
+    HWND GetToolTip() const { return m_toolTip; }
+    const CHeaderCtrlEx& GetHeader() const { return m_header; }
+    int GetTableType() const { return m_tableType; }
+    bool IsDiskMode() const { return m_diskMode; }
+    bool IsReady() const { return m_ready; }
+    const std::string& GetNameColumn() const { return m_nameColumn; }
+    // The options' table without one trailing "*".
+    const std::string& GetBaseTableName() const { return m_baseTableName; }
+
+    void RebuildColumns();
+    // The list's header in the view's own header control, in the look's header colours and font.
+    void SetupHeader();
+    // With a number column, list column 0 is that column: toRepresentation shifts by -1, else +1.
+    int MapColumnIndex(int index, bool toRepresentation) const;
+    bool IsPriceColumn(int baseColumn) const;
+    void SelectRow(int row, bool scroll);
+
+    // Posts the record to the view, which frees it; a record that cannot be posted is freed here.
+    static bool PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record);
+    // Applies a look or column template by name; templates come with the template store, until then
+    // nothing is applied.
+    virtual bool ApplyTemplate(const std::string& name, int tableType) {
+        (void)name, (void)tableType;
+        return false;
+    }
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    // QvDb2::IRepresentationEvents
+    void OnRowInserted(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowChanged(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowDeleted(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    void OnRowsReloaded(QvDb2::CTable& table) override;
+    void OnRowsCleared(QvDb2::CTable& table) override;
+    void OnDisconnected() override;
+
+    // QvDb2::ITranslate, through the server's dictionaries: dictionary 0 and empty values are left.
+    bool Translate(unsigned dictionary, CVarType& value) override;
+    bool TranslateBack(unsigned dictionary, CVarType& value) override;
+
+private:
+    LRESULT OnCreate();
+    void OnSize(WPARAM type, int width, int height);
+    void OnKeyDown(WPARAM key, LPARAM flags);
+    LRESULT OnClose();
+    LRESULT OnDestroy();
+    LRESULT OnNotify(NMHDR& header);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTableMenuCommand(UINT notifyCode, UINT command, LPARAM lParam);
+    LRESULT OnMoveToWorkspace(UINT command);
+    void OnGetDispInfo(NMLVDISPINFO& info);
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
+    void CreateRepresentation();
+    void CreateToolTip();
+    int DisplayedRowCount() const;
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void ReportError(const Win32::CException& e) const;
+
+    TableViewOptions m_options;
+    ITableViewServer& m_server;
+    HWND m_mainWindow;
+    CDdeCSVManagerUse m_ddeManager;
+    QvDb2::CTableFilter m_filter;
+    bool m_hasFilter = false;
+    std::unique_ptr<QvDb2::CTableRepresentationBase> m_representation;
+    CMsgListGrabber<CCountMemListViewCtrl> m_list;
+    CHeaderCtrlEx m_header;
+    HWND m_toolTip = nullptr;
+    std::unique_ptr<ITableViewCustomDraw> m_drawer;
+    std::unique_ptr<ITableViewContextMenu> m_contextMenu;
+    std::vector<int> m_priceColumns;
+    std::string m_baseTableName;
+    std::string m_nameColumn;
+    int m_tableType = 0;
+    bool m_diskMode = false;
+    bool m_ready = false;
+    bool m_columnsChanged = false;
+};
