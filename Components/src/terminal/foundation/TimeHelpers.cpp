@@ -175,6 +175,18 @@ TimeValue GetDayStart(TimeValue t) {
     return LocalDayOf(t, start, next) ? start : 0;
 }
 
+TimeValue GetNextDayStart(TimeValue t) {
+    if (t < 0) return 0;
+    TimeValue start = 0;
+    TimeValue next = 0;
+    return LocalDayOf(t, start, next) ? next : 0;
+}
+
+TimeValue GetPreviousDayStart(TimeValue t) {
+    const TimeValue start = GetDayStart(t);
+    return start > 0 ? GetDayStart(start - 1) : 0;
+}
+
 TimeValue GetWeekStart(TimeValue t) {
     std::tm local{};
     if (t < 0 || !BreakDownLocal(t, local)) return 0;

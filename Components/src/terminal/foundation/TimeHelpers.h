@@ -31,6 +31,9 @@ TimeValue GetDayStart(TimeValue t);
 // t rounded down to a multiple of the period counted from its local midnight; weeks and months go
 // to their local Monday and 1st. 0 for t < 0 or period <= 0.
 TimeValue RoundTimeToPeriod(TimeValue t, TimeValue period);
+// The local midnight after t's day, and the one before it: 23 or 25 hours away across a change.
+TimeValue GetNextDayStart(TimeValue t);
+TimeValue GetPreviousDayStart(TimeValue t);
 TimeValue GetWeekStart(TimeValue t);
 TimeValue GetMonthStart(TimeValue t);
 bool IsSameDay(TimeValue t1, TimeValue t2);

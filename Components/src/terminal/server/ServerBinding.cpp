@@ -3,6 +3,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/server/DataOnDemand.h"
+#include "terminal/server/history/HistoryCache.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ void CAdminServerHost::RefreshMarketsView() {
 
 CServerControllerParts::CServerControllerParts() : m_host(*this) {
     m_services.Set(EServerService::DataOnDemand, MakeDataOnDemandFactory());
+    m_services.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
+    m_services.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
     QvModel::SetModelServices(this);
 }
 

@@ -25,6 +25,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
+#include "terminal/server/history/HistoryProvider.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -456,6 +457,7 @@ bool CServerController::OnCode203(QvComm2::CMessage& message) {
 
 bool CServerController::OnCode220(QvComm2::CMessage& message) {
     if (QvComm2::GetTableName(message) == "CATALOG") return OnCatalogAnswer(message);
+    if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message)) return true;
     return CBaseController::OnCode220(message);
 }
 

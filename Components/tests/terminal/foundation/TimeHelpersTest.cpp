@@ -90,6 +90,7 @@ TEST_P(TimeHelpersInZone, DayWeekMonthAndPeriodStartsAreTheRealLocalMidnights) {
         ASSERT_EQ(RoundTimeToPeriod(t, 3600), r3600);
         ASSERT_EQ(GetWeekDay(t), weekday);
         ASSERT_EQ(GetMonthDay(t), monthDay);
+        ASSERT_EQ(GetPreviousDayStart(GetNextDayStart(t)), day);
         ASSERT_TRUE(IsSameDay(t, day));
         ASSERT_FALSE(IsSameDay(t, day - 1));
         ++checked;
