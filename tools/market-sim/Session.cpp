@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "History.h"
+
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -364,6 +366,10 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     CRequestText head;
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
+    if (m_config.tables && table != "CATALOG" && AnswerHistoryRequest(*m_config.tables, message, frames)) {
+        for (const std::string& frame : frames) SendAbout(table, frame);
+        return;
+    }
     // The condition after the request: RS field US operator and value ("!" a version, ">" a lower bound).
     std::string condition;
     for (int i = 3; i < message.GetFieldCount(); ++i)

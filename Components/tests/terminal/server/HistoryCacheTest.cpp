@@ -16,12 +16,6 @@ using namespace history_test;
 
 using Texts = std::vector<std::string>;
 
-TimeValue DaysAgo(int days) {
-    TimeValue day = GetDayStart(std::time(nullptr));
-    for (int i = 0; i < days; ++i) day = GetPreviousDayStart(day);
-    return day;
-}
-
 struct SCacheBench {
     SHistoryBench h;
     testing_support::TempDir folder;

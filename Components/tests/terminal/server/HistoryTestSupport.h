@@ -153,4 +153,11 @@ inline TimeValue At(int day, int month, int year, int hour = 0, int minute = 0, 
                                        static_cast<WORD>(minute), static_cast<WORD>(second), 0});
 }
 
+// The local midnight `days` days before today's.
+inline TimeValue DaysAgo(int days) {
+    TimeValue day = GetDayStart(std::time(nullptr));
+    for (int i = 0; i < days; ++i) day = GetPreviousDayStart(day);
+    return day;
+}
+
 }  // namespace history_test
