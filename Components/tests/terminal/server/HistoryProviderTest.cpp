@@ -294,3 +294,28 @@ TEST(HistoryProvider, LongAnswersComeInBlocksOfAtMost256Rows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HistoryProvider, RowTimesAfterADaylightSavingChangeAreTheirRealMoments) {
+    history_test::SHistoryBench h;
+    history_test::CZone berlin("Europe/Berlin");
+    CHistoryProvider provider(h.controller);
+    provider.OnLoadComplete();
+    history_test::CRecorder consumer(&provider);
+    SHistoryRequest request;
+    request.kind = 0;
+    request.table = "TRADES_H";
+    request.instrument = "SBER";
+    request.columnMask = 4;
+    const int number = consumer.RequestHistory(request);
+    // 31 March 2024: 03:30 summer time is 01:30 UTC, not midnight plus three and a half hours.
+    history_test::SAnswer answer("|220{TRADES_H~" + std::to_string(number) +
+                                 "{^0~1^2~31.03.2024^3~03:30:00^4~1{^0~2^2~30.03.2024^3~03:30:00^4~1|");
+    ASSERT_TRUE(provider.ProcessAnswer(*answer.message));
+    ASSERT_EQ(consumer.ticks.size(), 2u);
+    EXPECT_EQ(consumer.ticks[0].time, 1711848600);
+    EXPECT_EQ(consumer.ticks[1].time, 1711765800);
+}
+
+}  // namespace

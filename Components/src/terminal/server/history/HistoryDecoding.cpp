@@ -17,6 +17,14 @@
 
 namespace {
 
+// The local midnight of the last date seen, and whether that day is 24 hours long: rows of one day
+// arrive together, so most rows need no library conversion.
+struct SLastDay {
+    int day = -1, month = -1, year = -1;
+    TimeValue midnight = 0;
+    bool regular = false;
+};
+
 // The date and time of day of one row, as they arrive; the row's time once the row is complete.
 struct SRowTime {
     bool hasDate = false;
@@ -27,12 +35,20 @@ struct SRowTime {
     void Time(const char* text) { hasTime = ParseTimeString(text, hour, minute, second); }
     // The local moment of date and time together, so that a row after a daylight-saving change
     // gets its real time; a row with only one of them, that one.
-    TimeValue Value() const {
-        if (!hasDate) return hasTime ? hour * 3600 + minute * 60 + second : 0;
+    TimeValue Value(SLastDay& last) const {
+        const TimeValue ofDay = hasTime ? hour * 3600 + minute * 60 + second : 0;
+        if (!hasDate) return ofDay;
+        if (day != last.day || month != last.month || year != last.year) {
+            const TimeValue midnight = SystemTimeToTime(SYSTEMTIME{
+                static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day), 0, 0, 0, 0});
+            last = SLastDay{day, month, year, midnight,
+                            midnight >= 0 && GetNextDayStart(midnight) - midnight == kSecondsPerDay &&
+                                GetDayStart(midnight) == midnight};
+        }
+        if (last.regular) return last.midnight + ofDay;
         const TimeValue made = SystemTimeToTime(
             SYSTEMTIME{static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day),
-                       static_cast<WORD>(hasTime ? hour : 0), static_cast<WORD>(hasTime ? minute : 0),
-                       static_cast<WORD>(hasTime ? second : 0), 0});
+                       static_cast<WORD>(hour), static_cast<WORD>(minute), static_cast<WORD>(second), 0});
         return made < 0 ? 0 : made;
     }
 };
@@ -154,12 +170,13 @@ void CHistoryProvider::DecodeFixed(SHistoryRequest& stored, QvComm2::CMessage& m
     const SHistoryRequest delivered = stored;
     int index = 0;
     SRowTime time;
+    SLastDay lastDay;
     auto deliver = [&](int count) {
         if (needsTime && rows[count - 1].time <= 0) return;
         if (delivered.consumer) delivered.consumer->OnHistoryRows(delivered, SHistoryRows{type, count, rows});
     };
     auto endRow = [&] {
-        rows[index].time = time.Value();
+        rows[index].time = time.Value(lastDay);
         time = SRowTime();
     };
     WalkRows(
@@ -247,6 +264,7 @@ void CHistoryProvider::DecodeRowsWithHeader(SHistoryRequest& stored, QvComm2::CM
     std::vector<SHistoryRow> rows(2);
     bool firstRow = true;
     SRowTime time;
+    SLastDay lastDay;
     auto deliver = [&] {
         if (delivered.consumer)
             delivered.consumer->OnHistoryRows(
@@ -255,7 +273,7 @@ void CHistoryProvider::DecodeRowsWithHeader(SHistoryRequest& stored, QvComm2::CM
     WalkRows(
         message,
         [&] {
-            rows.back().time = time.Value();
+            rows.back().time = time.Value(lastDay);
             time = SRowTime();
             firstRow = false;
             if (static_cast<int>(rows.size()) == kHistoryBlockRows) {
@@ -281,6 +299,6 @@ void CHistoryProvider::DecodeRowsWithHeader(SHistoryRequest& stored, QvComm2::CM
                 if (firstRow) rows[0].values.emplace_back(static_cast<int>(column));
             }
         });
-    rows.back().time = time.Value();
+    rows.back().time = time.Value(lastDay);
     deliver();
 }
