@@ -2,7 +2,7 @@
 // chart's whole rows with header, and a chart's reopen from the disk cache of a year of minute
 // candles. Each beside a peer doing the same work plainly (split the frame at its separators and read
 // the numbers into a vector; read the file's lines with fgets and strtod). The run ends with the
-// ratio of ours to the peer.
+// ratio of ours to the peer (the chart rows have no peer of their own).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/RatioReporter.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -256,42 +257,6 @@ BENCHMARK(DecodeCandles_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenYear_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenYear_Peer)->Unit(benchmark::kMillisecond);
 
-// The usual table, then ours against the peer.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s %8s\n", "path", "ours rows/s", "peer rows/s", "ratio");
-        const std::pair<const char*, const char*> paths[] = {{"DecodeCandles_Ours", "DecodeCandles_Peer"},
-                                                             {"DecodeChartRows_Ours", "DecodeCandles_Peer"},
-                                                             {"ReopenYear_Ours", "ReopenYear_Peer"}};
-        for (const auto& [oursName, peerName] : paths) {
-            const auto ours = m_rates.find(oursName);
-            const auto peer = m_rates.find(peerName);
-            if (ours != m_rates.end() && peer != m_rates.end())
-                std::printf("%-16s %14.3e %14.3e %8.2f\n", oursName, ours->second, peer->second,
-                            ours->second / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return storage_bench::Main(argc, argv); }

@@ -121,6 +121,17 @@ std::string FormatShiftedNow(std::int64_t offset, const char* format) {
     return FormatLocalTime(now + offset, format);
 }
 
+std::tm FieldsOf(const SYSTEMTIME& time) {
+    std::tm fields{};
+    fields.tm_year = time.wYear - 1900;
+    fields.tm_mon = time.wMonth - 1;
+    fields.tm_mday = time.wDay;
+    fields.tm_hour = time.wHour;
+    fields.tm_min = time.wMinute;
+    fields.tm_sec = time.wSecond;
+    return fields;
+}
+
 void FillRecord(const std::tm& fields, SYSTEMTIME& time) {
     time.wYear = static_cast<WORD>(fields.tm_year + 1900);
     time.wMonth = static_cast<WORD>(fields.tm_mon + 1);
@@ -309,27 +320,13 @@ bool ParseDateTimeString(const char* text, int& day, int& month, int& year, int&
 }
 
 TimeValue SystemTimeToTime(const SYSTEMTIME& time) {
-    std::tm fields{};
-    fields.tm_year = time.wYear - 1900;
-    fields.tm_mon = time.wMonth - 1;
-    fields.tm_mday = time.wDay;
-    fields.tm_hour = time.wHour;
-    fields.tm_min = time.wMinute;
-    fields.tm_sec = time.wSecond;
     TimeValue made = -1;
-    return MakeLocal(fields, made) ? made : -1;
+    return MakeLocal(FieldsOf(time), made) ? made : -1;
 }
 
 TimeValue SystemTimeToWallTime(const SYSTEMTIME& time) {
-    std::tm fields{};
-    fields.tm_year = time.wYear - 1900;
-    fields.tm_mon = time.wMonth - 1;
-    fields.tm_mday = time.wDay;
-    fields.tm_hour = time.wHour;
-    fields.tm_min = time.wMinute;
-    fields.tm_sec = time.wSecond;
     TimeValue made = -1;
-    if (!MakeLocal(fields, made)) return 0;
+    if (!MakeLocal(FieldsOf(time), made)) return 0;
     return made + GetLocalTimeOffset(made);
 }
 
