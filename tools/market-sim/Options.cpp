@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,14 +17,19 @@ const char* const kUsage =
     "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--catalog FILE]\n"
-    "                  [--table NAME] [--rows M] [--rate N] [--verbose] [--help]\n"
+    "                  [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
+    "                  [--drop-after SECONDS] [--verbose] [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
-    "the login is accepted. With a catalog it answers the catalog request, the subscriptions with the\n"
-    "tables' snapshots and the end-of-load marker, the table requests, and echoes row requests as the\n"
-    "server's row messages. Prints \"market-sim listening on ADDR:PORT\" when ready and runs until\n"
-    "Ctrl-C (SIGINT) or SIGTERM.\n"
+    "the login is accepted. With a catalog it answers the catalog request (packed, unless the client\n"
+    "has its version), the subscriptions with the tables' snapshots and the end-of-load marker, the\n"
+    "table requests, the instrument requests, filters, releases, starts and stops of the quotes and\n"
+    "trades tables, and echoes row requests as the server's row messages. Prints\n"
+    "\"market-sim listening on ADDR:PORT\" when ready and runs until Ctrl-C (SIGINT) or SIGTERM.\n"
+    "\n"
+    "The demo market: --catalog scenarios/demo-catalog.xml --data scenarios/demo-market.txt\n"
+    "--scenario scenarios/demo-session.txt --rate 20.\n"
     "\n"
     "  --host ADDR           address or host name to listen on (127.0.0.1)\n"
     "  --port N              port from 0 to 65535; 0 picks a free one (0)\n"
@@ -45,9 +51,13 @@ const char* const kUsage =
     "  --record FILE         append every byte received from clients, as it came off the wire\n"
     "  --catalog FILE        the server's catalog (windows-1251 XML); the terminal's built-in catalog is\n"
     "                        merged in for the table layouts, and the file is what the catalog request gets\n"
+    "  --catalog-blob FILE   the packed catalog text to send as the catalog, as it is (any client version)\n"
     "  --table NAME          the table that --rows and --rate fill and change (SECURITIES)\n"
     "  --rows M              M generated rows in that table, keys 1 to M, every field filled by its type\n"
-    "  --rate N              once a client's initial load has ended, N changes a second of those rows\n"
+    "  --rate N              once a client's initial load has ended, N changes a second of those rows;\n"
+    "                        without --rows, N moves a second of the quotes tables' prices (a random walk,\n"
+    "                        with trades), sent for the tables the client started\n"
+    "  --drop-after SECONDS  cut the first client's connection that many seconds after its login\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
     "\n"
@@ -171,6 +181,18 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.config.recordFile.empty()) throw std::runtime_error("--record needs a file");
         } else if (arg == "--catalog") {
             options.catalog = ReadFile(value());
+        } else if (arg == "--catalog-blob") {
+            options.config.catalogBlob = ReadFile(value());
+            while (!options.config.catalogBlob.empty() &&
+                   (options.config.catalogBlob.back() == '\n' || options.config.catalogBlob.back() == '\r'))
+                options.config.catalogBlob.pop_back();
+        } else if (arg == "--drop-after") {
+            const std::string& text = value();
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != 0 || !(seconds > 0) || seconds > 86400)
+                throw std::runtime_error("--drop-after takes seconds above 0 up to 86400, not \"" + text + "\"");
+            options.config.dropAfter = seconds;
         } else if (arg == "--table") {
             options.config.feedTable = value();
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
@@ -194,7 +216,6 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         throw std::runtime_error("--withhold-tls and --stall-tls exclude each other");
     if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())
         throw std::runtime_error("--rows and --rate need --catalog");
-    if (c.rate > 0 && options.rows == 0) throw std::runtime_error("--rate needs --rows");
     if (options.config.feedTable.empty()) options.config.feedTable = "SECURITIES";
     return options;
 }

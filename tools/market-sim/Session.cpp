@@ -1,7 +1,11 @@
 #include "Session.h"
 
+#include "History.h"
+
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +18,20 @@
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
+#include "Market.h"
 #include "Tls.h"
 
 namespace market_sim {
 namespace {
 
 std::string Frame(CRequestText& text) { return text.Fs(nullptr).GetText(); }
+
+// Only the first session of the process is cut by --drop-after.
+std::atomic<bool> g_dropped{false};
+
+std::string FieldOf(QvComm2::CMessage& message, int field) {
+    return std::string(message.GetFieldText(field), static_cast<std::size_t>(message.GetFieldLength(field)));
+}
 
 std::string StatusFrame(int code, const std::string& detail = {}) {
     CRequestText text;
@@ -174,6 +186,10 @@ void CSession::Serve(QvComm2::CInputStream& input) {
             message->Release();
             if (!wasLoggedIn && m_loggedIn && !m_config.scenario.empty())
                 scenario = std::thread([this] { PlayScenario(); });
+            if (!wasLoggedIn && m_loggedIn && m_config.dropAfter > 0 && !g_dropped.exchange(true))
+                m_dropper = std::thread([this] {
+                    if (Pause(static_cast<int>(m_config.dropAfter * 1000))) Close();
+                });
         }
     } catch (const Win32::CException& e) {
         if (m_config.verbose && !m_closing) std::fprintf(stderr, "session ends: %s\n", e.GetMessage());
@@ -182,6 +198,7 @@ void CSession::Serve(QvComm2::CInputStream& input) {
     m_loadDone.notify_all();
     if (scenario.joinable()) scenario.join();
     if (m_feed.joinable()) m_feed.join();
+    if (m_dropper.joinable()) m_dropper.join();
 }
 
 void CSession::Handle(QvComm2::CMessage& message) {
@@ -213,10 +230,23 @@ void CSession::Handle(QvComm2::CMessage& message) {
         Write(frame.data(), static_cast<int>(frame.size()), true);
     } else if (code == 100 && sub == 1000) {
         SwitchCompressionOn();
-    } else if (code == 100 && sub == 54) {
-        // The start request: the subscriptions follow.
+    } else if (code == 100 && (sub == 54 || sub == 55)) {
+        // The start request (the subscriptions follow) and the client's version.
     } else if (code == 101 || code == 105) {
         Subscribe(code, message.GetFieldText(1));
+    } else if (code == 124) {
+        Subscribe(105, message.GetFieldText(1));
+    } else if (code == 106) {
+        StartTable(message.GetFieldText(1));
+    } else if (code == 103) {
+        std::lock_guard<std::mutex> lock(m_requestsLock);
+        m_started.erase(message.GetFieldText(1));
+    } else if (code == 122) {
+        SendInstrumentRows(message);
+    } else if (code == 123) {
+        ReleaseInstruments(message);
+    } else if (code == 130) {
+        AddInstrumentFilter(message);
     } else if (code == 120) {
         AnswerTableRequest(message);
     } else if (code >= 1 && code <= 3) {
@@ -239,11 +269,93 @@ void CSession::SendAbout(const std::string& table, const std::string& frame) {
 
 // 101 is answered with snapshot 201, 105 with 205.
 void CSession::Subscribe(int code, const std::string& table) {
+    {
+        std::lock_guard<std::mutex> lock(m_requestsLock);
+        m_served.insert(table);
+        if (code == 101) m_started.insert(table);
+    }
     const std::vector<SFields> rows = m_config.tables ? m_config.tables->Rows(table) : std::vector<SFields>();
     for (const std::string& frame : SnapshotFrames(code + 100, table, rows, CServerTables::kBatch)) {
         if (m_closing) return;
         SendAbout(table, frame);
     }
+}
+
+bool CSession::Wanted(const std::string& table, const SFields& row) {
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    if (!m_started.count(table)) return false;
+    const auto filter = m_filters.find(table);
+    if (filter == m_filters.end() || filter->second.second.empty()) return true;
+    const auto value = row.find(filter->second.first);
+    return value != row.end() && filter->second.second.count(value->second) != 0;
+}
+
+void CSession::StartTable(const std::string& table) {
+    bool served;
+    {
+        std::lock_guard<std::mutex> lock(m_requestsLock);
+        served = !m_served.insert(table).second;
+        m_started.insert(table);
+    }
+    if (served || !m_config.tables) return;
+    // A table started without a snapshot (the orders tables, a continuation) gets its rows as new rows.
+    for (const SFields& row : m_config.tables->Rows(table)) {
+        if (m_closing) return;
+        if (!Wanted(table, row)) continue;
+        const std::int64_t key = std::atoll(row.at(0).c_str());
+        SendAbout(table, RowFrame(2, table, key, row));
+    }
+}
+
+// FS "122" GS T US "0" US N US "OR" GS "=" RS field US code FS
+void CSession::SendInstrumentRows(QvComm2::CMessage& message) {
+    const std::string table = message.GetFieldText(1);
+    const std::string number = FieldOf(message, 3);
+    const int field = message.GetIntField(6);
+    const std::string code = FieldOf(message, 7);
+    {
+        std::lock_guard<std::mutex> lock(m_requestsLock);
+        m_served.insert(table);
+        m_instrumentRequests[table][number] = code;
+    }
+    std::vector<SFields> rows;
+    if (m_config.tables)
+        for (SFields& row : m_config.tables->Rows(table)) {
+            const auto value = row.find(field);
+            if (value != row.end() && value->second == code) rows.push_back(std::move(row));
+        }
+    for (const std::string& frame : SnapshotFrames(205, table, rows, CServerTables::kBatch)) {
+        if (m_closing) return;
+        SendAbout(table, frame);
+    }
+}
+
+// FS "130" GS T US "27417621" GS RS field US "=" code FS
+void CSession::AddInstrumentFilter(QvComm2::CMessage& message) {
+    const std::string condition = FieldOf(message, 5);
+    if (condition.empty() || condition[0] != '=') return;
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    auto& filter = m_filters[message.GetFieldText(1)];
+    filter.first = message.GetIntField(4);
+    filter.second.insert(condition.substr(1));
+}
+
+// FS "123" GS T US N FS; N 0 releases every instrument of the table.
+void CSession::ReleaseInstruments(QvComm2::CMessage& message) {
+    const std::string table = message.GetFieldText(1);
+    const std::string number = FieldOf(message, 2);
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    auto& requests = m_instrumentRequests[table];
+    if (number == "0") {
+        requests.clear();
+        m_filters.erase(table);
+        return;
+    }
+    const auto found = requests.find(number);
+    if (found == requests.end()) return;
+    const auto filter = m_filters.find(table);
+    if (filter != m_filters.end()) filter->second.second.erase(found->second);
+    requests.erase(found);
 }
 
 // FS "120" GS table US request RS ... FS: the table's rows in 220 answers, then the answer with the
@@ -254,12 +366,26 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     CRequestText head;
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
+    if (m_config.tables && table != "CATALOG" && AnswerHistoryRequest(*m_config.tables, message, frames)) {
+        for (const std::string& frame : frames) SendAbout(table, frame);
+        return;
+    }
+    // The condition after the request: RS field US operator and value ("!" a version, ">" a lower bound).
+    std::string condition;
+    for (int i = 3; i < message.GetFieldCount(); ++i)
+        if (message.GetByte(i) == '\x1f') condition = FieldOf(message, i);
     if (table == "CATALOG") {
         const std::string document = m_config.tables ? m_config.tables->GetCatalogDocument() : std::string();
-        if (!document.empty()) {
-            std::vector<BYTE> packed;
-            Win32::Pack(std::vector<BYTE>(document.begin(), document.end()), packed);
-            const std::string text(packed.begin(), packed.end());
+        // A client that has the catalog's version gets the end of the answer alone.
+        const bool current = m_config.catalogBlob.empty() && m_config.tables &&
+                             condition == "!" + m_config.tables->GetCatalogVersion();
+        if ((!document.empty() || !m_config.catalogBlob.empty()) && !current) {
+            std::string text = m_config.catalogBlob;
+            if (text.empty()) {
+                std::vector<BYTE> packed;
+                Win32::Pack(std::vector<BYTE>(document.begin(), document.end()), packed);
+                text.assign(packed.begin(), packed.end());
+            }
             // Two blocks an answer, so that a catalog takes several answers.
             constexpr std::size_t kBlock = 4096;
             int block = 0;
@@ -271,7 +397,17 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
             }
         }
     } else if (m_config.tables) {
+        // "> number" asks for the rows past that transaction id; a date bound is taken as all rows.
+        const STableInfo* info = m_config.tables->Info(table);
+        const int txField = info ? info->Number({"I_TXID"}) : -1;
+        const bool byTransaction =
+            condition.size() > 1 && condition[0] == '>' && condition.find('.') == std::string::npos;
+        const long long since = byTransaction ? std::atoll(condition.c_str() + 1) : 0;
         for (const SFields& row : m_config.tables->Rows(table)) {
+            if (byTransaction && txField >= 0) {
+                const auto tx = row.find(txField);
+                if (tx == row.end() || std::atoll(tx->second.c_str()) <= since) continue;
+            }
             CRequestText answer = head;
             answer.Gs(nullptr);
             for (const auto& [number, value] : row) answer.RsNumber(number, true).Us(value);
@@ -337,8 +473,34 @@ void CSession::EndLoad() {
         m_loaded = true;
     }
     m_loadDone.notify_all();
-    if (m_config.rate > 0 && m_config.tables && !m_config.feedTable.empty() && !m_feed.joinable())
-        m_feed = std::thread([this] { Feed(); });
+    if (m_config.rate <= 0 || !m_config.tables || m_feed.joinable()) return;
+    std::int64_t key = 0;
+    SFields fields;
+    const bool generated = m_config.tables->NextChange(m_config.feedTable, 0, key, fields);
+    m_feed = std::thread([this, generated] { generated ? Feed() : Walk(); });
+}
+
+// The random walk of the demo market at the configured rate of quote moves, sent in steps of 10 ms.
+void CSession::Walk() {
+    CMarketWalk walk(*m_config.tables, static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t moved = 0;
+    std::vector<SMarketChange> changes;
+    auto wanted = [this](const std::string& table, const SFields& row) { return Wanted(table, row); };
+    while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
+        for (; moved < due && !m_closing; ++moved) {
+            changes.clear();
+            if (!walk.Step(wanted, changes)) break;
+            for (const SMarketChange& change : changes)
+                if (change.code == 3 || Wanted(change.table, m_config.tables->Row(change.table, change.key)))
+                    SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        }
+        moved = std::max(moved, due);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool CSession::AwaitLoad() {

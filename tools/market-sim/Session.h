@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,10 @@ struct SConfig {
     // of `feedTable`.
     std::string feedTable;
     int rate = 0;
+    // Seconds after its login at which the first session's connection is cut; 0: never.
+    double dropAfter = 0;
+    // The packed catalog text served in place of the packed document, whatever version the client has.
+    std::string catalogBlob;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }
 };
@@ -91,7 +96,18 @@ private:
     // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
     void SendAbout(const std::string& table, const std::string& frame);
     void SendFrame(const std::string& frame);
+    // 101 and 105 (124 as 105): the snapshot of the table; 101 also starts its changes.
     void Subscribe(int code, const std::string& table);
+    // 106: the table's changes go out from now on; its rows first when the session has not had them.
+    void StartTable(const std::string& table);
+    // 122: the snapshot of one instrument's rows, under the client's request number.
+    void SendInstrumentRows(QvComm2::CMessage& message);
+    // 130: the instrument joins the table's filter. 123: a request number (0: all) is released.
+    void AddInstrumentFilter(QvComm2::CMessage& message);
+    void ReleaseInstruments(QvComm2::CMessage& message);
+    // Whether a change of the row goes out: the table is started and the row passes its filter.
+    bool Wanted(const std::string& table, const SFields& row);
+    void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);
     void Unwrap(QvComm2::CMessage& message);
@@ -119,6 +135,14 @@ private:
     std::condition_variable m_loadDone;
     bool m_loaded = false;
     std::thread m_feed;
+    std::thread m_dropper;
+    // What the client asked of the tables: the started ones, those that had their rows, the
+    // instrument filters, and the instrument requests by number.
+    std::mutex m_requestsLock;
+    std::set<std::string> m_started;
+    std::set<std::string> m_served;
+    std::map<std::string, std::pair<int, std::set<std::string>>> m_filters;
+    std::map<std::string, std::map<std::string, std::string>> m_instrumentRequests;
 };
 
 }  // namespace market_sim

@@ -105,11 +105,32 @@ void CServerTables::LoadCatalog(const std::string& document) {
         for (int f = 0; f < table.GetStructure().GetFieldCount(); ++f) {
             const QvMeta::CField& field = *table.GetStructure().GetField(f);
             entry.fields[field.GetNum()] = field.GetFieldType();
+            entry.numbers.emplace(field.GetName(), field.GetNum());
         }
+        for (int p = 0; p < table.GetParents().GetCount() && entry.market.empty(); ++p)
+            if (catalog.FindObject(table.GetParents().GetAt(p), QvMeta::kMarket))
+                entry.market = table.GetParents().GetAt(p);
     }
     std::lock_guard<std::mutex> lock(m_lock);
+    m_version = catalog.GetVersion();
     m_document = document;
     m_info = std::move(info);
+}
+
+int STableInfo::Number(std::initializer_list<const char*> acronyms) const {
+    for (const char* acronym : acronyms) {
+        const auto found = numbers.find(acronym);
+        if (found != numbers.end()) return found->second;
+    }
+    return -1;
+}
+
+std::vector<std::string> CServerTables::TablesOfType(int type) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<std::string> names;
+    for (const auto& [name, info] : m_info)
+        if (info.type == type && !info.transaction) names.push_back(name);
+    return names;
 }
 
 const STableInfo* CServerTables::Info(const std::string& table) const {

@@ -4,6 +4,7 @@
 // text (CP1251), keyed by field 0.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +20,13 @@ struct STableInfo {
     bool transaction = false;
     // Field number to catalog fieldtype, in number order.
     std::map<int, int> fields;
+    // Acronym to field number.
+    std::map<std::string, int> numbers;
+    // The first market among the catalog parents; empty when none.
+    std::string market;
+
+    // The field number of the first of the acronyms the table has; -1 when it has none.
+    int Number(std::initializer_list<const char*> acronyms) const;
 };
 
 // "|{code}^{table}^{key}~0`{key}~{num}`{value}...|": a row message of codes 1 to 5 (code 1 carries
@@ -43,6 +51,10 @@ public:
     const std::string& GetCatalogDocument() const { return m_document; }
     // Null for a table the catalog does not have.
     const STableInfo* Info(const std::string& table) const;
+    // The catalog's version attribute ("ver").
+    const std::string& GetCatalogVersion() const { return m_version; }
+    // The tables of a catalog type, in name order.
+    std::vector<std::string> TablesOfType(int type) const;
 
     // Merges the fields into the row of the key (field 0 is the key); a new key makes a new row.
     void Set(const std::string& table, std::int64_t key, const SFields& fields);
@@ -63,6 +75,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::string m_document;
+    std::string m_version;
     std::map<std::string, STableInfo> m_info;
     std::map<std::string, std::map<std::int64_t, SFields>> m_rows;
     std::map<std::string, int> m_generated;

@@ -1,7 +1,7 @@
 // The terminal program. Start-up values and the user's folders come first, in every started process;
-// then the program entry runs the application controller. Until the server controllers and the main
-// frame come, stand-ins take their places: servers that never connect, and a frame that reports what
-// the program is and what it runs on and closes again.
+// then the program entry runs the application controller with its server controllers. Until the main
+// frame comes, a stand-in takes its place: a frame that reports what the program is and what it runs
+// on and closes again.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,37 +17,9 @@
 #include "terminal/app/ui/WindowProgramEntry.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/foundation/System.h"
+#include "terminal/server/ServerBinding.h"
 
 namespace {
-
-class CIdleServerController : public app::IServerController {
-public:
-    void Start() override {}
-    void Stop() override {}
-    bool IsReady() const override { return false; }
-    bool GetStatusFlag() const override { return false; }
-    bool GetServerParameter(const std::string&, std::string&) const override { return false; }
-    void SetTableCategory(const std::string&, int) override {}
-    void SetEnglishNames(bool) override {}
-    void ReloadTableCategoryNames() override {}
-    int GetFieldIndex(const std::string&, const char*) override { return -1; }
-    bool GetQuoteFields(const std::string&, const std::string&, const std::vector<std::string>&,
-                        std::vector<double>&) override {
-        return false;
-    }
-    std::string GetMarketCodeByText(const std::string&) override { return {}; }
-    std::string GetCurrentMarketCode() override { return {}; }
-    bool SetCurrentMarket(const std::string&) override { return false; }
-    app::SClientState GetCurrentClient() override { return {}; }
-    bool SetCurrentClientId(int) override { return false; }
-    int FindClientByFullName(const std::string&) override { return -1; }
-    bool IsMarketChosen(const std::string&) override { return true; }
-    bool HasInstrumentBySecCode(const std::string&, const std::string&) override { return false; }
-    std::string GetInstrumentName(const std::string&, const std::string&) override { return {}; }
-    void RebuildDataOnDemandTableKinds() override {}
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override {}
-    void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>&, bool) override {}
-};
 
 class CStandInFrame : public app::IMainFrame, private platform::ui::WindowImpl {
 public:
@@ -98,11 +70,8 @@ private:
     }
 };
 
-class CProgramParts : public app::IControllerParts {
+class CProgramParts : public CServerControllerParts {
 public:
-    std::unique_ptr<app::IServerController> CreateServerController(int) override {
-        return std::make_unique<CIdleServerController>();
-    }
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override { return std::make_unique<CStandInFrame>(); }
 };
 

@@ -164,8 +164,11 @@ TEST(ServerTables, AnswersSubscriptionsTheCatalogRequestTablesAndRowRequests) {
                                  "|500^qv`trader.trader.qv`1^1^201^ORDERS|", "|205^EMPTY|", "|200^50`EODL|"})
         EXPECT_EQ(Notation(client.Next()), expected);
 
-    // The catalog comes in numbered blocks of its packed document, closed by the bare answer.
+    // A client with the catalog's version gets the bare answer alone; with another version the
+    // catalog comes in numbered blocks of its packed document, closed by the bare answer.
     client.Send("|120^CATALOG`0~0~3~4^~1`=ALL~2`!1|");
+    EXPECT_EQ(Notation(client.Next()), "|220^CATALOG`0|");
+    client.Send("|120^CATALOG`0~0~3~4^~1`=ALL~2`!0|");
     std::string packed;
     for (;;) {
         const std::string answer = client.Next();

@@ -66,6 +66,8 @@ void CServerController::ReloadCatalog() {
     m_catalog.GetObjectsOfKind(QvMeta::kTable, kNewsTableType, nullptr, news, true);
     if (!news.empty()) m_newsTableName = news.front()->GetName();
     if (failure) throw *failure;
+    RebuildCatalogMaps();
+    if (m_noMarketsParameter || !m_model->HasServerMarkets()) SetServerMarkets(nullptr);
 }
 
 bool CServerController::LoadCatalogResource(WORD id) {
@@ -102,6 +104,7 @@ QvController::CBaseDataSrc* CServerController::CreateDataSource() {
 }
 
 void CServerController::CreateTables(bool disk) {
+    m_tablesOnDisk = disk;
     m_dataSource->DeleteAllTables();
     const std::string folder = GetControllerDataFolder();
     std::vector<QvMeta::CCatalogObject*> tables;

@@ -107,6 +107,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
     : m_index(index),
       m_host(setup.host ? setup.host : &CProgramServerHost::Instance()),
       m_userDataFolder(setup.userDataFolder.empty() ? ::GetUserDataFolder() : setup.userDataFolder),
+      m_logFolder(std::move(setup.logFolder)),
       m_factories(std::move(setup.services)) {
     m_currentConnInfo.systemName = GetSystemName();
     m_lastConnInfo.systemName = GetSystemName();
@@ -284,58 +285,12 @@ bool CServerController::StopController() {
     return written;
 }
 
-bool CServerController::ReadLastConnInfo() { return false; }
-
-bool CServerController::WriteLastConnInfo() { return true; }
-
-bool CServerController::Connect() {
-    if (!m_connection) return false;
-    CSettings* settings = m_host->GetSettings();
-    if (!settings || m_index < 0 || static_cast<std::size_t>(m_index) >= settings->m_servers.size())
-        return false;
-    const SServerSettings& server = settings->m_servers[static_cast<std::size_t>(m_index)];
-    const SConnectionSettings& connection = server.Connection;
-    const SHostAddress* address = connection.GetLastHost();
-    if (!address) {
-        m_host->ShowError(std::string(), "Не указан сервер для подключения.", kEventWarning, true, false);
-        return false;
-    }
-    QvComm2::SLoginInfo login;
-    login.host = address->Addr;
-    login.port = static_cast<WORD>(address->Port);
-    login.user = connection.User;
-    login.password = connection.Passwd;
-    m_connection->SetLoginInfo(login);
-    m_connection->SetProxy(server.Proxy.type != QvComm2::CProxySettings::None ? &server.Proxy : nullptr);
-    m_connection->SetTimeout(connection.MaxSilence != 0 ? connection.MaxSilence : 30000);
-    m_connection->SetCompressionMode(connection.UseBinary ? 2 : 1);
-    QvComm2::SSecuritySettings security;
-    security.keyContainer = server.Security.Base;
-    security.certificateLogin = server.Security.Private;
-    security.publicName = server.Security.Public;
-    security.useSSL = server.Security.UseSSL ? 1 : 0;
-    m_connection->SetSecuritySettings(security);
-
-    m_currentConnInfo.login = connection.User;
-    m_currentConnInfo.enteredLogin = connection.User;
-    m_currentConnInfo.host = address->Addr;
-    m_currentConnInfo.port = address->Port;
-    m_currentConnInfo.language = GetEnglishNames() ? "en" : "ru";
-    if (!m_connection->startUp()) return false;
-    m_connectionState = kConnecting;
-    return true;
-}
-
 // ---- sending ----
 
 int CServerController::SendText(const std::string& text, bool secure) {
     if (m_connection && m_connection->IsLoggedIn()) return m_connection->SendRequest(text, secure) ? 0 : 21;
     OnSendFailed(text);
     return 21;
-}
-
-void CServerController::OnSendFailed(std::string text) {
-    m_host->ShowError("Сообщение не было отправлено: ", text, kEventError, true, false);
 }
 
 // ---- the queue ----
@@ -395,16 +350,6 @@ std::size_t CServerController::GetPriorityQueueSize() const {
 void CServerController::OnLoadProgress(int subscribed, int loaded) {
     if (subscribed > 0)
         m_host->PostToMainWindow(server_messages::kLoadProgress, 1, LoadPercent(subscribed, loaded));
-}
-
-void CServerController::OnLoadComplete() {
-    m_envelopesFirst = true;
-    CBaseController::OnLoadComplete();
-}
-
-void CServerController::OnConnectionClosed() {
-    m_envelopesFirst = false;
-    CBaseController::OnConnectionClosed();
 }
 
 // ---- state ----

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/Sync.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/server/AlertList.h"
@@ -27,6 +28,7 @@
 #include "terminal/server/ServerRecords.h"
 #include "terminal/server/ServerServices.h"
 
+struct SServerSettings;
 class CServerDataSource;
 class CServerValuation;
 class IDataSourceUpdater;
@@ -59,6 +61,7 @@ struct SServerControllerSetup {
     CServerServiceFactories services;
     std::string userDataFolder;     // the user's data folder, ending in "/"; empty: the program's
     std::string securityLogFolder;  // empty: the program's "Seclog" folder
+    std::string logFolder;          // where the traffic dumps go; empty: the program's log folder
 };
 
 // The per-table handler a table's name chooses, in the order the rules are tried.
@@ -117,6 +120,85 @@ public:
     void Stop() override { StopController(); }
     bool Connect() override;
     bool IsStarted() const { return m_started; }
+
+    // ---- the session: login, last connection information, loss, status ----
+    // The connection thread's reports, dispatched by the base.
+    void OnLoginComplete(QvController::CCommMessage& item) override;
+    void OnRecognizeLogin(QvController::CCommMessage& item) override;
+    void OnSecured() override;
+    // 0 is success; any other result changes nothing (the loss follows).
+    virtual void OnLoginComplete(int result);
+    // The login the server recognized (certificate logins) becomes the current record's login.
+    void OnLoginRecognized(const std::string& login);
+    // A client of the model whose login is the one entered for this session is the logged-in user.
+    void NoteOwnClient(const QvModel::SClientInfo& client);
+    void OnHandshakeComplete();
+    // The server-time request, then the version, catalog and start requests in one text.
+    virtual void SendLoginRequests();
+    // "lastconninfo.xml" in the controller's data folder, written through "_tmp".
+    std::string GetLastConnInfoPath();
+    bool SaveLastConnInfo(const SLastConnInfo& info);
+    // Fields read before a failure keep their values.
+    bool LoadLastConnInfo(SLastConnInfo& info);
+    // The connection thread's end of a run.
+    virtual void ProcessConnectionLost();
+    using CBaseController::Disconnect;
+    bool Disconnect(bool showNotice, bool clearQueue, bool final);
+    void OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, QvComm2::CMessage* message) override;
+    virtual void OnInitialLoadEnd();
+    bool OnSnapshotMessage(QvComm2::CMessage& message) override;
+    bool OnCode220(QvComm2::CMessage& message) override;
+    bool OnCode230(QvComm2::CMessage& message) override;
+    bool OnCode203(QvComm2::CMessage& message) override;
+    bool OnCode224(QvComm2::CMessage& message) override;
+    bool OnTableSnapshot(QvComm2::CMessage& message) { return OnSnapshotMessage(message); }
+    bool OnRequestAnswer(QvComm2::CMessage& message) { return OnCode220(message); }
+    bool OnTableRefresh(QvComm2::CMessage& message) { return OnCode230(message); }
+    bool OnTableReset(QvComm2::CMessage& message) { return OnCode203(message); }
+    bool OnInstrumentList(QvComm2::CMessage& message) { return OnCode224(message); }
+    // Encodes (signs and encrypts) or decodes through the security context; a failure is shown.
+    bool ApplySecurity(const std::string& text, std::string& output, bool encode, std::vector<BYTE>* buffer);
+    bool GetShowLossNotice() const { return m_showLossNotice; }
+    bool IsSessionChanged() const { return m_sessionChanged; }
+    bool IsQvTessamar() const { return m_qvTessamar; }
+    bool IsMarketsParameterMissing() const { return m_noMarketsParameter; }
+    bool IsRiskControlRequested() const { return m_riskControlRequested; }
+    bool IsExtConnectorEnabled() const { return m_extConnectorEnabled; }
+    const std::set<std::string>& GetSignedOrderNames() const { return m_signedOrderNames; }
+    bool IsSignedOrderName(const std::string& name) const { return m_signedOrderNames.count(name) != 0; }
+
+    // ---- subscription after login, catalog transfer ----
+    using CBaseController::BuildSubscription;
+    // Exactly one request text: every table of the catalog as its state asks, then the end-of-load
+    // marker.
+    virtual void BuildSubscription(std::vector<std::string>& requests, bool fullReload);
+    // The "CATALOG" answers: blocks gathered until the end marker, then unpacked, written and reloaded;
+    // the subscription follows. Always true.
+    bool OnCatalogAnswer(QvComm2::CMessage& message);
+    bool IsCatalogReceived() const { return m_catalogReceived; }
+    // Null empties the model's server markets; otherwise the comma-separated codes.
+    void SetServerMarkets(const char* codes);
+    void EnableExtConnector();
+    std::time_t GetLastFullLoadDay() const { return m_lastFullLoadDay; }
+    const std::string& GetOrdersPortfolioTable(const std::string& orders) const;
+    const std::map<std::string, std::string>& GetMarketQuotesTables() const { return m_marketQuotes; }
+
+    // ---- order-answer wait, server time, small services ----
+    // Any thread. A wait for a row of an orders table (category 11); false while one is pending.
+    bool QueueTableRequest(const std::string& tableName, std::int64_t rowKey, LONG value);
+    // Frees the wait and is true when the row is the awaited one. Throws for a null table name
+    // while a wait is pending.
+    bool TakeTableRequest(const char* tableName, const QvDb2::CRow& row);
+    bool IsTableRequestPending() const;
+    // Frees a pending wait and tells the answer window with no row.
+    void CancelTableRequest();
+    void NotifyAnswerWindow(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow* row);
+    void RequestServerTime();
+    void OnServerTime() override;
+    bool IsServerTimeKnown() const { return m_serverTimeKnown; }
+    void SetClientCodeInLogs(const std::string& clientCode);
+    void ClearVariationMarginSums() { m_variationMarginSums.clear(); }
+    void RefreshDataOnDemand();
 
     // ---- sending ----
     // 0 sent, 21 not: the connection is down (the text goes to OnSendFailed) or refused it.
@@ -374,9 +456,19 @@ protected:
     void OnLoadComplete() override;
     void OnConnectionClosed() override;
 
-    // The last connection information: read at Start, written at Stop; its file is the session's.
+    // The last connection information: read at Start, written at Stop.
     virtual bool ReadLastConnInfo();
     virtual bool WriteLastConnInfo();
+    // Where the security context's provider library of that type is; the program folder's by default.
+    virtual std::string GetSecurityLibraryPath(int type);
+    // Opens the security context of the settings; false, and the failure shown, when it fails.
+    bool OpenServerSecurity(const SServerSettings& server);
+    // Takes the other connection down when it depends on this one.
+    void DisconnectDependent();
+    void ApplyServerParameters(QvComm2::CMessage& message);
+    void RebuildCatalogMaps();
+    // A pending wait freed and its table and key handed on with no row.
+    void DropTableRequest();
 
     static int Slot(EServerService slot) { return static_cast<int>(slot); }
     int ParameterNumber(const char* name) const;
@@ -431,6 +523,21 @@ protected:
     std::map<int, std::string> m_catalogBlocks;
     std::array<std::unique_ptr<IServerService>, kServerServiceCount> m_services;
     IDatabaseExport* m_exportDB = nullptr;
+
+    // The session's.
+    std::string m_logFolder;
+    bool m_tablesOnDisk = false;
+    bool m_catalogReceived = false;
+    bool m_serverTimeKnown = false;
+    bool m_extConnectorEnabled = false;
+    bool m_riskControlRequested = false;
+    // The wait before the login requests; the Parts give 500 ms.
+    DWORD m_loginRequestDelay = 500;
+    mutable Win32::CCriticalSection m_tableRequestLock;
+    std::string m_tableRequestName;
+    std::int64_t m_tableRequestKey = -1;
+    LONG m_tableRequestValue = 0;
+    bool m_tableRequestWaiting = false;
 
     // Beside the Parts' members.
     std::string m_controllerDataFolder;

@@ -3,11 +3,19 @@
 // the interface language, the settings and the current client. The application controller supplies
 // one for its controllers; without one the controller uses the program's own (CProgramServerHost).
 
+#include <cstdint>
 #include <string>
 
 #include "platform/kernel/Types.h"
 
 class CSettings;
+class CServerController;
+namespace ConnectorsSettings {
+class ConnectorSettings_QV;
+}
+namespace QvDb2 {
+class CRow;
+}
 
 class IServerHost {
 public:
@@ -28,6 +36,44 @@ public:
     // 1 English, 0 Russian: the language of the catalog's display names.
     virtual int GetLanguage() = 0;
     virtual void SetCurrentClient(LONG clientId) = 0;
+
+    // What the session asks beside; the defaults answer as a program without those parts.
+    // An event-log entry: the error service, logged and not shown.
+    virtual void AddEvent(int kind, const std::string& text, const std::string& caption) {
+        ShowError(caption, text, kind, true, false);
+    }
+    // The other server controller (0 or 1), for the connections that depend on each other; null
+    // when there is none.
+    virtual CServerController* GetServerController(int index) {
+        (void)index;
+        return nullptr;
+    }
+    // The own-server trading connector "QV": whether it is the active one, and its settings record.
+    virtual bool IsQvConnectorActive() { return false; }
+    virtual const ConnectorsSettings::ConnectorSettings_QV* GetQvConnectorSettings() { return nullptr; }
+    // The identifier text of the active trading connector; empty when none is active.
+    virtual std::string GetActiveConnectorId() { return {}; }
+    // The process-wide switch that allows the outside trading connectors.
+    virtual void AllowExtConnectors() {}
+    // The application controller's risk-control mode, switched on by the server.
+    virtual void SetRiskControl() {}
+    // The main window's markets view after the model's markets changed.
+    virtual void RefreshMarketsView() {}
+    // The answer window of the application controller: the awaited row of an order (null: none came).
+    virtual void NotifyAnswerWindow(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow* row,
+                                    LONG value) {
+        (void)tableName, (void)rowKey, (void)row, (void)value;
+    }
+    // The main frame's flag that asks for the saved market once the markets are known again.
+    virtual void RequestSavedMarket() {}
+    // The application controller's second window, which also hears of a catalog transfer.
+    virtual void PostToSecondWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+        (void)message, (void)wParam, (void)lParam;
+    }
+    // A message box that waits for the user (the catalog file could not be written).
+    virtual void ShowMessageBox(const std::string& caption, const std::string& text) {
+        ShowError(caption, text, 0, true, true);
+    }
 };
 
 // The program's host: the application controller published in the program's shell, the window

@@ -46,6 +46,25 @@ public:
     virtual QvModel::SClientInfo FindClientByFullName(const std::string& fullName) = 0;
     // True while the market filter is off or the market is chosen.
     virtual bool IsMarketChosen(const std::string& code) = 0;
+
+    // What the session changes; a model that holds nothing ignores it.
+    // Markets, clients, accounts and instruments.
+    virtual void Clear() {}
+    // The market list rebuilt per login: the server's markets.
+    virtual void ResetMarketList() {}
+    // The clients in key order.
+    virtual std::vector<QvModel::SClientInfo> GetClients() { return {}; }
+    virtual bool IsMarketFilterOn() { return false; }
+    // The catalog's markets: emptied, then added one by one in dictionary order.
+    virtual void ClearMarkets() {}
+    virtual void AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id,
+                           const std::string& group) {
+        (void)code, (void)name, (void)kind, (void)id, (void)group;
+    }
+    // The markets the server allows; empty allows every known market.
+    virtual void ClearServerMarkets() {}
+    virtual void AddServerMarket(const std::string& code) { (void)code; }
+    virtual bool HasServerMarkets() { return false; }
 };
 
 class CServerController;

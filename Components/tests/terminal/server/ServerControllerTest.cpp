@@ -267,10 +267,14 @@ TEST(ServerControllerLife, SendingWhileDisconnectedAnswers21AndLogsTheText) {
         orders, MakeRow(orders, 1, {{"I_QUANTITY", CVarType(5)}})));
     ASSERT_EQ(bench.controller->notSent.size(), 2u);
     EXPECT_EQ(bench.controller->notSent[0], "|100^52|");
-    ASSERT_EQ(bench.host.errors.size(), 2u);
-    EXPECT_EQ(bench.host.errors[0].caption, "Сообщение не было отправлено: ");
-    EXPECT_EQ(bench.host.errors[0].text, "|100^52|");
-    EXPECT_FALSE(bench.host.errors[0].show);
+    // Each is shown as the missing connection, and logged with its text.
+    ASSERT_EQ(bench.host.errors.size(), 4u);
+    EXPECT_EQ(bench.host.errors[0].caption, "Сообщение не может быть отправлено.");
+    EXPECT_EQ(bench.host.errors[0].text, "Нет связи с торговым сервером. \r\n");
+    EXPECT_TRUE(bench.host.errors[0].show);
+    EXPECT_EQ(bench.host.errors[1].caption, "Сообщение не было отправлено: ");
+    EXPECT_EQ(bench.host.errors[1].text, "|100^52|");
+    EXPECT_FALSE(bench.host.errors[1].show);
 }
 
 TEST(ServerControllerLife, LoadProgressGoesToTheMainFrameAsAPercentage) {
@@ -296,8 +300,7 @@ TEST(ServerControllerLife, ConnectWithoutAServerAddressStartsNothing) {
     bench.host.settings = &settings;
     EXPECT_FALSE(bench.controller->Connect());
     EXPECT_EQ(bench.controller->GetConnectionState(), CServerController::kDisconnected);
-    ASSERT_EQ(bench.host.errors.size(), 1u);
-    EXPECT_EQ(bench.host.errors[0].text, "Не указан сервер для подключения.");
+    EXPECT_EQ(bench.host.events, (std::vector<std::string>{"0  | Не указан сервер для подключения."}));
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(ServerLookups, ACatalogTransactionIsFoundByTypeAndParent) {
 }
 
 TEST_F(ServerLookups, AnUnknownMarketEntersTheQuotesMapOnceWithAnEmptyName) {
+    Controller().m_marketQuotes.clear();
     Controller().m_marketQuotes["TQBR"] = "QUOTES_TQBR";
     EXPECT_EQ(Controller().MapMarketToQuotesTable("TQBR"), "QUOTES_TQBR");
     EXPECT_EQ(Controller().MapMarketToQuotesTable("SMAL"), "");

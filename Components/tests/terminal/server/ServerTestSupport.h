@@ -77,6 +77,11 @@ public:
     CSettings* GetSettings() override { return settings; }
     int GetLanguage() override { return language; }
     void SetCurrentClient(LONG clientId) override { currentClients.push_back(clientId); }
+    // "kind caption | text" of every event-log entry.
+    std::vector<std::string> events;
+    void AddEvent(int kind, const std::string& text, const std::string& caption) override {
+        events.push_back(std::to_string(kind) + " " + caption + " | " + text);
+    }
 
     // "caption | text" of every error.
     std::vector<std::string> ErrorLines() const {

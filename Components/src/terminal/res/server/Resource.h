@@ -1,5 +1,5 @@
 #pragma once
-// Identifiers of the server controller's texts: the names of the table categories.
+// Identifiers of the server controller's texts: the table categories, the session, the boards.
 
 #include "platform/kernel/Types.h"
 
@@ -33,3 +33,34 @@ constexpr UINT IDS_CATEGORY_ORDER_MONITOR = 40423;
 constexpr UINT IDS_CATEGORY_REPO_REPORTS = 40611;
 constexpr UINT IDS_CATEGORY_CONFIGURATION = 40612;
 constexpr UINT IDS_CATEGORY_PARTIES = 40613;
+
+// The session's texts.
+constexpr UINT IDS_CONNECTOR_DISCONNECTED = 166;
+constexpr UINT IDS_RECONNECT_EVERY = 217;
+constexpr UINT IDS_RECONNECT_HOW = 219;
+constexpr UINT IDS_CONNECTED = 40204;
+constexpr UINT IDS_LOAD_ENDED = 40207;
+constexpr UINT IDS_LINK_ERROR = 40221;
+constexpr UINT IDS_ATTENTION = 40275;
+
+// The keys of the data-on-demand boards.
+constexpr UINT IDS_BOARD_BEST_EXECUTION = 171;
+constexpr UINT IDS_BOARD_SELT_ETC = 239;
+constexpr UINT IDS_BOARD_SELT_OFF_SYSTEM = 240;
+constexpr UINT IDS_BOARD_SELT_FUTURES = 241;
+constexpr UINT IDS_BOARD_STOCKS = 40449;
+constexpr UINT IDS_BOARD_STOCKS_T_PLUS = 40450;
+constexpr UINT IDS_BOARD_REPO = 40451;
+constexpr UINT IDS_BOARD_PLACEMENT = 40452;
+constexpr UINT IDS_BOARD_SELT = 40453;
+constexpr UINT IDS_BOARD_RTS = 40454;
+constexpr UINT IDS_BOARD_FORTS_FUTURES = 40455;
+constexpr UINT IDS_BOARD_FORTS_OPTIONS = 40456;
+constexpr UINT IDS_BOARD_MONEY_MARKET = 40457;
+constexpr UINT IDS_BOARD_OTC = 40459;
+constexpr UINT IDS_BOARD_PFTS = 40461;
+constexpr UINT IDS_BOARD_FOREX = 40462;
+constexpr UINT IDS_BOARD_INDEXES = 40463;
+constexpr UINT IDS_BOARD_ETS_FUTURES = 40464;
+constexpr UINT IDS_BOARD_ETS_OPTIONS = 40465;
+constexpr UINT IDS_BOARD_GLOBAL_MARKETS = 40466;

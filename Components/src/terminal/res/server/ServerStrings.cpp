@@ -1,4 +1,5 @@
-// The server controller's texts in the program's first language.
+// The server controller's texts in the program's first language: table categories, the session's
+// messages and the data-on-demand boards.
 #include "platform/ui/Resource.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/server/Resource.h"
@@ -37,6 +38,33 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_CATEGORY_REPO_REPORTS, "Отчеты РЕПО/РПС"},
     {IDS_CATEGORY_CONFIGURATION, "Конфигурационые таблицы"},
     {IDS_CATEGORY_PARTIES, "Список контрагентов"},
+    {IDS_CONNECTOR_DISCONNECTED, "Коннектор Tessamar отключен"},
+    {IDS_RECONNECT_EVERY, "Восстановление подключения будет производиться каждые"},
+    {IDS_RECONNECT_HOW, "сек, для отключения этого режима нажмите кнопку \"Соединить\"."},
+    {IDS_CONNECTED, "Соединение установлено"},
+    {IDS_LOAD_ENDED, "Загрузка завершена"},
+    {IDS_LINK_ERROR, "Ошибка связи"},
+    {IDS_ATTENTION, "Внимание!"},
+    {IDS_BOARD_BEST_EXECUTION, "Best Execution"},
+    {IDS_BOARD_SELT_ETC, "ММВБ СЭЛТ ETC"},
+    {IDS_BOARD_SELT_OFF_SYSTEM, "МосБиржа СЭЛТ Внесистемные сделки"},
+    {IDS_BOARD_SELT_FUTURES, "МосБиржа СЭЛТ Фьючерсы системные"},
+    {IDS_BOARD_STOCKS, "Московская биржа КЦБ"},
+    {IDS_BOARD_STOCKS_T_PLUS, "Московская биржа КЦБ Т+"},
+    {IDS_BOARD_REPO, "ММВБ КЦБ РЕПО"},
+    {IDS_BOARD_PLACEMENT, "ММВБ Размещение"},
+    {IDS_BOARD_SELT, "ММВБ СЭЛТ"},
+    {IDS_BOARD_RTS, "РТС"},
+    {IDS_BOARD_FORTS_FUTURES, "FORTS Фьючерсы"},
+    {IDS_BOARD_FORTS_OPTIONS, "FORTS Опционы"},
+    {IDS_BOARD_MONEY_MARKET, "Внебиржевой денежный рынок"},
+    {IDS_BOARD_OTC, "Внебиржевые рынки"},
+    {IDS_BOARD_PFTS, "ПФТС"},
+    {IDS_BOARD_FOREX, "FOREX"},
+    {IDS_BOARD_INDEXES, "Индексы"},
+    {IDS_BOARD_ETS_FUTURES, "ETS Фьючерсы"},
+    {IDS_BOARD_ETS_OPTIONS, "ETS Опционы"},
+    {IDS_BOARD_GLOBAL_MARKETS, "Global Markets"},
 };
 
 }  // namespace

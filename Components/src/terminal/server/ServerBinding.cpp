@@ -1,0 +1,223 @@
+#include "terminal/server/ServerBinding.h"
+
+#include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramController.h"
+#include "terminal/server/DataOnDemand.h"
+#include "terminal/server/history/HistoryCache.h"
+
+namespace {
+
+CQvAdminController* Admin() { return dynamic_cast<CQvAdminController*>(app::GetProgramController()); }
+
+}  // namespace
+
+// ---- the model ----
+
+bool CControllerModelOwner::GetQuoteByMarketCode(const std::string& market, const std::string& secCode,
+                                                 SQuoteInfo& quote) {
+    static const std::vector<std::string> kFields = {"I_LAST", "I_PREVCLOSE", "I_FACEVALUE", "I_DOHPRO",
+                                                     "I_AVER", "I_PREVAVER",  "I_BID",       "I_OFFER"};
+    std::vector<double> values;
+    if (!m_controller.GetQuoteFields(market, secCode, kFields, values) || values.size() != kFields.size())
+        return false;
+    quote.last = values[0];
+    quote.prevClose = values[1];
+    quote.faceValue = values[2];
+    quote.accruedInterest = values[3];
+    quote.average = values[4];
+    quote.prevAverage = values[5];
+    quote.bid = values[6];
+    quote.ask = values[7];
+    return true;
+}
+
+CServerAccountModel::CServerAccountModel(CServerController& controller)
+    : m_owner(controller), m_model(std::make_unique<QvModel::CModel>(&m_owner)) {}
+
+CServerAccountModel::~CServerAccountModel() = default;
+
+void CServerAccountModel::Clear() {
+    m_model->ClearMarkets();
+    m_model->ClearUserData();
+}
+
+std::vector<QvModel::SClientInfo> CServerAccountModel::GetClients() {
+    QvModel::CClientMap clients;
+    m_model->GetClients(clients);
+    std::vector<QvModel::SClientInfo> list;
+    for (const auto& [id, client] : clients) list.push_back(client);
+    return list;
+}
+
+// ---- the binding ----
+
+CServerControllerBinding::CServerControllerBinding(int index, SServerControllerSetup setup,
+                                                   CServerControllerParts* parts)
+    : m_parts(parts) {
+    setup.makeModel = [](CServerController& owner) { return std::make_unique<CServerAccountModel>(owner); };
+    m_controller = std::make_unique<CServerController>(index, std::move(setup));
+}
+
+CServerControllerBinding::~CServerControllerBinding() {
+    if (m_parts) m_parts->Forget(this);
+    m_controller.reset();
+}
+
+QvModel::CModel& CServerControllerBinding::GetModel() {
+    return static_cast<CServerAccountModel&>(m_controller->GetModel()).GetModel();
+}
+
+void CServerControllerBinding::Stop() {
+    if (m_controller->IsStarted()) m_controller->StopController();
+}
+
+app::SClientState CServerControllerBinding::GetCurrentClient() {
+    const QvModel::SClientInfo client = GetModel().GetCurrentClient();
+    return {static_cast<int>(client.id), static_cast<int>(client.brokerStatus)};
+}
+
+int CServerControllerBinding::FindClientByFullName(const std::string& fullName) {
+    return static_cast<int>(GetModel().FindClientByFullName(fullName).id);
+}
+
+bool CServerControllerBinding::HasInstrumentBySecCode(const std::string& market, const std::string& secCode) {
+    return GetModel().GetInstrumentBySecCode(market, secCode).rowId != -1;
+}
+
+std::string CServerControllerBinding::GetInstrumentName(const std::string& market, const std::string& secCode) {
+    const SSecurityInfo instrument = GetModel().GetInstrumentBySecCode(market, secCode);
+    return instrument.rowId == -1 ? std::string() : instrument.shortName;
+}
+
+void CServerControllerBinding::RebuildDataOnDemandTableKinds() {
+    if (auto* manager = m_controller->FindService<CDataOnDemandManager>(EServerService::DataOnDemand))
+        manager->BuildBoardTable();
+}
+
+void CServerControllerBinding::ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
+                                                         const SDataOnDemandSettings& after) {
+    if (auto* manager = m_controller->FindService<CDataOnDemandManager>(EServerService::DataOnDemand))
+        manager->ApplyRequests(before, after);
+}
+
+void CServerControllerBinding::SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>& items,
+                                                  bool recalculate) {
+    if (auto* calculator = m_controller->FindService<IOptionsCalcItems>(EServerService::OptionCalculator))
+        calculator->SetOptionsCalcItems(items, recalculate);
+}
+
+// ---- the host ----
+
+void CAdminServerHost::ShowError(const std::string& caption, const std::string& text, int kind, bool log,
+                                 bool show) {
+    if (CQvAdminController* admin = Admin()) admin->ShowError(caption, text, kind, 0, show, log);
+}
+
+void CAdminServerHost::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CQvAdminController* admin = Admin())
+        admin->PostToMainWindow(message, wParam, lParam);
+    else
+        CProgramServerHost::PostToMainWindow(message, wParam, lParam);
+}
+
+std::string CAdminServerHost::LoadString(UINT id) {
+    CQvAdminController* admin = Admin();
+    return admin ? admin->LoadString(id) : CProgramServerHost::LoadString(id);
+}
+
+CSettings* CAdminServerHost::GetSettings() {
+    CQvAdminController* admin = Admin();
+    return admin ? admin->GetSettings() : nullptr;
+}
+
+int CAdminServerHost::GetLanguage() {
+    CQvAdminController* admin = Admin();
+    return admin && admin->IsSecondLanguage() ? 1 : 0;
+}
+
+void CAdminServerHost::SetCurrentClient(LONG clientId) {
+    if (CQvAdminController* admin = Admin()) admin->SetCurrentClient(static_cast<int>(clientId));
+}
+
+void CAdminServerHost::AddEvent(int kind, const std::string& text, const std::string& caption) {
+    if (CQvAdminController* admin = Admin()) admin->GetEventLog().AddEvent(kind, text, caption);
+}
+
+CServerController* CAdminServerHost::GetServerController(int index) {
+    CServerControllerBinding* binding = m_parts.GetBinding(index);
+    return binding ? &binding->GetController() : nullptr;
+}
+
+bool CAdminServerHost::IsQvConnectorActive() {
+    app::IConnectorServices* connectors = m_parts.GetConnectorServices();
+    return connectors && connectors->IsQvConnectorActive();
+}
+
+const ConnectorsSettings::ConnectorSettings_QV* CAdminServerHost::GetQvConnectorSettings() {
+    CQvAdminController* admin = Admin();
+    return admin ? admin->FindQvConnectorSettings() : nullptr;
+}
+
+void CAdminServerHost::AllowExtConnectors() {
+    if (CQvAdminController* admin = Admin()) admin->AllowConnectors() = true;
+}
+
+void CAdminServerHost::SetRiskControl() {
+    if (CQvAdminController* admin = Admin()) admin->SetRiskControl(true);
+}
+
+void CAdminServerHost::RefreshMarketsView() {
+    if (CQvAdminController* admin = Admin()) admin->RefreshMarketsView();
+}
+
+// ---- the parts ----
+
+CServerControllerParts::CServerControllerParts() : m_host(*this) {
+    m_services.Set(EServerService::DataOnDemand, MakeDataOnDemandFactory());
+    m_services.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
+    m_services.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
+    QvModel::SetModelServices(this);
+}
+
+CServerControllerParts::~CServerControllerParts() {
+    if (QvModel::GetModelServices() == this) QvModel::SetModelServices(nullptr);
+    for (CServerControllerBinding* binding : m_bindings)
+        if (binding) binding->DetachFromParts();
+}
+
+std::unique_ptr<app::IServerController> CServerControllerParts::CreateServerController(int index) {
+    SServerControllerSetup setup;
+    setup.host = &m_host;
+    setup.services = m_services;
+    auto binding = std::make_unique<CServerControllerBinding>(index, std::move(setup), this);
+    if (index >= 0 && static_cast<std::size_t>(index) < m_bindings.size())
+        m_bindings[static_cast<std::size_t>(index)] = binding.get();
+    return binding;
+}
+
+CServerControllerBinding* CServerControllerParts::GetBinding(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < m_bindings.size()
+               ? m_bindings[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void CServerControllerParts::Forget(CServerControllerBinding* binding) {
+    for (CServerControllerBinding*& held : m_bindings)
+        if (held == binding) held = nullptr;
+}
+
+QvModel::CModel* CServerControllerParts::GetModel(int serverIndex) {
+    CServerControllerBinding* binding = GetBinding(serverIndex);
+    return binding ? &binding->GetModel() : nullptr;
+}
+
+int CServerControllerParts::GetCurrentServerIndex() {
+    CQvAdminController* admin = Admin();
+    return admin ? admin->GetCurrentServerIndex() : 0;
+}
+
+void CServerControllerParts::ShowError(const std::string& caption, const std::string& text, bool show) {
+    m_host.ShowError(caption, text, 0, true, show);
+}
+
+void CServerControllerParts::RefreshMarketsView() { m_host.RefreshMarketsView(); }

@@ -1,0 +1,109 @@
+#include "Market.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace market_sim {
+namespace {
+
+double Number(const SFields& row, int field, double fallback) {
+    if (field < 0) return fallback;
+    const auto found = row.find(field);
+    if (found == row.end() || found->second.empty()) return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(found->second.c_str(), &end);
+    return end == found->second.c_str() ? fallback : value;
+}
+
+void Put(SFields& fields, int field, const std::string& value) {
+    if (field >= 0) fields[field] = value;
+}
+
+std::string TimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+CMarketWalk::CMarketWalk(CServerTables& tables, std::uint32_t seed) : m_tables(tables), m_random(seed) {
+    const std::vector<std::string> trades = tables.TablesOfType(2);
+    for (const std::string& quotes : tables.TablesOfType(1)) {
+        const STableInfo* info = tables.Info(quotes);
+        SBoard board{quotes, {}};
+        for (const std::string& candidate : trades)
+            if (info && !info->market.empty() && tables.Info(candidate)->market == info->market)
+                board.trades = candidate;
+        m_boards.push_back(board);
+    }
+}
+
+std::string CMarketWalk::PriceText(double price, double step) {
+    int decimals = 0;
+    for (double s = step; decimals < 8 && std::fabs(s - std::round(s)) > 1e-9; s *= 10) ++decimals;
+    price = std::round(price / step) * step;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, price);
+    return text;
+}
+
+bool CMarketWalk::Step(const std::function<bool(const std::string&, const SFields&)>& wanted,
+                       std::vector<SMarketChange>& changes) {
+    struct SCandidate {
+        const SBoard* board;
+        SFields row;
+    };
+    std::vector<SCandidate> candidates;
+    for (const SBoard& board : m_boards)
+        for (SFields& row : m_tables.Rows(board.quotes))
+            if (wanted(board.quotes, row)) candidates.push_back({&board, std::move(row)});
+    if (candidates.empty()) return false;
+    SCandidate& chosen = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(m_random)];
+    const STableInfo& info = *m_tables.Info(chosen.board->quotes);
+    const std::int64_t key = std::atoll(chosen.row[0].c_str());
+
+    const double step = Number(chosen.row, info.Number({"I_MINSTEP"}), 0.01);
+    const int lastField = info.Number({"I_LAST"});
+    double last = Number(chosen.row, lastField, 100);
+    last = std::max(step, last + step * std::uniform_int_distribution<int>(-3, 3)(m_random));
+    const double spread = step * std::uniform_int_distribution<int>(1, 2)(m_random);
+    std::uniform_int_distribution<int> depth(1, 500);
+
+    SMarketChange quote;
+    quote.table = chosen.board->quotes;
+    quote.key = key;
+    Put(quote.fields, lastField, PriceText(last, step));
+    Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
+    Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));
+    Put(quote.fields, info.Number({"I_BIDDEPTH"}), std::to_string(depth(m_random)));
+    Put(quote.fields, info.Number({"I_OFFERDEPTH"}), std::to_string(depth(m_random)));
+    Put(quote.fields, info.Number({"I_TIME"}), TimeText());
+    m_tables.Set(quote.table, key, quote.fields);
+    changes.push_back(quote);
+
+    if (chosen.board->trades.empty() || std::uniform_int_distribution<int>(0, 1)(m_random) == 0) return true;
+    const STableInfo& tradeInfo = *m_tables.Info(chosen.board->trades);
+    SMarketChange trade;
+    trade.code = 2;
+    trade.table = chosen.board->trades;
+    trade.key = m_tables.NextKey(trade.table);
+    const int nameField = info.Number({"I_NAME", "I_SECCODE"});
+    const auto name = chosen.row.find(nameField);
+    Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name == chosen.row.end() ? "" : name->second);
+    Put(trade.fields, tradeInfo.Number({"I_PRICE", "I_LAST"}), PriceText(last, step));
+    Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}), std::to_string(std::uniform_int_distribution<int>(1, 20)(m_random)));
+    Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}), std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
+    Put(trade.fields, tradeInfo.Number({"I_TIME"}), TimeText());
+    Put(trade.fields, tradeInfo.Number({"TRADEBOARD"}), info.market);
+    m_tables.Set(trade.table, trade.key, trade.fields);
+    changes.push_back(trade);
+    return true;
+}
+
+}  // namespace market_sim
