@@ -15,6 +15,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
+#include "terminal/server/valuation/ServerValuation.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
       m_factories(std::move(setup.services)) {
     m_currentConnInfo.systemName = GetSystemName();
     m_lastConnInfo.systemName = GetSystemName();
+    m_valuation = std::make_unique<CServerValuation>(*this);
     if (setup.makeModel) m_model = setup.makeModel(*this);
     if (!m_model) m_model = MakeEmptyServerModel(*this);
     m_tableHandlers[static_cast<int>(ETableHandler::Securities)] =

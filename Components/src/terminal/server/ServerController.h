@@ -30,6 +30,7 @@
 
 struct SServerSettings;
 class CServerDataSource;
+class CServerValuation;
 class IDataSourceUpdater;
 class IServerHost;
 
@@ -443,6 +444,10 @@ public:
     // The instruments the server listed for a table.
     std::map<std::string, std::vector<SSecurityInfo>>& GetInstrumentLists() { return m_instrumentLists; }
     IDataSourceUpdater& GetDataSourceUpdater();
+    // Quotes, position costs, the recomputed portfolio columns and the valuations of this server.
+    CServerValuation& GetValuation() const { return *m_valuation; }
+    // The clients' variation-margin sums of PORTFOLIO_PSFU, by client and broker reference.
+    std::map<SPositionKey, double>& GetVariationMarginSums() { return m_variationMarginSums; }
 
 protected:
     void LoadCatalog() override;
@@ -512,7 +517,7 @@ protected:
     std::string m_newsTableName;
     std::set<std::int64_t> m_limitTypeClients;
     std::vector<std::string> m_tableCategoryNames;
-    std::map<std::string, double> m_variationMarginSums;
+    std::map<SPositionKey, double> m_variationMarginSums;
     std::map<std::string, std::vector<SSecurityInfo>> m_instrumentLists;
     std::string m_catalogFilePath;
     std::map<int, std::string> m_catalogBlocks;
@@ -541,6 +546,7 @@ protected:
     std::map<SPlannedPortfolioKey, std::int64_t> m_plannedPortfolioRows;
     std::vector<QvModel::SClientInfo> m_pendingNewClients;
     std::unique_ptr<IDataSourceUpdater> m_updater;
+    std::unique_ptr<CServerValuation> m_valuation;
     int m_taExportStatus = 2;
     bool m_trustManagement = false;
     bool m_statusFlag = false;

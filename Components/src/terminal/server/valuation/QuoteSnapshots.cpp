@@ -1,0 +1,207 @@
+// Quote snapshots: the quote record of an instrument copied out of its market's quotes table, by a field
+// mask, whole, in the classic set, or through the process-wide cache; and the CURRENCY rates.
+
+#include <map>
+#include <tuple>
+
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+// The record's 28 fields in their order, with the acronym each is read from. Field n is bit n-1 of a
+// field set.
+struct SQuoteColumn {
+    const char* acronym;
+    double SQuoteInfo::*real;
+    LONG SQuoteInfo::*whole;
+    std::string SQuoteInfo::*text;
+    const char* fallback;  // read when the table lacks the acronym
+};
+
+constexpr SQuoteColumn QuoteReal(const char* acronym, double SQuoteInfo::*member) {
+    return {acronym, member, nullptr, nullptr, nullptr};
+}
+constexpr SQuoteColumn QuoteWhole(const char* acronym, LONG SQuoteInfo::*member,
+                                  const char* fallback = nullptr) {
+    return {acronym, nullptr, member, nullptr, fallback};
+}
+constexpr SQuoteColumn QuoteText(const char* acronym, std::string SQuoteInfo::*member) {
+    return {acronym, nullptr, nullptr, member, nullptr};
+}
+
+constexpr SQuoteColumn kQuoteColumns[] = {
+    QuoteReal("I_LAST", &SQuoteInfo::last),
+    QuoteReal("I_PREVCLOSE", &SQuoteInfo::prevClose),
+    QuoteReal("I_FACEVALUE", &SQuoteInfo::faceValue),
+    QuoteReal("I_DOHPRO", &SQuoteInfo::accruedInterest),
+    QuoteReal("I_AVER", &SQuoteInfo::average),
+    QuoteReal("I_PREVAVER", &SQuoteInfo::prevAverage),
+    QuoteReal("I_BID", &SQuoteInfo::bid),
+    QuoteReal("I_ASK", &SQuoteInfo::ask),
+    QuoteWhole("I_LOTSIZE", &SQuoteInfo::lotSize),
+    QuoteWhole("I_BIDTOTALSIZE", &SQuoteInfo::bidTotalSize),
+    QuoteWhole("I_ASKTOTALSIZE", &SQuoteInfo::askTotalSize),
+    QuoteWhole("I_LASTVOLLOT", &SQuoteInfo::lastVolume, "I_LASTVOLSHT"),
+    QuoteReal("I_BUY_DEPOSIT", &SQuoteInfo::buyDeposit),
+    QuoteReal("I_SELL_DEPOSIT", &SQuoteInfo::sellDeposit),
+    QuoteReal("I_DEPOSIT_NP", &SQuoteInfo::depositNP),
+    QuoteReal("I_STEPPRICE", &SQuoteInfo::stepPrice),
+    QuoteWhole("I_SETTLETYPE", &SQuoteInfo::settleType),
+    QuoteReal("I_TEORPRICE", &SQuoteInfo::theorPrice),
+    QuoteReal("I_MARKETPRICE", &SQuoteInfo::marketPrice),
+    QuoteReal("I_MARKETPRICE2", &SQuoteInfo::marketPrice2),
+    QuoteReal("I_MARKETPRICETODAY", &SQuoteInfo::marketPriceToday),
+    QuoteReal("I_MINLIMIT", &SQuoteInfo::minLimit),
+    QuoteReal("I_MAXLIMIT", &SQuoteInfo::maxLimit),
+    QuoteReal("I_OPEN", &SQuoteInfo::open),
+    QuoteText("I_VALUTA", &SQuoteInfo::currency),
+    QuoteText("I_PAYVALUTA", &SQuoteInfo::payCurrency),
+    QuoteText("I_INSTRTYPE", &SQuoteInfo::instrType),
+    QuoteText("I_DATE", &SQuoteInfo::date),
+};
+constexpr int kQuoteFieldCount = sizeof kQuoteColumns / sizeof kQuoteColumns[0];
+static_assert(kQuoteFieldCount == 28);
+
+constexpr std::uint32_t QuoteField(int number) { return 1u << (number - 1); }
+constexpr std::uint32_t QuoteFields(std::initializer_list<int> numbers) {
+    std::uint32_t set = 0;
+    for (const int n : numbers) set |= QuoteField(n);
+    return set;
+}
+
+// The fields each bit of the mask selects; bits 26 to 31 select none.
+constexpr std::uint32_t kMaskFields[] = {
+    QuoteField(1),  QuoteField(2),  QuoteField(3),  QuoteField(4),  QuoteField(5),  QuoteField(6),
+    QuoteField(7),  QuoteField(8),  QuoteField(9),  QuoteField(10), QuoteField(11), QuoteField(12),
+    QuoteField(13), QuoteField(14), QuoteField(16), QuoteField(15), QuoteField(18), QuoteFields({19, 20}),
+    QuoteField(17), QuoteField(22), QuoteField(23), QuoteField(25), QuoteField(26), QuoteField(24),
+    QuoteField(27), QuoteField(28),
+};
+
+constexpr std::uint32_t kAllFields = (1u << kQuoteFieldCount) - 1;
+constexpr std::uint32_t kFullFields = kAllFields & ~QuoteFields({18, 27, 28});
+constexpr std::uint32_t kClassicFields =
+    QuoteFields({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 24, 25, 26});
+
+std::uint32_t FieldsOfMask(DWORD mask) {
+    std::uint32_t fields = 0;
+    for (int bit = 0; bit < static_cast<int>(std::size(kMaskFields)); ++bit)
+        if (mask & (1u << bit)) fields |= kMaskFields[bit];
+    return fields;
+}
+
+void ReadColumn(const SQuoteColumn& column, const QvDb2::CTable& table, const QvDb2::CRow& row,
+                SQuoteInfo& quote) {
+    int index = table.GetColumnIndex(column.acronym, -1);
+    if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
+    if (index < 0) return;
+    const CVarType& value = row.GetField(static_cast<unsigned>(index));
+    if (column.real)
+        quote.*column.real = value.GetDouble();
+    else if (column.whole)
+        quote.*column.whole = value.GetLong();
+    else
+        quote.*column.text = value.GetString();
+}
+
+// One cache for the process; an entry belongs to one controller, by its index.
+struct SCachedQuote {
+    bool found = false;
+    SQuoteInfo quote;
+};
+using QuoteCacheKey = std::tuple<int, std::string, std::string>;
+
+std::map<QuoteCacheKey, SCachedQuote>& ProcessQuoteCache() {
+    static std::map<QuoteCacheKey, SCachedQuote> cache;
+    return cache;
+}
+
+}  // namespace
+
+bool CServerValuation::ReadQuote(const std::string& tableName, const std::string& boardCode,
+                                 const std::string& secCode, std::uint32_t fields, SQuoteInfo& quote) {
+    quote = SQuoteInfo();
+    try {
+        CServerDataSource* dataSource = GetDataSource();
+        if (!dataSource || tableName.empty()) return false;
+        QvDb2::CTable* table = dataSource->GetTable((tableName + "*").c_str());
+        if (!table) return false;
+        const std::int32_t key = table->FindIndexedKey(secCode.c_str(), boardCode.c_str());
+        if (key < 0) return false;
+        const QvDb2::CRow row = table->GetRow(CVarType(static_cast<int>(key)));
+        for (int i = 0; i < kQuoteFieldCount; ++i)
+            if (fields & (1u << i)) ReadColumn(kQuoteColumns[i], *table, row, quote);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool CServerValuation::GetQuoteFields(const QvModel::CMarket& market, const std::string& secCode,
+                                      SQuoteInfo& quote, DWORD mask) {
+    return ReadQuote(m_owner.MapMarketToQuotesTable(market.code), market.code, secCode, FieldsOfMask(mask),
+                     quote);
+}
+
+bool CServerValuation::GetQuoteFieldsByMarketCode(const std::string& marketCode, const std::string& secCode,
+                                                  SQuoteInfo& quote, DWORD mask) {
+    return GetQuoteFields(GetModel().GetMarket(marketCode), secCode, quote, mask);
+}
+
+bool CServerValuation::GetFullQuote(const QvModel::CMarket& market, const std::string& secCode,
+                                    SQuoteInfo& quote) {
+    return ReadQuote(m_owner.MapMarketToQuotesTable(market.code), market.code, secCode, kFullFields, quote);
+}
+
+bool CServerValuation::GetFullQuoteByMarketCode(const std::string& marketCode, const std::string& secCode,
+                                                SQuoteInfo& quote) {
+    return GetFullQuote(GetModel().GetMarket(marketCode), secCode, quote);
+}
+
+bool CServerValuation::GetQuote(const QvModel::CMarket& market, const std::string& secCode,
+                                SQuoteInfo& quote) {
+    constexpr int kQuotesTable = 1;
+    constexpr int kAllTradesTable = 2;
+    std::string table = m_owner.GetTableNameForMarket(market, kQuotesTable);
+    if (table.empty()) table = m_owner.GetTableNameForMarket(market, kAllTradesTable);
+    return ReadQuote(table, market.code, secCode, kClassicFields, quote);
+}
+
+bool CServerValuation::GetQuoteByMarketCode(const std::string& marketCode, const std::string& secCode,
+                                            SQuoteInfo& quote) {
+    return GetQuote(GetModel().GetMarket(marketCode), secCode, quote);
+}
+
+void CServerValuation::EraseCachedQuotes() {
+    auto& cache = ProcessQuoteCache();
+    const int index = m_owner.GetIndex();
+    cache.erase(cache.lower_bound(QuoteCacheKey(index, std::string(), std::string())),
+                cache.lower_bound(QuoteCacheKey(index + 1, std::string(), std::string())));
+}
+
+bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const std::string& secCode,
+                                          SQuoteInfo& quote, bool clearFirst) {
+    if (clearFirst) EraseCachedQuotes();
+    auto& cache = ProcessQuoteCache();
+    const QuoteCacheKey key(m_owner.GetIndex(), marketCode, secCode);
+    const auto hit = cache.find(key);
+    if (hit != cache.end()) {
+        quote = hit->second.quote;
+        return hit->second.found;
+    }
+    SCachedQuote entry;
+    entry.found = GetFullQuoteByMarketCode(marketCode, secCode, entry.quote);
+    quote = entry.quote;
+    cache.emplace(key, entry);
+    return entry.found;
+}
+
+bool CServerValuation::FindCurrencyRate(const std::string& currencyCode, double& rate) const {
+    const auto found = m_currencyRates.find(currencyCode);
+    if (found == m_currencyRates.end()) return false;
+    rate = found->second;
+    return true;
+}

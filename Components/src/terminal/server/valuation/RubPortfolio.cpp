@@ -1,0 +1,416 @@
+#include "terminal/server/valuation/RubPortfolio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "terminal/foundation/Exception.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/server/valuation/ValuationSupport.h"
+
+using valuation::Column;
+using valuation::FieldAt;
+using valuation::IsZero;
+using valuation::NumberAt;
+using valuation::SetAt;
+
+namespace {
+
+constexpr LONG kRubMoneyRow = 1;
+constexpr LONG kRubPositionRow = 2;
+// The settlement type of a currency position of PORTFOLIO_TQ, valued by the CURRENCY rate.
+constexpr LONG kCurrencySettlement = 115;
+// The open valuation type that values without a quote row.
+constexpr LONG kValueByRule = 19;
+
+// A position column and the column of its value in rubles.
+struct SRubPair {
+    int position;
+    int rubles;
+    bool Both() const { return position >= 0 && rubles >= 0; }
+};
+
+SRubPair PairOf(const QvDb2::CTable& table, const char* position, const char* rubles) {
+    return {Column(table, position), Column(table, rubles)};
+}
+
+// A position column whose ruble column is missing cannot be valued: said once per table.
+void ReportMissingRubles(CServerValuation& owner, const QvDb2::CTable& table, const SRubPair& pair,
+                         const char* position, const char* rubles) {
+    if (pair.position >= 0 && pair.rubles < 0)
+        owner.ReportTableFault(table.GetName(), std::string("the table has ") + position + " but no " +
+                                                    rubles + ": that value is not computed");
+}
+
+std::string FailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Win32::CException& e) {
+        return std::string(e.GetWhere()) + ": " + e.GetMessage();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Each key on its own: a row that fails is counted and the first failure of the pass is logged for
+// the table; the table is refreshed when a row was stored.
+template <class F>
+void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vector<std::int64_t>& keys,
+                   F&& valueRow) {
+    bool stored = false;
+    std::exception_ptr failure;
+    for (const std::int64_t key : keys) {
+        if (key == -1) continue;
+        try {
+            stored = valueRow(key) || stored;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) owner.ReportTableFault(table.GetName(), "a row was not valued: " + FailureText(failure));
+    if (stored)
+        if (CServerDataSource* dataSource = owner.GetDataSource()) dataSource->RefreshTable(&table);
+}
+
+double Round2(double x) { return RoundToDecimals(x, 2); }
+
+void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRow& result) {
+    if (CServerDataSource* dataSource = owner.GetDataSource())
+        dataSource->StoreRowAndExport(&table, &result, true, false);
+}
+
+}  // namespace
+
+double RoundToDecimals(double x, int n) {
+    const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
+    const double scaled = x * scale;
+    // A few units of the last place of the scaled amount, far below half a unit of the result.
+    const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
+    const double rounded =
+        x > 0 ? std::floor(scaled + 0.5 + hair) / scale : std::ceil(scaled - 0.5 - hair) / scale;
+    return rounded + 0.0;  // no negative zero
+}
+
+// ---- the base calculator ----
+
+CCalcRubPortfolioBase::CCalcRubPortfolioBase(CServerValuation& owner, std::string boardCode,
+                                             std::string tableName)
+    : m_owner(owner), m_boardCode(std::move(boardCode)), m_tableName(std::move(tableName)) {}
+
+CCalcRubPortfolioBase::~CCalcRubPortfolioBase() = default;
+
+void CCalcRubPortfolioBase::Calculate(const std::vector<std::int64_t>& keys) {
+    CServerDataSource* dataSource = m_owner.GetDataSource();
+    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
+    if (!found) return;
+    QvDb2::CTable& table = *found;
+    const QvModel::CModel& model = m_owner.GetModel();
+    const QvModel::CMarket boardMarket = model.GetMarket(m_boardCode);
+    const bool portfolio = m_tableName == "PORTFOLIO";
+    const bool incomeLessVolume = portfolio || m_tableName == "PORTFOLIOG" || m_tableName == "PORTFOLIO_BROK";
+
+    const int name = Column(table, "I_NAME");
+    const int type = Column(table, "I_INSTRUMENT_TYPE");
+    const int volume = Column(table, "I_POSITION_VOLUME");
+    const int income = Column(table, "I_DOHODN");
+    const int incomePercent = Column(table, "I_DOHODN_PERCENT");
+    const SRubPair open = PairOf(table, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    const SRubPair current = PairOf(table, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    const SRubPair planned = PairOf(table, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    if (name < 0 || type < 0) return;
+    if (open.rubles < 0 && current.rubles < 0 && planned.rubles < 0) return;
+    if (open.position < 0 && current.position < 0 && planned.position < 0) return;
+    ReportMissingRubles(m_owner, table, open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    if (m_tableName == "PORTFOLIO_CETS" && (Column(table, "I_TOTAL") < 0 || Column(table, "I_TOTAL_RUB") < 0))
+        m_owner.ReportTableFault(m_tableName, "the table lacks I_TOTAL or I_TOTAL_RUB: no total in rubles");
+
+    // Income and its percent from the opening and current values in rubles.
+    const auto incomeOf = [&](QvDb2::CRow& result, double openValue, double currentValue,
+                              double positionVolume) {
+        const bool none = IsZero(openValue) && IsZero(currentValue);
+        if (income >= 0)
+            SetAt(result, income,
+                  CVarType(none               ? 0.0
+                           : incomeLessVolume ? currentValue - positionVolume - openValue
+                                              : currentValue - openValue));
+        if (incomePercent >= 0)
+            SetAt(result, incomePercent,
+                  CVarType(none                ? 0.0
+                           : IsZero(openValue) ? 100.0
+                                               : (currentValue / openValue - 1) * 100));
+    };
+
+    std::map<std::string, SInstrumentContext> contexts;
+    ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
+        const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(key)));
+        const LONG kind = FieldAt(stored, type).GetLong();
+        if (kind % 2 == 1 && kind != kRubMoneyRow) return false;
+        const double positionVolume = volume >= 0 ? NumberAt(stored, volume) : 0;
+        const std::string code = FieldAt(stored, name).GetString();
+        QvDb2::CRow result = valuation::KeyRow(table, key);
+        const bool cetsStored = CalcCetsTotalRub(table, result, stored, code, kind);
+
+        if (kind == kRubMoneyRow) {
+            if (current.rubles >= 0 && open.rubles >= 0)
+                incomeOf(result, NumberAt(stored, open.rubles), NumberAt(stored, current.rubles),
+                         positionVolume);
+            StoreResult(m_owner, table, result);
+            return true;
+        }
+
+        auto context = contexts.find(code);
+        if (context == contexts.end()) {
+            SInstrumentContext made;
+            made.market = boardMarket;
+            made.instrument = model.GetInstrument(m_boardCode, code);
+            if (made.instrument.rowId == -1) {
+                if (!portfolio) return cetsStored;
+                const QvMeta::CTable* catalogTable = m_owner.GetOwner().FindCatalogTable("PORTFOLIO");
+                if (!catalogTable || catalogTable->GetParents().GetCount() == 0) return cetsStored;
+                std::string board;
+                if (!model.IsInstrumentOfTable("PORTFOLIO", code, board, made.instrument) ||
+                    made.instrument.rowId == -1)
+                    return cetsStored;
+                made.market = model.GetMarket(board);
+            }
+            if (!m_owner.GetFullQuote(made.market, made.instrument.name, made.quote) &&
+                made.market.openType != kValueByRule)
+                return cetsStored;
+            context = contexts.emplace(code, made).first;
+        }
+        const SInstrumentContext& instrument = context->second;
+        const QvModel::CMarket& typesOf = portfolio ? instrument.market : boardMarket;
+        const auto value = [&](bool opening, double quantity) {
+            return m_owner.CalcPositionCost(opening, opening ? typesOf.openType : typesOf.currentType,
+                                            instrument.instrument.lotSize, instrument.quote, quantity,
+                                            instrument.market, instrument.instrument);
+        };
+        if (open.Both()) {
+            const double position = NumberAt(stored, open.position);
+            if (m_owner.NeedsOpeningValue(m_tableName, key, NumberAt(stored, open.rubles), position)) {
+                SetAt(result, open.rubles, CVarType(value(true, position)));
+                m_owner.NoteOpeningValue(m_tableName, key, position);
+            }
+        }
+        if (current.Both())
+            SetAt(result, current.rubles, CVarType(value(false, NumberAt(stored, current.position))));
+        if (planned.Both())
+            SetAt(result, planned.rubles, CVarType(value(false, NumberAt(stored, planned.position))));
+        if (current.rubles >= 0 && open.rubles >= 0) {
+            const CVarType& computedOpen = FieldAt(result, open.rubles);
+            incomeOf(result,
+                     computedOpen.HasValue() ? computedOpen.GetDouble() : NumberAt(stored, open.rubles),
+                     NumberAt(result, current.rubles), positionVolume);
+        }
+        StoreResult(m_owner, table, result);
+        return true;
+    });
+}
+
+bool CCalcRubPortfolioBase::CalcCetsTotalRub(QvDb2::CTable& table, QvDb2::CRow& result,
+                                             const QvDb2::CRow& stored, const std::string& instrument,
+                                             LONG kind) {
+    if (table.GetName() != "PORTFOLIO_CETS") return false;
+    const int total = Column(table, "I_TOTAL");
+    const int totalRub = Column(table, "I_TOTAL_RUB");
+    if (total < 0 || totalRub < 0) return false;
+    const double amount = NumberAt(stored, total);
+    // A currency without a ruble rate has no total in rubles, rather than one of 0.
+    CVarType value = valuation::Unknown();
+    SQuoteInfo quote;
+    if (kind == kRubPositionRow && instrument == "RUB") {
+        value = CVarType(amount);
+    } else if (m_owner.GetQuoteFieldsByMarketCode("CETS", instrument + "RUB_TOM", quote, kQuoteLast)) {
+        value = CVarType(amount * quote.last);
+    } else if (CServerDataSource* dataSource = m_owner.GetDataSource()) {
+        QvDb2::CTable* rates = dataSource->GetTable("CURRENCY_CETS");
+        const int code = rates ? Column(*rates, "I_CURRCODE") : -1;
+        const int rate = rates ? Column(*rates, "I_VALUTA") : -1;
+        if (code >= 0 && rate >= 0) {
+            std::vector<QvDb2::CRow> rows;
+            rates->GetAllRows(rows);
+            const QvDb2::CRow* match = nullptr;
+            int matches = 0;
+            for (const QvDb2::CRow& row : rows)
+                if (instrument == FieldAt(row, code).GetString()) {
+                    match = &row;
+                    ++matches;
+                }
+            if (matches == 1 && !IsZero(NumberAt(*match, rate)))
+                value = CVarType(amount * NumberAt(*match, rate));
+        }
+    }
+    SetAt(result, totalRub, value);
+    StoreResult(m_owner, table, result);
+    return true;
+}
+
+// ---- the PORTFOLIO_TQ calculator ----
+
+namespace {
+
+std::vector<std::string> ParentsOf(const CServerController& controller, const char* tableName) {
+    std::vector<std::string> markets;
+    if (const QvMeta::CTable* table = controller.FindCatalogTableByName(tableName)) {
+        const QvMeta::CNameList& parents = table->GetParents();
+        for (int i = 0; i < parents.GetCount(); ++i) markets.push_back(parents.GetAt(i));
+    }
+    return markets;
+}
+
+}  // namespace
+
+CCalcRubPortfolioTQ::CCalcRubPortfolioTQ(CServerValuation& owner)
+    : CCalcRubPortfolioBase(owner, "TQBR", "PORTFOLIO_TQ"),
+      m_tqMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO_TQ")),
+      m_portfolioMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO")) {}
+
+CCalcRubPortfolioTQ::~CCalcRubPortfolioTQ() = default;
+
+bool CCalcRubPortfolioTQ::FindInstrumentInTableMarkets(const std::string& tableName,
+                                                       const std::string& shortName, std::string& boardCode,
+                                                       SSecurityInfo& instrument) {
+    const std::vector<std::string>* markets = tableName == "PORTFOLIO_TQ" ? &m_tqMarkets
+                                              : tableName == "PORTFOLIO"  ? &m_portfolioMarkets
+                                                                          : nullptr;
+    if (!markets) return false;
+    QvMeta::CCatalog& catalog = m_owner.GetOwner().GetCatalog();
+    for (const std::string& market : *markets) {
+        if (!catalog.FindObject(market, QvMeta::kMarket)) continue;
+        auto board = m_boardInstruments.find(market);
+        if (board == m_boardInstruments.end()) {
+            board = m_boardInstruments.emplace(market, std::map<std::string, SSecurityInfo>()).first;
+            m_owner.GetModel().LoadInstruments(market, board->second);
+        }
+        for (const auto& [code, candidate] : board->second)
+            if (candidate.name == shortName && candidate.rowId != -1) {
+                boardCode = market;
+                instrument = candidate;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool CCalcRubPortfolioTQ::GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market,
+                                            SSecurityInfo& instrument) {
+    std::string board;
+    bool found = FindInstrumentInTableMarkets(m_tableName, shortName, board, instrument) && IsTqMarket(board);
+    if (!found) found = FindInstrumentInTableMarkets("PORTFOLIO", shortName, board, instrument);
+    market = found ? m_owner.GetModel().GetMarket(board) : QvModel::CMarket();
+    return found;
+}
+
+void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
+    CServerDataSource* dataSource = m_owner.GetDataSource();
+    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
+    if (!found) return;
+    QvDb2::CTable& table = *found;
+
+    const int shortNameColumn = Column(table, "I_SHORTNAME");
+    const int type = Column(table, "I_INSTRUMENT_TYPE");
+    const int settlement = Column(table, "I_SETTLETYPE");
+    const int currentFirst = Column(table, "I_CURRENT_PORTFOLIO_0");
+    const int currentSecond = Column(table, "I_CURRENT_PORTFOLIO_1");
+    const int netto = Column(table, "I_NETTO");
+    const int income = Column(table, "I_DOHODN");
+    const SRubPair open = PairOf(table, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    const SRubPair current = PairOf(table, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    const SRubPair planned = PairOf(table, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    const SRubPair total = PairOf(table, "I_TOTAL", "I_TOTAL_RUB");
+    const SRubPair totalWithRepo = PairOf(table, "I_TOTAL_WITH_REPO", "I_TOTAL_WITH_REPO_RUB");
+    if (shortNameColumn < 0 || type < 0 || currentFirst < 0 || currentSecond < 0 || netto < 0) return;
+    const SRubPair all[] = {open, current, planned, total, totalWithRepo};
+    bool source = false;
+    bool target = false;
+    for (const SRubPair& pair : all) {
+        source = source || pair.position >= 0;
+        target = target || pair.rubles >= 0;
+    }
+    if (!source || !target) return;
+    ReportMissingRubles(m_owner, table, open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, total, "I_TOTAL", "I_TOTAL_RUB");
+
+    // The first quote request of the pass empties the cache; the rest of the pass reads from it.
+    bool resetCache = true;
+    ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
+        const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(key)));
+        QvDb2::CRow result = valuation::KeyRow(table, key);
+        const LONG kind = FieldAt(stored, type).GetLong();
+
+        if (kind == kRubPositionRow) {
+            const std::string shortName = FieldAt(stored, shortNameColumn).GetString();
+            const double openPosition = open.Both() ? NumberAt(stored, open.position) : 0;
+            const bool needsOpening =
+                open.Both() &&
+                m_owner.NeedsOpeningValue(m_tableName, key, NumberAt(stored, open.rubles), openPosition);
+            // Each source column into its ruble column; the opening value only when it is due.
+            const auto valueAll = [&](const auto& money, const auto& rubles) {
+                if (needsOpening) {
+                    SetAt(result, open.rubles, rubles(money(true, openPosition)));
+                    m_owner.NoteOpeningValue(m_tableName, key, openPosition);
+                }
+                for (const SRubPair* pair : {&current, &planned, &total, &totalWithRepo})
+                    if (pair->Both())
+                        SetAt(result, pair->rubles, rubles(money(false, NumberAt(stored, pair->position))));
+            };
+
+            if (settlement >= 0 && FieldAt(stored, settlement).GetLong() == kCurrencySettlement) {
+                double rate = 0;
+                const bool known = m_owner.FindCurrencyRate(shortName, rate);
+                const auto byRate = [&](bool, double amount) { return rate * amount; };
+                const auto rubles = [&](double amount) {
+                    return known ? CVarType(Round2(amount)) : valuation::Unknown();
+                };
+                valueAll(byRate, rubles);
+                SetAt(result, netto,
+                      rubles(NumberAt(stored, currentFirst) * rate + NumberAt(stored, currentSecond) * rate));
+            }
+
+            QvModel::CMarket market;
+            SSecurityInfo instrument;
+            GetInstrumentInfo(shortName, market, instrument);
+            if (instrument.rowId != -1 && !market.code.empty()) {
+                SQuoteInfo quote;
+                bool quoted = m_owner.GetCachedFullQuote(market.code, shortName, quote, resetCache);
+                resetCache = false;
+                if (!quoted) {
+                    const std::string other =
+                        IsTqMarket(market.code) ? "EQ" + m_boardCode.substr(2) : std::string();
+                    quoted = m_owner.GetCachedFullQuote(other, shortName, quote, false);
+                }
+                if (!quoted) return false;
+                const auto cost = [&](bool opening, double amount) {
+                    return m_owner.CalcPositionCost(opening, opening ? market.openType : market.currentType,
+                                                    instrument.lotSize, quote, amount, market, instrument);
+                };
+                valueAll(cost, [](double amount) { return CVarType(Round2(amount)); });
+                if (open.position >= 0)
+                    SetAt(result, netto,
+                          CVarType(cost(true, NumberAt(stored, currentFirst)) +
+                                   cost(true, NumberAt(stored, currentSecond))));
+            }
+        } else if (kind == kRubMoneyRow) {
+            SetAt(result, netto, CVarType(NumberAt(stored, currentFirst) + NumberAt(stored, currentSecond)));
+        }
+
+        if (total.rubles >= 0 && open.rubles >= 0 && income >= 0) {
+            const CVarType& totalValue =
+                kind == kRubPositionRow ? FieldAt(result, total.rubles) : FieldAt(stored, total.rubles);
+            SetAt(result, income,
+                  totalValue.IsNull()
+                      ? valuation::Unknown()
+                      : CVarType(Round2(totalValue.GetDouble() - NumberAt(stored, open.rubles))));
+        }
+        StoreResult(m_owner, table, result);
+        return true;
+    });
+}

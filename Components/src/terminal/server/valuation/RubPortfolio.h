@@ -1,0 +1,82 @@
+#pragma once
+// The ruble valuation of a portfolio table: for the rows of the keys a view shows, the opening, current
+// and planned positions in rubles, the income against the opening value and, for PORTFOLIO_CETS, the
+// total in rubles; for PORTFOLIO_TQ also the currency positions by the CURRENCY rates, the totals in
+// rubles and the net value, rounded to kopecks. Results are written back into the rows without a row
+// event; the table's views see them on the refresh that ends the pass. The calculator works on the
+// tables, model and quotes of the controller that keeps it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "terminal/app/model/Records.h"
+
+class CServerValuation;
+
+namespace QvDb2 {
+class CTable;
+class CRow;
+}  // namespace QvDb2
+
+// x rounded to n decimals, halves away from zero; n of 0 or less rounds to a whole number. A half that
+// the double's representation of a decimal amount puts a hair below (1.005 as 1.00499...) counts as a
+// half.
+double RoundToDecimals(double x, int n);
+
+class CCalcRubPortfolioBase {
+public:
+    CCalcRubPortfolioBase(CServerValuation& owner, std::string boardCode, std::string tableName);
+    virtual ~CCalcRubPortfolioBase();
+    CCalcRubPortfolioBase(const CCalcRubPortfolioBase&) = delete;
+    CCalcRubPortfolioBase& operator=(const CCalcRubPortfolioBase&) = delete;
+
+    // Values the rows of the keys (-1 skipped) in their order. A row that fails is logged and the
+    // pass goes on with the next.
+    virtual void Calculate(const std::vector<std::int64_t>& keys);
+
+    const std::string& GetBoardCode() const { return m_boardCode; }
+    const std::string& GetTableName() const { return m_tableName; }
+
+    // PORTFOLIO_CETS only: I_TOTAL_RUB of the row from the ruble rate of its currency; true when the
+    // result row was stored.
+    bool CalcCetsTotalRub(QvDb2::CTable& table, QvDb2::CRow& result, const QvDb2::CRow& stored,
+                          const std::string& instrument, LONG kind);
+
+protected:
+    // What one instrument of a pass needs, looked up once however many rows hold it.
+    struct SInstrumentContext {
+        QvModel::CMarket market;
+        SSecurityInfo instrument;
+        SQuoteInfo quote;
+    };
+
+    CServerValuation& m_owner;
+    std::string m_boardCode;
+    std::string m_tableName;
+};
+
+class CCalcRubPortfolioTQ : public CCalcRubPortfolioBase {
+public:
+    // Always "TQBR" and "PORTFOLIO_TQ"; the markets of the catalog tables PORTFOLIO_TQ and PORTFOLIO
+    // as the catalog lists them now.
+    explicit CCalcRubPortfolioTQ(CServerValuation& owner);
+    ~CCalcRubPortfolioTQ() override;
+
+    void Calculate(const std::vector<std::int64_t>& keys) override;
+
+    // The first instrument whose security code is the short name among the markets of PORTFOLIO_TQ or
+    // PORTFOLIO, in the catalog's order of their markets.
+    bool FindInstrumentInTableMarkets(const std::string& tableName, const std::string& shortName,
+                                      std::string& boardCode, SSecurityInfo& instrument);
+    // The instrument on a TQ market of PORTFOLIO_TQ, else on a market of PORTFOLIO; false, and the
+    // market record of no market, when neither has it.
+    bool GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market, SSecurityInfo& instrument);
+
+private:
+    std::vector<std::string> m_tqMarkets;
+    std::vector<std::string> m_portfolioMarkets;
+    // The instruments of a board, as the first search of the board found them.
+    std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
+};

@@ -1,0 +1,175 @@
+#pragma once
+// What a server controller computes of money and positions on its own data: quote snapshots of its
+// quotes tables, the money value of a position, the recomputed columns of every portfolio row (planned
+// position, lot columns, the variation margin of the derivatives portfolio), the currency rates of its
+// CURRENCY table, the ruble valuation of portfolio tables, the FEV financial results and stop-outs, and
+// the common limits with the active orders counted in. One per controller, made with it; GUI thread
+// only, no locks.
+//
+// The controller's account model (QvModel::CModel) supplies markets, instruments, valuation rules,
+// rates, margins, clients, order reserves and positions; without one every look-up of it answers
+// empty, as a model that holds nothing.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "terminal/app/Model.h"
+#include "terminal/server/ServerRecords.h"
+
+class CServerController;
+class CServerDataSource;
+class CCalcRubPortfolioBase;
+
+namespace QvDb2 {
+class CTable;
+class CRow;
+}  // namespace QvDb2
+
+// The FEV portfolio's totals for its view's totals row.
+struct SFevTotals {
+    double financialResult = 0;  // sum of I_FINRES of the rows
+    double equity = 0;           // money rows' positions plus the financial results
+    double positionVolume = 0;   // sum of |position| in US dollars
+    double freeVolume = 0;       // money rows' (results + money) times I_MARGIN_VALUE, less the volume
+};
+
+class CServerValuation {
+public:
+    // Registers the controller's handlers of portfolio and CURRENCY rows.
+    explicit CServerValuation(CServerController& owner);
+    ~CServerValuation();
+    CServerValuation(const CServerValuation&) = delete;
+    CServerValuation& operator=(const CServerValuation&) = delete;
+
+    CServerController& GetOwner() const { return m_owner; }
+    // Not owned; null: the empty model.
+    void SetModel(const QvModel::CModel* model);
+    const QvModel::CModel& GetModel() const { return m_model ? *m_model : m_emptyModel; }
+    // Where a position row is copied for the outside systems (the LOCAL_EXT_PORTFOLIO mirror); none
+    // by default.
+    using PortfolioMirror = std::function<void(QvDb2::CTable& table, const QvDb2::CRow& row)>;
+    void SetPortfolioMirror(PortfolioMirror mirror) { m_mirror = std::move(mirror); }
+
+    // ---- quote snapshots ----
+    // Each clears the record, then fills it from the instrument's row (the security code is its
+    // I_NAME) of the market's quotes table, found by code and board; false, with what was filled
+    // kept, for a missing table, row or market and for a failed read. A column the table lacks
+    // leaves its field 0 or empty. The mask's bits are EQuoteField's.
+    bool GetQuoteFields(const QvModel::CMarket& market, const std::string& secCode, SQuoteInfo& quote,
+                        DWORD mask);
+    bool GetQuoteFieldsByMarketCode(const std::string& marketCode, const std::string& secCode,
+                                    SQuoteInfo& quote, DWORD mask);
+    // Every field but the theoretical price, instrument type and trade date; today's market price too.
+    bool GetFullQuote(const QvModel::CMarket& market, const std::string& secCode, SQuoteInfo& quote);
+    bool GetFullQuoteByMarketCode(const std::string& marketCode, const std::string& secCode,
+                                  SQuoteInfo& quote);
+    // The classic set from the market's catalog quotes table (else its all-trades table).
+    bool GetQuote(const QvModel::CMarket& market, const std::string& secCode, SQuoteInfo& quote);
+    bool GetQuoteByMarketCode(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote);
+    // GetFullQuote through the process-wide cache, whose entries are this controller's only: the
+    // clear-first flag empties this controller's entries. A miss is kept as a miss.
+    bool GetCachedFullQuote(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote,
+                            bool clearFirst);
+
+    // ---- currency rates (the CURRENCY table) ----
+    // False, with the output untouched, for a code never received; codes compare exactly.
+    bool FindCurrencyRate(const std::string& currencyCode, double& rate) const;
+
+    // ---- position cost ----
+    // The money value of `quantity` (lots for the per-lot methods, securities for the others) by the
+    // valuation method 1 to 19, or by the quote's settlement type 111 or 112, which come first; 0
+    // for no value.
+    double CalcPositionCost(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote,
+                            double quantity, const QvModel::CMarket& market, const SSecurityInfo& instrument);
+    // The same with the instrument's quote read here (no settlement type) and its lot size; 0 when
+    // the quote cannot be read.
+    double CalcInstrumentCost(bool previousDay, LONG method, double quantity, const QvModel::CMarket& market,
+                              const SSecurityInfo& instrument);
+
+    // ---- row handlers ----
+    // Every inserted or changed row of a table whose name begins with PORTFOLIO. Always true.
+    bool OnPortfolioRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                        int change);
+    // False when the table lacks I_CURRCODE or I_RATE.
+    bool OnCurrencyRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                       int change);
+    // Every table reload forgets which rows are the clients' money rows of PORTFOLIO_PSFU.
+    void ClearMoneyRowKeys() { m_moneyRowKeys.clear(); }
+
+    // ---- recalculations the portfolio and limit views ask ----
+    // The kept calculator when it values that table for that board; otherwise a new one.
+    CCalcRubPortfolioBase& GetRubPortfolioCalculator(const std::string& marketCode,
+                                                     const std::string& tableName);
+    // The catalog changed: the next request makes a new calculator.
+    void DeleteRubPortfolioCalculator();
+    // The ruble columns of the table's rows of those keys.
+    void RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
+                            const std::vector<std::int64_t>& keys);
+    // I_FINRES and I_STOPOUT of the FEV portfolio's rows, and the totals of those rows.
+    void RecalcPortfolioRows(const std::string& marketCode, QvDb2::CTable& table,
+                             const std::vector<std::int64_t>& keys, SFevTotals& totals);
+    // COMMON_LIMITS_WITH_ORDERS made again from COMMON_LIMITS.
+    void RecalcCommonLimitsWithOrders();
+    // What the active sell orders of the counted clients hold beyond their positions; `limitList` -1
+    // counts every client's.
+    double CalcOrdersOverPositions(const std::string& boardCode, const std::string& secName,
+                                   LONG instrumentType, LONG limitList);
+    // The client's order reserve of the security, with those of its sub-clients for a broker client
+    // while the server has no "QV_RETURNED_LIMITS". A client met twice on the broker-code chain counts
+    // once.
+    double SumClientOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
+                           const std::string& ordersTable, const std::string& secName, LONG instrumentType,
+                           LONG limitList);
+
+    // ---- for the calculators ----
+    CServerDataSource* GetDataSource() const;
+    // Once per table and text: a fault of a valuation into the event log.
+    void ReportTableFault(const std::string& tableName, const std::string& text);
+    // Whether the opening value of the row must be computed: none is stored, or the one this
+    // controller computed was of another opening position.
+    bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
+                           double openingPosition) const;
+    void NoteOpeningValue(const std::string& tableName, std::int64_t key, double openingPosition);
+
+private:
+    // A field set of the quote record: bit n-1 for field n of its 28.
+    bool ReadQuote(const std::string& tableName, const std::string& boardCode, const std::string& secCode,
+                   std::uint32_t fields, SQuoteInfo& quote);
+    double ValueByRule(LONG lotSize, const SQuoteInfo& quote, double quantity, const QvModel::CMarket& market,
+                       const SSecurityInfo& instrument);
+    void Mirror(QvDb2::CTable& table, const QvDb2::CRow& row) const {
+        if (m_mirror) m_mirror(table, row);
+    }
+    // The placeholder rows the planned-portfolio calculation keeps for instruments without a position.
+    bool FindPlaceholder(const std::string& tableName, const std::string& instrument, LONG client,
+                         std::int64_t& key) const;
+    void ForgetPlaceholder(const std::string& tableName, const std::string& instrument, LONG client,
+                           std::int64_t key);
+    void MergeCachedRow(const std::string& tableName, const QvDb2::CRow& row);
+    // The sum goes into `work` too for a money row, so that the row stored at the end keeps it.
+    void VariationMargin(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         int change, QvDb2::CRow& work);
+    void LotColumns(QvDb2::CTable& table, QvDb2::CRow& work);
+    // I_COMMON_LIMITS_LIST of the clients' CLIENTS rows; a client without one is absent.
+    std::map<LONG, LONG> ReadLimitLists();
+    double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
+                     const std::string& ordersTable, const std::string& secName, LONG limitList,
+                     const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
+    void EraseCachedQuotes();
+
+    CServerController& m_owner;
+    const QvModel::CModel* m_model = nullptr;
+    QvModel::CModel m_emptyModel{nullptr};
+    PortfolioMirror m_mirror;
+    std::map<SPositionKey, std::int64_t> m_moneyRowKeys;
+    std::map<std::string, double> m_currencyRates;
+    std::unique_ptr<CCalcRubPortfolioBase> m_calculator;
+    std::map<std::pair<std::string, std::int64_t>, double> m_openingPositions;
+    std::set<std::pair<std::string, std::string>> m_reportedFaults;
+};

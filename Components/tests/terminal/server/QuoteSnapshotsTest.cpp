@@ -1,0 +1,221 @@
+// Quote snapshots of the server controller: which fields each mask bit fills, the full and classic
+// sets, the table and row they come from, the process-wide cache by controller, and the CURRENCY rates.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "terminal/server/ValuationTestSupport.h"
+
+namespace {
+
+using namespace valuation_test;
+
+// The fields of a record that are not at their reset value, in record order.
+std::string QuoteFieldsSet(const SQuoteInfo& q) {
+    std::ostringstream out;
+    const auto number = [&](const char* name, double value) {
+        if (value != 0) out << name << "=" << value << " ";
+    };
+    const auto text = [&](const char* name, const std::string& value) {
+        if (!value.empty()) out << name << "=" << value << " ";
+    };
+    number("last", q.last);
+    number("prevClose", q.prevClose);
+    number("faceValue", q.faceValue);
+    number("accrued", q.accruedInterest);
+    number("average", q.average);
+    number("prevAverage", q.prevAverage);
+    number("bid", q.bid);
+    number("ask", q.ask);
+    number("lot", q.lotSize);
+    number("bidTotal", q.bidTotalSize);
+    number("askTotal", q.askTotalSize);
+    number("lastVolume", q.lastVolume);
+    number("buyDeposit", q.buyDeposit);
+    number("sellDeposit", q.sellDeposit);
+    number("depositNP", q.depositNP);
+    number("step", q.stepPrice);
+    number("settle", q.settleType);
+    number("theor", q.theorPrice);
+    number("market", q.marketPrice);
+    number("market2", q.marketPrice2);
+    number("today", q.marketPriceToday);
+    number("min", q.minLimit);
+    number("max", q.maxLimit);
+    number("open", q.open);
+    text("currency", q.currency);
+    text("pay", q.payCurrency);
+    text("type", q.instrType);
+    text("date", q.date);
+    std::string all = out.str();
+    if (!all.empty()) all.pop_back();
+    return all;
+}
+
+class QuoteSnapshots : public ::testing::Test {
+protected:
+    QuoteSnapshots() {
+        bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("SBER")},
+                                    {"TRADEBOARD", CVarType("TQBR")},
+                                    {"I_LAST", CVarType(1.5)},
+                                    {"I_PREVCLOSE", CVarType(2.5)},
+                                    {"I_FACEVALUE", CVarType(3.5)},
+                                    {"I_DOHPRO", CVarType(4.5)},
+                                    {"I_AVER", CVarType(5.5)},
+                                    {"I_PREVAVER", CVarType(6.5)},
+                                    {"I_BID", CVarType(7.5)},
+                                    {"I_ASK", CVarType(8.5)},
+                                    {"I_LOTSIZE", CVarType(10)},
+                                    {"I_BIDTOTALSIZE", CVarType(11)},
+                                    {"I_ASKTOTALSIZE", CVarType(12)},
+                                    {"I_LASTVOLLOT", CVarType(13)},
+                                    {"I_BUY_DEPOSIT", CVarType(14.5)},
+                                    {"I_SELL_DEPOSIT", CVarType(15.5)},
+                                    {"I_DEPOSIT_NP", CVarType(16.5)},
+                                    {"I_STEPPRICE", CVarType(17.5)},
+                                    {"I_SETTLETYPE", CVarType(111)},
+                                    {"I_TEORPRICE", CVarType(19.5)},
+                                    {"I_MARKETPRICE", CVarType(20.5)},
+                                    {"I_MARKETPRICE2", CVarType(21.5)},
+                                    {"I_MARKETPRICETODAY", CVarType(22.5)},
+                                    {"I_MINLIMIT", CVarType(23.5)},
+                                    {"I_MAXLIMIT", CVarType(24.5)},
+                                    {"I_OPEN", CVarType(25.5)},
+                                    {"I_VALUTA", CVarType("USD")},
+                                    {"I_PAYVALUTA", CVarType("EUR")},
+                                    {"I_INSTRTYPE", CVarType("B")},
+                                    {"I_DATE", CVarType("01.02.2026")}});
+    }
+    CServerValuation& Valuation() { return bench.Valuation(); }
+
+    SValuationBench bench;
+};
+
+TEST_F(QuoteSnapshots, EachMaskBitFillsItsFieldsAndResetsTheRest) {
+    const struct {
+        int bit;
+        const char* fields;
+    } cases[] = {
+        {0, "last=1.5"},
+        {1, "prevClose=2.5"},
+        {2, "faceValue=3.5"},
+        {3, "accrued=4.5"},
+        {4, "average=5.5"},
+        {5, "prevAverage=6.5"},
+        {6, "bid=7.5"},
+        {7, "ask=8.5"},
+        {8, "lot=10"},
+        {9, "bidTotal=11"},
+        {10, "askTotal=12"},
+        {11, "lastVolume=13"},
+        {12, "buyDeposit=14.5"},
+        {13, "sellDeposit=15.5"},
+        {14, "step=17.5"},
+        {15, "depositNP=16.5"},
+        {16, "theor=19.5"},
+        {17, "market=20.5 market2=21.5"},
+        {18, "settle=111"},
+        {19, "min=23.5"},
+        {20, "max=24.5"},
+        {21, "currency=USD"},
+        {22, "pay=EUR"},
+        {23, "open=25.5"},
+        {24, "type=B"},
+        {25, "date=01.02.2026"},
+        {26, ""},
+        {31, ""},
+    };
+    for (const auto& c : cases) {
+        SQuoteInfo quote;
+        quote.marketPriceToday = 99;  // a field no bit names is reset as well
+        EXPECT_TRUE(Valuation().GetQuoteFieldsByMarketCode("TQBR", "SBER", quote, 1u << c.bit)) << c.bit;
+        EXPECT_EQ(QuoteFieldsSet(quote), c.fields) << "bit " << c.bit;
+    }
+}
+
+TEST_F(QuoteSnapshots, FullAndClassicSetsLeaveOutWhatTheyDoNotCarry) {
+    SQuoteInfo quote;
+    ASSERT_TRUE(Valuation().GetFullQuoteByMarketCode("TQBR", "SBER", quote));
+    EXPECT_EQ(QuoteFieldsSet(quote),
+              "last=1.5 prevClose=2.5 faceValue=3.5 accrued=4.5 average=5.5 prevAverage=6.5 bid=7.5 ask=8.5 "
+              "lot=10 bidTotal=11 askTotal=12 lastVolume=13 buyDeposit=14.5 sellDeposit=15.5 depositNP=16.5 "
+              "step=17.5 settle=111 market=20.5 market2=21.5 today=22.5 min=23.5 max=24.5 open=25.5 "
+              "currency=USD pay=EUR");
+    ASSERT_TRUE(Valuation().GetQuoteByMarketCode("TQBR", "SBER", quote));
+    EXPECT_EQ(QuoteFieldsSet(quote),
+              "last=1.5 prevClose=2.5 faceValue=3.5 accrued=4.5 average=5.5 prevAverage=6.5 bid=7.5 ask=8.5 "
+              "lot=10 bidTotal=11 askTotal=12 lastVolume=13 buyDeposit=14.5 sellDeposit=15.5 step=17.5 "
+              "settle=111 market=20.5 market2=21.5 open=25.5 currency=USD pay=EUR");
+}
+
+TEST_F(QuoteSnapshots, ATableWithoutAColumnLeavesItsFieldAndTheVolumeFallsBackToPieces) {
+    bench.Quote("QUOTES_EQBR", {{"I_NAME", CVarType("GAZP")},
+                                {"TRADEBOARD", CVarType("EQBR")},
+                                {"I_LAST", CVarType(160.0)},
+                                {"I_LASTVOLSHT", CVarType(70)}});
+    SQuoteInfo quote;
+    ASSERT_TRUE(Valuation().GetFullQuoteByMarketCode("EQBR", "GAZP", quote));
+    EXPECT_EQ(QuoteFieldsSet(quote), "last=160 lastVolume=70");
+    ASSERT_TRUE(Valuation().GetQuoteFieldsByMarketCode("EQBR", "GAZP", quote, 0));
+    EXPECT_EQ(QuoteFieldsSet(quote), "");
+}
+
+TEST_F(QuoteSnapshots, TheRowIsFoundByCodeAndBoardOfAKnownMarket) {
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("LKOH")}, {"TRADEBOARD", CVarType("TQOB")}, {"I_LAST", CVarType(7000.0)}});
+    SQuoteInfo quote;
+    quote.last = 5;
+    // On another board only; an instrument of no row; a market the model does not know.
+    EXPECT_FALSE(Valuation().GetQuoteFieldsByMarketCode("TQBR", "LKOH", quote, kQuoteLast));
+    EXPECT_EQ(quote.last, 0);
+    EXPECT_FALSE(Valuation().GetQuoteFieldsByMarketCode("TQBR", "NONE", quote, kQuoteLast));
+    EXPECT_FALSE(Valuation().GetFullQuoteByMarketCode("ZZZZ", "SBER", quote));
+    // The map of quotes tables serves the mask and full reads; the classic read asks the catalog.
+    bench.controller->m_marketQuotes.erase("TQBR");
+    EXPECT_FALSE(Valuation().GetQuoteFieldsByMarketCode("TQBR", "SBER", quote, kQuoteLast));
+    EXPECT_TRUE(Valuation().GetQuoteByMarketCode("TQBR", "SBER", quote));
+    EXPECT_EQ(quote.last, 1.5);
+}
+
+TEST_F(QuoteSnapshots, TheCacheKeepsAMissUntilClearedAndHoldsEachControllersOwn) {
+    SQuoteInfo quote;
+    EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(150.0)}});
+    EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    EXPECT_EQ(quote.last, 150);
+
+    // The second server's controller has its own quotes; clearing its entries keeps the first's.
+    SValuationBench second(1);
+    second.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(151.0)}});
+    EXPECT_TRUE(second.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    EXPECT_EQ(quote.last, 151);
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(152.0)}});
+    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_EQ(quote.last, 150);
+}
+
+TEST_F(QuoteSnapshots, CurrencyRatesComeFromTheCurrencyTableTheLastRowOfACodeWinning) {
+    double rate = 7;
+    EXPECT_FALSE(Valuation().FindCurrencyRate("USD", rate));
+    EXPECT_EQ(rate, 7);
+    bench.Store("CURRENCY", 1, {{"I_CURRCODE", CVarType("USD")}, {"I_RATE", CVarType(92.5)}});
+    bench.Store("CURRENCY", 2, {{"I_CURRCODE", CVarType("USD")}, {"I_RATE", CVarType(93.25)}});
+    ASSERT_TRUE(Valuation().FindCurrencyRate("USD", rate));
+    EXPECT_EQ(rate, 93.25);
+    EXPECT_FALSE(Valuation().FindCurrencyRate("usd", rate));
+    // A table without the rate's columns is refused.
+    QvDb2::CTable& markets = bench.Table("QVMARKETS");
+    EXPECT_FALSE(Valuation().OnCurrencyRow(markets, QvDb2::CRow(markets), QvDb2::CRow(markets), 0));
+}
+
+}  // namespace
