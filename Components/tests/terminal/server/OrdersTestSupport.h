@@ -38,7 +38,18 @@ inline std::string OrdersCatalog() {
         R"(<ACTIVITY type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/></struct></ACTIVITY>)"
         R"(<SETTLECODES type="9"><struct><I_RID num="0"/><I_SETTLECODE num="1"/></struct></SETTLECODES>)"
         R"(<LIMIT_TYPES type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><TRADEBOARD num="2"/>)"
-        R"(<I_PARAM1 num="3"/></struct></LIMIT_TYPES>)";
+        R"(<I_PARAM1 num="3"/></struct></LIMIT_TYPES>)"
+        // The terminal's own tables as the built-in catalog lays them out, with the columns mirrored.
+        R"(<LOCAL_EXT_ORDERS type="39"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
+        R"(<I_SHORTNAME num="3"/><TRADEBOARD num="4"/><I_ORDER_CONDITION num="5"/><I_DIRECTION num="6"/>)"
+        R"(<I_TIME num="7"/><I_DATE num="8"/><I_BROKERREF num="9"/><I_PRICE num="10"/><I_PRICESIZE num="11"/>)"
+        R"(<I_PRICEVOL num="12"/><I_REMAINDER_SIZE num="13"/><I_EXTREF num="14"/></struct></LOCAL_EXT_ORDERS>)"
+        R"(<LOCAL_EXT_DEALS type="33"><struct><I_RID num="0"/><I_DEAL_NUMBER num="1"/><I_ORDER_CODE num="2"/>)"
+        R"(<I_SHORTNAME num="3"/><I_SECCODE num="4"/><TRADEBOARD num="5"/><I_DIRECTION num="6"/><I_DATE num="7"/>)"
+        R"(<I_PRICE num="8"/><I_PRICESIZE num="9"/><I_COMMISSION num="10"/></struct></LOCAL_EXT_DEALS>)"
+        R"(<LOCAL_EXT_PORTFOLIO type="10"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><I_SHORTNAME num="2"/>)"
+        R"(<I_NAME num="3"/><I_INSTRUMENT_TYPE num="4"/><I_CURRENT_PORTFOLIO num="5"/><TRADEBOARD num="6"/>)"
+        R"(</struct></LOCAL_EXT_PORTFOLIO>)";
     document.insert(document.find(" </tables>"), tables);
     return document;
 }
