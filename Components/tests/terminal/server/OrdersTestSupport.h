@@ -39,6 +39,8 @@ inline std::string OrdersCatalog() {
         R"(<SETTLECODES type="9"><struct><I_RID num="0"/><I_SETTLECODE num="1"/></struct></SETTLECODES>)"
         R"(<LIMIT_TYPES type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><TRADEBOARD num="2"/>)"
         R"(<I_PARAM1 num="3"/></struct></LIMIT_TYPES>)"
+        R"(<OWN_CLIENT type="9"><struct><I_RID num="0"/><I_CRYPTOKEY num="1"/><I_LASTENTERTIME num="2"/>)"
+        R"(<I_LASTENTERDATE num="3"/><I_BROKER_STATUS num="4"/></struct></OWN_CLIENT>)"
         // The terminal's own tables as the built-in catalog lays them out, with the columns mirrored.
         R"(<LOCAL_EXT_ORDERS type="39"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
         R"(<I_SHORTNAME num="3"/><TRADEBOARD num="4"/><I_ORDER_CONDITION num="5"/><I_DIRECTION num="6"/>)"

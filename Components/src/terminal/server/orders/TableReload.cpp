@@ -143,7 +143,10 @@ int CServerOrders::ReloadTableData(const std::string& name) {
                 clearAtEnd = false;
                 for (const auto& [orders, target] : ordersToPortfolio)
                     if (target == name) ReplayOrdersInto(name, orders);
-                if (name == "PORTFOLIO_TQ") ReplayOrdersInto(name, "ORDERS");
+                // ORDERS counts into PORTFOLIO_TQ too, but once when the map already sends it there.
+                const auto orders = ordersToPortfolio.find("ORDERS");
+                if (name == "PORTFOLIO_TQ" && (orders == ordersToPortfolio.end() || orders->second != name))
+                    ReplayOrdersInto(name, "ORDERS");
             }
         }
     } catch (...) {
