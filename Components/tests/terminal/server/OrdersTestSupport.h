@@ -23,7 +23,7 @@ inline std::string OrdersCatalog() {
         R"(<I_DEAL_NUMBER fieldtype="9"/><I_SECCODE fieldtype="2" length="12"/><I_EXTREF fieldtype="2" length="12"/>)"
         R"(<I_SETTLECODE fieldtype="2" length="12"/><I_PARAM1 fieldtype="9"/><I_CRYPTOKEY fieldtype="2" length="20"/>)"
         R"(<I_LASTENTERTIME fieldtype="2" length="12"/><I_LASTENTERDATE fieldtype="2" length="12"/>)"
-        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_COMMISSION fieldtype="11"/>)";
+        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_COMMISSION fieldtype="11"/><I_QUANTITY fieldtype="9"/>)";
     document.insert(document.find(" </acronyms>"), acronyms);
     const char* tables =
         R"(<ORDERS type="11"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
@@ -53,6 +53,10 @@ inline std::string OrdersCatalog() {
         R"(<I_NAME num="3"/><I_INSTRUMENT_TYPE num="4"/><I_CURRENT_PORTFOLIO num="5"/><TRADEBOARD num="6"/>)"
         R"(</struct></LOCAL_EXT_PORTFOLIO>)";
     document.insert(document.find(" </tables>"), tables);
+    document.insert(document.find("</catalog>"),
+                    R"( <transactions><NEW_ORDER type="1"><struct><I_SECCODE num="1"/><I_QUANTITY num="2"/>)"
+                    R"(<I_PRICE num="3"/><I_DIRECTION num="4"/></struct></NEW_ORDER></transactions>)"
+                    "\n");
     return document;
 }
 
