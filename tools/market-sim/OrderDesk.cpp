@@ -8,10 +8,11 @@ namespace market_sim {
 
 namespace {
 
-constexpr int kOrdersType = 11;
-constexpr int kQuotesType = 1;
-constexpr const char* kActive = "12";
-constexpr const char* kExecuted = "14";
+constexpr int kDeskOrdersType = 11;
+constexpr int kDeskQuotesType = 1;
+constexpr const char* kDeskActive = "12";
+constexpr const char* kDeskExecuted = "14";
+constexpr const char* kDeskCancelled = "16";
 
 std::string DeskNumber(double value) {
     char text[64];
@@ -37,7 +38,7 @@ void Put(const STableInfo& info, SFields& row, const char* acronym, const std::s
 }  // namespace
 
 double COrderDesk::LastPrice(const std::string& code, std::string& board) const {
-    for (const std::string& table : m_tables.TablesOfType(kQuotesType)) {
+    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
         const STableInfo* info = m_tables.Info(table);
         const int name = info->Number({"I_NAME", "I_SECCODE", "I_SHORTNAME"});
         const int last = info->Number({"I_LAST"});
@@ -72,26 +73,46 @@ std::string COrderDesk::ClientOfLogin(const std::string& login) const {
 
 bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
                         std::vector<SMarketChange>& changes) {
-    const std::string client = ClientOfLogin(login);
     const STableInfo* request = m_tables.Info(transaction);
-    const std::vector<std::string> ordersTables = m_tables.TablesOfType(kOrdersType);
-    if (!request || !request->transaction || ordersTables.empty()) return false;
+    if (!request || !request->transaction || m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
     const auto field = [&](const char* acronym) {
         const int number = request->Number({acronym});
         const auto found = number >= 0 ? fields.find(number) : fields.end();
         return found == fields.end() ? std::string() : found->second;
     };
+    const std::string quantity = field("I_QUANTITY");
+    const std::string price = field("I_PRICE");
+    const std::string order = field("I_ORDER_CODE");
+    if (!order.empty())
+        return ChangeOrder(std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
+                           quantity.empty() && price.empty(), changes);
     const std::string code = field("I_SECCODE");
-    const long long quantity = std::atoll(field("I_QUANTITY").c_str());
-    if (code.empty() || quantity <= 0) return false;
-    const double price = std::atof(field("I_PRICE").c_str());
-    const bool buy = field("I_DIRECTION") != "S";
+    if (code.empty() || std::atoll(quantity.c_str()) <= 0) return false;
+    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), field("I_DIRECTION") != "S",
+                    ClientOfLogin(login), changes);
+}
 
-    const std::string ordersTable = m_tables.Info("ORDERS") ? "ORDERS" : ordersTables.front();
+namespace {
+
+std::string DeskOrdersTable(const CServerTables& tables) {
+    return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
+}
+
+std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* acronym) {
+    const int number = info.Number({acronym});
+    const auto found = number >= 0 ? row.find(number) : row.end();
+    return found == row.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
+                          const std::string& client, std::vector<SMarketChange>& changes) {
+    const std::string ordersTable = DeskOrdersTable(m_tables);
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
     std::string board = orders.market;
-    const double last = LastPrice(code, board);
+    LastPrice(code, board);
     SFields row;
     for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(orders, row, acronym, code);
     Put(orders, row, "I_ORDER_CODE", std::to_string(key));
@@ -100,18 +121,57 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     Put(orders, row, "I_QUANTITY", std::to_string(quantity));
     Put(orders, row, "I_CLIENT_NAME", client);
     Put(orders, row, "I_DIRECTION", buy ? "3" : "4");
-    Put(orders, row, "I_ORDER_CONDITION", kActive);
+    Put(orders, row, "I_ORDER_CONDITION", kDeskActive);
     Put(orders, row, "I_REMAINDER_SIZE", std::to_string(quantity));
     Put(orders, row, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
     Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
     Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
     Change(2, ordersTable, key, row, changes);
+    Fill(ordersTable, key, changes);
+    return true;
+}
 
+bool COrderDesk::ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
+                             std::vector<SMarketChange>& changes) {
+    const std::string ordersTable = DeskOrdersTable(m_tables);
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    const SFields row = m_tables.Row(ordersTable, key);
+    // Only an active order can be moved or cancelled.
+    if (row.empty() || DeskFieldOf(orders, row, "I_ORDER_CONDITION") != kDeskActive) return false;
+    SFields changed;
+    if (cancel) {
+        Put(orders, changed, "I_ORDER_CONDITION", kDeskCancelled);
+        Put(orders, changed, "I_REMAINDER_SIZE", "0");
+        Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
+        Change(3, ordersTable, key, changed, changes);
+        return true;
+    }
+    if (quantity <= 0) quantity = std::atoll(DeskFieldOf(orders, row, "I_REMAINDER_SIZE").c_str());
+    if (price <= 0) price = std::atof(DeskFieldOf(orders, row, "I_PRICE").c_str());
+    Put(orders, changed, "I_PRICE", DeskNumber(price));
+    Put(orders, changed, "I_QUANTITY", std::to_string(quantity));
+    Put(orders, changed, "I_REMAINDER_SIZE", std::to_string(quantity));
+    Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
+    Change(3, ordersTable, key, changed, changes);
+    Fill(ordersTable, key, changes);
+    return true;
+}
+
+void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes) {
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    const SFields row = m_tables.Row(ordersTable, key);
+    std::string code = DeskFieldOf(orders, row, "I_SECCODE");
+    if (code.empty()) code = DeskFieldOf(orders, row, "I_NAME");
+    const std::string client = DeskFieldOf(orders, row, "I_CLIENT_NAME");
+    const bool buy = DeskFieldOf(orders, row, "I_DIRECTION") == "3";
+    const double price = std::atof(DeskFieldOf(orders, row, "I_PRICE").c_str());
+    const long long quantity = std::atoll(DeskFieldOf(orders, row, "I_REMAINDER_SIZE").c_str());
+    std::string board = orders.market;
+    const double last = LastPrice(code, board);
     // A buy at or above the last price, a sell at or below it, trades at once at the last price.
-    const bool fills = last > 0 && (buy ? price >= last : price <= last);
-    if (!fills) return true;
+    if (last <= 0 || quantity <= 0 || (buy ? price < last : price > last)) return;
     SFields executed;
-    Put(orders, executed, "I_ORDER_CONDITION", kExecuted);
+    Put(orders, executed, "I_ORDER_CONDITION", kDeskExecuted);
     Put(orders, executed, "I_REMAINDER_SIZE", "0");
     Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
     Change(3, ordersTable, key, executed, changes);
@@ -129,32 +189,29 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
         Put(*deals, trade, "I_DATE", DeskToday("%d.%m.%Y"));
         Change(2, "DEALS", deal, trade, changes);
     }
-    if (const STableInfo* portfolio = m_tables.Info("PORTFOLIO")) {
-        const int clientField = portfolio->Number({"I_CLIENT_NAME"});
-        const int nameField = portfolio->Number({"I_NAME"});
-        const int current = portfolio->Number({"I_CURRENT_PORTFOLIO"});
-        if (clientField > 0 && nameField > 0 && current > 0) {
-            std::int64_t position = -1;
-            double held = 0;
-            for (const SFields& r : m_tables.Rows("PORTFOLIO")) {
-                const auto c = r.find(clientField);
-                const auto n = r.find(nameField);
-                if (c != r.end() && n != r.end() && c->second == client && n->second == code) {
-                    position = std::atoll(r.at(0).c_str());
-                    held = r.count(current) ? std::atof(r.at(current).c_str()) : 0;
-                }
-            }
-            const bool added = position < 0;
-            if (added) position = m_tables.NextKey("PORTFOLIO");
-            SFields moved;
-            Put(*portfolio, moved, "I_CLIENT_NAME", client);
-            Put(*portfolio, moved, "I_NAME", code);
-            Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
-            moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(quantity));
-            Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
+    const STableInfo* portfolio = m_tables.Info("PORTFOLIO");
+    const int clientField = portfolio ? portfolio->Number({"I_CLIENT_NAME"}) : -1;
+    const int nameField = portfolio ? portfolio->Number({"I_NAME"}) : -1;
+    const int current = portfolio ? portfolio->Number({"I_CURRENT_PORTFOLIO"}) : -1;
+    if (clientField <= 0 || nameField <= 0 || current <= 0) return;
+    std::int64_t position = -1;
+    double held = 0;
+    for (const SFields& r : m_tables.Rows("PORTFOLIO")) {
+        const auto c = r.find(clientField);
+        const auto n = r.find(nameField);
+        if (c != r.end() && n != r.end() && c->second == client && n->second == code) {
+            position = std::atoll(r.at(0).c_str());
+            held = r.count(current) ? std::atof(r.at(current).c_str()) : 0;
         }
     }
-    return true;
+    const bool added = position < 0;
+    if (added) position = m_tables.NextKey("PORTFOLIO");
+    SFields moved;
+    Put(*portfolio, moved, "I_CLIENT_NAME", client);
+    Put(*portfolio, moved, "I_NAME", code);
+    Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
+    moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(quantity));
+    Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
 }
 
 }  // namespace market_sim

@@ -56,6 +56,18 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     EXPECT_EQ(bench.routing.alarms, (std::vector<std::string>{"order_execution 5 ORDERS"}));
     EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 10);
     EXPECT_EQ(bench.Table("LOCAL_EXT_ORDERS").GetRowCount(), 2u);
+    // Moved away from the price, then cancelled: what the first order held goes step by step.
+    const auto request = [&](const char* transaction, const orders_test::Values& values) {
+        QvDb2::CTable& table = bench.Table(transaction);
+        controller.GetDataSource()->InsertRow(table, server_test::MakeRow(table, 0, values));
+    };
+    request("MOVE_ORDER", {{"I_ORDER_CODE", CVarType(1)}, {"I_QUANTITY", CVarType(4)}});
+    ASSERT_TRUE(controller.PumpUntil(
+        [&] { return bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS") == 4; }));
+    request("KILL_ORDER", {{"I_ORDER_CODE", CVarType(1)}});
+    ASSERT_TRUE(controller.PumpUntil(
+        [&] { return bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS") == 0; }));
+    EXPECT_EQ(bench.routing.alarms.size(), 1u);
     std::vector<QvDb2::CRow> positions;
     bench.Table("PORTFOLIO").GetAllRows(positions);
     EXPECT_DOUBLE_EQ(positions[0].GetField(bench.Table("PORTFOLIO"), "I_CURRENT_PORTFOLIO").GetDouble(), 5);

@@ -55,7 +55,10 @@ inline std::string OrdersCatalog() {
     document.insert(document.find(" </tables>"), tables);
     document.insert(document.find("</catalog>"),
                     R"( <transactions><NEW_ORDER type="1"><struct><I_SECCODE num="1"/><I_QUANTITY num="2"/>)"
-                    R"(<I_PRICE num="3"/><I_DIRECTION num="4"/></struct></NEW_ORDER></transactions>)"
+                    R"(<I_PRICE num="3"/><I_DIRECTION num="4"/></struct></NEW_ORDER>)"
+                    R"(<MOVE_ORDER type="1"><struct><I_ORDER_CODE num="1"/><I_PRICE num="2"/><I_QUANTITY num="3"/>)"
+                    R"(</struct></MOVE_ORDER><KILL_ORDER type="1"><struct><I_ORDER_CODE num="1"/></struct></KILL_ORDER>)"
+                    R"(</transactions>)"
                     "\n");
     return document;
 }
