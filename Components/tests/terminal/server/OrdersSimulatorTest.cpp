@@ -71,6 +71,26 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     std::vector<QvDb2::CRow> positions;
     bench.Table("PORTFOLIO").GetAllRows(positions);
     EXPECT_DOUBLE_EQ(positions[0].GetField(bench.Table("PORTFOLIO"), "I_CURRENT_PORTFOLIO").GetDouble(), 5);
+
+    // After a reconnect the server sends the orders again: nothing is counted twice, nothing sounds.
+    controller.Disconnect(false, true, false);
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }));
+    ASSERT_TRUE(controller.Connect());
+    ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsLoadComplete() && controller.IsReady(); }));
+    ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 2; }));
+    EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 0);
+    EXPECT_EQ(bench.routing.alarms.size(), 1u);
+    EXPECT_TRUE(controller.GetDeferredPlannedPortfolio().empty());
+
+    // A reload of the portfolio rebuilds the planned figures from the orders in memory at once and
+    // enables the refresh again when the server's snapshot has come.
+    place(200, 3);
+    ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 3; }));
+    controller.ReloadTable("PORTFOLIO_TQ");
+    EXPECT_FALSE(controller.IsReady());
+    EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 3);
+    ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsReady(); }));
+    EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 3);
 }
 
 }  // namespace
