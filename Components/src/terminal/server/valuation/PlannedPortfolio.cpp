@@ -128,39 +128,34 @@ double CPlannedPortfolioCalculator::GetQuantityDelta(const QvDb2::CTable& orders
     return x;
 }
 
-double CPlannedPortfolioCalculator::GetRubVolumeDelta(const QvDb2::CTable&, const QvDb2::CRow& newRow,
-                                                      const QvDb2::CRow& previousRow, int operation) {
-    double x = Number(newRow, remainderRubVolume);
-    if (accruedIncome >= 0) {
+// What the order still holds in money: its remaining volume with its accrued income (an order inserted
+// executed without it), less what its previous row held.
+double CPlannedPortfolioCalculator::VolumeDelta(int volume, int income, const QvDb2::CRow& newRow,
+                                                const QvDb2::CRow& previousRow, int operation) const {
+    double x = Number(newRow, volume);
+    if (income >= 0) {
         if (operation == kOrderInserted && orderCondition >= 0 &&
             FieldAt(newRow, orderCondition).GetULong() == kExecutedCondition)
             return x;
-        x += Number(newRow, accruedIncome);
+        x += Number(newRow, income);
     }
     if (operation == kOrderChanged) {
         if (IsExcluded(newRow)) x = 0;
-        x -= Number(previousRow, remainderRubVolume);
-        if (accruedIncome >= 0) x -= Number(previousRow, accruedIncome);
+        x -= Number(previousRow, volume);
+        if (income >= 0) x -= Number(previousRow, income);
     }
     return x;
+}
+
+double CPlannedPortfolioCalculator::GetRubVolumeDelta(const QvDb2::CTable&, const QvDb2::CRow& newRow,
+                                                      const QvDb2::CRow& previousRow, int operation) {
+    return VolumeDelta(remainderRubVolume, accruedIncome, newRow, previousRow, operation);
 }
 
 double CPlannedPortfolioCalculator::GetCurVolumeDelta(const QvDb2::CTable&, const QvDb2::CRow& newRow,
                                                       const QvDb2::CRow& previousRow, int operation) {
     if (remainderCurVolume < 0) return 0;
-    double x = Number(newRow, remainderCurVolume);
-    if (accruedIncomeCur >= 0) {
-        if (operation == kOrderInserted && orderCondition >= 0 &&
-            FieldAt(newRow, orderCondition).GetULong() == kExecutedCondition)
-            return x;
-        x += Number(newRow, accruedIncomeCur);
-    }
-    if (operation == kOrderChanged) {
-        if (IsExcluded(newRow)) x = 0;
-        x -= Number(previousRow, remainderCurVolume);
-        if (accruedIncomeCur >= 0) x -= Number(previousRow, accruedIncomeCur);
-    }
-    return x;
+    return VolumeDelta(remainderCurVolume, accruedIncomeCur, newRow, previousRow, operation);
 }
 
 bool CPlannedPortfolioCalculator::Begin(const QvDb2::CTable& orders, const QvDb2::CRow& newRow,

@@ -93,6 +93,8 @@ protected:
                             int signRule, bool buy);
     void ApplyRubles(const std::string& table, const SOrder& order);
     bool IsExcluded(const QvDb2::CRow& row) const;
+    double VolumeDelta(int volume, int income, const QvDb2::CRow& newRow, const QvDb2::CRow& previousRow,
+                       int operation) const;
     double Number(const QvDb2::CRow& row, int column) const;
     std::string Rubles() const;
 
