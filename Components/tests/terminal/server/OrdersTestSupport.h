@@ -23,7 +23,7 @@ inline std::string OrdersCatalog() {
         R"(<I_DEAL_NUMBER fieldtype="9"/><I_SECCODE fieldtype="2" length="12"/><I_EXTREF fieldtype="2" length="12"/>)"
         R"(<I_SETTLECODE fieldtype="2" length="12"/><I_PARAM1 fieldtype="9"/><I_CRYPTOKEY fieldtype="2" length="20"/>)"
         R"(<I_LASTENTERTIME fieldtype="2" length="12"/><I_LASTENTERDATE fieldtype="2" length="12"/>)"
-        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_COMMISSION fieldtype="11"/><I_QUANTITY fieldtype="9"/>)";
+        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_COMMISSION fieldtype="11"/><I_QUANTITY fieldtype="9"/><I_TYPE fieldtype="9"/><I_PARAM2 fieldtype="9"/>)";
     document.insert(document.find(" </acronyms>"), acronyms);
     const char* tables =
         R"(<ORDERS type="11"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
@@ -38,7 +38,7 @@ inline std::string OrdersCatalog() {
         R"(<ACTIVITY type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/></struct></ACTIVITY>)"
         R"(<SETTLECODES type="9"><struct><I_RID num="0"/><I_SETTLECODE num="1"/></struct></SETTLECODES>)"
         R"(<LIMIT_TYPES type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><TRADEBOARD num="2"/>)"
-        R"(<I_PARAM1 num="3"/></struct></LIMIT_TYPES>)"
+        R"(<I_PARAM1 num="3"/><I_TYPE num="4"/><I_PARAM2 num="5"/></struct></LIMIT_TYPES>)"
         R"(<OWN_CLIENT type="9"><struct><I_RID num="0"/><I_CRYPTOKEY num="1"/><I_LASTENTERTIME num="2"/>)"
         R"(<I_LASTENTERDATE num="3"/><I_BROKER_STATUS num="4"/></struct></OWN_CLIENT>)"
         // The terminal's own tables as the built-in catalog lays them out, with the columns mirrored.
