@@ -44,7 +44,8 @@ bool CServerOrders::OnLimitTypeRow(QvDb2::CTable& table, const QvDb2::CRow& newR
 
 void CServerOrders::OnOwnClientRow(const QvModel::SClientInfo& client, const QvDb2::CTable& table,
                                    const QvDb2::CRow& row) {
-    if (client.login != m_owner.GetCurrentConnInfo().enteredLogin) return;
+    // Before a login there is no entered login, and a client without one is nobody's own.
+    if (client.login.empty() || client.login != m_owner.GetCurrentConnInfo().enteredLogin) return;
     m_owner.SetOwnClientId(client.id);
     try {
         m_owner.SetOwnClientTexts(row.GetField(table, "I_CRYPTOKEY").GetString(),
