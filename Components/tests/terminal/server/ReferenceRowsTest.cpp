@@ -76,15 +76,21 @@ TEST(ReferenceRowsTest, BrokerStaffGetTheAdministratorViewForTheSessionOnTheFirs
     }
 }
 
-TEST(ReferenceRowsTest, AnotherLoginsClientRowChangesNothing) {
-    SOrdersBench bench;
-    bench.controller->m_currentConnInfo.enteredLogin = "trader";
-    QvDb2::CTable& clients = bench.Table("CLIENTS");
-    bench.host.posted.clear();
-    bench.Orders().OnOwnClientRow(OwnClient("other"), clients,
-                                  server_test::MakeRow(clients, 5, {{"I_BROKER_STATUS", CVarType(1)}}));
-    EXPECT_EQ(bench.controller->GetCurrentClientId(), -1);
-    EXPECT_TRUE(bench.host.posted.empty());
+TEST(ReferenceRowsTest, ClientRowOfAnotherLoginOrOfNoLoginChangesNothing) {
+    const struct {
+        const char* entered;
+        const char* login;
+    } cases[] = {{"trader", "other"}, {"", ""}};
+    for (const auto& c : cases) {
+        SOrdersBench bench;
+        bench.controller->m_currentConnInfo.enteredLogin = c.entered;
+        QvDb2::CTable& clients = bench.Table("OWN_CLIENT");
+        bench.host.posted.clear();
+        bench.Orders().OnOwnClientRow(OwnClient(c.login), clients,
+                                      server_test::MakeRow(clients, 5, {{"I_BROKER_STATUS", CVarType(1)}}));
+        EXPECT_EQ(bench.controller->GetCurrentClientId(), -1) << c.login;
+        EXPECT_TRUE(bench.host.posted.empty()) << c.login;
+    }
 }
 
 }  // namespace
