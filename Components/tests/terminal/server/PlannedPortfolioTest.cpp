@@ -142,4 +142,18 @@ TEST(PlannedPortfolioTest, CetsOrderOfAnInstrumentTheBoardLacksChangesNothing) {
     EXPECT_EQ(bench.Table("PORTFOLIO_CETS").GetRowCount(), 0u);
 }
 
+TEST(PlannedPortfolioTest, EquityOrderOfAMarkedClientMovesTheTPlusPortfolioToo) {
+    for (const bool marked : {true, false}) {
+        SPlannedBench bench;
+        bench.controller->m_ordersToPortfolio = {{"ORDERS", "PORTFOLIO"}};
+        if (marked) bench.controller->GetLimitTypeClients().insert(5);
+        bench.Store("ORDERS", 1, OrderValues(5, "SBER", "TQBR", 12, 3, 2, 500));
+        // PORTFOLIO itself has no I_CREATE_OR_OPEN in this catalog and is left alone.
+        EXPECT_EQ(bench.Table("PORTFOLIO").GetRowCount(), 0u);
+        EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), marked ? 200 : -999999);
+        EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, RublesCode(bench), "I_PLANNED_PORTFOLIO"),
+                         marked ? -500 : -999999);
+    }
+}
+
 }  // namespace

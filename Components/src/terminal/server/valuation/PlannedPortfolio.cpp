@@ -184,6 +184,12 @@ void CPlannedPortfolioCalculator::ReadCurrencies(const SOrder& order, std::strin
     payCurrency = quote.payCurrency;
 }
 
+void CPlannedPortfolioCalculator::ApplyQuantity(const std::string& table, const SOrder& order) {
+    if (IsZero(order.quantity)) return;
+    ApplyDelta(table, order.quantity, order.client, order.code, order.shortName, kInstrumentRow,
+               kInstrumentSigns, order.buy);
+}
+
 void CPlannedPortfolioCalculator::ApplyRubles(const std::string& table, const SOrder& order) {
     if (IsZero(order.rubles)) return;
     const std::string rubles = Rubles();
@@ -196,9 +202,7 @@ bool CPlannedPortfolioCalculator::Process(const QvDb2::CTable& orders, const QvD
                                           const QvDb2::CRow& previousRow, int operation) {
     SOrder order;
     if (!Begin(orders, newRow, previousRow, operation, order)) return false;
-    if (!IsZero(order.quantity))
-        ApplyDelta(m_portfolioTable, order.quantity, order.client, order.code, order.shortName,
-                   kInstrumentRow, kInstrumentSigns, order.buy);
+    ApplyQuantity(m_portfolioTable, order);
     ApplyRubles(m_portfolioTable, order);
     return true;
 }
@@ -207,9 +211,7 @@ bool CPlannedPortfolioCalculatorTQ::Process(const QvDb2::CTable& orders, const Q
                                             const QvDb2::CRow& previousRow, int operation) {
     SOrder order;
     if (!Begin(orders, newRow, previousRow, operation, order)) return false;
-    if (!IsZero(order.quantity))
-        ApplyDelta(m_portfolioTable, order.quantity, order.client, order.code, order.shortName,
-                   kInstrumentRow, kInstrumentSigns, order.buy);
+    ApplyQuantity(m_portfolioTable, order);
     std::string currency, payCurrency;
     ReadCurrencies(order, currency, payCurrency);
     if (!payCurrency.empty() && payCurrency != "SUR") {
@@ -227,13 +229,8 @@ bool CPlannedPortfolioCalculatorEQ::Process(const QvDb2::CTable& orders, const Q
     SOrder order;
     if (!Begin(orders, newRow, previousRow, operation, order)) return false;
     const bool marked = m_markedClients.count(order.client) != 0;
-    if (!IsZero(order.quantity)) {
-        for (const char* table : {"PORTFOLIO", "PORTFOLIO_TQ"}) {
-            if (table != m_portfolioTable && !marked) continue;
-            ApplyDelta(table, order.quantity, order.client, order.code, order.shortName, kInstrumentRow,
-                       kInstrumentSigns, order.buy);
-        }
-    }
+    ApplyQuantity(m_portfolioTable, order);
+    if (marked) ApplyQuantity("PORTFOLIO_TQ", order);
     std::string currency, payCurrency;
     ReadCurrencies(order, currency, payCurrency);
     if (payCurrency.empty() || payCurrency == "SUR") {

@@ -91,6 +91,7 @@ protected:
     void UpdatePortfolioRow(const std::string& table, double delta, std::int64_t client,
                             const std::string& code, const std::string& shortName, int instrumentType,
                             int signRule, bool buy);
+    void ApplyQuantity(const std::string& table, const SOrder& order);
     void ApplyRubles(const std::string& table, const SOrder& order);
     bool IsExcluded(const QvDb2::CRow& row) const;
     double VolumeDelta(int volume, int income, const QvDb2::CRow& newRow, const QvDb2::CRow& previousRow,
