@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "History.h"
+#include "OrderDesk.h"
 
 #include <sys/socket.h>
 
@@ -425,7 +426,7 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     if (!m_config.tables) return;
     const std::string table = message.GetFieldText(1);
     const STableInfo* info = m_config.tables->Info(table);
-    if (!info || info->transaction) return;
+    if (!info) return;
     const int code = message.GetCode();
     std::int64_t key = message.GetInt64Field(2);
     if (code == 1) {
@@ -441,6 +442,14 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
             fields[number] = message.GetFieldText(i);
             number = -1;
         }
+    }
+    if (info->transaction) {
+        // An order request: the desk makes its rows, which go out as the server's own.
+        std::vector<SMarketChange> changes;
+        if (code == 2 && COrderDesk(*m_config.tables).Accept(table, fields, m_login, changes))
+            for (const SMarketChange& change : changes)
+                SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        return;
     }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
     fields.erase(0);

@@ -15,6 +15,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
+#include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/valuation/ServerValuation.h"
 
 namespace {
@@ -119,6 +120,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
             return OnSecurityRow(table, newRow, oldRow, change);
         };
     m_updater = std::make_unique<DataSourceUpdater>(*this);
+    m_orders = std::make_unique<CServerOrders>(*this);
 
     CreateService(EServerService::DatabaseExport);
     m_exportDB = dynamic_cast<IDatabaseExport*>(GetService(EServerService::DatabaseExport));

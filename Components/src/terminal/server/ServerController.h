@@ -31,6 +31,7 @@
 struct SServerSettings;
 class CServerDataSource;
 class CServerValuation;
+class CServerOrders;
 class IDataSourceUpdater;
 class IServerHost;
 
@@ -449,6 +450,23 @@ public:
     // The clients' variation-margin sums of PORTFOLIO_PSFU, by client and broker reference.
     std::map<SPositionKey, double>& GetVariationMarginSums() { return m_variationMarginSums; }
 
+    // ---- orders, deals, local mirrors, reference rows and table reload (orders/) ----
+    CServerOrders& GetOrders() const { return *m_orders; }
+    std::vector<SDeferredPlannedPortfolio>& GetDeferredPlannedPortfolio() { return m_deferredPlannedPortfolio; }
+    std::vector<std::string>& GetSettleCodes() { return m_settleCodes; }
+    void SetOwnClientId(LONG id) { m_ownUserId = id; }
+    // The own client's key identifier and last entry, into the current connection record.
+    void SetOwnClientTexts(std::string cryptoKey, std::string lastEntry) {
+        m_currentConnInfo.cryptoKey = std::move(cryptoKey);
+        m_currentConnInfo.lastEntry = std::move(lastEntry);
+    }
+    const std::string& GetAwaitedTable() const { return m_awaitedTable; }
+    void SetAwaitedTable(std::string name) { m_awaitedTable = std::move(name); }
+    // The data-ready flag, and the main frame told to look at its refresh command again.
+    void SetDataReady(bool ready);
+    const std::map<std::string, std::string>& GetOrdersToPortfolio() const { return m_ordersToPortfolio; }
+    void ReloadTable(const std::string& name);
+
 protected:
     void LoadCatalog() override;
     QvController::CBaseDataSrc* CreateDataSource() override;
@@ -547,6 +565,7 @@ protected:
     std::vector<QvModel::SClientInfo> m_pendingNewClients;
     std::unique_ptr<IDataSourceUpdater> m_updater;
     std::unique_ptr<CServerValuation> m_valuation;
+    std::unique_ptr<CServerOrders> m_orders;
     int m_taExportStatus = 2;
     bool m_trustManagement = false;
     bool m_statusFlag = false;

@@ -1,6 +1,7 @@
 #include "terminal/server/ServerModelOwner.h"
 
 #include "terminal/server/ServerController.h"
+#include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/valuation/ServerValuation.h"
 
 QvController::CBaseController* CServerModelOwner::GetModelController() { return &m_controller; }
@@ -22,4 +23,9 @@ QvModel::SClientInfo CServerModelOwner::GetCurrentClient() { return m_controller
 
 void CServerModelOwner::NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded) {
     m_controller.NoteChangedClient(table, row, clientsLoaded);
+}
+
+void CServerModelOwner::OnClientRow(const QvModel::SClientInfo& client, QvDb2::CTable& table,
+                                    const QvDb2::CRow& row) {
+    m_controller.GetOrders().OnOwnClientRow(client, table, row);
 }

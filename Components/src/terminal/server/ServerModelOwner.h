@@ -19,6 +19,9 @@ public:
     LONG GetCurrentClientId() override;
     QvModel::SClientInfo GetCurrentClient() override;
     void NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded) override;
+    // The logged-in user's own row: the own client id, the connection's texts, the administrator view.
+    void OnClientRow(const QvModel::SClientInfo& client, QvDb2::CTable& table,
+                     const QvDb2::CRow& row) override;
 
 private:
     CServerController& m_controller;

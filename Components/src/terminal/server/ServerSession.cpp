@@ -24,6 +24,7 @@
 #include "terminal/res/server/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/tables/Table.h"
@@ -291,6 +292,7 @@ void CServerController::ProcessConnectionLost() {
     CBaseController::OnConnectionClosed();
     m_ownUserId = -1;
     m_lossTime = static_cast<std::uint32_t>(std::time(nullptr));
+    m_orders->OnConnectionLost();
 
     if (m_showLossNotice) {
         std::string text;
@@ -411,6 +413,7 @@ void CServerController::OnLoadComplete() {
 
 void CServerController::OnInitialLoadEnd() {
     CBaseController::OnLoadComplete();
+    m_orders->ReplayDeferredOrderChanges();
     m_host->AddEvent(kEventInfo, m_host->LoadString(IDS_LOAD_ENDED), m_host->LoadString(IDS_ATTENTION));
     m_host->PostToMainWindow(server_messages::kLoadProgress, 2, 0);
     m_dataReady = true;

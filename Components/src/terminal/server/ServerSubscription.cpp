@@ -197,6 +197,8 @@ void CServerController::EnableExtConnector() {
 
 void CServerController::BuildSubscription(std::vector<std::string>& requests, bool fullReload) {
     requests.clear();
+    // Order changes kept from before: the server sends their rows again.
+    m_deferredPlannedPortfolio.clear();
     auto* onDemand = FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
     if (onDemand) onDemand->ForgetInstrumentRequests();
     m_eodlReceived = false;

@@ -1,0 +1,217 @@
+#include "OrderDesk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace market_sim {
+
+namespace {
+
+constexpr int kDeskOrdersType = 11;
+constexpr int kDeskQuotesType = 1;
+constexpr const char* kDeskActive = "12";
+constexpr const char* kDeskExecuted = "14";
+constexpr const char* kDeskCancelled = "16";
+
+std::string DeskNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string DeskToday(const char* format) {
+    char text[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+// Sets the field of the acronym when the table has it.
+void Put(const STableInfo& info, SFields& row, const char* acronym, const std::string& value) {
+    const int number = info.Number({acronym});
+    if (number > 0) row[number] = value;
+}
+
+}  // namespace
+
+double COrderDesk::LastPrice(const std::string& code, std::string& board) const {
+    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
+        const STableInfo* info = m_tables.Info(table);
+        const int name = info->Number({"I_NAME", "I_SECCODE", "I_SHORTNAME"});
+        const int last = info->Number({"I_LAST"});
+        if (name < 0 || last < 0) continue;
+        for (const SFields& row : m_tables.Rows(table)) {
+            const auto found = row.find(name);
+            const auto price = row.find(last);
+            if (found == row.end() || found->second != code || price == row.end()) continue;
+            board = info->market;
+            return std::atof(price->second.c_str());
+        }
+    }
+    return 0;
+}
+
+void COrderDesk::Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
+                        std::vector<SMarketChange>& changes) {
+    m_tables.Set(table, key, fields);
+    changes.push_back({code, table, key, m_tables.Row(table, key)});
+}
+
+std::string COrderDesk::ClientOfLogin(const std::string& login) const {
+    const STableInfo* clients = m_tables.Info("CLIENTS");
+    const int loginField = clients ? clients->Number({"I_LOGIN"}) : -1;
+    if (loginField > 0)
+        for (const SFields& row : m_tables.Rows("CLIENTS")) {
+            const auto found = row.find(loginField);
+            if (found != row.end() && found->second == login) return row.at(0);
+        }
+    return "1";
+}
+
+bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
+                        std::vector<SMarketChange>& changes) {
+    const STableInfo* request = m_tables.Info(transaction);
+    if (!request || !request->transaction || m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
+    const auto field = [&](const char* acronym) {
+        const int number = request->Number({acronym});
+        const auto found = number >= 0 ? fields.find(number) : fields.end();
+        return found == fields.end() ? std::string() : found->second;
+    };
+    const std::string quantity = field("I_QUANTITY");
+    const std::string price = field("I_PRICE");
+    const std::string order = field("I_ORDER_CODE");
+    if (!order.empty())
+        return ChangeOrder(std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
+                           quantity.empty() && price.empty(), changes);
+    const std::string code = field("I_SECCODE");
+    if (code.empty() || std::atoll(quantity.c_str()) <= 0) return false;
+    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), field("I_DIRECTION") != "S",
+                    ClientOfLogin(login), changes);
+}
+
+namespace {
+
+std::string DeskOrdersTable(const CServerTables& tables) {
+    return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
+}
+
+std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* acronym) {
+    const int number = info.Number({acronym});
+    const auto found = number >= 0 ? row.find(number) : row.end();
+    return found == row.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
+                          const std::string& client, std::vector<SMarketChange>& changes) {
+    const std::string ordersTable = DeskOrdersTable(m_tables);
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    const std::int64_t key = m_tables.NextKey(ordersTable);
+    std::string board = orders.market;
+    LastPrice(code, board);
+    SFields row;
+    for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(orders, row, acronym, code);
+    Put(orders, row, "I_ORDER_CODE", std::to_string(key));
+    Put(orders, row, "TRADEBOARD", board);
+    Put(orders, row, "I_PRICE", DeskNumber(price));
+    Put(orders, row, "I_QUANTITY", std::to_string(quantity));
+    Put(orders, row, "I_CLIENT_NAME", client);
+    Put(orders, row, "I_DIRECTION", buy ? "3" : "4");
+    Put(orders, row, "I_ORDER_CONDITION", kDeskActive);
+    Put(orders, row, "I_REMAINDER_SIZE", std::to_string(quantity));
+    Put(orders, row, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
+    Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
+    Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
+    Change(2, ordersTable, key, row, changes);
+    Fill(ordersTable, key, changes);
+    return true;
+}
+
+bool COrderDesk::ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
+                             std::vector<SMarketChange>& changes) {
+    const std::string ordersTable = DeskOrdersTable(m_tables);
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    const SFields row = m_tables.Row(ordersTable, key);
+    // Only an active order can be moved or cancelled.
+    if (row.empty() || DeskFieldOf(orders, row, "I_ORDER_CONDITION") != kDeskActive) return false;
+    SFields changed;
+    if (cancel) {
+        Put(orders, changed, "I_ORDER_CONDITION", kDeskCancelled);
+        Put(orders, changed, "I_REMAINDER_SIZE", "0");
+        Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
+        Change(3, ordersTable, key, changed, changes);
+        return true;
+    }
+    if (quantity <= 0) quantity = std::atoll(DeskFieldOf(orders, row, "I_REMAINDER_SIZE").c_str());
+    if (price <= 0) price = std::atof(DeskFieldOf(orders, row, "I_PRICE").c_str());
+    Put(orders, changed, "I_PRICE", DeskNumber(price));
+    Put(orders, changed, "I_QUANTITY", std::to_string(quantity));
+    Put(orders, changed, "I_REMAINDER_SIZE", std::to_string(quantity));
+    Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
+    Change(3, ordersTable, key, changed, changes);
+    Fill(ordersTable, key, changes);
+    return true;
+}
+
+void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes) {
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    const SFields row = m_tables.Row(ordersTable, key);
+    std::string code = DeskFieldOf(orders, row, "I_SECCODE");
+    if (code.empty()) code = DeskFieldOf(orders, row, "I_NAME");
+    const std::string client = DeskFieldOf(orders, row, "I_CLIENT_NAME");
+    const bool buy = DeskFieldOf(orders, row, "I_DIRECTION") == "3";
+    const double price = std::atof(DeskFieldOf(orders, row, "I_PRICE").c_str());
+    const long long quantity = std::atoll(DeskFieldOf(orders, row, "I_REMAINDER_SIZE").c_str());
+    std::string board = orders.market;
+    const double last = LastPrice(code, board);
+    // A buy at or above the last price, a sell at or below it, trades at once at the last price.
+    if (last <= 0 || quantity <= 0 || (buy ? price < last : price > last)) return;
+    SFields executed;
+    Put(orders, executed, "I_ORDER_CONDITION", kDeskExecuted);
+    Put(orders, executed, "I_REMAINDER_SIZE", "0");
+    Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
+    Change(3, ordersTable, key, executed, changes);
+
+    if (const STableInfo* deals = m_tables.Info("DEALS")) {
+        const std::int64_t deal = m_tables.NextKey("DEALS");
+        SFields trade;
+        Put(*deals, trade, "I_DEAL_NUMBER", std::to_string(deal));
+        Put(*deals, trade, "I_ORDER_CODE", std::to_string(key));
+        for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(*deals, trade, acronym, code);
+        Put(*deals, trade, "TRADEBOARD", board);
+        Put(*deals, trade, "I_DIRECTION", buy ? "3" : "4");
+        Put(*deals, trade, "I_PRICE", DeskNumber(last));
+        Put(*deals, trade, "I_PRICESIZE", std::to_string(quantity));
+        Put(*deals, trade, "I_DATE", DeskToday("%d.%m.%Y"));
+        Change(2, "DEALS", deal, trade, changes);
+    }
+    const STableInfo* portfolio = m_tables.Info("PORTFOLIO");
+    const int clientField = portfolio ? portfolio->Number({"I_CLIENT_NAME"}) : -1;
+    const int nameField = portfolio ? portfolio->Number({"I_NAME"}) : -1;
+    const int current = portfolio ? portfolio->Number({"I_CURRENT_PORTFOLIO"}) : -1;
+    if (clientField <= 0 || nameField <= 0 || current <= 0) return;
+    std::int64_t position = -1;
+    double held = 0;
+    for (const SFields& r : m_tables.Rows("PORTFOLIO")) {
+        const auto c = r.find(clientField);
+        const auto n = r.find(nameField);
+        if (c != r.end() && n != r.end() && c->second == client && n->second == code) {
+            position = std::atoll(r.at(0).c_str());
+            held = r.count(current) ? std::atof(r.at(current).c_str()) : 0;
+        }
+    }
+    const bool added = position < 0;
+    if (added) position = m_tables.NextKey("PORTFOLIO");
+    SFields moved;
+    Put(*portfolio, moved, "I_CLIENT_NAME", client);
+    Put(*portfolio, moved, "I_NAME", code);
+    Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
+    moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(quantity));
+    Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
+}
+
+}  // namespace market_sim

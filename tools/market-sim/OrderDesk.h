@@ -1,0 +1,44 @@
+#pragma once
+// The simulator's order desk: a transaction request of the catalog (NEW_ORDER: code, quantity,
+// price, direction "B" or "S") becomes an active order row (condition 12) of the orders table; an
+// order whose price reaches the instrument's last price of its quotes table is filled at once: the
+// order is executed (condition 14, nothing left), a deal row and the client's position follow. A
+// transaction that names an order (I_ORDER_CODE) changes it: with a quantity or price it is moved
+// (and may fill), without either it is cancelled (condition 16, nothing left).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Market.h"
+#include "Tables.h"
+
+namespace market_sim {
+
+class COrderDesk {
+public:
+    explicit COrderDesk(CServerTables& tables) : m_tables(tables) {}
+
+    // The transaction's fields by the numbers of its catalog struct. False for a transaction that is
+    // not an order or an order without a code or quantity; the changes to send otherwise.
+    bool Accept(const std::string& transaction, const SFields& fields, const std::string& login,
+                std::vector<SMarketChange>& changes);
+    // The key of the CLIENTS row of the login; "1" when there is none.
+    std::string ClientOfLogin(const std::string& login) const;
+
+private:
+    bool NewOrder(const std::string& code, long long quantity, double price, bool buy, const std::string& client,
+                  std::vector<SMarketChange>& changes);
+    bool ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
+                     std::vector<SMarketChange>& changes);
+    // The order fills at the last price when its price reaches it.
+    void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes);
+    // The last price of the code in a quotes table of the catalog; 0 when none.
+    double LastPrice(const std::string& code, std::string& board) const;
+    void Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
+                std::vector<SMarketChange>& changes);
+
+    CServerTables& m_tables;
+};
+
+}  // namespace market_sim

@@ -1,0 +1,76 @@
+// The simulator's order desk: orders of the catalog's transaction, filled against the demo book's
+// last price, with their deal and position rows.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrderDesk.h"
+#include "Tables.h"
+
+namespace {
+
+std::string DeskCatalog() {
+    std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/test-catalog.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct SDeskBench {
+    SDeskBench() {
+        tables.LoadCatalog(DeskCatalog());
+        tables.Set("SECURITIES", 1, {{1, "SBER"}, {2, "EQBR"}, {3, "250.5"}});
+        tables.Set("CLIENTS", 1, {{4, "trader"}});
+    }
+    // "code table condition" of each change; the order's condition field is 10 in the catalog.
+    std::vector<std::string> Accept(const char* price, const char* direction) {
+        std::vector<market_sim::SMarketChange> changes;
+        if (!desk.Accept("NEW_ORDER", {{1, "SBER"}, {2, "10"}, {3, price}, {4, direction}}, "trader",
+                         changes))
+            return {"refused"};
+        std::vector<std::string> shown;
+        for (const auto& c : changes)
+            shown.push_back(std::to_string(c.code) + " " + c.table + " " +
+                            (c.fields.count(10)  ? c.fields.at(10)
+                             : c.fields.count(4) ? c.fields.at(4)
+                                                 : ""));
+        return shown;
+    }
+    market_sim::CServerTables tables;
+    market_sim::COrderDesk desk{tables};
+};
+
+TEST(OrderDesk, OrderReachingTheLastPriceIsFilledWithItsPosition) {
+    SDeskBench bench;
+    EXPECT_EQ(bench.Accept("260", "B"),
+              (std::vector<std::string>{"2 ORDERS 12", "3 ORDERS 14", "2 PORTFOLIO 10.00"}));
+    // The second fill of the same client and code moves the same position row.
+    EXPECT_EQ(bench.Accept("250.5", "B"),
+              (std::vector<std::string>{"2 ORDERS 12", "3 ORDERS 14", "3 PORTFOLIO 20.00"}));
+}
+
+TEST(OrderDesk, OrderAwayFromThePriceStaysActive) {
+    SDeskBench bench;
+    EXPECT_EQ(bench.Accept("300", "S"), (std::vector<std::string>{"2 ORDERS 12"}));
+    EXPECT_EQ(bench.Accept("200", "B"), (std::vector<std::string>{"2 ORDERS 12"}));
+    const auto rows = bench.tables.Rows("ORDERS");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at(7), "1");   // the client of the login
+    EXPECT_EQ(rows[0].at(11), "4");  // a sell
+    EXPECT_EQ(rows[0].at(12), "10");
+}
+
+TEST(OrderDesk, RequestWithoutCodeOrQuantityOrOfATableIsRefused) {
+    SDeskBench bench;
+    std::vector<market_sim::SMarketChange> changes;
+    EXPECT_FALSE(bench.desk.Accept("NEW_ORDER", {{2, "10"}}, "trader", changes));
+    EXPECT_FALSE(bench.desk.Accept("NEW_ORDER", {{1, "SBER"}, {2, "0"}}, "trader", changes));
+    EXPECT_FALSE(bench.desk.Accept("ORDERS", {{1, "SBER"}, {2, "10"}}, "trader", changes));
+    EXPECT_TRUE(changes.empty());
+}
+
+}  // namespace
