@@ -17,13 +17,12 @@ using valuation_test::Values;
 
 inline std::string OrdersCatalog() {
     std::string document = valuation_test::ValuationCatalog();
+    // Beside the acronyms the valuation catalog already has for the built-in tables.
     const char* acronyms =
-        R"(<I_ORDER_CODE fieldtype="9"/><I_SYSTEM fieldtype="9"/><I_TIME fieldtype="2" length="12"/>)"
-        R"(<I_ORDERREF fieldtype="2" length="12"/><I_PRICESIZE fieldtype="9"/><I_PRICEVOL fieldtype="11"/>)"
-        R"(<I_DEAL_NUMBER fieldtype="9"/><I_SECCODE fieldtype="2" length="12"/><I_EXTREF fieldtype="2" length="12"/>)"
+        R"(<I_SYSTEM fieldtype="9"/><I_ORDERREF fieldtype="2" length="12"/>)"
         R"(<I_SETTLECODE fieldtype="2" length="12"/><I_PARAM1 fieldtype="9"/><I_CRYPTOKEY fieldtype="2" length="20"/>)"
         R"(<I_LASTENTERTIME fieldtype="2" length="12"/><I_LASTENTERDATE fieldtype="2" length="12"/>)"
-        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_COMMISSION fieldtype="11"/><I_QUANTITY fieldtype="9"/><I_TYPE fieldtype="9"/><I_PARAM2 fieldtype="9"/>)";
+        R"(<I_REMAINDER_CUR_VOLUME fieldtype="11"/><I_TYPE fieldtype="9"/><I_PARAM2 fieldtype="9"/>)";
     document.insert(document.find(" </acronyms>"), acronyms);
     const char* tables =
         R"(<ORDERS type="11"><struct><I_RID num="0"/><I_ORDER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
@@ -53,13 +52,14 @@ inline std::string OrdersCatalog() {
         R"(<I_NAME num="3"/><I_INSTRUMENT_TYPE num="4"/><I_CURRENT_PORTFOLIO num="5"/><TRADEBOARD num="6"/>)"
         R"(</struct></LOCAL_EXT_PORTFOLIO>)";
     document.insert(document.find(" </tables>"), tables);
-    document.insert(document.find("</catalog>"),
-                    R"( <transactions><NEW_ORDER type="1"><struct><I_SECCODE num="1"/><I_QUANTITY num="2"/>)"
-                    R"(<I_PRICE num="3"/><I_DIRECTION num="4"/></struct></NEW_ORDER>)"
-                    R"(<MOVE_ORDER type="1"><struct><I_ORDER_CODE num="1"/><I_PRICE num="2"/><I_QUANTITY num="3"/>)"
-                    R"(</struct></MOVE_ORDER><KILL_ORDER type="1"><struct><I_ORDER_CODE num="1"/></struct></KILL_ORDER>)"
-                    R"(</transactions>)"
-                    "\n");
+    document.insert(
+        document.find("</catalog>"),
+        R"( <transactions><NEW_ORDER type="1"><struct><I_SECCODE num="1"/><I_QUANTITY num="2"/>)"
+        R"(<I_PRICE num="3"/><I_DIRECTION num="4"/></struct></NEW_ORDER>)"
+        R"(<MOVE_ORDER type="1"><struct><I_ORDER_CODE num="1"/><I_PRICE num="2"/><I_QUANTITY num="3"/>)"
+        R"(</struct></MOVE_ORDER><KILL_ORDER type="1"><struct><I_ORDER_CODE num="1"/></struct></KILL_ORDER>)"
+        R"(</transactions>)"
+        "\n");
     return document;
 }
 
