@@ -113,6 +113,8 @@ protected:
 private:
     // The table's addressed flag when the catalog knows it as type 1 or 2.
     bool FindRequestTable(const std::string& table, bool& addressed) const;
+    // "106" or "103" for a catalog table of type 1 or 2; false when it is none or the send fails.
+    bool SendTableRequest(const char* code, const std::string& table);
     std::string Login() const;
     // Single-table operation `op` on both tables of the board; exceptions turn into false unless `rethrow`.
     template <class F>
