@@ -111,6 +111,24 @@ void CDataOnDemandManager::ConvertCodes(const std::vector<std::string>& codes,
 
 // ---- requests ----
 
+namespace {
+
+// "122": the rows of one instrument (its code under field 1) under the terminal's request number.
+void AppendInstrumentRowsRequest(CRequestText& text, const std::string& table, const std::string& code,
+                                 ULONG number) {
+    text.Add("122")
+        .Gs(table)
+        .Us("0")
+        .Us(std::to_string(number))
+        .Us("OR")
+        .Gs("=")
+        .Rs("1")
+        .Us(code)
+        .Fs(nullptr);
+}
+
+}  // namespace
+
 void CDataOnDemandManager::AppendOpening(CRequestText& text, bool addressed, const std::string& login) {
     if (addressed)
         text.Fs("500").Gs("qv").Us(login + "." + login + ".qv").Us("1").Gs("1").Gs(nullptr);
@@ -122,15 +140,7 @@ void CDataOnDemandManager::AppendInstrumentRequests(CRequestText& text, bool add
                                                     const std::string& login, const std::string& table,
                                                     const std::string& code, ULONG number) {
     AppendOpening(text, addressed, login);
-    text.Add("122")
-        .Gs(table)
-        .Us("0")
-        .Us(std::to_string(number))
-        .Us("OR")
-        .Gs("=")
-        .Rs("1")
-        .Us(code)
-        .Fs(nullptr);
+    AppendInstrumentRowsRequest(text, table, code, number);
     AppendOpening(text, addressed, login);
     text.Add("130").Gs(table).Us(kFilterNumber).Gs(nullptr).Rs("1").Us("=" + code).Fs(nullptr);
     AppendOpening(text, addressed, login);
@@ -164,15 +174,7 @@ bool CDataOnDemandManager::SubscribeInstruments(const std::string& table,
         const ULONG number = NextRequestNumber();
         RememberInstrumentRequest(table, code, number);
         AppendOpening(text, addressed, login);
-        text.Add("122")
-            .Gs(table)
-            .Us("0")
-            .Us(std::to_string(number))
-            .Us("OR")
-            .Gs("=")
-            .Rs("1")
-            .Us(code)
-            .Fs(nullptr);
+        AppendInstrumentRowsRequest(text, table, code, number);
     }
     Send(text);
     return true;
