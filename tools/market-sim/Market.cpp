@@ -64,7 +64,8 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
         for (SFields& row : m_tables.Rows(board.quotes))
             if (wanted(board.quotes, row)) candidates.push_back({&board, std::move(row)});
     if (candidates.empty()) return false;
-    SCandidate& chosen = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(m_random)];
+    SCandidate& chosen =
+        candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(m_random)];
     const STableInfo& info = *m_tables.Info(chosen.board->quotes);
     const std::int64_t key = std::atoll(chosen.row[0].c_str());
 
@@ -75,9 +76,15 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     const double spread = step * std::uniform_int_distribution<int>(1, 2)(m_random);
     std::uniform_int_distribution<int> depth(1, 500);
 
+    // A quotes table keeps its rows by name on the terminal's side: every change names its instrument.
+    const int nameField = info.Number({"I_NAME", "I_SECCODE"});
+    const auto found = chosen.row.find(nameField);
+    const std::string name = found == chosen.row.end() ? std::string() : found->second;
+
     SMarketChange quote;
     quote.table = chosen.board->quotes;
     quote.key = key;
+    Put(quote.fields, nameField, name);
     Put(quote.fields, lastField, PriceText(last, step));
     Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
     Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));
@@ -93,12 +100,12 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     trade.code = 2;
     trade.table = chosen.board->trades;
     trade.key = m_tables.NextKey(trade.table);
-    const int nameField = info.Number({"I_NAME", "I_SECCODE"});
-    const auto name = chosen.row.find(nameField);
-    Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name == chosen.row.end() ? "" : name->second);
+    Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name);
     Put(trade.fields, tradeInfo.Number({"I_PRICE", "I_LAST"}), PriceText(last, step));
-    Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}), std::to_string(std::uniform_int_distribution<int>(1, 20)(m_random)));
-    Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}), std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
+    Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}),
+        std::to_string(std::uniform_int_distribution<int>(1, 20)(m_random)));
+    Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}),
+        std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
     Put(trade.fields, tradeInfo.Number({"I_TIME"}), TimeText());
     Put(trade.fields, tradeInfo.Number({"TRADEBOARD"}), info.market);
     m_tables.Set(trade.table, trade.key, trade.fields);

@@ -46,7 +46,8 @@ constexpr SBoardRow kBoardRows[] = {
 constexpr const char* kFilterNumber = "27417621";
 
 // The codes of `from` that `other` lacks, in the order of `from`.
-std::vector<std::string> Missing(const std::vector<std::string>& from, const std::vector<std::string>& other) {
+std::vector<std::string> Missing(const std::vector<std::string>& from,
+                                 const std::vector<std::string>& other) {
     std::vector<std::string> missing;
     for (const std::string& code : from)
         if (std::find(other.begin(), other.end(), code) == other.end()) missing.push_back(code);
@@ -110,6 +111,24 @@ void CDataOnDemandManager::ConvertCodes(const std::vector<std::string>& codes,
 
 // ---- requests ----
 
+namespace {
+
+// "122": the rows of one instrument (its code under field 1) under the terminal's request number.
+void AppendInstrumentRowsRequest(CRequestText& text, const std::string& table, const std::string& code,
+                                 ULONG number) {
+    text.Add("122")
+        .Gs(table)
+        .Us("0")
+        .Us(std::to_string(number))
+        .Us("OR")
+        .Gs("=")
+        .Rs("1")
+        .Us(code)
+        .Fs(nullptr);
+}
+
+}  // namespace
+
 void CDataOnDemandManager::AppendOpening(CRequestText& text, bool addressed, const std::string& login) {
     if (addressed)
         text.Fs("500").Gs("qv").Us(login + "." + login + ".qv").Us("1").Gs("1").Gs(nullptr);
@@ -117,11 +136,11 @@ void CDataOnDemandManager::AppendOpening(CRequestText& text, bool addressed, con
         text.Fs(nullptr);
 }
 
-void CDataOnDemandManager::AppendInstrumentRequests(CRequestText& text, bool addressed, const std::string& login,
-                                                    const std::string& table, const std::string& code,
-                                                    ULONG number) {
+void CDataOnDemandManager::AppendInstrumentRequests(CRequestText& text, bool addressed,
+                                                    const std::string& login, const std::string& table,
+                                                    const std::string& code, ULONG number) {
     AppendOpening(text, addressed, login);
-    text.Add("122").Gs(table).Us("0").Us(std::to_string(number)).Us("OR").Gs("=").Rs("1").Us(code).Fs(nullptr);
+    AppendInstrumentRowsRequest(text, table, code, number);
     AppendOpening(text, addressed, login);
     text.Add("130").Gs(table).Us(kFilterNumber).Gs(nullptr).Rs("1").Us("=" + code).Fs(nullptr);
     AppendOpening(text, addressed, login);
@@ -145,7 +164,8 @@ void CDataOnDemandManager::Send(const CRequestText& text) {
         connection->SendRequest(text.GetText(), false);
 }
 
-bool CDataOnDemandManager::SubscribeInstruments(const std::string& table, const std::vector<std::string>& codes) {
+bool CDataOnDemandManager::SubscribeInstruments(const std::string& table,
+                                                const std::vector<std::string>& codes) {
     bool addressed = false;
     if (!FindRequestTable(table, addressed) || codes.empty()) return false;
     const std::string login = Login();
@@ -154,13 +174,14 @@ bool CDataOnDemandManager::SubscribeInstruments(const std::string& table, const 
         const ULONG number = NextRequestNumber();
         RememberInstrumentRequest(table, code, number);
         AppendOpening(text, addressed, login);
-        text.Add("122").Gs(table).Us("0").Us(std::to_string(number)).Us("OR").Gs("=").Rs("1").Us(code).Fs(nullptr);
+        AppendInstrumentRowsRequest(text, table, code, number);
     }
     Send(text);
     return true;
 }
 
-bool CDataOnDemandManager::ReleaseInstruments(const std::string& table, const std::vector<std::string>& codes) {
+bool CDataOnDemandManager::ReleaseInstruments(const std::string& table,
+                                              const std::vector<std::string>& codes) {
     bool addressed = false;
     if (!FindRequestTable(table, addressed)) return false;
     const auto recorded = m_instrumentRequests.find(table);
@@ -195,7 +216,8 @@ bool CDataOnDemandManager::ReleaseAllInstruments(const std::string& table) {
     return true;
 }
 
-bool CDataOnDemandManager::SetInstrumentFilter(const std::string& table, const std::vector<std::string>& codes) {
+bool CDataOnDemandManager::SetInstrumentFilter(const std::string& table,
+                                               const std::vector<std::string>& codes) {
     bool addressed = false;
     if (!FindRequestTable(table, addressed)) return false;
     const std::string login = Login();
@@ -229,21 +251,15 @@ bool CDataOnDemandManager::RequestWholeTable(const std::string& table) {
     return SendTableCode("105", table, addressed, Login(), [this](const CRequestText& t) { Send(t); });
 }
 
-bool CDataOnDemandManager::StartTable(const std::string& table) {
-    try {
-        bool addressed = false;
-        if (!FindRequestTable(table, addressed)) return false;
-        return SendTableCode("106", table, addressed, Login(), [this](const CRequestText& t) { Send(t); });
-    } catch (...) {
-        return false;
-    }
-}
+bool CDataOnDemandManager::StartTable(const std::string& table) { return SendTableRequest("106", table); }
 
-bool CDataOnDemandManager::StopTable(const std::string& table) {
+bool CDataOnDemandManager::StopTable(const std::string& table) { return SendTableRequest("103", table); }
+
+bool CDataOnDemandManager::SendTableRequest(const char* code, const std::string& table) {
     try {
         bool addressed = false;
         if (!FindRequestTable(table, addressed)) return false;
-        return SendTableCode("103", table, addressed, Login(), [this](const CRequestText& t) { Send(t); });
+        return SendTableCode(code, table, addressed, Login(), [this](const CRequestText& t) { Send(t); });
     } catch (...) {
         return false;
     }
@@ -276,7 +292,8 @@ bool CDataOnDemandManager::SubscribeBoardInstruments(const std::string& board,
     return OnBoard(board, false, [&](const std::string& t) { return SubscribeInstruments(t, converted); });
 }
 
-bool CDataOnDemandManager::ReleaseBoardInstruments(const std::string& board, const std::vector<std::string>& codes) {
+bool CDataOnDemandManager::ReleaseBoardInstruments(const std::string& board,
+                                                   const std::vector<std::string>& codes) {
     std::vector<std::string> converted;
     ConvertCodes(codes, converted);
     return OnBoard(board, false, [&](const std::string& t) { return ReleaseInstruments(t, converted); });
@@ -379,10 +396,12 @@ bool CDataOnDemandManager::Resubscribe(const SDataOnDemandSettings& settings) {
     return true;
 }
 
-void CDataOnDemandManager::CompareBoards(const SDataOnDemandSettings& after, const SDataOnDemandSettings& before,
+void CDataOnDemandManager::CompareBoards(const SDataOnDemandSettings& after,
+                                         const SDataOnDemandSettings& before,
                                          std::vector<std::string>& dropped, std::vector<std::string>& kept,
                                          std::vector<std::string>& added) {
-    for (const auto& [board, block] : before.blocks) (after.blocks.count(board) ? kept : dropped).push_back(board);
+    for (const auto& [board, block] : before.blocks)
+        (after.blocks.count(board) ? kept : dropped).push_back(board);
     for (const auto& [board, block] : after.blocks)
         if (!before.blocks.count(board)) added.push_back(board);
 }

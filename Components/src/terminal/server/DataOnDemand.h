@@ -105,12 +105,17 @@ public:
     static void AppendInstrumentRequests(CRequestText& text, bool addressed, const std::string& login,
                                          const std::string& table, const std::string& code, ULONG number);
 
+protected:
+    // One text to the connection's plain send.
+    virtual void Send(const CRequestText& text);
+    virtual bool IsFirstServerConnected() const;
+
 private:
     // The table's addressed flag when the catalog knows it as type 1 or 2.
     bool FindRequestTable(const std::string& table, bool& addressed) const;
+    // "106" or "103" for a catalog table of type 1 or 2; false when it is none or the send fails.
+    bool SendTableRequest(const char* code, const std::string& table);
     std::string Login() const;
-    void Send(const CRequestText& text);
-    bool IsFirstServerConnected() const;
     // Single-table operation `op` on both tables of the board; exceptions turn into false unless `rethrow`.
     template <class F>
     bool OnBoard(const std::string& board, bool rethrow, F&& op);

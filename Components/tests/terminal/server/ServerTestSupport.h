@@ -168,8 +168,30 @@ public:
             if (client.fullName == fullName) return client;
         return {};
     }
-    bool IsMarketChosen(const std::string&) override { return true; }
+    bool IsMarketChosen(const std::string& code) override { return !filterOn || chosenMarkets.count(code); }
+    void Clear() override { ++cleared; }
+    void ResetMarketList() override { serverMarkets.clear(); }
+    std::vector<QvModel::SClientInfo> GetClients() override {
+        std::vector<QvModel::SClientInfo> list;
+        for (const auto& [id, client] : clients) list.push_back(client);
+        return list;
+    }
+    bool IsMarketFilterOn() override { return filterOn; }
+    void ClearMarkets() override { catalogMarkets.clear(); }
+    void AddMarket(const std::string& code, const std::string& name, LONG, LONG id,
+                   const std::string& group) override {
+        catalogMarkets.push_back(code + " " + name + " " + std::to_string(id) + " " + group);
+    }
+    void ClearServerMarkets() override { serverMarkets.clear(); }
+    void AddServerMarket(const std::string& code) override { serverMarkets.insert(code); }
+    bool HasServerMarkets() override { return !serverMarkets.empty(); }
 
+    int cleared = 0;
+    bool filterOn = false;
+    std::set<std::string> chosenMarkets;
+    std::set<std::string> serverMarkets;
+    // "code name id group" of each catalog market, in the order added.
+    std::vector<std::string> catalogMarkets;
     std::string currentMarket;
     LONG currentClient = -1;
 
@@ -314,21 +336,31 @@ inline CServerServiceFactories StandIns(Journal& journal, Journal& rows,
 // The controller with the protected parts the tests set or look at.
 class CTestServerController : public CServerController {
 public:
-    using CServerController::CServerController;
+    CTestServerController(int index, SServerControllerSetup setup)
+        : CServerController(index, std::move(setup)) {
+        m_loginRequestDelay = 0;
+    }
     ~CTestServerController() override { Stop(); }
 
-    bool diskTables = false;  // the disk flag the last connection information gives
+    // The last connection information goes to its file and comes from it.
+    bool lastConnInfoFile = false;
+    bool diskTables = false;  // the disk flag the last connection information gives otherwise
     int lastConnInfoWrites = 0;
     bool lastConnInfoWritten = true;  // what writing it answers
     std::vector<std::string> notSent;
 
+    using CServerController::m_connectionState;
     using CServerController::m_currentConnInfo;
     using CServerController::m_instrumentLists;
+    using CServerController::m_lastConnInfo;
+    using CServerController::m_loadedCount;
+    using CServerController::m_loggedIn;
     using CServerController::m_marketQuotes;
     using CServerController::m_ownUserId;
     using CServerController::m_queueLimit;
     using CServerController::m_serverParameters;
     using CServerController::m_sessionNumber;
+    using CServerController::m_subscribedCount;
 
     void OnSendFailed(std::string text) override {
         notSent.push_back(text);
@@ -350,11 +382,13 @@ public:
 
 protected:
     bool ReadLastConnInfo() override {
+        if (lastConnInfoFile) return CServerController::ReadLastConnInfo();
         m_lastConnInfo.disk = diskTables;
         return true;
     }
     bool WriteLastConnInfo() override {
         ++lastConnInfoWrites;
+        if (lastConnInfoFile) return CServerController::WriteLastConnInfo();
         return lastConnInfoWritten;
     }
 };

@@ -1,0 +1,228 @@
+// The session against tools/market-sim: the time from "Connect" to the end of the initial load of a
+// 10^5-row table, and the rate of row changes the controller absorbs with the demo market's tables
+// subscribed. Beside each, a peer doing the same work plainly: a socket client that logs in,
+// subscribes the same tables, splits the frames and keeps the rows in an unordered_map. The run ends
+// with the ratio of ours to the peer.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "terminal/protocol/MarketSim.h"
+#include "terminal/server/ServerTestSupport.h"
+
+namespace {
+
+using namespace server_test;
+
+constexpr int kLoadRows = 100000;
+constexpr int kFeedRows = 10000;
+constexpr int kRate = 1000000;  // row changes a second asked of the simulator
+const char* const kTable = "SECURITIES_TQBR";
+constexpr auto kWindow = std::chrono::seconds(2);  // the time the absorbed changes are counted over
+
+std::string Scenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
+
+// The load: 10^5 generated rows of the demo market's share instruments. The updates: changes of
+// 10^4 such rows at a rate above what either side takes.
+std::vector<std::string> SimulatorArgs(bool load) {
+    std::vector<std::string> args = {
+        "--catalog", Scenario("demo-catalog.xml"), "--data", Scenario("demo-market.txt"), "--table", kTable};
+    if (load)
+        args.insert(args.end(), {"--rows", std::to_string(kLoadRows)});
+    else
+        args.insert(args.end(), {"--rows", std::to_string(kFeedRows), "--rate", std::to_string(kRate)});
+    return args;
+}
+
+// Our controller over the demo catalog, its settings naming the simulator.
+struct SOurs {
+    explicit SOurs(int port) : bench(0, testing_support::ReadAll(Scenario("demo-catalog.xml"))) {
+        settings.m_servers.resize(2);
+        SConnectionSettings& connection = settings.m_servers[0].Connection;
+        connection.hosts.push_back({"127.0.0.1", port, "bench"});
+        connection.User = "trader";
+        connection.Passwd = "demo";
+        bench.host.settings = &settings;
+        bench.controller->Start();
+    }
+    bool Load() {
+        return bench.controller->Connect() &&
+               bench.controller->PumpUntil([&] { return bench.controller->IsReady(); }, 120000);
+    }
+    SControllerBench bench;
+    CSettings settings;
+};
+
+// The plain client: frames split at FS, the rows of the snapshots by table and key.
+class CPeer {
+public:
+    explicit CPeer(int port) {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) m_socket = -1;
+    }
+    ~CPeer() {
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    bool Send(const std::string& notation) {
+        const std::string bytes = protocol_test::Wire(notation);
+        return m_socket >= 0 && ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                    static_cast<ssize_t>(bytes.size());
+    }
+    // Reads frames until `last` (wire bytes without the FS) has come or the socket ends.
+    bool ReadUntil(const std::string& last, const std::chrono::steady_clock::time_point& until = {}) {
+        char chunk[1 << 16];
+        for (;;) {
+            for (;;) {
+                const std::size_t begin = m_buffer.find('\034', m_at);
+                if (begin == std::string::npos) break;
+                const std::size_t end = m_buffer.find('\034', begin + 1);
+                if (end == std::string::npos) break;
+                const std::string frame = m_buffer.substr(begin + 1, end - begin - 1);
+                m_at = end + 1;
+                Take(frame);
+                if (frame == last) return true;
+            }
+            m_buffer.erase(0, m_at);
+            m_at = 0;
+            if (until != std::chrono::steady_clock::time_point() && std::chrono::steady_clock::now() >= until)
+                return true;
+            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0) return false;
+            m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    std::size_t changes = 0;
+    std::unordered_map<std::string, std::string> rows;  // "table key" to the row's fields
+
+private:
+    // "201" GS table (GS row)...: each row RS-separated, its first field the key.
+    void Take(const std::string& frame) {
+        if (frame.rfind("201\035", 0) == 0 || frame.rfind("205\035", 0) == 0) {
+            const std::size_t tableEnd = frame.find('\035', 4);
+            if (tableEnd == std::string::npos) return;
+            const std::string table = frame.substr(4, tableEnd - 4);
+            for (std::size_t at = tableEnd; at != std::string::npos;) {
+                const std::size_t next = frame.find('\035', at + 1);
+                const std::string row =
+                    frame.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+                const std::size_t keyEnd = row.find('\036', 1);
+                rows[table + " " + row.substr(0, keyEnd)] = row;
+                at = next;
+            }
+        } else if (frame.rfind("3\035", 0) == 0) {
+            ++changes;
+        }
+    }
+    int m_socket = -1;
+    std::string m_buffer;
+    std::size_t m_at = 0;
+};
+
+// What the controller asks for the demo catalog's tables, as plain subscriptions.
+const char* const kTables[] = {"SECURITIES_TQBR", "SECURITIES_PSFU", "CLIENTS",
+                               "USERS",           "PORTFOLIO_TQ",    "NEWS"};
+
+bool PeerLogin(CPeer& peer) {
+    return peer.Send("|100^1`trader`demo|") && peer.ReadUntil(protocol_test::Wire("200^1"));
+}
+
+double g_loadOurs = 0, g_loadPeer = 0, g_rateOurs = 0, g_ratePeer = 0;
+
+void BM_ConnectToEndOfLoad_Ours(benchmark::State& state) {
+    protocol_test::CSimulator sim(SimulatorArgs(true));
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<SOurs>(sim.Port());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!ours->Load() || ours->bench.controller->Table(kTable).GetRowCount() < kLoadRows)
+            state.SkipWithError("the load did not end");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    g_loadOurs = total / static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(kLoadRows / g_loadOurs);
+}
+
+void BM_ConnectToEndOfLoad_Peer(benchmark::State& state) {
+    protocol_test::CSimulator sim(SimulatorArgs(true));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CPeer peer(sim.Port());
+        bool loaded = PeerLogin(peer);
+        for (const char* table : kTables) loaded = loaded && peer.Send(std::string("|101^") + table + "|");
+        loaded = loaded && peer.Send("|100^50`EODL|") && peer.ReadUntil(protocol_test::Wire("200^50`EODL"));
+        if (!loaded || peer.rows.size() < kLoadRows) state.SkipWithError("the peer's load did not end");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_loadPeer = total / static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(kLoadRows / g_loadPeer);
+}
+
+void BM_SustainedRowChanges_Ours(benchmark::State& state) {
+    protocol_test::CSimulator sim(SimulatorArgs(false));
+    for (auto _ : state) {
+        SOurs ours(sim.Port());
+        if (!ours.Load()) state.SkipWithError("the load did not end");
+        Journal changes;
+        CJournalConsumer consumer(ours.bench.controller.get(), changes, {kTable});
+        const auto start = std::chrono::steady_clock::now();
+        ours.bench.controller->PumpUntil([&] { return std::chrono::steady_clock::now() - start >= kWindow; },
+                                         static_cast<int>(kWindow.count() * 2000));
+        g_rateOurs = static_cast<double>(changes.size()) / std::chrono::duration<double>(kWindow).count();
+    }
+    state.counters["changes/s"] = benchmark::Counter(g_rateOurs);
+}
+
+void BM_SustainedRowChanges_Peer(benchmark::State& state) {
+    protocol_test::CSimulator sim(SimulatorArgs(false));
+    for (auto _ : state) {
+        CPeer peer(sim.Port());
+        bool loaded = PeerLogin(peer);
+        for (const char* table : kTables) loaded = loaded && peer.Send(std::string("|101^") + table + "|");
+        loaded = loaded && peer.Send("|100^50`EODL|") && peer.ReadUntil(protocol_test::Wire("200^50`EODL"));
+        if (!loaded) state.SkipWithError("the peer's load did not end");
+        peer.changes = 0;
+        peer.ReadUntil("never", std::chrono::steady_clock::now() + kWindow);
+        g_ratePeer = static_cast<double>(peer.changes) / std::chrono::duration<double>(kWindow).count();
+    }
+    state.counters["changes/s"] = benchmark::Counter(g_ratePeer);
+}
+
+BENCHMARK(BM_ConnectToEndOfLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ConnectToEndOfLoad_Peer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SustainedRowChanges_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SustainedRowChanges_Peer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_loadOurs > 0 && g_loadPeer > 0)
+        std::printf("connect to end of load, %d rows: ours/peer time %.2f\n", kLoadRows,
+                    g_loadOurs / g_loadPeer);
+    if (g_rateOurs > 0 && g_ratePeer > 0)
+        std::printf("sustained row changes: ours/peer rate %.2f\n", g_rateOurs / g_ratePeer);
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The demo market: its data set against its catalog, and the walk of its quotes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Market.h"
+#include "Options.h"
+#include "Tables.h"
+#include "common/TempDir.h"
+
+namespace {
+
+const std::string kDemoFolder = std::string(TESSAMAR_SCENARIOS) + "/";
+
+// The demo catalog with the demo data set in it, as the simulator serves them.
+struct SDemoMarket {
+    SDemoMarket() {
+        tables.LoadCatalog(testing_support::ReadAll(kDemoFolder + "demo-catalog.xml"));
+        options = market_sim::ParseOptions({"--data", kDemoFolder + "demo-market.txt"});
+        for (const market_sim::SStep& row : options.data) tables.Set(row.table, row.key, row.fields);
+    }
+    market_sim::CServerTables tables;
+    market_sim::SOptions options;
+};
+
+double Number(const market_sim::SFields& row, int field) {
+    const auto found = row.find(field);
+    return found == row.end() ? 0 : std::atof(found->second.c_str());
+}
+
+TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirAccounts) {
+    SDemoMarket demo;
+    for (const market_sim::SStep& row : demo.options.data) {
+        const market_sim::STableInfo* info = demo.tables.Info(row.table);
+        ASSERT_NE(info, nullptr) << row.table;
+        for (const auto& [number, value] : row.fields)
+            EXPECT_EQ(info->fields.count(number), 1u) << row.table << " " << row.key << " field " << number;
+    }
+
+    // Securities: 1 code, 2 short name, 3 lot, 4 step, 6 full name; quotes: 1 code, 2 board, 3 last, 4 bid,
+    // 5 offer, 8 step.
+    const struct {
+        const char* securities;
+        const char* quotes;
+        const char* board;
+        std::size_t count;
+    } boards[] = {{"SECURITIES_TQBR", "QUOTES_TQ", "TQBR", 150},
+                  {"SECURITIES_PSFU", "QUOTES_PSFU", "PSFU", 50}};
+    std::set<std::string> codes;
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.board);
+        std::map<std::string, double> steps;
+        const std::vector<market_sim::SFields> securities = demo.tables.Rows(board.securities);
+        EXPECT_EQ(securities.size(), board.count);
+        for (const market_sim::SFields& row : securities) {
+            const std::string code = row.at(1);
+            EXPECT_TRUE(codes.insert(code).second) << code << " twice";
+            EXPECT_FALSE(row.at(2).empty()) << code;
+            EXPECT_FALSE(row.at(6).empty()) << code;
+            EXPECT_GT(Number(row, 3), 0) << code;
+            EXPECT_GT(Number(row, 4), 0) << code;
+            steps[code] = Number(row, 4);
+        }
+        const std::vector<market_sim::SFields> quotes = demo.tables.Rows(board.quotes);
+        EXPECT_EQ(quotes.size(), board.count);
+        for (const market_sim::SFields& row : quotes) {
+            const std::string code = row.at(1);
+            ASSERT_EQ(steps.count(code), 1u) << code << " quoted without being listed";
+            EXPECT_EQ(row.at(2), board.board) << code;
+            EXPECT_EQ(Number(row, 8), steps[code]) << code;
+            EXPECT_LT(Number(row, 4), Number(row, 5)) << code << ": the bid is below the offer";
+        }
+        EXPECT_EQ(demo.tables.Info(board.quotes)->market, board.board);
+    }
+
+    // Accounts belong to clients that exist, on the two boards.
+    std::set<std::string> clients;
+    for (const market_sim::SFields& row : demo.tables.Rows("CLIENTS")) clients.insert(row.at(0));
+    EXPECT_GE(clients.size(), 3u);
+    const std::vector<market_sim::SFields> accounts = demo.tables.Rows("USERS");
+    EXPECT_GE(accounts.size(), 3u);
+    for (const market_sim::SFields& row : accounts) {
+        EXPECT_EQ(clients.count(row.at(1)), 1u) << row.at(3);
+        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU") << row.at(3);
+    }
+}
+
+TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnItsBoard) {
+    SDemoMarket demo;
+    market_sim::CMarketWalk walk(demo.tables, 7);
+    std::vector<market_sim::SMarketChange> changes;
+    const auto all = [](const std::string&, const market_sim::SFields&) { return true; };
+    int trades = 0;
+    for (int move = 0; move < 400; ++move) {
+        changes.clear();
+        ASSERT_TRUE(walk.Step(all, changes));
+        ASSERT_FALSE(changes.empty());
+        const market_sim::SMarketChange& quote = changes.front();
+        EXPECT_EQ(quote.code, 3);
+        const market_sim::SFields stored = demo.tables.Row(quote.table, quote.key);
+        // The terminal keeps a quotes table's rows by name: a change without it would be lost.
+        ASSERT_EQ(quote.fields.count(1), 1u) << quote.table << " " << quote.key;
+        EXPECT_EQ(quote.fields.at(1), stored.at(1));
+        const double step = Number(stored, 8);
+        const double last = Number(quote.fields, 3);
+        EXPECT_GE(last, step);
+        EXPECT_NEAR(std::remainder(last, step), 0, step * 1e-6) << last << " by " << step;
+        EXPECT_LT(Number(quote.fields, 4), Number(quote.fields, 5));
+        if (changes.size() < 2) continue;
+        const market_sim::SMarketChange& trade = changes[1];
+        ++trades;
+        EXPECT_EQ(trade.code, 2);
+        EXPECT_EQ(trade.table, quote.table == "QUOTES_TQ" ? "ALL_TRADES_TQ" : "ALL_TRADES_PSFU");
+        EXPECT_EQ(trade.fields.at(1), stored.at(1));
+        EXPECT_EQ(Number(trade.fields, 2), last);
+        EXPECT_EQ(trade.fields.at(6), stored.at(2));
+    }
+    EXPECT_GT(trades, 100);
+
+    // Only the rows it is let through move.
+    changes.clear();
+    EXPECT_FALSE(walk.Step([](const std::string&, const market_sim::SFields&) { return false; }, changes));
+    EXPECT_TRUE(changes.empty());
+}
+
+}  // namespace
