@@ -242,21 +242,19 @@ struct SPeerView {
 
 // ---- the benchmarks ----
 
-template <class View>
-void PagePaint(benchmark::State& state, View& view, QWidget* viewport) {
-    (void)view;
+void PagePaint(benchmark::State& state, QWidget* viewport) {
     for (auto _ : state) benchmark::DoNotOptimize(viewport->grab());
     state.SetItemsProcessed(state.iterations());
 }
 
 void PagePaint_Ours(benchmark::State& state) {
     SOurView ours;
-    PagePaint(state, ours, ours.list);
+    PagePaint(state, ours.list);
 }
 
 void PagePaint_Peer(benchmark::State& state) {
     SPeerView peer;
-    PagePaint(state, peer, peer.view.viewport());
+    PagePaint(state, peer.view.viewport());
 }
 
 void Updates_Ours(benchmark::State& state) {
@@ -279,20 +277,14 @@ void Updates_Peer(benchmark::State& state) {
 
 BENCHMARK(PagePaint_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(PagePaint_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(Updates_Ours)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(Updates_Peer)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The three rates, each run once for two seconds of wall time, timed by the GUI thread's busy time.
+void UpdateRates(benchmark::internal::Benchmark* bench) {
+    bench->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+BENCHMARK(Updates_Ours)->Apply(UpdateRates);
+BENCHMARK(Updates_Peer)->Apply(UpdateRates);
 
 }  // namespace
 
