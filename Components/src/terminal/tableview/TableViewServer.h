@@ -3,6 +3,7 @@
 // catalog entry of a table, its parameters, releasing a table the view alone loaded, and the event
 // log for the errors of the view's handlers.
 
+#include <cstdint>
 #include <string>
 
 #include "terminal/tables/values/VarType.h"
@@ -14,6 +15,13 @@ class CDataSource;
 struct STableCatalogInfo {
     int type = 0;              // the catalog "type"; 0 when the table is not in the catalog
     bool diskCapable = false;  // the catalog marks it as a disk table
+};
+
+// The colours a formula left its cell of one row in when it last computed it.
+struct SFormulaCellHighlight {
+    COLORREF text = 0;
+    COLORREF background = 0;
+    bool wholeRow = false;  // the formula colours the whole row
 };
 
 class ITableViewServer {
@@ -31,6 +39,14 @@ public:
     // leaves the value as it was.
     virtual bool TranslateValue(unsigned dictionary, CVarType& value, bool back) {
         (void)dictionary, (void)value, (void)back;
+        return false;
+    }
+
+    // The highlight of the formula of that caption for the row, from the formula store; false when the
+    // cell is not highlighted (or was never computed).
+    virtual bool GetFormulaHighlight(const std::string& formula, std::int64_t rowKey,
+                                     SFormulaCellHighlight& highlight) {
+        (void)formula, (void)rowKey, (void)highlight;
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "terminal/tableview/ui/CustomDrawer.h"
 
 #include "terminal/controls/Colors.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/controls/GDIManager.h"
 #include "terminal/tableview/ui/TableView.h"
 
@@ -109,6 +110,34 @@ bool CCustomDrawerBase::ApplyPriceHighlight(NMLVCUSTOMDRAW& record, bool hasValu
             break;
     }
     return false;
+}
+
+bool CCustomDrawerBase::ApplyFormulaHighlight(NMLVCUSTOMDRAW& record) {
+    constexpr unsigned kFormulaCaption = 1002;
+    QvDb2::CTableRepresentationBase* representation = m_view.GetRepresentation();
+    const int column = m_view.MapColumnIndex(record.iSubItem, true);
+    if (!representation || column < 0) return false;
+    try {
+        const bool formula = representation->IsDynamicColumn(static_cast<unsigned>(column));
+        if (!formula && !m_formulaWholeRow) return false;
+        const auto row = static_cast<unsigned>(record.nmcd.dwItemSpec);
+        if (row >= representation->GetCachedRowCount()) return false;
+        if (formula) {
+            const int base = representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+            const std::vector<QvDb2::CColumn>& columns = representation->GetBaseColumn();
+            if (base < 0 || static_cast<std::size_t>(base) >= columns.size()) return false;
+            m_formulaName = columns[static_cast<std::size_t>(base)].GetProperty(kFormulaCaption).GetString();
+        }
+        SFormulaCellHighlight found;
+        if (!m_view.GetServer().GetFormulaHighlight(m_formulaName, representation->GetRowKey(row), found))
+            return false;
+        if (formula) m_formulaWholeRow = found.wholeRow;
+        record.clrTextBk = found.background;
+        record.clrText = found.text;
+        return true;
+    } catch (const Win32::CException&) {
+        return false;  // a row that cannot be read keeps its row colours
+    }
 }
 
 bool CCustomDrawerBase::ShadeSelectedRow(NMLVCUSTOMDRAW& record, int delta) {

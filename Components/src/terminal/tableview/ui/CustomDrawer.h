@@ -4,6 +4,7 @@
 // into the list's custom-draw record so that the list paints with them.
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/controls/ListView.h"
 #include "terminal/controls/RowSelector.h"
@@ -43,6 +44,9 @@ public:
     bool ApplyStaticHighlight(NMLVCUSTOMDRAW& record);
     // The highlight of a price cell from the change of its field in the row's table.
     bool ApplyPriceHighlight(NMLVCUSTOMDRAW& record, bool hasValue, double change, bool fresh);
+    // At the sub-item stage: the colours the formula of a formula column left its cell in; in any other
+    // column, those of the last formula found that colours whole rows, for this row.
+    bool ApplyFormulaHighlight(NMLVCUSTOMDRAW& record);
     bool ShadeSelectedRow(NMLVCUSTOMDRAW& record, int delta);
     bool ShadeSelectedCell(NMLVCUSTOMDRAW& record, int delta);
 
@@ -63,6 +67,9 @@ protected:
     int m_markerRow = -1;
     bool m_markerAbove = false;
     RECT m_markerRect{};
+    // The last formula column whose highlight applied, kept from cell to cell and row to row.
+    bool m_formulaWholeRow = false;
+    std::string m_formulaName;
 };
 
 // The drawer of a drawer kind; every kind gets the base drawer until its own is made.

@@ -37,6 +37,7 @@ public:
     void SetContextMenu(std::unique_ptr<ITableViewContextMenu> menu) { m_contextMenu = std::move(menu); }
 
     const TableViewOptions& GetOptions() const { return m_options; }
+    ITableViewServer& GetServer() const { return m_server; }
     QvDb2::CTableRepresentationBase* GetRepresentation() const { return m_representation.get(); }
     ITableViewCustomDraw* GetCustomDrawer() const { return m_drawer.get(); }
     HWND GetList() const { return m_list.m_hWnd; }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/controls/ToolTip.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/representations/FormulaTableRepresentation.h"
 #include "terminal/tables/TableTestSupport.h"
 
 namespace {
@@ -52,6 +54,14 @@ public:
         return true;
     }
 
+    bool GetFormulaHighlight(const std::string& formula, std::int64_t rowKey,
+                             SFormulaCellHighlight& highlight) override {
+        const auto it = highlights.find({formula, rowKey});
+        if (it == highlights.end()) return false;
+        highlight = it->second;
+        return true;
+    }
+
     QvDb2::CTable& MakeTable(const char* name) {
         auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}});
         QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
@@ -75,6 +85,30 @@ public:
     std::map<std::string, STableCatalogInfo> catalog;
     std::vector<std::string> released;
     std::vector<std::string> logged;
+    std::map<std::pair<std::string, std::int64_t>, SFormulaCellHighlight> highlights;
+};
+
+// A formula column of that caption: twice the price.
+class CTwicePrice : public QvDb2::IColumn {
+public:
+    explicit CTwicePrice(std::string name) : m_name(std::move(name)) {}
+    bool Bind(QvDb2::CTable&) override { return true; }
+    CVarType& Compute(CVarType& value, const QvDb2::CRow& row) override {
+        value = CVarType(row.GetField(PRICE).GetDouble() * 2);
+        return value;
+    }
+    const char* GetName() const override { return m_name.c_str(); }
+    VARTYPE GetType() const override { return VT_R8; }
+    bool IsShown() const override { return true; }
+    int GetStatus() const override { return 0; }
+    IColumn* Clone() const override { return new CTwicePrice(*this); }
+    void Release() override {}  // the representation deletes its clones
+    bool IsSame(const IColumn* other) const override {
+        return other && std::strcmp(other->GetName(), GetName()) == 0;
+    }
+
+private:
+    std::string m_name;
 };
 
 class TableViewTest : public ::testing::Test {
@@ -477,6 +511,50 @@ TEST_F(TableViewTest, GrabsShowRowEvenRowFocusSelectionAndGridColours) {
         << "the drawer's own vertical grid line";
     EXPECT_EQ(image.pixelColor(second.left + 10, second.bottom), QColor(255, 0, 255))
         << "and its horizontal one";
+}
+
+// Display column 3 is the formula "Twice"; rows 0, 1, 2 hold the keys 1, 2, 3. The steps run in order
+// on one drawer, which carries the last formula that colours whole rows from cell to cell.
+TEST_F(TableViewTest, FormulaHighlightsColourTheirCellOrTheRestOfTheirRow) {
+    for (int key = 1; key <= 3; ++key) server.Insert(table, key, "", key);
+    TableViewOptions options;
+    options.table = "QUOTES";
+    auto view = Open(options);
+    CTwicePrice twice("Twice");
+    view->GetRepresentation()->AddDynamicColumn({&twice});
+    ASSERT_TRUE(view->GetRepresentation()->IsDynamicColumn(3));
+    const SFormulaCellHighlight wholeRow{RGB(1, 1, 1), RGB(0, 200, 0), true};
+    const SFormulaCellHighlight cellOnly{RGB(2, 2, 2), RGB(0, 0, 200), false};
+    server.highlights[{"Twice", 1}] = wholeRow;
+    server.highlights[{"Twice", 2}] = cellOnly;
+    server.highlights[{"Twice", 3}] = wholeRow;
+    auto* drawer = dynamic_cast<CCustomDrawerBase*>(view->GetCustomDrawer());
+    ASSERT_NE(drawer, nullptr);
+
+    struct Step {
+        int row, column;
+        bool applies;
+        COLORREF background;
+        const char* why;
+    };
+    const Step steps[] = {
+        {0, NAME, false, 0, "no formula column seen yet"},
+        {0, 3, true, RGB(0, 200, 0), "the formula's own cell"},
+        {0, PRICE, true, RGB(0, 200, 0), "a plain cell of a row the formula colours whole"},
+        {1, 3, true, RGB(0, 0, 200), "a formula that colours only its cell"},
+        {2, NAME, false, 0, "that formula colours no plain cell"},
+        {2, 3, true, RGB(0, 200, 0), "whole rows again"},
+        {7, NAME, false, 0, "a row past the last"},
+    };
+    for (const Step& step : steps) {
+        NMLVCUSTOMDRAW record{};
+        record.nmcd.dwDrawStage = CDDS_SUBITEM | CDDS_ITEMPREPAINT;
+        record.nmcd.dwItemSpec = static_cast<DWORD_PTR>(step.row);
+        record.iSubItem = step.column;
+        record.clrTextBk = RGB(9, 9, 9);
+        EXPECT_EQ(drawer->ApplyFormulaHighlight(record), step.applies) << step.why;
+        EXPECT_EQ(record.clrTextBk, step.applies ? step.background : RGB(9, 9, 9)) << step.why;
+    }
 }
 
 }  // namespace
