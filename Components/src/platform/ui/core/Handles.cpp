@@ -114,8 +114,8 @@ void SetupWidget(WindowObject* w, QWidget* widget) {
 void ApplyTopLevelFlags(QWidget* widget, DWORD style, DWORD exStyle, bool owned) {
     const Qt::WindowType type = widget->windowType();
     if (type == Qt::ToolTip || type == Qt::Popup) return;
-    // A widget its class placed inside another window (a docking pane) keeps its place.
-    if (!widget->isWindow()) return;
+    // A docking pane is placed inside its frame by its class and keeps that place.
+    if (widget->inherits("QDockWidget")) return;
     Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint;
     if (style & WS_CAPTION) flags |= Qt::WindowTitleHint;
