@@ -5,6 +5,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Progress.h"
+#include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 
@@ -68,6 +69,7 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {kConnectionChangedMessage, &CMainFrame::OnConnectionChanged},
     {kDeletePostedMessage, &CMainFrame::OnDeletePosted},
     {kProgressWindowMessage, &CMainFrame::OnProgress},
+    {kCallbackQueueMessage, &CMainFrame::OnCallbackQueue},
 };
 
 CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {}
@@ -138,7 +140,13 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     return 0;
 }
 
+LRESULT CMainFrame::OnCallbackQueue(WPARAM, LPARAM, BOOL&) {
+    CCustomCallbackQueue::Instance().Process();
+    return 0;
+}
+
 LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
+    CCustomCallbackQueue::Instance().Process();
     DestroyWindow();
     PostQuitMessage(0);
     return 0;

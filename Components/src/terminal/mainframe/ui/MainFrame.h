@@ -97,6 +97,7 @@ private:
     LRESULT OnConnectionChanged(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeletePosted(WPARAM, LPARAM, BOOL&);
     LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
+    LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();
