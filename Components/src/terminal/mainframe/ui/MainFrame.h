@@ -42,6 +42,8 @@ struct SFrameServices {
     std::vector<app::IServerController*> servers;
     // (text, caption, MB_ flags) -> the button chosen.
     std::function<int(const std::string&, const std::string&, UINT)> messageBox;
+    // How many connection settings records the program holds; null: one for every controller.
+    std::function<size_t()> connectionSettingsCount;
     std::string title = "Tessamar";
 };
 

@@ -325,6 +325,24 @@ TEST_F(MainFrameTest, ConnectsDisconnectsAndShowsTheState) {
     EXPECT_EQ(platform::ui::WindowText(h), "Tessamar");
 }
 
+TEST(MainFrameSettings, ConnectWithoutSettingsForEveryControllerConnectsNothing) {
+    CFakeServer first;
+    CFakeServer second;
+    std::vector<std::string> asked;
+    SFrameServices services;
+    services.servers = {&first, &second};
+    services.connectionSettingsCount = [] { return size_t{1}; };
+    services.messageBox = [&](const std::string& text, const std::string&, UINT) {
+        asked.push_back(text);
+        return IDOK;
+    };
+    CMainFrame frame(std::move(services));
+    ASSERT_TRUE(frame.Create(RECT{0, 0, 600, 400}));
+    SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CONNECT, 0), 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"Необходимо произвести настройку соединений."});
+    EXPECT_EQ(first.connects + second.connects, 0);
+}
+
 TEST_F(MainFrameTest, GrabShowsTheStatusTexts) {
     first.state = 2;
     SendMessage(frame->m_hWnd, kConnectionChangedMessage, 0, 0);
