@@ -19,7 +19,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/frame/ToolBar.h"
-#include "terminal/app/ServerControllers.h"
+#include "terminal/app/TestParts.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 
 namespace {
@@ -27,8 +27,11 @@ namespace {
 using namespace mainframe;
 
 // A server controller whose connection the test sets.
-class CFakeServer : public app::IServerController {
+class CFakeServer : public app_testing::CTestServerController {
 public:
+    CFakeServer() : CTestServerController(0, journal) {}
+
+    app_testing::Journal journal;
     int state = 0;
     bool started = true;
     bool encrypted = false;
@@ -53,32 +56,6 @@ public:
     std::string GetConnectionHost() const override { return host; }
     std::string GetConnectionUser() const override { return "trader"; }
     int GetConnectionPort() const override { return 7001; }
-
-    void Start() override {}
-    void Stop() override {}
-    bool IsReady() const override { return state == 2; }
-    bool GetStatusFlag() const override { return state == 2; }
-    bool GetServerParameter(const std::string&, std::string&) const override { return false; }
-    void SetTableCategory(const std::string&, int) override {}
-    void SetEnglishNames(bool) override {}
-    void ReloadTableCategoryNames() override {}
-    int GetFieldIndex(const std::string&, const char*) override { return -1; }
-    bool GetQuoteFields(const std::string&, const std::string&, const std::vector<std::string>&,
-                        std::vector<double>&) override {
-        return false;
-    }
-    std::string GetMarketCodeByText(const std::string&) override { return {}; }
-    std::string GetCurrentMarketCode() override { return {}; }
-    bool SetCurrentMarket(const std::string&) override { return false; }
-    app::SClientState GetCurrentClient() override { return {}; }
-    bool SetCurrentClientId(int) override { return false; }
-    int FindClientByFullName(const std::string&) override { return -1; }
-    bool IsMarketChosen(const std::string&) override { return true; }
-    bool HasInstrumentBySecCode(const std::string&, const std::string&) override { return false; }
-    std::string GetInstrumentName(const std::string&, const std::string&) override { return {}; }
-    void RebuildDataOnDemandTableKinds() override {}
-    void ApplyDataOnDemandRequests(const SDataOnDemandSettings&, const SDataOnDemandSettings&) override {}
-    void SetUnderlyingItems(const std::map<std::string, SOptionsCalcItem>&, bool) override {}
 };
 
 // A child frame's view: it records the messages it gets.
