@@ -1,7 +1,6 @@
 // The terminal program. Start-up values and the user's folders come first, in every started process;
-// then the program entry runs the application controller with its server controllers. Until the main
-// frame comes, a stand-in takes its place: a frame that reports what the program is and what it runs
-// on and closes again.
+// then the program entry runs the application controller with its server controllers and the main
+// frame.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,20 +11,35 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/ui/WindowProgramEntry.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/foundation/System.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
 
 namespace {
 
-class CStandInFrame : public app::IMainFrame, private platform::ui::WindowImpl {
+// The main frame as the application controller sees it. Offscreen nobody can see or close the
+// window: the program then reports what it is and what it runs on and closes again.
+class CProgramFrame : public app::IMainFrame {
 public:
-    HWND Create(DWORD style, DWORD exStyle) override {
-        const RECT rect{100, 100, 740, 580};
-        return WindowImpl::Create(nullptr, rect, "Tessamar", style, exStyle);
+    explicit CProgramFrame(std::vector<app::IServerController*> servers) {
+        mainframe::SFrameServices services;
+        services.servers = std::move(servers);
+        m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
+    }
+
+    HWND Create(DWORD, DWORD) override {
+        const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
+        if (!window) return nullptr;
+        const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
+                                 Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
+        std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
+        std::fflush(stdout);
+        const char* platformName = std::getenv("QT_QPA_PLATFORM");
+        if (platformName && std::string(platformName) == "offscreen") ::PostMessage(window, WM_CLOSE, 0, 0);
+        return window;
     }
     int GetShowCommand() const override { return 10; }
     void OnWindowDestroyed() override {}
@@ -46,33 +60,22 @@ public:
     void OnMenuSelect(WPARAM, LPARAM) override {}
 
 private:
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        result = 0;
-        switch (message) {
-            case WM_CREATE: {
-                const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
-                                         Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
-                std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
-                std::fflush(stdout);
-                ::PostMessage(window, WM_CLOSE, 0, 0);
-                return TRUE;
-            }
-            case kCallbackQueueMessage:
-                CCustomCallbackQueue::Instance().Process();
-                return TRUE;
-            case WM_CLOSE:
-                CCustomCallbackQueue::Instance().Process();
-                ::PostQuitMessage(0);
-                return TRUE;
-            default:
-                return FALSE;
-        }
-    }
+    std::unique_ptr<mainframe::CMainFrame> m_frame;
 };
 
 class CProgramParts : public CServerControllerParts {
 public:
-    std::unique_ptr<app::IMainFrame> CreateMainFrame() override { return std::make_unique<CStandInFrame>(); }
+    std::unique_ptr<app::IServerController> CreateServerController(int index) override {
+        auto server = CServerControllerParts::CreateServerController(index);
+        m_servers.push_back(server.get());
+        return server;
+    }
+    std::unique_ptr<app::IMainFrame> CreateMainFrame() override {
+        return std::make_unique<CProgramFrame>(m_servers);
+    }
+
+private:
+    std::vector<app::IServerController*> m_servers;  // owned by the application controller
 };
 
 class CTessamarEntry : public app::ui::CWindowProgramEntry {

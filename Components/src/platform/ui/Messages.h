@@ -25,6 +25,8 @@ constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_WININICHANGE = WM_SETTINGCHANGE;
+constexpr UINT WM_TIMECHANGE = 0x001E;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
@@ -32,6 +34,7 @@ constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_GETDLGCODE = 0x0087;
@@ -46,6 +49,8 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr UINT WM_UPDATEUISTATE = 0x0128;
 constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
@@ -68,7 +73,26 @@ constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// The multiple-document interface: to the MDI client, and WM_MDIACTIVATE also to the children.
+constexpr UINT WM_MDICREATE = 0x0220;
+constexpr UINT WM_MDIDESTROY = 0x0221;    // wParam the child
+constexpr UINT WM_MDIACTIVATE = 0x0222;   // to the client: wParam the child; to a child: wParam the one
+                                          // losing, lParam the one gaining the activation
+constexpr UINT WM_MDIRESTORE = 0x0223;    // wParam the child
+constexpr UINT WM_MDINEXT = 0x0224;       // wParam the child (null: the active one), lParam non-zero: back
+constexpr UINT WM_MDIMAXIMIZE = 0x0225;   // wParam the child
+constexpr UINT WM_MDITILE = 0x0226;       // wParam MDITILE_VERTICAL or MDITILE_HORIZONTAL
+constexpr UINT WM_MDICASCADE = 0x0227;
+constexpr UINT WM_MDIICONARRANGE = 0x0228;
+constexpr UINT WM_MDIGETACTIVE = 0x0229;  // the active child; lParam, when not null, a BOOL set to maximised
+constexpr UINT WM_MDISETMENU = 0x0230;
+constexpr UINT WM_MDIREFRESHMENU = 0x0234;
+constexpr WPARAM MDITILE_VERTICAL = 0x0;
+constexpr WPARAM MDITILE_HORIZONTAL = 0x1;
+// The window library's hand-off of a message to translate: lParam the MSG; non-zero when taken.
+constexpr UINT WM_FORWARDMSG = 0x037F;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
@@ -109,6 +133,8 @@ constexpr WPARAM MK_MBUTTON = 0x10;
 
 // WM_SIZE
 constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // WM_HSCROLL and WM_VSCROLL: the request in the low word of wParam, the thumb position in the high one
 constexpr WORD SB_LINEUP = 0;

@@ -23,12 +23,16 @@ constexpr int GWLP_USERDATA = -21;
 // ShowWindow
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
+constexpr int SW_SHOWDEFAULT = 10;
 
 // SetWindowPos
 inline HWND const HWND_TOP = nullptr;
@@ -149,6 +153,9 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+// Minimised, maximised: windows and MDI children.
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns whether the window was disabled before
 BOOL IsWindowEnabled(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

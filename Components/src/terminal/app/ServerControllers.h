@@ -36,6 +36,20 @@ public:
     // The host in use and the login of the connection; they must answer while the program crashes.
     virtual std::string GetConnectionHost() const { return {}; }
     virtual std::string GetConnectionUser() const { return {}; }
+    virtual int GetConnectionPort() const { return 0; }
+    // Whether Start ran (the controllers of active settings are started).
+    virtual bool IsStarted() const { return false; }
+    // 0 none, 1 connecting, 2 logged in, 3 lost and waiting to reconnect.
+    virtual int GetConnectionState() const { return 0; }
+    // Whether the connection in use is protected (TLS or a signed packet).
+    virtual bool IsConnectionEncrypted() const { return false; }
+    // False when the connection could not be begun (the controller reports why).
+    virtual bool Connect() { return false; }
+    virtual void Disconnect(bool notifyLoss, bool clearQueue, bool final) {
+        (void)notifyLoss, (void)clearQueue, (void) final;
+    }
+    // The option calculator saves its modelled portfolio (before a disconnect).
+    virtual void SaveModelledPortfolio() {}
 
     // ---- catalog, tables and dictionaries ----
     // The category that decides the views and editors a table gets.

@@ -123,6 +123,14 @@ public:
     }
     std::string GetConnectionHost() const override { return m_controller->GetConnectionHost(); }
     std::string GetConnectionUser() const override { return m_controller->GetConnectionUser(); }
+    int GetConnectionPort() const override { return m_controller->GetCurrentConnInfo().port; }
+    bool IsStarted() const override { return m_controller->IsStarted(); }
+    int GetConnectionState() const override { return m_controller->GetConnectionState(); }
+    bool IsConnectionEncrypted() const override { return m_controller->HasSecurity(); }
+    bool Connect() override { return m_controller->Connect(); }
+    void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
+        m_controller->Disconnect(notifyLoss, clearQueue, final);
+    }
 
     void SetTableCategory(const std::string& table, int category) override {
         m_controller->SetTableCategory(table, category);

@@ -33,6 +33,10 @@ void RegisterBuiltInClasses() {
     RegisterHeaderClass();
     RegisterToolBarClass();
     RegisterDialogClass();
+    RegisterProgressClass();
+    RegisterFrameClasses();
+    RegisterStatusBarClass();
+    RegisterReBarClass();
 }
 
 }  // namespace

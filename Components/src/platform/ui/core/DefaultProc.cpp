@@ -27,7 +27,7 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
         case WM_SETTEXT:
             w.text = TextArg(lParam);
-            if (!w.IsChild() && w.widget) w.widget->setWindowTitle(gdi::ToQString(w.text));
+            if ((!w.IsChild() || w.titled) && w.widget) w.widget->setWindowTitle(gdi::ToQString(w.text));
             return TRUE;
         case WM_GETTEXT:
             return CopyText(w.text, wParam, lParam);

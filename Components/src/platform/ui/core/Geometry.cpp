@@ -16,8 +16,10 @@ namespace {
 // widget puts around its client widget.
 QPoint ParentOffset(WindowObject& w) {
     WindowObject* p = FindWindow(w.parent);
-    if (!w.IsChild() || !p || !p->Client() || p->Client() == p->widget.data()) return {};
-    return p->Client()->mapTo(p->widget.data(), QPoint(0, 0));
+    QWidget* holder = w.widget ? w.widget->parentWidget() : nullptr;
+    if (!w.IsChild() || !p || !p->Client() || !holder || p->Client() == holder) return {};
+    if (!holder->isAncestorOf(p->Client())) return {};
+    return p->Client()->mapTo(holder, QPoint(0, 0));
 }
 
 }  // namespace
@@ -45,9 +47,30 @@ BOOL ShowWindow(HWND window, int command) {
         w->widget->hide();
         w->style &= ~WS_VISIBLE;
     } else {
-        if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE)
-            w->widget->setAttribute(Qt::WA_ShowWithoutActivating);
-        w->widget->show();
+        QWidget* widget = w->widget;
+        if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE)
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Only windows and MDI children are minimised or maximised; other children are just shown.
+        switch (command) {
+            case SW_SHOWMAXIMIZED:
+                widget->showMaximized();
+                break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE:
+                widget->showMinimized();
+                break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                if (widget->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+                    widget->showNormal();
+                else
+                    widget->show();
+                break;
+            default:
+                widget->show();
+                break;
+        }
         w->style |= WS_VISIBLE;
     }
     return wasVisible;
@@ -56,6 +79,16 @@ BOOL ShowWindow(HWND window, int command) {
 BOOL IsWindowVisible(HWND window) {
     WindowObject* w = FindWindow(window);
     return w && w->widget && w->widget->isVisible();
+}
+
+BOOL IsIconic(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    return widget && widget->isMinimized();
+}
+
+BOOL IsZoomed(HWND window) {
+    QWidget* widget = WidgetOf(window);
+    return widget && widget->isMaximized();
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
@@ -226,6 +259,10 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
                      r.bottom - r.top - (frame.height() - inner.height()));
     }
     const bool show = placement->showCmd != SW_HIDE;
-    if (show != !widget->isHidden()) ShowWindow(window, static_cast<int>(placement->showCmd));
+    const bool stateChanges =
+        (placement->showCmd == SW_SHOWMAXIMIZED) != widget->isMaximized() ||
+        (placement->showCmd == SW_SHOWMINIMIZED || placement->showCmd == SW_MINIMIZE) != widget->isMinimized();
+    if (show != !widget->isHidden() || (show && stateChanges))
+        ShowWindow(window, static_cast<int>(placement->showCmd));
     return TRUE;
 }

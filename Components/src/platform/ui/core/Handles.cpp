@@ -114,6 +114,8 @@ void SetupWidget(WindowObject* w, QWidget* widget) {
 void ApplyTopLevelFlags(QWidget* widget, DWORD style, DWORD exStyle, bool owned) {
     const Qt::WindowType type = widget->windowType();
     if (type == Qt::ToolTip || type == Qt::Popup) return;
+    // A docking pane is placed inside its frame by its class and keeps that place.
+    if (widget->inherits("QDockWidget")) return;
     Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint;
     if (style & WS_CAPTION) flags |= Qt::WindowTitleHint;
@@ -194,12 +196,14 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
     InstallPendingImpl(*w);
 
     QWidget* parentWidget = nullptr;
-    if (p) parentWidget = child ? p->widget.data() : p->widget->window();
-    QWidget* widget = cls->create(*w, CreateParams{style, exStyle, text ? text : "", parentWidget});
+    if (p) parentWidget = child ? (p->childHost ? p->childHost.data() : p->widget.data()) : p->widget->window();
+    const CreateParams params{style, exStyle, text ? text : "", parentWidget, parent};
+    QWidget* widget = child && (exStyle & WS_EX_MDICHILD) && IsMdiClient(*p) ? CreateMdiChildWidget(*w, params, *p)
+                                                                              : cls->create(*w, params);
     SetupWidget(w, widget);
     if (!child) ApplyTopLevelFlags(widget, style, exStyle, p != nullptr);
     widget->setFont(platform::gdi::ToQFont(nullptr));
-    if (child || x != CW_USEDEFAULT) MoveWidget(*w, x, y);
+    if (x != CW_USEDEFAULT) MoveWidget(*w, x, y);
     if (child) p->children.push_back(w->handle);
     if (width != CW_USEDEFAULT) ResizeWidget(*w, width, height);
     if (style & WS_DISABLED) widget->setEnabled(false);

@@ -116,11 +116,19 @@ public:
             case QEvent::Resize:
                 if (fromClient) {
                     const QSize s = static_cast<QResizeEvent*>(e)->size();
-                    DispatchFromQt(*w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(s.width(), s.height()));
+                    DispatchFromQt(*w, WM_SIZE, SizeType(*w), MAKELPARAM(s.width(), s.height()));
+                }
+                return false;
+            case QEvent::WindowStateChange:
+                // Minimising leaves the client's size as it was: the window hears of it all the same.
+                if (fromWidget && w->widget->isMinimized()) {
+                    const QSize s = w->Client()->size();
+                    DispatchFromQt(*w, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(s.width(), s.height()));
                 }
                 return false;
             case QEvent::Close:
-                if (!fromWidget || w->IsChild()) return false;
+                // A window with a caption of its own closes as its close box asks: through WM_CLOSE.
+                if (!fromWidget || (w->IsChild() && !w->titled)) return false;
                 e->ignore();
                 Dispatch(*w, WM_CLOSE, 0, 0);
                 return true;
@@ -130,6 +138,12 @@ public:
     }
 
 private:
+    static WPARAM SizeType(const WindowObject& w) {
+        if (!w.widget) return SIZE_RESTORED;
+        if (w.widget->isMinimized()) return SIZE_MINIMIZED;
+        return w.widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    }
+
     // Both true when the event stops here: the window handled its message and kept it from Qt.
     bool Mouse(WindowObject& w, QMouseEvent& e) {
         const UINT message =

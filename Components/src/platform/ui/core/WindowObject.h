@@ -31,6 +31,7 @@ struct CreateParams {
     DWORD exStyle;
     std::string text;
     QWidget* parentWidget;  // null for top-level windows without an owner
+    HWND parent = nullptr;  // the parent (child windows) or the owner
 };
 
 struct ControlClass {
@@ -60,6 +61,10 @@ void RegisterUpDownClass();
 void RegisterHeaderClass();
 void RegisterToolBarClass();
 void RegisterDialogClass();
+void RegisterProgressClass();
+void RegisterFrameClasses();  // the frame window, the MDI client, the docking pane
+void RegisterStatusBarClass();
+void RegisterReBarClass();
 
 // --- the record ----------------------------------------------------------------------------------
 
@@ -69,7 +74,12 @@ struct WindowObject {
     QPointer<QWidget> widget;
     QPointer<QWidget> client;  // where the client area and the mouse are (the viewport of lists)
     QPointer<QWidget> keys;    // a child that takes the keys for the window (the edit of a combo box)
+    // Where the widgets of child windows go; null: the window's widget (positions are then shifted by
+    // the client's place in it). A frame puts its children into its client area.
+    QPointer<QWidget> childHost;
     bool ownsWidget = true;    // false for the drop-down list of a combo box, which Qt owns
+    // A child window with a caption of its own (an MDI child, a docking pane): its text is its title.
+    bool titled = false;
     HWND parent = nullptr;     // child windows
     HWND owner = nullptr;      // top-level windows
     std::vector<HWND> children;
@@ -164,6 +174,14 @@ void RemoveTranslator(WindowObject& window);
 void MoveWidget(WindowObject& window, int x, int y);
 // Sizes the widget; a top-level window without WS_THICKFRAME keeps that size.
 void ResizeWidget(WindowObject& window, int width, int height);
+
+// --- frames --------------------------------------------------------------------------------------
+
+// Whether the window is an MDI client, which wraps the windows made in it with WS_EX_MDICHILD.
+bool IsMdiClient(const WindowObject& window);
+// The widget of a new MDI child of the client: a sub-window of the client around the widget its
+// class makes, which becomes the child's client area.
+QWidget* CreateMdiChildWidget(WindowObject& child, const CreateParams& params, WindowObject& client);
 
 // --- the program's own windows -------------------------------------------------------------------
 

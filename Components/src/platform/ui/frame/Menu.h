@@ -15,6 +15,7 @@ constexpr UINT MF_GRAYED = 0x1;
 constexpr UINT MF_DISABLED = 0x2;
 constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_POPUP = 0x10;
+constexpr UINT MF_HILITE = 0x80;
 constexpr UINT MF_OWNERDRAW = 0x100;
 constexpr UINT MF_SEPARATOR = 0x800;
 

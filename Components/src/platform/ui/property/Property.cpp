@@ -148,7 +148,7 @@ BOOL CPropertyItem::SetValue(const VARIANT& value) {
     return VariantCopy(&m_value, const_cast<VARIANT*>(&value)) == S_OK;
 }
 
-BOOL CPropertyItem::SetValue(HWND editor) { return IsWindow(editor) && SetText(WindowText(editor)); }
+BOOL CPropertyItem::SetValue(HWND editor) { return IsWindow(editor) && SetText(platform::ui::WindowText(editor)); }
 
 bool CPropertyItem::SetText(const std::string& text) {
     VARIANT v;
@@ -271,7 +271,7 @@ BOOL CPropertyListItem::SetValue(HWND editor) {
     VARIANT text;
     VariantInit(&text);
     text.vt = VT_BSTR;
-    text.bstrVal = platform::AllocBstrFromCp1251(WindowText(editor));
+    text.bstrVal = platform::AllocBstrFromCp1251(platform::ui::WindowText(editor));
     const BOOL taken = SetValue(text);
     VariantClear(&text);
     return taken;

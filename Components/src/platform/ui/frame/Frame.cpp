@@ -1,0 +1,370 @@
+// The frame window over QMainWindow (its children in the central widget, its docking panes as
+// QDockWidget), the MDI client over a tabbed QMdiArea, the re-bar host, accelerators, idle handlers
+// and the command-state mechanism.
+#include "platform/ui/frame/Frame.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <algorithm>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "platform/ui/frame/ToolBar.h"
+
+struct HACCEL__ {
+    std::vector<ACCEL> entries;
+};
+
+namespace platform::ui {
+namespace {
+
+// --- the frame window ----------------------------------------------------------------------------
+
+QWidget* CreateFrame(WindowObject& w, const CreateParams& p) {
+    auto* frame = new QMainWindow(p.parentWidget);
+    frame->setDockNestingEnabled(true);
+    auto* central = new QWidget(frame);
+    frame->setCentralWidget(central);
+    w.client = central;
+    w.childHost = central;
+    return frame;
+}
+
+LRESULT FrameProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefaultWindowProc(w, message, wParam, lParam);
+}
+
+// --- docking panes -------------------------------------------------------------------------------
+
+QWidget* CreateDockingPane(WindowObject& w, const CreateParams& p) {
+    auto* host = qobject_cast<QMainWindow*>(p.parentWidget);
+    auto* dock = new QDockWidget(gdi::ToQString(p.text), host);
+    dock->setObjectName(gdi::ToQString(p.text));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    auto* inner = new QWidget(dock);
+    dock->setWidget(inner);
+    w.client = inner;
+    w.childHost = inner;
+    w.titled = true;
+    if (host) {
+        host->addDockWidget(Qt::RightDockWidgetArea, dock);
+        if (!(p.style & WS_VISIBLE)) dock->hide();
+    }
+    return dock;
+}
+
+LRESULT DockingPaneProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        // The pane's one child fills it, as a pane's view does.
+        if (w.children.size() == 1)
+            MoveWindow(w.children.front(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    }
+    return DefaultWindowProc(w, message, wParam, lParam);
+}
+
+// --- the MDI client ------------------------------------------------------------------------------
+
+struct MdiClientState : ClassState {
+    QPointer<QMdiSubWindow> active;
+};
+
+HWND HandleOf(QMdiSubWindow* sub) { return sub ? WindowFromWidget(sub) : nullptr; }
+
+QMdiSubWindow* SubWindowOf(HWND child) {
+    WindowObject* w = FindWindow(child);
+    return w ? qobject_cast<QMdiSubWindow*>(w->widget.data()) : nullptr;
+}
+
+QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
+    auto* area = new QMdiArea(p.parentWidget);
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setTabsClosable(true);
+    area->setTabsMovable(true);
+    area->setDocumentMode(true);
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    w.client = area->viewport();
+    const HWND handle = w.handle;
+    // Both children hear of a change of the active one: wParam the one losing, lParam the one gaining.
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [handle](QMdiSubWindow* now) {
+        WindowObject* client = FindWindow(handle);
+        if (!client) return;
+        MdiClientState& s = StateOf<MdiClientState>(*client);
+        QMdiSubWindow* before = s.active;
+        if (before == now) return;
+        s.active = now;
+        const HWND losing = HandleOf(before);
+        const HWND gaining = HandleOf(now);
+        const auto wp = reinterpret_cast<WPARAM>(losing);
+        const auto lp = reinterpret_cast<LPARAM>(gaining);
+        if (losing) SendMessage(losing, WM_MDIACTIVATE, wp, lp);
+        if (gaining) SendMessage(gaining, WM_MDIACTIVATE, wp, lp);
+    });
+    return area;
+}
+
+LRESULT MdiClientProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* area = WidgetAs<QMdiArea>(w);
+    if (!area) return DefaultWindowProc(w, message, wParam, lParam);
+    const HWND child = reinterpret_cast<HWND>(wParam);
+    switch (message) {
+        case WM_MDIACTIVATE:
+            if (QMdiSubWindow* sub = SubWindowOf(child)) area->setActiveSubWindow(sub);
+            return 0;
+        case WM_MDIGETACTIVE: {
+            QMdiSubWindow* active = StateOf<MdiClientState>(w).active;
+            if (lParam) *reinterpret_cast<BOOL*>(lParam) = active && active->isMaximized();
+            return reinterpret_cast<LRESULT>(HandleOf(active));
+        }
+        case WM_MDIDESTROY:
+            if (SubWindowOf(child)) DestroyWindow(child);
+            return 0;
+        case WM_MDINEXT: {
+            QMdiSubWindow* from = child ? SubWindowOf(child) : area->activeSubWindow();
+            if (from && from != area->activeSubWindow()) area->setActiveSubWindow(from);
+            if (lParam)
+                area->activatePreviousSubWindow();
+            else
+                area->activateNextSubWindow();
+            return 0;
+        }
+        case WM_MDIMAXIMIZE:
+            if (QMdiSubWindow* sub = SubWindowOf(child)) sub->showMaximized();
+            return 0;
+        case WM_MDIRESTORE:
+            if (QMdiSubWindow* sub = SubWindowOf(child)) sub->showNormal();
+            return 0;
+        case WM_MDITILE:
+            area->tileSubWindows();
+            return TRUE;
+        case WM_MDICASCADE:
+            area->cascadeSubWindows();
+            return TRUE;
+        case WM_MDIICONARRANGE:
+            return 0;
+        case WM_MDISETMENU:
+        case WM_MDIREFRESHMENU:
+            return 0;
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
+    }
+}
+
+// --- the re-bar ----------------------------------------------------------------------------------
+
+// Lays the children out one under another across the width; their total height.
+int StackBands(WindowObject& w) {
+    const int width = w.widget ? w.widget->width() : 0;
+    int top = 0;
+    for (HWND band : w.children) {
+        QWidget* widget = WidgetOf(band);
+        if (!widget || widget->isHidden()) continue;
+        const int height = std::max(widget->height(), widget->sizeHint().height());
+        MoveWindow(band, 0, top, width, height, TRUE);
+        top += height;
+    }
+    return top;
+}
+
+QWidget* CreateReBar(WindowObject&, const CreateParams& p) {
+    auto* bar = new QWidget(p.parentWidget);
+    bar->setAutoFillBackground(true);
+    return bar;
+}
+
+LRESULT ReBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case RB_GETBARHEIGHT:
+            return StackBands(w);
+        case WM_SIZE:
+            StackBands(w);
+            return 0;
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
+    }
+}
+
+// --- idle handlers -------------------------------------------------------------------------------
+
+std::vector<IdleHandler*> g_idleHandlers;
+bool g_idleConnected = false;
+bool g_inIdle = false;
+
+}  // namespace
+
+bool IsMdiClient(const WindowObject& window) { return window.cls && window.cls->name == kMdiClientClass; }
+
+QWidget* CreateMdiChildWidget(WindowObject& child, const CreateParams& params, WindowObject& client) {
+    auto* area = qobject_cast<QMdiArea*>(client.widget.data());
+    CreateParams inner = params;
+    inner.parentWidget = nullptr;
+    QWidget* content = child.cls->create(child, inner);
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(content);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(gdi::ToQString(params.text));
+    if (area) area->addSubWindow(sub);
+    if (!child.client) child.client = content;
+    if (!child.childHost) child.childHost = content;
+    child.titled = true;
+    return sub;
+}
+
+void RegisterFrameClasses() {
+    RegisterControlClass({kFrameWindowClass, CreateFrame, FrameProc});
+    RegisterControlClass({kMdiClientClass, CreateMdiClient, MdiClientProc});
+    RegisterControlClass({kDockingPaneClass, CreateDockingPane, DockingPaneProc});
+}
+
+void RegisterReBarClass() { RegisterControlClass({REBARCLASSNAME, CreateReBar, ReBarProc}); }
+
+void AddIdleHandler(IdleHandler* handler) {
+    if (!handler || std::find(g_idleHandlers.begin(), g_idleHandlers.end(), handler) != g_idleHandlers.end())
+        return;
+    g_idleHandlers.push_back(handler);
+    if (!g_idleConnected) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { RunIdleHandlers(); });
+            g_idleConnected = true;
+        }
+    }
+}
+
+void RemoveIdleHandler(IdleHandler* handler) { std::erase(g_idleHandlers, handler); }
+
+void RunIdleHandlers() {
+    // A handler that opens a modal loop would otherwise come back into itself.
+    if (g_inIdle) return;
+    g_inIdle = true;
+    const std::vector<IdleHandler*> handlers = g_idleHandlers;
+    for (IdleHandler* handler : handlers)
+        if (std::find(g_idleHandlers.begin(), g_idleHandlers.end(), handler) != g_idleHandlers.end())
+            handler->OnIdle();
+    g_inIdle = false;
+}
+
+// --- command states ------------------------------------------------------------------------------
+
+UpdateUI::UpdateUI(const UpdateUIEntry* map) {
+    for (const UpdateUIEntry* e = map; e && !(e->id == kUpdateUIEnd.id && e->kinds == 0); ++e)
+        m_states.push_back(State{*e});
+}
+
+UpdateUI::State* UpdateUI::Find(UINT id) {
+    for (State& s : m_states)
+        if (s.entry.id == id) return &s;
+    return nullptr;
+}
+
+const UpdateUI::State* UpdateUI::Find(UINT id) const { return const_cast<UpdateUI*>(this)->Find(id); }
+
+BOOL UpdateUI::UIEnable(UINT id, BOOL enable) {
+    State* s = Find(id);
+    if (!s) return FALSE;
+    if (s->enabled != (enable != FALSE)) {
+        s->enabled = enable != FALSE;
+        s->changed = true;
+    }
+    return TRUE;
+}
+
+BOOL UpdateUI::UISetCheck(UINT id, int check) {
+    State* s = Find(id);
+    if (!s) return FALSE;
+    if (s->check != check) {
+        s->check = check;
+        s->changed = true;
+    }
+    return TRUE;
+}
+
+bool UpdateUI::UIGetState(UINT id, bool& enabled, int& check) const {
+    const State* s = Find(id);
+    if (!s) return false;
+    enabled = s->enabled;
+    check = s->check;
+    return true;
+}
+
+bool UpdateUI::UIIsEnabled(UINT id) const {
+    const State* s = Find(id);
+    return !s || s->enabled;
+}
+
+void UpdateUI::UIAddToolBar(HWND toolBar) {
+    if (toolBar && std::find(m_toolBars.begin(), m_toolBars.end(), toolBar) == m_toolBars.end()) {
+        m_toolBars.push_back(toolBar);
+        for (State& s : m_states) s.changed = true;
+    }
+}
+
+void UpdateUI::UIRemoveToolBar(HWND toolBar) { std::erase(m_toolBars, toolBar); }
+
+void UpdateUI::UIUpdateToolBar(bool force) {
+    std::erase_if(m_toolBars, [](HWND bar) { return !IsWindow(bar); });
+    for (State& s : m_states) {
+        if (!(s.entry.kinds & UPDUI_TOOLBAR) || (!s.changed && !force)) continue;
+        for (HWND bar : m_toolBars) {
+            SendMessage(bar, TB_ENABLEBUTTON, s.entry.id, MAKELPARAM(s.enabled ? TRUE : FALSE, 0));
+            SendMessage(bar, TB_CHECKBUTTON, s.entry.id, MAKELPARAM(s.check ? TRUE : FALSE, 0));
+        }
+        s.changed = false;
+    }
+}
+
+void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
+    if (!menu) return;
+    const int count = GetMenuItemCount(menu);
+    for (int k = 0; k < count; ++k) {
+        const UINT id = GetMenuItemID(menu, k);
+        const State* s = Find(id);
+        if (!s || !(s->entry.kinds & UPDUI_MENUPOPUP)) continue;
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (s->enabled ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(menu, id, MF_BYCOMMAND | (s->check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
+    if (!entries || count <= 0) return nullptr;
+    return new HACCEL__{std::vector<ACCEL>(entries, entries + count)};
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    delete table;
+    return table != nullptr;
+}
+
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count) {
+    if (!table) return 0;
+    const int size = static_cast<int>(table->entries.size());
+    if (!entries) return size;
+    const int copied = std::min(size, count);
+    std::copy_n(table->entries.begin(), copied, entries);
+    return copied;
+}
+
+int TranslateAccelerator(HWND window, HACCEL table, MSG* message) {
+    if (!table || !message || !IsWindow(window)) return 0;
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return 0;
+    BYTE down = 0;
+    if (GetKeyState(static_cast<int>(VK_SHIFT)) < 0) down |= FSHIFT;
+    if (GetKeyState(static_cast<int>(VK_CONTROL)) < 0) down |= FCONTROL;
+    if (GetKeyState(static_cast<int>(VK_MENU)) < 0) down |= FALT;
+    for (const ACCEL& a : table->entries) {
+        if (!(a.fVirt & FVIRTKEY) || a.key != message->wParam) continue;
+        if ((a.fVirt & (FSHIFT | FCONTROL | FALT)) != down) continue;
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// What a frame window is made of, with the Windows names and numbers: the frame window (a main window
+// whose children live in its client area and which hosts docking panes), the MDI client (tabbed
+// document windows, WS_EX_MDICHILD children), docking panes, the re-bar host, accelerator tables,
+// idle handlers, and the command-state mechanism that greys and checks menu items and tool bar
+// buttons by command id.
+
+#include <vector>
+
+#include "platform/ui/Window.h"
+
+// A top-level window whose children are laid out by the program inside its client area; its popup
+// windows of kDockingPaneClass dock at its sides.
+inline constexpr const char* kFrameWindowClass = "PlatformFrame";
+// The MDI client: child windows made in it with WS_EX_MDICHILD become its tabbed documents.
+inline constexpr const char* kMdiClientClass = "MDIClient";
+// A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the
+// caption and its children fill it.
+inline constexpr const char* kDockingPaneClass = "PlatformDockingPane";
+// The re-bar host: its children (tool bars) one under another; its height follows theirs.
+inline constexpr const char* REBARCLASSNAME = "ReBarWindow32";
+
+// The re-bar's preferred height for the bands it holds.
+constexpr UINT RB_GETBARHEIGHT = WM_USER + 27;
+
+// --- accelerators --------------------------------------------------------------------------------
+
+using HACCEL = struct HACCEL__*;
+
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+    BYTE fVirt;  // FVIRTKEY with the modifiers that must be down (and no others)
+    WORD key;    // the virtual-key code
+    WORD cmd;
+};
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
+// A key-down message that matches an entry becomes WM_COMMAND (high word 1: from an accelerator) to
+// the window; non-zero when it did.
+int TranslateAccelerator(HWND window, HACCEL table, MSG* message);
+
+namespace platform::ui {
+
+// --- idle handlers -------------------------------------------------------------------------------
+
+// Runs when the GUI thread's loop has nothing left to do (after the messages that woke it).
+class IdleHandler {
+public:
+    virtual ~IdleHandler() = default;
+    virtual BOOL OnIdle() = 0;
+};
+
+void AddIdleHandler(IdleHandler* handler);
+void RemoveIdleHandler(IdleHandler* handler);
+// Runs the idle handlers now (the loop does it by itself; tests call it to skip waiting).
+void RunIdleHandlers();
+
+// --- command states ------------------------------------------------------------------------------
+
+// Where a command's state is shown.
+constexpr WORD UPDUI_MENUPOPUP = 0x0001;
+constexpr WORD UPDUI_TOOLBAR = 0x0008;
+
+struct UpdateUIEntry {
+    WORD id;
+    WORD kinds;
+};
+// The map's end.
+constexpr UpdateUIEntry kUpdateUIEnd{0xFFFF, 0};
+
+// The enabled and checked state of the commands of a map, shown in pop-up menus as they open and on
+// the tool bars it is given when UIUpdateToolBar runs. A command not in the map changes nothing.
+class UpdateUI {
+public:
+    // The map ends with kUpdateUIEnd; every command starts enabled and unchecked.
+    explicit UpdateUI(const UpdateUIEntry* map);
+
+    BOOL UIEnable(UINT id, BOOL enable);
+    BOOL UISetCheck(UINT id, int check);
+    // Whether the command is in the map; its states when it is.
+    bool UIGetState(UINT id, bool& enabled, int& check) const;
+    bool UIIsEnabled(UINT id) const;
+
+    void UIAddToolBar(HWND toolBar);
+    void UIRemoveToolBar(HWND toolBar);
+    // Puts the states of the tool-bar kind onto the buttons that changed since the last time.
+    void UIUpdateToolBar(bool force = false);
+    // Puts the states of the pop-up kind onto the menu's items (called on WM_INITMENUPOPUP).
+    void UIUpdateMenuPopup(HMENU menu);
+
+private:
+    struct State {
+        UpdateUIEntry entry;
+        bool enabled = true;
+        int check = 0;
+        bool changed = true;
+    };
+    State* Find(UINT id);
+    const State* Find(UINT id) const;
+
+    std::vector<State> m_states;
+    std::vector<HWND> m_toolBars;
+};
+
+}  // namespace platform::ui

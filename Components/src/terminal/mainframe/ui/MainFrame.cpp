@@ -1,0 +1,509 @@
+// The main frame: its routing table, the command states, the connect command and the state display,
+// and the progress window it shows during long loads.
+#include "terminal/mainframe/ui/MainFrame.h"
+
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Progress.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/mainframe/ui/ProgressDlg.h"
+
+namespace mainframe {
+namespace {
+
+using platform::ui::UpdateUIEntry;
+using platform::ui::UPDUI_MENUPOPUP;
+using platform::ui::UPDUI_TOOLBAR;
+
+// Where each command's state is shown; every other command is left to its handler.
+constexpr WORD kBoth = UPDUI_MENUPOPUP | UPDUI_TOOLBAR;
+constexpr UpdateUIEntry kUpdateMap[] = {
+    // On pop-up menus and tool bars.
+    {33048, kBoth},
+    {32787, kBoth},
+    {32993, kBoth},
+    {33014, kBoth},
+    {33111, kBoth},
+    {32951, kBoth},
+    {32958, kBoth},
+    {32959, kBoth},
+    {32952, kBoth},
+    {32953, kBoth},
+    {32984, kBoth},
+    {32960, kBoth},
+    {32961, kBoth},
+    {32903, kBoth},
+    {32922, kBoth},
+    {32791, kBoth},
+    {32881, kBoth},
+    {33098, kBoth},
+    {32971, kBoth},
+    {201, kBoth},
+    {202, kBoth},
+    {203, kBoth},
+    {33083, kBoth},
+    {33103, kBoth},
+    {33624, kBoth},
+    {33623, kBoth},
+    {32969, kBoth},
+    {32940, kBoth},
+    {33107, kBoth},
+    {33016, kBoth},
+    {33100, kBoth},
+    {33101, kBoth},
+    {33102, kBoth},
+    {119, kBoth},
+    {33471, kBoth},
+    {33097, kBoth},
+    {33099, kBoth},
+    {33104, kBoth},
+    {33105, kBoth},
+    {33164, kBoth},
+    {33165, kBoth},
+    {33166, kBoth},
+    {33167, kBoth},
+    {33168, kBoth},
+    {33169, kBoth},
+    {33170, kBoth},
+    {33171, kBoth},
+    {33172, kBoth},
+    {33173, kBoth},
+    {33174, kBoth},
+    {33175, kBoth},
+    {204, kBoth},
+    {227, kBoth},
+    {226, kBoth},
+    {33176, kBoth},
+    {33585, kBoth},
+    {33583, kBoth},
+    // On tool bars only.
+    {33273, UPDUI_TOOLBAR},
+    {33432, UPDUI_TOOLBAR},
+    // On pop-up menus only.
+    {33079, UPDUI_MENUPOPUP},
+    {33373, UPDUI_MENUPOPUP},
+    {32786, UPDUI_MENUPOPUP},
+    {32783, UPDUI_MENUPOPUP},
+    {32785, UPDUI_MENUPOPUP},
+    {218, UPDUI_MENUPOPUP},
+    {231, UPDUI_MENUPOPUP},
+    {32926, UPDUI_MENUPOPUP},
+    {229, UPDUI_MENUPOPUP},
+    {33662, UPDUI_MENUPOPUP},
+    {33159, UPDUI_MENUPOPUP},
+    {33089, UPDUI_MENUPOPUP},
+    {32978, UPDUI_MENUPOPUP},
+    {33441, UPDUI_MENUPOPUP},
+    {33548, UPDUI_MENUPOPUP},
+    {33607, UPDUI_MENUPOPUP},
+    {33559, UPDUI_MENUPOPUP},
+    {32860, UPDUI_MENUPOPUP},
+    {33082, UPDUI_MENUPOPUP},
+    {33161, UPDUI_MENUPOPUP},
+    {33610, UPDUI_MENUPOPUP},
+    {33612, UPDUI_MENUPOPUP},
+    {33615, UPDUI_MENUPOPUP},
+    {33616, UPDUI_MENUPOPUP},
+    {33617, UPDUI_MENUPOPUP},
+    {33619, UPDUI_MENUPOPUP},
+    {33651, UPDUI_MENUPOPUP},
+    {33021, UPDUI_MENUPOPUP},
+    {33022, UPDUI_MENUPOPUP},
+    {32963, UPDUI_MENUPOPUP},
+    {32981, UPDUI_MENUPOPUP},
+    {33680, UPDUI_MENUPOPUP},
+    {33681, UPDUI_MENUPOPUP},
+    {33064, UPDUI_MENUPOPUP},
+    {32986, UPDUI_MENUPOPUP},
+    {33406, UPDUI_MENUPOPUP},
+    {33578, UPDUI_MENUPOPUP},
+    {33579, UPDUI_MENUPOPUP},
+    {33642, UPDUI_MENUPOPUP},
+    {33588, UPDUI_MENUPOPUP},
+    {33589, UPDUI_MENUPOPUP},
+    {33593, UPDUI_MENUPOPUP},
+    {33590, UPDUI_MENUPOPUP},
+    {33591, UPDUI_MENUPOPUP},
+    {33595, UPDUI_MENUPOPUP},
+    {33594, UPDUI_MENUPOPUP},
+    {33596, UPDUI_MENUPOPUP},
+    {33045, UPDUI_MENUPOPUP},
+    {225, UPDUI_MENUPOPUP},
+    {32793, UPDUI_MENUPOPUP},
+    {219, UPDUI_MENUPOPUP},
+    {32921, UPDUI_MENUPOPUP},
+    {32965, UPDUI_MENUPOPUP},
+    {33437, UPDUI_MENUPOPUP},
+    {33586, UPDUI_MENUPOPUP},
+    {32931, UPDUI_MENUPOPUP},
+    {32999, UPDUI_MENUPOPUP},
+    {33244, UPDUI_MENUPOPUP},
+    {33248, UPDUI_MENUPOPUP},
+    {32996, UPDUI_MENUPOPUP},
+    {33150, UPDUI_MENUPOPUP},
+    {33483, UPDUI_MENUPOPUP},
+    {33109, UPDUI_MENUPOPUP},
+    {33017, UPDUI_MENUPOPUP},
+    {33036, UPDUI_MENUPOPUP},
+    {33434, UPDUI_MENUPOPUP},
+    {32880, UPDUI_MENUPOPUP},
+    {32975, UPDUI_MENUPOPUP},
+    {32913, UPDUI_MENUPOPUP},
+    {32872, UPDUI_MENUPOPUP},
+    {32906, UPDUI_MENUPOPUP},
+    {32907, UPDUI_MENUPOPUP},
+    {33119, UPDUI_MENUPOPUP},
+    {33117, UPDUI_MENUPOPUP},
+    {32869, UPDUI_MENUPOPUP},
+    {33002, UPDUI_MENUPOPUP},
+    {32866, UPDUI_MENUPOPUP},
+    {33008, UPDUI_MENUPOPUP},
+    {32876, UPDUI_MENUPOPUP},
+    {32865, UPDUI_MENUPOPUP},
+    {32861, UPDUI_MENUPOPUP},
+    {33162, UPDUI_MENUPOPUP},
+    {33489, UPDUI_MENUPOPUP},
+    {32914, UPDUI_MENUPOPUP},
+    {32915, UPDUI_MENUPOPUP},
+    {32908, UPDUI_MENUPOPUP},
+    {32917, UPDUI_MENUPOPUP},
+    {32916, UPDUI_MENUPOPUP},
+    {32910, UPDUI_MENUPOPUP},
+    {33147, UPDUI_MENUPOPUP},
+    {33146, UPDUI_MENUPOPUP},
+    {33060, UPDUI_MENUPOPUP},
+    {33059, UPDUI_MENUPOPUP},
+    {33041, UPDUI_MENUPOPUP},
+    {33073, UPDUI_MENUPOPUP},
+    {33075, UPDUI_MENUPOPUP},
+    {32939, UPDUI_MENUPOPUP},
+    {33039, UPDUI_MENUPOPUP},
+    {33077, UPDUI_MENUPOPUP},
+    {32911, UPDUI_MENUPOPUP},
+    {33628, UPDUI_MENUPOPUP},
+    {32877, UPDUI_MENUPOPUP},
+    {32924, UPDUI_MENUPOPUP},
+    {32878, UPDUI_MENUPOPUP},
+    {32923, UPDUI_MENUPOPUP},
+    {33493, UPDUI_MENUPOPUP},
+    {33598, UPDUI_MENUPOPUP},
+    {33601, UPDUI_MENUPOPUP},
+    {33604, UPDUI_MENUPOPUP},
+    {33606, UPDUI_MENUPOPUP},
+    {33640, UPDUI_MENUPOPUP},
+    {33613, UPDUI_MENUPOPUP},
+    {33614, UPDUI_MENUPOPUP},
+    {33620, UPDUI_MENUPOPUP},
+    {33621, UPDUI_MENUPOPUP},
+    {33622, UPDUI_MENUPOPUP},
+    {33677, UPDUI_MENUPOPUP},
+    {33560, UPDUI_MENUPOPUP},
+    {33671, UPDUI_MENUPOPUP},
+    {33672, UPDUI_MENUPOPUP},
+    {33564, UPDUI_MENUPOPUP},
+    {33566, UPDUI_MENUPOPUP},
+    {59392, UPDUI_MENUPOPUP},
+    {33269, UPDUI_MENUPOPUP},
+    {33404, UPDUI_MENUPOPUP},
+    {33267, UPDUI_MENUPOPUP},
+    {33271, UPDUI_MENUPOPUP},
+    {33265, UPDUI_MENUPOPUP},
+    {59393, UPDUI_MENUPOPUP},
+    {33635, UPDUI_MENUPOPUP},
+    {33636, UPDUI_MENUPOPUP},
+    {33637, UPDUI_MENUPOPUP},
+    {33597, UPDUI_MENUPOPUP},
+    {33478, UPDUI_MENUPOPUP},
+    {33430, UPDUI_MENUPOPUP},
+    {33355, UPDUI_MENUPOPUP},
+    {33473, UPDUI_MENUPOPUP},
+    {33666, UPDUI_MENUPOPUP},
+    platform::ui::kUpdateUIEnd,
+};
+
+}  // namespace
+
+const UpdateUIEntry* MainFrameUpdateMap() { return kUpdateMap; }
+
+const CMainFrame::SRoute CMainFrame::kRoutes[] = {
+    {WM_CREATE, &CMainFrame::OnCreate},
+    {WM_DESTROY, &CMainFrame::OnDestroy},
+    {WM_CLOSE, &CMainFrame::OnClose},
+    {WM_SIZE, &CMainFrame::OnSize},
+    {WM_COMMAND, &CMainFrame::OnCommand},
+    {WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup},
+    {WM_MDISETMENU, &CMainFrame::OnMdiSetMenu},
+    {kConnectionChangedMessage, &CMainFrame::OnConnectionChanged},
+    {kDeletePostedMessage, &CMainFrame::OnDeletePosted},
+    {kProgressWindowMessage, &CMainFrame::OnProgress},
+    {kCallbackQueueMessage, &CMainFrame::OnCallbackQueue},
+};
+
+CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {}
+
+CMainFrame::~CMainFrame() {
+    if (m_hWnd) DestroyWindow();
+    DestroyAcceleratorTable(m_accelerators);
+}
+
+HWND CMainFrame::Create(const RECT& rect) {
+    return WindowImpl::Create(kFrameWindowClass, nullptr, rect, m_services.title.c_str(),
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_APPWINDOW);
+}
+
+void CMainFrame::SetAccelerators(const ACCEL* entries, int count) {
+    DestroyAcceleratorTable(m_accelerators);
+    m_accelerators = CreateAcceleratorTable(entries, count);
+}
+
+void CMainFrame::SetCommandHandler(UINT id, std::function<void()> handler) {
+    m_commands[id] = std::move(handler);
+}
+
+HWND CMainFrame::GetActiveChild() const {
+    return m_mdiClient ? reinterpret_cast<HWND>(::SendMessage(m_mdiClient, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
+
+BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    for (const SRoute& route : kRoutes)
+        if (route.message == message) {
+            BOOL handled = TRUE;
+            result = (this->*route.handler)(wParam, lParam, handled);
+            if (handled) return TRUE;
+        }
+    return FALSE;
+}
+
+// ---- life ----
+
+LRESULT CMainFrame::OnCreate(WPARAM, LPARAM, BOOL&) {
+    m_statusBar.Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0xE801);
+    const int panes[] = {platform::ui::ID_DEFAULT_PANE, ID_PANE_INFO, ID_PANE_CONNECTION};
+    m_statusBar.SetPanes(panes, 3);
+    m_statusBar.SetPaneWidth(ID_PANE_INFO, 220);
+    m_statusBar.SetPaneWidth(ID_PANE_CONNECTION, 220);
+    m_mdiClient =
+        CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                       100, 100, m_hWnd, reinterpret_cast<HMENU>(0xE900), nullptr, nullptr);
+    platform::ui::AddMessageFilter(this);
+    platform::ui::AddIdleHandler(this);
+    BOOL handled = TRUE;
+    OnConnectionChanged(0, 0, handled);
+    UpdateLayout();
+    return 0;
+}
+
+LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
+    platform::ui::RemoveMessageFilter(this);
+    platform::ui::RemoveIdleHandler(this);
+    if (m_progress) {
+        m_progress->DestroyWindow();
+        m_progress.reset();
+    }
+    m_mdiClient = nullptr;
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CMainFrame::OnCallbackQueue(WPARAM, LPARAM, BOOL&) {
+    CCustomCallbackQueue::Instance().Process();
+    return 0;
+}
+
+LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
+    CCustomCallbackQueue::Instance().Process();
+    DestroyWindow();
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM, BOOL& handled) {
+    if (wParam != SIZE_MINIMIZED) UpdateLayout();
+    handled = FALSE;
+    return 0;
+}
+
+void CMainFrame::UpdateLayout() {
+    RECT client{};
+    if (!m_hWnd || !GetClientRect(m_hWnd, &client)) return;
+    int bottom = client.bottom;
+    if (m_statusBar.m_hWnd) {
+        RECT bar{};
+        GetWindowRect(m_statusBar.m_hWnd, &bar);
+        const int height = bar.bottom - bar.top;
+        bottom -= height;
+        MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
+    }
+    if (m_mdiClient) MoveWindow(m_mdiClient, 0, 0, client.right, bottom, TRUE);
+}
+
+// ---- routing ----
+
+BOOL CMainFrame::PreTranslateMessage(MSG* message) {
+    if (!m_hWnd) return FALSE;
+    const HWND top = message->hwnd;
+    if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
+    if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
+    if (HWND child = GetActiveChild())
+        return static_cast<BOOL>(::SendMessage(child, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(message)));
+    return FALSE;
+}
+
+BOOL CMainFrame::OnIdle() {
+    UpdateConnectCommand();
+    UIUpdateToolBar();
+    return FALSE;
+}
+
+LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL&) {
+    const UINT id = LOWORD(wParam);
+    // A hot key cannot fire what the menus and tool bars show greyed.
+    if (HIWORD(wParam) == 1 && !lParam && !UIIsEnabled(id)) return 0;
+    if (id == ID_FILE_CONNECT) {
+        OnConnectToggle();
+        return 0;
+    }
+    if (auto it = m_commands.find(id); it != m_commands.end()) {
+        it->second();
+        return 0;
+    }
+    if (HWND child = GetActiveChild()) return ::SendMessage(child, WM_COMMAND, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM, BOOL& handled) {
+    UIUpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
+    handled = FALSE;
+    return 0;
+}
+
+// MDI children never replace the frame's menu.
+LRESULT CMainFrame::OnMdiSetMenu(WPARAM, LPARAM, BOOL&) { return 0; }
+
+LRESULT CMainFrame::OnDeletePosted(WPARAM wParam, LPARAM, BOOL&) {
+    try {
+        delete reinterpret_cast<CPostedObject*>(wParam);
+    } catch (...) {
+    }
+    return 0;
+}
+
+// ---- the progress window ----
+
+LRESULT CMainFrame::OnProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
+    switch (wParam) {
+        case 0:
+            if (!m_progress) {
+                EnableWindow(m_hWnd, FALSE);
+                m_progress = std::make_unique<CDlg_Progress>();
+                if (!m_progress->Create(m_hWnd)) {
+                    m_progress.reset();
+                    EnableWindow(m_hWnd, TRUE);
+                }
+            }
+            break;
+        case 1:
+            if (m_progress) m_progress->SetPos(static_cast<int>(lParam));
+            break;
+        case 2:
+            if (m_progress) {
+                EnableWindow(m_hWnd, TRUE);
+                m_progress->DestroyWindow();
+                m_progress.reset();
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// ---- the connection ----
+
+app::IServerController* CMainFrame::Server(size_t index) const {
+    return index < m_services.servers.size() ? m_services.servers[index] : nullptr;
+}
+
+int CMainFrame::Ask(const std::string& text, const std::string& caption, UINT flags) const {
+    if (m_services.messageBox) return m_services.messageBox(text, caption, flags);
+    return MessageBox(m_hWnd, text.c_str(), caption.c_str(), flags);
+}
+
+bool CMainFrame::HasConnection() const {
+    for (app::IServerController* server : m_services.servers)
+        if (server && server->GetConnectionState() != 0) return true;
+    return false;
+}
+
+void CMainFrame::OnConnectToggle() {
+    if (HasConnection())
+        Disconnect(true);
+    else
+        Connect(true);
+}
+
+void CMainFrame::Disconnect(bool ask) {
+    if (!HasConnection()) return;
+    if (ask &&
+        Ask("Вы уверены, что хотите отключиться?", "Предупреждение", MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return;
+    if (app::IServerController* first = Server(0)) first->SaveModelledPortfolio();
+    for (app::IServerController* server : m_services.servers)
+        if (server) server->Disconnect(false, true, true);
+    BOOL handled = TRUE;
+    OnConnectionChanged(0, 0, handled);
+}
+
+void CMainFrame::Connect(bool) {
+    if (HasConnection()) return;
+    if (m_services.connectionSettingsCount &&
+        m_services.connectionSettingsCount() < m_services.servers.size()) {
+        Ask("Необходимо произвести настройку соединений.", "Ошибка", MB_ICONERROR | MB_OK);
+        return;
+    }
+    for (app::IServerController* server : m_services.servers)
+        if (server && server->IsStarted()) server->Connect();
+    UpdateConnectCommand();
+}
+
+LRESULT CMainFrame::OnConnectionChanged(WPARAM, LPARAM, BOOL&) {
+    app::IServerController* first = Server(0);
+    const bool loggedIn = first && first->GetConnectionState() == 2;
+    std::string state = loggedIn ? "Подключен" : "Отключен";
+    if (loggedIn && !first->IsConnectionEncrypted()) state += ", без шифрования";
+    m_statusBar.SetPaneText(ID_PANE_CONNECTION, state.c_str());
+    m_statusBar.SetPaneTipText(ID_PANE_CONNECTION, loggedIn ? (first->IsConnectionEncrypted()
+                                                                   ? "Вы подключены к серверу"
+                                                                   : "Вы подключены к серверу без шифрования")
+                                                            : "Вы отключены от сервера");
+    std::string title = m_services.title;
+    if (loggedIn) {
+        for (size_t k = 0; k < m_services.servers.size(); ++k) {
+            app::IServerController* server = m_services.servers[k];
+            if (!server || server->GetConnectionState() != 2) continue;
+            title += "     ";
+            if (k == 1) title += "Tessamar: ";
+            title += "\"" + server->GetConnectionUser() + "\" @ \"" + server->GetConnectionHost() + ":" +
+                     std::to_string(server->GetConnectionPort()) + "\"";
+        }
+        m_statusBar.SetPaneText(
+            ID_PANE_INFO,
+            (first->GetConnectionHost() + ":" + std::to_string(first->GetConnectionPort())).c_str());
+    } else {
+        m_statusBar.SetPaneText(ID_PANE_INFO, "Off-Line");
+    }
+    SetWindowText(m_hWnd, title.c_str());
+    UpdateConnectCommand();
+    return 0;
+}
+
+void CMainFrame::UpdateConnectCommand() {
+    app::IServerController* first = Server(0);
+    const int state = first ? first->GetConnectionState() : 0;
+    UIEnable(ID_FILE_CONNECT, state == 0 || state == 2);
+}
+
+}  // namespace mainframe

@@ -1,0 +1,120 @@
+#pragma once
+// The terminal's one top-level window: a frame with a tabbed MDI client and a status bar, which routes
+// window messages, private messages and commands to their handlers, keeps the command states of its
+// menus and tool bars, connects and disconnects the server controllers and shows the connection
+// state, and shows the progress of long loads in a small window while it is disabled.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/frame/Frame.h"
+#include "platform/ui/frame/StatusBar.h"
+
+namespace app {
+class IServerController;
+}
+
+namespace mainframe {
+
+// Private messages of the frame.
+constexpr UINT kConnectionChangedMessage = WM_USER + 34;
+constexpr UINT kDeletePostedMessage = WM_USER + 50;
+constexpr UINT kProgressWindowMessage = WM_USER + 409;
+
+constexpr UINT ID_FILE_CONNECT = 33048;
+
+// Status bar panes.
+constexpr int ID_PANE_INFO = 123;
+constexpr int ID_PANE_CONNECTION = 130;
+
+// An object posted to the frame with kDeletePostedMessage: the frame owns and deletes it.
+class CPostedObject {
+public:
+    virtual ~CPostedObject() = default;
+};
+
+// What the frame takes of the program: the server controllers in index order and the message box.
+struct SFrameServices {
+    std::vector<app::IServerController*> servers;
+    // (text, caption, MB_ flags) -> the button chosen.
+    std::function<int(const std::string&, const std::string&, UINT)> messageBox;
+    // How many connection settings records the program holds; null: one for every controller.
+    std::function<size_t()> connectionSettingsCount;
+    std::string title = "Tessamar";
+};
+
+class CDlg_Progress;
+
+class CMainFrame : public platform::ui::WindowImpl,
+                   public platform::ui::UpdateUI,
+                   private platform::ui::MessageFilter,
+                   private platform::ui::IdleHandler {
+public:
+    explicit CMainFrame(SFrameServices services);
+    ~CMainFrame() override;
+
+    HWND Create(const RECT& rect);
+    HWND GetMdiClient() const { return m_mdiClient; }
+    platform::ui::MultiPaneStatusBar& GetStatusBar() { return m_statusBar; }
+    // The accelerators the frame translates before its children see a key (copied).
+    void SetAccelerators(const ACCEL* entries, int count);
+    // A command's handler; a command without one goes on to the active child.
+    void SetCommandHandler(UINT id, std::function<void()> handler);
+    // The active MDI child, null when none.
+    HWND GetActiveChild() const;
+    bool HasProgressWindow() const { return m_progress != nullptr; }
+    HWND GetProgressWindow() const;
+
+    void Connect(bool ask);
+    void Disconnect(bool ask);
+    bool HasConnection() const;
+    void UpdateConnectCommand();
+
+    BOOL PreTranslateMessage(MSG* message) override;
+    BOOL OnIdle() override;
+
+protected:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    using Handler = LRESULT (CMainFrame::*)(WPARAM, LPARAM, BOOL& handled);
+    struct SRoute {
+        UINT message;
+        Handler handler;
+    };
+    static const SRoute kRoutes[];
+
+    LRESULT OnCreate(WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(WPARAM, LPARAM, BOOL&);
+    LRESULT OnSize(WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(WPARAM, LPARAM, BOOL&);
+    LRESULT OnInitMenuPopup(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMdiSetMenu(WPARAM, LPARAM, BOOL&);
+    LRESULT OnConnectionChanged(WPARAM, LPARAM, BOOL&);
+    LRESULT OnDeletePosted(WPARAM, LPARAM, BOOL&);
+    LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
+    LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
+
+    void OnConnectToggle();
+    void UpdateLayout();
+    int Ask(const std::string& text, const std::string& caption, UINT flags) const;
+    app::IServerController* Server(size_t index) const;
+
+    SFrameServices m_services;
+    HWND m_mdiClient = nullptr;
+    platform::ui::MultiPaneStatusBar m_statusBar;
+    HACCEL m_accelerators = nullptr;
+    std::map<UINT, std::function<void()>> m_commands;
+    std::unique_ptr<CDlg_Progress> m_progress;
+};
+
+// The frame's command-state map.
+const platform::ui::UpdateUIEntry* MainFrameUpdateMap();
+
+}  // namespace mainframe
