@@ -557,7 +557,7 @@ protected:
     LONG m_tableRequestValue = 0;
     bool m_tableRequestWaiting = false;
 
-    // Beside the Parts' members.
+    // Beside the members above.
     std::string m_controllerDataFolder;
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
