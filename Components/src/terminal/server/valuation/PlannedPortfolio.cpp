@@ -7,6 +7,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/valuation/ValuationSupport.h"
 
 using valuation::Column;
