@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"

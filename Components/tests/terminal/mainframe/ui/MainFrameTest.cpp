@@ -320,6 +320,38 @@ TEST(MainFrameSettings, ConnectWithoutSettingsForEveryControllerConnectsNothing)
     EXPECT_EQ(first.connects + second.connects, 0);
 }
 
+// The first record's "AutoConnection" connects at start-up, once, a started controller 0 that has no
+// connection yet.
+TEST(MainFrameSettings, ConnectsAtStartUpOnlyWithAutoConnectionAndAStartedIdleFirstController) {
+    struct SCase {
+        const char* name;
+        bool autoConnection;
+        bool started;
+        int state;
+        int connects;
+    };
+    const SCase cases[] = {
+        {"auto connection", true, true, 0, 1},
+        {"no auto connection", false, true, 0, 0},
+        {"controller not started", true, false, 0, 0},
+        {"already connecting", true, true, 1, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeServer first;
+        first.started = c.started;
+        first.state = c.state;
+        SFrameServices services;
+        services.servers = {&first};
+        services.autoConnect = [&c] { return c.autoConnection; };
+        CMainFrame frame(std::move(services));
+        ASSERT_TRUE(frame.Create(RECT{0, 0, 600, 400}));
+        EXPECT_EQ(first.connects, 0) << "not before the loop runs";
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(first.connects, c.connects);
+    }
+}
+
 TEST_F(MainFrameTest, GrabShowsTheStatusTexts) {
     first.state = 2;
     SendMessage(frame->m_hWnd, kConnectionChangedMessage, 0, 0);
