@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "common/ScopedVariable.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerBinding.h"
@@ -17,27 +17,7 @@ namespace {
 
 using namespace server_test;
 
-// Sets (or, for a null value, removes) an environment variable while it lives.
-class CDemoEnvironment {
-public:
-    CDemoEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~CDemoEnvironment() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using CDemoEnvironment = testing_support::ScopedVariable;
 
 std::string DemoScenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
 
@@ -54,7 +34,8 @@ TEST(DemoServer, TakesAWellFormedAddressOnlyWhileTheFirstServerNamesNone) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.address ? c.address : "(unset)");
-        CDemoEnvironment address("TESSAMAR_DEMO_SERVER", c.address);
+        CDemoEnvironment address("TESSAMAR_DEMO_SERVER",
+                                 c.address ? std::optional<std::string>(c.address) : std::nullopt);
         CDemoEnvironment user("TESSAMAR_DEMO_USER", "trader");
         CSettings settings;
         settings.m_servers.resize(2);
@@ -90,7 +71,7 @@ TEST(DemoServer, LogsInToTheDemoMarketWithoutAPasswordAndTellsTheMainWindow) {
                                    DemoScenario("demo-session.txt")});
     ASSERT_NE(sim.Port(), 0);
     const std::string address = "127.0.0.1:" + std::to_string(sim.Port());
-    CDemoEnvironment server("TESSAMAR_DEMO_SERVER", address.c_str());
+    CDemoEnvironment server("TESSAMAR_DEMO_SERVER", address);
     CDemoEnvironment user("TESSAMAR_DEMO_USER", "trader");
     CSettings settings;
     settings.m_servers.resize(2);

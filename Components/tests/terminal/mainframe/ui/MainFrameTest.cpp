@@ -1,6 +1,7 @@
 // The main frame offscreen: made and destroyed, its tabbed child frames opened, activated and closed,
 // its messages routed, its command states on menus and tool bars, a greyed command's hot key
-// swallowed, the progress window, and connect and disconnect with the state display.
+// swallowed, the progress window, the initial load's bar, the drain timer, and connect (also at
+// start-up) and disconnect with the state display.
 #include "terminal/mainframe/ui/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +55,12 @@ public:
         state = 0;
     }
     void SaveModelledPortfolio() override { ++saved; }
+    void ProcessMessages(DWORD milliseconds) override {
+        ++drained;
+        budget = milliseconds;
+    }
+    int drained = 0;
+    DWORD budget = 0;
     std::string GetConnectionHost() const override { return host; }
     std::string GetConnectionUser() const override { return "trader"; }
     int GetConnectionPort() const override { return 7001; }
@@ -350,6 +358,39 @@ TEST(MainFrameSettings, ConnectsAtStartUpOnlyWithAutoConnectionAndAStartedIdleFi
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         EXPECT_EQ(first.connects, c.connects);
     }
+}
+
+TEST_F(MainFrameTest, TheInitialLoadsBarSitsInTheFirstStatusPaneFromBeginToEnd) {
+    const HWND h = frame->m_hWnd;
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr);
+    SendMessage(h, kLoadProgressMessage, 1, 30);
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr) << "no bar before the load begins";
+    SendMessage(h, kLoadProgressMessage, 0, 0);
+    const HWND bar = frame->GetLoadProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetParent(bar), frame->GetStatusBar().m_hWnd);
+    RECT pane{};
+    RECT placed{};
+    ASSERT_TRUE(frame->GetStatusBar().GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane));
+    GetWindowRect(bar, &placed);
+    EXPECT_EQ(placed.right - placed.left, pane.right - pane.left);
+    SendMessage(h, kLoadProgressMessage, 1, 40);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 40);
+    SendMessage(h, kLoadProgressMessage, 0, 0);
+    EXPECT_EQ(frame->GetLoadProgressBar(), bar) << "a second begin keeps the bar and starts it again";
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
+    SendMessage(h, kLoadProgressMessage, 2, 0);
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr);
+    EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST_F(MainFrameTest, ItsTimerLetsEveryServerHandleWhatItReceived) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((first.drained == 0 || second.drained == 0) && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_GT(first.drained, 0);
+    EXPECT_GT(second.drained, 0);
+    EXPECT_EQ(first.budget, 75u);
 }
 
 TEST_F(MainFrameTest, GrabShowsTheStatusTexts) {
