@@ -24,9 +24,13 @@ namespace {
 // window: the program then reports what it is and what it runs on and closes again.
 class CProgramFrame : public app::IMainFrame {
 public:
-    explicit CProgramFrame(std::vector<app::IServerController*> servers) {
+    CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings) {
         mainframe::SFrameServices services;
         services.servers = std::move(servers);
+        if (settings)
+            services.autoConnect = [settings] {
+                return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
+            };
         m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     }
 
@@ -70,8 +74,11 @@ public:
         m_servers.push_back(server.get());
         return server;
     }
+    // The settings are loaded by now and read again at every connect.
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override {
-        return std::make_unique<CProgramFrame>(m_servers);
+        CSettings* settings = m_host.GetSettings();
+        if (settings) UseDemoServer(*settings);
+        return std::make_unique<CProgramFrame>(m_servers, settings);
     }
 
 private:

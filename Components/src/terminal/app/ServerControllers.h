@@ -50,6 +50,8 @@ public:
     }
     // The option calculator saves its modelled portfolio (before a disconnect).
     virtual void SaveModelledPortfolio() {}
+    // Handles what the connection received, for at most budget milliseconds (the GUI thread's part).
+    virtual void ProcessMessages(DWORD budget) { (void)budget; }
 
     // ---- catalog, tables and dictionaries ----
     // The category that decides the views and editors a table gets.

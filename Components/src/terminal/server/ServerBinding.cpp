@@ -1,5 +1,8 @@
 #include "terminal/server/ServerBinding.h"
 
+#include <charconv>
+#include <cstdlib>
+
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/server/DataOnDemand.h"
@@ -84,7 +87,8 @@ bool CServerControllerBinding::HasInstrumentBySecCode(const std::string& market,
     return GetModel().GetInstrumentBySecCode(market, secCode).rowId != -1;
 }
 
-std::string CServerControllerBinding::GetInstrumentName(const std::string& market, const std::string& secCode) {
+std::string CServerControllerBinding::GetInstrumentName(const std::string& market,
+                                                        const std::string& secCode) {
     const SSecurityInfo instrument = GetModel().GetInstrumentBySecCode(market, secCode);
     return instrument.rowId == -1 ? std::string() : instrument.shortName;
 }
@@ -168,6 +172,29 @@ void CAdminServerHost::SetRiskControl() {
 
 void CAdminServerHost::RefreshMarketsView() {
     if (CQvAdminController* admin = Admin()) admin->RefreshMarketsView();
+}
+
+// ---- the demo server ----
+
+bool UseDemoServer(CSettings& settings) {
+    const char* address = std::getenv("TESSAMAR_DEMO_SERVER");
+    if (!address || settings.m_servers.empty()) return false;
+    SConnectionSettings& connection = settings.m_servers[0].Connection;
+    if (!connection.hosts.empty()) return false;
+    const std::string text = address;
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    int port = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + colon + 1, end, port);
+    if (error != std::errc() || stop != end || port <= 0 || port > 65535) return false;
+    connection.hosts.assign(1, SHostAddress{text.substr(0, colon), port, "demo"});
+    connection.LastHost = 0;
+    if (const char* user = std::getenv("TESSAMAR_DEMO_USER")) connection.User = user;
+    // The demo server takes every login: no password to ask for.
+    connection.SavePasswd = 1;
+    connection.AutoConnection = 1;
+    return true;
 }
 
 // ---- the parts ----

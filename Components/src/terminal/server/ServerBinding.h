@@ -36,7 +36,9 @@ public:
     void NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded) override {
         m_controller.NoteChangedClient(table, row, clientsLoaded);
     }
-    void SetUserClientName(const std::string& clientName) override { m_controller.SetClientCodeInLogs(clientName); }
+    void SetUserClientName(const std::string& clientName) override {
+        m_controller.SetClientCodeInLogs(clientName);
+    }
 
 private:
     CServerController& m_controller;
@@ -52,7 +54,9 @@ public:
 
     // ---- IServerModel ----
     void SubscribeTables() override { m_model->SubscribeTables(); }
-    std::string GetTableMarketCode(const std::string& table) override { return m_model->GetTableMarketCode(table); }
+    std::string GetTableMarketCode(const std::string& table) override {
+        return m_model->GetTableMarketCode(table);
+    }
     void AddInstrument(const std::string& market, const SSecurityInfo& instrument) override {
         m_model->AddInstrument(market, instrument);
     }
@@ -131,6 +135,7 @@ public:
     void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
         m_controller->Disconnect(notifyLoss, clearQueue, final);
     }
+    void ProcessMessages(DWORD budget) override { m_controller->ProcessMessages(budget); }
 
     void SetTableCategory(const std::string& table, int category) override {
         m_controller->SetTableCategory(table, category);
@@ -192,6 +197,11 @@ public:
 private:
     CServerControllerParts& m_parts;
 };
+
+// The demo server that scripts/run starts: TESSAMAR_DEMO_SERVER ("host:port") and TESSAMAR_DEMO_USER
+// name the first server's address and login while its settings name no address. Only the settings in
+// memory change, with the connection at start-up on; true when they did.
+bool UseDemoServer(CSettings& settings);
 
 // The parts of the program that make its server controllers; the program adds the main frame.
 class CServerControllerParts : public app::IControllerParts, public QvModel::IModelServices {

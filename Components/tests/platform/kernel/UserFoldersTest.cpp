@@ -9,36 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "common/ScopedVariable.h"
 #include "common/TempDir.h"
 
 using platform::GetUserFolder;
 using platform::UserFolderKind;
-
-namespace {
-
-// Sets (or, with none, removes) one environment variable for the scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-}  // namespace
+using testing_support::ScopedVariable;
 
 TEST(KernelUserFolders, XdgVariablesCountOnlyWhenAbsolute) {
     ScopedVariable home("HOME", "/home/trader");

@@ -231,12 +231,14 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {WM_DESTROY, &CMainFrame::OnDestroy},
     {WM_CLOSE, &CMainFrame::OnClose},
     {WM_SIZE, &CMainFrame::OnSize},
+    {WM_TIMER, &CMainFrame::OnTimer},
     {WM_COMMAND, &CMainFrame::OnCommand},
     {WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup},
     {WM_MDISETMENU, &CMainFrame::OnMdiSetMenu},
     {kConnectionChangedMessage, &CMainFrame::OnConnectionChanged},
     {kDeletePostedMessage, &CMainFrame::OnDeletePosted},
     {kProgressWindowMessage, &CMainFrame::OnProgress},
+    {kLoadProgressMessage, &CMainFrame::OnLoadProgress},
     {kCallbackQueueMessage, &CMainFrame::OnCallbackQueue},
 };
 
@@ -290,13 +292,20 @@ LRESULT CMainFrame::OnCreate(WPARAM, LPARAM, BOOL&) {
                        100, 100, m_hWnd, reinterpret_cast<HMENU>(0xE900), nullptr, nullptr);
     platform::ui::AddMessageFilter(this);
     platform::ui::AddIdleHandler(this);
+    SetTimer(m_hWnd, kDrainTimer, 50, nullptr);
     BOOL handled = TRUE;
     OnConnectionChanged(0, 0, handled);
     UpdateLayout();
+    // Connecting at start-up goes through the connect command, once the loop runs.
+    app::IServerController* first = Server(0);
+    if (m_services.autoConnect && first && first->IsStarted() && first->GetConnectionState() == 0 &&
+        m_services.autoConnect())
+        PostMessage(m_hWnd, WM_COMMAND, ID_FILE_CONNECT, 1);
     return 0;
 }
 
 LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
+    KillTimer(m_hWnd, kDrainTimer);
     platform::ui::RemoveMessageFilter(this);
     platform::ui::RemoveIdleHandler(this);
     if (m_progress) {
@@ -304,6 +313,7 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
         m_progress.reset();
     }
     m_mdiClient = nullptr;
+    m_loadBar = nullptr;
     handled = FALSE;
     return 0;
 }
@@ -326,6 +336,22 @@ LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM, BOOL& handled) {
     return 0;
 }
 
+LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL& handled) {
+    if (id != kDrainTimer) {
+        handled = FALSE;
+        return 0;
+    }
+    if (m_inTimer) return 0;
+    m_inTimer = true;
+    struct SClearOnExit {
+        bool& flag;
+        ~SClearOnExit() { flag = false; }
+    } clear{m_inTimer};
+    for (app::IServerController* server : m_services.servers)
+        if (server) server->ProcessMessages(75);
+    return 0;
+}
+
 void CMainFrame::UpdateLayout() {
     RECT client{};
     if (!m_hWnd || !GetClientRect(m_hWnd, &client)) return;
@@ -338,6 +364,7 @@ void CMainFrame::UpdateLayout() {
         MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
     }
     if (m_mdiClient) MoveWindow(m_mdiClient, 0, 0, client.right, bottom, TRUE);
+    PlaceLoadProgressBar();
 }
 
 // ---- routing ----
@@ -419,6 +446,40 @@ LRESULT CMainFrame::OnProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
             break;
     }
     return 0;
+}
+
+// ---- the initial load's bar ----
+
+LRESULT CMainFrame::OnLoadProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
+    switch (wParam) {
+        case 0:
+            if (!m_loadBar && m_statusBar.m_hWnd) {
+                m_loadBar = CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                           m_statusBar.m_hWnd, nullptr, nullptr, nullptr);
+                SendMessage(m_loadBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+                PlaceLoadProgressBar();
+            }
+            if (m_loadBar) SendMessage(m_loadBar, PBM_SETPOS, 0, 0);
+            break;
+        case 1:
+            if (m_loadBar) SendMessage(m_loadBar, PBM_SETPOS, static_cast<WPARAM>(lParam), 0);
+            break;
+        case 2:
+            if (m_loadBar) {
+                ::DestroyWindow(m_loadBar);
+                m_loadBar = nullptr;
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void CMainFrame::PlaceLoadProgressBar() {
+    RECT pane{};
+    if (m_loadBar && m_statusBar.GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane))
+        MoveWindow(m_loadBar, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top, TRUE);
 }
 
 // ---- the connection ----

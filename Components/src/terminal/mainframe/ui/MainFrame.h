@@ -23,9 +23,14 @@ namespace mainframe {
 // Private messages of the frame.
 constexpr UINT kConnectionChangedMessage = WM_USER + 34;
 constexpr UINT kDeletePostedMessage = WM_USER + 50;
+// The initial load of a server: wParam 0 begun, 1 the percentage in lParam, 2 ended.
+constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
+
+// The frame's timer that lets the server controllers handle what their connections received.
+constexpr UINT_PTR kDrainTimer = 4;
 
 // Status bar panes.
 constexpr int ID_PANE_INFO = 123;
@@ -44,6 +49,8 @@ struct SFrameServices {
     std::function<int(const std::string&, const std::string&, UINT)> messageBox;
     // How many connection settings records the program holds; null: one for every controller.
     std::function<size_t()> connectionSettingsCount;
+    // Whether the first connection settings record connects at start-up ("AutoConnection"); null: no.
+    std::function<bool()> autoConnect;
     std::string title = "Tessamar";
 };
 
@@ -68,6 +75,8 @@ public:
     HWND GetActiveChild() const;
     bool HasProgressWindow() const { return m_progress != nullptr; }
     HWND GetProgressWindow() const;
+    // The initial load's bar in the first status pane, null when no load runs.
+    HWND GetLoadProgressBar() const { return m_loadBar; }
 
     void Connect(bool ask);
     void Disconnect(bool ask);
@@ -93,16 +102,19 @@ private:
     LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(WPARAM, LPARAM, BOOL&);
+    LRESULT OnTimer(WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(WPARAM, LPARAM, BOOL&);
     LRESULT OnInitMenuPopup(WPARAM, LPARAM, BOOL&);
     LRESULT OnMdiSetMenu(WPARAM, LPARAM, BOOL&);
     LRESULT OnConnectionChanged(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeletePosted(WPARAM, LPARAM, BOOL&);
     LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
+    LRESULT OnLoadProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();
+    void PlaceLoadProgressBar();
     int Ask(const std::string& text, const std::string& caption, UINT flags) const;
     app::IServerController* Server(size_t index) const;
 
@@ -112,6 +124,9 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
+    HWND m_loadBar = nullptr;
+    // A tick that opens a message box must not start another.
+    bool m_inTimer = false;
 };
 
 // The frame's command-state map.

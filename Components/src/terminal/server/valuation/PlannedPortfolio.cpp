@@ -3,6 +3,7 @@
 #include <map>
 
 #include "terminal/app/Model.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/DataSourceUpdater.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"

@@ -1,6 +1,7 @@
 // The main frame offscreen: made and destroyed, its tabbed child frames opened, activated and closed,
 // its messages routed, its command states on menus and tool bars, a greyed command's hot key
-// swallowed, the progress window, and connect and disconnect with the state display.
+// swallowed, the progress window, the initial load's bar, the drain timer, and connect (also at
+// start-up) and disconnect with the state display.
 #include "terminal/mainframe/ui/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +55,12 @@ public:
         state = 0;
     }
     void SaveModelledPortfolio() override { ++saved; }
+    void ProcessMessages(DWORD milliseconds) override {
+        ++drained;
+        budget = milliseconds;
+    }
+    int drained = 0;
+    DWORD budget = 0;
     std::string GetConnectionHost() const override { return host; }
     std::string GetConnectionUser() const override { return "trader"; }
     int GetConnectionPort() const override { return 7001; }
@@ -318,6 +326,71 @@ TEST(MainFrameSettings, ConnectWithoutSettingsForEveryControllerConnectsNothing)
     SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CONNECT, 0), 0);
     EXPECT_EQ(asked, std::vector<std::string>{"Необходимо произвести настройку соединений."});
     EXPECT_EQ(first.connects + second.connects, 0);
+}
+
+// The first record's "AutoConnection" connects at start-up, once, a started controller 0 that has no
+// connection yet.
+TEST(MainFrameSettings, ConnectsAtStartUpOnlyWithAutoConnectionAndAStartedIdleFirstController) {
+    struct SCase {
+        const char* name;
+        bool autoConnection;
+        bool started;
+        int state;
+        int connects;
+    };
+    const SCase cases[] = {
+        {"auto connection", true, true, 0, 1},
+        {"no auto connection", false, true, 0, 0},
+        {"controller not started", true, false, 0, 0},
+        {"already connecting", true, true, 1, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeServer first;
+        first.started = c.started;
+        first.state = c.state;
+        SFrameServices services;
+        services.servers = {&first};
+        services.autoConnect = [&c] { return c.autoConnection; };
+        CMainFrame frame(std::move(services));
+        ASSERT_TRUE(frame.Create(RECT{0, 0, 600, 400}));
+        EXPECT_EQ(first.connects, 0) << "not before the loop runs";
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(first.connects, c.connects);
+    }
+}
+
+TEST_F(MainFrameTest, TheInitialLoadsBarSitsInTheFirstStatusPaneFromBeginToEnd) {
+    const HWND h = frame->m_hWnd;
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr);
+    SendMessage(h, kLoadProgressMessage, 1, 30);
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr) << "no bar before the load begins";
+    SendMessage(h, kLoadProgressMessage, 0, 0);
+    const HWND bar = frame->GetLoadProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetParent(bar), frame->GetStatusBar().m_hWnd);
+    RECT pane{};
+    RECT placed{};
+    ASSERT_TRUE(frame->GetStatusBar().GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane));
+    GetWindowRect(bar, &placed);
+    EXPECT_EQ(placed.right - placed.left, pane.right - pane.left);
+    SendMessage(h, kLoadProgressMessage, 1, 40);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 40);
+    SendMessage(h, kLoadProgressMessage, 0, 0);
+    EXPECT_EQ(frame->GetLoadProgressBar(), bar) << "a second begin keeps the bar and starts it again";
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
+    SendMessage(h, kLoadProgressMessage, 2, 0);
+    EXPECT_EQ(frame->GetLoadProgressBar(), nullptr);
+    EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST_F(MainFrameTest, ItsTimerLetsEveryServerHandleWhatItReceived) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((first.drained == 0 || second.drained == 0) && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_GT(first.drained, 0);
+    EXPECT_GT(second.drained, 0);
+    EXPECT_EQ(first.budget, 75u);
 }
 
 TEST_F(MainFrameTest, GrabShowsTheStatusTexts) {

@@ -1,0 +1,91 @@
+// What scripts/run shows, offscreen: the demo market as the script starts it, the first server's
+// binding with the demo server from the environment, and the main frame, which connects at start-up,
+// shows the initial load's bar and then the connection state in its status bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "common/ScopedVariable.h"
+#include "platform/kernel/MessageBox.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/protocol/MarketSim.h"
+#include "terminal/server/DataOnDemand.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerTestSupport.h"
+
+namespace {
+
+std::string RunScenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
+
+// The test host, whose posts also reach the frame, as the application controller's do.
+class CFrameHost : public server_test::CTestHost {
+public:
+    HWND frame = nullptr;
+    void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        CTestHost::PostToMainWindow(message, wParam, lParam);
+        if (frame) ::PostMessage(frame, message, wParam, lParam);
+    }
+};
+
+TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
+    protocol_test::CSimulator sim({"--catalog", RunScenario("demo-catalog.xml"), "--data",
+                                   RunScenario("demo-market.txt"), "--scenario",
+                                   RunScenario("demo-session.txt"), "--rate", "20"});
+    ASSERT_NE(sim.Port(), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(sim.Port());
+    testing_support::ScopedVariable server("TESSAMAR_DEMO_SERVER", address);
+    testing_support::ScopedVariable user("TESSAMAR_DEMO_USER", "trader");
+    CSettings settings;
+    settings.m_servers.resize(2);
+    ASSERT_TRUE(UseDemoServer(settings));
+
+    testing_support::TempDir folder;
+    testing_support::WriteAll(folder.folder() + "catalog.xml",
+                              testing_support::ReadAll(RunScenario("demo-catalog.xml")));
+    CFrameHost host;
+    host.settings = &settings;
+    SServerControllerSetup setup;
+    setup.host = &host;
+    setup.services.Set(EServerService::DataOnDemand, MakeDataOnDemandFactory());
+    setup.userDataFolder = folder.folder();
+    setup.securityLogFolder = folder.folder() + "Seclog/";
+    CServerControllerBinding binding(0, std::move(setup), nullptr);
+    binding.Start();
+
+    mainframe::SFrameServices services;
+    services.servers = {&binding};
+    services.autoConnect = [&settings] { return settings.m_servers[0].Connection.AutoConnection != 0; };
+    services.messageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
+    {
+        mainframe::CMainFrame frame(std::move(services));
+        ASSERT_TRUE(frame.Create(RECT{0, 0, 900, 600}));
+        host.frame = frame.m_hWnd;
+        const auto pane = [&frame] {
+            return frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_CONNECTION);
+        };
+        EXPECT_EQ(pane(), "Отключен");
+
+        bool barShown = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(binding.IsReady() && pane() != "Отключен" && !frame.GetLoadProgressBar()) &&
+               std::chrono::steady_clock::now() < end) {
+            QApplication::processEvents();
+            barShown = barShown || frame.GetLoadProgressBar();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(binding.GetConnectionState(), CServerController::kLoggedIn);
+        EXPECT_TRUE(binding.IsReady()) << "the initial load ended";
+        EXPECT_TRUE(barShown) << "the load's bar was in the status bar";
+        EXPECT_EQ(frame.GetLoadProgressBar(), nullptr) << "and went at the end of the load";
+        EXPECT_EQ(pane(), "Подключен, без шифрования");
+        EXPECT_EQ(frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), address);
+        host.frame = nullptr;
+    }
+    binding.Stop();
+}
+
+}  // namespace
