@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/RatioReporter.h"
+#include "common/RatioReporter.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -259,4 +259,4 @@ BENCHMARK(ReopenYear_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return storage_bench::Main(argc, argv); }
+BENCH_MAIN_WITH_RATIOS()

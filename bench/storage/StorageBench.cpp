@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/TablesBenchSupport.h"
-#include "storage/RatioReporter.h"
+#include "common/RatioReporter.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/storage/BerkeleyEnvironment.h"
@@ -403,4 +403,4 @@ BENCHMARK(BM_DiskTableLoad_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-STORAGE_BENCH_MAIN()
+BENCH_MAIN_WITH_RATIOS()

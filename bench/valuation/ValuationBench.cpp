@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "storage/RatioReporter.h"
+#include "common/RatioReporter.h"
 #include "terminal/server/ValuationTestSupport.h"
 
 namespace {
@@ -179,4 +179,4 @@ BENCHMARK(FullRecalc_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-STORAGE_BENCH_MAIN()
+BENCH_MAIN_WITH_RATIOS()

@@ -549,7 +549,7 @@ protected:
     bool m_serverTimeKnown = false;
     bool m_extConnectorEnabled = false;
     bool m_riskControlRequested = false;
-    // The wait before the login requests; the Parts give 500 ms.
+    // The wait before the login requests.
     DWORD m_loginRequestDelay = 500;
     mutable Win32::CCriticalSection m_tableRequestLock;
     std::string m_tableRequestName;
