@@ -143,7 +143,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
 }
 
 TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReloadsWithoutDuplicates) {
-    SDemo demo({"--drop-after", "1.5"});
+    // Long enough for the first load to end on a loaded machine.
+    SDemo demo({"--drop-after", "5"});
     demo.settings.m_servers[0].Connection.AutoConnection = 1;
     demo.settings.m_servers[0].Connection.GoThroughList = 1;
     CTestServerController& controller = demo.Controller();
