@@ -33,6 +33,12 @@ CServerDataSource::CServerDataSource(CServerController& controller)
 
 CServerDataSource::~CServerDataSource() = default;
 
+void CServerDataSource::OnTableWithoutKey(const QvDb2::CTable& table) {
+    m_owner->GetHost().ShowError("CServerDataSource::CreateTable",
+                                 "The table " + table.GetName() + " has no key field and keeps no rows",
+                                 kEventError, true, false);
+}
+
 const char* CServerDataSource::FilePrefix() const { return m_owner->GetIndex() == 1 ? "TM_" : "QV_"; }
 
 // ---- stores that feed the export ----

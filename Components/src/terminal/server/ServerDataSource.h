@@ -69,6 +69,10 @@ public:
     // Writes `length` bytes of the buffer.
     bool WriteStoredInfo(const char* text, std::size_t length);
 
+protected:
+    // Logged: the table stays, without rows.
+    void OnTableWithoutKey(const QvDb2::CTable& table) override;
+
 private:
     const char* FilePrefix() const;
     template <class F>

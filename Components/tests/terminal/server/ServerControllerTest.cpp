@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +90,51 @@ TEST(ServerControllerLife, WithoutACatalogFileStartGoesOnAndTheRefusedBuiltinCat
     EXPECT_EQ(bench.host.errors[0].caption, "QvMeta::CCatalog::AddFromResource");
     EXPECT_TRUE(bench.host.errors[0].log);
     EXPECT_FALSE(bench.host.errors[0].show);
+}
+
+TEST(ServerControllerLife, ABuiltinTableWhoseBaseTableTheCatalogLacksIsKeptWithoutKeyAndLogged) {
+    // A built-in calculated table copies its fields from a quotes table of the server's catalog.
+    struct SCase {
+        const char* removed;  // the base table's element in the tests' catalog
+        const char* derived;
+        const char* indexed;  // another derived table, whose base table is still there
+    };
+    const SCase cases[] = {
+        {"  <QUOTES_PSOP type=\"1\"><struct><I_RID num=\"0\"/><I_SHORTNAME "
+         "num=\"1\"/></struct></QUOTES_PSOP>\n",
+         "OPTION_CALCOPTION", "FUTURES_CALCOPTION*"},
+        {"  <QUOTES_PSFU type=\"1\" name=\"Futures quotes\">\n   <parents><PSFU/></parents>\n"
+         "   <struct><I_RID num=\"0\"/><TRADEBOARD num=\"1\"/><I_SHORTNAME num=\"2\"/><I_LAST num=\"3\"/>"
+         "<I_FULLNAME num=\"4\"/></struct>\n  </QUOTES_PSFU>\n",
+         "FUTURES_CALCOPTION", "OPTION_CALCOPTION*"},
+    };
+    for (const SCase& c : cases) {
+        std::string catalog = CatalogDocument();
+        const std::size_t at = catalog.find(c.removed);
+        ASSERT_NE(at, std::string::npos) << c.derived;
+        catalog.erase(at, std::strlen(c.removed));
+
+        SControllerBench bench(0, catalog);
+        CTestServerController& controller = *bench.controller;
+        EXPECT_EQ(ThrownText([&] { controller.Start(); }), "nothing thrown") << c.derived;
+        EXPECT_TRUE(controller.IsStarted()) << c.derived;
+        EXPECT_EQ(bench.model->subscribed, 1) << c.derived;
+        const std::vector<std::string> tables = TableNames(controller);
+        EXPECT_TRUE(Has(tables, c.derived)) << c.derived;
+        EXPECT_FALSE(Has(tables, std::string(c.derived) + "*")) << c.derived;
+        for (const char* name : {"QUOTES_TQBR*", c.indexed, "NEW_ORDER", "LOCAL_EXT_ORDERS"})
+            EXPECT_TRUE(Has(tables, name)) << name << " without the base of " << c.derived;
+        EXPECT_EQ(bench.host.ErrorLines(),
+                  (std::vector<std::string>{"CServerDataSource::CreateTable | The table " +
+                                            std::string(c.derived) + " has no key field and keeps no rows"}));
+        ASSERT_FALSE(bench.host.errors.empty());
+        EXPECT_TRUE(bench.host.errors[0].log);
+        EXPECT_FALSE(bench.host.errors[0].show);
+
+        // Reloading makes the table again the same way.
+        controller.ReloadCatalog();
+        EXPECT_EQ(TableNames(controller), tables) << c.derived;
+    }
 }
 
 TEST(ServerControllerLife, ReloadingTheCatalogLeavesOneTablePerCatalogTable) {

@@ -104,12 +104,12 @@ bool CBaseDataSrc::CreateTable(const QvMeta::CCatalogObject& object, const char*
     if (!keepsRows && table.IsDisk()) return false;
 
     const QvMeta::CStructure& structure = table.GetStructure();
-    if (structure.GetFieldCount() == 0) {
-        keepsRows = false;
-    } else {
+    bool hasKey = structure.GetFieldCount() != 0;
+    if (hasKey) {
         const VARTYPE keyType = QvDb2::FieldTypeToVarType(structure.GetField(0)->GetFieldType());
-        if (keyType != VT_I4 && keyType != VT_UI4 && keyType != VT_I8 && keyType != VT_UI8) keepsRows = false;
+        hasKey = keyType == VT_I4 || keyType == VT_UI4 || keyType == VT_I8 || keyType == VT_UI8;
     }
+    if (!hasKey) keepsRows = false;
 
     CDictionaryCtrl& dictionaries = m_controller->GetDictionaryCtrl();
     std::vector<QvDb2::CColumn> columns;
@@ -139,8 +139,12 @@ bool CBaseDataSrc::CreateTable(const QvMeta::CCatalogObject& object, const char*
         int key = made->GetColumnIndex("I_NAME", -1);
         if (key < 0) key = made->GetColumnIndex("I_SHORTNAME", -1);
         if (key < 0) key = 1;
-        // A one-column table has no column to index by, and no name-index table.
-        if (key < made->GetColumnCount()) AssignTableGeneration(*CreateIndexTable(*made, key));
+        // A one-column table has no column to index by, and no name-index table. Nor has a table
+        // without an integer key: a derived table whose base table the catalog lacks is one.
+        if (!hasKey)
+            OnTableWithoutKey(*made);
+        else if (key < made->GetColumnCount())
+            AssignTableGeneration(*CreateIndexTable(*made, key));
     }
     return true;
 }

@@ -65,6 +65,10 @@ public:
 
     CBaseController& GetController() const { return *m_controller; }
 
+protected:
+    // A reference table without an integer key is kept with no name-index table, so it holds no rows.
+    virtual void OnTableWithoutKey(const QvDb2::CTable& table) { (void)table; }
+
 private:
     bool SendRequest(const char* operation, QvDb2::CTable& table, std::int64_t key, const QvDb2::CRow* row);
 
