@@ -439,13 +439,24 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible) {
     ITableViewServer* server =
         m_services.tableViewServer ? m_services.tableViewServer(options.serverIndex) : nullptr;
     if (!server) return nullptr;
+    std::erase_if(m_tableViews, [](const STableViewWindow& open) { return !IsWindow(open.window); });
+    if (options.reuse && options.workspace == -1)
+        for (const STableViewWindow& open : m_tableViews)
+            if (open.serverIndex == options.serverIndex && open.table == options.table &&
+                IsWindowVisible(open.window)) {
+                ::SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(open.window), 0);
+                return nullptr;
+            }
     try {
         auto view = std::make_unique<CTableView>(options, *server, m_hWnd);
         auto child = std::make_unique<CTableViewChild>(std::move(view));
         const std::string& title = options.title.empty() ? options.table : options.title;
         HWND window = child->Create(m_mdiClient, title.c_str(), visible);
         // From here the window owns the child and deletes it with itself.
-        if (window) child.release();
+        if (window) {
+            child.release();
+            m_tableViews.push_back({window, options.serverIndex, options.table});
+        }
         return window;
     } catch (const Win32::CException& e) {
         server->LogError("", options.table + " : DB : " + e.GetMessage());

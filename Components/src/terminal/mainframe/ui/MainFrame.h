@@ -83,7 +83,8 @@ public:
     HWND GetLoadProgressBar() const { return m_loadBar; }
 
     // Opens a view of the options' table in a new MDI child (the options are copied); the child frame,
-    // or null when nothing opens (no table, no such server, a failure written to the server's log).
+    // or null when nothing opens (no table, no such server, a failure written to the server's log) or
+    // when, with the reuse flag and no workspace, an open view of that server's table was activated.
     HWND OpenTableView(const TableViewOptions& options, bool visible);
 
     void Connect(bool ask);
@@ -133,6 +134,13 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
+    struct STableViewWindow {
+        HWND window;
+        int serverIndex;
+        std::string table;
+    };
+    // The table views' child frames opened here; the closed ones are dropped when next looked at.
+    std::vector<STableViewWindow> m_tableViews;
     HWND m_loadBar = nullptr;
     // A tick that opens a message box must not start another.
     bool m_inTimer = false;
