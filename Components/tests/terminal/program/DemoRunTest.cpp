@@ -1,6 +1,7 @@
 // What scripts/run shows, offscreen: the demo market as the script starts it, the first server's
 // binding with the demo server from the environment, and the main frame, which connects at start-up,
-// shows the initial load's bar and then the connection state in its status bar.
+// shows the initial load's bar and then the connection state in its status bar, and opens a view of a
+// server table from a posted view record.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +15,9 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/DataOnDemand.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/ServerTestSupport.h"
 
 namespace {
@@ -56,8 +59,12 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
     CServerControllerBinding binding(0, std::move(setup), nullptr);
     binding.Start();
 
+    CServerTableViewServer views(binding.GetController());
     mainframe::SFrameServices services;
     services.servers = {&binding};
+    services.tableViewServer = [&views](int index) -> ITableViewServer* {
+        return index == 0 ? &views : nullptr;
+    };
     services.autoConnect = [&settings] { return settings.m_servers[0].Connection.AutoConnection != 0; };
     services.messageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
     {
@@ -83,7 +90,24 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         EXPECT_EQ(frame.GetLoadProgressBar(), nullptr) << "and went at the end of the load";
         EXPECT_EQ(pane(), "Подключен, без шифрования");
         EXPECT_EQ(frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), address);
-        host.frame = nullptr;
+
+        // A view of the board's securities, from a record posted as the openers post it; the view takes
+        // its row count when it paints.
+        ShowWindow(frame.m_hWnd, SW_SHOW);
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_TRUE(
+            ::PostMessage(frame.m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.release()), 0));
+        HWND list = nullptr;
+        const auto rows = [&list] { return list ? ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) : 0; };
+        const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rows() != 150 && std::chrono::steady_clock::now() < shown) {
+            QApplication::processEvents();
+            if (const HWND child = GetWindow(frame.GetMdiClient(), GW_CHILD))
+                if (const HWND view = GetWindow(child, GW_CHILD)) list = GetWindow(view, GW_CHILD);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(rows(), 150) << "the view shows the board's securities";
     }
     binding.Stop();
 }

@@ -186,6 +186,8 @@ public:
         : QTableView(p.parentWidget),
           m_handle(handle),
           m_model(new ListModel(handle, p.style & LVS_OWNERDATA)) {
+        // A view does not own its model: the widget frees it with itself.
+        m_model->setParent(this);
         setModel(m_model);
         setSelectionBehavior(SelectRows);
         setSelectionMode((p.style & LVS_SINGLESEL) ? SingleSelection : ExtendedSelection);

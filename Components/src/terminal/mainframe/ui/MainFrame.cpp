@@ -7,7 +7,10 @@
 #include "platform/ui/controls/Progress.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
+#include "terminal/mainframe/ui/TableViewChild.h"
+#include "terminal/tables/filters/TableFilter.h"
 
 namespace mainframe {
 namespace {
@@ -240,6 +243,7 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {kProgressWindowMessage, &CMainFrame::OnProgress},
     {kLoadProgressMessage, &CMainFrame::OnLoadProgress},
     {kCallbackQueueMessage, &CMainFrame::OnCallbackQueue},
+    {WM_OPEN_TABLE_VIEW, &CMainFrame::OnOpenTableView},
 };
 
 CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {}
@@ -416,6 +420,50 @@ LRESULT CMainFrame::OnDeletePosted(WPARAM wParam, LPARAM, BOOL&) {
     } catch (...) {
     }
     return 0;
+}
+
+// ---- table views ----
+
+// The record and its filter are the message's: freed here whatever the opening did.
+LRESULT CMainFrame::OnOpenTableView(WPARAM wParam, LPARAM, BOOL&) {
+    std::unique_ptr<TableViewOptions> options(reinterpret_cast<TableViewOptions*>(wParam));
+    if (!options) return 0;
+    std::unique_ptr<QvDb2::CTableFilter> filter(options->filter);
+    if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
+    OpenTableView(*options, true);
+    return 0;
+}
+
+HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible) {
+    if (!options.DescribesView() || !m_mdiClient) return nullptr;
+    ITableViewServer* server =
+        m_services.tableViewServer ? m_services.tableViewServer(options.serverIndex) : nullptr;
+    if (!server) return nullptr;
+    std::erase_if(m_tableViews, [](const STableViewWindow& open) { return !IsWindow(open.window); });
+    if (options.reuse && options.workspace == -1)
+        for (const STableViewWindow& open : m_tableViews)
+            if (open.serverIndex == options.serverIndex && open.table == options.table &&
+                IsWindowVisible(open.window)) {
+                ::SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(open.window), 0);
+                return nullptr;
+            }
+    try {
+        auto view = std::make_unique<CTableView>(options, *server, m_hWnd);
+        auto child = std::make_unique<CTableViewChild>(std::move(view));
+        const std::string& title = options.title.empty() ? options.table : options.title;
+        HWND window = child->Create(m_mdiClient, title.c_str(), visible);
+        // From here the window owns the child and deletes it with itself.
+        if (window) {
+            child.release();
+            m_tableViews.push_back({window, options.serverIndex, options.table});
+        }
+        return window;
+    } catch (const Win32::CException& e) {
+        server->LogError("", options.table + " : DB : " + e.GetMessage());
+    } catch (...) {
+        server->LogError("", options.table + " : undefined error.");
+    }
+    return nullptr;
 }
 
 // ---- the progress window ----

@@ -13,6 +13,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
+#include "terminal/tableview/TableViewOptions.h"
+#include "terminal/tableview/TableViewServer.h"
 
 namespace app {
 class IServerController;
@@ -51,6 +53,8 @@ struct SFrameServices {
     std::function<size_t()> connectionSettingsCount;
     // Whether the first connection settings record connects at start-up ("AutoConnection"); null: no.
     std::function<bool()> autoConnect;
+    // The table-view side of the server controller of that index; null: no such server.
+    std::function<ITableViewServer*(int serverIndex)> tableViewServer;
     std::string title = "Tessamar";
 };
 
@@ -77,6 +81,11 @@ public:
     HWND GetProgressWindow() const;
     // The initial load's bar in the first status pane, null when no load runs.
     HWND GetLoadProgressBar() const { return m_loadBar; }
+
+    // Opens a view of the options' table in a new MDI child (the options are copied); the child frame,
+    // or null when nothing opens (no table, no such server, a failure written to the server's log) or
+    // when, with the reuse flag and no workspace, an open view of that server's table was activated.
+    HWND OpenTableView(const TableViewOptions& options, bool visible);
 
     void Connect(bool ask);
     void Disconnect(bool ask);
@@ -111,6 +120,7 @@ private:
     LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnLoadProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
+    LRESULT OnOpenTableView(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();
@@ -124,6 +134,13 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
+    struct STableViewWindow {
+        HWND window;
+        int serverIndex;
+        std::string table;
+    };
+    // The table views' child frames opened here; the closed ones are dropped when next looked at.
+    std::vector<STableViewWindow> m_tableViews;
     HWND m_loadBar = nullptr;
     // A tick that opens a message box must not start another.
     bool m_inTimer = false;

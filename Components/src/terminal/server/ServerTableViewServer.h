@@ -1,0 +1,26 @@
+#pragma once
+// What a table view asks of a server controller, answered by the controller: its data source, its
+// catalog, its parameters, its dictionaries and the event log of its host.
+
+#include <string>
+
+#include "terminal/server/ServerController.h"
+#include "terminal/tableview/TableViewServer.h"
+
+class CServerTableViewServer : public ITableViewServer {
+public:
+    explicit CServerTableViewServer(CServerController& controller) : m_controller(controller) {}
+    virtual ~CServerTableViewServer() = default;
+
+    QvDb2::CDataSource& GetDataSource() override;
+    bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override;
+    bool GetServerParameter(const std::string& name, std::string& value) override {
+        return m_controller.GetServerParameter(name, value);
+    }
+    void ReleaseTable(const std::string& name) override;
+    void LogError(const std::string& caption, const std::string& text) override;
+    bool TranslateValue(unsigned dictionary, CVarType& value, bool back) override;
+
+private:
+    CServerController& m_controller;
+};
