@@ -3,6 +3,7 @@
 // frame.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerTableViewServer.h"
 
 namespace {
 
@@ -24,9 +26,18 @@ namespace {
 // window: the program then reports what it is and what it runs on and closes again.
 class CProgramFrame : public app::IMainFrame {
 public:
-    CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings) {
+    CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
+                  const CServerControllerParts& parts) {
         mainframe::SFrameServices services;
         services.servers = std::move(servers);
+        // One view server a controller, made when its first view opens.
+        services.tableViewServer = [this, &parts](int index) -> ITableViewServer* {
+            CServerControllerBinding* binding = parts.GetBinding(index);
+            if (!binding) return nullptr;
+            std::unique_ptr<CServerTableViewServer>& server = m_viewServers[index];
+            if (!server) server = std::make_unique<CServerTableViewServer>(binding->GetController());
+            return server.get();
+        };
         if (settings)
             services.autoConnect = [settings] {
                 return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
@@ -64,6 +75,8 @@ public:
     void OnMenuSelect(WPARAM, LPARAM) override {}
 
 private:
+    // Declared first so that the frame and its views go before the servers they use.
+    std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
 };
 
@@ -78,7 +91,7 @@ public:
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override {
         CSettings* settings = m_host.GetSettings();
         if (settings) UseDemoServer(*settings);
-        return std::make_unique<CProgramFrame>(m_servers, settings);
+        return std::make_unique<CProgramFrame>(m_servers, settings, *this);
     }
 
 private:

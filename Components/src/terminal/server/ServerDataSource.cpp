@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/kernel/File.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/FileNames.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
