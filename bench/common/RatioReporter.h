@@ -50,6 +50,10 @@ public:
         }
     }
 
+protected:
+    // Items per second by benchmark name, for a reporter that adds to the summary.
+    const std::map<std::string, double>& Rates() const { return m_rates; }
+
 private:
     std::map<std::string, double> m_rates;
 };

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/RatioReporter.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -351,27 +352,11 @@ BENCHMARK(LiveUpdates_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SnapshotLoad_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(SnapshotLoad_Peer)->Unit(benchmark::kMillisecond);
 
-// The usual table, then ours against the peer, and what each stage adds to the time of a row.
-class CRatioReporter : public benchmark::ConsoleReporter {
+// The usual table and ours against the peer, then what each stage adds to the time of a row.
+class CStageReporter : public bench_ratio::CRatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
-        }
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-14s %14s %14s %8s\n", "path", "ours rows/s", "peer rows/s", "ratio");
-        for (const char* path : {"LiveUpdates", "SnapshotLoad"}) {
-            const auto ours = m_rates.find(std::string(path) + "_Ours");
-            const auto peer = m_rates.find(std::string(path) + "_Peer");
-            if (ours != m_rates.end() && peer != m_rates.end())
-                std::printf("%-14s %14.3e %14.3e %8.2f\n", path, ours->second, peer->second,
-                            ours->second / peer->second);
-        }
+        CRatioReporter::Finalize();
         // Each stage's time per row less the stage before it; the dispatch includes the decode only
         // in the full path, so the decode stands on its own.
         const char* stages[] = {"Stage_Decode", "Stage_Dispatch", "Stage_Store", "Stage_Consumer",
@@ -379,8 +364,8 @@ public:
         double previous = 0, total = 0;
         std::vector<std::pair<std::string, double>> shares;
         for (const char* stage : stages) {
-            const auto it = m_rates.find(stage);
-            if (it == m_rates.end() || it->second <= 0) return;
+            const auto it = Rates().find(stage);
+            if (it == Rates().end() || it->second <= 0) return;
             const double perRow = 1e9 / it->second;
             const double own = std::string(stage) == "Stage_Decode" ? perRow : perRow - previous;
             if (std::string(stage) != "Stage_Decode") previous = perRow;
@@ -391,9 +376,6 @@ public:
         for (const auto& [name, ns] : shares)
             std::printf("%-16s %10.1f %7.1f%%\n", name.c_str(), ns, 100.0 * ns / total);
     }
-
-private:
-    std::map<std::string, double> m_rates;
 };
 
 }  // namespace
@@ -401,7 +383,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CRatioReporter reporter;
+    CStageReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

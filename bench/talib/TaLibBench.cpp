@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RatioReporter.h"
 #include "platform/talib/Functions.h"
 
 namespace {
@@ -487,44 +488,6 @@ BENCHMARK(STOCH_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(CDLHAMMER_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(CDLHAMMER_Peer)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then ours against the peer for each function.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median stands for the function.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-10s %16s %16s %8s\n", "function", "ours bars/s", "peer bars/s", "ratio");
-        for (const auto& [name, rate] : m_rates) {
-            const std::size_t cut = name.rfind("_Ours");
-            if (cut == std::string::npos) continue;
-            const std::string function = name.substr(0, cut);
-            const auto peer = m_rates.find(function + "_Peer");
-            if (peer == m_rates.end()) continue;
-            std::printf("%-10s %16.3e %16.3e %8.2f\n", function.c_str(), rate, peer->second,
-                        rate / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+BENCH_MAIN_WITH_RATIOS()
