@@ -185,8 +185,10 @@ void CSession::Serve(QvComm2::CInputStream& input) {
             const bool wasLoggedIn = m_loggedIn;
             Handle(*message);
             message->Release();
-            if (!wasLoggedIn && m_loggedIn && !m_config.scenario.empty())
-                scenario = std::thread([this] { PlayScenario(); });
+            if (!wasLoggedIn && m_loggedIn && !m_config.scenario.empty()) {
+                const std::size_t from = PlayLeadingFrames();
+                scenario = std::thread([this, from] { PlayScenario(from); });
+            }
             if (!wasLoggedIn && m_loggedIn && m_config.dropAfter > 0 && !g_dropped.exchange(true))
                 m_dropper = std::thread([this] {
                     if (Pause(static_cast<int>(m_config.dropAfter * 1000))) Close();
@@ -570,8 +572,25 @@ bool CSession::Pause(int milliseconds) {
     return true;
 }
 
-void CSession::PlayScenario() {
+std::size_t CSession::PlayLeadingFrames() {
+    std::size_t played = 0;
     for (const SStep& step : m_config.scenario) {
+        if (step.kind == SStep::Frame) {
+            Write(step.bytes.data(), static_cast<int>(step.bytes.size()), true);
+        } else if (step.kind == SStep::Status) {
+            const std::string frame = StatusFrame(step.number, step.bytes);
+            Write(frame.data(), static_cast<int>(frame.size()), true);
+        } else {
+            break;
+        }
+        ++played;
+    }
+    return played;
+}
+
+void CSession::PlayScenario(std::size_t from) {
+    for (std::size_t index = from; index < m_config.scenario.size(); ++index) {
+        const SStep& step = m_config.scenario[index];
         if (m_closing) return;
         switch (step.kind) {
             case SStep::Frame:

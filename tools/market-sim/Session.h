@@ -91,7 +91,10 @@ private:
     void Handle(QvComm2::CMessage& message);
     void Login(QvComm2::CMessage& message);
     void SwitchCompressionOn();
-    void PlayScenario();
+    // The scenario's leading frames and statuses, written before any later request is answered, as a
+    // server greets a login; the number of steps written.
+    std::size_t PlayLeadingFrames();
+    void PlayScenario(std::size_t from);
     void PlayRow(const SStep& step);
     // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
     void SendAbout(const std::string& table, const std::string& frame);
