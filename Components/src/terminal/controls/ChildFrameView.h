@@ -1,0 +1,94 @@
+#pragma once
+// What a child frame of the main window asks of the one view it hosts (table views, order books,
+// charts, news and message windows...), and the record dragged between the program's views. The
+// record never leaves the process.
+
+#include <string>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Types.h"
+#include "terminal/tables/values/Row.h"
+
+    namespace Win32 {
+    class CConfigNode;
+}
+class CViewConfig;
+struct MSG;
+
+struct SDragDropData {
+    enum EKind { kNone = 0, kTableRow = 1, kChartItem = 2, kChartSeries = 3 };
+
+    int kind = kNone;
+    int serverIndex = 0;
+    // A row's table, or a chart item's name.
+    std::string name;
+    QvDb2::CRow values;
+    int rowKey = -1;
+    // Objects of the source the record refers to; they stay the source's.
+    void* object = nullptr;
+    HWND sourceWindow = nullptr;
+    int index = 0;
+    void* secondObject = nullptr;
+};
+
+// What a view reports as its kind (GetViewType).
+enum EChildViewType {
+    kViewTable = 0,
+    kViewOrderBook = 1,
+    kViewChart = 2,
+    kViewChartAlternative = 3,
+    kViewNewsWindow = 4,
+    kViewTalkingSystem = 5,
+    kViewOptionGraph = 6,
+    kViewSplitFrame = 7,
+    kViewNews = 8,
+    kViewOrderPacks = 9,
+    kViewPack = 10,
+    kViewMarketScanners = 11,
+    kViewPicture = 12,
+};
+
+// Link modes (GetLinkMode): a source of the linked instrument, a receiver, or not linked.
+enum ELinkMode { kLinkSource = 0, kLinkReceiver = 1, kLinkNone = 2 };
+
+class IChildFrameView {
+public:
+    virtual ~IChildFrameView() = default;
+
+    virtual std::string GetTitle() = 0;
+    // Fills the rest of the window's configuration record; false when the view has nothing to save.
+    virtual bool GetWindowDescription(CViewConfig& config, DWORD flags) {
+        (void)config, (void)flags;
+        return false;
+    }
+    // Restores the view from its saved element (null: a view opened without configuration).
+    virtual bool LoadState(const Win32::CConfigNode* element) {
+        (void)element;
+        return false;
+    }
+    // A message the main frame relays to every child, or a link message.
+    virtual LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        (void)message, (void)wParam, (void)lParam;
+        return 0;
+    }
+    virtual HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) = 0;
+    virtual void Activate(bool active) = 0;
+    virtual int GetViewType() const = 0;
+    virtual int GetLinkMode() const { return kLinkNone; }
+    virtual bool CanDrop(const SDragDropData& data) {
+        (void)data;
+        return false;
+    }
+    // effect: the drop effect (0 none, 1 copy).
+    virtual bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) {
+        (void)keyState, (void)data;
+        effect = 0;
+        return false;
+    }
+    virtual void DragLeave() {}
+    virtual bool PreTranslateMessage(MSG* message) {
+        (void)message;
+        return false;
+    }
+    virtual bool HasFocus() const { return true; }
+};
