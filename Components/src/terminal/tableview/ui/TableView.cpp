@@ -316,6 +316,25 @@ bool CTableView::IsPriceColumn(int baseColumn) const {
            std::find(m_priceColumns.begin(), m_priceColumns.end(), baseColumn) != m_priceColumns.end();
 }
 
+std::string CTableView::GetTitle() {
+    m_untitled = m_options.title.empty();
+    return m_untitled ? m_options.table : m_options.title;
+}
+
+void CTableView::Activate(bool) {
+    if (!m_list.m_hWnd) return;
+    SetFocus(m_list.m_hWnd);
+    const int row =
+        static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (row >= 0) SelectRow(row, false);
+}
+
+int CTableView::GetLinkMode() const { return m_tableType == 1 || m_tableType == 2 ? kLinkSource : kLinkNone; }
+
+bool CTableView::PreTranslateMessage(MSG* message) {
+    return m_hotKeys && m_hWnd && ::TranslateAccelerator(m_hWnd, m_hotKeys, message);
+}
+
 void CTableView::SelectRow(int row, bool scroll) {
     LVITEM item{};
     item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;

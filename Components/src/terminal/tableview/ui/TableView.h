@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/controls/ChildFrameView.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
 #include "terminal/controls/ui/MsgListGrabber.h"
@@ -22,6 +24,7 @@
 #include "terminal/tables/representations/TableRepresentationBase.h"
 
 class CTableView : public platform::ui::WindowImpl,
+                   public IChildFrameView,
                    public QvDb2::IRepresentationEvents,
                    public QvDb2::ITranslate {
 public:
@@ -69,6 +72,22 @@ public:
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
+
+    // IChildFrameView
+    // The options' title, else the bare table name (the view is then untitled).
+    std::string GetTitle() override;
+    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override {
+        return Create(parent, rect, style);
+    }
+    // Gives the list the focus and selects its selected row again, without scrolling.
+    void Activate(bool active) override;
+    int GetViewType() const override { return kViewTable; }
+    // Securities and quotes lead the linked windows; the other tables take no part.
+    int GetLinkMode() const override;
+    // The hot keys of the view's table kind, when the hot-key manager gave it a table.
+    bool PreTranslateMessage(MSG* message) override;
+    void SetHotKeyTable(HACCEL table) { m_hotKeys = table; }
+    bool IsUntitled() const { return m_untitled; }
 
     // QvDb2::IRepresentationEvents
     void OnRowInserted(int displayIndex, const QvDb2::CRow& row, QvDb2::CTable& table) override;
@@ -119,4 +138,6 @@ private:
     bool m_diskMode = false;
     bool m_ready = false;
     bool m_columnsChanged = false;
+    bool m_untitled = false;
+    HACCEL m_hotKeys = nullptr;
 };
