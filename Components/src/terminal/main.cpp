@@ -68,8 +68,8 @@ public:
     void RefreshMarketsView() override {}
     void SelectMarket(const std::string&) override {}
     void OnCurrentClientChanged() override {}
-    void AddChildWindow(IChildWindowConfiguration*) override {}
-    void RemoveChildWindow(IChildWindowConfiguration*) override {}
+    void AddChildWindow(IChildWindowConfiguration* window) override { m_frame->AddChildWindow(window); }
+    void RemoveChildWindow(IChildWindowConfiguration* window) override { m_frame->RemoveChildWindow(window); }
     int GetWorkspaceWindows(std::map<int, std::string>&) override { return 0; }
     int GetActiveWorkspace() override { return 0; }
     void OnMenuSelect(WPARAM, LPARAM) override {}

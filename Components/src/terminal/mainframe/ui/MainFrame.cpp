@@ -2,6 +2,8 @@
 // and the progress window it shows during long loads.
 #include "terminal/mainframe/ui/MainFrame.h"
 
+#include <algorithm>
+
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Progress.h"
@@ -9,7 +11,6 @@
 #include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
-#include "terminal/mainframe/ui/TableViewChild.h"
 #include "terminal/tables/filters/TableFilter.h"
 
 namespace mainframe {
@@ -239,6 +240,8 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup},
     {WM_MDISETMENU, &CMainFrame::OnMdiSetMenu},
     {kConnectionChangedMessage, &CMainFrame::OnConnectionChanged},
+    {kRelayToDeskMessage, &CMainFrame::OnRelayToDesk},
+    {kRelayToChildrenMessage, &CMainFrame::OnRelayToChildren},
     {kDeletePostedMessage, &CMainFrame::OnDeletePosted},
     {kProgressWindowMessage, &CMainFrame::OnProgress},
     {kLoadProgressMessage, &CMainFrame::OnLoadProgress},
@@ -415,8 +418,14 @@ LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM, BOOL& handled) {
 LRESULT CMainFrame::OnMdiSetMenu(WPARAM, LPARAM, BOOL&) { return 0; }
 
 LRESULT CMainFrame::OnDeletePosted(WPARAM wParam, LPARAM, BOOL&) {
+    auto* object = reinterpret_cast<CPostedObject*>(wParam);
+    const auto pending = std::find_if(m_postedForDeletion.begin(), m_postedForDeletion.end(),
+                                      [object](const auto& posted) { return posted.get() == object; });
     try {
-        delete reinterpret_cast<CPostedObject*>(wParam);
+        if (pending != m_postedForDeletion.end())
+            m_postedForDeletion.erase(pending);
+        else
+            delete object;
     } catch (...) {
     }
     return 0;
@@ -432,38 +441,6 @@ LRESULT CMainFrame::OnOpenTableView(WPARAM wParam, LPARAM, BOOL&) {
     if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
     OpenTableView(*options, true);
     return 0;
-}
-
-HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible) {
-    if (!options.DescribesView() || !m_mdiClient) return nullptr;
-    ITableViewServer* server =
-        m_services.tableViewServer ? m_services.tableViewServer(options.serverIndex) : nullptr;
-    if (!server) return nullptr;
-    std::erase_if(m_tableViews, [](const STableViewWindow& open) { return !IsWindow(open.window); });
-    if (options.reuse && options.workspace == -1)
-        for (const STableViewWindow& open : m_tableViews)
-            if (open.serverIndex == options.serverIndex && open.table == options.table &&
-                IsWindowVisible(open.window)) {
-                ::SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(open.window), 0);
-                return nullptr;
-            }
-    try {
-        auto view = std::make_unique<CTableView>(options, *server, m_hWnd);
-        auto child = std::make_unique<CTableViewChild>(std::move(view));
-        const std::string& title = options.title.empty() ? options.table : options.title;
-        HWND window = child->Create(m_mdiClient, title.c_str(), visible);
-        // From here the window owns the child and deletes it with itself.
-        if (window) {
-            child.release();
-            m_tableViews.push_back({window, options.serverIndex, options.table});
-        }
-        return window;
-    } catch (const Win32::CException& e) {
-        server->LogError("", options.table + " : DB : " + e.GetMessage());
-    } catch (...) {
-        server->LogError("", options.table + " : undefined error.");
-    }
-    return nullptr;
 }
 
 // ---- the progress window ----

@@ -13,17 +13,28 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
+#include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 
 namespace app {
 class IServerController;
 }
+namespace QvDb2 {
+class CTableFilter;
+}
+namespace Win32 {
+class CConfigNode;
+}
 
 namespace mainframe {
 
 // Private messages of the frame.
 constexpr UINT kConnectionChangedMessage = WM_USER + 34;
+// (WM_USER+37, wParam, lParam) as a frame message to every child window of the current desk.
+constexpr UINT kRelayToDeskMessage = WM_USER + 36;
+// (WM_USER+37, wParam, lParam) as a frame message to every child window.
+constexpr UINT kRelayToChildrenMessage = WM_USER + 37;
 constexpr UINT kDeletePostedMessage = WM_USER + 50;
 // The initial load of a server: wParam 0 begun, 1 the percentage in lParam, 2 ended.
 constexpr UINT kLoadProgressMessage = WM_USER + 54;
@@ -44,6 +55,20 @@ public:
     virtual ~CPostedObject() = default;
 };
 
+// What a child frame asks of the main frame it belongs to.
+class IChildFrameHost {
+public:
+    virtual ~IChildFrameHost() = default;
+
+    // The main frame's list of child windows, in the order they registered.
+    virtual void RegisterChildWindow(IChildWindowConfiguration* window) = 0;
+    virtual void UnregisterChildWindow(IChildWindowConfiguration* window) = 0;
+    // FALSE when there is no main window.
+    virtual BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Posts kDeletePostedMessage with the object, which the main frame deletes when it handles it.
+    virtual void PostForDeletion(CPostedObject* object) = 0;
+};
+
 // What the frame takes of the program: the server controllers in index order and the message box.
 struct SFrameServices {
     std::vector<app::IServerController*> servers;
@@ -55,6 +80,9 @@ struct SFrameServices {
     std::function<bool()> autoConnect;
     // The table-view side of the server controller of that index; null: no such server.
     std::function<ITableViewServer*(int serverIndex)> tableViewServer;
+    // Restricts a new table view's filter to the current client; null: the application controller's
+    // restriction, which acts in single-window mode only.
+    std::function<void(const std::string& table, QvDb2::CTableFilter& filter)> clientFilter;
     std::string title = "Tessamar";
 };
 
@@ -62,6 +90,7 @@ class CDlg_Progress;
 
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
+                   public IChildFrameHost,
                    private platform::ui::MessageFilter,
                    private platform::ui::IdleHandler {
 public:
@@ -82,10 +111,23 @@ public:
     // The initial load's bar in the first status pane, null when no load runs.
     HWND GetLoadProgressBar() const { return m_loadBar; }
 
-    // Opens a view of the options' table in a new MDI child (the options are copied); the child frame,
-    // or null when nothing opens (no table, no such server, a failure written to the server's log) or
-    // when, with the reuse flag and no workspace, an open view of that server's table was activated.
-    HWND OpenTableView(const TableViewOptions& options, bool visible);
+    // Opens a view of the options' table in a new child frame (the options are copied) and lets it
+    // restore itself from the element (null for a fresh view); the child frame, or null when nothing
+    // opens (no table, no such server, a failure written to the server's log) or when, with the reuse
+    // flag and no workspace, an open view of that server's table was activated.
+    HWND OpenTableView(const TableViewOptions& options, bool visible,
+                       const Win32::CConfigNode* element = nullptr);
+
+    // Every child window of the MDI client, in the order they registered.
+    void AddChildWindow(IChildWindowConfiguration* window);
+    void RemoveChildWindow(IChildWindowConfiguration* window);
+    const std::vector<IChildWindowConfiguration*>& GetChildWindows() const { return m_childWindows; }
+
+    // IChildFrameHost: the child frames opened here register with the frame itself.
+    void RegisterChildWindow(IChildWindowConfiguration* window) override { AddChildWindow(window); }
+    void UnregisterChildWindow(IChildWindowConfiguration* window) override { RemoveChildWindow(window); }
+    BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostForDeletion(CPostedObject* object) override;
 
     void Connect(bool ask);
     void Disconnect(bool ask);
@@ -116,6 +158,8 @@ private:
     LRESULT OnInitMenuPopup(WPARAM, LPARAM, BOOL&);
     LRESULT OnMdiSetMenu(WPARAM, LPARAM, BOOL&);
     LRESULT OnConnectionChanged(WPARAM, LPARAM, BOOL&);
+    LRESULT OnRelayToDesk(WPARAM, LPARAM, BOOL&);
+    LRESULT OnRelayToChildren(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeletePosted(WPARAM, LPARAM, BOOL&);
     LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnLoadProgress(WPARAM, LPARAM, BOOL&);
@@ -127,6 +171,9 @@ private:
     void PlaceLoadProgressBar();
     int Ask(const std::string& text, const std::string& caption, UINT flags) const;
     app::IServerController* Server(size_t index) const;
+    // Sends the frame message to each child window (of the current desk) still registered when its
+    // turn comes.
+    void RelayToChildren(bool currentDeskOnly, UINT message, WPARAM wParam, LPARAM lParam);
 
     SFrameServices m_services;
     HWND m_mdiClient = nullptr;
@@ -134,13 +181,10 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
-    struct STableViewWindow {
-        HWND window;
-        int serverIndex;
-        std::string table;
-    };
-    // The table views' child frames opened here; the closed ones are dropped when next looked at.
-    std::vector<STableViewWindow> m_tableViews;
+    std::vector<IChildWindowConfiguration*> m_childWindows;
+    // Posted for deletion and not yet handled: what is left when the frame goes (its window went
+    // first and the messages with it) goes with the frame.
+    std::vector<std::unique_ptr<CPostedObject>> m_postedForDeletion;
     HWND m_loadBar = nullptr;
     // A tick that opens a message box must not start another.
     bool m_inTimer = false;

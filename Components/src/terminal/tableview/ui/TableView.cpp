@@ -321,8 +321,9 @@ std::string CTableView::GetTitle() {
     return m_untitled ? m_options.table : m_options.title;
 }
 
-void CTableView::Activate(bool) {
-    if (!m_list.m_hWnd) return;
+void CTableView::Activate(bool active) {
+    // Focusing the list of a frame losing the activation would make that frame the active one again.
+    if (!active || !m_list.m_hWnd) return;
     SetFocus(m_list.m_hWnd);
     const int row =
         static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

@@ -1,0 +1,126 @@
+#pragma once
+// CChildFrame: the MDI child window of the main window's tabbed client that hosts exactly one view
+// (a table view, order book, chart, news or message window...). It makes the view's window and keeps
+// it over its client area, and hands activation, commands, closing, key translation and frame
+// messages on to the view. Toward the main frame it is the IChildWindowConfiguration by which the
+// main frame lists, activates, hides, shows, closes and saves it; it holds the record dragged over it
+// for its view to accept or refuse.
+//
+// The frame owns its view. Once its window is made the window owns the frame: the window's last
+// message unregisters it, deletes the view and posts the frame to the main frame, which deletes it,
+// so the frame is never deleted while its own window procedure runs.
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/Window.h"
+#include "terminal/app/ChildWindowConfiguration.h"
+#include "terminal/controls/ChildFrameView.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+
+namespace mainframe {
+
+// Messages to a child frame.
+constexpr UINT kPrintRequestMessage = WM_USER + 62;     // sent on to the view
+constexpr UINT kSetFrameCaptionMessage = WM_USER + 73;  // wParam the caption text
+constexpr UINT kAddChartZoneMessage = WM_USER + 74;     // sent on to the view
+constexpr UINT kActivateFrameMessage = WM_USER + 95;    // handled as WM_MDIACTIVATE
+// The link messages of a linked view: its selection changed, read and set its colour group.
+constexpr UINT kLinkSelectionChangedMessage = WM_USER + 405;
+constexpr UINT kLinkGetColorGroupMessage = WM_USER + 406;
+constexpr UINT kLinkSetColorGroupMessage = WM_USER + 407;
+
+// What the export state message (WM_TABLEVIEW_EXPORT_STATE) says when a frame whose view is neither
+// a table view nor an order book becomes active.
+constexpr WPARAM kExportStateOtherView = 3;
+
+// The tabbed client's message that the tab of a child (wParam) shows a new text (lParam).
+UINT TabTextChangeMessage();
+
+// The host of frames made outside the main frame: the application controller's registration and its
+// main window. Without a main window to post to, a frame is deleted at once.
+IChildFrameHost& ApplicationChildFrameHost();
+
+class CChildFrame : public platform::ui::WindowImpl, public IChildWindowConfiguration, public CPostedObject {
+public:
+    // The style of a child frame's window: WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+    // WS_OVERLAPPEDWINDOW; the view's window is WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN.
+    static constexpr DWORD kFrameStyle =
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+    static constexpr DWORD kViewStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+    // No window yet. The view may be null (an empty frame); the placement, when given, is copied and
+    // applied when the window is made; workspace -1 for none. Null host: the application's.
+    CChildFrame(std::unique_ptr<IChildFrameView> view, const WINDOWPLACEMENT* initialPlacement,
+                int workspaceId, IChildFrameHost* host = nullptr);
+    ~CChildFrame() override;
+
+    // Makes the frame's window as an MDI child of the client. The frame then belongs to its window;
+    // when no window could be made it is deleted here, and a failure of the view's window is thrown
+    // again once the frame is gone. The window, or null.
+    static HWND Open(std::unique_ptr<CChildFrame> frame, HWND mdiClient, DWORD style = kFrameStyle);
+
+    IChildFrameView* GetView() const { return m_view.get(); }
+    HWND GetClientWindow() const { return m_clientWindow; }
+
+    // The placement applied at creation: a frame made hidden keeps a restored show command from
+    // showing it (the bits 1 and 4 of the show command are cleared).
+    static WINDOWPLACEMENT PlacementForCreation(const WINDOWPLACEMENT& placement, bool visible);
+
+    // The drop target's calls while a drag is over the frame: the drop effect is copy (1) when the
+    // view accepts the record handed to SetDragData, else none (0).
+    void OnDragOver(DWORD keyState, POINT point, DWORD& effect);
+    // The view hears the drag left and the record is discarded.
+    void OnDragLeave();
+
+    // IChildWindowConfiguration
+    bool GetConfiguration(CViewConfig& config, DWORD flags) override;
+    int Close() override;
+    int Hide() override;
+    int Show() override;
+    LRESULT SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND GetWindowHandle() const override { return m_hWnd ? m_hWnd : m_lastWindow; }
+    int GetWorkspaceId() const override { return m_workspaceId; }
+    // The frame has no menu of its own: the main frame's menu stays.
+    HMENU GetMenu() const override { return nullptr; }
+    int GetViewType() const override { return m_view ? m_view->GetViewType() : kViewPicture; }
+    bool SetDragData(const SDragDropData& data) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+
+protected:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+    void OnFinalMessage(HWND window) override;
+
+private:
+    LRESULT OnCreate();
+    void OnActivate(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnForwardMessage(MSG* message);
+    bool OnSize(WPARAM type, LPARAM size);
+    void SetCaption(const char* text);
+
+    // Window linking (the caption's link button, the linked-windows manager) joins here: the button
+    // sees every message first, a linkable frame registers with the manager once made and
+    // unregisters at its last message, and the link messages are the link part's. Until linking
+    // comes a frame takes no part in it.
+    int GetLinkKind() const { return m_view ? m_view->GetLinkMode() : kLinkNone; }
+    bool ProcessLinkButtonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void RegisterLinkedWindow();
+    void UnregisterLinkedWindow();
+    LRESULT OnLinkMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    IChildFrameHost& m_host;
+    std::optional<WINDOWPLACEMENT> m_initialPlacement;
+    HWND m_lastWindow = nullptr;
+    int m_workspaceId;
+    std::unique_ptr<SDragDropData> m_pendingDrag;
+    std::unique_ptr<IChildFrameView> m_view;
+    HWND m_mdiClient = nullptr;
+    HWND m_clientWindow = nullptr;
+    // Set once WM_CREATE succeeded: from then on the window owns the frame.
+    bool m_ownedByWindow = false;
+    std::exception_ptr m_createFailure;
+};
+
+}  // namespace mainframe
