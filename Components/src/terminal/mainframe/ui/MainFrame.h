@@ -10,14 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
+#include "terminal/app/settings/ServerSettings.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 
 namespace app {
 class IServerController;
+}
+namespace Win32 {
+class CLogFile;
 }
 
 namespace mainframe {
@@ -44,6 +49,24 @@ public:
     virtual ~CPostedObject() = default;
 };
 
+// What the connection shows on the tool bars, which take it from here: the connect button's image
+// (1 disconnected, 2 connected), the command bar's image list (437 disconnected, 467 connected) and
+// the connect command's text.
+struct SConnectDisplay {
+    int connectButtonImage = 1;
+    int commandBarImages = 437;
+    std::string commandText;
+};
+
+// What the information pane shows: the current server's connection with the status "OK", or the
+// status "Off-Line" (the connection fields then keep their last values).
+struct SInfoPaneState {
+    std::string status = "Off-Line";
+    std::string user;
+    std::string host;
+    int port = 0;
+};
+
 // What the frame takes of the program: the server controllers in index order and the message box.
 struct SFrameServices {
     std::vector<app::IServerController*> servers;
@@ -55,6 +78,28 @@ struct SFrameServices {
     std::function<bool()> autoConnect;
     // The table-view side of the server controller of that index; null: no such server.
     std::function<ITableViewServer*(int serverIndex)> tableViewServer;
+    // The current server controller's index; null: 0. Without a controller there the frame is in its
+    // reduced form.
+    std::function<int()> currentServerIndex;
+    // A server's settings entry (connection record, security part); null, or none for that server:
+    // it connects without the login dialog and counts as active.
+    std::function<const SServerSettings*(int serverIndex)> serverSettings;
+    // Takes the one-time flag that lets the next connect of the server skip the login dialog: the
+    // flag is cleared. Null: never set.
+    std::function<bool(int serverIndex)> takeConnectWithoutLoginDialog;
+    // The login dialog for one server, modal over the owner: IDOK once the answers are stored. Null:
+    // the program's login dialog.
+    std::function<INT_PTR(int serverIndex, HWND owner)> loginDialog;
+    // Whether the own-server trading connector ("QV") is active; the second controller connects only
+    // then. Null: not active.
+    std::function<bool()> isQvConnectorActive;
+    // The automatic-strategy log; null (or a null hook) while it does not exist.
+    std::function<Win32::CLogFile*()> strategyLog;
+    // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
+    std::function<void(int what)> buildMenus;
+    std::function<void(bool atLogin)> applyUserLayout;
+    // The information pane takes each new state.
+    std::function<void(const SInfoPaneState&)> showConnectionInfo;
     std::string title = "Tessamar";
 };
 
@@ -91,6 +136,11 @@ public:
     void Disconnect(bool ask);
     bool HasConnection() const;
     void UpdateConnectCommand();
+    const SConnectDisplay& GetConnectDisplay() const { return m_connectDisplay; }
+    const SInfoPaneState& GetInfoPaneState() const { return m_infoPane; }
+    // The menus (what: which of them) and the user layout, rebuilt through the program's hooks.
+    void BuildMenus(int what);
+    void ApplyUserLayout(bool atLogin);
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
@@ -127,6 +177,13 @@ private:
     void PlaceLoadProgressBar();
     int Ask(const std::string& text, const std::string& caption, UINT flags) const;
     app::IServerController* Server(size_t index) const;
+    int CurrentServerIndex() const;
+    const SServerSettings* ServerSettings(size_t index) const;
+    // False when the user cancelled the login dialog.
+    bool AskLoginIfNeeded(int serverIndex);
+    void SetConnectImages(int buttonImage, int commandBarImages);
+    void ShowConnectionInfo(const SInfoPaneState& state);
+    HICON PaneIcon(int id);
 
     SFrameServices m_services;
     HWND m_mdiClient = nullptr;
@@ -144,6 +201,17 @@ private:
     HWND m_loadBar = nullptr;
     // A tick that opens a message box must not start another.
     bool m_inTimer = false;
+    SConnectDisplay m_connectDisplay;
+    SInfoPaneState m_infoPane;
+    // The connection pane's icons, loaded when first shown; the status bar only borrows them.
+    struct SOwnedIcon {
+        HICON icon = nullptr;
+        bool loaded = false;
+        ~SOwnedIcon() {
+            if (icon) DestroyIcon(icon);
+        }
+    };
+    std::map<int, SOwnedIcon> m_paneIcons;
 };
 
 // The frame's command-state map.

@@ -2,16 +2,45 @@
 // frame shows during long loads.
 #include "terminal/mainframe/ui/MainFrame.h"
 
+#include <string>
+
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Resource.h"
+#include "terminal/app/ConnectorSettings.h"
+#include "terminal/app/ProgramController.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/ui/ConnectionDlg.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
+#include "terminal/res/Resource.h"
+#include "terminal/res/mainframe/Resource.h"
 
 namespace mainframe {
+namespace {
+
+// The second connection, which the own-server trading connector uses.
+constexpr size_t kConnectorServer = 1;
+constexpr int kLoggedIn = 2;
+
+std::string FrameText(UINT id) {
+    res::RegisterAll();
+    return app::LoadText(id);
+}
+
+}  // namespace
 
 // ---- the connection ----
 
 app::IServerController* CMainFrame::Server(size_t index) const {
     return index < m_services.servers.size() ? m_services.servers[index] : nullptr;
+}
+
+int CMainFrame::CurrentServerIndex() const {
+    return m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+}
+
+const SServerSettings* CMainFrame::ServerSettings(size_t index) const {
+    return m_services.serverSettings ? m_services.serverSettings(static_cast<int>(index)) : nullptr;
 }
 
 int CMainFrame::Ask(const std::string& text, const std::string& caption, UINT flags) const {
@@ -26,22 +55,48 @@ bool CMainFrame::HasConnection() const {
 }
 
 void CMainFrame::OnConnectToggle() {
-    if (HasConnection())
+    if (HasConnection()) {
+        if (Win32::CLogFile* log = m_services.strategyLog ? m_services.strategyLog() : nullptr)
+            log->Write("", "Отключение: через интерфейс");
         Disconnect(true);
-    else
+    } else {
         Connect(true);
+    }
 }
 
 void CMainFrame::Disconnect(bool ask) {
     if (!HasConnection()) return;
     if (ask &&
-        Ask("Вы уверены, что хотите отключиться?", "Предупреждение", MB_ICONQUESTION | MB_YESNO) != IDYES)
+        Ask(FrameText(IDS_CONFIRM_DISCONNECT), FrameText(IDS_WARNING), MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     if (app::IServerController* first = Server(0)) first->SaveModelledPortfolio();
     for (app::IServerController* server : m_services.servers)
         if (server) server->Disconnect(false, true, true);
+    SetConnectImages(1, 437);
     BOOL handled = TRUE;
     OnConnectionChanged(0, 0, handled);
+}
+
+// The login is asked for unless the saved settings allow a silent one (a remembered password with
+// automatic connection, or a certificate login), or the one-time flag says to skip it this once.
+bool CMainFrame::AskLoginIfNeeded(int serverIndex) {
+    const bool skip =
+        m_services.takeConnectWithoutLoginDialog && m_services.takeConnectWithoutLoginDialog(serverIndex);
+    const SServerSettings* settings = ServerSettings(static_cast<size_t>(serverIndex));
+    if (skip || !settings) return true;
+    const SConnectionSettings& connection = settings->Connection;
+    if ((connection.SavePasswd != 0 && connection.AutoConnection != 0) || settings->Security.UseSSL != 0)
+        return true;
+    HWND owner = GetActiveWindow();
+    if (!owner) owner = m_hWnd;
+    INT_PTR answer = IDCANCEL;
+    if (m_services.loginDialog) {
+        answer = m_services.loginDialog(serverIndex, owner);
+    } else {
+        CConnectionDlg dialog(serverIndex);
+        answer = dialog.DoModal(owner);
+    }
+    return answer == IDOK;
 }
 
 void CMainFrame::Connect(bool) {
@@ -51,36 +106,79 @@ void CMainFrame::Connect(bool) {
         Ask("Необходимо произвести настройку соединений.", "Ошибка", MB_ICONERROR | MB_OK);
         return;
     }
-    for (app::IServerController* server : m_services.servers)
-        if (server && server->IsStarted()) server->Connect();
+    for (size_t k = 0; k < m_services.servers.size(); ++k) {
+        app::IServerController* server = m_services.servers[k];
+        if (!server || !server->IsStarted()) continue;
+        if (k == kConnectorServer) {
+            std::string& chosen = ConnectorsSettings::NextConnector();
+            if (!chosen.empty()) {
+                ConnectorsSettings::DefaultConnector() = chosen;
+                chosen.clear();
+            }
+            if (m_services.isQvConnectorActive && m_services.isQvConnectorActive()) server->Connect();
+            continue;
+        }
+        if (!AskLoginIfNeeded(static_cast<int>(k))) {
+            UISetCheck(ID_FILE_CONNECT, 0);
+            UpdateConnectCommand();
+            return;
+        }
+        if (server->Connect()) SetConnectImages(2, 467);
+    }
     UpdateConnectCommand();
 }
 
-LRESULT CMainFrame::OnConnectionChanged(WPARAM, LPARAM, BOOL&) {
+LRESULT CMainFrame::OnConnectionChanged(WPARAM wParam, LPARAM lParam, BOOL&) {
     app::IServerController* first = Server(0);
-    const bool loggedIn = first && first->GetConnectionState() == 2;
+    const bool loggedIn = first && first->GetConnectionState() == kLoggedIn;
+    // A plain connection says so: the user should know the traffic is readable.
+    const bool plain = loggedIn && !first->IsConnectionEncrypted();
     std::string state = loggedIn ? "Подключен" : "Отключен";
-    if (loggedIn && !first->IsConnectionEncrypted()) state += ", без шифрования";
+    if (plain) state += ", без шифрования";
     m_statusBar.SetPaneText(ID_PANE_CONNECTION, state.c_str());
-    m_statusBar.SetPaneTipText(ID_PANE_CONNECTION, loggedIn ? (first->IsConnectionEncrypted()
-                                                                   ? "Вы подключены к серверу"
-                                                                   : "Вы подключены к серверу без шифрования")
-                                                            : "Вы отключены от сервера");
-    std::string title = m_services.title;
-    if (loggedIn) {
-        for (size_t k = 0; k < m_services.servers.size(); ++k) {
-            app::IServerController* server = m_services.servers[k];
-            if (!server || server->GetConnectionState() != 2) continue;
-            title += "     ";
-            if (k == 1) title += "Tessamar: ";
-            title += "\"" + server->GetConnectionUser() + "\" @ \"" + server->GetConnectionHost() + ":" +
-                     std::to_string(server->GetConnectionPort()) + "\"";
-        }
+    m_statusBar.SetPaneIcon(ID_PANE_CONNECTION, PaneIcon(loggedIn ? IDI_CONNECTED : IDI_DISCONNECTED));
+    if (!loggedIn) {
+        m_statusBar.SetPaneIcon(ID_PANE_INFO, nullptr);
+        m_statusBar.SetPaneText(ID_PANE_INFO, "");
+    } else {
+        // Until the status bar shows the outside connector there, the connection's address.
         m_statusBar.SetPaneText(
             ID_PANE_INFO,
             (first->GetConnectionHost() + ":" + std::to_string(first->GetConnectionPort())).c_str());
+    }
+    const SServerSettings* settings = ServerSettings(0);
+    const bool active = !settings || settings->Connection.Active != 0;
+    m_statusBar.SetPaneTipText(ID_PANE_CONNECTION, !(active && loggedIn) ? "Вы отключены от сервера"
+                                                   : plain ? "Вы подключены к серверу без шифрования"
+                                                           : "Вы подключены к серверу");
+
+    // The reduced frame (no server to trade with) shows nothing more.
+    const int currentIndex = CurrentServerIndex();
+    app::IServerController* current = currentIndex >= 0 ? Server(static_cast<size_t>(currentIndex)) : nullptr;
+    if (!current) return 0;
+
+    std::string title = m_services.title;
+    if (current->GetConnectionState() == kLoggedIn) {
+        ShowConnectionInfo(
+            {"OK", current->GetConnectionUser(), current->GetConnectionHost(), current->GetConnectionPort()});
+        for (size_t k = 0; k < m_services.servers.size(); ++k) {
+            app::IServerController* server = m_services.servers[k];
+            if (!server || server->GetConnectionState() != kLoggedIn) continue;
+            title += "     ";
+            if (k == kConnectorServer) title += "Tessamar: ";
+            title += "\"" + server->GetConnectionUser() + "\" @ \"" + server->GetConnectionHost() + ":" +
+                     std::to_string(server->GetConnectionPort()) + "\"";
+        }
+        if (lParam == 1 && wParam == 1) {
+            BuildMenus(1);
+            ApplyUserLayout(true);
+        }
+        SetConnectImages(2, 467);
     } else {
-        m_statusBar.SetPaneText(ID_PANE_INFO, "Off-Line");
+        SInfoPaneState offline = m_infoPane;
+        offline.status = "Off-Line";
+        ShowConnectionInfo(offline);
+        SetConnectImages(1, 437);
     }
     SetWindowText(m_hWnd, title.c_str());
     UpdateConnectCommand();
@@ -90,11 +188,44 @@ LRESULT CMainFrame::OnConnectionChanged(WPARAM, LPARAM, BOOL&) {
 void CMainFrame::UpdateConnectCommand() {
     app::IServerController* first = Server(0);
     const int state = first ? first->GetConnectionState() : 0;
-    UIEnable(ID_FILE_CONNECT, state == 0 || state == 2);
+    UIEnable(ID_FILE_CONNECT, state == 0 || state == kLoggedIn);
+    if (state == 0)
+        m_connectDisplay.commandText = FrameText(IDS_CONNECT);
+    else if (state == kLoggedIn)
+        m_connectDisplay.commandText = FrameText(IDS_DISCONNECT);
+}
+
+void CMainFrame::SetConnectImages(int buttonImage, int commandBarImages) {
+    m_connectDisplay.connectButtonImage = buttonImage;
+    m_connectDisplay.commandBarImages = commandBarImages;
+}
+
+void CMainFrame::ShowConnectionInfo(const SInfoPaneState& state) {
+    m_infoPane = state;
+    if (m_services.showConnectionInfo) m_services.showConnectionInfo(m_infoPane);
+}
+
+HICON CMainFrame::PaneIcon(int id) {
+    SOwnedIcon& owned = m_paneIcons[id];
+    if (!owned.loaded) {
+        owned.icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+        owned.loaded = true;
+    }
+    return owned.icon;
+}
+
+void CMainFrame::BuildMenus(int what) {
+    if (m_services.buildMenus) m_services.buildMenus(what);
+}
+
+void CMainFrame::ApplyUserLayout(bool atLogin) {
+    if (m_services.applyUserLayout) m_services.applyUserLayout(atLogin);
 }
 
 // ---- the progress window ----
 
+// At most one window; the frame is disabled exactly while it exists, and enabled again when it cannot
+// be made.
 LRESULT CMainFrame::OnProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
     switch (wParam) {
         case 0:
