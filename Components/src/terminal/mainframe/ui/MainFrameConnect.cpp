@@ -169,9 +169,12 @@ LRESULT CMainFrame::OnConnectionChanged(WPARAM wParam, LPARAM lParam, BOOL&) {
             title += "\"" + server->GetConnectionUser() + "\" @ \"" + server->GetConnectionHost() + ":" +
                      std::to_string(server->GetConnectionPort()) + "\"";
         }
-        if (lParam == 1 && wParam == 1) {
-            BuildMenus(1);
-            ApplyUserLayout(true);
+        // Posted after a login; wParam 1: the menus and the layout are rebuilt for the user.
+        if (lParam == 1) {
+            if (wParam == 1) {
+                BuildMenus(1);
+                ApplyUserLayout(true);
+            }
         }
         SetConnectImages(2, 467);
     } else {

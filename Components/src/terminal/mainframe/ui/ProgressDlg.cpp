@@ -13,10 +13,6 @@ void CDlg_Progress::SetPos(int position) {
     if (m_bar) SendMessage(m_bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-int CDlg_Progress::GetPos() const {
-    return m_bar ? static_cast<int>(SendMessage(m_bar, PBM_GETPOS, 0, 0)) : 0;
-}
-
 BOOL CDlg_Progress::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
     m_bar = GetDlgItem(IDC_PROGRESS_BAR);

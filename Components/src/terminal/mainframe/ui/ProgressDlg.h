@@ -14,7 +14,6 @@ public:
     // Dialog 604, modeless, shown, owned by the parent.
     HWND Create(HWND parent);
     void SetPos(int position);
-    int GetPos() const;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
