@@ -209,6 +209,26 @@ TEST_F(ConnectTest, ACancelledLoginUnchecksTheCommandAndConnectsNothingMore) {
     EXPECT_EQ(first.connects, 1);
 }
 
+// Without a dialog of the test's the program's login dialog runs; with no settings to fill it ends
+// at once as cancelled.
+TEST_F(ConnectTest, WithoutADialogHookTheProgramsLoginDialogRuns) {
+    settings[0].Connection.SavePasswd = 0;
+    SFrameServices services;
+    services.servers = {&first};
+    services.serverSettings = [this](int index) -> const SServerSettings* {
+        return &settings.at(static_cast<size_t>(index));
+    };
+    CMainFrame plain(std::move(services));
+    ASSERT_TRUE(plain.Create(RECT{0, 0, 600, 400}));
+    plain.UISetCheck(ID_FILE_CONNECT, 1);
+    SendMessage(plain.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CONNECT, 0), 0);
+    EXPECT_EQ(first.connects, 0);
+    bool enabled = false;
+    int check = -1;
+    plain.UIGetState(ID_FILE_CONNECT, enabled, check);
+    EXPECT_EQ(check, 0);
+}
+
 TEST_F(ConnectTest, TheOneTimeSkipHoldsForOneConnectOnly) {
     settings[0].Connection.SavePasswd = 0;
     skipLogin[0] = true;
