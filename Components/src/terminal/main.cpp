@@ -27,7 +27,7 @@ namespace {
 class CProgramFrame : public app::IMainFrame {
 public:
     CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
-                  const CServerControllerParts& parts) {
+                  CServerControllerParts& parts) {
         mainframe::SFrameServices services;
         services.servers = std::move(servers);
         // One view server a controller, made when its first view opens.
@@ -38,10 +38,29 @@ public:
             if (!server) server = std::make_unique<CServerTableViewServer>(binding->GetController());
             return server.get();
         };
-        if (settings)
+        if (settings) {
             services.autoConnect = [settings] {
                 return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
             };
+            services.connectionSettingsCount = [settings] { return settings->m_servers.size(); };
+            services.serverSettings = [settings](int index) -> const SServerSettings* {
+                return index >= 0 && static_cast<size_t>(index) < settings->m_servers.size()
+                           ? &settings->m_servers[static_cast<size_t>(index)]
+                           : nullptr;
+            };
+        }
+        services.currentServerIndex = [] {
+            const CQvAdminController* admin = GetAdminController();
+            return admin ? admin->GetCurrentServerIndex() : 0;
+        };
+        services.takeConnectWithoutLoginDialog = [](int index) {
+            CQvAdminController* admin = GetAdminController();
+            return admin && admin->TakeConnectWithoutLoginDialog(index);
+        };
+        services.isQvConnectorActive = [&parts] {
+            app::IConnectorServices* connectors = parts.GetConnectorServices();
+            return connectors && connectors->IsQvConnectorActive();
+        };
         m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     }
 

@@ -30,6 +30,7 @@ struct DialogTemplate {
     WORD fontSize;  // points
     DWORD style;    // WS_SYSMENU gives the close box, WS_THICKFRAME makes it resizable
     std::vector<DialogItem> items;
+    DWORD exStyle = 0;  // WS_EX_TOOLWINDOW gives the small caption
 };
 
 struct StringEntry {

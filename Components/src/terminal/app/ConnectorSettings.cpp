@@ -5,6 +5,16 @@
 
 namespace ConnectorsSettings {
 
+std::string& DefaultConnector() {
+    static std::string selected = "QV";
+    return selected;
+}
+
+std::string& NextConnector() {
+    static std::string chosen;
+    return chosen;
+}
+
 BaseSettings::BaseSettings(std::string connectorId) : id(std::move(connectorId)) {}
 BaseSettings::~BaseSettings() = default;
 

@@ -17,6 +17,11 @@ class CRouter_TXML;
 
 namespace ConnectorsSettings {
 
+// The selected connector's id ("QV" at start), and the id chosen in the settings for the next
+// connection (empty until then): the next connect makes the choice the selected one. GUI thread.
+std::string& DefaultConnector();
+std::string& NextConnector();
+
 class BaseSettings {
 public:
     virtual ~BaseSettings();

@@ -116,7 +116,7 @@ void ApplyTopLevelFlags(QWidget* widget, DWORD style, DWORD exStyle, bool owned)
     if (type == Qt::ToolTip || type == Qt::Popup) return;
     // A docking pane is placed inside its frame by its class and keeps that place.
     if (widget->inherits("QDockWidget")) return;
-    Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint;
     if (style & WS_CAPTION) flags |= Qt::WindowTitleHint;
     if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

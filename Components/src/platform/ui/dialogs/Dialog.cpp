@@ -103,9 +103,9 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HWND owner, WindowIm
     const DWORD style = child ? dialog.style & ~(WS_VISIBLE | WS_POPUP)
                               : (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     SetPendingImpl(impl);
-    const HWND h =
-        CreateWindowEx(0, kDialogClass, dialog.caption, style, 0, 0, MulDiv(dialog.cx, units.cx, 4),
-                       MulDiv(dialog.cy, units.cy, 8), owner, nullptr, nullptr, nullptr);
+    const HWND h = CreateWindowEx(child ? 0 : dialog.exStyle, kDialogClass, dialog.caption, style, 0, 0,
+                                  MulDiv(dialog.cx, units.cx, 4), MulDiv(dialog.cy, units.cy, 8), owner,
+                                  nullptr, nullptr, nullptr);
     SetPendingImpl(nullptr);
     if (!h) {
         DeleteObject(font);

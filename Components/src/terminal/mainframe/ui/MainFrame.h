@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/app/ChildWindowConfiguration.h"
+#include "terminal/app/settings/ServerSettings.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 
@@ -25,7 +27,8 @@ class CTableFilter;
 }
 namespace Win32 {
 class CConfigNode;
-}
+class CLogFile;
+}  // namespace Win32
 
 namespace mainframe {
 
@@ -36,6 +39,8 @@ constexpr UINT kRelayToDeskMessage = WM_USER + 36;
 // (WM_USER+37, wParam, lParam) as a frame message to every child window.
 constexpr UINT kRelayToChildrenMessage = WM_USER + 37;
 constexpr UINT kDeletePostedMessage = WM_USER + 50;
+// To every table view's frame after a login: the view takes its server's tables again.
+constexpr UINT kTableViewsLoggedInMessage = WM_USER + 80;
 // The initial load of a server: wParam 0 begun, 1 the percentage in lParam, 2 ended.
 constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
@@ -69,6 +74,24 @@ public:
     virtual void PostForDeletion(CPostedObject* object) = 0;
 };
 
+// What the connection shows on the tool bars, which take it from here: the connect button's image
+// (1 disconnected, 2 connected), the command bar's image list (437 disconnected, 467 connected) and
+// the connect command's text.
+struct SConnectDisplay {
+    int connectButtonImage = 1;
+    int commandBarImages = 437;
+    std::string commandText;
+};
+
+// What the information pane shows: the current server's connection with the status "OK", or the
+// status "Off-Line" (the connection fields then keep their last values).
+struct SInfoPaneState {
+    std::string status = "Off-Line";
+    std::string user;
+    std::string host;
+    int port = 0;
+};
+
 // What the frame takes of the program: the server controllers in index order and the message box.
 struct SFrameServices {
     std::vector<app::IServerController*> servers;
@@ -83,6 +106,28 @@ struct SFrameServices {
     // Restricts a new table view's filter to the current client; null: the application controller's
     // restriction, which acts in single-window mode only.
     std::function<void(const std::string& table, QvDb2::CTableFilter& filter)> clientFilter;
+    // The current server controller's index; null: 0. Without a controller there the frame is in its
+    // reduced form.
+    std::function<int()> currentServerIndex;
+    // A server's settings entry (connection record, security part); null, or none for that server:
+    // it connects without the login dialog and counts as active.
+    std::function<const SServerSettings*(int serverIndex)> serverSettings;
+    // Takes the one-time flag that lets the next connect of the server skip the login dialog: the
+    // flag is cleared. Null: never set.
+    std::function<bool(int serverIndex)> takeConnectWithoutLoginDialog;
+    // The login dialog for one server, modal over the owner: IDOK once the answers are stored. Null:
+    // the program's login dialog.
+    std::function<INT_PTR(int serverIndex, HWND owner)> loginDialog;
+    // Whether the own-server trading connector ("QV") is active; the second controller connects only
+    // then. Null: not active.
+    std::function<bool()> isQvConnectorActive;
+    // The automatic-strategy log; null (or a null hook) while it does not exist.
+    std::function<Win32::CLogFile*()> strategyLog;
+    // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
+    std::function<void(int what)> buildMenus;
+    std::function<void(bool atLogin)> applyUserLayout;
+    // The information pane takes each new state.
+    std::function<void(const SInfoPaneState&)> showConnectionInfo;
     std::string title = "Tessamar";
 };
 
@@ -133,6 +178,11 @@ public:
     void Disconnect(bool ask);
     bool HasConnection() const;
     void UpdateConnectCommand();
+    const SConnectDisplay& GetConnectDisplay() const { return m_connectDisplay; }
+    const SInfoPaneState& GetInfoPaneState() const { return m_infoPane; }
+    // The menus (what: which of them) and the user layout, rebuilt through the program's hooks.
+    void BuildMenus(int what);
+    void ApplyUserLayout(bool atLogin);
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
@@ -171,9 +221,16 @@ private:
     void PlaceLoadProgressBar();
     int Ask(const std::string& text, const std::string& caption, UINT flags) const;
     app::IServerController* Server(size_t index) const;
-    // Sends the frame message to each child window (of the current desk) still registered when its
-    // turn comes.
-    void RelayToChildren(bool currentDeskOnly, UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends the frame message to each child window (of the current desk; of that view type unless -1)
+    // still registered when its turn comes.
+    void RelayToChildren(bool currentDeskOnly, int viewType, UINT message, WPARAM wParam, LPARAM lParam);
+    int CurrentServerIndex() const;
+    const SServerSettings* ServerSettings(size_t index) const;
+    // False when the user cancelled the login dialog.
+    bool AskLoginIfNeeded(int serverIndex);
+    void SetConnectImages(int buttonImage, int commandBarImages);
+    void ShowConnectionInfo(const SInfoPaneState& state);
+    HICON PaneIcon(int id);
 
     SFrameServices m_services;
     HWND m_mdiClient = nullptr;
@@ -188,6 +245,17 @@ private:
     HWND m_loadBar = nullptr;
     // A tick that opens a message box must not start another.
     bool m_inTimer = false;
+    SConnectDisplay m_connectDisplay;
+    SInfoPaneState m_infoPane;
+    // The connection pane's icons, loaded when first shown; the status bar only borrows them.
+    struct SOwnedIcon {
+        HICON icon = nullptr;
+        bool loaded = false;
+        ~SOwnedIcon() {
+            if (icon) DestroyIcon(icon);
+        }
+    };
+    std::map<int, SOwnedIcon> m_paneIcons;
 };
 
 // The frame's command-state map.

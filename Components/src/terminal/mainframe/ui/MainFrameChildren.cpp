@@ -55,21 +55,23 @@ void CMainFrame::PostForDeletion(CPostedObject* object) {
 // ---- relays ----
 
 LRESULT CMainFrame::OnRelayToDesk(WPARAM wParam, LPARAM lParam, BOOL&) {
-    RelayToChildren(true, kRelayToChildrenMessage, wParam, lParam);
+    RelayToChildren(true, -1, kRelayToChildrenMessage, wParam, lParam);
     return 0;
 }
 
 LRESULT CMainFrame::OnRelayToChildren(WPARAM wParam, LPARAM lParam, BOOL&) {
-    RelayToChildren(false, kRelayToChildrenMessage, wParam, lParam);
+    RelayToChildren(false, -1, kRelayToChildrenMessage, wParam, lParam);
     return 0;
 }
 
 // A child may close itself, or others, while it handles the message.
-void CMainFrame::RelayToChildren(bool currentDeskOnly, UINT message, WPARAM wParam, LPARAM lParam) {
+void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT message, WPARAM wParam,
+                                 LPARAM lParam) {
     const std::vector<IChildWindowConfiguration*> children = m_childWindows;
     for (IChildWindowConfiguration* child : children) {
         if (std::find(m_childWindows.begin(), m_childWindows.end(), child) == m_childWindows.end()) continue;
         if (currentDeskOnly && !IsOnCurrentDesk(*child)) continue;
+        if (viewType != -1 && child->GetViewType() != viewType) continue;
         child->SendFrameMessage(message, wParam, lParam);
     }
 }

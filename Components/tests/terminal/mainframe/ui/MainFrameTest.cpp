@@ -201,10 +201,8 @@ TEST_F(MainFrameTest, ProgressWindowLivesFromOpenToCloseWithTheFrameDisabled) {
     EXPECT_EQ(frame->GetProgressWindow(), progress) << "a second open makes no second window";
 
     const HWND bar = GetDlgItem(progress, IDC_PROGRESS_BAR);
-    for (int step = 1; step <= 3; ++step) SendMessage(h, kProgressWindowMessage, 1, ProgressPercent(step, 3));
-    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 100);
-    EXPECT_EQ(ProgressPercent(1, 3), 33);
-    EXPECT_EQ(ProgressPercent(2, 3), 66);
+    SendMessage(h, kProgressWindowMessage, 1, 66);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 66);
 
     SendMessage(h, kProgressWindowMessage, 2, 0);
     EXPECT_FALSE(IsWindow(progress));
@@ -271,7 +269,8 @@ TEST_F(MainFrameTest, AGreyedCommandsHotKeyIsSwallowed) {
 TEST_F(MainFrameTest, ConnectsDisconnectsAndShowsTheState) {
     const HWND h = frame->m_hWnd;
     EXPECT_EQ(PaneText(ID_PANE_CONNECTION), "Отключен");
-    EXPECT_EQ(PaneText(ID_PANE_INFO), "Off-Line");
+    EXPECT_EQ(PaneText(ID_PANE_INFO), "");
+    EXPECT_EQ(frame->GetInfoPaneState().status, "Off-Line");
 
     second.started = false;
     SendMessage(h, WM_COMMAND, MAKEWPARAM(ID_FILE_CONNECT, 0), 0);

@@ -1,0 +1,39 @@
+// The main window's progress window and the connect command's texts.
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/mainframe/Resource.h"
+
+namespace res::mainframe {
+namespace {
+
+// A small caption without text or close box, so the user cannot close it: the frame ends it.
+const platform::ui::DialogTemplate kProgressDialog{
+    IDD_PROGRESS,
+    "",
+    316,
+    25,
+    "MS Shell Dlg",
+    8,
+    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION,
+    {
+        // The progress bar class, by the name the window layer registers it under.
+        {"msctls_progress32", IDC_PROGRESS_BAR, "", 7, 7, 302, 11, WS_BORDER},
+    },
+    WS_EX_TOOLWINDOW};
+
+constexpr platform::ui::StringEntry kStrings[] = {
+    {IDS_CONNECT, "Подключиться"},
+    {IDS_DISCONNECT, "Отключиться"},
+    {IDS_CONFIRM_DISCONNECT, "Вы уверены, что хотите отключиться?"},
+    {IDS_WARNING, "Предупреждение"},
+};
+
+}  // namespace
+
+void Register() {
+    platform::ui::RegisterDialogTemplate(kProgressDialog);
+    platform::ui::RegisterStringTable(kStrings);
+}
+
+}  // namespace res::mainframe
