@@ -17,3 +17,6 @@ void Register();
 namespace res::server {
 void Register();
 }  // namespace res::server
+namespace res::mainframe {
+void Register();
+}  // namespace res::mainframe

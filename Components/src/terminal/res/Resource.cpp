@@ -11,6 +11,7 @@ void RegisterAll() {
         formulas::Register();
         app::Register();
         server::Register();
+        mainframe::Register();
         return true;
     }();
     (void)done;
