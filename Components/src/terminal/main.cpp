@@ -17,6 +17,7 @@
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerTableViewServer.h"
 
@@ -49,10 +50,6 @@ public:
                            : nullptr;
             };
         }
-        services.currentServerIndex = [] {
-            const CQvAdminController* admin = GetAdminController();
-            return admin ? admin->GetCurrentServerIndex() : 0;
-        };
         services.takeConnectWithoutLoginDialog = [](int index) {
             CQvAdminController* admin = GetAdminController();
             return admin && admin->TakeConnectWithoutLoginDialog(index);
@@ -60,6 +57,44 @@ public:
         services.isQvConnectorActive = [&parts] {
             app::IConnectorServices* connectors = parts.GetConnectorServices();
             return connectors && connectors->IsQvConnectorActive();
+        };
+        // The controllers always exist; a trading system is active when its controller was started.
+        services.currentServerIndex = [] {
+            CQvAdminController* admin = GetAdminController();
+            if (!admin) return 0;
+            for (size_t i = 0; i < admin->GetServerControllerCount(); ++i)
+                if (app::IServerController* server = admin->GetServerController(static_cast<int>(i));
+                    server && server->IsStarted())
+                    return admin->GetCurrentServerController() ? admin->GetCurrentServerIndex() : -1;
+            return -1;
+        };
+        services.catalogTables = [&parts](int index, int type) {
+            std::vector<std::string> names;
+            if (CServerControllerBinding* binding = parts.GetBinding(index)) {
+                std::vector<QvMeta::CCatalogObject*> tables;
+                binding->GetController().GetCatalog().GetObjectsOfKind(QvMeta::kTable, type, nullptr, tables,
+                                                                       true);
+                for (const QvMeta::CCatalogObject* table : tables) names.push_back(table->GetName());
+            }
+            return names;
+        };
+        services.requestServerTime = [&parts](int index) {
+            if (CServerControllerBinding* binding = parts.GetBinding(index))
+                binding->GetController().RequestServerTime();
+        };
+        services.singleWindowMode = [] {
+            CQvAdminController* admin = GetAdminController();
+            return admin && admin->IsSingleWindowMode();
+        };
+        services.openManual = [](int topic, bool show) {
+            if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, show);
+        };
+        services.closeRowEditors = [] {
+            if (CQvAdminController* admin = GetAdminController()) admin->CloseRowEditors();
+        };
+        services.lastMessageText = [] {
+            CQvAdminController* admin = GetAdminController();
+            return admin ? admin->GetLastMessageText() : std::string();
         };
         m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     }
@@ -77,7 +112,7 @@ public:
     }
     int GetShowCommand() const override { return 10; }
     void OnWindowDestroyed() override {}
-    void ReleaseUpdater() override {}
+    void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions&, Win32::CConfigNode*, bool, bool) override { return nullptr; }
     HWND OpenOrderBookEx(const app::TableViewOptions&) override { return nullptr; }
     HWND OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) override {

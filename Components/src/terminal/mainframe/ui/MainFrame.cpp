@@ -5,12 +5,20 @@
 #include <algorithm>
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Progress.h"
+#include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/System.h"
+#include "terminal/mainframe/ui/ActiveOrders.h"
+#include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
+#include "terminal/res/Resource.h"
+#include "terminal/res/mainframe/Resource.h"
+#include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
 
 namespace mainframe {
@@ -249,7 +257,13 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {WM_OPEN_TABLE_VIEW, &CMainFrame::OnOpenTableView},
 };
 
-CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {}
+std::string SFrameServices::FrameTitle() {
+    return "Бревант Tessamar v" + Win32::GetFileVersionString(nullptr);
+}
+
+CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {
+    res::RegisterAll();
+}
 
 CMainFrame::~CMainFrame() {
     if (m_hWnd) DestroyWindow();
@@ -277,44 +291,126 @@ HWND CMainFrame::GetActiveChild() const {
 HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (const SRoute& route : kRoutes)
-        if (route.message == message) {
-            BOOL handled = TRUE;
-            result = (this->*route.handler)(wParam, lParam, handled);
-            if (handled) return TRUE;
-        }
+    for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes()})
+        for (const SRoute& route : routes)
+            if (route.message == message) {
+                BOOL handled = TRUE;
+                result = (this->*route.handler)(wParam, lParam, handled);
+                if (handled) return TRUE;
+            }
     return FALSE;
 }
 
 // ---- life ----
 
 LRESULT CMainFrame::OnCreate(WPARAM, LPARAM, BOOL&) {
+    m_created = false;
+    SetWindowText(m_hWnd, m_services.title.c_str());
+    m_reduced = m_services.currentServerIndex && m_services.currentServerIndex() < 0;
+    if (m_reduced)
+        CreateReducedForm();
+    else
+        CreateFullForm();
+    return 0;
+}
+
+namespace {
+
+HWND CreateMdiClient(HWND frame) {
+    return CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                          0, 100, 100, frame, reinterpret_cast<HMENU>(0xE900), nullptr, nullptr);
+}
+
+// The main window's periodic jobs, in the order they start, with their periods in milliseconds.
+constexpr struct {
+    UINT id;
+    int period;
+} kMainFrameTimers[] = {{3, 1000},     {7, 500},  {8, 30000}, {9, 500},   {18, 50},   {10, 3600000},
+                        {14, 3600000}, {11, 500}, {15, 1000}, {16, 1000}, {17, 1000}, {13, 5000}};
+
+}  // namespace
+
+// Nothing can trade: the user is told why and gets the settings alone, without status bar, panes,
+// timers or desktop.
+void CMainFrame::CreateReducedForm() {
+    Ask(platform::ui::LoadStringText(IDS_NO_TRADING_SYSTEM), platform::ui::LoadStringText(IDS_ERROR_CAPTION),
+        MB_ICONERROR | MB_OK);
+    m_reBar = CreateWindowEx(0, REBARCLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 30,
+                             m_hWnd, nullptr, nullptr, nullptr);
+    const HWND bar = CreateWindowEx(0, TOOLBARCLASSNAME, "",
+                                    WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS, 0,
+                                    0, 100, 24, m_reBar, nullptr, nullptr, nullptr);
+    TBBUTTON settings{};
+    settings.idCommand = static_cast<int>(ID_FILE_PARAMS);
+    settings.fsState = TBSTATE_ENABLED;
+    settings.fsStyle = BTNS_BUTTON;
+    settings.iString = reinterpret_cast<INT_PTR>("Настройки…");
+    SendMessage(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&settings));
+    m_mdiClient = CreateMdiClient(m_hWnd);
+    UpdateLayout();
+}
+
+void CMainFrame::CreateFullForm() {
+    CheckDrawingTool(ID_GRAPHTOOL_CURSOR);
     m_statusBar.Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0xE801);
     const int panes[] = {platform::ui::ID_DEFAULT_PANE, ID_PANE_INFO, ID_PANE_CONNECTION};
     m_statusBar.SetPanes(panes, 3);
     m_statusBar.SetPaneWidth(ID_PANE_INFO, 220);
     m_statusBar.SetPaneWidth(ID_PANE_CONNECTION, 220);
-    m_mdiClient =
-        CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                       100, 100, m_hWnd, reinterpret_cast<HMENU>(0xE900), nullptr, nullptr);
+    m_mdiClient = CreateMdiClient(m_hWnd);
+    CreateDockingPanes();
+    SetInitialChecks();
     platform::ui::AddMessageFilter(this);
     platform::ui::AddIdleHandler(this);
-    SetTimer(m_hWnd, kDrainTimer, 50, nullptr);
+    StartTimers();
     BOOL handled = TRUE;
     OnConnectionChanged(0, 0, handled);
     UpdateLayout();
+    m_created = true;
     // Connecting at start-up goes through the connect command, once the loop runs.
     app::IServerController* first = Server(0);
     if (m_services.autoConnect && first && first->IsStarted() && first->GetConnectionState() == 0 &&
         m_services.autoConnect())
         PostMessage(m_hWnd, WM_COMMAND, ID_FILE_CONNECT, 1);
-    return 0;
+    CCustomCallbackQueue::Instance().Process();
+    ::SetFocus(m_hWnd);
+}
+
+// Docked together on one side, then hidden until their commands show them.
+void CMainFrame::CreateDockingPanes() {
+    constexpr UINT kCaptions[kDockingPaneCount] = {IDS_PANE_CLIENTS, IDS_PANE_INFO, IDS_PANE_EVENTS,
+                                                   IDS_PANE_FILES};
+    constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+    for (int pane = 0; pane < kDockingPaneCount; ++pane)
+        m_panes[pane] = CreateWindowEx(WS_EX_TOOLWINDOW, kDockingPaneClass,
+                                       platform::ui::LoadStringText(kCaptions[pane]).c_str(), kStyle, 0, 0,
+                                       200, 300, m_hWnd, nullptr, nullptr, nullptr);
+    for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
+        if (m_panes[pane]) ShowWindow(m_panes[pane], SW_HIDE);
+}
+
+void CMainFrame::SetInitialChecks() {
+    for (UINT id : {33103u, 33265u, 33267u, 33269u, 59393u, 33635u}) UISetCheck(id, 1);
+    for (UINT id : {33271u, 33404u, 33355u, 33430u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
+    UISetCheck(ID_TABLES_EXPORT_EXCEL, m_excelExport);
+    UISetCheck(32971, m_services.singleWindowMode && m_services.singleWindowMode());
+}
+
+void CMainFrame::StartTimers() {
+    SetTimer(m_hWnd, kStatusTimer, 1000, nullptr);
+    SetTimer(m_hWnd, kDrainTimer, 50, nullptr);
+    for (const auto& timer : kMainFrameTimers) StartMainFrameTimer(m_hWnd, timer.id, timer.period);
 }
 
 LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
+    KillTimer(m_hWnd, kStatusTimer);
     KillTimer(m_hWnd, kDrainTimer);
     platform::ui::RemoveMessageFilter(this);
     platform::ui::RemoveIdleHandler(this);
+    StopAllMainFrameTimers(m_hWnd);
+    for (HWND& pane : m_panes) pane = nullptr;
+    m_reBar = nullptr;
+    m_destroyed = true;
     if (m_progress) {
         m_progress->DestroyWindow();
         m_progress.reset();
@@ -330,11 +426,34 @@ LRESULT CMainFrame::OnCallbackQueue(WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
+// The window goes when the loop has ended, with the application controller's Run.
 LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
+    if (!HasNoActiveOrders() && Ask(platform::ui::LoadStringText(IDS_ACTIVE_ORDERS_REMAIN),
+                                    platform::ui::LoadStringText(IDS_WARNING_CAPTION), MB_OKCANCEL) != IDOK)
+        return 0;
     CCustomCallbackQueue::Instance().Process();
-    DestroyWindow();
-    PostQuitMessage(0);
+    Quit();
     return 0;
+}
+
+void CMainFrame::Quit() {
+    m_updater.Release();
+    PostQuitMessage(0);
+}
+
+bool CMainFrame::HasNoActiveOrders() const {
+    if (m_reduced || !m_services.catalogTables || !m_services.tableViewServer) return true;
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    ITableViewServer* server = m_services.tableViewServer(current);
+    if (!server) return true;
+    try {
+        QvDb2::CDataSource& source = server->GetDataSource();
+        for (const SActiveOrderStates& states : ActiveOrderStates())
+            if (HasRowsInState(source, m_services.catalogTables(0, states.catalogType), states)) return false;
+    } catch (const Win32::CException&) {
+        // A server without a data source has nothing active.
+    }
+    return true;
 }
 
 LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM, BOOL& handled) {
@@ -343,25 +462,32 @@ LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM, BOOL& handled) {
     return 0;
 }
 
-LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL& handled) {
-    if (id != kDrainTimer) {
-        handled = FALSE;
-        return 0;
-    }
-    if (m_inTimer) return 0;
+// One tick at a time for both timers: a message box or a modal loop inside a tick lets the next ticks
+// through, and they are dropped.
+LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
+    if ((id != kStatusTimer && id != kDrainTimer) || m_inTimer) return 0;
     m_inTimer = true;
     struct SClearOnExit {
         bool& flag;
         ~SClearOnExit() { flag = false; }
     } clear{m_inTimer};
-    for (app::IServerController* server : m_services.servers)
-        if (server) server->ProcessMessages(75);
+    // The status tick (the export step of every server, the alert pane, the status texts and the title)
+    // has nothing of its own yet: the server controllers give neither an export step nor alerts here.
+    if (id == kDrainTimer)
+        for (app::IServerController* server : m_services.servers)
+            if (server) server->ProcessMessages(75);
     return 0;
 }
 
 void CMainFrame::UpdateLayout() {
     RECT client{};
     if (!m_hWnd || !GetClientRect(m_hWnd, &client)) return;
+    int top = 0;
+    if (m_reBar) {
+        const int height = static_cast<int>(SendMessage(m_reBar, RB_GETBARHEIGHT, 0, 0));
+        MoveWindow(m_reBar, 0, 0, client.right, height, TRUE);
+        top = height;
+    }
     int bottom = client.bottom;
     if (m_statusBar.m_hWnd) {
         RECT bar{};
@@ -370,7 +496,7 @@ void CMainFrame::UpdateLayout() {
         bottom -= height;
         MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
     }
-    if (m_mdiClient) MoveWindow(m_mdiClient, 0, 0, client.right, bottom, TRUE);
+    if (m_mdiClient) MoveWindow(m_mdiClient, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();
 }
 
@@ -380,6 +506,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     if (!m_hWnd) return FALSE;
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
+    if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
     if (HWND child = GetActiveChild())
         return static_cast<BOOL>(::SendMessage(child, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(message)));
@@ -392,7 +519,9 @@ BOOL CMainFrame::OnIdle() {
     return FALSE;
 }
 
-LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL&) {
+// An installed handler, the frame's own commands, then its commands that have no handler here yet
+// (dropped); the rest goes to the active child.
+LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
     const UINT id = LOWORD(wParam);
     // A hot key cannot fire what the menus and tool bars show greyed.
     if (HIWORD(wParam) == 1 && !lParam && !UIIsEnabled(id)) return 0;
@@ -402,6 +531,14 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL&) {
     }
     if (auto it = m_commands.find(id); it != m_commands.end()) {
         it->second();
+        return 0;
+    }
+    LRESULT result = 0;
+    if (RouteFrameCommand(wParam, lParam, result)) return result;
+    if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;
+    // The markets combo's other notifications are not the frame's.
+    if (id == 10000) {
+        handled = FALSE;
         return 0;
     }
     if (HWND child = GetActiveChild()) return ::SendMessage(child, WM_COMMAND, wParam, lParam);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/app/UpdaterDll.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 
@@ -38,17 +40,49 @@ constexpr UINT kConnectionChangedMessage = WM_USER + 34;
 constexpr UINT kRelayToDeskMessage = WM_USER + 36;
 // (WM_USER+37, wParam, lParam) as a frame message to every child window.
 constexpr UINT kRelayToChildrenMessage = WM_USER + 37;
+// The table-refresh command follows the servers' initial loads and the active child.
+constexpr UINT kServersReadyMessage = WM_USER + 38;
 constexpr UINT kDeletePostedMessage = WM_USER + 50;
+constexpr UINT kCloseRowEditorsMessage = WM_USER + 51;
+// wParam the kind of the server's message: 14 and 16 show the last message text.
+constexpr UINT kServerMessageMessage = WM_USER + 52;
+// wParam 0 off, 1 on, 2 off while no child is active, 3 off: the Excel export's command.
+constexpr UINT kExcelExportStateMessage = WM_USER + 63;
+// wParam a heap std::string (owned by the message), lParam the news message's id.
+constexpr UINT kMessageTextMessage = WM_USER + 65;
+// wParam 122: the clients pane takes the focus.
+constexpr UINT kFocusRequestMessage = WM_USER + 68;
+constexpr UINT kDeactivateChildMessage = WM_USER + 69;
+// wParam the child frame, lParam the workspace.
+constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
+constexpr UINT kCommandTablesMessage = WM_USER + 77;
 // To every table view's frame after a login: the view takes its server's tables again.
 constexpr UINT kTableViewsLoggedInMessage = WM_USER + 80;
+constexpr UINT kNewsViewClosedMessage = WM_USER + 83;
+// wParam a heap std::string (owned by the message), shown in a box of its own.
+constexpr UINT kShowNoticeMessage = WM_USER + 500;
+// lParam non-zero: the delete-record command applies.
+constexpr UINT kDeleteRecordAllowedMessage = WM_USER + 503;
 // The initial load of a server: wParam 0 begun, 1 the percentage in lParam, 2 ended.
 constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_TABLES_REFRESH = 32940;
+constexpr UINT ID_TABLES_EXPORT_EXCEL = 33098;
+constexpr UINT ID_DELETE_RECORD = 33432;
+constexpr UINT ID_FILE_PARAMS = 33018;
+// The first drawing tool, checked from the start.
+constexpr UINT ID_GRAPHTOOL_CURSOR = 33164;
 
-// The frame's timer that lets the server controllers handle what their connections received.
+// The frame's own timers: the status refresh every second and the drain, which lets the server
+// controllers handle what their connections received.
+constexpr UINT_PTR kStatusTimer = 2;
 constexpr UINT_PTR kDrainTimer = 4;
+
+// The docking panes, in the order they are made.
+enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
 
 // Status bar panes.
 constexpr int ID_PANE_INFO = 123;
@@ -106,9 +140,6 @@ struct SFrameServices {
     // Restricts a new table view's filter to the current client; null: the application controller's
     // restriction, which acts in single-window mode only.
     std::function<void(const std::string& table, QvDb2::CTableFilter& filter)> clientFilter;
-    // The current server controller's index; null: 0. Without a controller there the frame is in its
-    // reduced form.
-    std::function<int()> currentServerIndex;
     // A server's settings entry (connection record, security part); null, or none for that server:
     // it connects without the login dialog and counts as active.
     std::function<const SServerSettings*(int serverIndex)> serverSettings;
@@ -128,7 +159,27 @@ struct SFrameServices {
     std::function<void(bool atLogin)> applyUserLayout;
     // The information pane takes each new state.
     std::function<void(const SInfoPaneState&)> showConnectionInfo;
-    std::string title = "Tessamar";
+    // The title's text before the connections.
+    std::string title = FrameTitle();
+
+    // The application controller's current server index, -1 while no trading system is active (the
+    // frame then runs in its reduced form); null: 0.
+    std::function<int()> currentServerIndex;
+    // The catalog's tables of a catalog type on the server controller of that index; null: none.
+    std::function<std::vector<std::string>(int serverIndex, int catalogType)> catalogTables;
+    // The server controller of that index asks the server for its time again.
+    std::function<void(int serverIndex)> requestServerTime;
+    // The application's single-window mode; null: off.
+    std::function<bool()> singleWindowMode;
+    // The application controller's manual (topic, show).
+    std::function<void(int topic, bool show)> openManual;
+    // The application controller closes its open row editors.
+    std::function<void()> closeRowEditors;
+    // The application controller's last server message text.
+    std::function<std::string()> lastMessageText;
+
+    // "Бревант Tessamar v" and the program's file version.
+    static std::string FrameTitle();
 };
 
 class CDlg_Progress;
@@ -184,6 +235,17 @@ public:
     void BuildMenus(int what);
     void ApplyUserLayout(bool atLogin);
 
+    // Without a current server controller the frame has only the settings command.
+    bool IsReducedForm() const { return m_reduced; }
+    bool IsCreated() const { return m_created; }
+    HWND GetDockingPane(EDockingPane pane) const { return m_panes[pane]; }
+    HWND GetReBar() const { return m_reBar; }
+    // True unless an order, stop-loss, take-profit or alert is still active.
+    bool HasNoActiveOrders() const;
+    // Releases the updater (a pending installation starts) and ends the message loop.
+    void Quit();
+    void ReleaseUpdater() { m_updater.Release(); }
+
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
 
@@ -198,6 +260,8 @@ private:
         Handler handler;
     };
     static const SRoute kRoutes[];
+    // The routes of MainFrameMessages.cpp, tried after these.
+    static std::span<const SRoute> MessageRoutes();
 
     LRESULT OnCreate(WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
@@ -215,6 +279,43 @@ private:
     LRESULT OnLoadProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
     LRESULT OnOpenTableView(WPARAM, LPARAM, BOOL&);
+
+    // MainFrameMessages.cpp
+    LRESULT OnTimeChange(WPARAM, LPARAM, BOOL&);
+    LRESULT OnHelp(WPARAM, LPARAM, BOOL&);
+    LRESULT OnFocusChange(WPARAM, LPARAM, BOOL&);
+    LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
+    LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
+    LRESULT OnIgnored(WPARAM, LPARAM, BOOL&);
+    LRESULT OnServersReady(WPARAM, LPARAM, BOOL&);
+    LRESULT OnCloseRowEditors(WPARAM, LPARAM, BOOL&);
+    LRESULT OnServerMessage(WPARAM, LPARAM, BOOL&);
+    LRESULT OnExcelExportState(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMessageText(WPARAM, LPARAM, BOOL&);
+    LRESULT OnFocusRequest(WPARAM, LPARAM, BOOL&);
+    LRESULT OnDeactivateChild(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommandTables(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNewsViewClosed(WPARAM, LPARAM, BOOL&);
+    LRESULT OnShowNotice(WPARAM, LPARAM, BOOL&);
+    LRESULT OnDeleteRecordAllowed(WPARAM, LPARAM, BOOL&);
+    // The commands of the frame itself; false for a command it does not claim here.
+    bool RouteFrameCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    LRESULT ForwardToActiveChild(UINT id);
+    void OnDrawingToolCommand(UINT id);
+    // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
+    void CheckDrawingTool(UINT id);
+    // The frame's commands whose handlers are not here yet: taken and dropped, never passed to a child.
+    static bool IsFrameCommandWithoutHandler(UINT id, WORD code);
+    // WM_LBUTTONDBLCLK: whether the status bar took the double click.
+    BOOL OnStatusBarDoubleClick(const MSG& message);
+
+    // MainFrame.cpp: the two forms of the creation sequence.
+    void CreateReducedForm();
+    void CreateFullForm();
+    void CreateDockingPanes();
+    void SetInitialChecks();
+    void StartTimers();
 
     void OnConnectToggle();
     void UpdateLayout();
@@ -256,6 +357,17 @@ private:
         }
     };
     std::map<int, SOwnedIcon> m_paneIcons;
+
+    CQvUpdaterDll m_updater;
+    HWND m_reBar = nullptr;
+    HWND m_panes[kDockingPaneCount] = {};
+    bool m_created = false;
+    bool m_destroyed = false;
+    bool m_reduced = false;
+    bool m_excelExport = false;
+    bool m_newsViewOpen = false;
+    bool m_deleteRecordAllowed = true;
+    UINT m_drawingTool = ID_GRAPHTOOL_CURSOR;
 };
 
 // The frame's command-state map.

@@ -67,8 +67,8 @@ void CMainFrame::OnConnectToggle() {
 
 void CMainFrame::Disconnect(bool ask) {
     if (!HasConnection()) return;
-    if (ask &&
-        Ask(FrameText(IDS_CONFIRM_DISCONNECT), FrameText(IDS_WARNING), MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (ask && Ask(FrameText(IDS_CONFIRM_DISCONNECT), FrameText(IDS_WARNING_CAPTION),
+                   MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     if (app::IServerController* first = Server(0)) first->SaveModelledPortfolio();
     for (app::IServerController* server : m_services.servers)

@@ -1,4 +1,4 @@
-// The main window's progress window and the connect command's texts.
+// The main window's progress window and the first language's texts of the frame.
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "terminal/res/Areas.h"
@@ -26,7 +26,15 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONNECT, "Подключиться"},
     {IDS_DISCONNECT, "Отключиться"},
     {IDS_CONFIRM_DISCONNECT, "Вы уверены, что хотите отключиться?"},
-    {IDS_WARNING, "Предупреждение"},
+    {IDS_WARNING_CAPTION, "Предупреждение"},
+    {IDS_NO_TRADING_SYSTEM,
+     "Хотя бы одна торговая система должна быть активна. Измените настройки и перезапустите приложение."},
+    {IDS_ACTIVE_ORDERS_REMAIN,
+     "Внимание! У вас остались активные заявки, стоплоссы и/или тейкпрофиты. Продолжить?"},
+    {IDS_PANE_EVENTS, "Журнал"},
+    {IDS_PANE_INFO, "Инфо"},
+    {IDS_PANE_CLIENTS, "Клиенты"},
+    {IDS_PANE_FILES, "Файлы"},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Identifiers of the main window's own resources: the progress window, the connect command's texts
-// and the connection pane's icons.
+// Identifiers of the main window's own resources: the progress window, the frame's texts and the
+// connection pane's icons. "Ошибка" (40001) is the formula area's text of the same number.
 
 #include "platform/kernel/Types.h"
 
@@ -12,7 +12,18 @@ constexpr int IDC_PROGRESS_BAR = 1866;
 constexpr UINT IDS_CONNECT = 40178;     // "Подключиться"
 constexpr UINT IDS_DISCONNECT = 40179;  // "Отключиться"
 constexpr UINT IDS_CONFIRM_DISCONNECT = 40219;
-constexpr UINT IDS_WARNING = 123;  // "Предупреждение"
+constexpr UINT IDS_WARNING_CAPTION = 123;  // "Предупреждение"
+constexpr UINT IDS_ERROR_CAPTION = 40001;
+
+// The frame's reduced form: no trading system is active.
+constexpr UINT IDS_NO_TRADING_SYSTEM = 40031;
+// Closing while orders, stop-losses or take-profits are still active.
+constexpr UINT IDS_ACTIVE_ORDERS_REMAIN = 182;
+// The captions of the four docking panes.
+constexpr UINT IDS_PANE_EVENTS = 40184;
+constexpr UINT IDS_PANE_INFO = 40185;
+constexpr UINT IDS_PANE_CLIENTS = 40186;
+constexpr UINT IDS_PANE_FILES = 40187;
 
 // The connection pane's icons (16 x 16).
 constexpr int IDI_CONNECTED = 267;

@@ -290,7 +290,8 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     EXPECT_EQ(IconColour(icon(ID_PANE_CONNECTION)), qRgb(0, 200, 0));
     EXPECT_EQ(Tip(), "Вы подключены к серверу");
     EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd),
-              "Tessamar     \"user0\" @ \"10.0.0.1:7000\"     Tessamar: \"user1\" @ \"10.0.0.2:7001\"");
+              SFrameServices::FrameTitle() +
+                  "     \"user0\" @ \"10.0.0.1:7000\"     Tessamar: \"user1\" @ \"10.0.0.2:7001\"");
     const SInfoPaneState& info = frame->GetInfoPaneState();
     EXPECT_EQ(info.status, "OK");
     EXPECT_EQ(info.user + " " + info.host + ":" + std::to_string(info.port), "user0 10.0.0.1:7000");
@@ -313,7 +314,7 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     EXPECT_EQ(icon(ID_PANE_INFO), nullptr);
     EXPECT_EQ(frame->GetInfoPaneState().host, "10.0.0.2");
     EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd),
-              "Tessamar     Tessamar: \"user1\" @ \"10.0.0.2:7001\"");
+              SFrameServices::FrameTitle() + "     Tessamar: \"user1\" @ \"10.0.0.2:7001\"");
     bool enabled = true;
     int check = 0;
     frame->UIGetState(ID_FILE_CONNECT, enabled, check);
@@ -321,7 +322,7 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
 
     second.state = 0;
     Changed();
-    EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd), "Tessamar");
+    EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd), SFrameServices::FrameTitle());
     EXPECT_EQ(frame->GetInfoPaneState().status, "Off-Line");
     EXPECT_EQ(frame->GetInfoPaneState().host, "10.0.0.2") << "the last connection stays listed";
     EXPECT_EQ(frame->GetConnectDisplay().connectButtonImage, 1);
@@ -332,7 +333,7 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     first.state = 2;
     Changed();
     EXPECT_EQ(Pane(ID_PANE_CONNECTION), "Подключен");
-    EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd), "Tessamar");
+    EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd), SFrameServices::FrameTitle());
     EXPECT_EQ(frame->GetConnectDisplay().connectButtonImage, 1);
 }
 

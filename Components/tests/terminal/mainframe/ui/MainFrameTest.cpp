@@ -146,9 +146,9 @@ TEST_F(MainFrameTest, OpensTabbedChildFramesActivatesAndClosesThem) {
     EXPECT_NE(std::count(quotes.messages.begin(), quotes.messages.end(), WM_MDIACTIVATE), 0)
         << "the child losing the activation hears of it";
 
-    // A command the frame has no handler for goes to the active child.
-    SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(32958, 0), 0);
-    EXPECT_EQ(orders.commands, std::vector<WORD>{32958});
+    // A command that is not the frame's goes to the active child.
+    SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(40000, 0), 0);
+    EXPECT_EQ(orders.commands, std::vector<WORD>{40000});
 
     // The tab's close box closes the child through WM_CLOSE.
     area->subWindowList()[1]->close();
@@ -293,7 +293,9 @@ TEST_F(MainFrameTest, ConnectsDisconnectsAndShowsTheState) {
     SendMessage(h, kConnectionChangedMessage, 0, 0);
     EXPECT_EQ(PaneText(ID_PANE_CONNECTION), "Подключен");
     EXPECT_EQ(platform::ui::WindowText(h),
-              "Tessamar     \"trader\" @ \"127.0.0.1:7001\"     Tessamar: \"trader\" @ \"10.0.0.2:7001\"");
+              SFrameServices::FrameTitle() +
+                  "     \"trader\" @ \"127.0.0.1:7001\"     Tessamar: \"trader\" @ "
+                  "\"10.0.0.2:7001\"");
 
     // No keeps every connection and saves nothing; Yes saves and disconnects all.
     answer = IDNO;
@@ -306,7 +308,7 @@ TEST_F(MainFrameTest, ConnectsDisconnectsAndShowsTheState) {
     EXPECT_EQ(first.disconnects, 1);
     EXPECT_EQ(second.disconnects, 1);
     EXPECT_EQ(PaneText(ID_PANE_CONNECTION), "Отключен");
-    EXPECT_EQ(platform::ui::WindowText(h), "Tessamar");
+    EXPECT_EQ(platform::ui::WindowText(h), SFrameServices::FrameTitle());
 }
 
 TEST(MainFrameSettings, ConnectWithoutSettingsForEveryControllerConnectsNothing) {

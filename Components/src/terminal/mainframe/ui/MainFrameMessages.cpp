@@ -1,0 +1,323 @@
+// The frame's smaller messages and commands: the system's window messages it answers, the private
+// messages the rest of the program sends it, the commands it keeps for itself or hands to the active
+// child, and the commands and messages whose handlers are not here yet.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/res/mainframe/Resource.h"
+
+namespace mainframe {
+namespace {
+
+constexpr UINT kTrayNotifyMessage = WM_USER + 700;
+// WM_USER+68's request for the clients pane.
+constexpr WPARAM kClientsPaneFocus = 122;
+// The clients pane's view switches its check of the clients on line with this command.
+constexpr WPARAM kClientsOnLineCommand = 2181;
+
+constexpr UINT kDrawingTools[] = {33164, 33165, 33166, 33167, 33168, 33169, 33170, 33171, 33172,
+                                  33173, 33174, 33175, 204,   227,   226,   33176, 33585, 33583};
+// Chart and edit commands: they uncheck every drawing tool and go to the active child.
+constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471, 33104, 33105, 57634, 57642};
+
+template <size_t N>
+bool Contains(const UINT (&ids)[N], UINT id) {
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+// The frame's commands whose handlers are not here yet, by what they do. A hot key or a button may
+// still send them: the frame takes them, so no child ever sees a command that is not its own.
+// clang-format off
+constexpr UINT kCommandsWithoutHandler[] = {
+    // Opening the views of server tables.
+    218, 225, 219, 231, 32921, 32931, 32999, 33248, 32996, 33045, 32922, 33607, 32860, 32903, 33033, 32958,
+    32959, 33548, 32960, 32961, 32981, 33021, 33022, 32963, 33559, 32911, 33645, 33628, 32993, 33014, 33621,
+    33622, 33677, 33588, 33589, 33593, 33590, 33591, 33595, 33594, 33596, 33616, 33619, 32861, 33162, 33066,
+    33489, 32865, 32866, 32869, 33002, 32975, 32880, 32913, 32872, 32906, 32907, 33117, 33119, 32915, 32914,
+    32908, 32916, 32917, 32910, 33146, 33147, 33059, 33060, 33041, 32876, 33039, 33077, 33008, 32923, 32877,
+    32878, 32924, 32939, 33064, 33073, 33075, 33493, 33598, 33601, 33604, 33606, 33640, 33613, 33614, 33620,
+    33016,
+    // The position and balance tables.
+    33615, 33610, 33612, 33617, 33651,
+    // Row editors, transaction forms and the clients' commands.
+    32987, 32951, 32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32787, 32786, 32783, 32785, 32926,
+    229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
+    // Strategies, signals and outside adapters; the option desk.
+    33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
+    // Desktop files and tools, the error message window (50000).
+    33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480, 50000,
+    // The about box, the bars, clocks, status bar, tabs and ticker tape.
+    57664, 59392, 33265, 33267, 33269, 33271, 33355, 33430, 33103, 33635, 33636, 33637, 59393, 33597, 33478,
+    // Arranging and closing the windows, the screen capture, the panes, the news, the single window.
+    57650, 57651, 57652, 57649, 33666, 201, 202, 203, 33083, 33111, 32971,
+    // Password, settings, database export, order import, printing, exports and archives.
+    33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
+    // Workspaces.
+    33011, 33013, 33012, 33131, 33135,
+    // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
+    40820, 33623, 33624, 33238, 33423, 33273, 33404, 33547,
+    // The order packs and market scanners views.
+    33441, 33467,
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
+    static const SRoute routes[] = {
+        // Window messages.
+        {WM_TIMECHANGE, &CMainFrame::OnTimeChange},
+        {WM_KILLFOCUS, &CMainFrame::OnFocusChange},
+        {WM_SETFOCUS, &CMainFrame::OnFocusChange},
+        {WM_HELP, &CMainFrame::OnHelp},
+        {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
+        {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
+        {kTrayNotifyMessage, &CMainFrame::OnIgnored},
+        // Private messages.
+        {kServersReadyMessage, &CMainFrame::OnServersReady},
+        {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
+        {kCloseRowEditorsMessage, &CMainFrame::OnCloseRowEditors},
+        {kServerMessageMessage, &CMainFrame::OnServerMessage},
+        {WM_USER + 53, &CMainFrame::OnIgnored},  // the server's parameters: updater, title, menus
+        {WM_USER + 56, &CMainFrame::OnCommandTables},
+        {WM_USER + 59, &CMainFrame::OnIgnored},  // messenger
+        {WM_USER + 60, &CMainFrame::OnIgnored},  // change of password
+        {WM_USER + 61, &CMainFrame::OnIgnored},  // print and print preview
+        {kExcelExportStateMessage, &CMainFrame::OnExcelExportState},
+        {WM_USER + 64, &CMainFrame::OnIgnored},  // a news message's window
+        {kMessageTextMessage, &CMainFrame::OnMessageText},
+        {WM_USER + 67, &CMainFrame::OnIgnored},  // leaving the print preview
+        {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
+        {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
+        {kMoveToWorkspaceMessage, &CMainFrame::OnMoveToWorkspace},
+        {WM_USER + 76, &CMainFrame::OnIgnored},  // templates to the views of a kind
+        {kCommandTablesMessage, &CMainFrame::OnCommandTables},
+        {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
+        {WM_USER + 81, &CMainFrame::OnIgnored},  // all trades of an instrument
+        {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
+        {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs
+        {WM_USER + 88, &CMainFrame::OnIgnored},  // to every table view
+        {WM_USER + 89, &CMainFrame::OnIgnored},  // to every option graph
+        {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
+        {WM_USER + 91, &CMainFrame::OnIgnored},  // a notification window closed
+        {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
+        {WM_USER + 96, &CMainFrame::OnIgnored},  // a workspace tab dragged
+        {WM_USER + 99, &CMainFrame::OnIgnored},
+        {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
+        {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy
+        {WM_USER + 102, &CMainFrame::OnIgnored},  // to the portfolio views
+        {WM_USER + 402, &CMainFrame::OnIgnored},  // to every table view's window
+        {WM_USER + 408, &CMainFrame::OnIgnored},  // stopping the order books' export
+        {kShowNoticeMessage, &CMainFrame::OnShowNotice},
+        {kDeleteRecordAllowedMessage, &CMainFrame::OnDeleteRecordAllowed},
+        {WM_ACTIVATEAPP, &CMainFrame::OnActivateApp},
+    };
+    return routes;
+}
+
+// ---- window messages ----
+
+LRESULT CMainFrame::OnTimeChange(WPARAM, LPARAM, BOOL&) {
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    if (current >= 0 && m_services.requestServerTime) m_services.requestServerTime(current);
+    return 0;
+}
+
+// The general topic: the user manual.
+LRESULT CMainFrame::OnHelp(WPARAM, LPARAM, BOOL&) {
+    if (m_services.openManual) m_services.openManual(1, true);
+    return TRUE;
+}
+
+// The ticker tape is the only window the frame keeps on top or not as it gains or loses the focus,
+// and there is no ticker tape here: the message goes on.
+LRESULT CMainFrame::OnFocusChange(WPARAM, LPARAM, BOOL& handled) {
+    handled = FALSE;
+    return 0;
+}
+
+// The ticker tape would follow the activation (on top only while the terminal is active).
+LRESULT CMainFrame::OnActivateApp(WPARAM, LPARAM, BOOL&) { return 0; }
+
+LRESULT CMainFrame::OnPassOn(WPARAM, LPARAM, BOOL& handled) {
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CMainFrame::OnIgnored(WPARAM, LPARAM, BOOL&) { return 0; }
+
+// Nothing of the status bar answers a double click: the message goes on.
+BOOL CMainFrame::OnStatusBarDoubleClick(const MSG&) { return FALSE; }
+
+// ---- private messages ----
+
+LRESULT CMainFrame::OnServersReady(WPARAM, LPARAM, BOOL&) {
+    const bool ready =
+        std::all_of(m_services.servers.begin(), m_services.servers.end(),
+                    [](app::IServerController* server) { return !server || server->IsReady(); });
+    UIEnable(ID_TABLES_REFRESH, ready && GetActiveChild() != nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCloseRowEditors(WPARAM, LPARAM, BOOL&) {
+    if (m_services.closeRowEditors) m_services.closeRowEditors();
+    return 0;
+}
+
+LRESULT CMainFrame::OnServerMessage(WPARAM kind, LPARAM, BOOL&) {
+    if (kind != 14 && kind != 16) return 0;
+    const std::string text = m_services.lastMessageText ? m_services.lastMessageText() : std::string();
+    Ask(text, platform::ui::LoadStringText(IDS_ERROR_CAPTION), MB_OK);
+    return 0;
+}
+
+LRESULT CMainFrame::OnExcelExportState(WPARAM state, LPARAM, BOOL&) {
+    switch (state) {
+        case 0:
+        case 1:
+            m_excelExport = state == 1;
+            UISetCheck(ID_TABLES_EXPORT_EXCEL, m_excelExport);
+            break;
+        case 2:
+        case 3:
+            // A view that goes while another one is active does not switch the active one's export off.
+            if (state == 2 && GetActiveChild()) return 0;
+            m_excelExport = false;
+            UISetCheck(ID_TABLES_EXPORT_EXCEL, 0);
+            UIEnable(ID_TABLES_EXPORT_EXCEL, FALSE);
+            break;
+        default:
+            return 0;
+    }
+    UIUpdateToolBar(true);
+    return 0;
+}
+
+// The text goes to the messages window of the news message when one is open; the frame frees its copy
+// in any case. There is no messages window here yet.
+LRESULT CMainFrame::OnMessageText(WPARAM wParam, LPARAM, BOOL&) {
+    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnFocusRequest(WPARAM target, LPARAM, BOOL&) {
+    if (target == kClientsPaneFocus && m_panes[kClientsPane]) ::SetFocus(m_panes[kClientsPane]);
+    return 0;
+}
+
+LRESULT CMainFrame::OnDeactivateChild(WPARAM, LPARAM, BOOL&) {
+    if (HWND child = GetActiveChild()) ::SendMessage(child, WM_MDIACTIVATE, 0, 0);
+    return 0;
+}
+
+// With one workspace the window stays where it is; it becomes the active one, with the focus.
+LRESULT CMainFrame::OnMoveToWorkspace(WPARAM wParam, LPARAM, BOOL&) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    if (!m_mdiClient || !window || !::IsChild(m_mdiClient, window)) return 0;
+    ::SendMessage(m_mdiClient, WM_MDIACTIVATE, wParam, 0);
+    ::SetFocus(window);
+    return 0;
+}
+
+// The commands' availability by the server's tables is computed again, then the command states.
+LRESULT CMainFrame::OnCommandTables(WPARAM, LPARAM, BOOL&) {
+    OnIdle();
+    return 0;
+}
+
+LRESULT CMainFrame::OnNewsViewClosed(WPARAM, LPARAM, BOOL&) {
+    m_newsViewOpen = false;
+    OnIdle();
+    return 0;
+}
+
+// A box of its own, with no owner: the notice does not wait for the frame.
+LRESULT CMainFrame::OnShowNotice(WPARAM wParam, LPARAM, BOOL&) {
+    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
+    if (!text) return 0;
+    constexpr const char* kCaption = "Оповещение";
+    if (m_services.messageBox)
+        m_services.messageBox(*text, kCaption, MB_OK);
+    else
+        ::MessageBox(nullptr, text->c_str(), kCaption, MB_OK);
+    return 0;
+}
+
+LRESULT CMainFrame::OnDeleteRecordAllowed(WPARAM, LPARAM allowed, BOOL&) {
+    m_deleteRecordAllowed = allowed != 0;
+    UIEnable(ID_DELETE_RECORD, m_deleteRecordAllowed);
+    return 0;
+}
+
+// ---- commands ----
+
+bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
+    const UINT id = LOWORD(wParam);
+    result = 0;
+    if (Contains(kDrawingTools, id) || Contains(kChartCommands, id)) {
+        OnDrawingToolCommand(id);
+        return true;
+    }
+    switch (id) {
+        case ID_APP_EXIT:
+            ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+            return true;
+        case 33136:
+            // Tab moves between the markets combo and the clients pane; there is no markets combo.
+            return true;
+        case 33137:
+            // F11: after the key has been handled.
+            ::PostMessage(m_hWnd, kFocusRequestMessage, kClientsPaneFocus, 0);
+            return true;
+        case 33662:
+            if (HWND view = m_panes[kClientsPane] ? ::GetWindow(m_panes[kClientsPane], GW_CHILD) : nullptr)
+                ::SendMessage(view, WM_COMMAND, kClientsOnLineCommand, 0);
+            return true;
+        case ID_TABLES_REFRESH:
+            UIEnable(ID_TABLES_REFRESH, FALSE);
+            result = ForwardToActiveChild(id);
+            return true;
+        case ID_DELETE_RECORD:
+        case 32969:
+            result = ForwardToActiveChild(id);
+            return true;
+        case ID_TABLES_EXPORT_EXCEL:
+            if (HWND child = GetActiveChild(); child && ::IsWindowVisible(child))
+                result = ForwardToActiveChild(id);
+            else
+                UISetCheck(ID_TABLES_EXPORT_EXCEL, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT CMainFrame::ForwardToActiveChild(UINT id) {
+    HWND child = GetActiveChild();
+    return child ? ::SendMessage(child, WM_COMMAND, MAKEWPARAM(id, 0), 0) : 0;
+}
+
+// Only the arriving command is checked among the drawing tools, so a chart or edit command unchecks
+// them all. A drawing tool is for every chart; until the frame keeps its child windows it reaches the
+// active child only, as every other command here does.
+void CMainFrame::OnDrawingToolCommand(UINT id) {
+    CheckDrawingTool(id);
+    if (Contains(kDrawingTools, id)) m_drawingTool = id;
+    ForwardToActiveChild(id);
+}
+
+void CMainFrame::CheckDrawingTool(UINT id) {
+    for (UINT tool : kDrawingTools) UISetCheck(tool, tool == id);
+}
+
+bool CMainFrame::IsFrameCommandWithoutHandler(UINT id, WORD code) {
+    if (id == 10000) return code == 1;  // the markets combo's choice
+    return Contains(kCommandsWithoutHandler, id);
+}
+
+}  // namespace mainframe
