@@ -1,8 +1,11 @@
 #include "terminal/server/ServerTableViewServer.h"
 
+#include "terminal/app/settings/Settings.h"
+#include "terminal/formulas/columns/FormulaFields.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/tables/Table.h"
 
@@ -40,5 +43,39 @@ bool CServerTableViewServer::TranslateValue(unsigned dictionary, CVarType& value
     const CVarType& found = back ? dictionaries.FindKey(index, value) : dictionaries.Translate(index, value);
     if (found.IsEmpty()) return false;
     value = found;
+    return true;
+}
+
+void CServerTableViewServer::FindFormulaColumns(const std::string& table,
+                                                std::vector<QvDb2::IColumn*>& columns) {
+    SFormulaFields::FindByName(table, columns);
+}
+
+CServerController* CServerTableViewServer::MainController() const {
+    return m_controller.GetIndex() == 0 ? &m_controller : m_controller.GetHost().GetServerController(0);
+}
+
+bool CServerTableViewServer::IsCurrentClientKnown() {
+    const CServerController* main = MainController();
+    return main && main->GetCurrentClient().id != -1;
+}
+
+bool CServerTableViewServer::GetOnDemandTickers(const std::string& table, SOnDemandTickers& state) {
+    CServerController* main = MainController();
+    const CDataOnDemandManager* manager =
+        main ? main->FindService<CDataOnDemandManager>(EServerService::DataOnDemand) : nullptr;
+    const CSettings* settings = m_controller.GetHost().GetSettings();
+    if (!manager || !settings) return false;
+    // A table of no on-demand board has nothing to choose.
+    const std::string board = manager->FindTableName(table);
+    if (board.empty()) return false;
+    const QvMeta::CTable* catalogTable = main->FindCatalogTable(table);
+    state.mainCatalogType = catalogTable ? catalogTable->GetType() : 0;
+    const SDataOnDemandSettings& choice = settings->m_dataOnDemand;
+    state.choiceOn = choice.enabled;
+    const auto block = choice.blocks.find(board);
+    state.hasEntry = block != choice.blocks.end();
+    state.marked = state.hasEntry && block->second.enabled;
+    state.hasTickers = state.hasEntry && !block->second.tickers.empty();
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What a table view asks of a server controller, answered by the controller: its data source, its
-// catalog, its parameters, its dictionaries and the event log of its host.
+// catalog, its parameters, its dictionaries and the event log of its host; the program's formula
+// store; the main server's current client and data on demand.
 
 #include <string>
+#include <vector>
 
 #include "terminal/server/ServerController.h"
 #include "terminal/tableview/TableViewServer.h"
@@ -20,7 +22,13 @@ public:
     void ReleaseTable(const std::string& name) override;
     void LogError(const std::string& caption, const std::string& text) override;
     bool TranslateValue(unsigned dictionary, CVarType& value, bool back) override;
+    void FindFormulaColumns(const std::string& table, std::vector<QvDb2::IColumn*>& columns) override;
+    bool IsCurrentClientKnown() override;
+    bool GetOnDemandTickers(const std::string& table, SOnDemandTickers& state) override;
 
 private:
+    // The broker's server (index 0), this one or the one its host holds; may be null.
+    CServerController* MainController() const;
+
     CServerController& m_controller;
 };

@@ -4,13 +4,17 @@
 // log for the errors of the view's handlers.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "terminal/tableview/Totals.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
 class CDataSource;
-}
+class IColumn;
+}  // namespace QvDb2
 
 struct STableCatalogInfo {
     int type = 0;              // the catalog "type"; 0 when the table is not in the catalog
@@ -22,6 +26,16 @@ struct SFormulaCellHighlight {
     COLORREF text = 0;
     COLORREF background = 0;
     bool wholeRow = false;  // the formula colours the whole row
+};
+
+// The table's place in the data-on-demand choice: a quotes or all-trades table of the main server
+// whose block is chosen without tickers (or not chosen at all) asks the user for its tickers.
+struct SOnDemandTickers {
+    int mainCatalogType = 0;  // in the main server's catalog; 0 when it is not there
+    bool choiceOn = false;    // the application sends instruments on demand
+    bool hasEntry = false;    // the choice has a block for the table's board
+    bool marked = false;      // that block is chosen
+    bool hasTickers = false;  // and lists tickers
 };
 
 class ITableViewServer {
@@ -47,6 +61,26 @@ public:
     virtual bool GetFormulaHighlight(const std::string& formula, std::int64_t rowKey,
                                      SFormulaCellHighlight& highlight) {
         (void)formula, (void)rowKey, (void)highlight;
+        return false;
+    }
+
+    // The live formulas of the table in the application's formula store, appended; the store keeps
+    // them (the view's representation takes copies). Throws when the store cannot give them.
+    virtual void FindFormulaColumns(const std::string& table, std::vector<QvDb2::IColumn*>& columns) {
+        (void)table, (void)columns;
+    }
+    // The main server knows the record of its current client (the margin totals need one).
+    virtual bool IsCurrentClientKnown() { return false; }
+    // The totals strip of that kind for the market, a child of `parent` whose window is not made yet;
+    // null when the kind has none.
+    virtual std::unique_ptr<ITotals> CreateTotals(int kind, const std::string& market, HWND parent) {
+        (void)kind, (void)market, (void)parent;
+        return nullptr;
+    }
+    // What the main server's data-on-demand manager and the application's ticker choice say of the
+    // table; false when there is nothing to ask (no such manager, or the table is no on-demand one).
+    virtual bool GetOnDemandTickers(const std::string& table, SOnDemandTickers& state) {
+        (void)table, (void)state;
         return false;
     }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -37,7 +38,8 @@ constexpr int kTextBuffer = 260;  // the text buffer of LVN_GETDISPINFO
 
 struct Column {
     std::string text;
-    int format = LVCFMT_LEFT;
+    int format = LVCFMT_LEFT;  // with HDF_IMAGE the header shows the image
+    int image = 0;             // in the header's image list
 };
 
 struct Row {
@@ -68,8 +70,11 @@ public:
         return ToQString(Text(index.row(), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= Columns()) return {};
-        return ToQString(m_columns[static_cast<size_t>(section)].text);
+        if (orientation != Qt::Horizontal || section >= Columns()) return {};
+        const Column& column = m_columns[static_cast<size_t>(section)];
+        if (role == Qt::DecorationRole) return HeaderImage(column);
+        if (role != Qt::DisplayRole) return {};
+        return ToQString(column.text);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
@@ -165,13 +170,29 @@ public:
     }
 
     void HeaderChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+    HIMAGELIST HeaderImages() const { return m_headerImages; }
+    HIMAGELIST SetHeaderImages(HIMAGELIST images) {
+        const HIMAGELIST previous = std::exchange(m_headerImages, images);
+        if (Columns() > 0) emit headerDataChanged(Qt::Horizontal, 0, Columns() - 1);
+        return previous;
+    }
 
 private:
+    QVariant HeaderImage(const Column& column) const {
+        if (!(column.format & HDF_IMAGE) || !m_headerImages) return {};
+        const HICON icon = ImageList_GetIcon(m_headerImages, column.image, ILD_NORMAL);
+        if (!icon) return {};
+        const QImage image = gdi::IconImage(icon);
+        DestroyIcon(icon);
+        return QPixmap::fromImage(image);
+    }
+
     HWND m_list;
     bool m_ownerData;
     int m_count = 0;
     std::vector<Row> m_rows;
     std::vector<Column> m_columns;
+    HIMAGELIST m_headerImages = nullptr;  // not owned
 };
 
 COLORREF Resolve(COLORREF colour, COLORREF fallback) {
@@ -1051,6 +1072,30 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     return DefaultWindowProc(w, message, wParam, lParam);
 }
 
+// The header items of a report view are its list's columns.
+LRESULT GetHeaderItem(ListWidget& l, int at, HDITEM* info) {
+    ListModel& m = l.Model();
+    if (!info || at < 0 || at >= m.Columns()) return FALSE;
+    const Column& c = m.ColumnAt(at);
+    if (info->mask & HDI_FORMAT) info->fmt = c.format;
+    if (info->mask & HDI_IMAGE) info->iImage = c.image;
+    if (info->mask & HDI_WIDTH) info->cxy = l.columnWidth(at);
+    if (info->mask & HDI_TEXT) CopyOut(c.text, info->pszText, info->cchTextMax);
+    return TRUE;
+}
+
+LRESULT SetHeaderItem(ListWidget& l, int at, const HDITEM* info) {
+    ListModel& m = l.Model();
+    if (!info || at < 0 || at >= m.Columns()) return FALSE;
+    Column& c = m.ColumnAt(at);
+    if (info->mask & HDI_FORMAT) c.format = info->fmt;
+    if (info->mask & HDI_IMAGE) c.image = info->iImage;
+    if ((info->mask & HDI_TEXT) && info->pszText) c.text = info->pszText;
+    if (info->mask & HDI_WIDTH) l.horizontalHeader()->resizeSection(at, std::max(info->cxy, 0));
+    m.HeaderChanged(at);
+    return TRUE;
+}
+
 // The header of a report view: it answers for the list's columns.
 LRESULT ListHeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* owner = FindWindow(w.parent);
@@ -1059,6 +1104,15 @@ LRESULT ListHeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
         case HDM_GETITEMCOUNT:
             return list->Model().Columns();
+        case HDM_GETITEM:
+            return GetHeaderItem(*list, static_cast<int>(wParam), reinterpret_cast<HDITEM*>(lParam));
+        case HDM_SETITEM:
+            return SetHeaderItem(*list, static_cast<int>(wParam), reinterpret_cast<const HDITEM*>(lParam));
+        case HDM_SETIMAGELIST:
+            return reinterpret_cast<LRESULT>(
+                list->Model().SetHeaderImages(reinterpret_cast<HIMAGELIST>(lParam)));
+        case HDM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(list->Model().HeaderImages());
         case HDM_GETITEMRECT: {
             const int column = static_cast<int>(wParam);
             auto* rect = reinterpret_cast<RECT*>(lParam);

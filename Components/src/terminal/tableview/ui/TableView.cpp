@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ToolTip.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/CompositeTableRepresentation.h"
 #include "terminal/tables/representations/DiskTableRepresentation.h"
 #include "terminal/tables/representations/FormulaTableRepresentation.h"
+#include "terminal/tableview/ViewLook.h"
 
 namespace {
 
@@ -25,6 +29,44 @@ constexpr unsigned kValueType = 1001;
 constexpr unsigned kCaption = 1002;
 constexpr unsigned kDictionary = 1005;
 constexpr unsigned kDiskIndexed = 1008;
+constexpr UINT_PTR kViewTimer = 1;
+constexpr UINT kViewTimerPeriod = 1000;
+constexpr WPARAM kChooseTickersCommand = 41101;  // "Тикеры"
+constexpr COLORREF kHeaderImageMask = RGB(255, 0, 255);
+
+// Context help of the frame by table kind.
+int HelpIdOfTableType(int type) {
+    switch (type) {
+        case 10:
+        case 11:
+        case 12:
+        case 14:
+        case 15:
+        case 17:
+            return 10019;
+        case 1:
+        case 2:
+            return 10007;
+        default:
+            return 0;
+    }
+}
+
+bool TableTypeTakesHotKeys(int type) {
+    switch (type) {
+        case 1:
+        case 2:
+        case 9:
+        case 10:
+        case 11:
+        case 14:
+        case 15:
+        case 34:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool IsRightAligned(VARTYPE type, bool firstColumn) {
     switch (type) {
@@ -70,6 +112,10 @@ CTableView::~CTableView() {
     if (m_hWnd) DestroyWindow();
     m_representation.reset();
     m_drawer.reset();
+    m_contextMenu.reset();
+    m_totals.reset();
+    // The list is gone with the window: nothing uses the font any more.
+    if (m_listFont) DeleteObject(m_listFont);
 }
 
 HWND CTableView::Create(HWND parent, const RECT& rect, DWORD style) {
@@ -169,20 +215,22 @@ LRESULT CTableView::OnCreate() {
         m_diskMode = info.diskCapable &&
                      ((m_server.GetServerParameter("DISK", disk) && !disk.empty()) || info.type == 41);
     }
+    m_helpId = HelpIdOfTableType(m_tableType);
+    if (m_hotKeysManager && TableTypeTakesHotKeys(m_tableType)) m_hotKeysManager->AddHandler(this);
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    CreateTotals(client);
     m_list.SetOwner(m_hWnd);
     if (!m_list.Create(m_hWnd, client, kListStyle, 0, kListId)) return -1;
     SendMessage(m_list.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                 LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     SetWindowLong(m_list.m_hWnd, GWL_STYLE, GetWindowLong(m_list.m_hWnd, GWL_STYLE) & ~WS_VSCROLL);
-    SendMessage(m_list.m_hWnd, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_options.viewSettings.bgColor));
-    if (!m_options.viewSettings.useGrid)
-        SendMessage(m_list.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
-    if (m_drawer) m_drawer->ApplySettings();
+    GetHeaderImages();
+    SetupHeader();
 
     try {
         CreateRepresentation();
+        if (!m_options.composite && !m_diskMode) AddFormulaColumns();
         m_representation->SetColumns(m_options.columns);
         m_representation->SetSortOrder(m_options.sort, m_options.order);
         if (!m_diskMode && m_hasFilter) m_representation->SetFilter(m_filter);
@@ -195,10 +243,55 @@ LRESULT CTableView::OnCreate() {
         ReportError(e);
     }
     m_filter = QvDb2::CTableFilter();
-    SetupHeader();
-    RebuildColumns();
+    ApplyViewSettings();
+    PromptForTickers();
+    SetTimer(m_hWnd, kViewTimer, kViewTimerPeriod, nullptr);
     CreateToolTip();
     return 0;
+}
+
+void CTableView::CreateTotals(RECT& listRect) {
+    const int kind = m_options.totals;
+    if (kind == kTotalsNone || (kind == kTotalsMargin && !m_server.IsCurrentClientKnown())) return;
+    std::string market = m_options.market;
+    if (m_options.table == "MAIN_MARGIN")
+        market = "EQBR";
+    else if (m_options.table == "MAIN_MARGIN_TQ")
+        market = "TQBR";
+    try {
+        std::unique_ptr<ITotals> totals = m_server.CreateTotals(kind, market, m_hWnd);
+        // A strip without its window would only leave a gap under the list.
+        if (!totals || !totals->Create()) return;
+        listRect.bottom -= totals->GetHeight();
+        m_totals = std::move(totals);
+    } catch (const Win32::CException& e) {
+        ReportError(e);
+    }
+}
+
+void CTableView::AddFormulaColumns() {
+    try {
+        std::vector<QvDb2::IColumn*> formulas;
+        m_server.FindFormulaColumns(m_baseTableName, formulas);
+        if (!formulas.empty()) m_representation->AddDynamicColumn(formulas);
+    } catch (...) {
+        // The view opens without them.
+        m_server.LogError("CTableView::OnCreate",
+                          "Ошибка применения формул. Не удалось добавить формулу в таблицу.");
+    }
+}
+
+void CTableView::PromptForTickers() {
+    SOnDemandTickers state;
+    try {
+        if (!m_server.GetOnDemandTickers(m_baseTableName, state)) return;
+    } catch (const Win32::CException& e) {
+        ReportError(e);
+        return;
+    }
+    if ((state.mainCatalogType == 1 || state.mainCatalogType == 2) && state.choiceOn &&
+        (!state.hasEntry || (state.marked && !state.hasTickers)))
+        PostMessage(m_hWnd, WM_COMMAND, kChooseTickersCommand, 0);
 }
 
 void CTableView::SetupHeader() {
@@ -206,6 +299,7 @@ void CTableView::SetupHeader() {
     if (!header) return;
     if (m_header.m_hWnd) m_header.UnsubclassWindow();
     m_header.SubclassWindow(header);
+    SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL, reinterpret_cast<LPARAM>(GetHeaderImages()));
     const STableViewSettings& look = m_options.viewSettings;
     if (look.useHeader) {
         m_header.SetTextColor(look.headerFontColor);
@@ -217,6 +311,7 @@ void CTableView::SetupHeader() {
         m_header.SetBkColor(GetSysColor(COLOR_BTNFACE));
     }
     InvalidateRect(header, nullptr, TRUE);
+    SendMessage(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
 }
 
 void CTableView::CreateToolTip() {
@@ -249,21 +344,7 @@ void CTableView::RebuildColumns() {
     TEXTMETRIC metrics{};
     const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
     GetTextMetrics(dc, &metrics);
-    int first = 0;
-    if (m_options.useNumColumn) {
-        char caption[] = "№  ";
-        LVCOLUMN column{
-            LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_RIGHT, 20, caption, 0, 0, 0, 0};
-        if (m_options.sizeNumColumn == 0) {
-            const std::string count = std::to_string(DisplayedRowCount());
-            SIZE size{};
-            GetTextExtentPoint32(dc, count.c_str(), static_cast<int>(count.size()), &size);
-            m_options.sizeNumColumn = size.cx + 21;
-        }
-        column.cx = m_options.sizeNumColumn;
-        SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
-        first = 1;
-    }
+    const int first = InsertNumberColumn();
     const std::vector<QvDb2::CColumn>& base = m_representation->GetBaseColumn();
     const int shown = m_representation->GetDisplayedColumnCount();
     for (int i = 0; i < shown; ++i) {
@@ -292,6 +373,7 @@ void CTableView::RebuildColumns() {
                         0};
         SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(first + i),
                     reinterpret_cast<LPARAM>(&column));
+        UpdateHeaderImage(i);
     }
     SelectObject(dc, oldFont);
     ReleaseDC(list, dc);
@@ -343,8 +425,131 @@ void CTableView::SelectRow(int row, bool scroll) {
     if (scroll) SendMessage(m_list.m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
+// ---- look, header images, number column, dragged rows, hot keys ----
+
+void CTableView::ApplyViewSettings() {
+    const HWND list = m_list.m_hWnd;
+    if (!list) return;
+    const STableViewSettings& look = m_options.viewSettings;
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    if (m_representation && m_representation->IsConnected()) {
+        if (m_drawer) m_drawer->ApplySettings();
+        SendMessage(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(look.bgColor));
+        // With "usegrid" the drawer paints its own coloured lines instead of the list's.
+        SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES,
+                    look.useGrid ? 0 : LVS_EX_GRIDLINES);
+    }
+    RebuildColumns();
+
+    const HFONT made = CreateFontIndirect(&ChooseListFont(look));
+    HFONT font = made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!font) font = reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0));
+    SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_listFont && m_listFont != made) {
+        DeleteObject(m_listFont);
+        // The drawer falls back on the list's font: it must not keep the one just deleted.
+        if (m_drawer && m_representation && m_representation->IsConnected()) m_drawer->ApplySettings();
+    }
+    m_listFont = made;
+
+    SetupHeader();
+    if (SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0) UpdateWindow(list);
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    RequeueLiveExport();
+}
+
+HIMAGELIST CTableView::GetHeaderImages() {
+    // One list for the whole process, never freed, as a shared resource image list is.
+    static const HIMAGELIST images = [] {
+        const HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDB_TABLEVIEW_HEADER)));
+        if (!bitmap) return HIMAGELIST{};
+        const HIMAGELIST list = ImageList_Create(kTableViewHeaderImageSize, kTableViewHeaderImageSize,
+                                                 ILC_COLOR32 | ILC_MASK, 6, 9);
+        ImageList_AddMasked(list, bitmap, kHeaderImageMask);
+        DeleteObject(bitmap);
+        return list;
+    }();
+    return images;
+}
+
+void CTableView::UpdateHeaderImage(int column) {
+    if (column < 0 || !m_list.m_hWnd || !m_representation || !m_representation->IsConnected()) return;
+    const HWND header = reinterpret_cast<HWND>(SendMessage(m_list.m_hWnd, LVM_GETHEADER, 0, 0));
+    const auto item = static_cast<WPARAM>(MapColumnIndex(column, false));
+    HDITEM format{};
+    format.mask = HDI_FORMAT;
+    if (!header || !SendMessage(header, HDM_GETITEM, item, reinterpret_cast<LPARAM>(&format))) return;
+    const auto shown = static_cast<unsigned>(column);
+    const int image = HeaderImageIndex(m_representation->IsColumnFiltered(shown),
+                                       m_representation->GetColumnSortState(shown));
+    HDITEM update{};
+    update.mask = HDI_FORMAT | HDI_IMAGE;
+    update.fmt = (format.fmt & HDF_JUSTIFYMASK) | HDF_STRING | (image != 0 ? HDF_IMAGE : 0);
+    update.iImage = image;
+    SendMessage(header, HDM_SETITEM, item, reinterpret_cast<LPARAM>(&update));
+}
+
+int CTableView::InsertNumberColumn() {
+    if (!m_options.useNumColumn || !m_list.m_hWnd) return 0;
+    const HWND list = m_list.m_hWnd;
+    char caption[] = "№  ";
+    LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_RIGHT, 20, caption, 0, 0, 0, 0};
+    if (m_options.sizeNumColumn == 0) {
+        char count[16];
+        const int n = std::snprintf(count, sizeof count, "%d", DisplayedRowCount());
+        const HDC dc = GetDC(list);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32(dc, count, n, &size);
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+        m_options.sizeNumColumn = size.cx + 21;
+    }
+    column.cx = m_options.sizeNumColumn;
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    return 1;
+}
+
+void CTableView::GetNumberColumnText(LVITEM& item) const {
+    if (!m_options.useNumColumn || item.iSubItem != 0 || !item.pszText || item.cchTextMax <= 0) return;
+    std::snprintf(item.pszText, static_cast<size_t>(item.cchTextMax), "%d      ", item.iItem + 1);
+}
+
+bool CTableView::GetRowDragData(int row, int column, SDragDropData& data) {
+    data.kind = SDragDropData::kTableRow;
+    data.serverIndex = m_options.serverIndex;
+    data.sourceWindow = m_hWnd;
+    try {
+        if (!m_representation || !m_representation->IsConnected() || row < 0 || row >= DisplayedRowCount())
+            return false;
+        const QvDb2::CTable& table =
+            m_representation->GetTableAndRow(static_cast<unsigned>(row), &data.values, nullptr);
+        data.name = table.GetName();
+        if (data.values.GetFieldCount() == 0) return false;
+        if (column >= 0) {
+            // The record's fifth field carries, for a table row, the base column the drag began on.
+            data.rowKey = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+            if (data.rowKey == -1) return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int CTableView::GetHotKeyGroup() const {
+    if (m_tableType == 1 || m_tableType == 2) return 4;
+    return m_tableType == 10 ? 3 : 7;
+}
+
 void CTableView::OnSize(WPARAM type, int width, int height) {
     if (type == kSizeMinimized || !m_list.m_hWnd) return;
+    if (m_totals) {
+        const int strip = m_totals->GetHeight();
+        SetWindowPos(m_totals->GetHwnd(), nullptr, 0, height - strip, width, strip, SWP_SHOWWINDOW);
+        height -= strip;
+    }
     SetWindowPos(m_list.m_hWnd, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
@@ -374,7 +579,13 @@ LRESULT CTableView::OnClose() {
 }
 
 LRESULT CTableView::OnDestroy() {
+    if (m_hotKeysManager) m_hotKeysManager->RemoveHandler(this);
+    KillTimer(m_hWnd, kViewTimer);
     m_representation.reset();
+    if (m_totals) {
+        if (m_totals->GetHwnd()) m_totals->Destroy();
+        m_totals.reset();
+    }
     if (m_toolTip) ::DestroyWindow(m_toolTip);
     m_toolTip = nullptr;
     Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
@@ -399,7 +610,7 @@ void CTableView::OnGetDispInfo(NMLVDISPINFO& info) {
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
     item.pszText[0] = 0;
     if (m_options.useNumColumn && item.iSubItem == 0) {
-        std::snprintf(item.pszText, static_cast<size_t>(item.cchTextMax), "%d      ", item.iItem + 1);
+        GetNumberColumnText(item);
         return;
     }
     const int column = MapColumnIndex(item.iSubItem, true);

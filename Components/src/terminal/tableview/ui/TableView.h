@@ -19,14 +19,17 @@
 #include "terminal/tableview/TableViewMessages.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
+#include "terminal/tableview/Totals.h"
 #include "terminal/tableview/ui/CustomDrawer.h"
+#include "terminal/tableview/ui/HotKeys.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
                    public QvDb2::IRepresentationEvents,
-                   public QvDb2::ITranslate {
+                   public QvDb2::ITranslate,
+                   public IKeyHookHandler {
 public:
     static constexpr UINT kListId = 830;
 
@@ -53,7 +56,7 @@ public:
     // The options' table without one trailing "*".
     const std::string& GetBaseTableName() const { return m_baseTableName; }
 
-    void RebuildColumns();
+    virtual void RebuildColumns();
     // The list's header in the view's own header control, in the look's header colours and font.
     void SetupHeader();
     // With a number column, list column 0 is that column: toRepresentation shifts by -1, else +1.
@@ -86,7 +89,7 @@ public:
     int GetLinkMode() const override;
     // The hot keys of the view's table kind, when the hot-key manager gave it a table.
     bool PreTranslateMessage(MSG* message) override;
-    void SetHotKeyTable(HACCEL table) { m_hotKeys = table; }
+    void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
     bool IsUntitled() const { return m_untitled; }
 
     // QvDb2::IRepresentationEvents
@@ -140,4 +143,45 @@ private:
     bool m_columnsChanged = false;
     bool m_untitled = false;
     HACCEL m_hotKeys = nullptr;
+
+    // ---- the view's look, header images, number column, dragged rows, hot keys, help, totals ----
+public:
+    // Drawer, background, grid lines, columns, the list's font (the tallest of the look's fonts, kept
+    // by the view while the list uses it) and the header, then the live export.
+    virtual void ApplyViewSettings();
+    // The sort and filter image of the representation's displayed column in its header item.
+    void UpdateHeaderImage(int column);
+    // The row-number column at list index 0 when the options ask for it; 1 when it is there, else 0.
+    virtual int InsertNumberColumn();
+    // The row number and six spaces for sub-item 0 when there is a number column, cut to the buffer.
+    virtual void GetNumberColumnText(LVITEM& item) const;
+    // The table row behind a displayed row; with column >= 0 the base column of that displayed
+    // column too. False when there is no such row or column, or it cannot be read.
+    virtual bool GetRowDragData(int row, int column, SDragDropData& data);
+    // The manager the view registers with while its window exists (tables of the kinds with hot
+    // keys); given before the window is made.
+    void SetHotKeysManager(IHotKeysManager* manager) { m_hotKeysManager = manager; }
+    int GetHotKeyGroup() const override;
+    // The context help the frame shows for the view: 10019 portfolios, limits and positions, 10007
+    // quotes and all trades, 0 none.
+    int GetHelpId() const { return m_helpId; }
+    ITotals* GetTotals() const { return m_totals.get(); }
+    HFONT GetListFont() const { return m_listFont; }
+    // The header images every view shares, made at the first call; null when the bitmap is missing.
+    static HIMAGELIST GetHeaderImages();
+
+protected:
+    // After the look changed: the live export takes the number-column flag and exports everything
+    // again. The exporter comes with the live export.
+    virtual void RequeueLiveExport() {}
+
+private:
+    void CreateTotals(RECT& listRect);
+    void AddFormulaColumns();
+    void PromptForTickers();
+
+    IHotKeysManager* m_hotKeysManager = nullptr;
+    int m_helpId = 0;
+    std::unique_ptr<ITotals> m_totals;
+    HFONT m_listFont = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "Host.h"
 #include "common/UiSupport.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/ui/controls/Header.h"
 
 namespace {
@@ -231,6 +232,57 @@ TEST(ListView, CustomDrawColoursOneRowAndLetsTheParentPaintAnother) {
     EXPECT_EQ(image.pixelColor(row0), QColor(200, 0, 0));
     EXPECT_EQ(image.pixelColor(row1), QColor(0, 160, 0));
     EXPECT_EQ(image.pixelColor(row2), QColor(255, 255, 255));
+}
+
+TEST(ListView, HeaderItemsAreTheColumnsAndShowTheImageTheirFormatAsksFor) {
+    Host host;
+    const HWND list = MakeList(host, 0, 2);
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    QImage red(12, 12, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    const HIMAGELIST images = ImageList_Create(12, 12, ILC_COLOR32 | ILC_MASK, 2, 1);
+    const HICON icon = platform::gdi::IconFromImage(red);
+    ImageList_AddIcon(images, icon);
+    ImageList_AddIcon(images, icon);
+    DestroyIcon(icon);
+    EXPECT_EQ(SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL, reinterpret_cast<LPARAM>(images)), 0);
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessage(header, HDM_GETIMAGELIST, 0, 0)), images);
+
+    HDITEM set{};
+    set.mask = HDI_FORMAT | HDI_IMAGE;
+    set.fmt = HDF_RIGHT | HDF_STRING | HDF_IMAGE;
+    set.iImage = 1;
+    ASSERT_TRUE(SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&set)));
+    EXPECT_FALSE(SendMessage(header, HDM_SETITEM, 3, reinterpret_cast<LPARAM>(&set))) << "no such column";
+    char caption[16] = {};
+    HDITEM got{};
+    got.mask = HDI_FORMAT | HDI_IMAGE | HDI_TEXT | HDI_WIDTH;
+    got.pszText = caption;
+    got.cchTextMax = sizeof caption;
+    ASSERT_TRUE(SendMessage(header, HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(got.fmt, HDF_RIGHT | HDF_STRING | HDF_IMAGE);
+    EXPECT_EQ(got.iImage, 1);
+    EXPECT_STREQ(caption, "C1");
+    EXPECT_EQ(got.cxy, 60);
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    SendMessage(list, LVM_GETCOLUMN, 1, reinterpret_cast<LPARAM>(&column));
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT) << "the list's column is the same item";
+
+    const QImage pixels = ClientOf(header)->grab().toImage();
+    auto redIn = [&](int item) {
+        RECT r{};
+        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+        int count = 0;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom && y < pixels.height(); ++y)
+                count += pixels.pixelColor(x, y) == QColor(255, 0, 0);
+        return count;
+    };
+    EXPECT_GT(redIn(1), 50) << "the image";
+    EXPECT_EQ(redIn(0), 0) << "a column without HDF_IMAGE";
+    SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL, 0);
+    ImageList_Destroy(images);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewTestServer.h"
 #include "common/UiSupport.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/Host.h"
@@ -33,18 +34,8 @@ using testing_support::WaitUntil;
 enum { KEY, NAME, PRICE };
 
 // A server controller with one data source and a catalog of table name -> type.
-class FakeServer : public ITableViewServer {
+class FakeServer : public tableview_test::CQuotesTestServer {
 public:
-    FakeServer() : source(nullptr) {}
-
-    QvDb2::CDataSource& GetDataSource() override { return source; }
-    bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override {
-        const auto it = catalog.find(name);
-        if (it == catalog.end()) return false;
-        info = it->second;
-        return true;
-    }
-    bool GetServerParameter(const std::string&, std::string&) override { return false; }
     void ReleaseTable(const std::string& name) override { released.push_back(name); }
     void LogError(const std::string& caption, const std::string& text) override {
         logged.push_back(caption + ": " + text);
@@ -62,17 +53,6 @@ public:
         return true;
     }
 
-    QvDb2::CTable& MakeTable(const char* name) {
-        auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}});
-        QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
-                                                  false, true, true, false);
-        table->Open();
-        return *table;
-    }
-    void Insert(QvDb2::CTable& table, long long key, const char* name, double price) {
-        ASSERT_TRUE(
-            source.StoreNewRow(table, MakeRow({CVarType(key), Text(name), CVarType(price)}), false, false));
-    }
     void Change(QvDb2::CTable& table, long long key, const char* name, double price) {
         ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(key), Text(name), CVarType(price)}),
                                            false, false));
@@ -81,35 +61,12 @@ public:
         ASSERT_TRUE(source.StoreDeletedRow(table, MakeRow({CVarType(key)}), false, false));
     }
 
-    tables_test::CRecordingDataSource source;
-    std::map<std::string, STableCatalogInfo> catalog;
     std::vector<std::string> released;
     std::vector<std::string> logged;
     std::map<std::pair<std::string, std::int64_t>, SFormulaCellHighlight> highlights;
 };
 
-// A formula column of that caption: twice the price.
-class CTwicePrice : public QvDb2::IColumn {
-public:
-    explicit CTwicePrice(std::string name) : m_name(std::move(name)) {}
-    bool Bind(QvDb2::CTable&) override { return true; }
-    CVarType& Compute(CVarType& value, const QvDb2::CRow& row) override {
-        value = CVarType(row.GetField(PRICE).GetDouble() * 2);
-        return value;
-    }
-    const char* GetName() const override { return m_name.c_str(); }
-    VARTYPE GetType() const override { return VT_R8; }
-    bool IsShown() const override { return true; }
-    int GetStatus() const override { return 0; }
-    IColumn* Clone() const override { return new CTwicePrice(*this); }
-    void Release() override {}  // the representation deletes its clones
-    bool IsSame(const IColumn* other) const override {
-        return other && std::strcmp(other->GetName(), GetName()) == 0;
-    }
-
-private:
-    std::string m_name;
-};
+using tableview_test::CTwicePrice;
 
 class TableViewTest : public ::testing::Test {
 protected:
