@@ -1,5 +1,6 @@
 #include "terminal/server/ServerTableViewServer.h"
 
+#include "terminal/app/EventLog.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -31,6 +32,16 @@ void CServerTableViewServer::ReleaseTable(const std::string& name) {
 
 void CServerTableViewServer::LogError(const std::string& caption, const std::string& text) {
     m_controller.GetHost().AddEvent(0, text, caption);
+}
+
+void CServerTableViewServer::ShowWarning(const std::string& caption, const std::string& text) {
+    m_controller.GetHost().ShowError(caption, text, kEventWarning, true, true);
+}
+
+bool CServerTableViewServer::IsMainServerSteady() {
+    CServerController* main = m_controller.GetHost().GetServerController(0);
+    if (!main) main = &m_controller;
+    return main->IsLoadComplete() && main->IsConnected() && !main->IsDispatchingUpdate();
 }
 
 bool CServerTableViewServer::TranslateValue(unsigned dictionary, CVarType& value, bool back) {

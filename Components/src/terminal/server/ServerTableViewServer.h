@@ -1,6 +1,6 @@
 #pragma once
 // What a table view asks of a server controller, answered by the controller: its data source, its
-// catalog, its parameters, its dictionaries and the event log of its host.
+// catalog, its parameters, its dictionaries, the state of the main server and the reports of its host.
 
 #include <string>
 
@@ -20,6 +20,9 @@ public:
     void ReleaseTable(const std::string& name) override;
     void LogError(const std::string& caption, const std::string& text) override;
     bool TranslateValue(unsigned dictionary, CVarType& value, bool back) override;
+    void ShowWarning(const std::string& caption, const std::string& text) override;
+    // The host's first server controller, else this one.
+    bool IsMainServerSteady() override;
 
 private:
     CServerController& m_controller;

@@ -25,6 +25,8 @@ constexpr unsigned kValueType = 1001;
 constexpr unsigned kCaption = 1002;
 constexpr unsigned kDictionary = 1005;
 constexpr unsigned kDiskIndexed = 1008;
+constexpr UINT kExportExcelCommand = 33098;       // ID_TABLES_EXPORT_EXCEL
+constexpr UINT kRefreshTableItemCommand = 43200;  // "Обновить таблицу" of the context menu
 
 bool IsRightAligned(VARTYPE type, bool firstColumn) {
     switch (type) {
@@ -116,6 +118,18 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         case WM_DESTROY:
             result = OnDestroy();
+            return TRUE;
+        case WM_MDIACTIVATE:
+            result = OnMDIActivate();
+            return TRUE;
+        case WM_LBUTTONUP:
+            result = OnLButtonUp(lParam);
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            result = OnLButtonDown(lParam);
+            return TRUE;
+        case WM_MOUSEMOVE:
+            result = OnMouseMove(wParam, lParam);
             return TRUE;
         case WM_NOTIFY:
             result = OnNotify(*reinterpret_cast<NMHDR*>(lParam));
@@ -373,10 +387,15 @@ LRESULT CTableView::OnClose() {
 }
 
 LRESULT CTableView::OnDestroy() {
+    if (m_excelExport) m_excelExport->Stop();
     m_representation.reset();
+    if (m_totals) {
+        if (m_totals->GetHwnd()) m_totals->Destroy();
+        m_totals.reset();
+    }
+    Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
     if (m_toolTip) ::DestroyWindow(m_toolTip);
     m_toolTip = nullptr;
-    Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
     return 0;
 }
 
@@ -432,6 +451,9 @@ LRESULT CTableView::OnCustomDraw(NMLVCUSTOMDRAW& record) {
 LRESULT CTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT command = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
+    PrepareCommand();
+    if (command == kExportExcelCommand) return OnExportExcel();
+    if (command == kRefreshTableItemCommand) return OnRefreshTableItem();
     if (command >= 40000 && command <= 40999) return OnTableMenuCommand(code, command, lParam);
     if (command >= 41000 && command <= 41100) return OnMoveToWorkspace(command);
     return 0;
