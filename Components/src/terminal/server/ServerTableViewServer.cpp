@@ -2,6 +2,7 @@
 
 #include "terminal/app/settings/Settings.h"
 #include "terminal/formulas/columns/FormulaFields.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -34,6 +35,16 @@ void CServerTableViewServer::ReleaseTable(const std::string& name) {
 
 void CServerTableViewServer::LogError(const std::string& caption, const std::string& text) {
     m_controller.GetHost().AddEvent(0, text, caption);
+}
+
+void CServerTableViewServer::ShowWarning(const std::string& caption, const std::string& text) {
+    m_controller.GetHost().ShowError(caption, text, kEventWarning, true, true);
+}
+
+bool CServerTableViewServer::IsMainServerSteady() {
+    CServerController* main = m_controller.GetHost().GetServerController(0);
+    if (!main) main = &m_controller;
+    return main->IsLoadComplete() && main->IsConnected() && !main->IsDispatchingUpdate();
 }
 
 bool CServerTableViewServer::TranslateValue(unsigned dictionary, CVarType& value, bool back) {

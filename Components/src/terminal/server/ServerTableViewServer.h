@@ -1,7 +1,7 @@
 #pragma once
 // What a table view asks of a server controller, answered by the controller: its data source, its
-// catalog, its parameters, its dictionaries and the event log of its host; the program's formula
-// store; the main server's current client and data on demand.
+// catalog, its parameters, its dictionaries, the state of the main server and the reports of its host;
+// the program's formula store; the main server's current client and data on demand.
 
 #include <string>
 #include <vector>
@@ -25,6 +25,9 @@ public:
     void FindFormulaColumns(const std::string& table, std::vector<QvDb2::IColumn*>& columns) override;
     bool IsCurrentClientKnown() override;
     bool GetOnDemandTickers(const std::string& table, SOnDemandTickers& state) override;
+    void ShowWarning(const std::string& caption, const std::string& text) override;
+    // The host's first server controller, else this one.
+    bool IsMainServerSteady() override;
 
 private:
     // The broker's server (index 0), this one or the one its host holds; may be null.

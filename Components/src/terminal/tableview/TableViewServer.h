@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "terminal/tableview/Totals.h"
+#include "terminal/tableview/TableViewExcelExport.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
@@ -83,6 +84,16 @@ public:
         (void)table, (void)state;
         return false;
     }
+    // The live spreadsheet export of a new view; none without the export.
+    virtual std::unique_ptr<ITableViewExcelExport> CreateExcelExport() { return nullptr; }
+    // Written to the event log and shown to the user.
+    virtual void ShowWarning(const std::string& caption, const std::string& text) { LogError(caption, text); }
+    // Whether the main server has finished its initial load, is connected and is not handing a batch of
+    // rows to its consumers: only then are the totals under a view worth recomputing on a row event.
+    virtual bool IsMainServerSteady() { return true; }
+    // Drops the queued continuous sound of that event kind and name (empty for the kinds named by
+    // none), which a click in the table's view acknowledges.
+    virtual void StopContinuousSound(int eventKind, const std::string& name) { (void)eventKind, (void)name; }
 
 protected:
     ~ITableViewServer() = default;

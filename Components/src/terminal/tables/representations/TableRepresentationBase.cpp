@@ -102,6 +102,7 @@ bool CTableRepresentationBase::SetColumnFilter(unsigned displayColumn, const std
     m_filter.Set_IsNotAt(column, isNot);
     m_filter.Set_IsAndAt(column, isAnd);
     Refresh();
+    NotifyRefreshed();
     return true;
 }
 
@@ -109,6 +110,7 @@ bool CTableRepresentationBase::ClearFilter() {
     if (m_filter.IsEmpty()) return false;
     m_filter.ClearAll();
     Refresh();
+    NotifyRefreshed();
     return true;
 }
 
@@ -126,11 +128,13 @@ bool CTableRepresentationBase::SortByColumn(unsigned displayColumn, bool ascendi
         // The stored order stays; it is read from the other end.
         m_ascending = ascending;
         m_bufferedIndex = -1;
+        NotifyRefreshed();
         return true;
     }
     m_sortColumn = column;
     m_ascending = ascending;
     Resort();
+    NotifyRefreshed();
     return true;
 }
 
@@ -146,6 +150,28 @@ void CTableRepresentationBase::ResetSort() {
     m_sortColumn = 0;
     m_ascending = true;
     Resort();
+    NotifyRefreshed();
+}
+
+// ---- instruments ----
+
+bool CTableRepresentationBase::IsRowOfInstrument(unsigned displayIndex, int codeColumn, int boardColumn,
+                                                 const std::string& code, const std::string& board) {
+    try {
+        return code == GetBaseField(displayIndex, codeColumn).GetString() &&
+               board == GetBaseField(displayIndex, boardColumn).GetString();
+    } catch (const Win32::CException&) {
+        return false;
+    }
+}
+
+int CTableRepresentationBase::FindRowOfInstrument(int codeColumn, int boardColumn, const std::string& code,
+                                                  const std::string& board) {
+    if (!IsConnected() || codeColumn < 0 || boardColumn < 0) return -1;
+    const unsigned count = GetCachedRowCount();
+    for (unsigned i = 0; i < count; ++i)
+        if (IsRowOfInstrument(i, codeColumn, boardColumn, code, board)) return static_cast<int>(i);
+    return -1;
 }
 
 int CTableRepresentationBase::GetColumnSortState(unsigned displayColumn) const {

@@ -43,6 +43,10 @@ public:
     virtual void OnRowsCleared(CTable& table) { (void)table; }
     virtual void OnConnected() {}
     virtual void OnDisconnected() {}
+    // The shown rows were filtered or sorted anew on request: a column filter set, the filter cleared,
+    // the sort column or direction changed. A whole new filter (SetFilter) or a custom order sends
+    // nothing: whoever sets those redraws.
+    virtual void OnRefreshed() {}
 
 protected:
     ~IRepresentationEvents() = default;
@@ -134,6 +138,13 @@ public:
         (void)nameAndBoard;
         return 0;
     }
+    // The display index of the row whose base columns `codeColumn` and `boardColumn` hold the code and
+    // the board of an instrument; -1 when no shown row does.
+    int FindRowOfInstrument(int codeColumn, int boardColumn, const std::string& code,
+                            const std::string& board);
+    // Whether the row of that display index holds the instrument; false for a row that cannot be read.
+    bool IsRowOfInstrument(unsigned displayIndex, int codeColumn, int boardColumn, const std::string& code,
+                           const std::string& board);
 
     // The filter asks these before it compares a row's value: a column that holds dictionary codes
     // is filtered by the codes' texts.
@@ -237,6 +248,9 @@ protected:
         }
         m_bufferedIndex = static_cast<int>(displayIndex);
         return m_rowBuffer;
+    }
+    void NotifyRefreshed() {
+        if (m_events && IsConnected()) m_events->OnRefreshed();
     }
     // The buffered row moves or goes when a row enters or leaves at `displayIndex`.
     void NoteInsertedAt(unsigned displayIndex);

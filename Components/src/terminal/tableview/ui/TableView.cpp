@@ -67,6 +67,8 @@ bool TableTypeTakesHotKeys(int type) {
             return false;
     }
 }
+constexpr UINT kExportExcelCommand = 33098;       // ID_TABLES_EXPORT_EXCEL
+constexpr UINT kRefreshTableItemCommand = 43200;  // "Обновить таблицу" of the context menu
 
 bool IsRightAligned(VARTYPE type, bool firstColumn) {
     switch (type) {
@@ -162,6 +164,18 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         case WM_DESTROY:
             result = OnDestroy();
+            return TRUE;
+        case WM_MDIACTIVATE:
+            result = OnMDIActivate();
+            return TRUE;
+        case WM_LBUTTONUP:
+            result = OnLButtonUp(lParam);
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            result = OnLButtonDown(lParam);
+            return TRUE;
+        case WM_MOUSEMOVE:
+            result = OnMouseMove(wParam, lParam);
             return TRUE;
         case WM_NOTIFY:
             result = OnNotify(*reinterpret_cast<NMHDR*>(lParam));
@@ -581,14 +595,15 @@ LRESULT CTableView::OnClose() {
 LRESULT CTableView::OnDestroy() {
     if (m_hotKeysManager) m_hotKeysManager->RemoveHandler(this);
     KillTimer(m_hWnd, kViewTimer);
+    if (m_excelExport) m_excelExport->Stop();
     m_representation.reset();
     if (m_totals) {
         if (m_totals->GetHwnd()) m_totals->Destroy();
         m_totals.reset();
     }
+    Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
     if (m_toolTip) ::DestroyWindow(m_toolTip);
     m_toolTip = nullptr;
-    Post(WM_TABLEVIEW_EXPORT_STATE, 2, reinterpret_cast<LPARAM>(m_hWnd));
     return 0;
 }
 
@@ -644,6 +659,9 @@ LRESULT CTableView::OnCustomDraw(NMLVCUSTOMDRAW& record) {
 LRESULT CTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT command = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
+    PrepareCommand();
+    if (command == kExportExcelCommand) return OnExportExcel();
+    if (command == kRefreshTableItemCommand) return OnRefreshTableItem();
     if (command >= 40000 && command <= 40999) return OnTableMenuCommand(code, command, lParam);
     if (command >= 41000 && command <= 41100) return OnMoveToWorkspace(command);
     return 0;
@@ -665,60 +683,4 @@ LRESULT CTableView::OnMoveToWorkspace(UINT command) {
     m_options.workspace = static_cast<int>(command) - 41000;
     Post(WM_TABLEVIEW_MOVE_TO_WORKSPACE, reinterpret_cast<WPARAM>(GetParent(m_hWnd)), m_options.workspace);
     return 0;
-}
-
-// ---- representation events: the list takes the last count at its next paint ----
-
-void CTableView::OnRowInserted(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
-    if (!m_list.m_hWnd) return;
-    const int top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
-    const int perPage = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
-    m_list.SetPendingCount(DisplayedRowCount(), RowInsertFlags(top, perPage, displayIndex));
-}
-
-void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
-    if (!m_list.m_hWnd) return;
-    if (displayIndex == -2) {
-        m_list.SetPendingCount(DisplayedRowCount(), LVSICF_NOSCROLL);
-        return;
-    }
-    if (displayIndex < 0) return;
-    const int top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
-    const int perPage = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
-    if (displayIndex < top || displayIndex > top + perPage) return;
-    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-    if (SendMessage(m_list.m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(displayIndex),
-                    reinterpret_cast<LPARAM>(&bounds)))
-        InvalidateRect(m_list.m_hWnd, &bounds, TRUE);
-}
-
-void CTableView::OnRowDeleted(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
-    if (displayIndex == -1 || !m_list.m_hWnd) return;
-    const int top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
-    m_list.SetPendingCount(DisplayedRowCount(), LVSICF_NOSCROLL);
-    if (top >= 0 && top < DisplayedRowCount())
-        SendMessage(m_list.m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(top), FALSE);
-    InvalidateRect(m_list.m_hWnd, nullptr, FALSE);
-}
-
-void CTableView::OnRowsReloaded(QvDb2::CTable&) {
-    if (m_list.m_hWnd) m_list.SetPendingCount(DisplayedRowCount(), 0);
-}
-
-void CTableView::OnRowsCleared(QvDb2::CTable&) {
-    if (m_list.m_hWnd) m_list.SetPendingCount(0, 0);
-}
-
-void CTableView::OnDisconnected() {
-    if (m_list.m_hWnd) m_list.SetPendingCount(0, 0);
-}
-
-bool CTableView::Translate(unsigned dictionary, CVarType& value) {
-    if (dictionary == 0 || !value.HasValue()) return false;
-    return m_server.TranslateValue(dictionary, value, false);
-}
-
-bool CTableView::TranslateBack(unsigned dictionary, CVarType& value) {
-    if (dictionary == 0 || !value.HasValue()) return false;
-    return m_server.TranslateValue(dictionary, value, true);
 }

@@ -5,6 +5,8 @@
 // change and one repaint; the custom drawer colours every visible cell. The view is a child of any
 // window; the frame that hosts it posts it nothing it needs to open.
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -172,8 +174,8 @@ public:
 
 protected:
     // After the look changed: the live export takes the number-column flag and exports everything
-    // again. The exporter comes with the live export.
-    virtual void RequeueLiveExport() {}
+    // again.
+    virtual void RequeueLiveExport();
 
 private:
     void CreateTotals(RECT& listRect);
@@ -184,4 +186,71 @@ private:
     int m_helpId = 0;
     std::unique_ptr<ITotals> m_totals;
     HFONT m_listFont = nullptr;
+    // ---- live refresh, export and the mouse (TableViewEvents.cpp) ----
+public:
+    // The instrument of the selected row, which the view selects again when the rows move.
+    struct SCurrentInstrument {
+        int codeColumn = -1;   // base column of I_SECCODE, else I_NAME, else I_SHORTNAME
+        int boardColumn = -1;  // base column of TRADEBOARD
+        std::string code;
+        std::string board;
+        bool IsKnown() const {
+            return codeColumn != -1 && boardColumn != -1 && !code.empty() && !board.empty();
+        }
+    };
+    const SCurrentInstrument& GetCurrentInstrument() const { return m_instrument; }
+    void SetCurrentInstrument(const SCurrentInstrument& instrument) { m_instrument = instrument; }
+    // Set by a plain click on a row: while set, moving rows keep the current instrument selected.
+    void SetFollowInstrument(bool follow) { m_followInstrument = follow; }
+    bool CanReselectInstrument() const;
+
+    ITableViewExcelExport* GetExcelExport() const { return m_excelExport.get(); }
+    // The exporter's settings dialog; an export left on starts again over the view, whole.
+    void ToggleExcelExport();
+    // Seconds since 1970; the warning against exporting a large view whole too often reads it.
+    void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+
+    // The representation connected, or filtered or sorted anew on request.
+    void OnConnected() override { OnRefreshed(); }
+    void OnRefreshed() override;
+
+private:
+    LRESULT OnMDIActivate();
+    LRESULT OnLButtonDown(LPARAM point);
+    LRESULT OnLButtonUp(LPARAM point);
+    LRESULT OnMouseMove(WPARAM keys, LPARAM point);
+    LRESULT OnExportExcel();
+    LRESULT OnRefreshTableItem();
+    // What every command shares: the first selected row is the row the command acts on.
+    void PrepareCommand();
+    // The Excel export of the whole view after rows came or went, with the warning when a large view
+    // is exported whole again within seconds after its columns changed.
+    void RefreshExcelExport();
+    void WarnLargeExport(const char* text);
+    // After a row event, unless the main server is still loading or dispatching, or the view is
+    // re-requesting its tables.
+    void RefreshTotalsAfterRowEvent();
+    void ReloadTotals();
+    bool IsShiftOrCtrlDown() const;
+    void ReselectInstrument();
+    // The manual row order of an instrument view (custom sort kind 6) is set on the representation
+    // again after rows came; until the custom sorts exist there is none to apply.
+    void ReapplyManualRowOrder() {}
+    bool IsListAlive() const { return m_list.m_hWnd && IsWindow(m_list.m_hWnd); }
+    void InvalidateList(bool erase) const { InvalidateRect(m_list.m_hWnd, nullptr, erase); }
+    void SetListRedraw(bool on) const { SendMessage(m_list.m_hWnd, WM_SETREDRAW, on, 0); }
+    int FirstSelectedRow() const;
+    LVHITTESTINFO HitTestList(LPARAM point) const;
+
+    std::unique_ptr<ITableViewExcelExport> m_excelExport{m_server.CreateExcelExport()};
+    SCurrentInstrument m_instrument;
+    bool m_followInstrument = false;
+    // Set while the view re-requests its tables from the server.
+    bool m_refreshUnderWay = false;
+    std::time_t m_lastExportRefresh = 0;
+    std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
+    int m_lastMouseX = -1;
+    int m_lastMouseY = -1;
+    // The row the current command acts on, -1 for none.
+    int m_commandRow = -1;
 };

@@ -1,0 +1,368 @@
+// The live refresh of a table view: what row events do to the list, the spreadsheet export and the
+// current instrument, and what the view tells the main window.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/UiSupport.h"
+#include "platform/ui/controls/Host.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/TableTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace {
+
+using tables_test::MakeColumns;
+using tables_test::MakeRow;
+using tables_test::Text;
+using testing_support::ClientOf;
+using testing_support::Host;
+using testing_support::WaitUntil;
+
+// The columns of the tables here: a key, an instrument code, its board and a price.
+enum { EV_KEY, EV_CODE, EV_BOARD, EV_PRICE };
+
+// What the view asked of its exporter, in order.
+class JournalExcelExport : public ITableViewExcelExport {
+public:
+    explicit JournalExcelExport(std::vector<std::string>& journal) : m_journal(journal) {}
+    bool IsExportOn() const override { return on; }
+    void Start(QvDb2::CTableRepresentationBase* representation) override {
+        m_journal.push_back(representation ? "start" : "start unbound");
+    }
+    void Stop() override { m_journal.push_back("stop"); }
+    void QueueFullExport(bool throttle) override { m_journal.push_back(throttle ? "full 1" : "full 0"); }
+    void QueueRowExport(int row) override { m_journal.push_back("row " + std::to_string(row)); }
+    // The user switches the export on in the dialog.
+    void ShowSettings() override {
+        m_journal.push_back("settings");
+        on = true;
+    }
+    void SetNumberColumn(bool numbered) override {
+        m_journal.push_back(numbered ? "numbered" : "unnumbered");
+    }
+
+    bool on = false;
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
+class EventsServer : public ITableViewServer {
+public:
+    EventsServer() : source(nullptr) {}
+
+    QvDb2::CDataSource& GetDataSource() override { return source; }
+    bool FindCatalogTable(const std::string&, STableCatalogInfo&) override { return false; }
+    bool GetServerParameter(const std::string&, std::string&) override { return false; }
+    void ReleaseTable(const std::string&) override {}
+    void LogError(const std::string& caption, const std::string& text) override {
+        logged.push_back(caption + ": " + text);
+    }
+    std::unique_ptr<ITableViewExcelExport> CreateExcelExport() override {
+        return std::make_unique<JournalExcelExport>(exports);
+    }
+    void ShowWarning(const std::string& caption, const std::string& text) override {
+        warnings.emplace_back(caption, text);
+    }
+
+    QvDb2::CTable& MakeTable(const char* name) {
+        auto columns =
+            MakeColumns(VT_I8, {{"I_SECCODE", VT_BSTR}, {"TRADEBOARD", VT_BSTR}, {"I_PRICE", VT_R8}});
+        QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
+                                                  false, true, true, false);
+        table->Open();
+        return *table;
+    }
+    void Store(QvDb2::CTable& table, long long key, const char* code, double price, bool update = false) {
+        const QvDb2::CRow row = MakeRow({CVarType(key), Text(code), Text("TQBR"), CVarType(price)});
+        ASSERT_TRUE(update ? source.StoreUpdatedRow(table, row, false, false)
+                           : source.StoreNewRow(table, row, false, false));
+    }
+
+    tables_test::CRecordingDataSource source;
+    std::vector<std::string> exports;
+    std::vector<std::string> logged;
+    std::vector<std::pair<std::string, std::string>> warnings;
+};
+
+// The LVM_SETITEMCOUNT flags a list receives.
+class ItemCountFlagsRecorder : public platform::ui::WindowImpl {
+public:
+    std::vector<LPARAM> flags;
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT&) override {
+        if (message == LVM_SETITEMCOUNT) flags.push_back(lParam);
+        return FALSE;
+    }
+};
+
+class TableViewEventsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CTableView> Open(const char* table, int sort, std::vector<int> columns = {}) {
+        TableViewOptions options;
+        options.table = table;
+        options.sort = sort;
+        if (!columns.empty()) options.columns = std::move(columns);
+        auto view = std::make_unique<CTableView>(options, server, host.m_hWnd);
+        view->Create(host.m_hWnd, RECT{0, 0, 400, 300});
+        Paint(*view);
+        return view;
+    }
+    static void Paint(const CTableView& view) { ClientOf(view.GetList())->grab(); }
+    static int Top(const CTableView& view) {
+        return static_cast<int>(SendMessage(view.GetList(), LVM_GETTOPINDEX, 0, 0));
+    }
+    static int Selected(const CTableView& view) {
+        return static_cast<int>(
+            SendMessage(view.GetList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    static RECT Cell(const CTableView& view, int row, int column) {
+        RECT r{LVIR_LABEL, column, 0, 0};
+        SendMessage(view.GetList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    static LPARAM Centre(const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    JournalExcelExport& ExportOf(const CTableView& view) {
+        return *static_cast<JournalExcelExport*>(view.GetExcelExport());
+    }
+
+    Host host{420, 320};
+    EventsServer server;
+};
+
+// Keys 10, 20, ... 1000 in key order, the list scrolled to row 20; each case inserts one more key.
+TEST_F(TableViewEventsTest, AnInsertedRowKeepsTheTopRowAndRepaintsTheWholeListOnlyWhenItLandsOnThePage) {
+    struct Case {
+        long long key;
+        int index;
+        LPARAM flags;
+        const char* where;
+    } cases[] = {
+        {55, 5, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL, "above the page"},
+        {255, 26, LVSICF_NOSCROLL, "on the page"},
+        {955, 97, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL, "below the page"},
+    };
+    QvDb2::CTable& table = server.MakeTable("QUOTES");
+    for (long long key = 10; key <= 1000; key += 10) server.Store(table, key, "X", 1);
+    auto view = Open("QUOTES", EV_KEY);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(view->GetList(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessage(view->GetList(), LVM_SCROLL, 0, 20 * (row.bottom - row.top));
+    ASSERT_EQ(Top(*view), 20);
+    const int perPage = static_cast<int>(SendMessage(view->GetList(), LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_TRUE(20 + perPage >= 26 && 20 + perPage < 97) << "the middle case on the page, the last below";
+
+    ItemCountFlagsRecorder recorder;
+    recorder.SubclassWindow(view->GetList());
+    for (const Case& c : cases) {
+        recorder.flags.clear();
+        server.Store(table, c.key, "NEW", 1);
+        ASSERT_EQ(view->GetRepresentation()->GetRowKey(static_cast<unsigned>(c.index)), c.key) << c.where;
+        Paint(*view);
+        EXPECT_EQ(recorder.flags, std::vector<LPARAM>{c.flags}) << c.where;
+        EXPECT_EQ(Top(*view), 20) << c.where;
+    }
+    recorder.UnsubclassWindow();
+}
+
+// Two insertions of a view exported whole, `gap` seconds apart, after the export was switched on
+// (which counts as a column change); after a warning, a third one a second later.
+TEST_F(TableViewEventsTest, ALargeViewExportedWholeTwiceWithinFiveSecondsWarnsOnceAfterAColumnChange) {
+    struct Case {
+        int rowsBefore;  // two columns shown: 758 rows become 760, 1520 cells
+        int gap;
+        size_t warnings;
+        const char* why;
+    } cases[] = {
+        {758, 3, 1, "1520 cells, 3 seconds apart"},
+        {748, 3, 0, "1500 cells are not more than 1500"},
+        {758, 5, 0, "5 seconds apart"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "BIG" + std::to_string(n++);
+        QvDb2::CTable& table = server.MakeTable(name.c_str());
+        for (int key = 1; key <= c.rowsBefore; ++key) server.Store(table, key, "X", key);
+        auto view = Open(name.c_str(), EV_KEY, {EV_CODE, EV_PRICE});
+        std::time_t now = 1000;
+        view->SetClock([&now] { return now; });
+        view->ToggleExcelExport();
+        server.warnings.clear();
+        server.Store(table, c.rowsBefore + 1, "Y", 1);
+        now += c.gap;
+        server.Store(table, c.rowsBefore + 2, "Y", 1);
+        ASSERT_EQ(server.warnings.size(), c.warnings) << c.why;
+        if (!c.warnings) continue;
+        EXPECT_EQ(server.warnings[0],
+                  std::make_pair(std::string("Предупреждение"),
+                                 std::string("Вы пытаетесь постоянно целиком экспортировать в Excel "
+                                             "достаточно большую таблицу. Возможны задержки получения "
+                                             "данных Excel.")));
+        now += 1;
+        server.Store(table, c.rowsBefore + 3, "Y", 1);
+        EXPECT_EQ(server.warnings.size(), 1u) << "once for the column change";
+    }
+}
+
+TEST_F(TableViewEventsTest, ARowThatMovesInTheOrderOfALargeExportedViewWarnsWithTheLongerTextAtOnce) {
+    QvDb2::CTable& table = server.MakeTable("SORTED");
+    for (int key = 1; key <= 760; ++key) server.Store(table, key, "X", key);
+    auto view = Open("SORTED", EV_PRICE, {EV_CODE, EV_PRICE});
+    view->ToggleExcelExport();
+    server.exports.clear();
+
+    server.Store(table, 5, "X", 5000, true);  // to the end of the price order
+    server.Store(table, 6, "X", 6000, true);
+    ASSERT_EQ(server.warnings.size(), 1u) << "the first move clears the column change";
+    EXPECT_EQ(server.warnings[0].first, "Предупреждение");
+    EXPECT_EQ(server.warnings[0].second,
+              "Вы пытаетесь постоянно целиком экспортировать в Excel достаточно большую таблицу. Это может "
+              "быть связано с сортировкой по постоянно обновляемому полю. Возможны задержки получения "
+              "данных Excel.");
+    EXPECT_EQ(server.exports, (std::vector<std::string>{"full 1", "full 1"})) << "throttled by the exporter";
+}
+
+TEST_F(TableViewEventsTest, AChangedRowOffThePageIsNeitherRepaintedNorExported) {
+    QvDb2::CTable& table = server.MakeTable("QUOTES");
+    for (int key = 1; key <= 100; ++key) server.Store(table, key, "X", key);
+    auto view = Open("QUOTES", EV_KEY);
+    view->ToggleExcelExport();
+    server.exports.clear();
+    testing_support::Pump(50);
+    testing_support::MessageCounter paints(WM_PAINT);
+    paints.SubclassWindow(view->GetList());
+
+    server.Store(table, 90, "CHANGED", 1, true);
+    testing_support::Pump(50);
+    EXPECT_EQ(paints.seen, 0);
+    EXPECT_TRUE(server.exports.empty());
+
+    server.Store(table, 2, "CHANGED", 1, true);
+    EXPECT_EQ(server.exports, std::vector<std::string>{"row 1"});
+    EXPECT_TRUE(WaitUntil([&] { return paints.seen > 0; }));
+    paints.UnsubclassWindow();
+}
+
+// By price: GAZP 150, SBER 300, LKOH 7000; SBER is the current instrument, followed.
+TEST_F(TableViewEventsTest, MovingRowsKeepTheCurrentInstrumentSelectedUntilTheTableIsCleared) {
+    QvDb2::CTable& table = server.MakeTable("SECURITIES");
+    server.Store(table, 1, "SBER", 300);
+    server.Store(table, 2, "GAZP", 150);
+    server.Store(table, 3, "LKOH", 7000);
+    auto view = Open("SECURITIES", EV_PRICE);
+    view->SetCurrentInstrument({EV_CODE, EV_BOARD, "SBER", "TQBR"});
+    view->SetFollowInstrument(true);
+    view->SelectRow(1, false);
+
+    server.Store(table, 4, "AFLT", 50);  // SBER moves to row 2
+    EXPECT_EQ(Selected(*view), 2);
+    Paint(*view);
+
+    server.source.ClearTable(table);
+    EXPECT_FALSE(view->GetCurrentInstrument().IsKnown());
+    Paint(*view);
+    server.Store(table, 1, "SBER", 300);
+    Paint(*view);
+    view->SelectRow(0, false);
+    server.Store(table, 2, "GAZP", 150);  // SBER moves to row 1, the selection stays
+    EXPECT_EQ(Selected(*view), 0);
+}
+
+TEST_F(TableViewEventsTest, TheMainWindowHearsActivationTheExportStateAndTheRefreshCommand) {
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> heard;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_TABLEVIEW_ROW_ACTIVATION && message != WM_TABLEVIEW_EXPORT_STATE &&
+            message != WM_COMMAND)
+            return false;
+        heard.emplace_back(message, wParam, lParam);
+        result = 0;
+        return true;
+    };
+    QvDb2::CTable& table = server.MakeTable("QUOTES");
+    for (int key = 1; key <= 60; ++key) server.Store(table, key, "X", key);
+    auto view = Open("QUOTES", EV_KEY);
+    const auto self = reinterpret_cast<LPARAM>(view->m_hWnd);
+    view->SelectRow(40, false);
+    ExportOf(*view).on = true;
+
+    SendMessage(view->m_hWnd, WM_MDIACTIVATE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{{WM_TABLEVIEW_ROW_ACTIVATION, 0, 0},
+                                                                    {WM_TABLEVIEW_EXPORT_STATE, 1, self}}));
+    EXPECT_EQ(Selected(*view), 40);
+    EXPECT_EQ(Top(*view), 0) << "selected again without scrolling";
+
+    heard.clear();
+    SendMessage(view->m_hWnd, WM_COMMAND, 43200, 0);
+    EXPECT_EQ(heard, (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{{WM_COMMAND, 32940, 0}}));
+}
+
+TEST_F(TableViewEventsTest, TheExportCommandStartsAnExportLeftOnAgainOverTheWholeView) {
+    std::vector<std::pair<WPARAM, LPARAM>> states;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_TABLEVIEW_EXPORT_STATE) return false;
+        states.emplace_back(wParam, lParam);
+        result = 0;
+        return true;
+    };
+    server.MakeTable("QUOTES");
+    auto view = Open("QUOTES", EV_KEY);
+    SendMessage(view->m_hWnd, WM_COMMAND, 33098, 0);
+    EXPECT_EQ(server.exports,
+              (std::vector<std::string>{"settings", "stop", "unnumbered", "start", "full 0"}));
+    ASSERT_TRUE(WaitUntil([&] { return !states.empty(); }));
+    EXPECT_EQ(states[0], std::make_pair(WPARAM{1}, reinterpret_cast<LPARAM>(view->m_hWnd)));
+
+    server.exports.clear();
+    view->ApplyViewSettings();
+    EXPECT_EQ(server.exports, (std::vector<std::string>{"unnumbered", "full 0"}))
+        << "a new look is exported whole";
+
+    server.exports.clear();
+    view.reset();
+    EXPECT_EQ(server.exports, std::vector<std::string>{"stop"}) << "the window's end stops the export";
+}
+
+// The list hands its mouse to the view, which drags the block of cells and lets the list select rows.
+TEST_F(TableViewEventsTest, APressDragAndReleaseOnTheListSelectsABlockOfCellsThatHoverLeavesAlone) {
+    QvDb2::CTable& table = server.MakeTable("QUOTES");
+    for (int key = 1; key <= 8; ++key) server.Store(table, key, "X", key);
+    auto view = Open("QUOTES", EV_KEY);
+    const HWND list = view->GetList();
+    ITableViewCustomDraw& drawer = *view->GetCustomDrawer();
+
+    const RECT pressed = Cell(*view, 2, 1);
+    QTest::mousePress(ClientOf(list), Qt::LeftButton, {},
+                      QPoint((pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2));
+    EXPECT_TRUE(drawer.IsTracking());
+    EXPECT_TRUE(drawer.IsAnchorCell(2, 1));
+    SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, Centre(Cell(*view, 4, 2)));
+    EXPECT_TRUE(drawer.IsCellSelected(3, 2)) << "the block follows the drag";
+    SendMessage(list, WM_LBUTTONUP, 0, Centre(Cell(*view, 5, 2)));  // released before the move got there
+    EXPECT_FALSE(drawer.IsTracking());
+    EXPECT_TRUE(drawer.IsCellSelected(5, 2));
+    EXPECT_EQ(Selected(*view), 2) << "the list saw the press";
+
+    SendMessage(list, WM_MOUSEMOVE, 0, Centre(Cell(*view, 6, 0)));
+    SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 299));  // below the rows
+    EXPECT_TRUE(drawer.IsCellSelected(5, 2)) << "the block keeps its end";
+    EXPECT_FALSE(drawer.IsCellSelected(6, 2));
+}
+
+TEST_F(TableViewEventsTest, AViewOpenedBeforeItsTableShowsItsColumnsOnceTheTableComes) {
+    auto view = Open("LATER", EV_KEY);
+    const HWND header = reinterpret_cast<HWND>(SendMessage(view->GetList(), LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 0);
+    QvDb2::CTable& table = server.MakeTable("LATER");
+    server.Store(table, 1, "SBER", 1);
+    Paint(*view);
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0), 1);
+}
+
+}  // namespace
