@@ -83,6 +83,13 @@ struct SFrameServices {
     // Restricts a new table view's filter to the current client; null: the application controller's
     // restriction, which acts in single-window mode only.
     std::function<void(const std::string& table, QvDb2::CTableFilter& filter)> clientFilter;
+    // Whether the single-window mode is on; null: the application controller's mode (off without one).
+    std::function<bool()> singleWindowMode;
+    // The server controller of that index recalculates the common limits with the active orders
+    // (before a view of COMMON_LIMITS_WITH_ORDERS opens); null: nothing to recalculate.
+    std::function<void(int serverIndex)> recalcCommonLimitsWithOrders;
+    // The table of that catalog kind which the server names for the market; empty when none.
+    std::function<std::string(int serverIndex, const std::string& market, int kind)> marketTableName;
     std::string title = "Tessamar";
 };
 
@@ -113,8 +120,8 @@ public:
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
-    // opens (no table, no such server, a failure written to the server's log) or when, with the reuse
-    // flag and no workspace, an open view of that server's table was activated.
+    // opens (no table, no such server, a failure written to the server's log) or when an open view of
+    // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
 
@@ -136,6 +143,23 @@ public:
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
+
+    // ---- the openers built on OpenTableView ----
+    // A visible view of the table with that filter (the caller's) and sort, no saved state.
+    HWND OpenTableViewByName(const std::string& table, QvDb2::CTableFilter* filter, int sortColumn,
+                             int sortDirection);
+    // The trading server's strategies table of the current market, for one strategy (-1: all).
+    void OpenStrategyTable(int strategyId);
+    // The child frame's icon by the catalog kind of the table on the first server (or by its name).
+    void SetChildIcon(HWND window, const std::string& table);
+
+private:
+    // With the reuse flag or in single-window mode, and no workspace: activates the open view of the
+    // options' table (true), or closes a traders list so that it is rebuilt (false).
+    bool ActivateOpenTableView(const TableViewOptions& options);
+    bool IsSingleWindowMode() const;
+    // Every started server controller has its initial data.
+    bool AllServersLoaded() const;
 
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
