@@ -47,6 +47,10 @@ public:
             CServerControllerBinding* binding = parts.GetBinding(index);
             return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
         };
+        services.ownClientId = [&parts](int index) {
+            CServerControllerBinding* binding = parts.GetBinding(index);
+            return binding ? static_cast<int>(binding->GetController().GetCurrentClientId()) : -1;
+        };
         if (settings)
             services.autoConnect = [settings] {
                 return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;

@@ -21,8 +21,9 @@ namespace app {
 class IServerController;
 }
 namespace QvDb2 {
+class CTable;
 class CTableFilter;
-}
+}  // namespace QvDb2
 namespace Win32 {
 class CConfigNode;
 }
@@ -90,6 +91,8 @@ struct SFrameServices {
     std::function<void(int serverIndex)> recalcCommonLimitsWithOrders;
     // The table of that catalog kind which the server names for the market; empty when none.
     std::function<std::string(int serverIndex, const std::string& market, int kind)> marketTableName;
+    // The id of the client the server identified as the logged-in user; null: none (-1).
+    std::function<int(int serverIndex)> ownClientId;
     std::string title = "Tessamar";
 };
 
@@ -150,6 +153,11 @@ public:
                              int sortDirection);
     // The trading server's strategies table of the current market, for one strategy (-1: all).
     void OpenStrategyTable(int strategyId);
+    // The trading server's table filtered by the current client, when the current server has it.
+    void OpenTableForCurrentClient(const std::string& table);
+    // I_CLIENT_NAME of the current server's current client (0 for broker status 4), unless that is
+    // no client or the logged-in user's own.
+    void BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvDb2::CTable& table);
     // The child frame's icon by the catalog kind of the table on the first server (or by its name).
     void SetChildIcon(HWND window, const std::string& table);
 
@@ -158,6 +166,10 @@ private:
     // options' table (true), or closes a traders list so that it is rebuilt (false).
     bool ActivateOpenTableView(const TableViewOptions& options);
     bool IsSingleWindowMode() const;
+    // The application controller's current and trading servers; 0 without a controller, -1 when the
+    // trading server is not in the frame's list.
+    int CurrentServerIndex() const;
+    int TradingServerIndex() const;
     // Every started server controller has its initial data.
     bool AllServersLoaded() const;
 

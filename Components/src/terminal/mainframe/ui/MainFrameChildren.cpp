@@ -220,20 +220,25 @@ HWND CMainFrame::OpenTableViewByName(const std::string& table, QvDb2::CTableFilt
     return OpenTableView(options, true);
 }
 
-// Without an application controller the first server trades.
+int CMainFrame::CurrentServerIndex() const {
+    const CQvAdminController* controller = GetAdminController();
+    return controller ? controller->GetCurrentServerIndex() : 0;
+}
+
+int CMainFrame::TradingServerIndex() const {
+    const CQvAdminController* controller = GetAdminController();
+    if (!controller) return 0;
+    const auto found = std::find(m_services.servers.begin(), m_services.servers.end(),
+                                 controller->GetTradingServerController());
+    return found == m_services.servers.end() ? -1 : static_cast<int>(found - m_services.servers.begin());
+}
+
 void CMainFrame::OpenStrategyTable(int strategyId) {
-    if (!m_services.marketTableName) return;
-    int trading = 0;
-    if (const CQvAdminController* controller = GetAdminController()) {
-        const auto found = std::find(m_services.servers.begin(), m_services.servers.end(),
-                                     controller->GetTradingServerController());
-        if (found == m_services.servers.end()) return;
-        trading = static_cast<int>(found - m_services.servers.begin());
-    }
-    app::IServerController* server = Server(static_cast<size_t>(trading));
-    if (!server) return;
+    app::IServerController* current = Server(static_cast<size_t>(CurrentServerIndex()));
+    const int trading = TradingServerIndex();
+    if (!current || trading < 0 || !m_services.marketTableName) return;
     TableViewOptions options;
-    options.table = m_services.marketTableName(trading, server->GetCurrentMarketCode(), 34);
+    options.table = m_services.marketTableName(CurrentServerIndex(), current->GetCurrentMarketCode(), 34);
     if (options.table.empty()) return;
     options.serverIndex = trading;
     options.draw = 19;
@@ -248,6 +253,33 @@ void CMainFrame::OpenStrategyTable(int strategyId) {
     }
     options.filter = &filter;
     OpenTableView(options, true);
+}
+
+void CMainFrame::OpenTableForCurrentClient(const std::string& table) {
+    const int trading = TradingServerIndex();
+    ITableViewServer* current =
+        m_services.tableViewServer ? m_services.tableViewServer(CurrentServerIndex()) : nullptr;
+    QvDb2::CTable* shown = current ? current->GetDataSource().GetTable(table.c_str()) : nullptr;
+    if (trading < 0 || !shown) return;
+    TableViewOptions options;
+    options.table = table;
+    options.serverIndex = trading;
+    options.draw = 19;
+    options.ctxMenu = 22;
+    QvDb2::CTableFilter filter;
+    BuildCurrentClientFilter(filter, *shown);
+    options.filter = &filter;
+    OpenTableView(options, true);
+}
+
+void CMainFrame::BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvDb2::CTable& table) {
+    const int index = CurrentServerIndex();
+    app::IServerController* server = Server(static_cast<size_t>(index));
+    if (!server) return;
+    const app::SClientState client = server->GetCurrentClient();
+    const int own = m_services.ownClientId ? m_services.ownClientId(index) : -1;
+    if (client.id == -1 || client.id == own) return;
+    filter.SetFilterValue(table, "I_CLIENT_NAME", CVarType(client.brokerStatus == 4 ? 0 : client.id));
 }
 
 // The window layer shows no window icons yet: the message goes unanswered until it does.
