@@ -20,6 +20,7 @@
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerTableViewServer.h"
+#include "terminal/server/valuation/ServerValuation.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ public:
             std::unique_ptr<CServerTableViewServer>& server = m_viewServers[index];
             if (!server) server = std::make_unique<CServerTableViewServer>(binding->GetController());
             return server.get();
+        };
+        services.recalcCommonLimitsWithOrders = [&parts](int index) {
+            if (CServerControllerBinding* binding = parts.GetBinding(index))
+                binding->GetController().GetValuation().RecalcCommonLimitsWithOrders();
+        };
+        services.marketTableName = [&parts](int index, const std::string& market, int kind) {
+            CServerControllerBinding* binding = parts.GetBinding(index);
+            return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
+        };
+        services.ownClientId = [&parts](int index) {
+            CServerControllerBinding* binding = parts.GetBinding(index);
+            return binding ? static_cast<int>(binding->GetController().GetCurrentClientId()) : -1;
         };
         if (settings) {
             services.autoConnect = [settings] {
@@ -118,7 +131,17 @@ public:
     HWND OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) override {
         return nullptr;
     }
-    HWND OpenTableView(const app::TableViewOptions&, Win32::CConfigNode*, bool) override { return nullptr; }
+    // The controller's options name the server, table, market and instrument; the rest keep the
+    // view's defaults.
+    HWND OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node,
+                       bool visible) override {
+        TableViewOptions view;
+        view.serverIndex = options.serverIndex;
+        view.table = options.table;
+        view.market = options.market;
+        view.instrument = options.instrument;
+        return m_frame->OpenTableView(view, visible, node);
+    }
     void RefreshMarketsView() override {}
     void SelectMarket(const std::string&) override {}
     void OnCurrentClientChanged() override {}

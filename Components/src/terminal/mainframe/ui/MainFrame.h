@@ -25,8 +25,9 @@ namespace app {
 class IServerController;
 }
 namespace QvDb2 {
+class CTable;
 class CTableFilter;
-}
+}  // namespace QvDb2
 namespace Win32 {
 class CConfigNode;
 class CLogFile;
@@ -180,6 +181,13 @@ struct SFrameServices {
 
     // "Бревант Tessamar v" and the program's file version.
     static std::string FrameTitle();
+    // The server controller of that index recalculates the common limits with the active orders
+    // (before a view of COMMON_LIMITS_WITH_ORDERS opens); null: nothing to recalculate.
+    std::function<void(int serverIndex)> recalcCommonLimitsWithOrders;
+    // The table of that catalog kind which the server names for the market; empty when none.
+    std::function<std::string(int serverIndex, const std::string& market, int kind)> marketTableName;
+    // The id of the client the server identified as the logged-in user; null: none (-1).
+    std::function<int(int serverIndex)> ownClientId;
 };
 
 class CDlg_Progress;
@@ -209,8 +217,8 @@ public:
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
-    // opens (no table, no such server, a failure written to the server's log) or when, with the reuse
-    // flag and no workspace, an open view of that server's table was activated.
+    // opens (no table, no such server, a failure written to the server's log) or when an open view of
+    // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
 
@@ -248,6 +256,30 @@ public:
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
+
+    // ---- the openers built on OpenTableView ----
+    // A visible view of the table with that filter (the caller's) and sort, no saved state.
+    HWND OpenTableViewByName(const std::string& table, QvDb2::CTableFilter* filter, int sortColumn,
+                             int sortDirection);
+    // The trading server's strategies table of the current market, for one strategy (-1: all).
+    void OpenStrategyTable(int strategyId);
+    // The trading server's table filtered by the current client, when the current server has it.
+    void OpenTableForCurrentClient(const std::string& table);
+    // I_CLIENT_NAME of the current server's current client (0 for broker status 4), unless that is
+    // no client or the logged-in user's own.
+    void BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvDb2::CTable& table);
+    // The child frame's icon by the catalog kind of the table on the first server (or by its name).
+    void SetChildIcon(HWND window, const std::string& table);
+
+private:
+    // With the reuse flag or in single-window mode, and no workspace: activates the open view of the
+    // options' table (true), or closes a traders list so that it is rebuilt (false).
+    bool ActivateOpenTableView(const TableViewOptions& options);
+    bool IsSingleWindowMode() const;
+    // The application controller's trading server; -1 when it is not in the frame's list.
+    int TradingServerIndex() const;
+    // Every started server controller has its initial data.
+    bool AllServersLoaded() const;
 
 protected:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -3,11 +3,15 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/controls/GDIManager.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/ui/TableView.h"
 
@@ -16,20 +20,56 @@ namespace {
 
 // PORTFOLIO_PSFU under this title is the risk-parameters view, which shows every client.
 constexpr char kRiskParametersTitle[] = "Риск-параметры FORTS";
+// The frame message that asks a child whether it follows the current client: a table view re-filters
+// itself and answers its frame window, or null when it does not follow the client.
+constexpr UINT kFollowsClientMessage = WM_USER + 37;
+constexpr UINT ID_TABLES_RESET_FILTERS = 32969;
+// WM_SETICON with ICON_BIG.
+constexpr UINT kSetIconMessage = 0x0080;
+constexpr WPARAM kBigIcon = 1;
 
-// Whether the child shows that server's table: by its description, or for a table view, whose
-// description the view layer cannot write, by the view's options.
-bool ShowsTable(IChildWindowConfiguration& child, int serverIndex, const std::string& table) {
+// What a child window shows: server, table and title.
+struct SShownTable {
+    int serverIndex = -1;
+    std::string table;
+    std::string title;
+};
+
+// By the child's full description, or for a table view, whose description the view layer cannot
+// write, by the view's options.
+bool DescribeShownTable(IChildWindowConfiguration& child, SShownTable& shown) {
     CViewConfig config;
-    if (child.GetConfiguration(config, TRUE) && !config.table.empty())
-        return static_cast<int>(config.srvtype) == serverIndex && config.table == table;
+    if (child.GetConfiguration(config, TRUE) && !config.table.empty()) {
+        shown = {static_cast<int>(config.srvtype), config.table, config.title};
+        return true;
+    }
     const auto* frame = dynamic_cast<const CChildFrame*>(&child);
     const auto* view = frame ? dynamic_cast<const CTableView*>(frame->GetView()) : nullptr;
-    return view && view->GetOptions().serverIndex == serverIndex && view->GetOptions().table == table;
+    if (!view) return false;
+    shown = {view->GetOptions().serverIndex, view->GetOptions().table, view->GetOptions().title};
+    return true;
 }
 
 // The workspaces' desks are not kept yet: every child window is on the current one.
 bool IsOnCurrentDesk(const IChildWindowConfiguration&) { return true; }
+
+// The icon resource of a child window showing the table; first match wins.
+int ChildIconResource(const std::string& table, bool inCatalog, int kind) {
+    if (!inCatalog) return table == "Расширенные КВП" || table == "Стакан" ? 586 : 129;
+    static constexpr std::pair<int, int> kByKind[] = {{12, 454}, {11, 453}, {10, 452},
+                                                      {14, 455}, {15, 456}, {16, 457}};
+    for (const auto& [k, icon] : kByKind)
+        if (kind == k) return icon;
+    if (table == "COMMON_LIMITS") return 487;
+    if (table == "Монитор ордеров") return 458;
+    static constexpr std::pair<int, int> kByLaterKind[] = {{1, 584}, {2, 710}, {3, 586}, {34, 646}};
+    for (const auto& [k, icon] : kByLaterKind)
+        if (kind == k) return icon;
+    if (table == "S_TRADES") return 644;
+    if (table == "S_SIGNALS") return 645;
+    if (table == "S_STRATEGIES") return 643;
+    return 129;
+}
 
 }  // namespace
 
@@ -78,20 +118,67 @@ void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT messag
 
 // ---- table views ----
 
+bool CMainFrame::IsSingleWindowMode() const {
+    if (m_services.singleWindowMode) return m_services.singleWindowMode();
+    const CQvAdminController* controller = GetAdminController();
+    return controller && controller->IsSingleWindowMode();
+}
+
+// A controller that was never started has nothing to load.
+bool CMainFrame::AllServersLoaded() const {
+    return std::all_of(m_services.servers.begin(), m_services.servers.end(),
+                       [](const app::IServerController* server) {
+                           return !server || !server->IsStarted() || server->IsReady();
+                       });
+}
+
+bool CMainFrame::ActivateOpenTableView(const TableViewOptions& options) {
+    const bool singleWindow = IsSingleWindowMode();
+    if (options.workspace != -1 || !(singleWindow || options.reuse)) return false;
+    // A child may close itself, or others, while it answers.
+    const std::vector<IChildWindowConfiguration*> children = m_childWindows;
+    for (IChildWindowConfiguration* child : children) {
+        if (std::find(m_childWindows.begin(), m_childWindows.end(), child) == m_childWindows.end()) continue;
+        SShownTable shown;
+        if (!DescribeShownTable(*child, shown) || shown.serverIndex != options.serverIndex ||
+            shown.table != options.table)
+            continue;
+        if (!singleWindow) {
+            if (options.reuse && IsWindowVisible(child->GetWindowHandle())) {
+                child->SendFrameMessage(WM_MDIACTIVATE, 0, 0);
+                return true;
+            }
+            continue;
+        }
+        if (!IsOnCurrentDesk(*child)) continue;
+        const auto answer = reinterpret_cast<HWND>(child->SendFrameMessage(kFollowsClientMessage, 0, 0));
+        if (!answer || !IsWindowVisible(answer)) continue;
+        // The traders list is always rebuilt.
+        if (options.table == "TRADERS") {
+            child->Close();
+            return false;
+        }
+        if (options.table == "PORTFOLIO_PSFU" &&
+            (shown.title == kRiskParametersTitle) != (options.title == kRiskParametersTitle))
+            continue;
+        SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(answer), 0);
+        return true;
+    }
+    return false;
+}
+
 HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
                                const Win32::CConfigNode* element) {
     if (!options.DescribesView() || !m_mdiClient) return nullptr;
     ITableViewServer* server =
         m_services.tableViewServer ? m_services.tableViewServer(options.serverIndex) : nullptr;
     if (!server) return nullptr;
-    if (options.reuse && options.workspace == -1)
-        for (IChildWindowConfiguration* child : m_childWindows)
-            if (ShowsTable(*child, options.serverIndex, options.table) &&
-                IsWindowVisible(child->GetWindowHandle())) {
-                child->SendFrameMessage(WM_MDIACTIVATE, 0, 0);
-                return nullptr;
-            }
     try {
+        if (options.table == "COMMON_LIMITS_WITH_ORDERS" && m_services.recalcCommonLimitsWithOrders) {
+            platform::ui::WaitCursor wait;
+            m_services.recalcCommonLimitsWithOrders(options.serverIndex);
+        }
+        if (ActivateOpenTableView(options)) return nullptr;
         // The caller's filter stays as it was: the client restriction goes into a copy.
         QvDb2::CTableFilter filter = options.filter ? *options.filter : QvDb2::CTableFilter();
         TableViewOptions copy = options;
@@ -109,7 +196,12 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
         DWORD style = CChildFrame::kFrameStyle & ~WS_VISIBLE;
         if (visible) style |= WS_VISIBLE;
         const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient, style);
-        if (window) tableView.LoadState(element);
+        SetChildIcon(window, copy.table);
+        if (window) {
+            tableView.LoadState(element);
+            UIEnable(ID_TABLES_REFRESH, AllServersLoaded());
+            UIEnable(ID_TABLES_RESET_FILTERS, TRUE);
+        }
         return window;
     } catch (const Win32::CException& e) {
         server->LogError("", options.table + " : DB : " + e.GetMessage());
@@ -117,6 +209,83 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
         server->LogError("", options.table + " : undefined error.");
     }
     return nullptr;
+}
+
+HWND CMainFrame::OpenTableViewByName(const std::string& table, QvDb2::CTableFilter* filter, int sortColumn,
+                                     int sortDirection) {
+    TableViewOptions options;
+    options.table = table;
+    options.filter = filter;
+    options.sort = sortColumn;
+    options.order = sortDirection != 0;
+    return OpenTableView(options, true);
+}
+
+int CMainFrame::TradingServerIndex() const {
+    const CQvAdminController* controller = GetAdminController();
+    if (!controller) return 0;
+    const auto found = std::find(m_services.servers.begin(), m_services.servers.end(),
+                                 controller->GetTradingServerController());
+    return found == m_services.servers.end() ? -1 : static_cast<int>(found - m_services.servers.begin());
+}
+
+void CMainFrame::OpenStrategyTable(int strategyId) {
+    app::IServerController* current = Server(static_cast<size_t>(CurrentServerIndex()));
+    const int trading = TradingServerIndex();
+    if (!current || trading < 0 || !m_services.marketTableName) return;
+    TableViewOptions options;
+    options.table = m_services.marketTableName(CurrentServerIndex(), current->GetCurrentMarketCode(), 34);
+    if (options.table.empty()) return;
+    options.serverIndex = trading;
+    options.draw = 19;
+    options.ctxMenu = 22;
+    QvDb2::CTableFilter filter;
+    if (strategyId != -1) {
+        ITableViewServer* views = m_services.tableViewServer ? m_services.tableViewServer(trading) : nullptr;
+        QvDb2::CTable* table = views ? views->GetDataSource().GetTable(options.table.c_str()) : nullptr;
+        // A view of every strategy would pass for the one asked for.
+        if (!table) return;
+        filter.SetFilterValue(*table, "I_STRATEGYID", CVarType(strategyId));
+    }
+    options.filter = &filter;
+    OpenTableView(options, true);
+}
+
+void CMainFrame::OpenTableForCurrentClient(const std::string& table) {
+    const int trading = TradingServerIndex();
+    ITableViewServer* current =
+        m_services.tableViewServer ? m_services.tableViewServer(CurrentServerIndex()) : nullptr;
+    QvDb2::CTable* shown = current ? current->GetDataSource().GetTable(table.c_str()) : nullptr;
+    if (trading < 0 || !shown) return;
+    TableViewOptions options;
+    options.table = table;
+    options.serverIndex = trading;
+    options.draw = 19;
+    options.ctxMenu = 22;
+    QvDb2::CTableFilter filter;
+    BuildCurrentClientFilter(filter, *shown);
+    options.filter = &filter;
+    OpenTableView(options, true);
+}
+
+void CMainFrame::BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvDb2::CTable& table) {
+    const int index = CurrentServerIndex();
+    app::IServerController* server = Server(static_cast<size_t>(index));
+    if (!server) return;
+    const app::SClientState client = server->GetCurrentClient();
+    const int own = m_services.ownClientId ? m_services.ownClientId(index) : -1;
+    if (client.id == -1 || client.id == own) return;
+    filter.SetFilterValue(table, "I_CLIENT_NAME", CVarType(client.brokerStatus == 4 ? 0 : client.id));
+}
+
+// The window layer shows no window icons yet: the message goes unanswered until it does.
+void CMainFrame::SetChildIcon(HWND window, const std::string& table) {
+    if (!window) return;
+    ITableViewServer* first = m_services.tableViewServer ? m_services.tableViewServer(0) : nullptr;
+    STableCatalogInfo info;
+    const bool inCatalog = first && first->FindCatalogTable(table, info);
+    const HICON icon = GetGDIManager().GetIcon(ChildIconResource(table, inCatalog, info.type), 16, 16);
+    if (icon) SendMessage(window, kSetIconMessage, kBigIcon, reinterpret_cast<LPARAM>(icon));
 }
 
 }  // namespace mainframe
