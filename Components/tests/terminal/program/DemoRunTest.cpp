@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -12,10 +14,12 @@
 
 #include "common/ScopedVariable.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/Host.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/DataOnDemand.h"
-#include "platform/ui/controls/ListView.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/ServerTestSupport.h"
@@ -23,6 +27,15 @@
 namespace {
 
 std::string RunScenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
+
+// The pixels of a rectangle darker than mid-grey: the glyphs of a text drawn on a light pane.
+int DarkPixels(const QImage& image, const RECT& r) {
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
 
 // The test host, whose posts also reach the frame, as the application controller's do.
 class CFrameHost : public server_test::CTestHost {
@@ -108,6 +121,24 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(rows(), 150) << "the view shows the board's securities";
+
+        // The catalog's captioned columns (the key, name, lot, currency and full name) are shown.
+        const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 5);
+
+        // What the user sees: the connection pane's text is drawn in the window. With
+        // TESSAMAR_GRAB_DIR set the grab is kept there to be looked at.
+        QWidget* window = platform::ui::WidgetOf(frame.m_hWnd);
+        ASSERT_NE(window, nullptr);
+        const QImage image = window->grab().toImage();
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            EXPECT_TRUE(image.save(QString::fromLocal8Bit(folder) + "/main-window.png"));
+        RECT paneRect{};
+        ASSERT_TRUE(frame.GetStatusBar().GetPaneRect(mainframe::ID_PANE_CONNECTION, &paneRect));
+        POINT origin{0, 0};
+        MapWindowPoints(frame.GetStatusBar().m_hWnd, frame.m_hWnd, &origin, 1);
+        OffsetRect(&paneRect, origin.x, origin.y);
+        EXPECT_GT(DarkPixels(image, paneRect), 20) << "the connection state is drawn in its pane";
     }
     binding.Stop();
 }
