@@ -6,11 +6,14 @@
 namespace QvDb2 {
 class CTableRepresentationBase;
 }
+struct STableViewExcelExport;
 
 class ITableViewExcelExport {
 public:
     virtual ~ITableViewExcelExport() = default;
 
+    // The workbook, sheet, first row and column and title flag the view was saved with.
+    virtual void ApplySettings(const STableViewExcelExport& settings) = 0;
     virtual bool IsExportOn() const = 0;
     // Starts the worker over the representation (which may be bound later).
     virtual void Start(QvDb2::CTableRepresentationBase* representation) = 0;

@@ -95,6 +95,11 @@ CTableView::CTableView(const TableViewOptions& options, ITableViewServer& server
         m_hasFilter = true;
     }
     m_options.filter = nullptr;
+    // A view saved with its live export on exports again once its representation exists.
+    if (m_excelExport) {
+        m_excelExport->ApplySettings(m_options.exportExcel);
+        if (m_options.exportExcel.exportOn == 1) m_columnsChanged = true;
+    }
     m_baseTableName = m_options.table;
     if (!m_baseTableName.empty() && m_baseTableName.back() == '*') m_baseTableName.pop_back();
     m_drawer = CreateCustomDrawer(*this, m_options.draw);
@@ -253,6 +258,8 @@ LRESULT CTableView::OnCreate() {
         m_ready = true;
         if (m_diskMode && m_hasFilter) m_representation->SetFilter(m_filter);
         m_representation->GetQuoteColumns(m_priceColumns);
+        if (m_excelExport && m_options.exportExcel.exportOn == 1)
+            m_excelExport->Start(m_representation.get());
     } catch (const Win32::CException& e) {
         ReportError(e);
     }

@@ -30,6 +30,9 @@ enum { EV_KEY, EV_CODE, EV_BOARD, EV_PRICE };
 class JournalExcelExport : public ITableViewExcelExport {
 public:
     explicit JournalExcelExport(std::vector<std::string>& journal) : m_journal(journal) {}
+    void ApplySettings(const STableViewExcelExport& settings) override {
+        m_journal.push_back("apply " + settings.sheet);
+    }
     bool IsExportOn() const override { return on; }
     void Start(QvDb2::CTableRepresentationBase* representation) override {
         m_journal.push_back(representation ? "start" : "start unbound");
@@ -312,6 +315,8 @@ TEST_F(TableViewEventsTest, TheExportCommandStartsAnExportLeftOnAgainOverTheWhol
     };
     server.MakeTable("QUOTES");
     auto view = Open("QUOTES", EV_KEY);
+    EXPECT_EQ(server.exports, std::vector<std::string>{"apply "}) << "saved off: not started";
+    server.exports.clear();
     SendMessage(view->m_hWnd, WM_COMMAND, 33098, 0);
     EXPECT_EQ(server.exports,
               (std::vector<std::string>{"settings", "stop", "unnumbered", "start", "full 0"}));
@@ -326,6 +331,19 @@ TEST_F(TableViewEventsTest, TheExportCommandStartsAnExportLeftOnAgainOverTheWhol
     server.exports.clear();
     view.reset();
     EXPECT_EQ(server.exports, std::vector<std::string>{"stop"}) << "the window's end stops the export";
+}
+
+TEST_F(TableViewEventsTest, AViewSavedWithItsExportOnExportsAgainOverItsRepresentation) {
+    server.MakeTable("QUOTES");
+    TableViewOptions options;
+    options.table = "QUOTES";
+    options.exportExcel.exportOn = 1;
+    options.exportExcel.sheet = "Котировки";
+    CTableView view(options, server, host.m_hWnd);
+    view.Create(host.m_hWnd, RECT{0, 0, 400, 300});
+    ASSERT_GE(server.exports.size(), 2u);
+    EXPECT_EQ(server.exports[0], "apply Котировки");
+    EXPECT_EQ(server.exports[1], "start") << "bound to the view's representation";
 }
 
 // The list hands its mouse to the view, which drags the block of cells and lets the list select rows.
