@@ -14,8 +14,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -201,12 +204,85 @@ COLORREF Resolve(COLORREF colour, COLORREF fallback) {
 
 RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
+// The header of the report view. Once an implementation stands in front of its window it paints through
+// WM_PAINT and is as tall as HDM_LAYOUT answers, as a subclassed header control is; its client
+// coordinates then start at the first column, wherever the list is scrolled to.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    HWND window = nullptr;  // made on the first LVM_GETHEADER
+    bool redraw = true;     // WM_SETREDRAW
+
+    int DefaultHeight() const { return QHeaderView::sizeHint().height(); }
+
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        WindowObject* w = Subclassed();
+        if (!w || !parentWidget()) return size;
+        RECT area{0, 0, parentWidget()->width(), parentWidget()->height()};
+        WINDOWPOS place{};
+        HDLAYOUT layout{&area, &place};
+        if (Dispatch(*w, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout))) size.setHeight(place.cy);
+        return size;
+    }
+
+    // The class's own painting, in client coordinates, with the painter of the WM_PAINT being handled.
+    void PaintDefault(QPainter& painter, const QRect& area) {
+        if (!redraw) return;
+        painter.save();
+        painter.setFont(font());
+        const int bottom = viewport()->height();
+        int right = 0;
+        for (int visual = 0; visual < count(); ++visual) {
+            const int logical = logicalIndex(visual);
+            if (isSectionHidden(logical)) continue;
+            const QRect section(sectionPosition(logical), 0, sectionSize(logical), bottom);
+            right = std::max(right, section.left() + section.width());
+            if (!section.intersects(area)) continue;
+            painter.save();
+            paintSection(&painter, section, logical);
+            painter.restore();
+        }
+        if (right <= area.right()) {
+            QStyleOption empty;
+            empty.initFrom(this);
+            empty.state |= QStyle::State_Horizontal;
+            empty.rect = QRect(right, 0, area.right() + 1 - right, bottom);
+            style()->drawControl(QStyle::CE_HeaderEmptyArea, &empty, &painter, this);
+        }
+        painter.restore();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        WindowObject* w = Subclassed();
+        if (!w) {
+            if (redraw) QHeaderView::paintEvent(e);
+            return;
+        }
+        const HWND handle = window;
+        PaintThroughMessages(*w, *viewport(), e->rect(), QPoint(-offset(), 0));
+        // Captions or the font of the implementation may have changed the height it asks for.
+        if (FindWindow(handle) && height() != sizeHint().height())
+            QMetaObject::invokeMethod(
+                this, [this] { emit geometriesChanged(); }, Qt::QueuedConnection);
+    }
+
+private:
+    WindowObject* Subclassed() const {
+        WindowObject* w = window ? FindWindow(window) : nullptr;
+        return w && !w->chain.empty() ? w : nullptr;
+    }
+};
+
 class ListWidget : public QTableView {
 public:
     ListWidget(HWND handle, const CreateParams& p)
         : QTableView(p.parentWidget),
           m_handle(handle),
           m_model(new ListModel(handle, p.style & LVS_OWNERDATA)) {
+        setHorizontalHeader(new ListHeader(this));
         // A view does not own its model: the widget frees it with itself.
         m_model->setParent(this);
         setModel(m_model);
@@ -256,6 +332,7 @@ public:
     }
 
     ListModel& Model() { return *m_model; }
+    ListHeader& Header() const { return *static_cast<ListHeader*>(horizontalHeader()); }
     int RowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
     COLORREF background = GetSysColor(COLOR_WINDOW);
@@ -948,9 +1025,11 @@ LRESULT ScrollBy(ListWidget& l, int dx, int dy) {
 }
 
 HWND Header(WindowObject& w, ListWidget& l) {
-    if (!IsWindow(l.header))
+    if (!IsWindow(l.header)) {
         l.header = AttachWidget(l.horizontalHeader(), l.horizontalHeader()->viewport(), kHeaderClass,
                                 w.handle, WS_CHILD | WS_VISIBLE);
+        l.Header().window = l.header;
+    }
     return l.header;
 }
 
@@ -1096,12 +1175,76 @@ LRESULT SetHeaderItem(ListWidget& l, int at, const HDITEM* info) {
     return TRUE;
 }
 
+// In client coordinates of the header's viewport, as its mouse messages come; the divider belongs to
+// the column on its left and reaches as far as Qt's own grip for resizing.
+HDHITTESTINFO HeaderHitTest(ListWidget& l, POINT p) {
+    HDHITTESTINFO hit{p, HHT_NOWHERE, -1};
+    const QHeaderView& header = l.Header();
+    if (p.y < 0 || p.y >= header.height()) return hit;
+    const int grip = header.style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, &header);
+    int right = -header.offset();
+    for (int visual = 0; visual < l.Model().Columns(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        if (header.isSectionHidden(column)) continue;
+        const int left = header.sectionViewportPosition(column);
+        right = left + header.sectionSize(column);
+        if (std::abs(p.x - right) <= grip) {
+            hit.flags = HHT_ONDIVIDER;
+            hit.iItem = column;
+            return hit;
+        }
+        if (p.x >= left && p.x < right) {
+            hit.flags = HHT_ONHEADER;
+            hit.iItem = column;
+        }
+    }
+    if (hit.iItem < 0 && p.x >= right) hit.flags = HHT_TORIGHT;
+    return hit;
+}
+
+LRESULT HeaderLayout(WindowObject& w, ListWidget& l, HDLAYOUT* layout) {
+    if (!layout || !layout->prc || !layout->pwpos) return FALSE;
+    RECT& r = *layout->prc;
+    const int height = l.Header().isHidden() ? 0 : l.Header().DefaultHeight();
+    *layout->pwpos = {w.handle, nullptr, r.left, r.top, r.right - r.left, height, SWP_NOZORDER};
+    r.top += height;
+    return TRUE;
+}
+
 // The header of a report view: it answers for the list's columns.
 LRESULT ListHeaderProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* owner = FindWindow(w.parent);
     ListWidget* list = owner ? ListOf(*owner) : nullptr;
     if (!list) return DefaultWindowProc(w, message, wParam, lParam);
     switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            if (const HDC dc = BeginPaint(w.handle, &paint))
+                list->Header().PaintDefault(*gdi::PainterOf(dc),
+                                            QRect(QPoint(paint.rcPaint.left, paint.rcPaint.top),
+                                                  QPoint(paint.rcPaint.right - 1, paint.rcPaint.bottom - 1)));
+            EndPaint(w.handle, &paint);
+            return 0;
+        }
+        case WM_SETREDRAW:
+            list->Header().redraw = wParam != 0;
+            return 0;
+        case HDM_LAYOUT:
+            return HeaderLayout(w, *list, reinterpret_cast<HDLAYOUT*>(lParam));
+        case HDM_HITTEST: {
+            auto* hit = reinterpret_cast<HDHITTESTINFO*>(lParam);
+            if (!hit) return -1;
+            *hit = HeaderHitTest(*list, hit->pt);
+            return hit->iItem;
+        }
+        case HDM_GETORDERARRAY: {
+            const int columns = list->Model().Columns();
+            auto* out = reinterpret_cast<int*>(lParam);
+            if (!out || wParam < static_cast<WPARAM>(columns)) return FALSE;
+            for (int visual = 0; visual < columns; ++visual)
+                out[visual] = list->horizontalHeader()->logicalIndex(visual);
+            return TRUE;
+        }
         case HDM_GETITEMCOUNT:
             return list->Model().Columns();
         case HDM_GETITEM:

@@ -47,13 +47,14 @@ void RegisterPlatformWindowClass() {
     RegisterControlClass({kPlatformWindowClass, CreatePlatformWidget, DefaultWindowProc});
 }
 
-bool PaintThroughMessages(WindowObject& w, QWidget& widget, const QRect& area) {
+bool PaintThroughMessages(WindowObject& w, QWidget& widget, const QRect& area, QPoint origin) {
     const HWND handle = w.handle;
     bool qtPaints = true;
     {
         QPainter painter(&widget);
+        painter.translate(origin);
         const HDC dc = gdi::CreatePainterDC(painter);
-        g_paints.push_back({handle, dc, area});
+        g_paints.push_back({handle, dc, area.translated(-origin)});
         qtPaints = DispatchFromQt(w, WM_PAINT, 0, 0);
         g_paints.pop_back();
         DeleteDC(dc);

@@ -191,6 +191,7 @@ QWidget* CreatePlatformWidget(WindowObject& window, const CreateParams& params);
 // For a control class's widget whose window has implementations in front of its class: sends
 // WM_PAINT with a DC over a painter on the widget, as the program's own windows get it. True when
 // the widget should still paint itself (the message reached the class's default processing).
-bool PaintThroughMessages(WindowObject& window, QWidget& widget, const QRect& area);
+// `origin` is the widget point that the window's client coordinates start from.
+bool PaintThroughMessages(WindowObject& window, QWidget& widget, const QRect& area, QPoint origin = {});
 
 }  // namespace platform::ui

@@ -106,14 +106,16 @@ void CHeaderCtrlEx::OnPaint() {
     SendMessage(m_hWnd, WM_SETREDRAW, FALSE, 0);
     DefWindowProc(WM_PAINT, 0, 0);
     SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
-    if (dc) DrawHeader(dc);
+    if (dc) DrawHeader(dc, paint.rcPaint);
     EndPaint(m_hWnd, &paint);
 }
 
-void CHeaderCtrlEx::DrawHeader(HDC target) {
+void CHeaderCtrlEx::DrawHeader(HDC target, const RECT& area) {
     const int height = CalcHeight();
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    // The header of a list scrolled to the side reaches past its visible width.
+    client.right = std::max(client.right, area.right);
     const HDC dc = CreateCompatibleDC(target);
     const HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, height);
     const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);

@@ -32,7 +32,8 @@ public:
 
 protected:
     void OnPaint();
-    void DrawHeader(HDC target);
+    // `area`: the part being painted, which may reach past the client rectangle.
+    void DrawHeader(HDC target, const RECT& area);
     void DrawCell(HDC dc, const char* text, int image, int format, RECT r);
     void DrawFace(HDC dc, const RECT& r, bool pushed);
     static COLORREF ShadeColor(COLORREF colour, int amount);
