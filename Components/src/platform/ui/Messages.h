@@ -33,6 +33,10 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// A window's icons: wParam ICON_BIG or ICON_SMALL, lParam (WM_SETICON) the HICON, which the caller
+// keeps owning; both answer the icon of that kind (WM_SETICON the one it had before).
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NCDESTROY = 0x0082;
@@ -121,6 +125,17 @@ constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
 
+// WM_SETICON and WM_GETICON: which icon. ICON_SMALL2 (WM_GETICON) is the small icon, or the big one
+// when there is none.
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2;
+
+// WM_SYSCOMMAND: the command in wParam with its low four bits masked off
+constexpr WPARAM SC_NEXTWINDOW = 0xF040;
+constexpr WPARAM SC_PREVWINDOW = 0xF050;
+constexpr WPARAM SC_CLOSE = 0xF060;
+
 // Hit-test codes: the low word of WM_SETCURSOR's lParam
 constexpr WORD HTCLIENT = 1;
 
@@ -185,6 +200,7 @@ constexpr WPARAM VK_SUBTRACT = 0x6D;
 constexpr WPARAM VK_F1 = 0x70;
 constexpr WPARAM VK_F2 = 0x71;
 constexpr WPARAM VK_F4 = 0x73;
+constexpr WPARAM VK_F6 = 0x75;
 constexpr WPARAM VK_OEM_PLUS = 0xBB;
 constexpr WPARAM VK_OEM_MINUS = 0xBD;
 

@@ -1,5 +1,7 @@
 // The processing every window class falls back on, and the calls that read and write a window's text
 // through its messages.
+#include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,48 @@ HFONT WindowFont(WindowObject& window) {
 LRESULT Reflect(WindowObject& w, HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!target || target == w.handle || !FindWindow(target)) return 0;
     return SendMessage(target, OCM__BASE + message, wParam, lParam);
+}
+
+// A window with a caption of its own shows its small icon, or its big one scaled; an MDI child's shows
+// on its tab as well.
+void ShowWindowIcon(WindowObject& w) {
+    if (!w.widget || (w.IsChild() && !w.titled)) return;
+    const HICON shown = w.smallIcon ? w.smallIcon : w.bigIcon;
+    w.widget->setWindowIcon(shown ? QIcon(QPixmap::fromImage(gdi::IconImage(shown))) : QIcon());
+}
+
+LRESULT SetIcon(WindowObject& w, WPARAM kind, LPARAM icon) {
+    HICON& slot = kind == ICON_BIG ? w.bigIcon : w.smallIcon;
+    const HICON before = slot;
+    slot = reinterpret_cast<HICON>(icon);
+    ShowWindowIcon(w);
+    return reinterpret_cast<LRESULT>(before);
+}
+
+LRESULT GetIcon(const WindowObject& w, WPARAM kind) {
+    if (kind == ICON_BIG) return reinterpret_cast<LRESULT>(w.bigIcon);
+    if (kind == ICON_SMALL2 && !w.smallIcon) return reinterpret_cast<LRESULT>(w.bigIcon);
+    return reinterpret_cast<LRESULT>(w.smallIcon);
+}
+
+// The window commands of the system menu and of the MDI keys: closing, and the next or previous MDI
+// child of the client the window is in.
+LRESULT SystemCommand(WindowObject& w, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(w.handle, WM_CLOSE, 0, 0);
+            break;
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW:
+            if (WindowObject* client = FindWindow(w.parent);
+                client && (w.exStyle & WS_EX_MDICHILD) && IsMdiClient(*client))
+                SendMessage(w.parent, WM_MDINEXT, reinterpret_cast<WPARAM>(w.handle),
+                            (command & 0xFFF0) == SC_PREVWINDOW);
+            break;
+        default:
+            break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -42,6 +86,12 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             DestroyWindow(w.handle);
             return 0;
+        case WM_SETICON:
+            return SetIcon(w, wParam, lParam);
+        case WM_GETICON:
+            return GetIcon(w, wParam);
+        case WM_SYSCOMMAND:
+            return SystemCommand(w, wParam);
         case WM_NOTIFY: {
             // A notification its parent has not handled goes back to the child that sent it, which
             // may act on it itself (its drawing, its items' deletion).
@@ -128,6 +178,7 @@ int GetWindowTextLength(HWND window) { return static_cast<int>(SendMessage(windo
 
 std::string platform::ui::WindowText(HWND window) {
     std::string text(static_cast<size_t>(std::max(GetWindowTextLength(window), 0)) + 1, '\0');
-    text.resize(static_cast<size_t>(std::max(GetWindowText(window, text.data(), static_cast<int>(text.size())), 0)));
+    text.resize(
+        static_cast<size_t>(std::max(GetWindowText(window, text.data(), static_cast<int>(text.size())), 0)));
     return text;
 }

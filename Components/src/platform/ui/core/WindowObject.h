@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/Window.h"
 
 class QTimer;
@@ -88,6 +89,9 @@ struct WindowObject {
     int id = 0;
     std::string text;
     HFONT font = nullptr;
+    // WM_SETICON's icons, borrowed: the caller keeps them alive while they are set.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
     LONG_PTR userData = 0;
     std::vector<WindowImpl*> chain;  // the newest implementation last
     std::map<UINT_PTR, QTimer*> timers;

@@ -75,7 +75,32 @@ struct MdiClientState : ClassState {
     QPointer<QMdiSubWindow> active;
 };
 
-HWND HandleOf(QMdiSubWindow* sub) { return sub ? WindowFromWidget(sub) : nullptr; }
+// The child's own handle: null for a sub-window whose child is gone (the one above it is the client).
+HWND HandleOf(QMdiSubWindow* sub) {
+    const HWND h = sub ? WindowFromWidget(sub) : nullptr;
+    return h && WidgetOf(h) == sub ? h : nullptr;
+}
+
+// A destroyed child's sub-window waits hidden for the loop to free it: it leaves the client at once,
+// and the child activated before it becomes the active one, as it does when a child window closes.
+class MdiChildRemover : public QObject {
+public:
+    explicit MdiChildRemover(QMdiSubWindow* sub) : QObject(sub), m_sub(sub) { sub->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_sub || event->type() != QEvent::Hide || HandleOf(m_sub)) return false;
+        QMdiArea* area = m_sub->mdiArea();
+        if (!area) return false;
+        m_sub->removeEventFilter(this);
+        area->removeSubWindow(m_sub);
+        const QList<QMdiSubWindow*> left = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!left.isEmpty() && !area->activeSubWindow()) area->setActiveSubWindow(left.back());
+        return false;
+    }
+
+private:
+    QMdiSubWindow* m_sub;
+};
 
 QMdiSubWindow* SubWindowOf(HWND child) {
     WindowObject* w = FindWindow(child);
@@ -210,6 +235,7 @@ QWidget* CreateMdiChildWidget(WindowObject& child, const CreateParams& params, W
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(gdi::ToQString(params.text));
     if (area) area->addSubWindow(sub);
+    new MdiChildRemover(sub);
     if (!child.client) child.client = content;
     if (!child.childHost) child.childHost = content;
     child.titled = true;
@@ -367,4 +393,23 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* message) {
         return 1;
     }
     return 0;
+}
+
+BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message) {
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+    if (GetKeyState(static_cast<int>(VK_CONTROL)) >= 0 || GetKeyState(static_cast<int>(VK_MENU)) < 0)
+        return FALSE;
+    WPARAM command = 0;
+    if (message->wParam == VK_F4)
+        command = SC_CLOSE;
+    else if (message->wParam == VK_F6)
+        command = GetKeyState(static_cast<int>(VK_SHIFT)) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW;
+    else
+        return FALSE;
+    WindowObject* client = FindWindow(mdiClient);
+    if (!client || !IsMdiClient(*client)) return FALSE;
+    const HWND active = reinterpret_cast<HWND>(SendMessage(mdiClient, WM_MDIGETACTIVE, 0, 0));
+    if (!active || !IsWindowEnabled(active)) return FALSE;
+    SendMessage(active, WM_SYSCOMMAND, command, MAKELPARAM(static_cast<int>(message->wParam), 0));
+    return TRUE;
 }

@@ -44,6 +44,10 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 // A key-down message that matches an entry becomes WM_COMMAND (high word 1: from an accelerator) to
 // the window; non-zero when it did.
 int TranslateAccelerator(HWND window, HACCEL table, MSG* message);
+// The MDI keys of the client's active child, as WM_SYSCOMMAND to it: Ctrl+F4 SC_CLOSE, Ctrl+F6
+// SC_NEXTWINDOW, Ctrl+Shift+F6 SC_PREVWINDOW (not with Alt). TRUE when the key was one of them and a
+// child was active.
+BOOL TranslateMDISysAccel(HWND mdiClient, MSG* message);
 
 namespace platform::ui {
 

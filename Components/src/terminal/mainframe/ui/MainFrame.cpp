@@ -14,6 +14,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
+#include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 #include "terminal/res/Resource.h"
@@ -290,6 +291,8 @@ HWND CMainFrame::GetActiveChild() const {
 
 HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_hWnd : nullptr; }
 
+HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->m_hWnd : nullptr; }
+
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes()})
         for (const SRoute& route : routes)
@@ -415,6 +418,7 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
         m_progress->DestroyWindow();
         m_progress.reset();
     }
+    if (m_errorWindow && m_errorWindow->m_hWnd) m_errorWindow->DestroyWindow();
     m_mdiClient = nullptr;
     m_loadBar = nullptr;
     handled = FALSE;
@@ -506,8 +510,10 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     if (!m_hWnd) return FALSE;
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
+    // The tool bars' tip windows would see the mouse messages first; there are no tool bars here yet.
     if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
+    if (m_mdiClient && TranslateMDISysAccel(m_mdiClient, message)) return TRUE;
     if (HWND child = GetActiveChild())
         return static_cast<BOOL>(::SendMessage(child, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(message)));
     return FALSE;

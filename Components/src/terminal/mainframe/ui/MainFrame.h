@@ -191,6 +191,7 @@ struct SFrameServices {
 };
 
 class CDlg_Progress;
+class CErrorMessageDlg;
 
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
@@ -212,6 +213,8 @@ public:
     HWND GetActiveChild() const;
     bool HasProgressWindow() const { return m_progress != nullptr; }
     HWND GetProgressWindow() const;
+    // The error message window while it is open, else null.
+    HWND GetErrorWindow() const;
     // The initial load's bar in the first status pane, null when no load runs.
     HWND GetLoadProgressBar() const { return m_loadBar; }
 
@@ -334,6 +337,8 @@ private:
     // The commands of the frame itself; false for a command it does not claim here.
     bool RouteFrameCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
     LRESULT ForwardToActiveChild(UINT id);
+    // Command 50000: the application controller's last error, in the error message window.
+    void ShowErrorWindow();
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);
@@ -371,6 +376,8 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
+    // Made on the first error; its window is made again after the user closed it.
+    std::unique_ptr<CErrorMessageDlg> m_errorWindow;
     std::vector<IChildWindowConfiguration*> m_childWindows;
     // Posted for deletion and not yet handled: what is left when the frame goes (its window went
     // first and the messages with it) goes with the frame.

@@ -24,9 +24,6 @@ constexpr char kRiskParametersTitle[] = "Риск-параметры FORTS";
 // itself and answers its frame window, or null when it does not follow the client.
 constexpr UINT kFollowsClientMessage = WM_USER + 37;
 constexpr UINT ID_TABLES_RESET_FILTERS = 32969;
-// WM_SETICON with ICON_BIG.
-constexpr UINT kSetIconMessage = 0x0080;
-constexpr WPARAM kBigIcon = 1;
 
 // What a child window shows: server, table and title.
 struct SShownTable {
@@ -278,14 +275,13 @@ void CMainFrame::BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvD
     filter.SetFilterValue(table, "I_CLIENT_NAME", CVarType(client.brokerStatus == 4 ? 0 : client.id));
 }
 
-// The window layer shows no window icons yet: the message goes unanswered until it does.
 void CMainFrame::SetChildIcon(HWND window, const std::string& table) {
     if (!window) return;
     ITableViewServer* first = m_services.tableViewServer ? m_services.tableViewServer(0) : nullptr;
     STableCatalogInfo info;
     const bool inCatalog = first && first->FindCatalogTable(table, info);
     const HICON icon = GetGDIManager().GetIcon(ChildIconResource(table, inCatalog, info.type), 16, 16);
-    if (icon) SendMessage(window, kSetIconMessage, kBigIcon, reinterpret_cast<LPARAM>(icon));
+    if (icon) SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
 }  // namespace mainframe

@@ -7,7 +7,9 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/Resource.h"
 
@@ -49,8 +51,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
-    // Desktop files and tools, the error message window (50000).
-    33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480, 50000,
+    // Desktop files and tools.
+    33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The about box, the bars, clocks, status bar, tabs and ticker tape.
     57664, 59392, 33265, 33267, 33269, 33271, 33355, 33430, 33103, 33635, 33636, 33637, 59393, 33597, 33478,
     // Arranging and closing the windows, the screen capture, the panes, the news, the single window.
@@ -267,6 +269,10 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         case ID_APP_EXIT:
             ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
             return true;
+        case kShowErrorCommand:
+            ::PostMessage(m_hWnd, kConnectionChangedMessage, 0, 0);
+            ShowErrorWindow();
+            return true;
         case 33136:
             // Tab moves between the markets combo and the clients pane; there is no markets combo.
             return true;
@@ -295,6 +301,18 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         default:
             return false;
     }
+}
+
+// One window, owned by the frame: a later error goes below the ones it shows.
+void CMainFrame::ShowErrorWindow() {
+    const CQvAdminController* controller = GetAdminController();
+    if (!controller) return;
+    if (!m_errorWindow) m_errorWindow = std::make_unique<CErrorMessageDlg>();
+    const bool opening = !m_errorWindow->m_hWnd;
+    if (opening && !m_errorWindow->Create(m_hWnd)) return;
+    m_errorWindow->AddMessage(controller->GetLastErrorRecord());
+    if (opening) platform::ui::CenterWindow(m_errorWindow->m_hWnd, m_hWnd);
+    ::ShowWindow(m_errorWindow->m_hWnd, SW_SHOW);
 }
 
 LRESULT CMainFrame::ForwardToActiveChild(UINT id) {

@@ -1,6 +1,10 @@
-// The main window's progress window and the first language's texts of the frame.
+// The main window's progress window, its error message window and the first language's texts of the
+// frame.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/mainframe/Resource.h"
 
@@ -22,6 +26,21 @@ const platform::ui::DialogTemplate kProgressDialog{
     },
     WS_EX_TOOLWINDOW};
 
+// Made hidden: the frame shows it once it holds the first error.
+const platform::ui::DialogTemplate kErrorMessageDialog{
+    IDD_ERROR_MESSAGE,
+    "Сообщение",
+    256,
+    102,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Edit", IDC_ERROR_MESSAGE_TEXT, "", 7, 9, 242, 67,
+         ES_MULTILINE | ES_READONLY | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDOK, "OK", 188, 79, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    }};
+
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONNECT, "Подключиться"},
     {IDS_DISCONNECT, "Отключиться"},
@@ -41,6 +60,7 @@ constexpr platform::ui::StringEntry kStrings[] = {
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kProgressDialog);
+    platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
     platform::ui::RegisterStringTable(kStrings);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
-// Identifiers of the main window's own resources: the progress window, the frame's texts and the
-// connection pane's icons. "Ошибка" (40001) is the formula area's text of the same number.
+// Identifiers of the main window's own resources: the progress window, the error message window, the
+// frame's texts and the connection pane's icons. "Ошибка" (40001) is the formula area's text of the same
+// number.
 
 #include "platform/kernel/Types.h"
 
 // The progress window: one bar, no caption text.
 constexpr int IDD_PROGRESS = 604;
 constexpr int IDC_PROGRESS_BAR = 1866;
+
+// The error message window: the reported errors' text over an OK button (IDOK).
+constexpr int IDD_ERROR_MESSAGE = 104;
+constexpr int IDC_ERROR_MESSAGE_TEXT = 1913;
 
 // The connect command 33048, by the first server's state.
 constexpr UINT IDS_CONNECT = 40178;     // "Подключиться"

@@ -21,6 +21,7 @@
 #include "terminal/app/TestParts.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/foundation/LogFile.h"
+#include "terminal/mainframe/ui/HostedFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 
@@ -417,34 +418,8 @@ TEST_F(ConnectTest, DisconnectingThroughTheCommandIsWrittenToTheStrategyLog) {
 
 // ---- the progress window ----
 
-// The application controller's progress calls, sent to a real frame.
-class CForwardingWindows : public app_testing::CTestWindows {
-public:
-    using CTestWindows::CTestWindows;
-    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-        return ::SendMessage(window, message, wParam, lParam);
-    }
-};
-
-class CFrameParts : public app_testing::CTestParts {
-public:
-    class CHostedFrame : public app_testing::CTestFrame {
-    public:
-        CHostedFrame(app_testing::Journal& journal, std::unique_ptr<CMainFrame>& frame)
-            : CTestFrame(journal), m_frame(frame) {}
-        HWND Create(DWORD, DWORD) override {
-            m_frame = std::make_unique<CMainFrame>(SFrameServices{});
-            return m_frame->Create(RECT{100, 100, 900, 700});
-        }
-
-    private:
-        std::unique_ptr<CMainFrame>& m_frame;
-    };
-    std::unique_ptr<app::IMainFrame> CreateMainFrame() override {
-        return std::make_unique<CHostedFrame>(journal, mainFrame);
-    }
-    std::unique_ptr<CMainFrame> mainFrame;
-};
+using mainframe_testing::CForwardingWindows;
+using mainframe_testing::CFrameParts;
 
 TEST(ProgressWindow, FollowsTheApplicationControllersStepsWithTheFrameDisabled) {
     platform::CreateDirectories(GetConfigFolder());
