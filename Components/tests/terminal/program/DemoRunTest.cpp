@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -48,6 +49,13 @@ public:
 };
 
 TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
+    // Update failures of the program's consumers are appended to this file of the working folder.
+    const auto errorLogSize = [] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size("ErrorLog.txt", error);
+        return error ? std::uintmax_t{0} : size;
+    };
+    const std::uintmax_t loggedBefore = errorLogSize();
     protocol_test::CSimulator sim({"--catalog", RunScenario("demo-catalog.xml"), "--data",
                                    RunScenario("demo-market.txt"), "--scenario",
                                    RunScenario("demo-session.txt"), "--rate", "20"});
@@ -141,6 +149,7 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         EXPECT_GT(DarkPixels(image, paneRect), 20) << "the connection state is drawn in its pane";
     }
     binding.Stop();
+    EXPECT_EQ(errorLogSize(), loggedBefore) << "the demo market has every field the program reads";
 }
 
 }  // namespace
