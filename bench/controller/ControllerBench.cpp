@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/BenchController.h"
 #include "common/RatioReporter.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
@@ -43,22 +44,6 @@ const char* const kCatalog = R"(<?xml version="1.0" encoding="windows-1251"?>
 </tables></catalog>)";
 
 enum { PRICE = 3 };
-
-class CBenchController : public QvController::CBaseController {
-public:
-    CBenchController() {
-        SetDataFolder("/tmp");
-        Start();
-    }
-    ~CBenchController() override { Stop(); }
-    bool Connect() override { return false; }
-
-protected:
-    void LoadCatalog() override {
-        m_catalog.SetStrictNumbering(false);
-        m_catalog.LoadFile(kCatalog, std::strlen(kCatalog));
-    }
-};
 
 class CCounter : public QvController::CDataConsumer {
 public:
@@ -193,7 +178,7 @@ void Stage_Decode(benchmark::State& state) {
 
 // Dispatches decoded updates; `store` picks the table that keeps them, then consumers and a view.
 void Dispatched(benchmark::State& state, bool store, bool consumer, bool representation) {
-    CBenchController controller;
+    CBenchController controller(kCatalog);
     Preload(controller);
     static const std::string noStore = UpdateStream("NOSTORE");
     std::vector<QvComm2::CMessage*> messages = Decode(store ? Updates() : noStore);
@@ -245,7 +230,7 @@ void ThroughTheQueue(CBenchController& controller, const std::string& stream) {
 }
 
 void LiveUpdates_Ours(benchmark::State& state) {
-    CBenchController controller;
+    CBenchController controller(kCatalog);
     Preload(controller);
     CCounter counter(&controller, "QUOTES");
     CView view;
@@ -259,7 +244,7 @@ void LiveUpdates_Ours(benchmark::State& state) {
 
 void SnapshotLoad_Ours(benchmark::State& state) {
     static const std::string stream = SnapshotStream();
-    CBenchController controller;
+    CBenchController controller(kCatalog);
     CCounter counter(&controller, "QUOTES");
     QvDb2::CTable& table = *controller.GetDataSource()->FindTable("QUOTES");
     for (auto _ : state) {

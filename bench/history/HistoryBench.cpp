@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/BenchController.h"
 #include "common/RatioReporter.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -38,22 +39,6 @@ const char* const kCatalog = R"(<?xml version="1.0" encoding="windows-1251"?>
 <CANDLES__MIN type="7"><struct><I_KEY num="0"/><I_SECCODE num="1"/><I_DATE num="2"/><I_TIME num="3"/>
 <I_OPEN num="4"/><I_MAX num="5"/><I_MIN num="6"/><I_LAST num="7"/><I_LASTVOLLOT num="8"/></struct></CANDLES__MIN>
 </tables></catalog>)";
-
-class CBenchController : public QvController::CBaseController {
-public:
-    CBenchController() {
-        SetDataFolder("/tmp");
-        Start();
-    }
-    ~CBenchController() override { Stop(); }
-    bool Connect() override { return false; }
-
-protected:
-    void LoadCatalog() override {
-        m_catalog.SetStrictNumbering(false);
-        m_catalog.LoadFile(kCatalog, std::strlen(kCatalog));
-    }
-};
 
 class CCounter : public CHistoryConsumer {
 public:
@@ -89,7 +74,7 @@ const std::vector<std::string>& Frames() {
 }
 
 void Decode(benchmark::State& state, std::uint32_t kind) {
-    CBenchController controller;
+    CBenchController controller(kCatalog);
     CHistoryProvider provider(controller);
     CCounter consumer(&provider);
     SHistoryRequest request;

@@ -30,11 +30,7 @@ struct SLiveBench {
         testing_support::WriteAll(bench.folder.file("sim-catalog.xml"), HistoryCatalog());
         sim = std::make_unique<protocol_test::CSimulator>(
             std::vector<std::string>{"--catalog", bench.folder.file("sim-catalog.xml")});
-        settings.m_servers.resize(2);
-        SConnectionSettings& connection = settings.m_servers[0].Connection;
-        connection.hosts.push_back({"127.0.0.1", sim->Port(), "simulator"});
-        connection.User = "trader";
-        connection.Passwd = "s3cret";
+        server_test::PointAtSimulator(settings, sim->Port());
         bench.host.settings = &settings;
         controller.Start();
     }

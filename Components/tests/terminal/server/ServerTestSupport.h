@@ -33,6 +33,16 @@ inline std::string FixturePath(const std::string& name) {
     return std::string(SERVER_TEST_DIR) + "/fixtures/" + name;
 }
 
+// Two servers' settings, the first one the simulator on the loopback at that port, where it logs in
+// as the trader of the simulator's users.
+inline void PointAtSimulator(CSettings& settings, int port) {
+    settings.m_servers.resize(2);
+    SConnectionSettings& connection = settings.m_servers[0].Connection;
+    connection.hosts.push_back({"127.0.0.1", port, "simulator"});
+    connection.User = "trader";
+    connection.Passwd = "s3cret";
+}
+
 // The tests' catalog with `extraTables` put into its tables section.
 inline std::string CatalogDocument(const std::string& extraTables = {}) {
     std::string document = testing_support::ReadAll(FixturePath("server-catalog.xml"));

@@ -28,11 +28,7 @@ TEST(ValuationWithSimulator, PortfolioValuesFollowTheServersPositions) {
                                    "--scenario", bench.folder.file("scenario.txt")});
     ASSERT_NE(sim.Port(), 0);
     CSettings settings;
-    settings.m_servers.resize(2);
-    SConnectionSettings& connection = settings.m_servers[0].Connection;
-    connection.hosts.push_back({"127.0.0.1", sim.Port(), "simulator"});
-    connection.User = "trader";
-    connection.Passwd = "s3cret";
+    server_test::PointAtSimulator(settings, sim.Port());
     bench.host.settings = &settings;
 
     CTestServerController& controller = *bench.controller;
