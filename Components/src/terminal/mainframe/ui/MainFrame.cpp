@@ -396,7 +396,7 @@ void CMainFrame::SetInitialChecks() {
     for (UINT id : {33103u, 33265u, 33267u, 33269u, 59393u, 33635u}) UISetCheck(id, 1);
     for (UINT id : {33271u, 33404u, 33355u, 33430u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
     UISetCheck(ID_TABLES_EXPORT_EXCEL, m_excelExport);
-    UISetCheck(32971, m_services.singleWindowMode && m_services.singleWindowMode());
+    UISetCheck(32971, IsSingleWindowMode());
 }
 
 void CMainFrame::StartTimers() {

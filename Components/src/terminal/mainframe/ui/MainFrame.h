@@ -170,7 +170,7 @@ struct SFrameServices {
     std::function<std::vector<std::string>(int serverIndex, int catalogType)> catalogTables;
     // The server controller of that index asks the server for its time again.
     std::function<void(int serverIndex)> requestServerTime;
-    // The application's single-window mode; null: off.
+    // The application's single-window mode; null: the application controller's (off without one).
     std::function<bool()> singleWindowMode;
     // The application controller's manual (topic, show).
     std::function<void(int topic, bool show)> openManual;
