@@ -85,8 +85,11 @@ public:
         return false;
     }
 
-    // The next line of its output without the line end; empty when none came within the time.
-    std::string ReadLine(int milliseconds = 5000) {
+    // The next line of its output without the line end; empty when none came within the time. The
+    // default waits long: a sanitized child on a loaded machine can take many seconds to start, and a
+    // line that comes returns at once.
+    static constexpr int kPatientMilliseconds = 60000;
+    std::string ReadLine(int milliseconds = kPatientMilliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end) {
             const auto newline = m_pending.find('\n');

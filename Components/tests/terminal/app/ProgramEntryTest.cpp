@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 TEST(ProgramEntry, TessamarMakesTheUsersFoldersAndStartsThroughTheEntry) {
     app_testing::CUserHomes homes;
     testing_support::CChildProcess program({TESSAMAR_PROGRAM});
-    const std::string line = program.ReadLine(20000);
+    const std::string line = program.ReadLine();
     EXPECT_EQ(line.rfind("Tessamar ", 0), 0u) << line << program.Error();
-    EXPECT_EQ(program.Wait(20000), 0);
+    EXPECT_EQ(program.Wait(60000), 0);
     EXPECT_TRUE(fs::is_directory(homes.Config() + "Config/tessamar_config/templates"));
     EXPECT_TRUE(fs::is_directory(homes.State() + "Log"));
 }

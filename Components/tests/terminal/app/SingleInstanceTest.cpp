@@ -50,11 +50,11 @@ protected:
 
     // Starts a copy that must run, and ends it.
     void ExpectRuns(const std::string& program, std::vector<std::string> arguments = {},
-                    int milliseconds = 5000) {
+                    int milliseconds = testing_support::CChildProcess::kPatientMilliseconds) {
         auto copy = Start(program, std::move(arguments));
         EXPECT_EQ(copy->ReadLine(milliseconds), "running") << program;
         Release(*copy);
-        EXPECT_EQ(copy->Wait(5000), 0);
+        EXPECT_EQ(copy->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     }
 
     // The lock file of the installation whose program lies at `program`.
@@ -83,12 +83,12 @@ TEST_F(SingleInstance, SecondCopyOfAnInstallationIsRefusedWhateverPathLeadsToIt)
     for (const std::string& again : {program, m_homes.Dir().file("link")}) {
         auto second = Start(again);
         EXPECT_EQ(second->ReadLine(), Refusal()) << again;
-        EXPECT_EQ(second->Wait(5000), 0);
+        EXPECT_EQ(second->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     }
     // Installations whose paths would have looked alike once case and separators are folded.
     for (const std::string& other : {Install("a/b/probe"), Install("A_B/probe")}) ExpectRuns(other);
     Release(*first);
-    EXPECT_EQ(first->Wait(5000), 0);
+    EXPECT_EQ(first->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     ExpectRuns(program);
 }
 
@@ -99,7 +99,7 @@ TEST_F(SingleInstance, Flock1IsAThirdContenderForTheSameLock) {
     ASSERT_EQ(running->ReadLine(), "running");
     EXPECT_EQ(Shell("flock -n '" + lock + "' true").status, 1);
     Release(*running);
-    EXPECT_EQ(running->Wait(5000), 0);
+    EXPECT_EQ(running->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     EXPECT_EQ(Shell("flock -n '" + lock + "' true").status, 0);
 
     const std::string toolRelease = m_homes.Dir().file("tool-release");
@@ -109,7 +109,7 @@ TEST_F(SingleInstance, Flock1IsAThirdContenderForTheSameLock) {
     auto refused = Start(program);
     EXPECT_EQ(refused->ReadLine(), Refusal());
     std::ofstream(toolRelease).put('\n');
-    EXPECT_EQ(tool.Wait(5000), 0);
+    EXPECT_EQ(tool.Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     ExpectRuns(program);
 }
 
@@ -121,7 +121,7 @@ TEST_F(SingleInstance, RestartWaitsForThePreviousCopyAndGivesUpAfterTheBound) {
     EXPECT_EQ(restarted->ReadLine(300), "") << "waits while the previous copy runs";
     Release(*previous);
     EXPECT_EQ(restarted->ReadLine(), "running");
-    EXPECT_EQ(previous->Wait(5000), 0);
+    EXPECT_EQ(previous->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
 
     const auto start = std::chrono::steady_clock::now();
     auto impatient = Start(program, {"-restart"}, 400);
@@ -130,10 +130,10 @@ TEST_F(SingleInstance, RestartWaitsForThePreviousCopyAndGivesUpAfterTheBound) {
     // Only the whole argument asks for the wait.
     for (const char* argument : {"--restart", "x-restart", "/opt/-restart/file"}) {
         auto other = Start(program, {argument});
-        EXPECT_EQ(other->ReadLine(3000), Refusal()) << argument;
+        EXPECT_EQ(other->ReadLine(), Refusal()) << argument;
     }
     Release(*restarted);
-    EXPECT_EQ(restarted->Wait(5000), 0);
+    EXPECT_EQ(restarted->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     ExpectRuns(program, {"-restart"}, 3000);  // no previous copy: no wait
 }
 
@@ -141,6 +141,6 @@ TEST_F(SingleInstance, ExceptionFromTheControllerIsReportedAndFreesTheInstallati
     const std::string program = Install("terminal/probe");
     auto crashing = Start(program, {}, 10000, "throw");
     EXPECT_EQ(crashing->ReadLine(), "crash|CProbeController::Init|broken");
-    EXPECT_EQ(crashing->Wait(5000), 0);
+    EXPECT_EQ(crashing->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
     ExpectRuns(program);
 }

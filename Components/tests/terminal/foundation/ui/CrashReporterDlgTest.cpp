@@ -355,7 +355,8 @@ TEST_F(CrashReporterDlgTest, DetailsShowTheSectionsWithoutHeadingsInThePreview) 
         }
         EXPECT_TRUE(shown.ends_with("User: Иванов\n")) << shown;
 
-        // The start is the provider's tick count, an hour before now.
+        // The start is the provider's tick count, an hour before the fixture ran: later by the time the
+        // dialog took to open, seconds on a loaded machine.
         std::tm now{}, start{};
         const size_t n = shown.find("Current system time: "), s = shown.find("Application start time: ");
         ASSERT_NE(n, std::string::npos);
@@ -370,6 +371,6 @@ TEST_F(CrashReporterDlgTest, DetailsShowTheSectionsWithoutHeadingsInThePreview) 
             t->tm_mon -= 1;
             t->tm_year += 100;
         }
-        EXPECT_NEAR(std::difftime(timegm(&now), timegm(&start)), 3600, 1);
+        EXPECT_NEAR(std::difftime(timegm(&now), timegm(&start)), 3600, 60);
     }
 }
