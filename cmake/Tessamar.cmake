@@ -87,8 +87,11 @@ function(tessamar_test target)
     # tests as their ENVIRONMENT property, the list is split and only its first variable is set.
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TESSAMAR_TEST_ENV}")
+    # Listing the tests starts the program once; on a loaded machine that takes longer than the
+    # default five seconds.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()

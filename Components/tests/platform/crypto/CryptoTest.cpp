@@ -88,6 +88,11 @@ TEST(Registry, KeepsBinaryValuesUnderKeysThatIgnoreCase) {
         EXPECT_EQ(registry.QueryBinary("Software\\QJX\\Security\\02,B", "other", buffer, &size),
                   static_cast<LONG>(ERROR_FILE_NOT_FOUND));
         EXPECT_TRUE(registry.KeyExists("Software\\QJX"));
+        // Read and written again, the file is the same bytes.
+        ASSERT_EQ(registry.SetValue("SOFTWARE\\QJX\\QvSecMP", "KeyDir", REG_SZ, "/keys", 6), 0);
+        const std::string written = testing_support::ReadAll(registry.FilePath());
+        ASSERT_EQ(registry.SetBinary("Software\\QJX\\Security\\01,A]", "bin", "xy", 2), 0);
+        EXPECT_EQ(testing_support::ReadAll(registry.FilePath()), written);
         EXPECT_EQ(registry.SetBinary("Software\\Bad\nKey", "bin", "x", 1),
                   static_cast<LONG>(ERROR_INVALID_PARAMETER));
         EXPECT_EQ(registry.DeleteKey("Software\\QJX"), 0);

@@ -100,6 +100,52 @@ TEST(HistoryCache, DiskDaysComeFirstThenTheServerAndTheFileGrowsByPastDaysInOrde
     for (std::size_t i = 2; i < all.rows.size(); ++i) EXPECT_LT(all.rows[i - 1].time, all.rows[i].time);
 }
 
+TEST(HistoryCache, AChartOpenAtItsEndGetsTheCachedDaysAndAsksTheServerForTheRest) {
+    SCacheBench b;
+    SHistoryRequest first = b.Chart(DaysAgo(4), DaysAgo(3) - 1);
+    b.Answer(b.chart.RequestHistory(first), {DaysAgo(4) + 60});
+    b.h.Sent();
+    b.chart.events.clear();
+
+    SHistoryRequest open = b.Chart(DaysAgo(4), 0);
+    const int number = b.chart.RequestHistory(open);
+    b.RunQueue();
+    EXPECT_EQ(b.chart.events, Texts{"rows " + std::to_string(number) + " 7 2"});
+    const Texts sent = b.h.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("^2~]" + FormatHistoryDate(DaysAgo(3))), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[0].find("^2~["), std::string::npos) << sent[0];
+    b.Answer(number, {DaysAgo(2) + 60, DaysAgo(0) + 60});
+    EXPECT_EQ(b.chart.events.back(), "end " + std::to_string(number));
+    EXPECT_EQ(b.cache.GetStore().GetCachedRange(open), std::make_pair(DaysAgo(4), DaysAgo(2)));
+}
+
+// A row without one of the fields asked for is kept with that value empty; the file stays readable.
+TEST(HistoryCache, ARowLackingAFieldIsWrittenAndReadBackWithThatValueEmpty) {
+    SCacheBench b;
+    SHistoryRequest request = b.Chart(DaysAgo(3), DaysAgo(2) - 1);
+    const int number = b.chart.RequestHistory(request);
+    const std::string day = FormatHistoryDate(DaysAgo(3));
+    SAnswer rows("|220{TRADES_H~" + std::to_string(number) + "{^0~1^2~" + day + "^3~10:00:00^4~1.5^5~2" +
+                 "{^0~2^2~" + day + "^3~11:00:00^4~2.5" + "{^0~3^2~" + day + "^3~12:00:00^5~4^4~3.5|");
+    ASSERT_TRUE(b.server.ProcessAnswer(*rows.message));
+    SAnswer end("|220{TRADES_H~" + std::to_string(number) + "|");
+    ASSERT_TRUE(b.server.ProcessAnswer(*end.message));
+    b.h.Sent();
+
+    b.chart.rows.clear();
+    SHistoryRequest again = b.Chart(DaysAgo(3), DaysAgo(2) - 1);
+    b.chart.RequestHistory(again);
+    b.RunQueue();
+    EXPECT_TRUE(b.h.Sent().empty()) << "answered from the file";
+    EXPECT_TRUE(b.log.empty()) << b.log.front();
+    ASSERT_EQ(b.chart.rows.size(), 4u);
+    EXPECT_EQ(b.chart.rows[2].values[0].GetDouble(), 2.5);
+    EXPECT_TRUE(b.chart.rows[2].values[1].IsEmpty());
+    EXPECT_EQ(b.chart.rows[3].values[0].GetDouble(), 3.5);
+    EXPECT_EQ(b.chart.rows[3].values[1].GetInt64(), 4);
+}
+
 TEST(HistoryCache, RequestsItMustNotCacheGoToTheServerAndAreNeverWritten) {
     SCacheBench b;
     SHistoryRequest noVolume = b.Chart(DaysAgo(3), DaysAgo(2));

@@ -247,14 +247,16 @@ TEST(HistoryProvider, DecodesEveryRowLayout) {
 
     consumer.rows.clear();
     const int chart = request(8);
-    EXPECT_TRUE(answer(chart, "TRADES_H", row1 + "^7~5.5^4~5^8~3{^0~12^7~6^4~5.5^8~1^2~05.03.2024"));
+    EXPECT_TRUE(answer(chart, "TRADES_H", row1 + "^5~3^4~5{^0~12^4~6^5~1^2~05.03.2024"));
     ASSERT_EQ(consumer.rows.size(), 3u);
-    ASSERT_EQ(consumer.rows[0].values.size(), 3u) << "the header: field numbers in arrival order";
-    EXPECT_EQ(consumer.rows[0].values[0].GetLong(), 7);
-    EXPECT_EQ(consumer.rows[0].values[2].GetLong(), 8);
+    ASSERT_EQ(consumer.rows[0].values.size(), 2u) << "the header: the columns asked for, last and volume";
+    EXPECT_EQ(consumer.rows[0].values[0].GetLong(), 4);
+    EXPECT_EQ(consumer.rows[0].values[1].GetLong(), 5);
     EXPECT_EQ(consumer.rows[1].time, t1);
+    EXPECT_EQ(consumer.rows[1].values[0].GetDouble(), 5);
     EXPECT_EQ(consumer.rows[2].time, At(5, 3, 2024));
     EXPECT_EQ(consumer.rows[2].values[0].GetDouble(), 6);
+    EXPECT_EQ(consumer.rows[2].values[1].GetLong(), 1);
 
     SHistoryRequest unknownKind = Trades(9, 0, 0, false);
     unknownKind.consumer = &consumer;
@@ -286,11 +288,63 @@ TEST(HistoryProvider, LongAnswersComeInBlocksOfAtMost256Rows) {
         } else {
             EXPECT_EQ(consumer.events, (Texts{"rows 2 7 256", "rows 2 7 256", "rows 2 7 91"}));
             ASSERT_EQ(consumer.rows.size(), 603u);
-            EXPECT_EQ(consumer.rows[256].values.size(), 1u) << "every block starts with the header";
+            EXPECT_EQ(consumer.rows[256].values.size(), 2u) << "every block starts with the header";
             EXPECT_EQ(consumer.rows[256].values[0].GetLong(), 4);
             EXPECT_EQ(consumer.rows[602].values[0].GetDouble(), 599);
         }
     }
+}
+
+// Each chart row's values sit under the header's columns, whatever fields the row carries and in
+// whatever order; fields asked and read go by the catalog's numbers, which need not be the columns'.
+TEST(HistoryProvider, ValuesKeepTheirColumnsWhateverFieldsARowCarriesAndFieldNumbersHaveGaps) {
+    SHistoryBench h;
+    CHistoryProvider provider(h.controller);
+    provider.OnLoadComplete();
+    CRecorder consumer(&provider);
+    auto answer = [&](int number, const std::string& table, const std::string& rows) {
+        SAnswer message("|220{" + table + "~" + std::to_string(number) + rows + "|");
+        ASSERT_TRUE(provider.ProcessAnswer(*message.message));
+    };
+
+    SHistoryRequest chart = Trades(8, 0, 0, false);
+    chart.columnMask = 0;
+    chart.columns = {4, 5};  // last, lots
+    const int n1 = consumer.RequestHistory(chart);
+    answer(n1, "TRADES_H", "{^0~1^4~10^5~3{^0~2^7~BANK^5~4^4~11{^0~3^4~12{^0~4^5~6");
+    ASSERT_EQ(consumer.rows.size(), 5u);
+    const auto values = [&](std::size_t row) {
+        std::string text;
+        for (const CVarType& value : consumer.rows[row].values)
+            text += (value.IsEmpty() ? std::string("-") : std::string(value.GetString())) + " ";
+        return text;
+    };
+    EXPECT_EQ(values(0), "4 5 ");
+    EXPECT_EQ(values(1), "10 3 ");
+    EXPECT_EQ(values(2), "11 4 ") << "another field and another order";
+    EXPECT_EQ(values(3), "12 - ");
+    EXPECT_EQ(values(4), "- 6 ");
+
+    h.Sent();
+    SHistoryRequest ticks = Trades(0, At(5, 3, 2024), 0, false);
+    ticks.table = "TRADES_G";
+    SHistoryRequest gapped = chart;
+    gapped.table = "TRADES_G";
+    gapped.conditions.push_back({6, "=", CVarType("B")});
+    const int n2 = consumer.RequestHistory(ticks);
+    const int n3 = consumer.RequestHistory(gapped);
+    EXPECT_EQ(h.Sent(), (Texts{"|120{TRADES_G~" + std::to_string(n2) + "^0^4^6^8^10{^2~=SBER^4~]05.03.2024|",
+                               "|120{TRADES_G~" + std::to_string(n3) + "^0^4^6^8^10{^2~=SBER^12~=B|"}));
+    answer(n2, "TRADES_G", "{^0~7^4~05.03.2024^6~10:07:42^8~250.5^10~12^5~99");
+    ASSERT_EQ(consumer.ticks.size(), 1u);
+    EXPECT_EQ(consumer.ticks[0].time, At(5, 3, 2024, 10, 7, 42));
+    EXPECT_EQ(consumer.ticks[0].price, 250.5);
+    EXPECT_EQ(consumer.ticks[0].volume, 12);
+    consumer.rows.clear();
+    answer(n3, "TRADES_G", "{^0~7^4~05.03.2024^6~10:07:42^10~2^5~99^8~7.5");
+    ASSERT_EQ(consumer.rows.size(), 2u);
+    EXPECT_EQ(consumer.rows[1].time, At(5, 3, 2024, 10, 7, 42));
+    EXPECT_EQ(values(1), "7.5 2 ");
 }
 
 }  // namespace

@@ -121,6 +121,85 @@ TEST(HistoryStore, NeverWritesTodayAndAppendsOnlyTheDayAfterTheFile) {
         << "rewritten from the request's start, and its rows are today's";
 }
 
+TEST(HistoryStore, ARequestOpenAtEitherEndCoversOnlyWhatTheFileHolds) {
+    SStoreBench b;
+    const TimeValue d4 = DaysAgo(4), d3 = DaysAgo(3), d2 = DaysAgo(2);
+    // Written by a request open at its start: the file begins with its first row's day.
+    SHistoryRequest openStart = Chart(0, d2 - 1);
+    Gather(b.store, openStart, {Row(d4 + 60, 1, 1), Row(d3 + 60, 2, 2)});
+    b.store.Write(openStart);
+    EXPECT_EQ(b.store.GetCachedRange(openStart), std::make_pair(d4, d3));
+    EXPECT_TRUE(b.store.IsFullyCovered(Chart(d4, d3 + 3600)));
+
+    // Open at its end: the file holds its beginning, the server the rest.
+    SHistoryRequest openEnd = Chart(d3, 0);
+    EXPECT_FALSE(b.store.Covers(openEnd));
+    EXPECT_FALSE(b.store.IsFullyCovered(openEnd));
+    EXPECT_TRUE(b.store.IsPartlyCovered(openEnd));
+    SHistoryRequest missing;
+    b.store.GetMissingRange(openEnd, missing);
+    EXPECT_EQ(std::make_pair(missing.from, missing.to), std::make_pair(d2, TimeValue(0)));
+    SHistoryBlock block;
+    b.store.Load(openEnd, block);
+    ASSERT_EQ(block.rows.size(), 2u);
+    EXPECT_EQ(block.rows[1].time, d3 + 60);
+    // What the server adds extends the file by its past days.
+    Gather(b.store, openEnd, {Row(d3 + 60, 2, 2), Row(d2 + 60, 3, 3), Row(DaysAgo(0) + 60, 4, 4)});
+    b.store.Write(openEnd);
+    EXPECT_EQ(b.store.GetCachedRange(openEnd), std::make_pair(d4, d2));
+    b.store.Load(Chart(d4, 0), block);
+    ASSERT_EQ(block.rows.size(), 4u);
+    EXPECT_EQ(block.rows[3].values[0].GetDouble(), 3);
+}
+
+// Write, read, write: the same bytes, for values of every kind the lines hold.
+TEST(HistoryStore, AFileReadBackAndWrittenAgainIsTheSameBytes) {
+    const TimeValue d = At(4, 3, 2024);
+    const TimeValue d2 = GetNextDayStart(GetNextDayStart(d));
+    auto row = [](TimeValue time, std::vector<CVarType> values) {
+        SHistoryRow r;
+        r.time = time;
+        r.values = std::move(values);
+        return r;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> columns;
+        std::vector<SHistoryRow> rows;
+    } cases[] = {
+        {"doubles of every size and a 64-bit volume",
+         {4, 5},
+         {row(d + 60, {CVarType(0.1), CVarType(9007199254740993LL)}),
+          row(d + 61, {CVarType(-1.2345678901234567e-300), CVarType(-5LL)}),
+          row(d + 62, {CVarType(1e300), CVarType(0LL)})}},
+        {"an integer column first, a double last", {5, 4}, {row(d + 60, {CVarType(7), CVarType(250.25)})}},
+        {"values a row did not carry",
+         {4, 5, 6},
+         {row(d + 60, {CVarType(), CVarType(2LL), CVarType()}),
+          row(d + 61, {CVarType(1.5), CVarType(), CVarType(3LL)})}},
+        {"days without rows between days with rows",
+         {4, 5},
+         {row(d + 60, {CVarType(1.0), CVarType(1LL)}), row(d2 + 60, {CVarType(2.0), CVarType(2LL)})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SStoreBench first, second;
+        SHistoryRequest request = Chart(d, GetNextDayStart(d2) - 1);
+        request.columns = c.columns;
+        Gather(first.store, request, c.rows);
+        first.store.Write(request);
+        SHistoryBlock block;
+        first.store.Load(request, block);
+        ASSERT_EQ(block.rows.size(), c.rows.size() + 1);
+        Gather(second.store, request, {block.rows.begin() + 1, block.rows.end()});
+        second.store.Write(request);
+        const std::string written = testing_support::ReadAll(first.store.GetFilePath(request));
+        EXPECT_GT(written.size(), kHistoryHeaderSize);
+        EXPECT_EQ(testing_support::ReadAll(second.store.GetFilePath(request)), written);
+        EXPECT_TRUE(first.log.empty() && second.log.empty());
+    }
+}
+
 TEST(HistoryStore, DamagedAndTruncatedFilesAndTheOlderNumberForm) {
     SStoreBench b;
     SHistoryRequest request = Chart(At(4, 3, 2024), At(5, 3, 2024, 23));

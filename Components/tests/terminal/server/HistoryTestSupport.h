@@ -24,7 +24,8 @@ using namespace server_test;
 
 // TRADES_H columns: 0 key, 1 code, 2 date, 3 time, 4 last, 5 lots, 6 buy/sell, 7 bank, 8 board,
 // 9 market maker, 10 bid, 11 ask, 12 rubles, 13 yield. TRADES_H__MIN: 0 key, 1 code, 2 date,
-// 3 time, 4 open, 5 max, 6 min, 7 last, 8 lots.
+// 3 time, 4 open, 5 max, 6 min, 7 last, 8 lots. TRADES_G numbers its fields with gaps: columns 0 key,
+// 1 code, 2 date, 3 time, 4 last, 5 lots, 6 bank are the fields 0, 2, 4, 6, 8, 10, 12.
 inline std::string HistoryCatalog() {
     std::string document = CatalogDocument(
         "  <TRADES_H type=\"2\" name=\"Trades history\"><parents><TQBR/></parents><struct><I_RID num=\"0\"/>"
@@ -35,7 +36,10 @@ inline std::string HistoryCatalog() {
         "num=\"13\"/></struct></TRADES_H>\n"
         "  <TRADES_H__MIN type=\"7\" name=\"Minutes\"><parents><TQBR/></parents><struct><I_RID num=\"0\"/>"
         "<I_SECCODE num=\"1\"/><I_DATE num=\"2\"/><I_TIME num=\"3\"/><I_OPEN num=\"4\"/><I_MAX num=\"5\"/>"
-        "<I_MIN num=\"6\"/><I_LAST num=\"7\"/><I_LASTVOLLOT num=\"8\"/></struct></TRADES_H__MIN>\n");
+        "<I_MIN num=\"6\"/><I_LAST num=\"7\"/><I_LASTVOLLOT num=\"8\"/></struct></TRADES_H__MIN>\n"
+        "  <TRADES_G type=\"2\" name=\"Gaps\"><parents><TQBR/></parents><struct><I_RID num=\"0\"/>"
+        "<I_SECCODE num=\"2\"/><I_DATE num=\"4\"/><I_TIME num=\"6\"/><I_LAST num=\"8\"/>"
+        "<I_LASTVOLLOT num=\"10\"/><I_BANK num=\"12\"/></struct></TRADES_G>\n");
     document.insert(
         document.find(" </acronyms>"),
         "  <I_LASTVOLLOT fieldtype=\"9\"/><I_LASTVOLRUB fieldtype=\"9\"/><I_BUYSELL fieldtype=\"9\"/>"

@@ -140,6 +140,10 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     SLastConnInfo read;
     ASSERT_TRUE(controller.LoadLastConnInfo(read));
     EXPECT_EQ(read, controller.GetLastConnInfo());
+    // Saved again, the same bytes.
+    const std::string written = testing_support::ReadAll(path);
+    ASSERT_TRUE(controller.SaveLastConnInfo(read));
+    EXPECT_EQ(testing_support::ReadAll(path), written);
 }
 
 TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReloadsWithoutDuplicates) {

@@ -473,11 +473,16 @@ void SSplitLayoutNode::Save(CConfigNode& element) const {
         leaf->Save(*element.AddChild("tableconfig"));
         return;
     }
+    // Panes are read only as a pair: a split of one pane is written as that pane, one of none as a
+    // split without panes.
+    if (!pane1 != !pane2) {
+        (pane1 ? pane1 : pane2)->Save(element);
+        return;
+    }
     element.SetAttributeUInt("splittype", splitType);
     element.SetAttributeUInt("splitexstyle", splitExStyle);
     element.SetAttributeUInt("splitpospct", splitPosPct);
-    CConfigNode& first = *element.AddChild("pane1");
-    CConfigNode& second = *element.AddChild("pane2");
-    if (pane1) pane1->Save(first);
-    if (pane2) pane2->Save(second);
+    if (!pane1) return;
+    pane1->Save(*element.AddChild("pane1"));
+    pane2->Save(*element.AddChild("pane2"));
 }

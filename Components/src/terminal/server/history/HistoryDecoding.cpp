@@ -162,9 +162,11 @@ void CHistoryProvider::DecodeFixed(SHistoryRequest& stored, QvComm2::CMessage& m
                                    bool needsTime, Store store) {
     static_assert(std::is_trivially_copyable_v<Row>);
     QvDb2::CDataSource* source = m_controller.GetDataSource();
-    const QvDb2::CTable* table = source ? source->GetTable(QvComm2::GetTableName(message).c_str()) : nullptr;
+    const std::string name = QvComm2::GetTableName(message);
+    const QvDb2::CTable* table = source ? source->GetTable(name.c_str()) : nullptr;
     if (!table) return;
     const SHistoryFieldIndexes f = GetFieldIndexes(*table);
+    const QvMeta::CStructure* structure = FindStructure(name);
     m_buffer.assign(sizeof(Row) * kHistoryBlockRows, 0);
     Row* rows = reinterpret_cast<Row*>(m_buffer.data());
     const SHistoryRequest delivered = stored;
@@ -189,7 +191,9 @@ void CHistoryProvider::DecodeFixed(SHistoryRequest& stored, QvComm2::CMessage& m
                 index = 0;
             }
         },
-        [&](int column, const char* text) {
+        [&](int number, const char* text) {
+            const int column = number == 0 ? 0 : ColumnOf(structure, number);
+            if (column < 0) return;
             if (column == 0)
                 rows[index].key = std::strtoll(text, nullptr, 10);
             else if (column == f.time)
@@ -253,16 +257,19 @@ void CHistoryProvider::DecodeRowsWithHeader(SHistoryRequest& stored, QvComm2::CM
     const std::string name = QvComm2::GetTableName(message);
     QvDb2::CDataSource* source = m_controller.GetDataSource();
     const QvDb2::CTable* table = source ? source->GetTable(name.c_str()) : nullptr;
-    const auto* meta =
-        dynamic_cast<const QvMeta::CTable*>(m_controller.GetCatalog().FindObject(name, QvMeta::kTable));
-    if (!table || !meta) return;
-    const QvMeta::CStructure& structure = meta->GetStructure();
+    const QvMeta::CStructure* structure = FindStructure(name);
+    if (!table || !structure) return;
     const int timeColumn = table->GetColumnIndex("I_TIME", -1);
     const int dateColumn = table->GetColumnIndex("I_DATE", -1);
     const SHistoryRequest delivered = stored;
-    // Row 0 of every block is the header: the field numbers of the values, in their order.
-    std::vector<SHistoryRow> rows(2);
-    bool firstRow = true;
+    // Row 0 of every block is the header: the columns the request asked for, in its order. Every row
+    // holds one value for each, empty where the server sent none, whatever fields the row carries.
+    const std::vector<int> columns = GetValueColumns(stored, GetFieldIndexes(*table));
+    SHistoryRow header;
+    for (const int column : columns) header.values.emplace_back(column);
+    auto newRow = [&](std::vector<SHistoryRow>& rows) { rows.emplace_back().values.resize(columns.size()); };
+    std::vector<SHistoryRow> rows{header};
+    newRow(rows);
     SRowTime time;
     SLastDay lastDay;
     auto deliver = [&] {
@@ -275,28 +282,30 @@ void CHistoryProvider::DecodeRowsWithHeader(SHistoryRequest& stored, QvComm2::CM
         [&] {
             rows.back().time = time.Value(lastDay);
             time = SRowTime();
-            firstRow = false;
             if (static_cast<int>(rows.size()) == kHistoryBlockRows) {
                 deliver();
                 rows.resize(1);
             }
-            rows.emplace_back();
+            newRow(rows);
         },
-        [&](int column, const char* text) {
+        [&](int number, const char* text) {
             SHistoryRow& row = rows.back();
-            if (column == 0) {
+            if (number == 0) {
                 row.key = std::strtoll(text, nullptr, 10);
-            } else if (column == timeColumn) {
+                return;
+            }
+            const int column = ColumnOf(structure, number);
+            if (column < 0 || column >= table->GetColumnCount()) return;
+            if (column == timeColumn) {
                 time.Time(text);
             } else if (column == dateColumn) {
                 time.Date(text);
             } else {
-                const int position = m_controller.GetColumnIndex(structure, column);
-                if (position < 0 || position >= table->GetColumnCount()) return;
+                const auto at = std::find(columns.begin(), columns.end(), column);
+                if (at == columns.end()) return;
                 CVarType value(text);
-                value.ChangeType(table->GetColumnType(static_cast<unsigned>(position)));
-                row.values.push_back(std::move(value));
-                if (firstRow) rows[0].values.emplace_back(static_cast<int>(column));
+                value.ChangeType(table->GetColumnType(static_cast<unsigned>(column)));
+                row.values[static_cast<std::size_t>(at - columns.begin())] = std::move(value);
             }
         });
     rows.back().time = time.Value(lastDay);

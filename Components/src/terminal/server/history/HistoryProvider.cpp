@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -77,20 +79,41 @@ std::string CHistoryProvider::GetRequestTableName(const SHistoryRequest& request
     return request.table;
 }
 
-void CHistoryProvider::AppendColumns(CRequestText& text, const SHistoryRequest& request,
-                                     const QvDb2::CTable& table, const SHistoryFieldIndexes& f) {
-    text.Rs("0").RsNumber(f.date, true).RsNumber(f.time, true);
-    if (request.columnMask == 0) {
-        for (const std::int32_t column : request.columns) text.RsNumber(column, true);
-        return;
-    }
+const QvMeta::CStructure* CHistoryProvider::FindStructure(const std::string& table) const {
+    const auto* meta =
+        dynamic_cast<const QvMeta::CTable*>(m_controller.GetCatalog().FindObject(table, QvMeta::kTable));
+    return meta ? &meta->GetStructure() : nullptr;
+}
+
+int CHistoryProvider::FieldNumberOf(const QvMeta::CStructure* structure, int column) {
+    if (!structure || column < 0) return column;
+    return column < structure->GetFieldCount() ? structure->GetField(column)->GetNum() : -1;
+}
+
+int CHistoryProvider::ColumnOf(const QvMeta::CStructure* structure, int number) {
+    return structure ? m_controller.GetColumnIndex(*structure, number) : number;
+}
+
+std::vector<int> CHistoryProvider::GetValueColumns(const SHistoryRequest& request,
+                                                   const SHistoryFieldIndexes& f) {
+    if (request.columnMask == 0) return {request.columns.begin(), request.columns.end()};
     const std::pair<std::uint32_t, int> bits[] = {
         {1, f.ask},     {2, f.bid},         {4, f.last},         {16, f.open},   {32, f.close},
         {64, f.max},    {128, f.min},       {8, f.volume},       {256, f.yield}, {512, f.buySell},
         {1024, f.bank}, {2048, f.lastLots}, {4096, f.lastRubles}};
+    std::vector<int> columns;
     for (const auto& [bit, column] : bits)
-        if ((request.columnMask & bit) && column >= 0) text.RsNumber(column, true);
-    (void)table;
+        if ((request.columnMask & bit) && column >= 0) columns.push_back(column);
+    return columns;
+}
+
+void CHistoryProvider::AppendColumns(CRequestText& text, const SHistoryRequest& request,
+                                     const QvMeta::CStructure* structure, const SHistoryFieldIndexes& f) {
+    text.Rs("0")
+        .RsNumber(FieldNumberOf(structure, f.date), true)
+        .RsNumber(FieldNumberOf(structure, f.time), true);
+    for (const int column : GetValueColumns(request, f))
+        text.RsNumber(FieldNumberOf(structure, column), true);
 }
 
 std::vector<std::string> CHistoryProvider::BuildTexts(SHistoryRequest& request) {
@@ -100,27 +123,29 @@ std::vector<std::string> CHistoryProvider::BuildTexts(SHistoryRequest& request) 
     const QvDb2::CTable* table = tableName.empty() || !source ? nullptr : source->GetTable(tableName.c_str());
     if (!table) return {};
     const SHistoryFieldIndexes& f = GetFieldIndexes(*table);
+    const QvMeta::CStructure* structure = FindStructure(tableName);
+    auto number = [structure](int column) { return FieldNumberOf(structure, column); };
 
     CRequestText head(128);
     head.Fs("120").Gs(tableName).UsNumber(request.number, true);
-    AppendColumns(head, request, *table, f);
-    if (request.kind == 4 && f.board >= 0) head.RsNumber(f.board, true);
+    AppendColumns(head, request, structure, f);
+    if (request.kind == 4 && f.board >= 0) head.RsNumber(number(f.board), true);
     head.Gs(nullptr);
-    AddCondition(head, f.name, "=", m_controller.ToServerCode(request.instrument));
+    AddCondition(head, number(f.name), "=", m_controller.ToServerCode(request.instrument));
     if (tableName == "ALL_TRADES_RPEO__MIN" || tableName == "ALL_TRADES_RPEO")
-        AddCondition(head, f.board, "=", request.board);
+        AddCondition(head, number(f.board), "=", request.board);
     for (const SHistoryCondition& condition : request.conditions)
-        AddCondition(head, condition.column, condition.op.c_str(), condition.value.GetString());
+        AddCondition(head, number(condition.column), condition.op.c_str(), condition.value.GetString());
 
     std::vector<CRequestText> texts;
     auto text = [&]() -> CRequestText& { return texts.emplace_back(head); };
     const TimeValue from = request.from;
     const TimeValue to = request.to;
     auto date = [&](CRequestText& t, const char* op, TimeValue v) {
-        AddCondition(t, f.date, op, FormatHistoryDate(v));
+        AddCondition(t, number(f.date), op, FormatHistoryDate(v));
     };
     auto time = [&](CRequestText& t, const char* op, TimeValue v) {
-        AddCondition(t, f.time, op, FormatHistoryTime(v));
+        AddCondition(t, number(f.time), op, FormatHistoryTime(v));
     };
 
     if (request.kind == 8) {
@@ -129,9 +154,9 @@ std::vector<std::string> CHistoryProvider::BuildTexts(SHistoryRequest& request) 
             if (from > 0) date(t, "]", from);
             if (to > 0) date(t, "[", to);
             if (request.split && request.timeFrom > 0)
-                AddCondition(t, f.time, "]", FormatHistoryTimeOfDay(request.timeFrom));
+                AddCondition(t, number(f.time), "]", FormatHistoryTimeOfDay(request.timeFrom));
             if (request.split && request.timeTo > 0)
-                AddCondition(t, f.time, "[", FormatHistoryTimeOfDay(request.timeTo));
+                AddCondition(t, number(f.time), "[", FormatHistoryTimeOfDay(request.timeTo));
         }
     } else if (!request.split) {
         CRequestText& t = text();
@@ -180,13 +205,14 @@ std::vector<std::string> CHistoryProvider::BuildConditionText(SHistoryRequest& r
     const QvDb2::CTable* table = source->GetTable(request.table.c_str());
     if (!table) return {};
     const int nameColumn = table->GetColumnIndex("I_NAME", -1);
+    const QvMeta::CStructure* structure = FindStructure(request.table);
     CRequestText text(128);
     text.Fs("120").Gs(request.table).UsNumber(request.number, true).Gs(nullptr);
     for (const SHistoryCondition& condition : request.conditions) {
         std::string value = condition.value.GetString();
         if (condition.column == nameColumn && m_controller.GetEnglishNames())
             value = m_controller.ToServerCode(value);
-        AddCondition(text, condition.column, condition.op.c_str(), value);
+        AddCondition(text, FieldNumberOf(structure, condition.column), condition.op.c_str(), value);
     }
     text.Fs(nullptr);
     request.partsOutstanding = 1;

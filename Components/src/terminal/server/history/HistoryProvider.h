@@ -23,6 +23,9 @@ class CBaseController;
 namespace QvDb2 {
 class CTable;
 }
+namespace QvMeta {
+class CStructure;
+}
 class CRequestText;
 
 // Column indexes of one table for the history acronyms; -1 where the table has none.
@@ -86,8 +89,18 @@ private:
     std::vector<std::string> BuildConditionText(SHistoryRequest& request);
     void SendTexts(const std::string& table, const std::vector<std::string>& texts);
     std::string GetRequestTableName(const SHistoryRequest& request) const;
-    void AppendColumns(CRequestText& text, const SHistoryRequest& request, const QvDb2::CTable& table,
-                       const SHistoryFieldIndexes& indexes);
+    void AppendColumns(CRequestText& text, const SHistoryRequest& request,
+                       const QvMeta::CStructure* structure, const SHistoryFieldIndexes& indexes);
+    // The catalog's structure of a table; null when the catalog lacks it, and then column indexes
+    // and field numbers are taken as the same.
+    const QvMeta::CStructure* FindStructure(const std::string& table) const;
+    // Requests name columns by their index in the table, the protocol by the catalog's field number;
+    // -1 for none.
+    static int FieldNumberOf(const QvMeta::CStructure* structure, int column);
+    int ColumnOf(const QvMeta::CStructure* structure, int number);
+    // The value columns a request asks for after the key, date and time: its column list, or the
+    // columns of its mask's bits that the table has.
+    static std::vector<int> GetValueColumns(const SHistoryRequest& request, const SHistoryFieldIndexes& f);
     bool Send(SHistoryRequest& request);
 
     void Decode(SHistoryRequest& stored, QvComm2::CMessage& message);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -47,7 +49,13 @@ std::string EntryText(TimeValue day, std::uint64_t offset) {
     return text;
 }
 
-// One data line; values of types the file cannot hold are left out.
+// A request's to of 0 leaves its end open: it reaches past every cached day.
+TimeValue EndOf(const SHistoryRequest& request) {
+    return request.to == 0 ? std::numeric_limits<TimeValue>::max() : request.to;
+}
+
+// One data line. A value of a type the file cannot hold (empty, a text) leaves its field empty, so
+// that the values after it keep their columns.
 std::string LineOf(const SHistoryRow& row) {
     std::string line = std::to_string(row.time) + "\t";
     char text[40];
@@ -66,7 +74,8 @@ std::string LineOf(const SHistoryRow& row) {
                 std::snprintf(text, sizeof text, "%" PRId64, value.GetInt64());
                 break;
             default:
-                continue;
+                text[0] = 0;
+                break;
         }
         line += text;
         line += '\t';
@@ -83,6 +92,33 @@ bool ParseNumber(const char*& p, const char* end, T& value) {
     const auto result = std::from_chars(p, end, value);
     if (result.ec != std::errc()) return false;
     p = result.ptr;
+    return true;
+}
+
+// The value field after the TAB at p, up to its own TAB: empty for an empty field, the last one an I8
+// when it is a whole number, every other one an R8. False for a field that is missing or not a number.
+bool ParseValue(const char*& p, const char* end, bool last, CVarType& value) {
+    if (p == end || *p != '\t') return false;
+    const char* stop = std::find(++p, end, '\t');
+    if (stop == end) return false;
+    if (p == stop) {
+        value = CVarType();
+        return true;
+    }
+    if (last) {
+        std::int64_t whole = 0;
+        const auto result = std::from_chars(p, stop, whole);
+        if (result.ec == std::errc() && result.ptr == stop) {
+            value = CVarType(static_cast<long long>(whole));
+            p = stop;
+            return true;
+        }
+    }
+    double number = 0;
+    const auto result = std::from_chars(p, stop, number);
+    if (result.ec != std::errc() || result.ptr != stop) return false;
+    value = CVarType(number);
+    p = stop;
     return true;
 }
 
@@ -148,19 +184,19 @@ std::pair<TimeValue, TimeValue> CCacheImpl::GetCachedRange(const SHistoryRequest
 
 bool CCacheImpl::Covers(const SHistoryRequest& request) const {
     const SRange r = RangeOf(ReadIndex(GetFilePath(request)));
-    return request.kind == 8 && r.first != 0 && request.from >= r.start && request.to <= r.end;
+    return request.kind == 8 && r.first != 0 && request.from >= r.start && EndOf(request) <= r.end;
 }
 
 bool CCacheImpl::IsFullyCovered(const SHistoryRequest& request) const {
     const SRange r = RangeOf(ReadIndex(GetFilePath(request)));
     return r.first != 0 && r.last != 0 && r.start <= request.from && request.from <= GetDayStart(r.last) &&
-           request.to <= r.end;
+           EndOf(request) <= r.end;
 }
 
 bool CCacheImpl::IsPartlyCovered(const SHistoryRequest& request) const {
     const SRange r = RangeOf(ReadIndex(GetFilePath(request)));
     return r.first != 0 && r.last != 0 && r.start <= request.from && request.from <= GetDayStart(r.last) &&
-           request.to > r.end;
+           EndOf(request) > r.end;
 }
 
 bool CCacheImpl::StartsAfterCache(const SHistoryRequest& request) const {
@@ -186,9 +222,10 @@ void CCacheImpl::Append(const SHistoryRequest& request, const SHistoryRows& rows
 void CCacheImpl::GetMissingRange(const SHistoryRequest& request, SHistoryRequest& out) const {
     out = request;
     const SRange r = RangeOf(ReadIndex(GetFilePath(request)));
-    if (request.from < r.start && r.start <= request.to && request.to <= r.end) {
+    const TimeValue to = EndOf(request);
+    if (request.from < r.start && r.start <= to && to <= r.end) {
         out.to = r.start - 1;
-    } else if (r.start <= request.from && request.from <= r.end && request.to >= r.end) {
+    } else if (r.start <= request.from && request.from <= r.end && to >= r.end) {
         out.from = r.end + 1;
     }
 }
@@ -222,7 +259,8 @@ void CCacheImpl::Write(const SHistoryRequest& request) {
     const std::string path = GetFilePath(request);
     Index index = ReadIndex(path);
     if (IsPartlyCovered(request)) {
-        WriteRows(path, std::move(index), rows, GetNextDayStart(index.rbegin()->first));
+        const TimeValue start = GetNextDayStart(index.rbegin()->first);
+        WriteRows(path, std::move(index), rows, start);
     } else if (StartsAfterCache(request)) {
         WriteRows(path, std::move(index), rows, request.from);
     } else if (!IsFullyCovered(request)) {
@@ -251,7 +289,8 @@ void CCacheImpl::WriteRows(const std::string& path, Index index, const std::vect
     }
     auto offset = static_cast<std::uint64_t>(at);
     const TimeValue today = GetDayStart(static_cast<TimeValue>(std::time(nullptr)));
-    TimeValue nextDay = GetDayStart(start);
+    // A request open at its start makes a file that starts with its first row's day.
+    TimeValue nextDay = GetDayStart(start != 0 || rows.empty() ? start : rows.front().time);
     std::size_t indexSize = FormatIndex(index).size();
     bool written = false;
     bool full = false;
@@ -285,7 +324,7 @@ void CCacheImpl::WriteRows(const std::string& path, Index index, const std::vect
 
 void CCacheImpl::Load(const SHistoryRequest& request, SHistoryBlock& block) const {
     const SRange r = RangeOf(ReadIndex(GetFilePath(request)));
-    ReadRange(request, std::max(r.start, request.from), std::min(r.end, request.to), block);
+    ReadRange(request, std::max(r.start, request.from), std::min(r.end, EndOf(request)), block);
 }
 
 void CCacheImpl::ReadRange(const SHistoryRequest& request, TimeValue from, TimeValue to,
@@ -317,16 +356,9 @@ void CCacheImpl::ReadRange(const SHistoryRequest& request, TimeValue from, TimeV
         if (time > to) break;
         SHistoryRow& row = block.rows.emplace_back();
         row.time = time;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            double value = 0;
-            if (!ParseNumber(p, end, value)) ReadFailure();
-            row.values.emplace_back(value);
-        }
-        if (n > 0) {
-            std::int64_t value = 0;
-            if (!ParseNumber(p, end, value)) ReadFailure();
-            row.values.emplace_back(static_cast<long long>(value));
-        }
+        row.values.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!ParseValue(p, end, i + 1 == n, row.values[i])) ReadFailure();
     }
     if (file.bad()) ReadFailure();
 }

@@ -65,6 +65,10 @@ TEST_F(MarketsChoice, TheChosenMarketsGoToTheFileAndComeBackFromIt) {
     EXPECT_TRUE(model.IsMarketFilterOn());
     model.GetChosenMarkets(chosen);
     EXPECT_EQ(Codes(chosen), (std::vector<std::string>{"EQBR", "TQBR"}));
+    // Read and saved again, the same bytes.
+    const std::string written = ReadAll(GetMarketsFilePath());
+    next.Save();
+    EXPECT_EQ(ReadAll(GetMarketsFilePath()), written);
 
     model.SetChosenMarkets({}, false);
     next.Save();

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "../TestParts.h"
@@ -230,6 +231,57 @@ TEST_F(DesktopConfigTest, ARecordComesBackWholeThroughXmllintAndPythonsXmlLibrar
     EXPECT_EQ(read.blocks.at("TQBR").tickers, (std::vector<std::string>{"SBER", "GAZP"}));
     EXPECT_EQ(Only({"server0.ApplyDataOnDemandRequests"}),
               (std::vector<std::string>{"server0.ApplyDataOnDemandRequests 1"}));
+}
+
+// Saved, read and saved again, a desktop file is the same bytes, whatever its windows' split layouts.
+TEST_F(DesktopConfigTest, ASavedFileReadAndSavedAgainIsTheSameBytes) {
+    auto leaf = [](const char* table) {
+        auto node = std::make_unique<SSplitLayoutNode>();
+        node->leaf = std::make_unique<CViewConfig>(TableView());
+        node->leaf->table = table;
+        return node;
+    };
+    auto split = [](std::unique_ptr<SSplitLayoutNode> one, std::unique_ptr<SSplitLayoutNode> two) {
+        auto node = std::make_unique<SSplitLayoutNode>();
+        node->splitType = 1;
+        node->splitPosPct = 30;
+        node->pane1 = std::move(one);
+        node->pane2 = std::move(two);
+        return node;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<SSplitLayoutNode>()> layout;
+    } cases[] = {
+        {"no split", [] { return std::unique_ptr<SSplitLayoutNode>(); }},
+        {"two panes", [&] { return split(leaf("A"), leaf("B")); }},
+        {"nested", [&] { return split(split(leaf("A"), leaf("B")), split(leaf("C"), nullptr)); }},
+        {"only the first pane", [&] { return split(leaf("A"), nullptr); }},
+        {"only the second pane", [&] { return split(nullptr, split(leaf("B"), leaf("C"))); }},
+        {"no pane", [&] { return split(nullptr, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDesktopConfig saved;
+        saved.placement = {sizeof(WINDOWPLACEMENT), 0, 1, {0, 0}, {-4, -4}, {0, 0, 1280, 1000}};
+        saved.chosenMarket = "TQBR";
+        saved.children.push_back(TableView());
+        CViewConfig frame;
+        frame.atype = 7;
+        frame.split = c.layout();
+        saved.children.push_back(std::move(frame));
+        saved.bands[59393] = {59393, 400, true, false, 0};
+        saved.exports.push_back(std::make_unique<CConfigNode>("export"));
+        saved.exports.back()->SetAttribute("table", "DEALS_TQ");
+
+        const std::string first = Path("first.xml"), second = Path("second.xml");
+        ASSERT_TRUE(saved.Save(first));
+        CDesktopConfig loaded;
+        ASSERT_TRUE(loaded.Load(first));
+        EXPECT_TRUE(loaded.GetLoadProblems().empty());
+        ASSERT_TRUE(loaded.Save(second));
+        EXPECT_EQ(testing_support::ReadAll(second), testing_support::ReadAll(first));
+    }
 }
 
 TEST_F(DesktopConfigTest, FilesOfAnotherProgramOrWithoutAFramePlacementAreRefused) {

@@ -111,6 +111,11 @@ TEST_F(FormulaFileTest, TheFileReadsBackAsWrittenAndOutsideReadersAgree) {
     EXPECT_EQ(spread.acronyms.at("I_ASK").fieldType, 11);
     EXPECT_EQ(spread.acronyms.at("I_ASK").columnIndex, -1);
     EXPECT_EQ(formulas[1]->formulaType, VT_BSTR);
+
+    // Read and saved again, the same bytes.
+    loaded.SetFilePath(dir.file("again.formulas"));
+    loaded.Save();
+    EXPECT_EQ(ReadAll(dir.file("again.formulas")), ReadAll(path));
 }
 
 TEST_F(FormulaFileTest, ElementsAreReadByPositionWithDefaultsAndAFormulaThatFailsIsSkipped) {

@@ -151,6 +151,10 @@ TEST_F(DiskTableFileTest, EveryFieldTypeSurvivesSaveAndLoad) {
     EXPECT_STREQ(loaded->GetRow(CVarType(1)).GetField(3).GetString(), "0123456789");
     EXPECT_STREQ(loaded->GetRow(CVarType(0)).GetField(3).GetString(), "0123456789");
     EXPECT_EQ(loaded->GetRow(CVarType(0)).GetField(5).GetType(), VT_DATE);
+    // Read and saved again, the same bytes.
+    const std::string again = dir.file("ALL.again");
+    ASSERT_TRUE(loaded->SaveToDiskTable(again.c_str())) << loaded->GetDiskTableError();
+    EXPECT_EQ(ReadAll(again), ReadAll(path));
 
     // A file whose fields differ from the columns is refused whole.
     const struct {

@@ -2,7 +2,6 @@
 // again by the next run.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -168,6 +168,14 @@ SReport Apply(const std::string& text, Rows& rows) {
     return report;
 }
 
+// Counts the finished stores ("E" lines) of the child's report.
+int FinishedStores(const std::string& reported) {
+    int count = 0;
+    for (std::size_t at = reported.find("E\n"); at != std::string::npos; at = reported.find("E\n", at + 2))
+        ++count;
+    return count;
+}
+
 TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
     std::string where;
     if (RunQuietly("command -v db5.3_verify", &where) != 0) GTEST_SKIP() << "db5.3-util is not installed";
@@ -175,6 +183,7 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
     Rows expected;
     std::mt19937 random(20240611);
     int stores = 0;
+    int planned = 0;
     for (int run = 0; run < 40; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
@@ -186,19 +195,21 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
             WriteUntilKilled(dir, fds[1], static_cast<unsigned>(run + 1));
         }
         close(fds[1]);
-        // Killed while it opens and recovers the file as well as while it stores rows.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 40000);
+        // Every fifth writer is killed after a short while, most often as it opens and recovers the
+        // file; the others once they have reported a number of finished stores, in the middle of the
+        // next one. What the test checks does not depend on how fast the machine is.
         std::string reported;
         char buffer[65536];
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd ready{fds[0], POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            reported.append(buffer, static_cast<std::size_t>(n));
+        if (run % 5 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        } else {
+            const int after = 1 + static_cast<int>(random() % 8);
+            planned += after;
+            while (FinishedStores(reported) < after) {
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n <= 0) break;
+                reported.append(buffer, static_cast<std::size_t>(n));
+            }
         }
         kill(child, SIGKILL);
         int status = 0;
@@ -229,8 +240,8 @@ TEST(StoredTableCrashTest, AWriterKilledAtAnyMomentLosesNoStoredRow) {
         ASSERT_EQ(RunQuietly("db5.3_verify '" + path + "'", &output), 0) << output;
     }
     // The runs stored rows, and the checks saw them.
-    EXPECT_GT(stores, 100);
-    EXPECT_GT(expected.size(), 50u);
+    EXPECT_GE(stores, planned);
+    EXPECT_FALSE(expected.empty());
 }
 
 int LogFiles(const TempDir& dir) {

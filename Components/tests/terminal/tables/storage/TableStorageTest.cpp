@@ -262,6 +262,18 @@ TEST_F(TableStorageTest, TheLibrarysToolsReadTheFile) {
     const std::string expected =
         " 31\n " + Hex(Items(rows[0])) + "\n 32\n " + Hex(Items(rows[1])) + "\nDATA=END";
     EXPECT_NE(dump.output.find(expected), std::string::npos) << dump.output;
+
+    // Read back and stored again unchanged, the records are the same bytes.
+    CRecordingDataSource next(&sink);
+    auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_PRICE", VT_R8}, {"I_TXID", VT_UI4}});
+    CTable& read = *next.CreateTable("QUOTES", dir.path().c_str(), columns.data(),
+                                     static_cast<int>(columns.size()), false, false, true, true);
+    ASSERT_TRUE(read.Open());
+    EXPECT_TRUE(read.loadDbData(false));
+    for (const auto& values : rows)
+        ASSERT_TRUE(read.changeRow(read.GetRow(values[0]), nullptr, nullptr, true));
+    ASSERT_TRUE(read.Close(false));
+    EXPECT_EQ(RunTool("db5.3_dump -k '" + path + "'").output, dump.output);
 }
 
 TEST_F(TableStorageTest, AFileWrittenByTheLibrarysLoaderIsRead) {
