@@ -67,4 +67,7 @@ struct SServerSettings {
     SConnectionSettings Connection;
     QvComm2::CProxySettings Proxy;
     SSecuritySettings Security;
+    // Not in the file: the warning given when the saved login password could not be opened (another
+    // user, a new key). Until the login dialog takes a password, the connect command asks for it.
+    std::string LostPasswordWarning;
 };
