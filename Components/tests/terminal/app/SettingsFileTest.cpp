@@ -551,6 +551,17 @@ TEST_F(SettingsTest, PasswordSealedUnderAnotherKeyIsLostNotMisread) {
     // The connect command asks for the password with the same warning.
     EXPECT_EQ(again->m_servers[0].LostPasswordWarning, host.events[0].second);
     EXPECT_EQ(again->m_servers[1].LostPasswordWarning, "");
+
+    // A save before the password is given again keeps it as it was, not as an empty password that
+    // would log in silently at the next start.
+    const std::string sealed =
+        Elements(Python({"dump", ConfigPath()}).output, "/QvAdmin/Server0/Connection/Host").at(0);
+    again->m_general.logsdays = 9;
+    again->Save();
+    EXPECT_EQ(Elements(Python({"dump", ConfigPath()}).output, "/QvAdmin/Server0/Connection/Host").at(0),
+              sealed);
+    const std::string warning = host.events[0].second;
+    EXPECT_EQ(Reloaded()->m_servers[0].LostPasswordWarning, warning);
 }
 
 TEST_F(SettingsTest, PasswordIsLeftOutWhenTheProtectionCannotBeHad) {

@@ -67,7 +67,9 @@ struct SServerSettings {
     SConnectionSettings Connection;
     QvComm2::CProxySettings Proxy;
     SSecuritySettings Security;
-    // Not in the file: the warning given when the saved login password could not be opened (another
-    // user, a new key). Until the login dialog takes a password, the connect command asks for it.
+    // A saved login password that could not be opened (another user's, or sealed under a key since
+    // replaced): the warning given for it, and its stored text, which a save writes back as it was.
+    // Until the login dialog takes a password, the connect command asks for it with the warning.
     std::string LostPasswordWarning;
+    std::string LostPasswordText;
 };

@@ -392,6 +392,7 @@ void CSettings::ReadServers(const CConfigNode& root) {
                 c.SavePasswd = Int(*h, "SavePasswd", 0);
                 c.Passwd = ReadPassword(*h, "Passwd", EOldPasswordForm::InvertedBase64,
                                         (name + "/Host").c_str(), &server.LostPasswordWarning);
+                if (!server.LostPasswordWarning.empty()) server.LostPasswordText = Text(*h, "Passwd");
             }
         }
         if (const CConfigNode* e = element->FindChild("Proxy")) {
@@ -417,6 +418,7 @@ void CSettings::ReadServers(const CConfigNode& root) {
                 c.User = qv->login;
                 c.Passwd = qv->password;
                 server.LostPasswordWarning.clear();
+                server.LostPasswordText.clear();
                 c.hosts.resize(1);
                 c.hosts[0].Addr = qv->host;
                 c.hosts[0].Port = ReadPortText(qv->port);
@@ -514,7 +516,12 @@ void CSettings::WriteServer(CConfigNode& element, SServerSettings& server) {
     host.SetAttributeInt("LastHost", c.LastHost);
     SetText(host, "User", c.User);
     host.SetAttributeInt("SavePasswd", c.SavePasswd);
-    if (c.SavePasswd != 0) WritePassword(host, "Passwd", c.Passwd, (where + "/Host").c_str());
+    // A password that could not be opened stays as it was: its owner's key may open it yet, and a
+    // saved empty one would log in silently at the next start.
+    if (c.SavePasswd != 0 && c.Passwd.empty() && !server.LostPasswordText.empty())
+        SetText(host, "Passwd", server.LostPasswordText);
+    else if (c.SavePasswd != 0)
+        WritePassword(host, "Passwd", c.Passwd, (where + "/Host").c_str());
 
     const QvComm2::CProxySettings& p = server.Proxy;
     CConfigNode& proxy = *element.AddChild("Proxy");

@@ -145,7 +145,9 @@ void CConnectionDlg::OnOK() {
     }
     SServerSettings& server = settings->m_servers[static_cast<size_t>(m_serverIndex)];
     server.Connection = m_params;
-    server.LostPasswordWarning.clear();  // the user has given the password again
+    // The user has given the password again.
+    server.LostPasswordWarning.clear();
+    server.LostPasswordText.clear();
     // Even unchanged: a remembered password is then there at the next start.
     settings->Save();
     EndDialog(IDOK);
