@@ -45,27 +45,6 @@ bool Flag(const CConfigNode& e, const char* name, bool absent) {
     return e.GetAttributeInt(name, absent ? 1 : 0) != 0;
 }
 std::string Text(const CConfigNode& e, const char* name) { return e.GetAttribute(name, ""); }
-
-// The damaged file's copy for the user, owner-only from its creation: an older file holds passwords
-// in clear.
-bool KeepOwnerOnlyCopy(const std::string& from, const std::string& to) {
-    std::ifstream in(platform::OsPath(from.c_str()), std::ios::binary);
-    if (!in) return false;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    const std::string target = platform::OsPath(to.c_str());
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (out < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < content.size();) {
-        const ssize_t n = ::write(out, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    return ::close(out) == 0 && ok;
-}
 std::string Text(const CConfigNode& e, const std::string& name) { return e.GetAttribute(name.c_str(), ""); }
 void SetFlag(CConfigNode& e, const char* name, bool value) { e.SetAttributeInt(name, value ? 1 : 0); }
 void SetText(CConfigNode& e, const char* name, const std::string& value) {
@@ -93,6 +72,27 @@ int ReadPortText(const std::string& text) {
 // The connector records' password attributes inside "Connectors".
 bool IsConnectorPassword(const std::string& attribute) {
     return attribute == "password" || attribute == "password_f";
+}
+
+// The damaged file's copy for the user, owner-only from its creation: an older file holds passwords
+// in clear.
+bool KeepOwnerOnlyCopy(const std::string& from, const std::string& to) {
+    std::ifstream in(platform::OsPath(from.c_str()), std::ios::binary);
+    if (!in) return false;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    const std::string target = platform::OsPath(to.c_str());
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(out, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(out) == 0 && ok;
 }
 
 }  // namespace
