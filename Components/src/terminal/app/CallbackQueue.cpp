@@ -18,16 +18,21 @@ CCustomCallbackQueue& CCustomCallbackQueue::Instance() {
 
 void CCustomCallbackQueue::Post(CustomCallback* callback, bool noNotification) {
     if (!callback) return;
-    bool turnedNonEmpty;
+    HWND window = nullptr;
+    if (!noNotification)
+        if (const app::IProgramController* controller = app::GetProgramController())
+            window = controller->GetMainWindow();
+    // Not "the post that turned the queue non-empty": that post may have found no window yet (the
+    // frame runs the queue while it is made, before the controller knows it), and every later post
+    // of the batch would then stay silent until the window closed.
+    bool notify = false;
     {
         Win32::CLock lock(m_lock);
-        turnedNonEmpty = m_pending.empty();
         m_pending.push_back(callback);
+        notify = window && !m_notified;
+        if (notify) m_notified = true;
     }
-    if (noNotification || !turnedNonEmpty) return;
-    if (const app::IProgramController* controller = app::GetProgramController())
-        if (HWND window = controller->GetMainWindow())
-            app::PostWindowMessage(window, kCallbackQueueMessage, 0, 0);
+    if (notify) app::PostWindowMessage(window, kCallbackQueueMessage, 0, 0);
 }
 
 bool CCustomCallbackQueue::Process() {
@@ -39,6 +44,7 @@ bool CCustomCallbackQueue::Process() {
         {
             Win32::CLock lock(m_lock);
             batch.swap(m_pending);
+            m_notified = false;
         }
         if (batch.empty()) break;
         for (CustomCallback* callback : batch) {

@@ -31,9 +31,9 @@ public:
     static CCustomCallbackQueue& Instance();
 
     // Any thread. Takes a callback made on the heap (null is ignored). Unless `noNotification`, the
-    // post that turns the queue non-empty posts kCallbackQueueMessage to the controller's main window
-    // when both exist; later posts of the same batch add to it silently, and a callback posted while
-    // there is no main window waits for the next run of the queue.
+    // first post of a batch that finds the controller's main window posts kCallbackQueueMessage to it;
+    // later posts of the batch add to it silently, and a callback posted while there is no main window
+    // waits for the next run of the queue or the next post that finds the window.
     void Post(CustomCallback* callback, bool noNotification = false);
 
     // GUI thread only. Runs batch after batch until the queue is empty, callbacks posted meanwhile
@@ -46,5 +46,6 @@ public:
 private:
     Win32::CCriticalSection m_lock;
     std::vector<CustomCallback*> m_pending;
+    bool m_notified = false;  // a message is on its way for the pending batch; under the lock
     bool m_processing = false;
 };

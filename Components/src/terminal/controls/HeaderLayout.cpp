@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int kHdfCenter = 2;
-constexpr int kFaceEnd = 2000;
 
 // The first `count` lines: the text up to, not including, the count-th '\n'.
 std::string FirstLines(const std::string& caption, int count) {
@@ -81,9 +80,10 @@ int CountCaptionLines(const std::string& caption) {
     return 1 + static_cast<int>(std::count(caption.begin() + 1, caption.end(), '\n'));
 }
 
-std::vector<SHeaderCell> LayOutHeaderCells(const std::vector<SHeaderColumn>& columns, int height, int lines) {
+std::vector<SHeaderCell> LayOutHeaderCells(const std::vector<SHeaderColumn>& columns, int height, int lines,
+                                           int right) {
     Layout layout{columns, height, std::max(lines, 1), {}};
-    const int right = layout.Walk(0, columns.size(), 0, 0);
-    layout.cells.push_back({{right, 0, kFaceEnd, height}, {}, 0, 0, false});
+    const int end = layout.Walk(0, columns.size(), 0, 0);
+    layout.cells.push_back({{end, 0, std::max(end, right), height}, {}, 0, 0, false});
     return layout.cells;
 }

@@ -28,5 +28,7 @@ struct SHeaderCell {
 int CountCaptionLines(const std::string& caption);
 
 // The cells of the columns (in display order) in a header `height` high with `lines` bands, children
-// of a group before the group's own cell; then the empty face from the last column to x = 2000.
-std::vector<SHeaderCell> LayOutHeaderCells(const std::vector<SHeaderColumn>& columns, int height, int lines);
+// of a group before the group's own cell; then the empty face from the last column to the header's
+// right edge `right` (empty when the columns reach past it).
+std::vector<SHeaderCell> LayOutHeaderCells(const std::vector<SHeaderColumn>& columns, int height, int lines,
+                                           int right);

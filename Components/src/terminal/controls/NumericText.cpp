@@ -1,5 +1,6 @@
 #include "terminal/controls/NumericText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +40,18 @@ int GetDecimalPlaces(double x) {
         ++n;
     }
     return n;
+}
+
+int CompareWithBound(double value, double bound, int decimals) {
+    if (decimals >= 0) {
+        const double scale = std::pow(10.0, decimals);
+        const double scaled = std::round(value * scale) / scale;
+        if (std::isfinite(scaled)) value = scaled;
+    }
+    const double tolerance = 1e-12 * std::max({1.0, std::fabs(value), std::fabs(bound)});
+    if (value > bound + tolerance) return 1;
+    if (value < bound - tolerance) return -1;
+    return 0;
 }
 
 namespace {
@@ -93,14 +106,15 @@ std::string StepEditText(std::string_view text, unsigned style, double step, int
         oldValue = ReadNumber(text);
         newValue = oldValue - delta * step;
     }
+    // Compared as written: 1.1 + 0.1 does not cross a maximum of 1.2.
+    const int written = (style & kEditInteger) ? 0 : step < 1 ? decimals : 2;
     // A step that would cross a bound stays put; a value already beyond it lands on it.
-    if (bounds.maximum > 0 && newValue > bounds.maximum)
-        newValue = oldValue > bounds.maximum ? bounds.maximum : oldValue;
-    if (bounds.minimumSet && newValue < bounds.minimum)
-        newValue = oldValue < bounds.minimum ? bounds.minimum : oldValue;
+    if (bounds.maximum > 0 && CompareWithBound(newValue, bounds.maximum, written) > 0)
+        newValue = CompareWithBound(oldValue, bounds.maximum, written) > 0 ? bounds.maximum : oldValue;
+    if (bounds.minimumSet && CompareWithBound(newValue, bounds.minimum, written) < 0)
+        newValue = CompareWithBound(oldValue, bounds.minimum, written) < 0 ? bounds.minimum : oldValue;
     if ((style & kEditNotNegative) && newValue < 0) newValue = 0;
     if ((style & kEditAtLeastOne) && newValue < 1) newValue = 1;
     if (style & kEditInteger) return Format("%lld", WholeOf(newValue));
-    if (step < 1) return Format("%.*lf", decimals, newValue);
-    return Format("%0.2f", newValue);
+    return Format("%.*lf", written, newValue);
 }

@@ -31,6 +31,11 @@ int GetDecimalPlaces(double step);
 // the sign bits. Bounds are not applied. An empty text stays empty.
 std::string NormalizeEditText(std::string_view text, unsigned style, int decimals);
 
+// -1, 0 or 1 as `value`, written with `decimals` places (as it is for a negative count), lies below,
+// at or above `bound`, apart from the error of binary fractions: 1.1 + 0.1 is at 1.2, and so is a
+// typed 1.2 against a bound computed as 1.1 + 0.1.
+int CompareWithBound(double value, double bound, int decimals);
+
 // One step of a numeric edit: the value after moving `delta` steps down (delta -1 is one step up),
 // held at the bounds as the edit holds it, written as the edit writes a stepped value.
 struct SEditBounds {

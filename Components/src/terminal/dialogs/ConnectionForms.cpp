@@ -16,3 +16,7 @@ bool IsValidPortText(std::string_view text) {
     }
     return value >= 1 && value <= 65535;
 }
+
+bool IsGivenAddressText(std::string_view text) {
+    return text.find_first_not_of(" \t") != std::string_view::npos;
+}

@@ -18,3 +18,7 @@ int NormalizeSavePasswd(int savePasswd);
 
 // A port as the address list keeps it: decimal digits only, 1 to 65535.
 bool IsValidPortText(std::string_view text);
+
+// An address the list can keep: not empty or blanks only. The settings file ends the list at the first
+// empty address, so one would drop every address after it.
+bool IsGivenAddressText(std::string_view text);

@@ -123,6 +123,27 @@ TEST_F(CallbackQueue, WithoutMainWindowOrWhenAskedNoMessageIsPostedAndTheWorkWai
     EXPECT_EQ(m_ran, (std::vector<int>{1, 2, 3}));
 }
 
+// The frame runs the queue while it is made, before the controller knows the window: a post in
+// between finds no window, and the posts after it must still wake the window.
+TEST_F(CallbackQueue, APostBeforeTheWindowIsKnownDoesNotSilenceThePostsAfterIt) {
+    const HWND window = m_controller.mainWindow;
+    m_controller.mainWindow = nullptr;
+    m_queue.Post(Job([this] { m_ran.push_back(1); }));
+    EXPECT_TRUE(g_posts.empty());
+    m_controller.mainWindow = window;
+    m_queue.Post(Job([this] { m_ran.push_back(2); }));
+    m_queue.Post(Job([this] { m_ran.push_back(3); }));
+    ASSERT_EQ(g_posts.size(), 1u);
+    EXPECT_EQ(g_posts[0], std::make_pair(window, kCallbackQueueMessage));
+    EXPECT_TRUE(m_queue.Process());
+    EXPECT_EQ(m_ran, (std::vector<int>{1, 2, 3}));
+
+    // A post asked to be silent does not silence the next one either.
+    m_queue.Post(Job([this] { m_ran.push_back(4); }), true);
+    m_queue.Post(Job([this] { m_ran.push_back(5); }));
+    EXPECT_EQ(g_posts.size(), 2u);
+}
+
 TEST_F(CallbackQueue, CallbacksThatNeverRanGoWithTheQueue) {
     {
         CCustomCallbackQueue queue;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -293,6 +294,7 @@ TEST_F(SettingsTest, DamagedFileIsReportedKeptBesideAndLeftUntilTheUserSaves) {
     };
     for (const std::string& content : cases) {
         WriteAll(ConfigPath(), content);
+        ::chmod(ConfigPath().c_str(), 0644);
         fs::remove(ConfigPath() + ".bad");
         host.errors.clear();
         CSettings s;
@@ -305,6 +307,10 @@ TEST_F(SettingsTest, DamagedFileIsReportedKeptBesideAndLeftUntilTheUserSaves) {
         EXPECT_NE(host.errors[0].second.find(ConfigPath() + ".bad"), std::string::npos)
             << host.errors[0].second;
         EXPECT_EQ(ReadAll(ConfigPath() + ".bad"), content);
+        // An older file's passwords are in clear: the copy is for its owner only.
+        struct stat copy {};
+        ASSERT_EQ(::stat((ConfigPath() + ".bad").c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 0777, 0600u) << content;
         EXPECT_EQ(ReadConfig(), content);
         // The defaults stand, in full.
         EXPECT_EQ(s.m_servers.size(), 2u);
@@ -450,6 +456,57 @@ TEST_F(SettingsTest, JournalGoesIntoActiveServersAndItsChangeIsToldOnce) {
     EXPECT_NE(Elements(dump, "/QvAdmin/Server1/Connection").at(0).find("SendDumps=0 "), std::string::npos);
 }
 
+TEST_F(SettingsTest, ReportSwitchIsTakenFromTheLastActiveServerAsTheJournal) {
+    const struct {
+        const char* servers;
+        bool sendDumps;
+    } cases[] = {
+        // An inactive server's old value does not turn "don't send reports" back on.
+        {"<Server0><Connection SendDumps=\"0\"/></Server0>"
+         "<Server1><Connection Active=\"0\" SendDumps=\"1\"/></Server1>",
+         false},
+        {"<Server0><Connection Active=\"0\" SendDumps=\"0\"/></Server0>"
+         "<Server1><Connection SendDumps=\"1\"/></Server1>",
+         true},
+    };
+    for (const auto& c : cases) {
+        WriteConfig(std::string("<QvAdmin>") + c.servers + "</QvAdmin>");
+        EXPECT_EQ(Reloaded()->m_general.SendDumps, c.sendDumps) << c.servers;
+    }
+}
+
+TEST_F(SettingsTest, SavedFileReadsBackAsItWasWritten) {
+    const struct {
+        const char* name;
+        std::function<void(CSettings&)> change;
+    } cases[] = {
+        {"defaults, no file before", [](CSettings&) {}},
+        {"every section, no passwords",
+         [](CSettings& s) {
+             FillEverySection(s);
+             s.m_servers[0].Connection.Passwd.clear();
+             s.m_servers[0].Proxy.password.clear();
+             s.m_goLibrary.password.clear();
+         }},
+        {"empty margin-library codes",
+         [](CSettings& s) {
+             s.m_goLibrary.firmcode.clear();
+             s.m_goLibrary.clientcode.clear();
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove(ConfigPath());
+        CSettings first;
+        first.SetHost(&host);
+        first.Load();
+        c.change(first);
+        first.Save();
+        const std::string written = ReadConfig();
+        Reloaded()->Save();
+        EXPECT_EQ(ReadConfig(), written) << c.name;
+    }
+}
+
 TEST_F(SettingsTest, FailedWriteIsShownAndLeavesThePreviousFile) {
     struct Section : ISettingsSection {
         void Load(const CConfigNode*) override {}
@@ -491,6 +548,20 @@ TEST_F(SettingsTest, PasswordSealedUnderAnotherKeyIsLostNotMisread) {
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].first, kEventWarning);
     EXPECT_NE(host.events[0].second.find("Server0/Host"), std::string::npos);
+    // The connect command asks for the password with the same warning.
+    EXPECT_EQ(again->m_servers[0].LostPasswordWarning, host.events[0].second);
+    EXPECT_EQ(again->m_servers[1].LostPasswordWarning, "");
+
+    // A save before the password is given again keeps it as it was, not as an empty password that
+    // would log in silently at the next start.
+    const std::string sealed =
+        Elements(Python({"dump", ConfigPath()}).output, "/QvAdmin/Server0/Connection/Host").at(0);
+    again->m_general.logsdays = 9;
+    again->Save();
+    EXPECT_EQ(Elements(Python({"dump", ConfigPath()}).output, "/QvAdmin/Server0/Connection/Host").at(0),
+              sealed);
+    const std::string warning = host.events[0].second;
+    EXPECT_EQ(Reloaded()->m_servers[0].LostPasswordWarning, warning);
 }
 
 TEST_F(SettingsTest, PasswordIsLeftOutWhenTheProtectionCannotBeHad) {

@@ -37,6 +37,7 @@ TEST(HeaderLayout, GroupsNeighboursByTheirCommonFirstLines) {
         std::vector<std::string> captions;
         int lines;
         const char* cells;
+        int right = 2000;
     } cases[] = {
         {{"Bid\nPrice", "Bid\nVolume", "Last"},
          2,
@@ -50,10 +51,16 @@ TEST(HeaderLayout, GroupsNeighboursByTheirCommonFirstLines) {
         {{"A\nB\nx", "A\nB\ny", "A\nC"},
          3,
          "[x 0-50 26-39][y 50-100 26-39][B 0-100 13-26 g][C 100-150 13-39][A 0-150 0-13 g][ 150-2000 0-39]"},
+        // The face reaches the header's right edge however wide, and is empty past it.
+        {{"One", "Two"}, 1, "[One 0-50 0-40][Two 50-100 0-40][ 100-3840 0-40]", 3840},
+        {{"One", "Two", "Three"},
+         1,
+         "[One 0-50 0-40][Two 50-100 0-40][Three 100-150 0-40][ 150-150 0-40]",
+         120},
     };
     for (const Case& c : cases) {
         const int height = c.lines == 3 ? 39 : 40;
-        EXPECT_EQ(Describe(LayOutHeaderCells(Columns(c.captions), height, c.lines)), c.cells);
+        EXPECT_EQ(Describe(LayOutHeaderCells(Columns(c.captions), height, c.lines, c.right)), c.cells);
     }
 }
 

@@ -100,11 +100,34 @@ TEST(NumericText, StepsHoldAtTheBounds) {
         {"20", kEditNumeric, 5, none, -1, "25.00"},
         {"", kEditNumeric, 0.0005, none, -1, "0.0005"},
         {"1.5", kEditNumeric, 0.01, none, 3, "1.47"},
+        // Bounds are compared as the edit writes its values, not as binary fractions.
+        {"1.1", kEditNumeric, 0.1, SEditBounds{1.2, false, 0}, -1, "1.2"},
+        {"1.2", kEditNumeric, 0.1, SEditBounds{1.2, false, 0}, -1, "1.2"},
+        {"0.3", kEditNumeric, 0.1, SEditBounds{0, true, 0.2}, 1, "0.2"},
+        {"1.2", kEditNumeric, 0.1, SEditBounds{1.25, false, 0}, -1, "1.2"},
+        {"1.1", kEditNumeric, 0.1, SEditBounds{1.1 + 0.1, false, 0}, -1, "1.2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StepEditText(c.text, c.style, c.step, GetDecimalPlaces(c.step), c.bounds, c.delta),
                   c.result)
             << c.text << " by " << c.delta;
+}
+
+// Every two-decimal bound is reached by a step from next to it, from either side.
+TEST(NumericText, EveryTwoDecimalBoundIsReachedByAStep) {
+    std::vector<std::string> missed;
+    for (int cents = 2; cents < 2000; ++cents) {
+        char bound[32], below[32], above[32];
+        std::snprintf(bound, sizeof bound, "%.2f", cents / 100.0);
+        std::snprintf(below, sizeof below, "%.2f", (cents - 1) / 100.0);
+        std::snprintf(above, sizeof above, "%.2f", (cents + 1) / 100.0);
+        const double value = ReadNumber(bound);
+        if (StepEditText(below, kEditNumeric, 0.01, 2, SEditBounds{value, false, 0}, -1) != bound)
+            missed.push_back(std::string("max ") + bound);
+        if (StepEditText(above, kEditNumeric, 0.01, 2, SEditBounds{0, true, value}, 1) != bound)
+            missed.push_back(std::string("min ") + bound);
+    }
+    EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first " << missed.front();
 }
 
 }  // namespace

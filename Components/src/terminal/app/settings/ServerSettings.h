@@ -67,4 +67,9 @@ struct SServerSettings {
     SConnectionSettings Connection;
     QvComm2::CProxySettings Proxy;
     SSecuritySettings Security;
+    // A saved login password that could not be opened (another user's, or sealed under a key since
+    // replaced): the warning given for it, and its stored text, which a save writes back as it was.
+    // Until the login dialog takes a password, the connect command asks for it with the warning.
+    std::string LostPasswordWarning;
+    std::string LostPasswordText;
 };

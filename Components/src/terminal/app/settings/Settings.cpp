@@ -132,8 +132,7 @@ bool CSettings::SetOptionsCalcDialogShow(bool show) {
 
 bool CSettings::SetGoLibrarySettings(const SGoLibrarySettings& settings) {
     if (&settings != &m_goLibrary) m_goLibrary = settings;
-    if (m_goLibrary.clientcode.empty()) m_goLibrary.clientcode = "1";
-    if (m_goLibrary.firmcode.empty()) m_goLibrary.firmcode = "Fm1";
+    m_goLibrary.FillEmptyCodes();
     Save();
     IMarginLibraryClient* client = Host().GetMarginLibraryClient();
     if (!client) return true;

@@ -154,8 +154,9 @@ private:
     void FinishLoad();
     void AddDefaultTemplates();
     void ReportLoadFailure(const std::string& path, const std::string& message);
+    // A password the key does not open reads empty; the warning logged for it also goes to `lost`.
     std::string ReadPassword(const Win32::CConfigNode& element, const char* attribute, EOldPasswordForm form,
-                             const char* where);
+                             const char* where, std::string* lost = nullptr);
     void WritePassword(Win32::CConfigNode& element, const char* attribute, const std::string& password,
                        const char* where);
     void WriteServer(Win32::CConfigNode& element, SServerSettings& server);

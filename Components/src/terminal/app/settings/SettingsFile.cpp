@@ -1,11 +1,18 @@
 // Reading and writing the settings file "config.xml".
 #include "terminal/app/settings/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +72,27 @@ int ReadPortText(const std::string& text) {
 // The connector records' password attributes inside "Connectors".
 bool IsConnectorPassword(const std::string& attribute) {
     return attribute == "password" || attribute == "password_f";
+}
+
+// The damaged file's copy for the user, owner-only from its creation: an older file holds passwords
+// in clear.
+bool KeepOwnerOnlyCopy(const std::string& from, const std::string& to) {
+    std::ifstream in(platform::OsPath(from.c_str()), std::ios::binary);
+    if (!in) return false;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    const std::string target = platform::OsPath(to.c_str());
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(out, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(out) == 0 && ok;
 }
 
 }  // namespace
@@ -131,12 +159,15 @@ void CSettings::SetConnectorsSection(ISettingsSection* section) { m_connectorsSe
 void CSettings::SetMarketMakerSection(ISettingsSection* section) { m_marketMakerSection = section; }
 
 std::string CSettings::ReadPassword(const CConfigNode& element, const char* attribute, EOldPasswordForm form,
-                                    const char* where) {
+                                    const char* where, std::string* lost) {
     const SStoredPassword stored = ReadStoredPassword(element.GetAttribute(attribute, ""), form);
-    if (stored.state == EStoredPasswordState::Old)
+    if (stored.state == EStoredPasswordState::Old) {
         m_oldPasswordsRead = true;
-    else if (stored.state == EStoredPasswordState::Lost)
-        Host().AddEvent(kEventWarning, Format(app::IDS_PASSWORD_LOST, where));
+    } else if (stored.state == EStoredPasswordState::Lost) {
+        const std::string warning = Format(app::IDS_PASSWORD_LOST, where);
+        Host().AddEvent(kEventWarning, warning);
+        if (lost) *lost = warning;
+    }
     return stored.password;
 }
 
@@ -184,7 +215,7 @@ void CSettings::ReportLoadFailure(const std::string& path, const std::string& me
     // The file stays where it is until a save replaces it; the copy keeps it for the user after that.
     m_loadState = ESettingsLoad::Damaged;
     const std::string copy = path + ".bad";
-    const bool kept = ::CopyFile(path.c_str(), copy.c_str(), FALSE) != FALSE;
+    const bool kept = KeepOwnerOnlyCopy(path, copy);
     Host().ShowError(app::LoadText(app::IDS_SETTINGS_NOT_LOADED),
                      kept ? Format(app::IDS_SETTINGS_DAMAGED_KEPT, message, copy)
                           : Format(app::IDS_SETTINGS_DAMAGED, message));
@@ -337,14 +368,14 @@ void CSettings::ReadServers(const CConfigNode& root) {
             c.SendDumps = Flag(*e, "SendDumps", true);
             c.GoThroughList = Int(*e, "GoThroughList", 0);
             c.MaxSilence = Int(*e, "MaxSilence", 0);
-            // Saving writes the journal switch into the active servers only: an inactive server's
-            // value is an old one, and taken only while no server read so far was active.
+            // Saving writes the journal and report switches into the active servers only: an inactive
+            // server's values are old ones, and taken only while no server read so far was active.
             if (c.Active || !journalFromActive) {
                 m_general.Journal = c.Journal;
                 m_general.JournalAtLoad = c.Journal;
+                m_general.SendDumps = c.SendDumps;
                 journalFromActive = c.Active != 0;
             }
-            m_general.SendDumps = c.SendDumps;
             if (const CConfigNode* h = e->FindChild("Host")) {
                 for (int n = 0;; ++n) {
                     const std::string index = std::to_string(n);
@@ -359,8 +390,9 @@ void CSettings::ReadServers(const CConfigNode& root) {
                 c.LastHost = Int(*h, "LastHost", 0);
                 c.User = Text(*h, "User");
                 c.SavePasswd = Int(*h, "SavePasswd", 0);
-                c.Passwd =
-                    ReadPassword(*h, "Passwd", EOldPasswordForm::InvertedBase64, (name + "/Host").c_str());
+                c.Passwd = ReadPassword(*h, "Passwd", EOldPasswordForm::InvertedBase64,
+                                        (name + "/Host").c_str(), &server.LostPasswordWarning);
+                if (!server.LostPasswordWarning.empty()) server.LostPasswordText = Text(*h, "Passwd");
             }
         }
         if (const CConfigNode* e = element->FindChild("Proxy")) {
@@ -385,6 +417,8 @@ void CSettings::ReadServers(const CConfigNode& root) {
             if (const ConnectorsSettings::ConnectorSettings_QV* qv = Host().FindQvConnectorSettings()) {
                 c.User = qv->login;
                 c.Passwd = qv->password;
+                server.LostPasswordWarning.clear();
+                server.LostPasswordText.clear();
                 c.hosts.resize(1);
                 c.hosts[0].Addr = qv->host;
                 c.hosts[0].Port = ReadPortText(qv->port);
@@ -438,13 +472,13 @@ void CSettings::ReadGoLibrary(const CConfigNode* e) {
         g.password = ReadPassword(*e, "password", EOldPasswordForm::Clear, "GOLibrary");
     if (e->HasAttribute("firmcode")) g.firmcode = Text(*e, "firmcode");
     if (e->HasAttribute("clientcode")) g.clientcode = Text(*e, "clientcode");
-    if (g.firmcode.empty()) g.firmcode = "Fm1";
-    if (g.clientcode.empty()) g.clientcode = "1";
     if (e->HasAttribute("using")) g.Using = e->GetAttributeUInt("using", 0) != 0;
 }
 
 void CSettings::FinishLoad() {
     while (m_servers.size() < 2) m_servers.emplace_back();
+    // Also without the element (or the file): what is saved then reads back the same.
+    m_goLibrary.FillEmptyCodes();
     AddDefaultTemplates();
     if (m_general.LastConfigFileName.empty())
         m_general.LastConfigFileName = m_general.Language == 1 ? "configuration.xml" : "конфигурация.xml";
@@ -482,7 +516,12 @@ void CSettings::WriteServer(CConfigNode& element, SServerSettings& server) {
     host.SetAttributeInt("LastHost", c.LastHost);
     SetText(host, "User", c.User);
     host.SetAttributeInt("SavePasswd", c.SavePasswd);
-    if (c.SavePasswd != 0) WritePassword(host, "Passwd", c.Passwd, (where + "/Host").c_str());
+    // A password that could not be opened stays as it was: its owner's key may open it yet, and a
+    // saved empty one would log in silently at the next start.
+    if (c.SavePasswd != 0 && c.Passwd.empty() && !server.LostPasswordText.empty())
+        SetText(host, "Passwd", server.LostPasswordText);
+    else if (c.SavePasswd != 0)
+        WritePassword(host, "Passwd", c.Passwd, (where + "/Host").c_str());
 
     const QvComm2::CProxySettings& p = server.Proxy;
     CConfigNode& proxy = *element.AddChild("Proxy");
@@ -639,6 +678,7 @@ void CSettings::Save() {
         emitent.SetAttributeInt("volty_type", item.volty_type);
         emitent.SetAttributeDouble("stavka", item.stavka);
     }
+    m_goLibrary.FillEmptyCodes();  // empty codes would read back as these
     SetText(goLibrary, "login", m_goLibrary.login);
     WritePassword(goLibrary, "password", m_goLibrary.password, "GOLibrary");
     SetText(goLibrary, "firmcode", m_goLibrary.firmcode);

@@ -124,6 +124,12 @@ struct SGoLibrarySettings {
     std::string password;  // in clear only in memory; the file keeps it protected
     std::string firmcode;
     std::string clientcode;
+
+    // The codes are never empty once stored: an empty firm code is "Fm1", an empty client code "1".
+    void FillEmptyCodes() {
+        if (firmcode.empty()) firmcode = "Fm1";
+        if (clientcode.empty()) clientcode = "1";
+    }
 };
 using SGOLibrarySettings = SGoLibrarySettings;
 

@@ -254,7 +254,7 @@ LRESULT CEditEx::OnChar(WPARAM wParam, LPARAM lParam) {
         // The text as it will be: the digit at the caret, or in place of the selection.
         const std::string after =
             text.substr(0, static_cast<size_t>(start)) + c + text.substr(static_cast<size_t>(end));
-        if (ReadNumber(after) > m_maximum) return refuse();
+        if (CompareWithBound(ReadNumber(after), m_maximum, -1) > 0) return refuse();
     }
     return DefWindowProc(WM_CHAR, wParam, lParam);
 }

@@ -125,7 +125,7 @@ void CHeaderCtrlEx::DrawHeader(HDC target, const RECT& area) {
     if (columns.empty()) {
         DrawFace(dc, client, false);
     } else {
-        const std::vector<SHeaderCell> cells = LayOutHeaderCells(columns, height, m_lines);
+        const std::vector<SHeaderCell> cells = LayOutHeaderCells(columns, height, m_lines, client.right);
         for (size_t k = 0; k + 1 < cells.size(); ++k)
             DrawCell(dc, cells[k].text.c_str(), cells[k].image, cells[k].format, cells[k].rect);
         DrawFace(dc, cells.back().rect, false);

@@ -19,19 +19,28 @@ BOOL CAddHostDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
+void CAddHostDlg::Refuse(UINT text, int edit) {
+    ::MessageBox(m_hWnd, app::LoadText(text).c_str(), app::LoadText(app::IDS_SERVER).c_str(),
+                 MB_OK | MB_ICONWARNING);
+    const HWND control = GetDlgItem(edit);
+    SetFocus(control);
+    SendMessage(control, EM_SETSEL, 0, -1);
+}
+
 void CAddHostDlg::OnOK() {
+    const std::string address = ItemText(IDC_HOST_ADDRESS);
+    if (!IsGivenAddressText(address)) {
+        Refuse(IDS_ADDRESS_EMPTY, IDC_HOST_ADDRESS);
+        return;
+    }
     const std::string port = ItemText(IDC_HOST_PORT);
     // The address list and the connection read the port as a number: an empty or impossible one
     // would become port 0 there.
     if (!IsValidPortText(port)) {
-        ::MessageBox(m_hWnd, app::LoadText(IDS_PORT_OUT_OF_RANGE).c_str(),
-                     app::LoadText(app::IDS_SERVER).c_str(), MB_OK | MB_ICONWARNING);
-        const HWND edit = GetDlgItem(IDC_HOST_PORT);
-        SetFocus(edit);
-        SendMessage(edit, EM_SETSEL, 0, -1);
+        Refuse(IDS_PORT_OUT_OF_RANGE, IDC_HOST_PORT);
         return;
     }
-    m_address = ItemText(IDC_HOST_ADDRESS);
+    m_address = address;
     m_port = port;
     m_description = ItemText(IDC_HOST_DESCRIPTION);
     EndDialog(IDOK);

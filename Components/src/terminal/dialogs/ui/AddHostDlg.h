@@ -11,11 +11,15 @@ class CAddHostDlg : public CFormDialog {
 public:
     CAddHostDlg();
 
-    std::string m_address;
-    std::string m_port;  // text, as the address list shows it; OK takes only 1 to 65535 in digits
+    std::string m_address;  // OK takes no empty one
+    std::string m_port;     // text, as the address list shows it; OK takes only 1 to 65535 in digits
     std::string m_description;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     void OnOK() override;
+
+private:
+    // Tells why OK is refused and selects the edit to mend.
+    void Refuse(UINT text, int edit);
 };

@@ -143,7 +143,11 @@ void CConnectionDlg::OnOK() {
         EndDialog(IDCANCEL);
         return;
     }
-    settings->m_servers[static_cast<size_t>(m_serverIndex)].Connection = m_params;
+    SServerSettings& server = settings->m_servers[static_cast<size_t>(m_serverIndex)];
+    server.Connection = m_params;
+    // The user has given the password again.
+    server.LostPasswordWarning.clear();
+    server.LostPasswordText.clear();
     // Even unchanged: a remembered password is then there at the next start.
     settings->Save();
     EndDialog(IDOK);

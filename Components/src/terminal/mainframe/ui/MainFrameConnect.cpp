@@ -9,6 +9,7 @@
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/app/Strings.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/dialogs/ui/ConnectionDlg.h"
 #include "terminal/foundation/LogFile.h"
@@ -79,15 +80,20 @@ void CMainFrame::Disconnect(bool ask) {
 }
 
 // The login is asked for unless the saved settings allow a silent one (a remembered password with
-// automatic connection, or a certificate login), or the one-time flag says to skip it this once.
+// automatic connection, or a certificate login), or the one-time flag says to skip it this once. A
+// remembered password that could not be opened is asked for whatever the settings allow: a silent
+// login would go out with an empty one.
 bool CMainFrame::AskLoginIfNeeded(int serverIndex) {
     const bool skip =
         m_services.takeConnectWithoutLoginDialog && m_services.takeConnectWithoutLoginDialog(serverIndex);
     const SServerSettings* settings = ServerSettings(static_cast<size_t>(serverIndex));
     if (skip || !settings) return true;
     const SConnectionSettings& connection = settings->Connection;
-    if ((connection.SavePasswd != 0 && connection.AutoConnection != 0) || settings->Security.UseSSL != 0)
+    const bool lost = !settings->LostPasswordWarning.empty();
+    if (!lost &&
+        ((connection.SavePasswd != 0 && connection.AutoConnection != 0) || settings->Security.UseSSL != 0))
         return true;
+    if (lost) Ask(settings->LostPasswordWarning, app::LoadText(app::IDS_ATTENTION), MB_ICONWARNING | MB_OK);
     HWND owner = GetActiveWindow();
     if (!owner) owner = m_hWnd;
     INT_PTR answer = IDCANCEL;

@@ -61,6 +61,7 @@ const DialogTemplate kAddHostDialog{
 
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_PORT_OUT_OF_RANGE, "Порт должен быть числом от 1 до 65535."},
+    {IDS_ADDRESS_EMPTY, "Укажите адрес сервера: имя или IP-адрес."},
 };
 
 // A globe with an arrow into it.

@@ -22,6 +22,7 @@ constexpr int IDC_HOST_PORT_LABEL = 2139;
 constexpr int IDC_HOST_DESCRIPTION_LABEL = 2140;
 
 constexpr UINT IDS_PORT_OUT_OF_RANGE = 48107;
+constexpr UINT IDS_ADDRESS_EMPTY = 48108;
 
 namespace res::dialogs {
 

@@ -111,6 +111,20 @@ TEST_F(HeaderCtrlExTest, GroupedCaptionsShareTheirFirstLine) {
     EXPECT_GE(bottom.red(), 184);
 }
 
+// A header wider than any screen of old: the face after the last column reaches its right edge.
+TEST_F(HeaderCtrlExTest, TheFaceAfterTheLastColumnReachesTheRightEdgeOfAWideHeader) {
+    Add("Bid", 80);
+    ASSERT_TRUE(control.SubclassWindow(header));
+    control.SetBkColor(kBack);
+    const int height = LayOut();
+    MoveWindow(header, 0, 100, 2600, height, TRUE);
+    const QImage image = Grab(header);
+    ASSERT_EQ(image.width(), 2600);
+    const int y = height / 2;
+    const QColor inside(image.pixel(300, y));
+    for (const int x : {1999, 2000, 2300, 2590}) EXPECT_EQ(QColor(image.pixel(x, y)), inside) << "x = " << x;
+}
+
 TEST_F(HeaderCtrlExTest, CentredItemWithAnImageShowsTheImageOnly) {
     const HIMAGELIST images = ImageList_Create(8, 8, ILC_COLOR32, 2, 0);
     // Image 0 stands for none: the blue square is image 1.

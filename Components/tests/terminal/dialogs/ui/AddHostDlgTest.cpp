@@ -92,3 +92,29 @@ TEST_F(AddHostDlgTest, OkTakesTheTextsBackOnlyWithAPortOfOneTo65535) {
     EXPECT_EQ(dialog.m_port, "65535");
     EXPECT_EQ(dialog.m_description, "Резерв");
 }
+
+// The settings file ends the address list at an empty address: one would drop all after it.
+TEST_F(AddHostDlgTest, OkRefusesAnEmptyAddressAndSaysWhy) {
+    CAddHostDlg dialog;
+    dialog.m_port = "3900";
+    const INT_PTR result = RunModal(dialog, [&](HWND h) {
+        for (const char* address : {"", "   "}) {
+            SetDlgItemText(h, IDC_HOST_ADDRESS, address);
+            Click(h, IDOK);
+            EXPECT_TRUE(IsWindowVisible(h)) << "[" << address << "]";
+            EXPECT_TRUE(testing_support::WaitUntil([&] {
+                return GetFocus() == GetDlgItem(h, IDC_HOST_ADDRESS);
+            })) << "["
+                << address << "]";
+        }
+        EXPECT_EQ(g_boxes, (std::vector<std::string>(2, "Укажите адрес сервера: имя или IP-адрес.")));
+        SetDlgItemText(h, IDC_HOST_ADDRESS, "");
+        testing_support::TypeText(WidgetOf(GetDlgItem(h, IDC_HOST_ADDRESS)),
+                                  QStringLiteral("spare.example.net"));
+        Click(h, IDOK);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(dialog.m_address, "spare.example.net");
+    EXPECT_EQ(dialog.m_port, "3900");
+}

@@ -114,6 +114,8 @@ TEST_F(ConnectionDlgTest, OkSavesEvenWhenNothingChangedAndCancelTouchesNothing) 
     Connection().User = "Петров";
     Connection().SavePasswd = 1;
     Connection().Passwd = "kept";
+    settings.m_servers[0].LostPasswordWarning = "lost";  // OK gives the password again
+    settings.m_servers[0].LostPasswordText = "sealed";
     ASSERT_FALSE(std::filesystem::exists(ConfigPath()));
     {
         CConnectionDlg dialog(0);
@@ -127,11 +129,14 @@ TEST_F(ConnectionDlgTest, OkSavesEvenWhenNothingChangedAndCancelTouchesNothing) 
     }
     EXPECT_EQ(Connection().User, "Петров");
     EXPECT_EQ(Connection().SavePasswd, 1);
+    EXPECT_EQ(settings.m_servers[0].LostPasswordWarning, "lost");
     EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
 
     CConnectionDlg dialog(0);
     EXPECT_EQ(RunModal(dialog, [&](HWND h) { Click(h, IDOK); }), IDOK);
     EXPECT_TRUE(std::filesystem::exists(ConfigPath()));
+    EXPECT_EQ(settings.m_servers[0].LostPasswordWarning, "");
+    EXPECT_EQ(settings.m_servers[0].LostPasswordText, "");
     EXPECT_EQ(Reloaded()->m_servers[0].Connection.Passwd, "kept");
 
     // A server the settings do not have: nothing to ask for.

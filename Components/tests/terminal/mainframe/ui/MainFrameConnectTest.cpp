@@ -152,29 +152,36 @@ protected:
 };
 
 // The login is asked for the first server unless the password is remembered with automatic
-// connection, or the login is by certificate, or the one-time flag is set; the second connection
-// never asks (its connector logs in).
+// connection, or the login is by certificate, or the one-time flag is set; a remembered password that
+// could not be opened is asked for with its warning all the same. The second connection never asks
+// (its connector logs in).
 TEST_F(ConnectTest, AsksForTheLoginOnlyWhereTheSettingsDoNotAllowASilentOne) {
+    const std::string lostWarning = "Сохранённый пароль (Server0/Host) не может быть прочитан";
     const struct {
         const char* name;
         int savePasswd;
         int autoConnection;
         int useSsl;
         bool skipOnce;
+        bool lost;
         bool asked;
     } cases[] = {
-        {"password remembered, automatic connection", 1, 1, 0, false, false},
-        {"password not remembered", 0, 1, 0, false, true},
-        {"no automatic connection", 1, 0, 0, false, true},
-        {"neither", 0, 0, 0, false, true},
-        {"certificate login", 0, 0, 1, false, false},
-        {"skipped once", 0, 0, 0, true, false},
+        {"password remembered, automatic connection", 1, 1, 0, false, false, false},
+        {"password not remembered", 0, 1, 0, false, false, true},
+        {"no automatic connection", 1, 0, 0, false, false, true},
+        {"neither", 0, 0, 0, false, false, true},
+        {"certificate login", 0, 0, 1, false, false, false},
+        {"skipped once", 0, 0, 0, true, false, false},
+        {"remembered password lost, automatic connection", 1, 1, 0, false, true, true},
+        {"remembered password lost, certificate login", 1, 1, 1, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings[0].Connection.SavePasswd = c.savePasswd;
         settings[0].Connection.AutoConnection = c.autoConnection;
         settings[0].Security.UseSSL = c.useSsl;
+        settings[0].LostPasswordWarning = c.lost ? lostWarning : "";
+        asked.clear();
         settings[1].Connection.SavePasswd = 0;  // the second connection asks for nothing anyway
         skipLogin = {{0, c.skipOnce}, {1, true}};
         logins.clear();
@@ -183,6 +190,7 @@ TEST_F(ConnectTest, AsksForTheLoginOnlyWhereTheSettingsDoNotAllowASilentOne) {
         MakeFrame();
         Toggle();
         EXPECT_EQ(logins, c.asked ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(asked, c.lost ? std::vector<std::string>{lostWarning} : std::vector<std::string>{});
         EXPECT_EQ(first.connects, 1);
         EXPECT_EQ(second.connects, 1);
         EXPECT_EQ(frame->GetConnectDisplay().connectButtonImage, 2);

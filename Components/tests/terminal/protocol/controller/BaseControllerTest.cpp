@@ -36,7 +36,8 @@ const std::string kCatalog = Document(R"(
 </acronyms>
 <dictionaries>
  <states type="1"><entry id="007" name="Active"/><entry id="2" name="Done"/></states>
- <codes type="2"><entry id="A" name="Alpha"/></codes>
+ <codes type="2"><entry id="A" name="Alpha"/><entry id="5" name="Five"/></codes>
+ <callput><entry id="0" name="Call"/><entry id="1" name="Put"/></callput>
  <names source="SECURITIES" key="I_RID" value="I_NAME"/>
 </dictionaries>
 <tables>
@@ -104,6 +105,20 @@ TEST_F(BaseController, BuildsTheDictionariesOfTheCatalog) {
     EXPECT_EQ(std::string(d.Translate(d.FindDictionary("states"), CVarType(7)).GetString()), "Active");
     EXPECT_EQ(std::string(d.Translate(d.FindDictionary("codes"), CVarType("A")).GetString()), "Alpha");
     EXPECT_NE(d.FindDictionaryIndex("names"), -1);
+    // A dictionary without a type has integer ids: they answer to an integer column of any width. A
+    // dictionary typed for texts keeps its digit ids texts.
+    const struct {
+        const char* dictionary;
+        CVarType key;
+        const char* text;
+    } cases[] = {
+        {"callput", CVarType(0), "Call"}, {"callput", CVarType(1LL), "Put"}, {"callput", CVarType(1u), "Put"},
+        {"callput", CVarType(2), ""},     {"codes", CVarType("5"), "Five"},  {"codes", CVarType(5), ""},
+        {"states", CVarType("7"), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(d.Translate(d.FindDictionary(c.dictionary), c.key).GetString()), c.text)
+            << c.dictionary << " " << c.key.GetString() << " (type " << c.key.GetType() << ")";
     EXPECT_TRUE(controller.TranslateByDictionary("nothing", CVarType(1)).IsEmpty());
     EXPECT_TRUE(controller.GetDictionaryKey("nothing", CVarType("x")).IsEmpty());
 }
