@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "terminal/protocol/MarketSim.h"
@@ -192,10 +194,16 @@ TEST(Simulator, GreetsABurstOfClientsConnectingAtOnce) {
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         clients.push_back({fd, POLLIN, 0});
     }
-    // A connection the listener had no room for is retried by the system after a second; every
-    // client greeted well before that means none was dropped.
+    // A connection the listener has no room for is dropped and retried by the system seconds later:
+    // the listen queue holds the whole burst, and every client is greeted however slow the machine.
+    const std::string listening =
+        testing_support::Shell("ss -ltnH 'sport = :" + std::to_string(sim.Port()) + "'").output;
+    char state[16] = {};
+    int queued = -1, backlog = -1;
+    ASSERT_EQ(std::sscanf(listening.c_str(), "%15s %d %d", state, &queued, &backlog), 3) << listening;
+    EXPECT_GE(backlog, kClients);
     int greeted = 0;
-    while (greeted < kClients && Clock::now() - start < std::chrono::milliseconds(900)) {
+    while (greeted < kClients && Clock::now() - start < std::chrono::seconds(60)) {
         if (::poll(clients.data(), clients.size(), 50) <= 0) continue;
         for (pollfd& p : clients) {
             if (!(p.revents & POLLIN)) continue;
