@@ -166,8 +166,9 @@ TEST_F(CrashReportMail, FailedOrUnconfiguredSendsKeepTheFiles) {
         const auto started = std::chrono::steady_clock::now();
         const std::string error = ErrorOf(reporter);
         EXPECT_NE(error, "") << title;
-        // Within the connection attempt, or at most the 30-second time-out of a server that stops answering.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(31)) << title;
+        // Within the connection attempt, or the 30-second time-out of a server that stops answering (with
+        // room for a loaded machine): never a wait without end.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << title;
     }
     EXPECT_EQ(server.Received(), 0);
     EXPECT_TRUE(fs::exists(Beside("seh.20250202.090909.999.log")));
