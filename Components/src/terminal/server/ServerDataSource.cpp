@@ -56,9 +56,13 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     } catch (const Win32::CException&) {
     }
     if (!stored) {
-        if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
-        if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
-        return true;
+        // A change of a row that has gone (its table was cleared since the key was taken) would come
+        // back as a row holding only the changed fields.
+        m_owner->GetHost().ShowError("CServerDataSource::StoreRowAndExport",
+                                     "a change of row " + std::string(key.GetString()) + " of " +
+                                         table->GetName() + ", which the table does not hold, is dropped",
+                                     kEventError, true, false);
+        return false;
     }
     if (!StoreUpdatedRow(*table, *row, deferViews, notify)) return false;
     if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), table->GetRow(key), false);

@@ -6,6 +6,7 @@
 
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -103,7 +104,10 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
                     dataSource->StoreNewRowAndExport(&table, &row, true, false);
             if (!m_localRows.empty()) dataSource->RefreshTable(&table);
         }
-        if (name == "PORTFOLIO_PSFU") m_variationMarginSums.clear();
+        if (name == "PORTFOLIO_PSFU") {
+            m_variationMarginSums.clear();
+            m_valuation->ClearMoneyRowKeys();
+        }
     });
     RunStage("OnTableCleared consumers", table, [&] { NotifyTableCleared(table); });
     RunStage("OnTableCleared export", table, [&] {

@@ -77,9 +77,16 @@ TEST_F(PortfolioRows, TheVariationMarginOfAClientsPositionsGoesIntoItsMoneyRow) 
     Futures(1, 2, 140, 4);
     EXPECT_EQ(sums.at(client), 140);
     EXPECT_EQ(Margin(10), 140);
-    // Clearing the table forgets the sums.
+    // Clearing the table forgets the sums and the money row: the next margin change of a position
+    // makes no money row of its own, with no client or instrument.
     bench.controller->GetDataSource()->ClearTable(bench.Table("PORTFOLIO_PSFU"));
     EXPECT_TRUE(sums.empty());
+    Futures(1, 2, 150, 4);
+    EXPECT_EQ(bench.Table("PORTFOLIO_PSFU").GetRowCount(), 1u);
+    Futures(11, 1, 0);
+    EXPECT_EQ(Margin(11), 150);
+    Futures(1, 2, 160, 4);  // the money row the server sent again is the one kept up
+    EXPECT_EQ(Margin(11), 160);
     // Each position row reaches the mirror, before and after its planned position.
     EXPECT_FALSE(mirrored.empty());
     EXPECT_EQ(mirrored.back(), 4);
