@@ -70,7 +70,8 @@ struct SPortfolio {
     }
     double Current(long long key) { return bench.Number("PORTFOLIO_TQ", key, "I_CURRENT_PORTFOLIO_RUB"); }
 
-    valuation_test::SValuationBench bench;
+    // The program's services: no export or other test consumer hears the rows.
+    valuation_test::SValuationBench bench{0, false};
     std::vector<std::int64_t> keys;
 };
 

@@ -68,6 +68,7 @@ void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, 
 // ---- the four events ----
 
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowAdded handler", table, [&] { ProcessRowChange(table, row, row, kRowAdded); });
     RunStage("OnRowAdded consumers", table, [&] { DoUpdate(table, row, row, false); });
     RunStage("OnRowAdded export", table, [&] {
@@ -77,6 +78,7 @@ void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row)
 
 void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                      const QvDb2::CRow& oldRow) {
+    m_valuation->OnQuoteRow(table, newRow);
     RunStage("OnRowChanged handler", table, [&] { ProcessRowChange(table, newRow, oldRow, kRowChanged); });
     RunStage("OnRowChanged consumers", table, [&] { DoUpdate(table, newRow, oldRow, true); });
     RunStage("OnRowChanged export", table, [&] {
@@ -85,6 +87,7 @@ void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& ne
 }
 
 void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowDeleted handler", table, [&] { ProcessRowDelete(table, row); });
     RunStage("OnRowDeleted consumers", table, [&] { NotifyRowDeleted(table, row); });
     RunStage("OnRowDeleted export", table, [&] {
@@ -93,6 +96,7 @@ void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& ro
 }
 
 void CServerController::OnTableCleared(QvDb2::CTable& table) {
+    m_valuation->OnQuotesCleared(table);
     RunStage("OnTableCleared handler", table, [&] {
         const std::string& name = table.GetName();
         CServerDataSource* dataSource = GetServerDataSource();

@@ -7,8 +7,6 @@
 #include "terminal/server/valuation/ValuationSupport.h"
 
 CServerValuation::CServerValuation(CServerController& owner) : m_owner(owner) {
-    // A controller made with an index another controller had finds none of that one's quotes.
-    EraseCachedQuotes();
     m_owner.SetTableHandler(ETableHandler::Portfolio,
                             [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                    int change) { return OnPortfolioRow(table, newRow, oldRow, change); });
@@ -17,7 +15,7 @@ CServerValuation::CServerValuation(CServerController& owner) : m_owner(owner) {
                                    int change) { return OnCurrencyRow(table, newRow, oldRow, change); });
 }
 
-CServerValuation::~CServerValuation() { EraseCachedQuotes(); }
+CServerValuation::~CServerValuation() = default;
 
 void CServerValuation::SetModel(const QvModel::CModel* model) { m_model = model; }
 
@@ -26,16 +24,23 @@ void CServerValuation::ReportTableFault(const std::string& tableName, const std:
     m_owner.GetHost().ShowError("CServerValuation", tableName + ": " + text, kEventError, true, false);
 }
 
+bool CServerValuation::COpeningPositions::Needs(std::int64_t key, double storedValue,
+                                                double openingPosition) const {
+    if (valuation::IsZero(storedValue)) return true;
+    const auto valued = m_positions.find(key);
+    return valued != m_positions.end() && !IsDoubleEqual(valued->second, openingPosition);
+}
+
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                                          double openingPosition) const {
     if (valuation::IsZero(storedValue)) return true;
-    const auto valued = m_openingPositions.find({tableName, key});
-    return valued != m_openingPositions.end() && !IsDoubleEqual(valued->second, openingPosition);
+    const auto table = m_openingPositions.find(tableName);
+    return table != m_openingPositions.end() && table->second.Needs(key, storedValue, openingPosition);
 }
 
 void CServerValuation::NoteOpeningValue(const std::string& tableName, std::int64_t key,
                                         double openingPosition) {
-    m_openingPositions[{tableName, key}] = openingPosition;
+    m_openingPositions[tableName].Note(key, openingPosition);
 }
 
 // ---- the ruble calculator ----

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,10 +73,16 @@ public:
     // The classic set from the market's catalog quotes table (else its all-trades table).
     bool GetQuote(const QvModel::CMarket& market, const std::string& secCode, SQuoteInfo& quote);
     bool GetQuoteByMarketCode(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote);
-    // GetFullQuote through the process-wide cache, whose entries are this controller's only: the
-    // clear-first flag empties this controller's entries. A miss is kept as a miss.
+    // GetFullQuote through this controller's snapshots, one per market and instrument, each kept
+    // (a miss as a miss) until a row event of its quotes row; the clear-first flag empties them all.
     bool GetCachedFullQuote(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote,
                             bool clearFirst);
+    // The cached full quote in place; null for a miss. Valid until the next quote look-up or row event.
+    const SQuoteInfo* FindCachedFullQuote(const std::string& marketCode, const std::string& secCode);
+    // A row event of any table: a row of a quotes table whose snapshot is kept takes that snapshot out
+    // of the cache (a cleared quotes table all of its own); the next look-up reads the row again.
+    void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnQuotesCleared(const QvDb2::CTable& table);
 
     // ---- currency rates (the CURRENCY table) ----
     // False, with the output untouched, for a code never received; codes compare exactly.
@@ -136,6 +143,18 @@ public:
     bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                            double openingPosition) const;
     void NoteOpeningValue(const std::string& tableName, std::int64_t key, double openingPosition);
+    // The opening positions this controller valued, of one table by row key.
+    class COpeningPositions {
+    public:
+        bool Needs(std::int64_t key, double storedValue, double openingPosition) const;
+        void Note(std::int64_t key, double openingPosition) { m_positions[key] = openingPosition; }
+
+    private:
+        std::unordered_map<std::int64_t, double> m_positions;
+    };
+    COpeningPositions& GetOpeningPositions(const std::string& tableName) {
+        return m_openingPositions[tableName];
+    }
 
 private:
     // A field set of the quote record: bit n-1 for field n of its 28.
@@ -161,7 +180,25 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    void EraseCachedQuotes();
+    // A quote snapshot kept until its row changes: found, or kept as a miss.
+    struct SQuoteSnapshot {
+        bool found = false;
+        SQuoteInfo quote;
+    };
+    // A quotes table whose rows have snapshots: its name without the "*" of the row store, and where
+    // a row holds its security code and board.
+    struct SSnapshotTable {
+        int secCode = -1;
+        int board = -1;
+    };
+    static std::string BaseTableName(const std::string& name);
+    // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
+    struct SQuotePlan {
+        const QvDb2::CTable* table = nullptr;
+        int columns = 0;
+        std::vector<int> indexes;
+    };
+    const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
 
     CServerController& m_owner;
     const QvModel::CModel* m_model = nullptr;
@@ -170,6 +207,10 @@ private:
     std::map<SPositionKey, std::int64_t> m_moneyRowKeys;
     std::map<std::string, double> m_currencyRates;
     std::unique_ptr<CCalcRubPortfolioBase> m_calculator;
-    std::map<std::pair<std::string, std::int64_t>, double> m_openingPositions;
+    std::map<std::string, COpeningPositions> m_openingPositions;
+    // By market code, then security code.
+    std::unordered_map<std::string, std::unordered_map<std::string, SQuoteSnapshot>> m_quoteSnapshots;
+    std::unordered_map<std::string, SSnapshotTable> m_snapshotTables;
+    std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };
