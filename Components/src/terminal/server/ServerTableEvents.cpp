@@ -100,6 +100,8 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
     RunStage("OnTableCleared handler", table, [&] {
         const std::string& name = table.GetName();
         CServerDataSource* dataSource = GetServerDataSource();
+        // The position index starts again with the rows put back.
+        if (ChooseTableHandler(name) == ETableHandler::Portfolio) m_valuation->OnPortfolioCleared(table);
         if (dataSource && name.find("PORTFOLIO") != std::string::npos) {
             // The local rows come back as new rows of the export, without reaching a consumer.
             const auto kept = m_localRows.find(name);
@@ -141,6 +143,8 @@ bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow
 }
 
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (ChooseTableHandler(table.GetName()) == ETableHandler::Portfolio)
+        m_valuation->OnPortfolioRowDeleted(table, row);
     if (table.GetName() == "ACTIVITY") return ForgetActiveClient(table, row);
     if (table.GetName() == "LIMIT_TYPES") return ForgetLimitTypeClient(table, row);
     return false;

@@ -1,5 +1,7 @@
 #include "terminal/server/valuation/ServerValuation.h"
 
+#include <algorithm>
+
 #include "terminal/app/EventLog.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
@@ -63,4 +65,58 @@ void CServerValuation::DeleteRubPortfolioCalculator() { m_calculator.reset(); }
 void CServerValuation::RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                                           const std::vector<std::int64_t>& keys) {
     GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(keys);
+}
+
+void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
+                                                      const std::string& instrument) {
+    if (const std::vector<std::int64_t>* keys = FindInstrumentRows(table.GetName(), instrument))
+        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(*keys);
+}
+
+// ---- the position index ----
+
+const std::vector<std::int64_t>* CServerValuation::FindInstrumentRows(const std::string& tableName,
+                                                                      const std::string& instrument) const {
+    const auto index = m_positionIndex.find(tableName);
+    if (index == m_positionIndex.end()) return nullptr;
+    const auto rows = index->second.rows.find(instrument);
+    return rows == index->second.rows.end() || rows->second.empty() ? nullptr : &rows->second;
+}
+
+void CServerValuation::UnindexPosition(SPositionTable& index, std::int64_t key) {
+    const auto known = index.instrumentOf.find(key);
+    if (known == index.instrumentOf.end()) return;
+    const auto rows = index.rows.find(known->second);
+    if (rows != index.rows.end()) {
+        std::vector<std::int64_t>& keys = rows->second;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (keys.empty()) index.rows.erase(rows);
+    }
+    index.instrumentOf.erase(known);
+}
+
+void CServerValuation::NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (row.GetFieldCount() == 0) return;
+    const auto [entry, made] = m_positionIndex.try_emplace(table.GetName());
+    SPositionTable& index = entry->second;
+    if (made) {
+        index.code = valuation::Column(table, "I_SHORTNAME");
+        if (index.code < 0) index.code = valuation::Column(table, "I_NAME");
+    }
+    if (index.code < 0 || static_cast<unsigned>(index.code) >= row.GetFieldCount()) return;
+    const std::int64_t key = row.GetField(0).GetInt64();
+    const std::string instrument = valuation::FieldAt(row, index.code).GetString();
+    const auto known = index.instrumentOf.find(key);
+    if (known != index.instrumentOf.end()) {
+        if (known->second == instrument) return;
+        UnindexPosition(index, key);
+    }
+    index.instrumentOf.emplace(key, instrument);
+    index.rows[instrument].push_back(key);
+}
+
+void CServerValuation::OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    const auto index = m_positionIndex.find(table.GetName());
+    if (index != m_positionIndex.end() && row.GetFieldCount() > 0)
+        UnindexPosition(index->second, row.GetField(0).GetInt64());
 }

@@ -118,6 +118,17 @@ public:
     // The ruble columns of the table's rows of those keys.
     void RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                             const std::vector<std::int64_t>& keys);
+    // The ruble columns of the table's rows of one instrument, found by the position index.
+    void RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
+                                        const std::string& instrument);
+    // The keys of the portfolio table's rows of the instrument (I_SHORTNAME, else I_NAME), in the order
+    // they came; null when there is none. Kept by the table's row events.
+    const std::vector<std::int64_t>* FindInstrumentRows(const std::string& tableName,
+                                                        const std::string& instrument) const;
+    // A row of a portfolio table stored or deleted, with or without its row event.
+    void NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnPortfolioCleared(const QvDb2::CTable& table) { m_positionIndex.erase(table.GetName()); }
     // I_FINRES and I_STOPOUT of the FEV portfolio's rows, and the totals of those rows.
     void RecalcPortfolioRows(const std::string& marketCode, QvDb2::CTable& table,
                              const std::vector<std::int64_t>& keys, SFevTotals& totals);
@@ -192,6 +203,13 @@ private:
         int board = -1;
     };
     static std::string BaseTableName(const std::string& name);
+    // The rows of one portfolio table by instrument, and the instrument of each row.
+    struct SPositionTable {
+        int code = -1;
+        std::unordered_map<std::string, std::vector<std::int64_t>> rows;
+        std::unordered_map<std::int64_t, std::string> instrumentOf;
+    };
+    void UnindexPosition(SPositionTable& index, std::int64_t key);
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;
@@ -212,5 +230,6 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, SQuoteSnapshot>> m_quoteSnapshots;
     std::unordered_map<std::string, SSnapshotTable> m_snapshotTables;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
+    std::unordered_map<std::string, SPositionTable> m_positionIndex;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };
