@@ -120,3 +120,7 @@ void CServerValuation::OnPortfolioRowDeleted(const QvDb2::CTable& table, const Q
     if (index != m_positionIndex.end() && row.GetFieldCount() > 0)
         UnindexPosition(index->second, row.GetField(0).GetInt64());
 }
+
+void CServerValuation::OnPortfolioCleared(const QvDb2::CTable& table) {
+    m_positionIndex.erase(table.GetName());
+}

@@ -128,7 +128,7 @@ public:
     // A row of a portfolio table stored or deleted, with or without its row event.
     void NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row);
-    void OnPortfolioCleared(const QvDb2::CTable& table) { m_positionIndex.erase(table.GetName()); }
+    void OnPortfolioCleared(const QvDb2::CTable& table);
     // I_FINRES and I_STOPOUT of the FEV portfolio's rows, and the totals of those rows.
     void RecalcPortfolioRows(const std::string& marketCode, QvDb2::CTable& table,
                              const std::vector<std::int64_t>& keys, SFevTotals& totals);
