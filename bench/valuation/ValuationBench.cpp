@@ -1,6 +1,7 @@
 // The ruble valuation of a PORTFOLIO_TQ of 10^4 positions (1000 instruments, ten clients each) on a
 // server controller with the account model: a quote storm, where each quote row is stored with its
-// row event and the positions of its instrument are revalued, and a full recomputation of every row.
+// row event and the positions of its instrument, found by the valuation's position index, are
+// revalued, and a full recomputation of every row.
 // Each beside a peer doing the same arithmetic plainly (a price map and a vector of positions, the
 // same kopeck rounding); the run ends with how many times the peer's time ours takes.
 
@@ -68,9 +69,15 @@ struct SPortfolio {
     void Value(const std::vector<std::int64_t>& rows) {
         bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), rows);
     }
+    // The instrument's positions, as the portfolio's row events indexed them.
+    void ValueInstrument(int instrument) {
+        bench.Valuation().RecalcRubPortfolioOfInstrument("TQBR", bench.Table("PORTFOLIO_TQ"),
+                                                         Code(instrument));
+    }
     double Current(long long key) { return bench.Number("PORTFOLIO_TQ", key, "I_CURRENT_PORTFOLIO_RUB"); }
 
-    valuation_test::SValuationBench bench;
+    // The program's services: no export or other test consumer hears the rows.
+    valuation_test::SValuationBench bench{0, false};
     std::vector<std::int64_t> keys;
 };
 
@@ -115,12 +122,10 @@ void QuoteStorm_Ours(benchmark::State& state) {
     SPortfolio portfolio;
     portfolio.Value(portfolio.keys);
     long tick = 1;
-    std::vector<std::int64_t> rows(kClients);
     for (auto _ : state) {
         const int instrument = static_cast<int>(tick % kInstruments);
         portfolio.Quote(instrument, tick);
-        for (int c = 0; c < kClients; ++c) rows[c] = static_cast<std::int64_t>(instrument) * kClients + c + 1;
-        portfolio.Value(rows);
+        portfolio.ValueInstrument(instrument);
         ++tick;
     }
     benchmark::DoNotOptimize(portfolio.Current(1));

@@ -9,6 +9,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -24,6 +25,10 @@ struct SFile {
 };
 
 bool HasTxIdColumn(const QvDb2::CTable& table) { return table.GetColumnIndex("I_TXID", -1) >= 0; }
+
+bool IsPortfolio(const QvDb2::CTable& table) {
+    return CServerController::ChooseTableHandler(table.GetName()) == ETableHandler::Portfolio;
+}
 
 }  // namespace
 
@@ -47,28 +52,32 @@ const char* CServerDataSource::FilePrefix() const { return m_owner->GetIndex() =
 bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
                                           bool notify) {
     if (!table || !row || row->GetFieldCount() == 0) return false;
-    IDatabaseExport* exportDB = m_owner->GetExportDB();
     const CVarType& key = row->GetField(0);
-    bool stored = false;
-    try {
-        (void)table->getConstRowRef(key);
-        stored = true;
-    } catch (const Win32::CException&) {
-    }
-    if (!stored) {
-        if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
-        if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
+    if (StoreUpdatedRow(*table, *row, deferViews, notify)) {
+        if (IDatabaseExport* exportDB = m_owner->GetExportDB(); exportDB && !notify)
+            exportDB->OnRowsChanged(table->GetName(), table->GetRow(key), false);
         return true;
     }
-    if (!StoreUpdatedRow(*table, *row, deferViews, notify)) return false;
-    if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), table->GetRow(key), false);
-    return true;
+    try {
+        (void)table->getConstRowRef(key);
+        return false;  // held, and the change refused
+    } catch (const Win32::CException&) {
+    }
+    // A change of a row that has gone (its table was cleared since the key was taken) would come
+    // back as a row holding only the changed fields.
+    m_owner->GetHost().ShowError("CServerDataSource::StoreRowAndExport",
+                                 "a change of row " + std::string(key.GetString()) + " of " +
+                                     table->GetName() + ", which the table does not hold, is dropped",
+                                 kEventError, true, false);
+    return false;
 }
 
 bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
                                              bool notify) {
     if (!table || !row) return false;
     if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
+    // Without the row event the position index hears of the row here.
+    if (!notify && IsPortfolio(*table)) m_owner->GetValuation().NotePositionRow(*table, *row);
     IDatabaseExport* exportDB = m_owner->GetExportDB();
     if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
     return true;
@@ -77,6 +86,7 @@ bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::
 bool CServerDataSource::DeleteRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews) {
     if (!table || !row || row->GetFieldCount() == 0) return false;
     if (!StoreDeletedRow(*table, *row, deferViews, false)) return false;
+    if (IsPortfolio(*table)) m_owner->GetValuation().OnPortfolioRowDeleted(*table, *row);
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowDeleted(table->GetName(), row->GetField(0).GetInt64());
     return true;

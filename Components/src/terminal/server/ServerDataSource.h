@@ -27,7 +27,7 @@ public:
     // hands on to the export after its handler and the consumers; without, from here. `deferViews`
     // leaves the representations to RefreshTable.
     // The row's non-empty values replace those of the stored row of its key, exported as changed; a
-    // key the table does not hold is added, exported as new.
+    // key the table does not hold is logged and stores nothing.
     bool StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     bool StoreChangedRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
                                   bool notify = false) {

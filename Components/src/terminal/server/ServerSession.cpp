@@ -133,7 +133,12 @@ bool CServerController::Connect() {
         const char* dump = m_index == 1 ? "TMConn" : (connection.Journal ? "Tessamar" : nullptr);
         if (dump) {
             const std::string folder = LogFolderWithoutSeparator(m_logFolder.empty() ? GetLogFolder() : m_logFolder);
-            m_connection->SetDump(dump, folder.c_str(), settings->m_general.logssize * 1048576);
+            // The dump takes its limit in bytes as an int: 2048 megabytes and more are its largest.
+            const long long megabytes = settings->m_general.logssize;
+            const int limit = megabytes <= 0      ? 0
+                              : megabytes >= 2048 ? 0x7FFFFFFF
+                                                  : static_cast<int>(megabytes << 20);
+            m_connection->SetDump(dump, folder.c_str(), limit);
         }
     }
 
@@ -190,6 +195,7 @@ void CServerController::OnLoginComplete(int result) {
     m_dataReady = false;
     m_host->PostToMainWindow(server_messages::kRefreshCommandState, 0, 0);
     m_activeClients.clear();
+    m_settleCodes.clear();
     m_loggedIn = true;
     m_statusFlag = true;
     m_host->AddEvent(kEventDataBase, m_host->LoadString(IDS_CONNECTED), m_host->LoadString(IDS_ATTENTION));

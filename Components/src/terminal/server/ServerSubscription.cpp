@@ -16,6 +16,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
+#include "terminal/server/orders/ServerOrders.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -43,13 +44,13 @@ bool IsSecondServerType(int type) { return type == 4 || type == 9 || type == 34 
 // failed write keeps the catalog the program had.
 bool WriteCatalogFile(const std::string& path, const std::vector<BYTE>& bytes) {
     const std::string temporary = path + "_tmp";
-    HANDLE file = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    HANDLE file = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool whole = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                                   nullptr) &&
-                                         written == bytes.size());
+    const bool whole = bytes.empty() ||
+                       (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        written == bytes.size());
     const bool closed = CloseHandle(file) != FALSE;
     if (!whole || !closed || !MoveFileEx(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFile(temporary.c_str());
@@ -93,7 +94,8 @@ bool CServerController::OnCatalogAnswer(QvComm2::CMessage& message) {
         m_catalogReceived = true;
         std::vector<BYTE> packed;
         packed.reserve(m_catalogBlocks.size() * kCatalogBlockReserve);
-        for (const auto& [number, block] : m_catalogBlocks) packed.insert(packed.end(), block.begin(), block.end());
+        for (const auto& [number, block] : m_catalogBlocks)
+            packed.insert(packed.end(), block.begin(), block.end());
         m_catalogBlocks.clear();
         std::vector<BYTE> document;
         bool unpacked = true;
@@ -164,7 +166,8 @@ void CServerController::RebuildCatalogMaps() {
         else if (trades.size() == 1)
             m_marketQuotes[code] = trades.front()->GetName();
         const auto* market = static_cast<const QvMeta::CMarket*>(m_catalog.FindObject(code, QvMeta::kMarket));
-        m_model->AddMarket(code, markets->GetEntryName(i), 0, i, market ? market->GetMarketsGroup() : std::string());
+        m_model->AddMarket(code, markets->GetEntryName(i), 0, i,
+                           market ? market->GetMarketsGroup() : std::string());
     }
     m_host->RefreshMarketsView();
 }
@@ -247,7 +250,8 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
         }
         if (name == "TESYSTIME" || type == kTableCopyType) continue;
         const std::time_t today = StartOfLocalDay(std::time(nullptr));
-        if (type == kInstrumentsType && !m_sessionChanged && same && !fullReload && today == m_lastFullLoadDay)
+        if (type == kInstrumentsType && !m_sessionChanged && same && !fullReload &&
+            today == m_lastFullLoadDay)
             continue;
         const bool addressed = catalogTable->IsAddressed();
         QvDb2::CTable* table = m_dataSource ? m_dataSource->FindTable(name.c_str()) : nullptr;
@@ -265,6 +269,7 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
         }
         table->Clear();
         if (type == kOrdersType) {
+            m_orders->ForgetCountedOrders(name);
             envelope();
             text.Add("106").Gs(name).Fs(nullptr);
             envelope();

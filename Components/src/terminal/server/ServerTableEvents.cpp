@@ -6,6 +6,7 @@
 
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -67,6 +68,7 @@ void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, 
 // ---- the four events ----
 
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowAdded handler", table, [&] { ProcessRowChange(table, row, row, kRowAdded); });
     RunStage("OnRowAdded consumers", table, [&] { DoUpdate(table, row, row, false); });
     RunStage("OnRowAdded export", table, [&] {
@@ -76,6 +78,7 @@ void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row)
 
 void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                      const QvDb2::CRow& oldRow) {
+    m_valuation->OnQuoteRow(table, newRow);
     RunStage("OnRowChanged handler", table, [&] { ProcessRowChange(table, newRow, oldRow, kRowChanged); });
     RunStage("OnRowChanged consumers", table, [&] { DoUpdate(table, newRow, oldRow, true); });
     RunStage("OnRowChanged export", table, [&] {
@@ -84,6 +87,7 @@ void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& ne
 }
 
 void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowDeleted handler", table, [&] { ProcessRowDelete(table, row); });
     RunStage("OnRowDeleted consumers", table, [&] { NotifyRowDeleted(table, row); });
     RunStage("OnRowDeleted export", table, [&] {
@@ -92,9 +96,12 @@ void CServerController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& ro
 }
 
 void CServerController::OnTableCleared(QvDb2::CTable& table) {
+    m_valuation->OnQuotesCleared(table);
     RunStage("OnTableCleared handler", table, [&] {
         const std::string& name = table.GetName();
         CServerDataSource* dataSource = GetServerDataSource();
+        // The position index starts again with the rows put back.
+        if (ChooseTableHandler(name) == ETableHandler::Portfolio) m_valuation->OnPortfolioCleared(table);
         if (dataSource && name.find("PORTFOLIO") != std::string::npos) {
             // The local rows come back as new rows of the export, without reaching a consumer.
             const auto kept = m_localRows.find(name);
@@ -103,7 +110,10 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
                     dataSource->StoreNewRowAndExport(&table, &row, true, false);
             if (!m_localRows.empty()) dataSource->RefreshTable(&table);
         }
-        if (name == "PORTFOLIO_PSFU") m_variationMarginSums.clear();
+        if (name == "PORTFOLIO_PSFU") {
+            m_variationMarginSums.clear();
+            m_valuation->ClearMoneyRowKeys();
+        }
     });
     RunStage("OnTableCleared consumers", table, [&] { NotifyTableCleared(table); });
     RunStage("OnTableCleared export", table, [&] {
@@ -133,6 +143,8 @@ bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow
 }
 
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (ChooseTableHandler(table.GetName()) == ETableHandler::Portfolio)
+        m_valuation->OnPortfolioRowDeleted(table, row);
     if (table.GetName() == "ACTIVITY") return ForgetActiveClient(table, row);
     if (table.GetName() == "LIMIT_TYPES") return ForgetLimitTypeClient(table, row);
     return false;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/OrdersTestSupport.h"
 
@@ -11,35 +15,52 @@ namespace {
 
 using orders_test::SOrdersBench;
 
-TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
+// The simulator's order desk over client 5 on TQBR with SBER last at 250.5, the bench's controller
+// pointed at it; Load connects and waits for the end of the initial data.
+struct SOrderDesk {
+    SOrderDesk() {
+        testing_support::WriteAll(bench.folder.file("orders-catalog.xml"), orders_test::OrdersCatalog());
+        testing_support::WriteAll(bench.folder.file("orders-data.txt"),
+                                  "data CLIENTS 5 1=Trader 2=trader 4=0 5=0\n"
+                                  "data RS8 1 1=TQBR 2=1 3=1 4=133\n"
+                                  "data QUOTES_TQBR 1 1=SBER 2=TQBR 3=250.5\n");
+        sim = std::make_unique<protocol_test::CSimulator>(
+            std::vector<std::string>{"--catalog", bench.folder.file("orders-catalog.xml"), "--data",
+                                     bench.folder.file("orders-data.txt")});
+        server_test::PointAtSimulator(settings, sim->Port());
+        bench.host.settings = &settings;
+    }
+    bool Load() {
+        orders_test::COrdersTestController& controller = *bench.controller;
+        if (sim->Port() == 0 || !controller.Connect() ||
+            !controller.PumpUntil([&] { return controller.IsLoadComplete(); }))
+            return false;
+        controller.m_ordersToPortfolio = {{"ORDERS", "PORTFOLIO_TQ"}};
+        return true;
+    }
+    void Place(double price, LONG quantity) {
+        QvDb2::CTable& request = bench.Table("NEW_ORDER");
+        bench.controller->GetDataSource()->InsertRow(request,
+                                                     server_test::MakeRow(request, 0,
+                                                                          {{"I_SECCODE", CVarType("SBER")},
+                                                                           {"I_QUANTITY", CVarType(quantity)},
+                                                                           {"I_PRICE", CVarType(price)}}));
+    }
+
     SOrdersBench bench;
-    testing_support::WriteAll(bench.folder.file("orders-catalog.xml"), orders_test::OrdersCatalog());
-    testing_support::WriteAll(bench.folder.file("orders-data.txt"),
-                              "data CLIENTS 5 1=Trader 2=trader 4=0 5=0\n"
-                              "data RS8 1 1=TQBR 2=1 3=1 4=133\n"
-                              "data QUOTES_TQBR 1 1=SBER 2=TQBR 3=250.5\n");
-    protocol_test::CSimulator sim({"--catalog", bench.folder.file("orders-catalog.xml"), "--data",
-                                   bench.folder.file("orders-data.txt")});
-    ASSERT_NE(sim.Port(), 0);
+    std::unique_ptr<protocol_test::CSimulator> sim;
     CSettings settings;
-    server_test::PointAtSimulator(settings, sim.Port());
-    bench.host.settings = &settings;
+};
+
+TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
+    SOrderDesk desk;
+    SOrdersBench& bench = desk.bench;
     bench.host.qvActive = true;
     bench.routing.connected = true;
-
     orders_test::COrdersTestController& controller = *bench.controller;
-    ASSERT_TRUE(controller.Connect());
-    ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsLoadComplete(); }));
-    controller.m_ordersToPortfolio = {{"ORDERS", "PORTFOLIO_TQ"}};
+    ASSERT_TRUE(desk.Load());
 
-    const auto place = [&](double price, LONG quantity) {
-        QvDb2::CTable& request = bench.Table("NEW_ORDER");
-        controller.GetDataSource()->InsertRow(request,
-                                              server_test::MakeRow(request, 0,
-                                                                   {{"I_SECCODE", CVarType("SBER")},
-                                                                    {"I_QUANTITY", CVarType(quantity)},
-                                                                    {"I_PRICE", CVarType(price)}}));
-    };
+    const auto place = [&](double price, LONG quantity) { desk.Place(price, quantity); };
     // Below the last price: the order stays active and counts in the planned portfolio.
     place(200, 10);
     ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 1; }));
@@ -74,7 +95,8 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     ASSERT_TRUE(controller.Connect());
     ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsLoadComplete() && controller.IsReady(); }));
     ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 2; }));
-    EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 0);
+    // The placeholder row of the orders that hold nothing any more went with them.
+    EXPECT_EQ(bench.PlannedRow("PORTFOLIO_TQ", 5, "SBER"), nullptr);
     EXPECT_EQ(bench.routing.alarms.size(), 1u);
     EXPECT_TRUE(controller.GetDeferredPlannedPortfolio().empty());
 
@@ -87,6 +109,36 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 3);
     ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsReady(); }));
     EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 3);
+}
+
+TEST(OrdersWithSimulator, AnOrderActiveAcrossAReconnectCountsOnce) {
+    SOrderDesk desk;
+    SOrdersBench& bench = desk.bench;
+    orders_test::COrdersTestController& controller = *bench.controller;
+    ASSERT_TRUE(desk.Load());
+    desk.Place(200, 10);
+    ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 1; }));
+    const std::string rubles = QvModel::kRublesReserve;
+    const auto figures = [&] {
+        std::vector<double> all;
+        for (const std::string& code : {std::string("SBER"), rubles})
+            for (const char* acronym : {"I_IN_BUY_ORDERS", "I_PLANNED_PORTFOLIO"})
+                all.push_back(bench.Figure("PORTFOLIO_TQ", 5, code, acronym));
+        return all;
+    };
+    const std::vector<double> before = figures();
+    EXPECT_DOUBLE_EQ(before[0], 10);
+    EXPECT_DOUBLE_EQ(before[1], 10);
+    EXPECT_GT(before[2], 0);
+
+    // The server sends the active order again into tables the subscription cleared.
+    controller.Disconnect(false, true, false);
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }));
+    ASSERT_TRUE(controller.Connect());
+    ASSERT_TRUE(controller.PumpUntil([&] { return controller.IsLoadComplete() && controller.IsReady(); }));
+    ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 1; }));
+    controller.ProcessMessages(75);
+    EXPECT_EQ(figures(), before);
 }
 
 }  // namespace

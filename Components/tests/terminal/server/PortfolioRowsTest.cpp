@@ -77,9 +77,16 @@ TEST_F(PortfolioRows, TheVariationMarginOfAClientsPositionsGoesIntoItsMoneyRow) 
     Futures(1, 2, 140, 4);
     EXPECT_EQ(sums.at(client), 140);
     EXPECT_EQ(Margin(10), 140);
-    // Clearing the table forgets the sums.
+    // Clearing the table forgets the sums and the money row: the next margin change of a position
+    // makes no money row of its own, with no client or instrument.
     bench.controller->GetDataSource()->ClearTable(bench.Table("PORTFOLIO_PSFU"));
     EXPECT_TRUE(sums.empty());
+    Futures(1, 2, 150, 4);
+    EXPECT_EQ(bench.Table("PORTFOLIO_PSFU").GetRowCount(), 1u);
+    Futures(11, 1, 0);
+    EXPECT_EQ(Margin(11), 150);
+    Futures(1, 2, 160, 4);  // the money row the server sent again is the one kept up
+    EXPECT_EQ(Margin(11), 160);
     // Each position row reaches the mirror, before and after its planned position.
     EXPECT_FALSE(mirrored.empty());
     EXPECT_EQ(mirrored.back(), 4);
@@ -166,6 +173,36 @@ TEST_F(PortfolioRows, APlaceholdersOrdersMoveOntoThePositionThatReplacesIt) {
     // A second row of the instrument finds no placeholder any more.
     position(3, "GAZP", 2, 10);
     EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 3, "I_PLANNED_PORTFOLIO"), 10 + 1 - 2);
+}
+
+TEST_F(PortfolioRows, ThePositionIndexFollowsTheRowsOfEachInstrument) {
+    const auto position = [&](long long key, const char* code) {
+        bench.Store(
+            "PORTFOLIO_EQ", key,
+            {{"I_CLIENT_NAME", CVarType(5)}, {"I_NAME", CVarType(code)}, {"I_INSTRUMENT_TYPE", CVarType(2)}});
+    };
+    const auto rows = [&](const char* code) {
+        const std::vector<std::int64_t>* keys = bench.Valuation().FindInstrumentRows("PORTFOLIO_EQ", code);
+        return keys ? *keys : std::vector<std::int64_t>();
+    };
+    position(1, "GAZP");
+    position(2, "SBER");
+    position(3, "GAZP");
+    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1, 3}));
+    position(3, "SBER");  // a row whose instrument changes moves
+    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(rows("SBER"), (std::vector<std::int64_t>{2, 3}));
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_EQ");
+    bench.controller->GetDataSource()->StoreDeletedRow(table, table.GetRow(CVarType(2)), false, true);
+    EXPECT_EQ(rows("SBER"), (std::vector<std::int64_t>{3}));
+    // A row stored without its event, as a planned-portfolio placeholder is, is indexed too (by
+    // I_NAME in a table without I_SHORTNAME).
+    const QvDb2::CRow placeholder = server_test::MakeRow(table, 900, {{"I_NAME", CVarType("LKOH")}});
+    bench.controller->GetServerDataSource()->StoreNewRowAndExport(&table, &placeholder, false, false);
+    EXPECT_EQ(rows("LKOH"), (std::vector<std::int64_t>{900}));
+    bench.controller->GetDataSource()->ClearTable(table);
+    EXPECT_TRUE(rows("GAZP").empty());
+    EXPECT_TRUE(rows("LKOH").empty());
 }
 
 TEST_F(PortfolioRows, LotColumnsAreInLotsOfTheInstrumentsBoard) {

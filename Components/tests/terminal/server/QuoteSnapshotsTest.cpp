@@ -180,28 +180,41 @@ TEST_F(QuoteSnapshots, TheRowIsFoundByCodeAndBoardOfAKnownMarket) {
     EXPECT_EQ(quote.last, 1.5);
 }
 
-TEST_F(QuoteSnapshots, TheCacheKeepsAMissUntilClearedAndHoldsEachControllersOwn) {
+TEST_F(QuoteSnapshots, TheCacheFollowsTheQuoteRowsAndHoldsEachControllersOwn) {
     SQuoteInfo quote;
     EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    // The row's arrival ends the kept miss, its change the kept quote; another instrument's row
+    // leaves it.
     bench.Quote(
         "QUOTES_TQBR",
         {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(150.0)}});
-    EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
-    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
+    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
     EXPECT_EQ(quote.last, 150);
+    const SQuoteInfo* kept = Valuation().FindCachedFullQuote("TQBR", "GMKN");
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(250.0)}});
+    EXPECT_EQ(Valuation().FindCachedFullQuote("TQBR", "GMKN"), kept);
 
-    // The second server's controller has its own quotes; clearing its entries keeps the first's.
+    // The second server's controller has its own quotes; a row of its own changes none of the first's.
     SValuationBench second(1);
     second.Quote(
         "QUOTES_TQBR",
         {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(151.0)}});
     EXPECT_TRUE(second.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, true));
     EXPECT_EQ(quote.last, 151);
+    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_EQ(quote.last, 150);
     bench.Quote(
         "QUOTES_TQBR",
         {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(152.0)}});
     EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
-    EXPECT_EQ(quote.last, 150);
+    EXPECT_EQ(quote.last, 152);
+    // Clearing the quotes table forgets what was kept of it.
+    bench.controller->GetDataSource()->ClearTable(bench.Table("QUOTES_TQBR*"));
+    EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_TRUE(second.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_EQ(quote.last, 151);
 }
 
 TEST(QuoteCache, AControllerMadeWithTheIndexOfAnEarlierOneFindsNoneOfItsQuotes) {

@@ -30,7 +30,7 @@ TEST(ReferenceRowsTest, LimitTypesOfTqbrMarkAndUnmarkClients) {
     EXPECT_TRUE(bench.controller->GetLimitTypeClients().empty());
 }
 
-TEST(ReferenceRowsTest, ActivityAndSettlementCodesAreKept) {
+TEST(ReferenceRowsTest, ActivityAndSettlementCodesAreKeptUntilTheNextLogin) {
     SOrdersBench bench;
     bench.Store("ACTIVITY", 1, {{"I_CLIENT_NAME", CVarType(5)}});
     bench.Store("ACTIVITY", 2, {{"I_CLIENT_NAME", CVarType(5)}});
@@ -38,6 +38,10 @@ TEST(ReferenceRowsTest, ActivityAndSettlementCodesAreKept) {
     bench.Store("SETTLECODES", 1, {{"I_SETTLECODE", CVarType("T0")}});
     bench.Store("SETTLECODES", 2, {{"I_SETTLECODE", CVarType("T0")}});
     EXPECT_EQ(bench.controller->GetSettleCodes(), (std::vector<std::string>{"T0", "T0"}));
+    // A completed login starts both again from the rows the server sends anew.
+    bench.controller->OnLoginComplete(0);
+    EXPECT_TRUE(bench.controller->GetActiveClients().empty());
+    EXPECT_TRUE(bench.controller->GetSettleCodes().empty());
 }
 
 QvModel::SClientInfo OwnClient(const char* login) {

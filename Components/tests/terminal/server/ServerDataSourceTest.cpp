@@ -147,10 +147,15 @@ TEST_F(ServerDataSourceStores, ANewRowIsRefusedForAKeyThatIsTakenAndARowReplaces
     EXPECT_TRUE(Source().StoreRowAndExport(&orders, &price, false, false));
     EXPECT_EQ(Field(orders, 4, "I_PRICE"), "250.5");
     EXPECT_EQ(Field(orders, 4, "I_QUANTITY"), "10");
-    // A key the table does not hold yet is added.
+    // A change of a key the table does not hold stores nothing, tells nobody and is logged.
+    bench.host.errors.clear();
     const QvDb2::CRow fresh = MakeRow(orders, 8, {{"I_SECCODE", Text("LKOH")}});
-    EXPECT_TRUE(Source().StoreRowAndExport(&orders, &fresh, true, true));
-    EXPECT_EQ(bench.rows, (Journal{"changed ORDERS_TQ 4", "consumer new ORDERS_TQ 8", "new ORDERS_TQ 8"}));
+    EXPECT_FALSE(Source().StoreRowAndExport(&orders, &fresh, true, true));
+    EXPECT_EQ(orders.GetRowCount(), 1u);
+    EXPECT_EQ(bench.rows, (Journal{"changed ORDERS_TQ 4"}));
+    ASSERT_EQ(bench.host.errors.size(), 1u);
+    EXPECT_TRUE(bench.host.errors[0].log);
+    EXPECT_FALSE(bench.host.errors[0].show);
 
     // A deletion raises no row event; the export still gets it.
     bench.rows.clear();

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/Shell.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerMessages.h"
@@ -278,6 +280,27 @@ TEST(ServerSession, DataOnDemandSubscribesListedInstrumentsAndAppliesAChangedCho
         [&] { return std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 2") >= 3; }));
     controller.PumpUntil([] { return false; }, 300);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 1"), 0);
+}
+
+TEST(ServerSession, ATrafficDumpOfTwoGigabytesOrMoreIsNotCutAtAWrappedLimit) {
+    SDemo demo;
+    ASSERT_NE(demo.sim->Port(), 0);
+    demo.settings.m_servers[0].Connection.Journal = 1;
+    // 4097 megabytes in bytes wraps round to one megabyte in 32 bits.
+    demo.settings.m_general.logssize = 4097;
+    std::filesystem::create_directories(demo.bench.folder.folder() + "Log");
+    CTestServerController& controller = demo.Controller();
+    controller.Start();
+    ASSERT_TRUE(controller.Connect());
+    Win32::CLogFile* dump = controller.GetConnection()->GetDumpLog();
+    ASSERT_NE(dump, nullptr);
+    const std::string block(64 * 1024, 'x');
+    for (int i = 0; i < 20; ++i) dump->Write("test", block.c_str());
+    controller.Disconnect(false, true, true);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(demo.bench.folder.folder() + "Log/"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, (std::vector<std::string>{"Tessamar.log"}));
 }
 
 TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {

@@ -422,6 +422,7 @@ struct SControllerBench {
         if (adjust) adjust(setup.services);
         setup.userDataFolder = folder.folder();
         setup.securityLogFolder = folder.folder() + "Seclog/";
+        setup.logFolder = folder.folder() + "Log/";
         controller = std::make_unique<CTestServerController>(index, std::move(setup));
     }
 

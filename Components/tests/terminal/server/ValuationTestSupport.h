@@ -89,9 +89,10 @@ inline void AddCatalogMarkets(CTestServerController& controller, QvModel::CModel
     }
 }
 
-// A controller of the valuation catalog with the account model, started.
+// A controller of the valuation catalog with the account model, started. With `recording` off the
+// controller has the program's services, none of which hears rows: no export records them.
 struct SValuationBench {
-    explicit SValuationBench(int index = 0) {
+    explicit SValuationBench(int index = 0, bool recording = true) {
         testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"),
                                   ValuationCatalog());
         SServerControllerSetup setup;
@@ -102,9 +103,10 @@ struct SValuationBench {
             owner.GetValuation().SetModel(model);
             return made;
         };
-        setup.services = server_test::StandIns(journal, rows);
+        if (recording) setup.services = server_test::StandIns(journal, rows);
         setup.userDataFolder = folder.folder();
         setup.securityLogFolder = folder.folder() + "Seclog/";
+        setup.logFolder = folder.folder() + "Log/";
         controller = std::make_unique<CTestServerController>(index, std::move(setup));
         controller->Start();
         AddCatalogMarkets(*controller, *model);

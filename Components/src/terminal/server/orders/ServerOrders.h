@@ -99,6 +99,10 @@ public:
 
     // ---- table reload ----
     void ReloadTable(const std::string& name);
+    // The orders table is cleared and its orders will come again: what they held goes from the
+    // planned portfolios (their placeholder rows, row cache and row keys with them), so that none is
+    // counted twice.
+    void ForgetCountedOrders(const std::string& ordersName);
     int ReloadTableData(const std::string& name);
 
     // ---- reference rows ----

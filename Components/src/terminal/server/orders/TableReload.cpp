@@ -79,6 +79,14 @@ void CServerOrders::ResetOrdersPortfolio(const std::string& portfolioName, bool 
     if (!rows.empty()) dataSource->RefreshTable(portfolio);
 }
 
+void CServerOrders::ForgetCountedOrders(const std::string& ordersName) {
+    const std::string& portfolio = m_owner.GetOrdersPortfolioTable(ordersName);
+    if (!portfolio.empty())
+        ResetOrdersPortfolio(portfolio, portfolio == "PORTFOLIO_TQ" || portfolio == "PORTFOLIO_CETS");
+    // The stock market's orders count into the T+ portfolio too, for the marked clients.
+    if (ordersName == "ORDERS") ResetOrdersPortfolio("PORTFOLIO_TQ", true);
+}
+
 // The orders in memory counted again into the portfolio, as if each had just arrived.
 void CServerOrders::ReplayOrdersInto(const std::string&, const std::string& ordersName) {
     QvDb2::CDataSource* base = m_owner.GetDataSource();
@@ -125,15 +133,13 @@ int CServerOrders::ReloadTableData(const std::string& name) {
                 for (const auto& [key, amount] : m_model->GetOrderReserves())
                     if (key.table == name) m_model->SetOrderReserve(key, 0);
             }
+            ForgetCountedOrders(name);
             const auto mapped = ordersToPortfolio.find(name);
             if (mapped != ordersToPortfolio.end()) {
-                const std::string& portfolio = mapped->second;
-                ResetOrdersPortfolio(portfolio, portfolio == "PORTFOLIO_TQ" || portfolio == "PORTFOLIO_CETS");
                 clearAtEnd = false;
                 for (const auto& [orders, target] : ordersToPortfolio)
-                    if (target == portfolio) reloadList.push_back(orders);
+                    if (target == mapped->second) reloadList.push_back(orders);
             }
-            if (name == "ORDERS") ResetOrdersPortfolio("PORTFOLIO_TQ", true);
         } else if (type == kPortfolioType) {
             if (name == "PORTFOLIO_PSFU") m_owner.ClearVariationMarginSums();
             if (!ordersToPortfolio.empty()) {

@@ -93,10 +93,7 @@ std::uint32_t FieldsOfMask(DWORD mask) {
     return fields;
 }
 
-void ReadColumn(const SQuoteColumn& column, const QvDb2::CTable& table, const QvDb2::CRow& row,
-                SQuoteInfo& quote) {
-    int index = table.GetColumnIndex(column.acronym, -1);
-    if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
+void ReadColumn(const SQuoteColumn& column, int index, const QvDb2::CRow& row, SQuoteInfo& quote) {
     if (index < 0) return;
     const CVarType& value = row.GetField(static_cast<unsigned>(index));
     if (column.real)
@@ -107,19 +104,22 @@ void ReadColumn(const SQuoteColumn& column, const QvDb2::CTable& table, const Qv
         quote.*column.text = value.GetString();
 }
 
-// One cache for the process; an entry belongs to one controller, by its index.
-struct SCachedQuote {
-    bool found = false;
-    SQuoteInfo quote;
-};
-using QuoteCacheKey = std::tuple<int, std::string, std::string>;
-
-std::map<QuoteCacheKey, SCachedQuote>& ProcessQuoteCache() {
-    static std::map<QuoteCacheKey, SCachedQuote> cache;
-    return cache;
-}
-
 }  // namespace
+
+const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
+    SQuotePlan& plan = m_quotePlans[table.GetName()];
+    if (plan.table == &table && plan.columns == table.GetColumnCount()) return plan;
+    plan.table = &table;
+    plan.columns = table.GetColumnCount();
+    plan.indexes.assign(kQuoteFieldCount, -1);
+    for (int i = 0; i < kQuoteFieldCount; ++i) {
+        const SQuoteColumn& column = kQuoteColumns[i];
+        int index = table.GetColumnIndex(column.acronym, -1);
+        if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
+        plan.indexes[static_cast<std::size_t>(i)] = index;
+    }
+    return plan;
+}
 
 bool CServerValuation::ReadQuote(const std::string& tableName, const std::string& boardCode,
                                  const std::string& secCode, std::uint32_t fields, SQuoteInfo& quote) {
@@ -131,9 +131,11 @@ bool CServerValuation::ReadQuote(const std::string& tableName, const std::string
         if (!table) return false;
         const std::int32_t key = table->FindIndexedKey(secCode.c_str(), boardCode.c_str());
         if (key < 0) return false;
-        const QvDb2::CRow row = table->GetRow(CVarType(static_cast<int>(key)));
+        const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(key)));
+        const SQuotePlan& plan = QuotePlanFor(*table);
         for (int i = 0; i < kQuoteFieldCount; ++i)
-            if (fields & (1u << i)) ReadColumn(kQuoteColumns[i], *table, row, quote);
+            if (fields & (1u << i))
+                ReadColumn(kQuoteColumns[i], plan.indexes[static_cast<std::size_t>(i)], row, quote);
     } catch (...) {
         return false;
     }
@@ -175,28 +177,59 @@ bool CServerValuation::GetQuoteByMarketCode(const std::string& marketCode, const
     return GetQuote(GetModel().GetMarket(marketCode), secCode, quote);
 }
 
-void CServerValuation::EraseCachedQuotes() {
-    auto& cache = ProcessQuoteCache();
-    const int index = m_owner.GetIndex();
-    cache.erase(cache.lower_bound(QuoteCacheKey(index, std::string(), std::string())),
-                cache.lower_bound(QuoteCacheKey(index + 1, std::string(), std::string())));
+std::string CServerValuation::BaseTableName(const std::string& name) {
+    return !name.empty() && name.back() == '*' ? name.substr(0, name.size() - 1) : name;
+}
+
+const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marketCode,
+                                                        const std::string& secCode) {
+    auto& market = m_quoteSnapshots[marketCode];
+    auto hit = market.find(secCode);
+    if (hit == market.end()) {
+        SQuoteSnapshot snapshot;
+        const QvModel::CMarket record = GetModel().GetMarket(marketCode);
+        const std::string table = m_owner.MapMarketToQuotesTable(record.code);
+        snapshot.found = GetFullQuote(record, secCode, snapshot.quote);
+        // The table's rows tell when the snapshot is out of date; without the columns the look-up
+        // reads nothing, so a miss stays one.
+        if (!table.empty() && !m_snapshotTables.count(table)) {
+            CServerDataSource* dataSource = GetDataSource();
+            const QvDb2::CTable* rows = dataSource ? dataSource->GetTable((table + "*").c_str()) : nullptr;
+            if (rows)
+                m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
+                                           rows->GetColumnIndex("TRADEBOARD", -1)};
+        }
+        hit = market.emplace(secCode, std::move(snapshot)).first;
+    }
+    return hit->second.found ? &hit->second.quote : nullptr;
 }
 
 bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const std::string& secCode,
                                           SQuoteInfo& quote, bool clearFirst) {
-    if (clearFirst) EraseCachedQuotes();
-    auto& cache = ProcessQuoteCache();
-    const QuoteCacheKey key(m_owner.GetIndex(), marketCode, secCode);
-    const auto hit = cache.find(key);
-    if (hit != cache.end()) {
-        quote = hit->second.quote;
-        return hit->second.found;
+    if (clearFirst) m_quoteSnapshots.clear();
+    const SQuoteInfo* cached = FindCachedFullQuote(marketCode, secCode);
+    quote = cached ? *cached : SQuoteInfo();
+    return cached != nullptr;
+}
+
+void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (m_snapshotTables.empty()) return;
+    const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
+    if (kept == m_snapshotTables.end()) return;
+    const SSnapshotTable& columns = kept->second;
+    const unsigned count = row.GetFieldCount();
+    if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
+        static_cast<unsigned>(columns.board) >= count) {
+        m_quoteSnapshots.clear();
+        return;
     }
-    SCachedQuote entry;
-    entry.found = GetFullQuoteByMarketCode(marketCode, secCode, entry.quote);
-    quote = entry.quote;
-    cache.emplace(key, entry);
-    return entry.found;
+    const auto market = m_quoteSnapshots.find(row.GetField(static_cast<unsigned>(columns.board)).GetString());
+    if (market != m_quoteSnapshots.end())
+        market->second.erase(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
+}
+
+void CServerValuation::OnQuotesCleared(const QvDb2::CTable& table) {
+    if (m_snapshotTables.count(BaseTableName(table.GetName()))) m_quoteSnapshots.clear();
 }
 
 bool CServerValuation::FindCurrencyRate(const std::string& currencyCode, double& rate) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
@@ -24,13 +25,6 @@ constexpr LONG kRubPositionRow = 2;
 constexpr LONG kCurrencySettlement = 115;
 // The open valuation type that values without a quote row.
 constexpr LONG kValueByRule = 19;
-
-// A position column and the column of its value in rubles.
-struct SRubPair {
-    int position;
-    int rubles;
-    bool Both() const { return position >= 0 && rubles >= 0; }
-};
 
 SRubPair PairOf(const QvDb2::CTable& table, const char* position, const char* rubles) {
     return {Column(table, position), Column(table, rubles)};
@@ -304,11 +298,59 @@ bool CCalcRubPortfolioTQ::FindInstrumentInTableMarkets(const std::string& tableN
 
 bool CCalcRubPortfolioTQ::GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market,
                                             SSecurityInfo& instrument) {
-    std::string board;
-    bool found = FindInstrumentInTableMarkets(m_tableName, shortName, board, instrument) && IsTqMarket(board);
-    if (!found) found = FindInstrumentInTableMarkets("PORTFOLIO", shortName, board, instrument);
-    market = found ? m_owner.GetModel().GetMarket(board) : QvModel::CMarket();
-    return found;
+    const SResolved& resolved = Resolve(shortName);
+    instrument = resolved.instrument;
+    market = resolved.found ? m_owner.GetModel().GetMarket(resolved.board) : QvModel::CMarket();
+    return resolved.found;
+}
+
+const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& table) {
+    if (m_plan && m_plan->table == &table && m_plan->columns == table.GetColumnCount())
+        return m_plan->usable ? &*m_plan : nullptr;
+    m_plan.emplace();
+    SPlan& plan = *m_plan;
+    plan.table = &table;
+    plan.columns = table.GetColumnCount();
+    plan.shortName = Column(table, "I_SHORTNAME");
+    plan.type = Column(table, "I_INSTRUMENT_TYPE");
+    plan.settlement = Column(table, "I_SETTLETYPE");
+    plan.currentFirst = Column(table, "I_CURRENT_PORTFOLIO_0");
+    plan.currentSecond = Column(table, "I_CURRENT_PORTFOLIO_1");
+    plan.netto = Column(table, "I_NETTO");
+    plan.income = Column(table, "I_DOHODN");
+    plan.open = PairOf(table, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    plan.current = PairOf(table, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    plan.planned = PairOf(table, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    plan.total = PairOf(table, "I_TOTAL", "I_TOTAL_RUB");
+    plan.totalWithRepo = PairOf(table, "I_TOTAL_WITH_REPO", "I_TOTAL_WITH_REPO_RUB");
+    if (plan.shortName < 0 || plan.type < 0 || plan.currentFirst < 0 || plan.currentSecond < 0 ||
+        plan.netto < 0)
+        return nullptr;
+    bool source = false;
+    bool target = false;
+    for (const SRubPair* pair : plan.Pairs()) {
+        source = source || pair->position >= 0;
+        target = target || pair->rubles >= 0;
+    }
+    if (!source || !target) return nullptr;
+    ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, plan.planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
+    ReportMissingRubles(m_owner, table, plan.total, "I_TOTAL", "I_TOTAL_RUB");
+    plan.usable = true;
+    return &plan;
+}
+
+const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::string& shortName) {
+    const auto known = m_resolved.find(shortName);
+    if (known != m_resolved.end()) return known->second;
+    SResolved made;
+    made.found = FindInstrumentInTableMarkets(m_tableName, shortName, made.board, made.instrument) &&
+                 IsTqMarket(made.board);
+    if (!made.found)
+        made.found = FindInstrumentInTableMarkets("PORTFOLIO", shortName, made.board, made.instrument);
+    if (!made.found) made.board.clear();
+    return m_resolved.emplace(shortName, std::move(made)).first->second;
 }
 
 void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
@@ -316,58 +358,56 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
     if (!found) return;
     QvDb2::CTable& table = *found;
+    const SPlan* planned = PlanFor(table);
+    if (!planned) return;
+    const SPlan& plan = *planned;
+    const SRubPair& open = plan.open;
 
-    const int shortNameColumn = Column(table, "I_SHORTNAME");
-    const int type = Column(table, "I_INSTRUMENT_TYPE");
-    const int settlement = Column(table, "I_SETTLETYPE");
-    const int currentFirst = Column(table, "I_CURRENT_PORTFOLIO_0");
-    const int currentSecond = Column(table, "I_CURRENT_PORTFOLIO_1");
-    const int netto = Column(table, "I_NETTO");
-    const int income = Column(table, "I_DOHODN");
-    const SRubPair open = PairOf(table, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
-    const SRubPair current = PairOf(table, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
-    const SRubPair planned = PairOf(table, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
-    const SRubPair total = PairOf(table, "I_TOTAL", "I_TOTAL_RUB");
-    const SRubPair totalWithRepo = PairOf(table, "I_TOTAL_WITH_REPO", "I_TOTAL_WITH_REPO_RUB");
-    if (shortNameColumn < 0 || type < 0 || currentFirst < 0 || currentSecond < 0 || netto < 0) return;
-    const SRubPair all[] = {open, current, planned, total, totalWithRepo};
-    bool source = false;
-    bool target = false;
-    for (const SRubPair& pair : all) {
-        source = source || pair.position >= 0;
-        target = target || pair.rubles >= 0;
-    }
-    if (!source || !target) return;
-    ReportMissingRubles(m_owner, table, open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
-    ReportMissingRubles(m_owner, table, total, "I_TOTAL", "I_TOTAL_RUB");
+    // The markets of the pass, each read once: their valuation types may change between passes.
+    std::unordered_map<std::string, QvModel::CMarket> markets;
+    const auto marketOf = [&](const std::string& board) -> const QvModel::CMarket& {
+        auto market = markets.find(board);
+        if (market == markets.end())
+            market = markets.emplace(board, m_owner.GetModel().GetMarket(board)).first;
+        return market->second;
+    };
+    CServerValuation::COpeningPositions& openings = m_owner.GetOpeningPositions(m_tableName);
 
-    // The first quote request of the pass empties the cache; the rest of the pass reads from it.
-    bool resetCache = true;
+    // One result row for the pass: the fields a row sets are emptied again once it is stored.
+    QvDb2::CRow result(table.GetColumnCount());
+    std::vector<int> written;
+    const auto set = [&](int column, const CVarType& value) {
+        SetAt(result, column, value);
+        written.push_back(column);
+    };
+
     ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
-        const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(key)));
-        QvDb2::CRow result = valuation::KeyRow(table, key);
-        const LONG kind = FieldAt(stored, type).GetLong();
+        const QvDb2::CRow& stored = table.getConstRowRef(CVarType(static_cast<long long>(key)));
+        for (const int column : written) result.GetField(static_cast<unsigned>(column)) = CVarType();
+        written.clear();
+        result.SetField(0, CVarType(static_cast<long long>(key)));
+        const LONG kind = FieldAt(stored, plan.type).GetLong();
+        // Read before the row is stored: a stored row of a disk table may move when it changes.
+        const CVarType storedOpenRubles = open.rubles >= 0 ? FieldAt(stored, open.rubles) : CVarType();
+        CVarType storedTotalRubles;
 
         if (kind == kRubPositionRow) {
-            const std::string shortName = FieldAt(stored, shortNameColumn).GetString();
+            const std::string shortName = FieldAt(stored, plan.shortName).GetString();
             const double openPosition = open.Both() ? NumberAt(stored, open.position) : 0;
             const bool needsOpening =
-                open.Both() &&
-                m_owner.NeedsOpeningValue(m_tableName, key, NumberAt(stored, open.rubles), openPosition);
+                open.Both() && openings.Needs(key, storedOpenRubles.GetDouble(), openPosition);
             // Each source column into its ruble column; the opening value only when it is due.
             const auto valueAll = [&](const auto& money, const auto& rubles) {
                 if (needsOpening) {
-                    SetAt(result, open.rubles, rubles(money(true, openPosition)));
-                    m_owner.NoteOpeningValue(m_tableName, key, openPosition);
+                    set(open.rubles, rubles(money(true, openPosition)));
+                    openings.Note(key, openPosition);
                 }
-                for (const SRubPair* pair : {&current, &planned, &total, &totalWithRepo})
+                for (const SRubPair* pair : {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo})
                     if (pair->Both())
-                        SetAt(result, pair->rubles, rubles(money(false, NumberAt(stored, pair->position))));
+                        set(pair->rubles, rubles(money(false, NumberAt(stored, pair->position))));
             };
 
-            if (settlement >= 0 && FieldAt(stored, settlement).GetLong() == kCurrencySettlement) {
+            if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
                 double rate = 0;
                 const bool known = m_owner.FindCurrencyRate(shortName, rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };
@@ -375,44 +415,41 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                     return known ? CVarType(Round2(amount)) : valuation::Unknown();
                 };
                 valueAll(byRate, rubles);
-                SetAt(result, netto,
-                      rubles(NumberAt(stored, currentFirst) * rate + NumberAt(stored, currentSecond) * rate));
+                set(plan.netto, rubles(NumberAt(stored, plan.currentFirst) * rate +
+                                       NumberAt(stored, plan.currentSecond) * rate));
             }
 
-            QvModel::CMarket market;
-            SSecurityInfo instrument;
-            GetInstrumentInfo(shortName, market, instrument);
-            if (instrument.rowId != -1 && !market.code.empty()) {
-                SQuoteInfo quote;
-                bool quoted = m_owner.GetCachedFullQuote(market.code, shortName, quote, resetCache);
-                resetCache = false;
-                if (!quoted) {
-                    const std::string other =
-                        IsTqMarket(market.code) ? "EQ" + m_boardCode.substr(2) : std::string();
-                    quoted = m_owner.GetCachedFullQuote(other, shortName, quote, false);
-                }
-                if (!quoted) return false;
+            const SResolved& resolved = Resolve(shortName);
+            if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
+                const QvModel::CMarket& market = marketOf(resolved.board);
+                const SSecurityInfo& instrument = resolved.instrument;
+                const SQuoteInfo* quote = m_owner.FindCachedFullQuote(market.code, shortName);
+                if (!quote && IsTqMarket(market.code))
+                    quote = m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), shortName);
+                if (!quote) return false;
                 const auto cost = [&](bool opening, double amount) {
                     return m_owner.CalcPositionCost(opening, opening ? market.openType : market.currentType,
-                                                    instrument.lotSize, quote, amount, market, instrument);
+                                                    instrument.lotSize, *quote, amount, market, instrument);
                 };
                 valueAll(cost, [](double amount) { return CVarType(Round2(amount)); });
                 if (open.position >= 0)
-                    SetAt(result, netto,
-                          CVarType(cost(true, NumberAt(stored, currentFirst)) +
-                                   cost(true, NumberAt(stored, currentSecond))));
+                    set(plan.netto, CVarType(cost(true, NumberAt(stored, plan.currentFirst)) +
+                                             cost(true, NumberAt(stored, plan.currentSecond))));
             }
         } else if (kind == kRubMoneyRow) {
-            SetAt(result, netto, CVarType(NumberAt(stored, currentFirst) + NumberAt(stored, currentSecond)));
+            set(plan.netto,
+                CVarType(NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond)));
+            if (plan.total.rubles >= 0) storedTotalRubles = FieldAt(stored, plan.total.rubles);
+        } else if (plan.total.rubles >= 0) {
+            storedTotalRubles = FieldAt(stored, plan.total.rubles);
         }
 
-        if (total.rubles >= 0 && open.rubles >= 0 && income >= 0) {
+        if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0) {
             const CVarType& totalValue =
-                kind == kRubPositionRow ? FieldAt(result, total.rubles) : FieldAt(stored, total.rubles);
-            SetAt(result, income,
-                  totalValue.IsNull()
-                      ? valuation::Unknown()
-                      : CVarType(Round2(totalValue.GetDouble() - NumberAt(stored, open.rubles))));
+                kind == kRubPositionRow ? FieldAt(result, plan.total.rubles) : storedTotalRubles;
+            set(plan.income, totalValue.IsNull()
+                                 ? valuation::Unknown()
+                                 : CVarType(Round2(totalValue.GetDouble() - storedOpenRubles.GetDouble())));
         }
         StoreResult(m_owner, table, result);
         return true;

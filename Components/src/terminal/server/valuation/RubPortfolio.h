@@ -6,9 +6,12 @@
 // event; the table's views see them on the refresh that ends the pass. The calculator works on the
 // tables, model and quotes of the controller that keeps it.
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/app/model/Records.h"
@@ -24,6 +27,14 @@ class CRow;
 // the double's representation of a decimal amount puts a hair below (1.005 as 1.00499...) counts as a
 // half.
 double RoundToDecimals(double x, int n);
+
+// A position column of a portfolio table and the column of its value in rubles, -1 where the table
+// lacks one.
+struct SRubPair {
+    int position = -1;
+    int rubles = -1;
+    bool Both() const { return position >= 0 && rubles >= 0; }
+};
 
 class CCalcRubPortfolioBase {
 public:
@@ -75,6 +86,30 @@ public:
     bool GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market, SSecurityInfo& instrument);
 
 private:
+    // The table's columns as the pass reads them, made once for the table.
+    struct SPlan {
+        const QvDb2::CTable* table = nullptr;
+        int columns = 0;
+        bool usable = false;
+        int shortName = -1, type = -1, settlement = -1, currentFirst = -1, currentSecond = -1, netto = -1,
+            income = -1;
+        SRubPair open, current, planned, total, totalWithRepo;
+        std::array<const SRubPair*, 5> Pairs() const {
+            return {&open, &current, &planned, &total, &totalWithRepo};
+        }
+    };
+    // Where a short name of the table was found, as GetInstrumentInfo finds it.
+    struct SResolved {
+        bool found = false;
+        std::string board;
+        SSecurityInfo instrument;
+    };
+    // Null when the table lacks what the valuation needs.
+    const SPlan* PlanFor(QvDb2::CTable& table);
+    const SResolved& Resolve(const std::string& shortName);
+
+    std::optional<SPlan> m_plan;
+    std::unordered_map<std::string, SResolved> m_resolved;
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
     // The instruments of a board by security code, as the first search of the board found them.

@@ -1,5 +1,7 @@
 #include "terminal/server/valuation/ServerValuation.h"
 
+#include <algorithm>
+
 #include "terminal/app/EventLog.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
@@ -7,8 +9,6 @@
 #include "terminal/server/valuation/ValuationSupport.h"
 
 CServerValuation::CServerValuation(CServerController& owner) : m_owner(owner) {
-    // A controller made with an index another controller had finds none of that one's quotes.
-    EraseCachedQuotes();
     m_owner.SetTableHandler(ETableHandler::Portfolio,
                             [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                    int change) { return OnPortfolioRow(table, newRow, oldRow, change); });
@@ -17,7 +17,7 @@ CServerValuation::CServerValuation(CServerController& owner) : m_owner(owner) {
                                    int change) { return OnCurrencyRow(table, newRow, oldRow, change); });
 }
 
-CServerValuation::~CServerValuation() { EraseCachedQuotes(); }
+CServerValuation::~CServerValuation() = default;
 
 void CServerValuation::SetModel(const QvModel::CModel* model) { m_model = model; }
 
@@ -26,16 +26,23 @@ void CServerValuation::ReportTableFault(const std::string& tableName, const std:
     m_owner.GetHost().ShowError("CServerValuation", tableName + ": " + text, kEventError, true, false);
 }
 
+bool CServerValuation::COpeningPositions::Needs(std::int64_t key, double storedValue,
+                                                double openingPosition) const {
+    if (valuation::IsZero(storedValue)) return true;
+    const auto valued = m_positions.find(key);
+    return valued != m_positions.end() && !IsDoubleEqual(valued->second, openingPosition);
+}
+
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                                          double openingPosition) const {
     if (valuation::IsZero(storedValue)) return true;
-    const auto valued = m_openingPositions.find({tableName, key});
-    return valued != m_openingPositions.end() && !IsDoubleEqual(valued->second, openingPosition);
+    const auto table = m_openingPositions.find(tableName);
+    return table != m_openingPositions.end() && table->second.Needs(key, storedValue, openingPosition);
 }
 
 void CServerValuation::NoteOpeningValue(const std::string& tableName, std::int64_t key,
                                         double openingPosition) {
-    m_openingPositions[{tableName, key}] = openingPosition;
+    m_openingPositions[tableName].Note(key, openingPosition);
 }
 
 // ---- the ruble calculator ----
@@ -58,4 +65,62 @@ void CServerValuation::DeleteRubPortfolioCalculator() { m_calculator.reset(); }
 void CServerValuation::RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                                           const std::vector<std::int64_t>& keys) {
     GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(keys);
+}
+
+void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
+                                                      const std::string& instrument) {
+    if (const std::vector<std::int64_t>* keys = FindInstrumentRows(table.GetName(), instrument))
+        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(*keys);
+}
+
+// ---- the position index ----
+
+const std::vector<std::int64_t>* CServerValuation::FindInstrumentRows(const std::string& tableName,
+                                                                      const std::string& instrument) const {
+    const auto index = m_positionIndex.find(tableName);
+    if (index == m_positionIndex.end()) return nullptr;
+    const auto rows = index->second.rows.find(instrument);
+    return rows == index->second.rows.end() || rows->second.empty() ? nullptr : &rows->second;
+}
+
+void CServerValuation::UnindexPosition(SPositionTable& index, std::int64_t key) {
+    const auto known = index.instrumentOf.find(key);
+    if (known == index.instrumentOf.end()) return;
+    const auto rows = index.rows.find(known->second);
+    if (rows != index.rows.end()) {
+        std::vector<std::int64_t>& keys = rows->second;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (keys.empty()) index.rows.erase(rows);
+    }
+    index.instrumentOf.erase(known);
+}
+
+void CServerValuation::NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (row.GetFieldCount() == 0) return;
+    const auto [entry, made] = m_positionIndex.try_emplace(table.GetName());
+    SPositionTable& index = entry->second;
+    if (made) {
+        index.code = valuation::Column(table, "I_SHORTNAME");
+        if (index.code < 0) index.code = valuation::Column(table, "I_NAME");
+    }
+    if (index.code < 0 || static_cast<unsigned>(index.code) >= row.GetFieldCount()) return;
+    const std::int64_t key = row.GetField(0).GetInt64();
+    const std::string instrument = valuation::FieldAt(row, index.code).GetString();
+    const auto known = index.instrumentOf.find(key);
+    if (known != index.instrumentOf.end()) {
+        if (known->second == instrument) return;
+        UnindexPosition(index, key);
+    }
+    index.instrumentOf.emplace(key, instrument);
+    index.rows[instrument].push_back(key);
+}
+
+void CServerValuation::OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    const auto index = m_positionIndex.find(table.GetName());
+    if (index != m_positionIndex.end() && row.GetFieldCount() > 0)
+        UnindexPosition(index->second, row.GetField(0).GetInt64());
+}
+
+void CServerValuation::OnPortfolioCleared(const QvDb2::CTable& table) {
+    m_positionIndex.erase(table.GetName());
 }

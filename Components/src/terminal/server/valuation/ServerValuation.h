@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,10 +73,16 @@ public:
     // The classic set from the market's catalog quotes table (else its all-trades table).
     bool GetQuote(const QvModel::CMarket& market, const std::string& secCode, SQuoteInfo& quote);
     bool GetQuoteByMarketCode(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote);
-    // GetFullQuote through the process-wide cache, whose entries are this controller's only: the
-    // clear-first flag empties this controller's entries. A miss is kept as a miss.
+    // GetFullQuote through this controller's snapshots, one per market and instrument, each kept
+    // (a miss as a miss) until a row event of its quotes row; the clear-first flag empties them all.
     bool GetCachedFullQuote(const std::string& marketCode, const std::string& secCode, SQuoteInfo& quote,
                             bool clearFirst);
+    // The cached full quote in place; null for a miss. Valid until the next quote look-up or row event.
+    const SQuoteInfo* FindCachedFullQuote(const std::string& marketCode, const std::string& secCode);
+    // A row event of any table: a row of a quotes table whose snapshot is kept takes that snapshot out
+    // of the cache (a cleared quotes table all of its own); the next look-up reads the row again.
+    void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnQuotesCleared(const QvDb2::CTable& table);
 
     // ---- currency rates (the CURRENCY table) ----
     // False, with the output untouched, for a code never received; codes compare exactly.
@@ -111,6 +118,17 @@ public:
     // The ruble columns of the table's rows of those keys.
     void RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                             const std::vector<std::int64_t>& keys);
+    // The ruble columns of the table's rows of one instrument, found by the position index.
+    void RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
+                                        const std::string& instrument);
+    // The keys of the portfolio table's rows of the instrument (I_SHORTNAME, else I_NAME), in the order
+    // they came; null when there is none. Kept by the table's row events.
+    const std::vector<std::int64_t>* FindInstrumentRows(const std::string& tableName,
+                                                        const std::string& instrument) const;
+    // A row of a portfolio table stored or deleted, with or without its row event.
+    void NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void OnPortfolioCleared(const QvDb2::CTable& table);
     // I_FINRES and I_STOPOUT of the FEV portfolio's rows, and the totals of those rows.
     void RecalcPortfolioRows(const std::string& marketCode, QvDb2::CTable& table,
                              const std::vector<std::int64_t>& keys, SFevTotals& totals);
@@ -136,6 +154,18 @@ public:
     bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                            double openingPosition) const;
     void NoteOpeningValue(const std::string& tableName, std::int64_t key, double openingPosition);
+    // The opening positions this controller valued, of one table by row key.
+    class COpeningPositions {
+    public:
+        bool Needs(std::int64_t key, double storedValue, double openingPosition) const;
+        void Note(std::int64_t key, double openingPosition) { m_positions[key] = openingPosition; }
+
+    private:
+        std::unordered_map<std::int64_t, double> m_positions;
+    };
+    COpeningPositions& GetOpeningPositions(const std::string& tableName) {
+        return m_openingPositions[tableName];
+    }
 
 private:
     // A field set of the quote record: bit n-1 for field n of its 28.
@@ -161,7 +191,32 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    void EraseCachedQuotes();
+    // A quote snapshot kept until its row changes: found, or kept as a miss.
+    struct SQuoteSnapshot {
+        bool found = false;
+        SQuoteInfo quote;
+    };
+    // A quotes table whose rows have snapshots: its name without the "*" of the row store, and where
+    // a row holds its security code and board.
+    struct SSnapshotTable {
+        int secCode = -1;
+        int board = -1;
+    };
+    static std::string BaseTableName(const std::string& name);
+    // The rows of one portfolio table by instrument, and the instrument of each row.
+    struct SPositionTable {
+        int code = -1;
+        std::unordered_map<std::string, std::vector<std::int64_t>> rows;
+        std::unordered_map<std::int64_t, std::string> instrumentOf;
+    };
+    void UnindexPosition(SPositionTable& index, std::int64_t key);
+    // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
+    struct SQuotePlan {
+        const QvDb2::CTable* table = nullptr;
+        int columns = 0;
+        std::vector<int> indexes;
+    };
+    const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
 
     CServerController& m_owner;
     const QvModel::CModel* m_model = nullptr;
@@ -170,6 +225,11 @@ private:
     std::map<SPositionKey, std::int64_t> m_moneyRowKeys;
     std::map<std::string, double> m_currencyRates;
     std::unique_ptr<CCalcRubPortfolioBase> m_calculator;
-    std::map<std::pair<std::string, std::int64_t>, double> m_openingPositions;
+    std::map<std::string, COpeningPositions> m_openingPositions;
+    // By market code, then security code.
+    std::unordered_map<std::string, std::unordered_map<std::string, SQuoteSnapshot>> m_quoteSnapshots;
+    std::unordered_map<std::string, SSnapshotTable> m_snapshotTables;
+    std::unordered_map<std::string, SQuotePlan> m_quotePlans;
+    std::unordered_map<std::string, SPositionTable> m_positionIndex;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };
