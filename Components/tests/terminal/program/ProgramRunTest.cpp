@@ -18,6 +18,8 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/protocol/catalog/Catalog.h"
 
 namespace {
@@ -30,9 +32,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-// The demo session with its server-parameters frame changed.
+std::string DemoSession() { return testing_support::ReadAll(program_test::Scenario("demo-session.txt")); }
+
+// The demo session with a part of its server-parameters frame changed.
 std::string Session(const std::string& from, const std::string& to) {
-    std::string text = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    std::string text = DemoSession();
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
@@ -43,6 +47,44 @@ std::vector<std::string> DemoMarketWithSession(const std::string& file) {
             "--data",     program_test::Scenario("demo-market.txt"),
             "--scenario", file,
             "--rate",     "20"};
+}
+
+// The trader's positions in lots of their board, once the server has moved them after the load. The
+// expected figures are Python's: python3 -c "from decimal import Decimal as D;
+// print(D(470)/10, D(480)/10, D(300)/100, D(350)/100, D(42000)/1000, D(41500)/1000)"
+TEST(ProgramRun, PositionsAreValuedInTheLotsOfTheirBoard) {
+    const struct {
+        long long key;
+        const char* change;
+        double openLots;
+        double currentLots;
+    } cases[] = {
+        {301, "1=2 2=МануВол 3=480 4=TQBR 5=WRYI 6=0 7=МануВол 8=470", 47, 48},
+        {302, "1=2 2=ПромВол 3=350 4=TQBR 5=CCIT 6=0 7=ПромВол 8=300", 3, 3.5},
+        {304, "1=2 2=СлобВол 3=41500 4=TQBR 5=ZWUW 6=0 7=СлобВол 8=42000", 42, 41.5},
+    };
+    std::string changes = "pause 300\n";
+    for (const auto& c : cases)
+        changes += "change PORTFOLIO_TQ " + std::to_string(c.key) + " " + c.change + "\n";
+    testing_support::TempDir folder;
+    const std::string session = folder.file("session.txt");
+    testing_support::WriteAll(session, DemoSession() + platform::text::Cp1251ToUtf8(changes));
+    CDemoRun run(DemoMarketWithSession(session));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("PORTFOLIO_TQ");
+        ASSERT_NE(table, nullptr);
+        const auto number = [&](long long key, const char* column) {
+            return table->GetRow(CVarType(key)).GetField(*table, column).GetDouble();
+        };
+        for (const auto& c : cases) {
+            EXPECT_TRUE(program.PumpUntil(
+                [&] { return number(c.key, "I_CURRENT_PORTFOLIO_LOT") == c.currentLots; }, 5s))
+                << c.key << ": " << number(c.key, "I_CURRENT_PORTFOLIO_LOT");
+            EXPECT_EQ(number(c.key, "I_OPEN_PORTFOLIO_LOT"), c.openLots) << c.key;
+        }
+    });
 }
 
 TEST(ProgramRun, TheLoginFindsTheOwnClientAndTellsTheUser) {
