@@ -13,7 +13,9 @@
 
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -95,6 +97,8 @@ TEST(ProgramRun, TheLoginFindsTheOwnClientAndTellsTheUser) {
         // The trader is client 2 of the demo market; its key and last login come with its row.
         EXPECT_TRUE(program.PumpUntil([&] { return controller.GetCurrentClientId() == 2; }, 5s));
         EXPECT_EQ(controller.GetCurrentClient().login, "trader");
+        EXPECT_EQ(controller.GetCurrentConnInfo().cryptoKey, "TR01-KEY");
+        EXPECT_EQ(controller.GetCurrentConnInfo().lastEntry, "18:42:07 14.12.2026");
         EXPECT_TRUE(Contains(program_test::Events(program), "Соединение установлено"));
     });
 }
@@ -134,6 +138,61 @@ TEST(ProgramRun, TheUpdaterIsBoundToTheVersionTheServerAsksFor) {
         if (calls() == 1) EXPECT_STREQ(version(0), "0.2.0.0");
     });
     ::dlclose(updater);
+}
+
+// A child window that writes down the frame messages it gets.
+class CRecordingChild : public IChildWindowConfiguration {
+public:
+    explicit CRecordingChild(int type, int contextMenu = 0) : m_type(type), m_contextMenu(contextMenu) {}
+    std::vector<std::string> messages;
+
+    bool GetConfiguration(CViewConfig& config, DWORD) override {
+        config.ctxmenu = m_contextMenu;
+        return true;
+    }
+    int Close() override { return 0; }
+    int Hide() override { return 0; }
+    int Show() override { return 0; }
+    LRESULT SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        messages.push_back(std::to_string(message - WM_USER) + " " + std::to_string(wParam) + " " +
+                           std::to_string(lParam));
+        return 0;
+    }
+    HWND GetWindowHandle() const override { return nullptr; }
+    int GetWorkspaceId() const override { return 0; }
+    HMENU GetMenu() const override { return nullptr; }
+    int GetViewType() const override { return m_type; }
+    bool SetDragData(const SDragDropData&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+
+private:
+    int m_type;
+    int m_contextMenu;
+};
+
+TEST(ProgramRun, TheFramePassesWhatItIsToldOnToItsChildren) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CRecordingChild table(0), portfolio(0, 1), orderBook(1), scanners(11), optionGraph(8);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
+            frame.AddChildWindow(child);
+        const HWND window = program.GetMainWindow();
+        const std::pair<UINT, std::pair<WPARAM, LPARAM>> posts[] = {
+            {WM_USER + 76, {7, 1}}, {WM_USER + 76, {8, 2}}, {WM_USER + 76, {9, 6}},  {WM_USER + 76, {9, 4}},
+            {WM_USER + 88, {0, 0}}, {WM_USER + 89, {3, 4}}, {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
+        };
+        for (const auto& [message, parameters] : posts)
+            ::PostMessage(window, message, parameters.first, parameters.second);
+        program.Pump(300ms);
+        EXPECT_EQ(table.messages, (std::vector<std::string>{"76 9 6", "88 0 0", "402 5 6"}));
+        EXPECT_EQ(portfolio.messages, (std::vector<std::string>{"76 9 6", "88 0 0", "71 0 0", "402 5 6"}));
+        EXPECT_EQ(orderBook.messages, (std::vector<std::string>{"76 7 1"}));
+        EXPECT_EQ(scanners.messages, (std::vector<std::string>{"76 8 2"}));
+        EXPECT_EQ(optionGraph.messages, (std::vector<std::string>{"89 3 4"}));
+        for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
+            frame.RemoveChildWindow(child);
+    });
 }
 
 TEST(ProgramRun, TheFormulaMasterOpensFromItsCommand) {
