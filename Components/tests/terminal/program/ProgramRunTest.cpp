@@ -89,6 +89,37 @@ TEST(ProgramRun, PositionsAreValuedInTheLotsOfTheirBoard) {
     });
 }
 
+// An order the trader placed elsewhere, which the simulator inserts after the load, moves the planned
+// position once, and once still after the user has disconnected and connected again. Expected, as
+// Python's decimal has it (order 101 buys 5 lots, the new one 3, of 10 shares each):
+// python3 -c "from decimal import Decimal as D; print(D(470) + (5 + 3) * D(10))"
+// Disabled: the orders' planned-portfolio pass (server/orders) leaves the demo's TQBR orders out, so
+// the position does not move at all yet; the count after a reconnect is the local mirrors' to mend.
+TEST(ProgramRun, DISABLED_AnOrderMovesThePlannedPositionOnceAlsoAfterAReconnect) {
+    testing_support::TempDir folder;
+    const std::string session = folder.file("session.txt");
+    testing_support::WriteAll(session, DemoSession() +
+                                           "pause 300\ninsert ORDERS_TQ 107 1=WRYI 2=3 3=3800 4=3 5=12 6=2 "
+                                           "7=1007 8=11400 9=3 10=WRYI 11=TQBR\n");
+    CDemoRun run(DemoMarketWithSession(session));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CServerController& controller = program.GetBinding(0)->GetController();
+        const auto planned = [&] {
+            QvDb2::CTable* table = controller.GetServerDataSource()->GetTable("PORTFOLIO_TQ");
+            return table->GetRow(CVarType(301LL)).GetField(*table, "I_PLANNED_PORTFOLIO").GetDouble();
+        };
+        EXPECT_TRUE(program.PumpUntil([&] { return planned() == 550; }, 5s)) << planned();
+        // The user disconnects (and agrees) and connects again; the server sends the order again.
+        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return controller.GetConnectionState() == 0; }, 10s));
+        ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.Pump(1s);
+        EXPECT_EQ(planned(), 550);
+    });
+}
+
 TEST(ProgramRun, TheLoginFindsTheOwnClientAndTellsTheUser) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
