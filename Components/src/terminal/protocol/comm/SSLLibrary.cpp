@@ -1,7 +1,13 @@
 #include "terminal/protocol/comm/SSLLibrary.h"
 
+#include <openssl/err.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/Module.h"
@@ -59,6 +65,8 @@ bool CSSLLibrary::Bind() {
     BindEntry(m_module, QvSSL_SetKeyPassword, "QvSSL_SetKeyPassword");
     BindEntry(m_module, QvSSL_SetTokenPassword, "QvSSL_SetTokenPassword");
     BindEntry(m_module, QvSSL_SetPSEPassword, "QvSSL_SetPSEPassword");
+    BindEntry(m_module, QvSSLSetPeerName, "QvSSLSetPeerName");
+    BindEntry(m_module, QvSSLGetPeerCertificate, "QvSSLGetPeerCertificate");
     return all;
 }
 
@@ -96,6 +104,54 @@ int CSSLLibrary::Read(DWORD session, const char* input, int inputLength, char* o
 int CSSLLibrary::HaveReadData(DWORD session) { return QvSSLHaveReadData(session); }
 
 int CSSLLibrary::GetLastError() { return QvSSLGetLastError(); }
+
+void CSSLLibrary::SetPeerName(DWORD session, const std::string& host) {
+    if (QvSSLSetPeerName && !host.empty()) QvSSLSetPeerName(session, host.c_str());
+}
+
+bool CSSLLibrary::CheckPeerCertificate(DWORD session, const std::string& host, std::string& why) {
+    if (!QvSSLGetPeerCertificate) {
+        why = "the SSL library cannot show the server's certificate";
+        return false;
+    }
+    std::vector<char> der(8192);
+    int length = static_cast<int>(der.size());
+    int result = QvSSLGetPeerCertificate(session, der.data(), &length);
+    if (result != QVSSL_DONE && length > static_cast<int>(der.size())) {
+        der.resize(static_cast<std::size_t>(length));
+        result = QvSSLGetPeerCertificate(session, der.data(), &length);
+    }
+    if (result != QVSSL_DONE) {
+        const char* text = QvSSLErrorString(QvSSLGetLastError());
+        why = std::string("the server's certificate: ") + (text ? text : "");
+        return false;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &bytes, length),
+                                                                  X509_free);
+    if (!certificate) {
+        why = "the server's certificate cannot be read";
+        return false;
+    }
+    if (X509_check_purpose(certificate.get(), X509_PURPOSE_SSL_SERVER, 0) != 1) {
+        why = "the server's certificate is not one for server authentication";
+        return false;
+    }
+    const std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> address(
+        a2i_IPADDRESS(host.c_str()), ASN1_OCTET_STRING_free);
+    // Only the subjectAltName counts: a common name that reads like the host proves nothing.
+    const bool matches =
+        address ? X509_check_ip_asc(certificate.get(), host.c_str(), 0) == 1
+                : X509_check_host(certificate.get(), host.data(), host.size(),
+                                  X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT,
+                                  nullptr) == 1;
+    ERR_clear_error();
+    if (!matches) {
+        why = "the server's certificate is not for " + host;
+        return false;
+    }
+    return true;
+}
 
 IRegistryReader* SetRegistryReader(IRegistryReader* reader) { return g_registry.exchange(reader); }
 

@@ -16,8 +16,9 @@ class Load_failed {};
 namespace QvComm2 {
 
 // The binding of QvSSLPro for one run of a connection: loaded from the program folder by its full
-// path, never through the library search path. Every entry point but the three password setters
-// must resolve; a library that lacks one is refused, so nothing calls a null entry.
+// path, never through the library search path. Every entry point but the three password setters and
+// the two of the server's identity must resolve; a library that lacks one is refused, so nothing
+// calls a null entry.
 class CSSLLibrary : public ISSLBinding {
 public:
     // Sets the passwords that the library exports setters for, then the key file.
@@ -53,6 +54,16 @@ public:
     decltype(&::QvSSL_SetKeyPassword) QvSSL_SetKeyPassword = nullptr;
     decltype(&::QvSSL_SetTokenPassword) QvSSL_SetTokenPassword = nullptr;
     decltype(&::QvSSL_SetPSEPassword) QvSSL_SetPSEPassword = nullptr;
+    decltype(&::QvSSLSetPeerName) QvSSLSetPeerName = nullptr;
+    decltype(&::QvSSLGetPeerCertificate) QvSSLGetPeerCertificate = nullptr;
+
+    // Before the handshake: the address the session connects to, for the server name it sends and
+    // the library's own check of the server, when the library takes it.
+    void SetPeerName(DWORD session, const std::string& host);
+    // After the handshake, before anything of the user's goes out: the server's certificate is for
+    // `host` (a host name or an IP address among its subjectAltName entries) and allows server
+    // authentication. A library that cannot show the certificate fails the check. `why` says why not.
+    bool CheckPeerCertificate(DWORD session, const std::string& host, std::string& why);
 
 private:
     // Binds every entry point; false when a required one is missing.

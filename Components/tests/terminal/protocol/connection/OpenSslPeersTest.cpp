@@ -139,4 +139,34 @@ TEST_F(OpenSslPeers, TheConnectionShowsItsCertificateToSServerAndTalksThroughIt)
     EXPECT_NE(printed.find("Verification: OK"), std::string::npos) << printed;
 }
 
+// s_server shows the certificate for localhost only to a client that names localhost in its hello;
+// to any other it shows one of an authority the terminal does not trust.
+TEST_F(OpenSslPeers, TheConnectionNamesTheHostItConnectsToInItsHello) {
+    CTestRegistry registry;
+    registry.Set(QvComm2::IRegistryReader::Hive::CurrentUser, "SOFTWARE\\QJX\\QvSecMP", certs.trustOnly);
+    const std::string folder = certs.authority.substr(0, certs.authority.rfind('/') + 1);
+    const int port = protocol_test::FreePort();
+    testing_support::CChildProcess server(
+        {"sh", "-c",
+         "exec openssl s_server -accept " + std::to_string(port) + " -cert '" + folder + "other.pem' -key '" +
+             folder + "other.key' -servername localhost -cert2 '" + certs.serverCertificate + "' -key2 '" +
+             certs.serverKey + "' -rev -naccept 1 2>&1"});
+    std::string line;
+    for (int i = 0; i < 20 && line != "ACCEPT"; ++i) line = server.ReadLine(500);
+    ASSERT_EQ(line, "ACCEPT") << server.Error();
+    CRelay relay(port, Wire("|200^2008|"), "");
+
+    CTestOwner owner;
+    QvController::CBaseConnection connection(owner);
+    connection_test::Configure(connection, relay.Port(), "", true);
+    QvComm2::SLoginInfo login = connection.GetLoginInfo();
+    login.host = "localhost";
+    connection.SetLoginInfo(login);
+    connection.SetCompressionMode(0);
+    ASSERT_TRUE(connection.startUp());
+    EXPECT_EQ(owner.Until("secured"), Items{"secured"});
+    EXPECT_TRUE(connection.Write((Wire("|001^002|") + "\n").c_str(), -1, true));
+    EXPECT_EQ(owner.Until("msg "), Items{"msg |200^100|"});
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "common/Shell.h"
 #include "terminal/protocol/connection/ConnectionTestSupport.h"
@@ -30,7 +32,9 @@ const std::set<std::string> kEntryPoints = {"QvSSLInit",
                                             "QvSSLHaveReadData",
                                             "QvSSL_SetKeyPassword",
                                             "QvSSL_SetTokenPassword",
-                                            "QvSSL_SetPSEPassword"};
+                                            "QvSSL_SetPSEPassword",
+                                            "QvSSLSetPeerName",
+                                            "QvSSLGetPeerCertificate"};
 
 // Loads from the folder for the test's lifetime.
 class CFolder {
@@ -71,6 +75,38 @@ TEST(SSLLibrary, RefusesALibraryWithoutAnEntryPointAndAcceptsOneWithoutPasswordS
     testing_support::TempDir empty;
     CFolder none(empty.folder());
     EXPECT_FALSE(CSSLLibrary::IsAvailable());
+}
+
+// Two connections set their key files and passwords up at once, each on its own thread: each context
+// opens with its own, whichever thread set them last.
+TEST(SSLLibrary, EachConnectionsContextOpensWithItsOwnKeyFileAndPassword) {
+    const connection_test::SCertificates& certs = connection_test::SCertificates::Get();
+    ASSERT_EQ(certs.error, "");
+    std::promise<void> firstSet, secondSet, firstOpened;
+    std::uint32_t firstContext = 0, secondContext = 0;
+    int secondError = 0;
+    std::thread first([&] {
+        CSSLLibrary library(certs.withClient.c_str(), "keypass", "", "");
+        firstSet.set_value();
+        secondSet.get_future().wait();
+        firstContext = library.QvSSLOpenSSLContext("USER:");
+        if (firstContext) library.QvSSLCloseSSLContext(firstContext);
+        firstOpened.set_value();
+    });
+    std::thread second([&] {
+        firstSet.get_future().wait();
+        CSSLLibrary library(certs.withClient.c_str(), "not the password", "", "");
+        secondSet.set_value();
+        firstOpened.get_future().wait();
+        secondContext = library.QvSSLOpenSSLContext("USER:");
+        secondError = library.QvSSLGetLastError();
+        if (secondContext) library.QvSSLCloseSSLContext(secondContext);
+    });
+    first.join();
+    second.join();
+    EXPECT_NE(firstContext, 0u) << "the first connection's password was taken over by the second's";
+    EXPECT_EQ(secondContext, 0u);
+    EXPECT_EQ(secondError, QVSSL_E_KEY_PASSWORD);
 }
 
 TEST(SSLLibrary, FindsTheKeyFileOfAKeyContainerInItsHive) {
