@@ -178,10 +178,14 @@ void CAdminServerHost::RefreshMarketsView() {
 
 bool UseDemoServer(CSettings& settings) {
     const char* address = std::getenv("TESSAMAR_DEMO_SERVER");
-    if (!address || settings.m_servers.empty()) return false;
+    const char* user = std::getenv("TESSAMAR_DEMO_USER");
+    return address && UseDemoServer(settings, address, user ? user : "");
+}
+
+bool UseDemoServer(CSettings& settings, const std::string& text, const std::string& user) {
+    if (text.empty() || settings.m_servers.empty()) return false;
     SConnectionSettings& connection = settings.m_servers[0].Connection;
     if (!connection.hosts.empty()) return false;
-    const std::string text = address;
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     int port = 0;
@@ -190,7 +194,7 @@ bool UseDemoServer(CSettings& settings) {
     if (error != std::errc() || stop != end || port <= 0 || port > 65535) return false;
     connection.hosts.assign(1, SHostAddress{text.substr(0, colon), port, "demo"});
     connection.LastHost = 0;
-    if (const char* user = std::getenv("TESSAMAR_DEMO_USER")) connection.User = user;
+    if (!user.empty()) connection.User = user;
     // The demo server takes every login: no password to ask for.
     connection.SavePasswd = 1;
     connection.AutoConnection = 1;

@@ -202,6 +202,7 @@ private:
 // name the first server's address and login while its settings name no address. Only the settings in
 // memory change, with the connection at start-up on; true when they did.
 bool UseDemoServer(CSettings& settings);
+bool UseDemoServer(CSettings& settings, const std::string& address, const std::string& user);
 
 // The parts of the program that make its server controllers; the program adds the main frame.
 class CServerControllerParts : public app::IControllerParts, public QvModel::IModelServices {

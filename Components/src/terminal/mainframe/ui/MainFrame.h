@@ -60,6 +60,7 @@ constexpr UINT kCommandTablesMessage = WM_USER + 77;
 // To every table view's frame after a login: the view takes its server's tables again.
 constexpr UINT kTableViewsLoggedInMessage = WM_USER + 80;
 constexpr UINT kNewsViewClosedMessage = WM_USER + 83;
+constexpr UINT kCurrentClientChangedMessage = WM_USER + 82;
 // wParam a heap std::string (owned by the message), shown in a box of its own.
 constexpr UINT kShowNoticeMessage = WM_USER + 500;
 // lParam non-zero: the delete-record command applies.
@@ -224,6 +225,9 @@ public:
     // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
+
+    // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
+    void NotifyCurrentClientChanged();
 
     // Every child window of the MDI client, in the order they registered.
     void AddChildWindow(IChildWindowConfiguration* window);

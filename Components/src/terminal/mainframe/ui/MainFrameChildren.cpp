@@ -113,6 +113,10 @@ void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT messag
     }
 }
 
+void CMainFrame::NotifyCurrentClientChanged() {
+    for (const int kind : {3, 11}) RelayToChildren(false, kind, kCurrentClientChangedMessage, 0, 0);
+}
+
 // ---- table views ----
 
 bool CMainFrame::IsSingleWindowMode() const {
