@@ -142,6 +142,9 @@ bool CServerController::Connect() {
     security.publicName = server->Security.Public;
     security.useSSL = server->Security.UseSSL ? 1 : 0;
     m_connection->SetSecuritySettings(security);
+    // An encrypted private key of the TLS key file opens with the password the user logs in with.
+    if (!m_connection->SetSslPasswords(login.password.c_str(), nullptr, nullptr))
+        m_connection->SetSslPasswords(nullptr, nullptr, nullptr);
 
     m_currentConnInfo.host = address->Addr;
     m_currentConnInfo.port = address->Port;

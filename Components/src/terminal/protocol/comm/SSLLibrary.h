@@ -81,12 +81,38 @@ public:
     virtual Result ReadString(Hive hive, const std::string& key, const char* name, std::string& value) = 0;
 };
 
+// The registry the security providers keep their settings in (platform/crypto/Registry.h), as QvSecMP
+// keeps its key folder there: the reader the program installs.
+class CProviderRegistryReader : public IRegistryReader {
+public:
+    Result ReadString(Hive hive, const std::string& key, const char* name, std::string& value) override;
+};
+
 // Not owned; null removes it. Returns the previous one.
 IRegistryReader* SetRegistryReader(IRegistryReader* reader);
+
+// The providers' registry installed while it lives; the previous reader comes back after.
+class CProviderRegistryScope {
+public:
+    CProviderRegistryScope() : m_previous(SetRegistryReader(&m_reader)) {}
+    ~CProviderRegistryScope() { SetRegistryReader(m_previous); }
+    CProviderRegistryScope(const CProviderRegistryScope&) = delete;
+    CProviderRegistryScope& operator=(const CProviderRegistryScope&) = delete;
+
+private:
+    CProviderRegistryReader m_reader;
+    IRegistryReader* m_previous;
+};
 
 // The key file of a key container text ("SYSTEM:" or "USER:" and a sub-key, either case as written
 // there): the "KeyDir" value of SOFTWARE\QJX\QvSecMP or of its sub-key. False when the text has no
 // hive prefix or the key does not exist; a key without the value gives an empty path.
 bool FindKeyDirectory(const std::string& container, std::string& keyDirectory);
+
+// The end of the validity of the user's certificate that QvSecMP's settings of the store choice name,
+// from the certificate itself: the one with the serial number (hexadecimal) in the file "CertFile",
+// else among the files of the folder "CertDir". False when none is found.
+bool FindQvSecMPCertificateEnd(const std::string& storeChoice, const std::string& serial,
+                               SYSTEMTIME& validTo);
 
 }  // namespace QvComm2
