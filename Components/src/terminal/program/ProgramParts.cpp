@@ -8,6 +8,8 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/model/MarketsViewSettings.h"
+#include "terminal/formulas/ui/FormulaMasterServices.h"
+#include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/foundation/System.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerTableViewServer.h"
@@ -15,6 +17,8 @@
 
 namespace program {
 namespace {
+
+constexpr UINT kFormulaMasterCommand = 33434;
 
 // The user's choice of markets, in markets.xml.
 class CMarketsStore : public app::IProgramStore {
@@ -45,12 +49,61 @@ private:
 
 }  // namespace
 
+// What the formula master takes of the application controller and of the first server.
+class CProgramFrame::CFormulaServices : public IFormulaMasterServices {
+public:
+    CFormulaServices(CServerControllerParts& parts, const SProgramPeers& peers)
+        : m_parts(parts), m_peers(peers) {}
+
+    CFormulaSettings& GetFormulaSettings() override { return Admin().GetFormulaSettings(); }
+    void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        Admin().PostToMainWindow(message, wParam, lParam);
+    }
+    void OpenManual(int topic, bool show) override { Admin().OpenManual(topic, show); }
+    std::string LoadString(UINT id) override { return Admin().LoadString(id); }
+    int MessageBox(const std::string& text, const std::string& caption, UINT style) override {
+        return m_peers.messageBox ? m_peers.messageBox(text, caption, style)
+                                  : IFormulaMasterServices::MessageBox(text, caption, style);
+    }
+    const QvMeta::CCatalog& GetCatalog() override { return First().GetController().GetCatalog(); }
+    bool IsMarketFilterOn() override { return First().GetModel().IsMarketFilterOn(); }
+    std::vector<std::string> GetChosenMarkets() override {
+        QvModel::CMarketMap markets;
+        First().GetModel().GetChosenMarkets(markets);
+        return Codes(markets);
+    }
+    std::vector<std::string> GetAvailableMarkets() override {
+        QvModel::CMarketMap markets;
+        First().GetModel().GetAvailableMarkets(markets);
+        return Codes(markets);
+    }
+    const QvMeta::CTable* FindCatalogTable(const std::string& name) override {
+        return First().GetController().FindCatalogTable(name);
+    }
+
+private:
+    // The master opens only from the frame, while both exist.
+    static CQvAdminController& Admin() { return *GetAdminController(); }
+    CServerControllerBinding& First() { return *m_parts.GetBinding(0); }
+    static std::vector<std::string> Codes(const QvModel::CMarketMap& markets) {
+        std::vector<std::string> codes;
+        for (const auto& [code, market] : markets) codes.push_back(code);
+        return codes;
+    }
+
+    CServerControllerParts& m_parts;
+    const SProgramPeers& m_peers;
+};
+
 // ---- the frame ----
 
 CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
                              CServerControllerParts& parts, const SProgramPeers& peers,
                              bool closeWhenOffscreen)
-    : m_parts(parts), m_closeWhenOffscreen(closeWhenOffscreen) {
+    : m_parts(parts),
+      m_peers(peers),
+      m_closeWhenOffscreen(closeWhenOffscreen),
+      m_formulaServices(std::make_unique<CFormulaServices>(parts, peers)) {
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
@@ -62,6 +115,12 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.marketTableName = [&parts](int index, const std::string& market, int kind) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
+    };
+    services.stopOrderBookExport = [&parts](int index) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            if (auto* exporter = binding->GetController().FindService<IServerService>(
+                    EServerService::OrderBookExcelExport))
+                exporter->Stop();
     };
     services.ownClientId = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
@@ -125,6 +184,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         return admin ? admin->GetLastMessageText() : std::string();
     };
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
+    m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
+}
+
+// Over the main window, modal; the views take changed formulas from the message the master posts.
+void CProgramFrame::OpenFormulaMaster() {
+    if (!GetAdminController() || !m_parts.GetBinding(0)) return;
+    CPropertySheet_FormulaMaster sheet(*m_formulaServices);
+    sheet.DoModal(m_frame->m_hWnd);
 }
 
 CProgramFrame::~CProgramFrame() = default;

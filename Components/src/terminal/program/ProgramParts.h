@@ -46,12 +46,17 @@ public:
     void OnMenuSelect(WPARAM, LPARAM) override {}
 
 private:
+    class CFormulaServices;
+    void OpenFormulaMaster();
+
     // The windows whose areas the program does not have yet: the first request of each kind says so
     // in the event log, the later ones are dropped.
     void NotThereYet(const std::string& window);
 
     CServerControllerParts& m_parts;
+    const SProgramPeers& m_peers;
     bool m_closeWhenOffscreen;
+    std::unique_ptr<CFormulaServices> m_formulaServices;
     std::set<std::string> m_missingReported;
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;

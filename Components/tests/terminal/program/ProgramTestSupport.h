@@ -55,9 +55,10 @@ public:
         SetUpProgramFolders();
         m_peers.demoServer = Address();
         m_peers.demoUser = "trader";
-        m_peers.messageBox = [this](const std::string& text, const std::string& caption, UINT) {
+        // The user agrees to whatever is asked.
+        m_peers.messageBox = [this](const std::string& text, const std::string& caption, UINT type) {
             boxes.push_back(caption + ": " + text);
-            return IDOK;
+            return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
         };
     }
 
