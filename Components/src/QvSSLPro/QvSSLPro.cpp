@@ -1,6 +1,8 @@
 // QvSSLPro.so: TLS client sessions over OpenSSL, run on memory buffers that the terminal fills from
 // and empties to its socket. A read and a write on one session may come from two threads at once
 // (the connection thread reads while the GUI thread writes), so every session has its own lock.
+// The key file and the passwords are the calling thread's: each connection sets them and opens its
+// context on its own thread, and two connections starting at once never take each other's.
 
 #include "QvSSLPro/QvSSLPro.h"
 
@@ -10,6 +12,8 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <arpa/inet.h>
 
 #include <cstring>
 #include <map>
@@ -48,10 +52,10 @@ struct SSession {
 };
 
 std::mutex g_lock;
-std::string g_keyFile;
-std::string g_keyPassword;
-std::string g_tokenPassword;
-std::string g_psePassword;
+thread_local std::string t_keyFile;
+thread_local std::string t_keyPassword;
+thread_local std::string t_tokenPassword;
+thread_local std::string t_psePassword;
 std::map<std::uint32_t, std::shared_ptr<SContext>> g_contexts;
 std::map<std::uint32_t, std::shared_ptr<SSession>> g_sessions;
 std::uint32_t g_nextHandle = 1;
@@ -191,6 +195,8 @@ int BuildContext(const std::string& path, const std::string& password,
     SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
     SSL_CTX_set_options(ctx.get(), SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    // The server's certificate must be one for server authentication, not any the authority issued.
+    SSL_CTX_set_purpose(ctx.get(), X509_PURPOSE_SSL_SERVER);
 
     X509* own = nullptr;
     if (key)
@@ -228,8 +234,7 @@ int BuildContext(const std::string& path, const std::string& password,
 }  // namespace
 
 QVSSL_API int QvSSLInit(const char* keyFile) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_keyFile = keyFile ? keyFile : "";
+    t_keyFile = keyFile ? keyFile : "";
     Succeed();
     return 0;
 }
@@ -243,22 +248,19 @@ QVSSL_API const char* QvSSLErrorString(int code) {
 }
 
 QVSSL_API int QvSSL_SetKeyPassword(const char* password) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_keyPassword = password ? password : "";
+    t_keyPassword = password ? password : "";
     Succeed();
     return 0;
 }
 
 QVSSL_API int QvSSL_SetTokenPassword(const char* password) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_tokenPassword = password ? password : "";
+    t_tokenPassword = password ? password : "";
     Succeed();
     return 0;
 }
 
 QVSSL_API int QvSSL_SetPSEPassword(const char* password) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_psePassword = password ? password : "";
+    t_psePassword = password ? password : "";
     Succeed();
     return 0;
 }
@@ -266,12 +268,8 @@ QVSSL_API int QvSSL_SetPSEPassword(const char* password) {
 QVSSL_API std::uint32_t QvSSLOpenSSLContext(const char* container) {
     ERR_clear_error();
     if (!container) return Fail(QVSSL_E_ARGUMENT), 0;
-    std::string path, password;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        path = g_keyFile;
-        password = g_keyPassword;
-    }
+    const std::string path = t_keyFile;
+    const std::string password = t_keyPassword;
     if (path.empty()) return Fail(QVSSL_E_NOT_INITIALISED), 0;
     auto context = std::make_shared<SContext>();
     if (BuildContext(path, password, context->ctx) != QVSSL_E_NONE) return 0;
@@ -431,4 +429,49 @@ QVSSL_API int QvSSLHaveReadData(std::uint32_t session) {
     std::lock_guard<std::mutex> lock(s->lock);
     Succeed();
     return SSL_pending(s->ssl.get()) > 0 ? 1 : 0;
+}
+
+QVSSL_API int QvSSLSetPeerName(std::uint32_t session, const char* name) {
+    ERR_clear_error();
+    if (!name || !*name) return Fail(QVSSL_E_ARGUMENT);
+    const auto s = FindSession(session);
+    if (!s) return Fail(QVSSL_E_HANDLE);
+    std::lock_guard<std::mutex> lock(s->lock);
+    SSL* ssl = s->ssl.get();
+    if (SSL_get_state(ssl) != TLS_ST_BEFORE) return Fail(QVSSL_E_ARGUMENT, "the handshake has begun");
+    unsigned char address[16];
+    const bool literal = inet_pton(AF_INET, name, address) == 1 || inet_pton(AF_INET6, name, address) == 1;
+    bool set;
+    if (literal) {
+        // An address is matched against the certificate's IP entries and is never sent as a name.
+        set = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name) == 1;
+    } else {
+        // The name is looked for in the subjectAltName only, never in the subject's common name.
+        SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+        set = SSL_set_tlsext_host_name(ssl, name) == 1 && SSL_set1_host(ssl, name) == 1;
+    }
+    if (!set) return Fail(QVSSL_E_ARGUMENT, std::string(name) + ": " + OpenSslErrors());
+    Succeed();
+    return QVSSL_DONE;
+}
+
+QVSSL_API int QvSSLGetPeerCertificate(std::uint32_t session, char* buffer, int* length) {
+    ERR_clear_error();
+    if (!length || *length < 0 || (*length > 0 && !buffer)) return Fail(QVSSL_E_ARGUMENT);
+    const int room = *length;
+    *length = 0;
+    const auto s = FindSession(session);
+    if (!s) return Fail(QVSSL_E_HANDLE);
+    std::lock_guard<std::mutex> lock(s->lock);
+    if (!SSL_is_init_finished(s->ssl.get())) return Fail(QVSSL_E_NOT_READY);
+    X509* peer = SSL_get0_peer_certificate(s->ssl.get());
+    if (!peer) return Fail(QVSSL_E_HANDSHAKE, "the server showed no certificate");
+    const int size = i2d_X509(peer, nullptr);
+    if (size <= 0) return Fail(QVSSL_E_RESOURCES, OpenSslErrors());
+    *length = size;
+    if (size > room) return Fail(QVSSL_E_ARGUMENT, "the buffer is too small for the certificate");
+    unsigned char* out = reinterpret_cast<unsigned char*>(buffer);
+    i2d_X509(peer, &out);
+    Succeed();
+    return QVSSL_DONE;
 }

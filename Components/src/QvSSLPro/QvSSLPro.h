@@ -38,6 +38,8 @@ enum {
     QVSSL_E_RESOURCES = 11,
 };
 
+// The key file's path and the passwords below are kept for the calling thread: the contexts it opens
+// afterwards take them, and another thread's settings never reach them.
 // The key file's path; an empty text or none forgets it. Returns 0.
 QVSSL_API int QvSSLInit(const char* keyFile);
 QVSSL_API int QvSSLGetLastError();
@@ -67,3 +69,12 @@ QVSSL_API int QvSSL_SetKeyPassword(const char* password);
 // Kept for the contexts; no token or PSE store is used by this library.
 QVSSL_API int QvSSL_SetTokenPassword(const char* password);
 QVSSL_API int QvSSL_SetPSEPassword(const char* password);
+
+// Beyond the fourteen entry points the terminal has always bound; a binding tests for them.
+// The address the session connects to, before its handshake: a host name is sent as the server name
+// (SNI) and the server's certificate must be for it; an IP address must be among the certificate's
+// IP entries. QVSSL_DONE, or QVSSL_FAILED.
+QVSSL_API int QvSSLSetPeerName(std::uint32_t session, const char* name);
+// The server's certificate (DER) once the handshake has completed; `length` in: the buffer's room,
+// out: the certificate's size (also when the room was too small, which fails).
+QVSSL_API int QvSSLGetPeerCertificate(std::uint32_t session, char* buffer, int* length);

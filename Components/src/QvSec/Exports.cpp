@@ -139,11 +139,7 @@ QVSEC_CONTEXT QvSecOpenContextUnpersonal(const char* store, LONG revocationMode)
     return Open(store, {}, false, std::min<DWORD>(static_cast<DWORD>(revocationMode), 2));
 }
 
-BOOL QvSecCloseContext(QVSEC_CONTEXT handle) {
-    if (!g_handles.contexts.Remove(handle)) return FALSE;
-    delete reinterpret_cast<CoreContext*>(handle);
-    return TRUE;
-}
+BOOL QvSecCloseContext(QVSEC_CONTEXT handle) { return g_handles.CloseContext(handle) ? TRUE : FALSE; }
 
 BOOL QvSecReopenPublicStores(QVSEC_CONTEXT handle) {
     CoreContext* context = ContextOf(handle);

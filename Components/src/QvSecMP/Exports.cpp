@@ -1,5 +1,5 @@
-// The provider's 33 exports. Handles are checked for null only; every outcome sets the provider's
-// last code.
+// The provider's 33 exports. Handles are taken only while registered; every outcome sets the
+// provider's last code.
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -9,6 +9,7 @@
 #include "QvSecMP/Context.h"
 #include "QvSecMP/Seed.h"
 #include "QvSecMP/ui/MpSettingsDialog.h"
+#include "platform/crypto/HandleRegistry.h"
 #include "platform/gost/Engine.h"
 #include "terminal/protocol/security/SecInterface.h"
 
@@ -23,6 +24,8 @@ struct SLoaded {
     CSeedFile seed;
 };
 SLoaded g_loaded;
+// After what loading set up: the open records go before the engine.
+platform::crypto::ProviderHandles<MpContext, MpTransaction> g_handles;
 
 BOOL Result(DWORD code) {
     SetLastCode(code);
@@ -31,8 +34,8 @@ BOOL Result(DWORD code) {
 
 BOOL NotSupported() { return Result(kMpNotSupported); }
 
-MpContext* ContextOf(QVSEC_CONTEXT handle) { return reinterpret_cast<MpContext*>(handle); }
-MpTransaction* TransactionOf(QVSEC_TRANSACTION handle) { return reinterpret_cast<MpTransaction*>(handle); }
+MpContext* ContextOf(QVSEC_CONTEXT handle) { return g_handles.contexts.Find(handle); }
+MpTransaction* TransactionOf(QVSEC_TRANSACTION handle) { return g_handles.transactions.Find(handle); }
 
 }  // namespace
 
@@ -59,22 +62,22 @@ QVSEC_CONTEXT QvSecOpenContext(const char* store, const char* ownCertificate) {
     }
     std::unique_ptr<MpContext> context;
     OpenMpContext(store, ownCertificate, context);
+    if (context) g_handles.contexts.Add(context.get());
     return reinterpret_cast<QVSEC_CONTEXT>(context.release());
 }
 
 BOOL QvSecCloseContext(QVSEC_CONTEXT handle) {
-    if (!handle) return Result(kMpBadArguments);
-    delete ContextOf(handle);
-    return Result(0);
+    return Result(g_handles.CloseContext(handle) ? 0 : kMpBadArguments);
 }
 
 QVSEC_TRANSACTION QvSecBeginTransactEx(QVSEC_CONTEXT handle, const char* peerCertificate) {
-    if (!handle) {
+    MpContext* context = ContextOf(handle);
+    if (!context) {
         SetLastCode(kMpBadArguments);
         return nullptr;
     }
-    auto* t = new (std::nothrow)
-        MpTransaction{ContextOf(handle), peerCertificate ? peerCertificate : "", {}, {}, {}};
+    auto* t = new (std::nothrow) MpTransaction{context, peerCertificate ? peerCertificate : "", {}, {}, {}};
+    if (t) g_handles.transactions.Add(t);
     return reinterpret_cast<QVSEC_TRANSACTION>(t);
 }
 
@@ -110,19 +113,21 @@ BOOL QvSecCommitTransactEx(QVSEC_TRANSACTION handle, void* output, LONG* outputL
         if (*signatureLength != static_cast<LONG>(t->signature.size())) return Result(kMpBadArguments);
         if (!t->signature.empty()) std::memcpy(signature, t->signature.data(), t->signature.size());
     }
+    if (!g_handles.transactions.Remove(t)) return Result(kMpBadArguments);
     delete t;
     return Result(0);
 }
 
 BOOL QvSecAbortTransactEx(QVSEC_TRANSACTION handle) {
-    if (!handle) return Result(kMpBadArguments);
-    delete TransactionOf(handle);
+    if (!g_handles.transactions.Remove(handle)) return Result(kMpBadArguments);
+    delete reinterpret_cast<MpTransaction*>(handle);
     return Result(0);
 }
 
 BOOL QvSecInstallPublic(QVSEC_CONTEXT handle, const char*, const void* data, LONG length) {
-    if (!handle || !data || length <= 0) return Result(kMpBadArguments);
-    return Result(InstallPeerCertificate(*ContextOf(handle), data, length));
+    MpContext* context = ContextOf(handle);
+    if (!context || !data || length <= 0) return Result(kMpBadArguments);
+    return Result(InstallPeerCertificate(*context, data, length));
 }
 
 BOOL QvSecInstallPublicFile(QVSEC_CONTEXT handle, const char* name, const void* data, LONG length) {

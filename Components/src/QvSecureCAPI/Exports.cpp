@@ -41,11 +41,10 @@ QVSEC_CONTEXT QvSecOpenContext(const char*, const char* ownCertificate) {
 }
 
 BOOL QvSecCloseContext(QVSEC_CONTEXT handle) {
-    if (!g_handles.contexts.Remove(handle)) {
+    if (!g_handles.CloseContext(handle)) {
         RecordError(-1, "QvSecCloseContext");
         return FALSE;
     }
-    delete reinterpret_cast<CapiContext*>(handle);
     RecordError(0, "QvSecCloseContext");
     return TRUE;
 }

@@ -233,6 +233,9 @@ TEST_F(Exports, ConformsToTheInterfaceWithTheTerminalsSelfTest) {
     EXPECT_EQ(r.output.find("FAILED"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ok: the output is base64 text"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ok: a commit into too small a buffer fails"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ok: a transaction open when its context closed went with the context"),
+              std::string::npos)
+        << r.output;
 }
 
 }  // namespace

@@ -312,6 +312,9 @@ TEST_F(MessagePro, ConformsToTheInterfaceOfItsKind) {
     EXPECT_NE(result.output.find("ok: the transaction of a failed commit is still there to abort"),
               std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("ok: a transaction open when its context closed went with the context"),
+              std::string::npos)
+        << result.output;
 }
 
 }  // namespace

@@ -268,6 +268,9 @@ TEST_F(Capi, ConformsToTheInterfaceOfItsKind) {
     EXPECT_NE(result.output.find("ok: a committed transaction is refused when committed again"),
               std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("ok: a transaction open when its context closed went with the context"),
+              std::string::npos)
+        << result.output;
 }
 
 }  // namespace

@@ -26,6 +26,20 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return record && m_handles.erase(record) != 0;
     }
+    // Takes out every member the test picks; the caller owns them then.
+    template <typename Test>
+    std::set<T*> RemoveIf(Test test) {
+        std::set<T*> taken;
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = m_handles.begin(); it != m_handles.end();)
+            if (test(*it)) {
+                taken.insert(*it);
+                it = m_handles.erase(it);
+            } else {
+                ++it;
+            }
+        return taken;
+    }
     // Deletes every member, in order, once the set is emptied.
     void DeleteAll() {
         std::set<T*> members;
@@ -43,12 +57,24 @@ private:
     std::set<T*> m_handles;
 };
 
-// A provider's contexts and transactions. Unloading the provider frees what is still open: the
-// transactions, then their contexts.
+// A provider's contexts and transactions, each transaction pointing at its context through its
+// `context` member. Unloading the provider frees what is still open: the transactions, then their
+// contexts.
 template <typename Context, typename Transaction>
 struct ProviderHandles {
     HandleRegistry<Context> contexts;
     HandleRegistry<Transaction> transactions;
+
+    // Frees the context and the transactions still open on it, which would otherwise point at a freed
+    // context; false, and nothing freed, for a handle that is no live context.
+    bool CloseContext(const void* handle) {
+        Context* context = contexts.Find(handle);
+        if (!context || !contexts.Remove(handle)) return false;
+        for (Transaction* t : transactions.RemoveIf([&](Transaction* t) { return t->context == context; }))
+            delete t;
+        delete context;
+        return true;
+    }
     ~ProviderHandles() {
         transactions.DeleteAll();
         contexts.DeleteAll();

@@ -80,11 +80,13 @@ std::optional<std::array<WORD, 4>> ReadVersionRecord(const std::string& path) {
 
     static constexpr char kMagic[8] = {'Q', 'V', 'V', 'E', 'R', 'S', '1', '\0'};
     for (const auto& s : sections) {
-        if (s.sh_name >= names.sh_size || std::strcmp(strtab.data() + s.sh_name, ".qv_version") != 0) continue;
+        if (s.sh_name >= names.sh_size || std::strcmp(strtab.data() + s.sh_name, ".qv_version") != 0)
+            continue;
         if (s.sh_size < sizeof kMagic + 4 * sizeof(WORD)) return std::nullopt;
         char record[sizeof kMagic + 4 * sizeof(WORD)];
         in.seekg(static_cast<std::streamoff>(s.sh_offset));
-        if (!in.read(record, sizeof record) || std::memcmp(record, kMagic, sizeof kMagic) != 0) return std::nullopt;
+        if (!in.read(record, sizeof record) || std::memcmp(record, kMagic, sizeof kMagic) != 0)
+            return std::nullopt;
         std::array<WORD, 4> parts;
         std::memcpy(parts.data(), record + sizeof kMagic, sizeof parts);
         return parts;
@@ -98,7 +100,8 @@ std::string OsPrettyName() {
     while (std::getline(in, line)) {
         if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
         std::string value = line.substr(12);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return text::Utf8ToCp1251(value);
     }
@@ -122,13 +125,13 @@ HMODULE LoadLibrary(const char* name) {
     else if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
         file += ".so";
 
-    void* handle = nullptr;
+    // A name without a folder is the program's folder's file and nothing else: handed to dlopen as it
+    // stands it would be looked for along LD_LIBRARY_PATH and the system's folders.
     if (file.find('/') == std::string::npos) {
-        std::string beside = platform::text::Cp1251ToUtf8(platform::ModulePath(nullptr));
-        beside = beside.substr(0, beside.rfind('/') + 1) + file;
-        handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string program = platform::text::Cp1251ToUtf8(platform::ModulePath(nullptr));
+        file = program.substr(0, program.rfind('/') + 1) + file;
     }
-    if (!handle) handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
     return handle;
 }

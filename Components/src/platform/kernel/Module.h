@@ -8,7 +8,8 @@
 
 #include "platform/kernel/Types.h"
 
-// "X.dll" is looked for as "X.so": first beside the program, then where the dynamic loader looks.
+// "X.dll" is loaded as "X.so"; a name without a folder from the program's folder only, never from where
+// the dynamic loader would look.
 HMODULE LoadLibrary(const char* name);
 BOOL FreeLibrary(HMODULE module);
 void* GetProcAddress(HMODULE module, const char* name);

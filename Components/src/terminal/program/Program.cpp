@@ -11,6 +11,7 @@
 #include "terminal/app/ui/WindowProgramEntry.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/program/ProgramParts.h"
+#include "terminal/protocol/comm/SSLLibrary.h"
 #include "terminal/server/ServerTableViewServer.h"
 
 namespace program {
@@ -82,6 +83,8 @@ int CProgram::Run(const std::string& commandLine, std::function<void(CProgram&)>
             Close();
         });
     }
+    // A TLS connection finds its key file where the security providers keep their settings.
+    const QvComm2::CProviderRegistryScope registry;
     const int result = m_entry->WinMain(::GetModuleHandle(nullptr), nullptr, commandLine.c_str(), 0);
     m_entry.reset();
     m_whileRunning = nullptr;

@@ -157,6 +157,9 @@ public:
     bool OnInstrumentList(QvComm2::CMessage& message) { return OnCode224(message); }
     // Encodes (signs and encrypts) or decodes through the security context; a failure is shown.
     bool ApplySecurity(const std::string& text, std::string& output, bool encode, std::vector<BYTE>* buffer);
+    // Through ApplySecurity: false, and the failure shown, where the base would throw.
+    bool EncryptDecrypt(const std::string& input, std::string& output, bool encrypt,
+                        std::vector<BYTE>* signature) override;
     bool GetShowLossNotice() const { return m_showLossNotice; }
     bool IsSessionChanged() const { return m_sessionChanged; }
     bool IsQvTessamar() const { return m_qvTessamar; }

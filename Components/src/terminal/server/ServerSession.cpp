@@ -53,8 +53,7 @@ std::string LogFolderWithoutSeparator(std::string folder) {
 // ---- connecting ----
 
 std::string CServerController::GetSecurityLibraryPath(int type) {
-    const std::string library = CSettings::GetSecurityLibraryPathForType(type);
-    return library.empty() ? library : GetProgramFolder() + "/" + library;
+    return CSettings::GetSecurityLibraryPathForType(type);
 }
 
 bool CServerController::OpenServerSecurity(const SServerSettings& server) {
@@ -148,6 +147,9 @@ bool CServerController::Connect() {
     security.publicName = server->Security.Public;
     security.useSSL = server->Security.UseSSL ? 1 : 0;
     m_connection->SetSecuritySettings(security);
+    // An encrypted private key of the TLS key file opens with the password the user logs in with.
+    if (!m_connection->SetSslPasswords(login.password.c_str(), nullptr, nullptr))
+        m_connection->SetSslPasswords(nullptr, nullptr, nullptr);
 
     m_currentConnInfo.host = address->Addr;
     m_currentConnInfo.port = address->Port;
@@ -497,11 +499,18 @@ void CServerController::OnSendFailed(std::string text) {
     m_host->ShowError("Сообщение не было отправлено: ", text, kEventError, true, false);
 }
 
+// Every use of the security context comes here: what a provider refuses (a message that does not
+// decrypt or verify) is shown and that one message dropped, never thrown through the message drain.
+bool CServerController::EncryptDecrypt(const std::string& input, std::string& output, bool encrypt,
+                                       std::vector<BYTE>* signature) {
+    return ApplySecurity(input, output, encrypt, signature);
+}
+
 bool CServerController::ApplySecurity(const std::string& text, std::string& output, bool encode,
                                       std::vector<BYTE>* buffer) {
     std::string failure;
     try {
-        return EncryptDecrypt(text, output, encode, buffer);
+        return CBaseController::EncryptDecrypt(text, output, encode, buffer);
     } catch (const Win32::CException& e) {
         failure = std::string("Ошибка безопасности.\n") + e.GetMessage();
     } catch (...) {

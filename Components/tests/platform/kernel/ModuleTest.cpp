@@ -1,6 +1,10 @@
 #include "platform/kernel/Module.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/kernel/Error.h"
 
@@ -24,16 +28,41 @@ TEST(KernelModules, FilesWithoutARecordHaveNoVersion) {
     EXPECT_FALSE(platform::ReadVersionRecord("/nonexistent").has_value());
 }
 
-TEST(KernelModules, LoadsALibraryByItsWindowsNameAndFindsItsExports) {
-    HMODULE z = LoadLibrary("libz.so.1");
+TEST(KernelModules, LoadsALibraryByItsFullPathAndFindsItsExports) {
+    void* system = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(system, nullptr);
+    const std::string path = platform::ModulePath(system);
+    HMODULE z = LoadLibrary(path.c_str());
     ASSERT_NE(z, nullptr);
     EXPECT_NE(GetProcAddress(z, "zlibVersion"), nullptr);
     EXPECT_EQ(GetProcAddress(z, "NoSuchFunction"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-    EXPECT_NE(platform::ModulePath(z).find("libz"), std::string::npos);
+    EXPECT_EQ(platform::ModulePath(z), path);
     FreeLibrary(z);
+    dlclose(system);
     EXPECT_EQ(LoadLibrary("NoSuchLibrary.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+// A name without a folder is the program folder's file: a library only the loader's search path has
+// (as one on LD_LIBRARY_PATH would be) is not taken in its place.
+TEST(KernelModules, ABareNameLoadsFromTheProgramsFolderOnly) {
+    EXPECT_EQ(LoadLibrary("libz.so.1"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+
+    void* system = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(system, nullptr);
+    const std::filesystem::path zlib = platform::ModulePath(system);
+    dlclose(system);
+    const std::string program = platform::ModulePath(nullptr);
+    const std::filesystem::path beside =
+        std::filesystem::path(program).parent_path() / "KernelModuleProbe.so";
+    std::filesystem::copy_file(zlib, beside, std::filesystem::copy_options::overwrite_existing);
+    HMODULE probe = LoadLibrary("KernelModuleProbe.dll");
+    std::filesystem::remove(beside);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_NE(GetProcAddress(probe, "zlibVersion"), nullptr);
+    FreeLibrary(probe);
 }
 
 TEST(KernelModules, OsVersionComesFromTheKernelRelease) {

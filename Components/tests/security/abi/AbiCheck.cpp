@@ -6,7 +6,8 @@
 // (QvSecSystemType) has, that `nm -D` finds no other function exported, and that null handles are
 // refused. With --own and --peer it also runs the transaction the terminal runs as its self-test:
 // "test" encrypted to the peer, a commit into exact buffers, base64 output, a second commit of the
-// same handle refused, and a commit into too small a buffer keeping the transaction for its abort.
+// same handle refused, a commit into too small a buffer keeping the transaction for its abort, and a
+// transaction left open when its context closes never outliving the context.
 // Prints one line per check; the exit status is 1 when any check failed.
 
 #include <dlfcn.h>
@@ -202,7 +203,20 @@ void CheckSelfTest(void* library, LONG kind, const char* store, const char* own,
               "a commit into too small a buffer fails");
         Check(abort(transaction), "the transaction of a failed commit is still there to abort");
     }
-    Check(close(context), "QvSecCloseContext closes the context");
+    // A transaction still open when its context closes either goes with the context or keeps the
+    // context from closing: it never points at a freed one.
+    transaction = begin(context, peer);
+    const bool closed = close(context);
+    if (!transaction) {
+        Check(closed, "QvSecCloseContext closes the context");
+    } else if (closed) {
+        outputLength = signatureLength = 0;
+        Check(!encrypt(transaction, "test", 4, &outputLength, &signatureLength) && !abort(transaction),
+              "a transaction open when its context closed went with the context");
+    } else {
+        Check(abort(transaction) && close(context),
+              "a context with an open transaction closes once the transaction is aborted");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/Strings.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/protocol/security/SecLibrary.h"
 
 ISettingsHost& CSettings::Host() const {
     static ISettingsHost fallback;
@@ -167,12 +168,8 @@ bool CSettings::SetDataOnDemandSettings(const SDataOnDemandSettings& settings, b
     return true;
 }
 
-std::string CSettings::GetSecurityLibraryPathForType(int type) {
-    // The file names the security provider binding loads; "qvsecow" is no provider of ours.
-    static const char* const kFiles[] = {"qvsecure.so", "QvSec.so", "QvSecMP.so", "qvsecow.so"};
-    if (type < 1 || type > static_cast<int>(std::size(kFiles))) return {};
-    return GetProgramFolder() + kFiles[type - 1];
-}
+// The provider binding's own rule, so that what is shown and what is loaded cannot differ.
+std::string CSettings::GetSecurityLibraryPathForType(int type) { return QvSec::GetSecurityLibraryPath(type); }
 
 std::string CSettings::GetSecurityLibraryPath(size_t index) const {
     return index < m_servers.size() ? GetSecurityLibraryPathForType(m_servers[index].Security.Type)

@@ -282,6 +282,7 @@ bool CClient::procHandshake(CMessage&) {
     CSSLLibrary& library = *m_sslLibrary;
     const ULONGLONG start = ::GetTickCount64();
     const int timeout = SslTimeout();
+    library.SetPeerName(m_sslSession, m_login.host);
     int input = 0;
     for (;;) {
         int output = kHandshakeBuffer;
@@ -310,6 +311,10 @@ bool CClient::procHandshake(CMessage&) {
         input = ReadHandshakeAnswer(start, timeout);
         Dump("\nhandshake. read data");
     }
+    // The authority's signature alone would take any certificate it issued: it must be this server's.
+    std::string why;
+    if (!library.CheckPeerCertificate(m_sslSession, m_login.host, why))
+        throw CInterruptedException(kHandshakePlace, Format("\nHandshake failed. Error:%s\n", why.c_str()).c_str());
     m_handshakeComplete = true;
     Dump("\nhandshake complete");
     return OnSecured();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/comm/SSLLibrary.h"
 
 namespace QvController {
 namespace {
@@ -60,8 +61,11 @@ CBaseSecurity::CBaseSecurity(const char* libraryName, const char* storeSpec, con
         Release();
         throw Win32::CException(kConstructPlace, message.c_str());
     }
-    if (m_systemType == 12 && lib.QvSecGetCertificateValidTo) {
-        const SYSTEMTIME validTo = lib.QvSecGetCertificateValidTo(m_context);
+    if (m_systemType == 12) {
+        SYSTEMTIME validTo{};
+        if (lib.QvSecGetCertificateValidTo) validTo = lib.QvSecGetCertificateValidTo(m_context);
+        // QvSecMP tells no end of validity; the certificate its settings name does.
+        if (validTo.wYear == 0) QvComm2::FindQvSecMPCertificateEnd(m_storeSpec, m_privateName, validTo);
         const std::time_t end = validTo.wYear == 0 ? -1 : UtcSeconds(validTo);
         if (end != -1) {
             m_expiryKnown = true;

@@ -154,8 +154,8 @@ void CBaseController::DispatchMessage(QvComm2::CMessage& message) {
                     } else if (sub == 2003 && !ssl) {
                         if (HasSecurity()) {
                             std::string encrypted;
-                            EncryptDecrypt(m_connection->GetLoginInfo().password, encrypted, true, nullptr);
-                            m_connection->Login(encrypted.c_str());
+                            if (EncryptDecrypt(m_connection->GetLoginInfo().password, encrypted, true, nullptr))
+                                m_connection->Login(encrypted.c_str());
                         } else {
                             m_connection->Login(nullptr);
                         }
@@ -236,9 +236,11 @@ void CBaseController::OnEnvelope(QvComm2::CMessage& message) {
         inner.message = new QvComm2::CMessage(message);
         inner.message->DropEnvelopeHeader();
     } else if (HasSecurity()) {
-        EncryptDecrypt(
-            std::string(message.GetFieldText(5), static_cast<std::size_t>(message.GetFieldLength(5))), plain,
-            false, &signature);
+        // A message the context refuses is dropped; the refusal has been shown where it was made.
+        if (!EncryptDecrypt(std::string(message.GetFieldText(5),
+                                        static_cast<std::size_t>(message.GetFieldLength(5))),
+                            plain, false, &signature))
+            return;
         const std::string frame = QvComm2::FS + plain + QvComm2::FS;
         inner.message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
     } else {

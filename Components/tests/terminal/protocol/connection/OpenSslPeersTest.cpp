@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -84,7 +85,22 @@ private:
 class OpenSslPeers : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(certs.error, ""); }
+    // s_server on a free port with the options, every line it reads sent back reversed (-rev), for one
+    // session; its port once it accepts, else 0. What it tells of the session goes to its standard
+    // error: joined to the output `server` reads.
+    int StartSServer(const std::string& options) {
+        const int port = protocol_test::FreePort();
+        server = std::make_unique<testing_support::CChildProcess>(
+            std::vector<std::string>{"sh", "-c",
+                                     "exec openssl s_server -accept " + std::to_string(port) + " " + options +
+                                         " -rev -naccept 1 2>&1"});
+        std::string line;
+        for (int i = 0; i < 20 && line != "ACCEPT"; ++i) line = server->ReadLine(500);
+        // The rest of what it prints comes after the session.
+        return line == "ACCEPT" ? port : 0;
+    }
     const SCertificates& certs = SCertificates::Get();
+    std::unique_ptr<testing_support::CChildProcess> server;
 };
 
 TEST_F(OpenSslPeers, SClientChecksTheSimulatorAndLogsInWithItsCertificate) {
@@ -106,18 +122,10 @@ TEST_F(OpenSslPeers, SClientChecksTheSimulatorAndLogsInWithItsCertificate) {
 TEST_F(OpenSslPeers, TheConnectionShowsItsCertificateToSServerAndTalksThroughIt) {
     CTestRegistry registry;
     registry.Set(QvComm2::IRegistryReader::Hive::CurrentUser, "SOFTWARE\\QJX\\QvSecMP", certs.withClient);
-    const int port = protocol_test::FreePort();
-    // -Verify: a client certificate is required; -rev: every line comes back reversed.
-    // What it tells of the session goes to its standard error: joined to the output it reads here.
-    testing_support::CChildProcess server({"sh", "-c",
-                                           "exec openssl s_server -accept " + std::to_string(port) +
-                                               " -cert '" + certs.serverCertificate + "' -key '" +
-                                               certs.serverKey + "' -CAfile '" + certs.authority +
-                                               "' -Verify 1 -rev -naccept 1 2>&1"});
-    std::string line;
-    for (int i = 0; i < 20 && line != "ACCEPT"; ++i) line = server.ReadLine(500);
-    // The rest of what it prints comes after the session.
-    ASSERT_EQ(line, "ACCEPT") << server.Error();
+    // -Verify: a client certificate is required.
+    const int port = StartSServer("-cert '" + certs.serverCertificate + "' -key '" + certs.serverKey +
+                                  "' -CAfile '" + certs.authority + "' -Verify 1");
+    ASSERT_NE(port, 0) << server->Error();
     CRelay relay(port, Wire("|200^2008|"), "");
 
     CTestOwner owner;
@@ -133,10 +141,35 @@ TEST_F(OpenSslPeers, TheConnectionShowsItsCertificateToSServerAndTalksThroughIt)
         EXPECT_EQ(owner.Until("msg "), Items{"msg |200^100|"});
     }
     std::string printed;
-    for (std::string l = server.ReadLine(1000); !l.empty(); l = server.ReadLine(300)) printed += l + "\n";
+    for (std::string l = server->ReadLine(1000); !l.empty(); l = server->ReadLine(300)) printed += l + "\n";
     EXPECT_NE(printed.find("CONNECTION ESTABLISHED"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Peer certificate: CN = trader"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Verification: OK"), std::string::npos) << printed;
+}
+
+// s_server shows the certificate for localhost only to a client that names localhost in its hello;
+// to any other it shows one of an authority the terminal does not trust.
+TEST_F(OpenSslPeers, TheConnectionNamesTheHostItConnectsToInItsHello) {
+    CTestRegistry registry;
+    registry.Set(QvComm2::IRegistryReader::Hive::CurrentUser, "SOFTWARE\\QJX\\QvSecMP", certs.trustOnly);
+    const std::string folder = certs.authority.substr(0, certs.authority.rfind('/') + 1);
+    const int port = StartSServer("-cert '" + folder + "other.pem' -key '" + folder +
+                                  "other.key' -servername localhost -cert2 '" + certs.serverCertificate +
+                                  "' -key2 '" + certs.serverKey + "'");
+    ASSERT_NE(port, 0) << server->Error();
+    CRelay relay(port, Wire("|200^2008|"), "");
+
+    CTestOwner owner;
+    QvController::CBaseConnection connection(owner);
+    connection_test::Configure(connection, relay.Port(), "", true);
+    QvComm2::SLoginInfo login = connection.GetLoginInfo();
+    login.host = "localhost";
+    connection.SetLoginInfo(login);
+    connection.SetCompressionMode(0);
+    ASSERT_TRUE(connection.startUp());
+    EXPECT_EQ(owner.Until("secured"), Items{"secured"});
+    EXPECT_TRUE(connection.Write((Wire("|001^002|") + "\n").c_str(), -1, true));
+    EXPECT_EQ(owner.Until("msg "), Items{"msg |200^100|"});
 }
 
 }  // namespace

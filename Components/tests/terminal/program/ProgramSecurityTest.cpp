@@ -1,0 +1,157 @@
+// The running program's TLS and security providers against the simulator: a TLS session through
+// QvSSLPro.so with the key folder in the providers' registry, and sessions of security types 2
+// (QvSec.so) and 3 (QvSecMP.so), each library loaded from the program's folder as the program loads
+// it. The first server's settings are the user's file, written before the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/crypto/Registry.h"
+#include "platform/crypto/Stores.h"
+#include "security/GostPki.h"
+#include "security/Pki.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/connection/ConnectionTestSupport.h"
+#include "terminal/server/ServerController.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::crypto::Location;
+using program_test::CDemoRun;
+
+// The user's settings file with the first server's security record and saved password; the demo
+// server gives the address.
+void WriteSecurity(const SSecuritySettings& security, const std::string& password = {}) {
+    CSettings settings;
+    settings.m_servers.resize(2);
+    settings.m_servers[0].Security = security;
+    settings.m_servers[0].Connection.Passwd = password;
+    settings.m_servers[0].Connection.SavePasswd = password.empty() ? 0 : 1;
+    settings.Save();
+    ASSERT_TRUE(std::filesystem::exists(GetConfigFilePath()));
+}
+
+void PutRegistryValue(const std::string& key, const char* name, const std::string& value) {
+    platform::crypto::Registry registry(Location::CurrentUser);
+    ASSERT_EQ(registry.SetValue(key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)), 0);
+}
+
+void PutInStore(const std::string& store, const std::string& file, const std::string& bytes) {
+    const std::string folder = platform::crypto::StoreFolder(Location::CurrentUser, store);
+    std::filesystem::create_directories(folder);
+    testing_support::WriteAll(folder + file, bytes);
+}
+
+// What a run shows of the security context and the login: the shown errors and warnings, whether the
+// connection logged in and loaded, with or without a context.
+struct SSecuredRun {
+    bool loggedIn = false;
+    bool secured = false;
+    bool encrypted = false;
+    std::vector<std::string> events;
+};
+
+SSecuredRun RunUntilLoggedIn(CDemoRun& run) {
+    SSecuredRun seen;
+    run.Run([&](program::CProgram& program) {
+        seen.loggedIn = program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s);
+        CServerControllerBinding* binding = program.GetBinding(0);
+        seen.encrypted = binding && binding->IsConnectionEncrypted();
+        seen.secured = binding && binding->GetController().GetConnection() &&
+                       binding->GetController().GetConnection()->IsSecured();
+        seen.events = program_test::Events(program);
+    });
+    return seen;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The run logged in with its security context open and no security error shown; what it showed.
+std::string ExpectSecuredLogin(CDemoRun& run) {
+    const SSecuredRun seen = RunUntilLoggedIn(run);
+    const std::string shown = Joined(seen.events) + Joined(run.boxes);
+    EXPECT_TRUE(seen.loggedIn) << shown;
+    EXPECT_TRUE(seen.encrypted) << shown;
+    EXPECT_EQ(shown.find("Ошибка безопасности"), std::string::npos) << shown;
+    return shown;
+}
+
+// The server asks for the certificate login; the key file's private key opens with the user's password.
+TEST(ProgramSecurity, LogsInOverTlsWithTheKeyFileOfTheProvidersRegistryAndTheUsersPassword) {
+    const connection_test::SCertificates& certs = connection_test::SCertificates::Get();
+    ASSERT_EQ(certs.error, "");
+    CDemoRun run(
+        program_test::DemoMarket({"--tls-cert", certs.serverCertificate, "--tls-key", certs.serverKey,
+                                  "--tls-client-ca", certs.authority, "--greeting", "2007"}));
+    ASSERT_NE(run.Port(), 0);
+    PutRegistryValue("SOFTWARE\\QJX\\QvSecMP\\desk", "KeyDir", certs.withClient);
+    WriteSecurity({.Base = "USER:desk", .Private = "trader", .UseSSL = 1}, "keypass");
+
+    const SSecuredRun seen = RunUntilLoggedIn(run);
+    EXPECT_TRUE(seen.loggedIn) << Joined(seen.events) << Joined(run.boxes);
+    EXPECT_TRUE(seen.secured);
+}
+
+// QvSec.so (type 2) with the user's stores: the authority, the trader's certificate with its key and
+// the server's certificate among the peers.
+TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
+    CDemoRun run;
+    ASSERT_NE(run.Port(), 0);
+    using testing_support::MakeCertificate;
+    const testing_support::Issued ca =
+        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
+    const testing_support::Issued trader =
+        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
+    const testing_support::Issued server =
+        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
+    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
+    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
+    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
+    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
+    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+
+    ExpectSecuredLogin(run);
+}
+
+// QvSecMP.so (type 3) with its settings in the providers' registry; the user's certificate ends in
+// ten days, which the program tells at the connect.
+TEST(ProgramSecurity, OpensTheTypeThreeProviderFromTheProgramsFolderAndWarnsOfTheCertificatesEnd) {
+    CDemoRun run;
+    ASSERT_NE(run.Port(), 0);
+    testing_support::TempDir folder;
+    using testing_support::MakeGostCertificate;
+    const testing_support::Issued ca =
+        MakeGostCertificate({"O=Org/CN=Gost CA", {0x01}, -86400, 3650L * 86400, true, 0});
+    const testing_support::Issued trader =
+        MakeGostCertificate({"O=Org/CN=Trader", {0x0A, 0x1B}, -3600, 10L * 86400 + 3600, false, 1}, &ca);
+    const testing_support::Issued server =
+        MakeGostCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
+        testing_support::WriteAll(folder.file(name), bytes);
+        return folder.file(name);
+    };
+    put("keys/own.key", testing_support::KeyPem(trader.key.get()));
+    put("others/server.pem", testing_support::Pem(server.cert.get()));
+    const std::string key = "SOFTWARE\\QJX\\QvSecMP\\trader";
+    PutRegistryValue(key, "KeyDir", folder.file("keys"));
+    PutRegistryValue(key, "CertFile", put("own.pem", testing_support::Pem(trader.cert.get())));
+    PutRegistryValue(key, "CertDir", folder.file("others"));
+    PutRegistryValue(key, "CAFile", put("ca.pem", testing_support::Pem(ca.cert.get())));
+    WriteSecurity({.Type = 3, .Base = "USER:trader", .Private = "0A1B", .Public = "02"});
+
+    const std::string events = ExpectSecuredLogin(run);
+    EXPECT_NE(events.find("До истечения срока действия Вашего сертификата осталось 10 дней."),
+              std::string::npos)
+        << events;
+}
+
+}  // namespace
