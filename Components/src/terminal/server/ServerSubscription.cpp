@@ -273,6 +273,7 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
         if (!same) table->ResetMaxTxId();
         const int txColumn = table->GetColumnIndex("I_TXID", -1);
         if (addressed && same && !fullReload && txColumn >= 0 && table->GetMaxTxId() != 0) {
+            if (type == kOrdersType) m_orders->RecountOrdersAtLoadEnd(name);
             envelope();
             text.Add("120").Gs(name).Us("Request120").Gs(nullptr).RsNumber(txColumn, false);
             text.Us(">" + std::to_string(table->GetMaxTxId())).Fs(nullptr);

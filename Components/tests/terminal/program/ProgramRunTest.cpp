@@ -93,9 +93,7 @@ TEST(ProgramRun, PositionsAreValuedInTheLotsOfTheirBoard) {
 // position once, and once still after the user has disconnected and connected again. Expected, as
 // Python's decimal has it (order 101 buys 5 lots, the new one 3, of 10 shares each):
 // python3 -c "from decimal import Decimal as D; print(D(470) + (5 + 3) * D(10))"
-// Disabled: the orders' planned-portfolio pass (server/orders) leaves the demo's TQBR orders out, so
-// the position does not move at all yet; the count after a reconnect is the local mirrors' to mend.
-TEST(ProgramRun, DISABLED_AnOrderMovesThePlannedPositionOnceAlsoAfterAReconnect) {
+TEST(ProgramRun, AnOrderMovesThePlannedPositionOnceAlsoAfterAReconnect) {
     testing_support::TempDir folder;
     const std::string session = folder.file("session.txt");
     testing_support::WriteAll(session, DemoSession() +

@@ -138,14 +138,27 @@ bool CServerOrders::OnOrderRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, 
 void CServerOrders::ReplayDeferredOrderChanges() {
     std::vector<SDeferredPlannedPortfolio> changes;
     changes.swap(m_owner.GetDeferredPlannedPortfolio());
+    std::set<std::string> recounted;
+    recounted.swap(m_recountAtLoadEnd);
     QvDb2::CDataSource* dataSource = m_owner.GetDataSource();
     if (!dataSource) return;
+    // A recounted table's rows hold every change it had: its deferred changes would count twice.
     for (const SDeferredPlannedPortfolio& change : changes)
-        if (const QvDb2::CTable* table = dataSource->FindTable(change.tableName.c_str()))
+        if (const QvDb2::CTable* table = dataSource->FindTable(change.tableName.c_str());
+            table && !recounted.count(change.tableName))
             calcPlannedPortfolio(*table, change.newRow, change.oldRow, change.flags);
+    for (const std::string& orders : recounted) ReplayOrdersInto(m_owner.GetOrdersPortfolioTable(orders), orders);
 }
 
-void CServerOrders::ForgetDeferredOrderChanges() { m_owner.GetDeferredPlannedPortfolio().clear(); }
+void CServerOrders::ForgetDeferredOrderChanges() {
+    m_owner.GetDeferredPlannedPortfolio().clear();
+    m_recountAtLoadEnd.clear();
+}
+
+void CServerOrders::RecountOrdersAtLoadEnd(const std::string& ordersName) {
+    ForgetCountedOrders(ordersName);
+    m_recountAtLoadEnd.insert(ordersName);
+}
 
 void CServerOrders::OnConnectionLost() {
     ForgetDeferredOrderChanges();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ public:
     // planned portfolios (their placeholder rows, row cache and row keys with them), so that none is
     // counted twice.
     void ForgetCountedOrders(const std::string& ordersName);
+    // The orders table is kept across a new subscription and only its later orders come, while its
+    // portfolio is loaded anew: what the kept orders held goes from the planned portfolios now, and
+    // every order the table holds at the end of the load is counted once then.
+    void RecountOrdersAtLoadEnd(const std::string& ordersName);
     int ReloadTableData(const std::string& name);
 
     // ---- reference rows ----
@@ -136,5 +141,6 @@ private:
     QvModel::CModel* m_model = nullptr;
     std::vector<QvDb2::CRow> m_pendingExtOrders;
     std::vector<QvDb2::CRow> m_pendingExtDeals;
+    std::set<std::string> m_recountAtLoadEnd;
     bool m_adminViewGranted = false;
 };
