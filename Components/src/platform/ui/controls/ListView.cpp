@@ -422,8 +422,12 @@ protected:
             int last = rowAt(e->rect().bottom());
             if (last < 0) last = m_model->Count() - 1;
             if (m_model->OwnerData()) CacheHint(first, last);
+            // Live updates invalidate cells here and there: only the rows and cells the paint asks
+            // for are drawn, not everything within the area's bounds.
+            const QRegion& region = e->region();
             for (int row = first; row <= last && FindWindow(m_handle); ++row)
-                DrawRow(painter, dc, font, row, (answer & CDRF_NOTIFYITEMDRAW) != 0);
+                if (region.intersects(RowRect(row)))
+                    DrawRow(painter, dc, font, row, (answer & CDRF_NOTIFYITEMDRAW) != 0, region);
         }
         EndCustomDraw(m_handle, draw.nmcd, answer);
     }
@@ -522,7 +526,8 @@ protected:
 private:
     static POINT Point(QPoint p) { return {p.x(), p.y()}; }
 
-    void DrawRow(QPainter& painter, HDC dc, HFONT controlFont, int row, bool itemDraw) {
+    void DrawRow(QPainter& painter, HDC dc, HFONT controlFont, int row, bool itemDraw,
+                 const QRegion& region) {
         const bool focused = hasFocus();
         const bool showSelection = focused || (GetWindowLong(m_handle, GWL_STYLE) & LVS_SHOWSELALWAYS);
         const Row* stored = m_model->RowAt(row);
@@ -547,6 +552,12 @@ private:
             const int column = horizontalHeader()->logicalIndex(visual);
             if (column < 0 || isColumnHidden(column) || columnWidth(column) <= 0) continue;
             const QRect cell = CellRect(row, column);
+            if (!region.intersects(cell)) {
+                // The font the item stage chose goes to the first cell drawn or not.
+                if (!(itemAnswer & CDRF_NOTIFYSUBITEMDRAW) && (itemAnswer & CDRF_NEWFONT))
+                    SelectObject(dc, controlFont);
+                continue;
+            }
             NMLVCUSTOMDRAW cellDraw = draw;
             LRESULT answer = itemAnswer;
             if (itemAnswer & CDRF_NOTIFYSUBITEMDRAW) {
