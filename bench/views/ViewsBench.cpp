@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "common/TableViewBenchSupport.h"
 #include "common/TablesBenchSupport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/tableview/ui/TableView.h"
 
@@ -131,30 +131,6 @@ void RunUpdates(benchmark::State& state, QWidget* viewport, Apply apply) {
 
 // ---- ours: the table view over the table engine ----
 
-class CBenchHost : public platform::ui::WindowImpl {
-public:
-    CBenchHost() { Create(nullptr, RECT{0, 0, kWidth + 20, kHeight + 20}, "host", WS_POPUP | WS_VISIBLE); }
-    ~CBenchHost() override {
-        if (m_hWnd) DestroyWindow();
-    }
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
-};
-
-class CBenchServer : public ITableViewServer {
-public:
-    QvDb2::CDataSource& GetDataSource() override { return source; }
-    bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override {
-        if (name != "QUOTES") return false;
-        info = {2, false};
-        return true;
-    }
-    bool GetServerParameter(const std::string&, std::string&) override { return false; }
-    void ReleaseTable(const std::string&) override {}
-    void LogError(const std::string&, const std::string&) override {}
-
-    CBenchSource source;
-};
-
 struct SOurView {
     SOurView() {
         const auto columns = Columns();
@@ -177,8 +153,8 @@ struct SOurView {
     }
 
     table_bench::ThreadStorage storage;
-    CBenchHost host;
-    CBenchServer server;
+    CBenchHost host{kWidth + 20, kHeight + 20};
+    CBenchViewServer server{"QUOTES"};
     QvDb2::CTable* table = nullptr;
     std::unique_ptr<CTableView> view;
     QWidget* list = nullptr;
