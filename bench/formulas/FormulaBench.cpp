@@ -196,6 +196,7 @@ constexpr int kQuotes = 100000;
 constexpr int kPageRows = 30;
 constexpr int kViewWidth = 1200;
 constexpr int kViewHeight = 600;
+constexpr int kColumnWidth = 100;
 
 // The three formulas of the program's store: an amount coloured by a condition, a spread coloured by
 // a range, a text.
@@ -267,6 +268,8 @@ public:
         }
         TableViewOptions options;
         options.table = "SECURITIES";
+        // Widths a trader gives the columns, so that their values show.
+        for (int column = 0; column < COLUMNS + 3; ++column) options.sizes[column] = kColumnWidth;
         m_view = std::make_unique<CTableView>(options, *m_server, m_host.m_hWnd);
         m_view->Create(m_host.m_hWnd, RECT{0, 0, kViewWidth, kViewHeight});
         m_list = platform::ui::FindWindow(m_view->GetList())->Client();

@@ -39,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRows = 100000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+// Of every column of both views.
+constexpr int kColumnWidth = 100;
 constexpr auto kRunTime = std::chrono::seconds(2);
 constexpr auto kFrame = std::chrono::milliseconds(16);
 
@@ -140,6 +142,7 @@ struct SOurView {
             server.source.StoreNewRow(*table, MakeRow(key, Price(key, 0)), false, true);
         TableViewOptions options;
         options.table = "QUOTES";
+        for (int column = 0; column < 4; ++column) options.sizes[column] = kColumnWidth;
         view = std::make_unique<CTableView>(options, server, host.m_hWnd);
         view->Create(host.m_hWnd, RECT{0, 0, kWidth, kHeight});
         list = platform::ui::FindWindow(view->GetList())->Client();
@@ -207,6 +210,7 @@ struct SPeerView {
     SPeerView() {
         view.setModel(&model);
         view.verticalHeader()->setDefaultSectionSize(17);
+        view.horizontalHeader()->setDefaultSectionSize(kColumnWidth);
         view.resize(kWidth, kHeight);
         view.show();
         view.viewport()->grab();
