@@ -3,6 +3,9 @@
 // the view, and the view's mouse, activation and export commands.
 #include "terminal/tableview/ui/TableView.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "terminal/tableview/CellColors.h"
 
 namespace {
@@ -175,14 +178,24 @@ void CTableView::InvalidateChangedCells(int displayIndex, const QvDb2::CTable& t
             InvalidateRect(m_list.m_hWnd, &bounds, TRUE);
         return;
     }
+    // Cells side by side on the screen are invalidated as one area.
+    std::vector<RECT> cells;
     for (int column = 0; column < columns && reached > 0; ++column) {
         if (!m_representation->ChangeReachesColumn(static_cast<unsigned>(column), table)) continue;
         --reached;
         const int subItem = MapColumnIndex(column, false);
         // Sub-item 0 with LVIR_BOUNDS is the whole row; its own cell is its label.
         RECT cell{subItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, subItem, 0, 0};
-        if (SendMessage(m_list.m_hWnd, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell)))
-            InvalidateRect(m_list.m_hWnd, &cell, TRUE);
+        if (SendMessage(m_list.m_hWnd, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell)) &&
+            cell.right > cell.left)
+            cells.push_back(cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    for (std::size_t i = 0; i < cells.size();) {
+        RECT area = cells[i];
+        for (++i; i < cells.size() && cells[i].left <= area.right; ++i)
+            area.right = std::max(area.right, cells[i].right);
+        InvalidateRect(m_list.m_hWnd, &area, TRUE);
     }
 }
 

@@ -92,6 +92,38 @@ TEST(VarTypeAllocations, NumbersAndDatesNeverAllocate) {
     }
 }
 
+// A text copied over an owned text that has room for it takes its storage: a row buffer refilled
+// for each painted row, or a record decoded over the row read before, allocates nothing.
+TEST(VarTypeAllocations, ATextCopiedOverAnOwnedTextWithRoomReusesItsStorage) {
+    CVarType held("Instrument 12", -1, true);
+    const char* storage = held.GetString();
+    const CVarType shorter("Bond 7", -1, true);
+    const CVarType referred("Share 1234", -1, false);
+    const CVarType longer("A name far longer than any held before", -1, true);
+    {
+        CountAllocations scope;
+        held = shorter;
+        EXPECT_STREQ(held.GetString(), "Bond 7");
+        held = referred;
+        EXPECT_STREQ(held.GetString(), "Share 1234");
+        held = CVarType("Instrument 99", -1, false);
+        EXPECT_STREQ(held.GetString(), "Instrument 99");
+        EXPECT_EQ(held.GetString(), storage);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    held = longer;
+    EXPECT_NE(held.GetString(), storage) << "a longer text needs storage of its own";
+    EXPECT_STREQ(held.GetString(), "A name far longer than any held before");
+    EXPECT_EQ(held, longer);
+    // The copy owns its text: the source going does not touch it.
+    CVarType copy;
+    {
+        const CVarType source("temporary", -1, true);
+        copy = source;
+    }
+    EXPECT_STREQ(copy.GetString(), "temporary");
+}
+
 // A sink that hears of every change and reads no old row.
 class CNewRowsSink : public QvDb2::IDataSourceEvents {
 public:

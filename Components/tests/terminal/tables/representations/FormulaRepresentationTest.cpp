@@ -63,6 +63,7 @@ public:
     bool IsSame(const IColumn* other) const override {
         return other && std::strcmp(other->GetName(), GetName()) == 0;
     }
+    bool ReadsColumn(int column) const override { return column == m_ia || column == m_ib; }
 
     int binds = 0;
     long long failKey = -1;
@@ -308,7 +309,7 @@ public:
     std::vector<std::string> seen;
 };
 
-TEST_F(FormulaRepresentationTest, AChangeReachesTheColumnsItWritesAndEveryFormulaColumn) {
+TEST_F(FormulaRepresentationTest, AChangeReachesTheColumnsItWritesAndTheFormulasReadingThem) {
     CTable& table = MakeTable();
     CTable& other = MakeTableNamed("OTHER");
     Store(table, 1, 2.0, 3);
@@ -329,8 +330,9 @@ TEST_F(FormulaRepresentationTest, AChangeReachesTheColumnsItWritesAndEveryFormul
     } cases[] = {
         {MakeRow({CVarType(1), CVarType(), CVarType(4.0)}), "2", "25"},
         {MakeRow({CVarType(1), Text("renamed"), CVarType(), CVarType(7)}), "13", "135"},
-        // Written with the value it had: still written.
-        {MakeRow({CVarType(1), CVarType(), CVarType(), CVarType(), CVarType(1)}), "4", "45"},
+        // Written with the value it had: still written; the amount does not read it.
+        {MakeRow({CVarType(1), CVarType(), CVarType(), CVarType(), CVarType(1)}), "4", "4"},
+        {MakeRow({CVarType(1), Text("again")}), "1", "1"},
     };
     for (const Case& c : cases) {
         plainSeen.seen.clear();
