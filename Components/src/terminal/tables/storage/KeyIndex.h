@@ -167,10 +167,10 @@ private:
         const std::size_t grown = static_cast<std::size_t>(span) + static_cast<std::size_t>(span) / 2;
         if (key < m_base) {
             const std::size_t shift = grown - m_denseSlots.size();
-            std::vector<SPlace> slots(grown);
+            std::vector<SPlace> moved(grown);
             std::copy(m_denseSlots.begin(), m_denseSlots.end(),
-                      slots.begin() + static_cast<std::ptrdiff_t>(shift));
-            m_denseSlots = std::move(slots);
+                      moved.begin() + static_cast<std::ptrdiff_t>(shift));
+            m_denseSlots = std::move(moved);
             m_base -= static_cast<std::int64_t>(shift);
         } else {
             m_denseSlots.resize(grown);
