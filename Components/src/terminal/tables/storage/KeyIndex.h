@@ -8,10 +8,6 @@
 // While every key has come in ascending order, a new key is known to be new without the hash: the
 // hash is built at the first look-up that needs it, in one pass, so that a load that only appends
 // and then reads in order never pays for it.
-//
-// Keys that lie close together (row keys numbered by the server mostly do) need no hash at all: while
-// they span at most about twice their number, the place of a key lies in an array at the key's offset,
-// a quarter of the hash's memory, so that a look-up among many rows misses the caches less.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,15 +27,15 @@ public:
     bool IsEmpty() const { return m_entries.empty(); }
 
     bool Contains(std::int64_t key) const {
-        if (!m_dense && !m_hashed && (m_entries.empty() || key > m_entries.back().key)) return false;
-        return Locate(key) != nullptr;
+        if (!m_hashed && (m_entries.empty() || key > m_entries.back().key)) return false;
+        return Places().Find(key) != nullptr;
     }
     const std::uint32_t* FindNumber(std::int64_t key) const {
-        const SPlace* place = Locate(key);
+        const SPlace* place = Places().Find(key);
         return place ? &place->number : nullptr;
     }
     V* Find(std::int64_t key) {
-        const SPlace* place = Locate(key);
+        const SPlace* place = Places().Find(key);
         return place ? &m_entries[place->position - 1].value : nullptr;
     }
     const V* Find(std::int64_t key) const { return const_cast<CKeyIndex*>(this)->Find(key); }
@@ -47,7 +43,7 @@ public:
     // the entry tried before the hash, and afterwards the entry after the one found.
     V* Find(std::int64_t key, std::uint32_t& hint) {
         if (hint < m_entries.size() && m_entries[hint].key == key) return &m_entries[hint++].value;
-        const SPlace* place = Locate(key);
+        const SPlace* place = Places().Find(key);
         if (!place) return nullptr;
         hint = place->position;
         return &m_entries[place->position - 1].value;
@@ -56,15 +52,6 @@ public:
     // The value of a new key and true; the present value and false when the key is there already
     // (which keeps its number and value).
     std::pair<V*, bool> Insert(std::int64_t key, std::uint32_t number, V value) {
-        if (m_dense && !ReachDense(key)) LeaveDense();
-        if (m_dense) {
-            SPlace& place = m_denseSlots[Offset(key)];
-            if (place.position != 0) return {&m_entries[place.position - 1].value, false};
-            m_entries.push_back(SEntry{key, number, std::move(value)});
-            place = SPlace{static_cast<std::uint32_t>(m_entries.size()), number};
-            NoteOrder(key);
-            return {&m_entries.back().value, true};
-        }
         const bool ascending = m_entries.empty() || key > m_entries.back().key;
         if (!m_hashed && ascending) {
             m_entries.push_back(SEntry{key, number, std::move(value)});
@@ -76,23 +63,23 @@ public:
         m_entries.push_back(SEntry{key, number, std::move(value)});
         const auto position = static_cast<std::uint32_t>(m_entries.size());
         place = SPlace{position, number};
-        NoteOrder(key);
+        if (m_ordered && (m_order.empty() || key > m_entries[m_order.back()].key))
+            m_order.push_back(position - 1);
+        else
+            m_ordered = false;
         return {&m_entries.back().value, true};
     }
 
     bool Erase(std::int64_t key) {
-        SPlace* found = Locate(key);
+        const SPlace* found = Places().Find(key);
         if (!found) return false;
         const std::uint32_t position = found->position - 1;
-        if (m_dense)
-            *found = SPlace();
-        else
-            m_places.erase(key);
+        m_places.erase(key);
         const std::uint32_t last = static_cast<std::uint32_t>(m_entries.size() - 1);
         if (position != last) {
             // The last entry fills the hole, so the array stays dense.
             m_entries[position] = std::move(m_entries[last]);
-            Locate(m_entries[position].key)->position = position + 1;
+            m_places.Find(m_entries[position].key)->position = position + 1;
             m_ordered = false;
         } else if (m_ordered && m_order.back() == last) {
             m_order.pop_back();
@@ -107,8 +94,6 @@ public:
         m_entries.clear();
         m_places.clear();
         m_hashed = false;
-        m_dense = true;
-        m_denseSlots.clear();
         m_order.clear();
         m_ordered = true;
     }
@@ -138,68 +123,6 @@ private:
         V value;
     };
 
-    SPlace* Locate(std::int64_t key) const {
-        if (!m_dense) return Places().Find(key);
-        const std::uint64_t at = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base);
-        if (at >= m_denseSlots.size()) return nullptr;
-        SPlace& place = m_denseSlots[at];
-        return place.position != 0 ? &place : nullptr;
-    }
-    std::size_t Offset(std::int64_t key) const {
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_base));
-    }
-    // Makes the array reach the key; false when the keys would then span too far for it.
-    bool ReachDense(std::int64_t key) {
-        if (m_denseSlots.empty()) {
-            m_base = key;
-            m_denseSlots.resize(kDenseSlack);
-            return true;
-        }
-        if (key >= m_base && Offset(key) < m_denseSlots.size()) return true;
-        const std::int64_t last = m_base + static_cast<std::int64_t>(m_denseSlots.size()) - 1;
-        const std::int64_t low = std::min(key, m_base);
-        const std::int64_t high = std::max(key, last);
-        // The span less one, exact in unsigned arithmetic however far apart the keys lie.
-        const std::uint64_t reach = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-        if (reach >= 2 * (m_entries.size() + 1) + kDenseSlack) return false;
-        const std::uint64_t span = reach + 1;
-        // Grown by half again on the side the key lies, so that keys coming one by one grow it rarely.
-        const std::size_t grown = static_cast<std::size_t>(span) + static_cast<std::size_t>(span) / 2;
-        if (key < m_base) {
-            const std::size_t shift = grown - m_denseSlots.size();
-            std::vector<SPlace> moved(grown);
-            std::copy(m_denseSlots.begin(), m_denseSlots.end(),
-                      moved.begin() + static_cast<std::ptrdiff_t>(shift));
-            m_denseSlots = std::move(moved);
-            m_base -= static_cast<std::int64_t>(shift);
-        } else {
-            m_denseSlots.resize(grown);
-        }
-        return true;
-    }
-    // The keys spread too far: the hash takes them, built at once unless they came in ascending order.
-    void LeaveDense() {
-        m_dense = false;
-        m_denseSlots = std::vector<SPlace>();
-        m_hashed = false;
-        for (std::size_t i = 1; i < m_entries.size(); ++i)
-            if (m_entries[i].key <= m_entries[i - 1].key) {
-                Places();
-                return;
-            }
-        m_order.resize(m_entries.size());
-        std::iota(m_order.begin(), m_order.end(), 0u);
-        m_ordered = true;
-    }
-    // The entry just appended joins the key order when it comes last in it.
-    void NoteOrder(std::int64_t key) {
-        const auto position = static_cast<std::uint32_t>(m_entries.size() - 1);
-        if (m_ordered && (m_order.empty() || key > m_entries[m_order.back()].key))
-            m_order.push_back(position);
-        else
-            m_ordered = false;
-    }
-
     CKeyMap<SPlace>& Places() const {
         if (!m_hashed) {
             for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -217,13 +140,7 @@ private:
         m_ordered = true;
     }
 
-    static constexpr std::size_t kDenseSlack = 64;
-
     std::vector<SEntry> m_entries;
-    // While m_dense: the place of key m_base + i at i; otherwise the hash holds the places.
-    mutable std::vector<SPlace> m_denseSlots;
-    std::int64_t m_base = 0;
-    bool m_dense = true;
     // Every key once m_hashed is set; until then the keys have come in ascending order.
     mutable CKeyMap<SPlace> m_places;
     mutable bool m_hashed = false;
