@@ -1,13 +1,17 @@
 // Compile time of a long formula, and evaluations per second of a formula column over 10^5 rows,
 // with its five variables set per row as the formula columns do: through handles found once by name
 // (beside muparser on the same rows, its variables bound by address and the text's length given as
-// a number, as muparser has no text variables) and by name. Then a view of 10^5 quotes under live
-// updates beside the same view without formula columns: each update changes a row, the view repaints
-// it (the row fetched, its formula cells computed and their highlight states read); the counters give
-// the updates per second of both and their ratio.
+// a number, as muparser has no text variables) and by name. Then a table view of 10^5 quotes with the
+// three formula columns of the program's formula store under live updates, beside the same view
+// without them, each offscreen: each update changes a row, the view repaints the cells on its page
+// that the change reaches (the row fetched and its formula cells computed); the counters give the
+// updates per second of both and their ratio.
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <chrono>
 #include <cmath>
@@ -17,12 +21,16 @@
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "common/TableViewBenchSupport.h"
 #include "common/TablesBenchSupport.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/formulas/engine/FormulaParser.h"
 #include "terminal/formulas/store/FormulaSettings.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/FormulaTableRepresentation.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace {
 
@@ -181,33 +189,62 @@ void BM_EvaluateRows_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateRows_Peer)->Unit(benchmark::kMillisecond);
 
-// ---- a view under live updates ----
+// ---- a table view under live updates ----
 
 enum { KEY, NAME, PRICE, QTY, BID, ASK, COLUMNS };
 constexpr int kQuotes = 100000;
+constexpr int kPageRows = 30;
+constexpr int kViewWidth = 1200;
+constexpr int kViewHeight = 600;
+constexpr int kColumnWidth = 100;
 
-// Repaints the changed row as a table view does: its cells, and the colours of its formula cells.
-class CRepaintingView : public QvDb2::IRepresentationEvents {
-public:
-    void OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) override {
-        if (!view || displayIndex < 0) return;
-        const QvDb2::CRow& row = view->GetRow(static_cast<unsigned>(displayIndex));
-        for (unsigned i = 0; i < row.GetFieldCount(); ++i) shown += row.GetField(i).GetDouble();
-        const std::int64_t key = view->GetRowKeyAt(static_cast<unsigned>(displayIndex));
-        for (const std::string& formula : formulas)
-            shown += store->GetHighlightState(formula, key).textColour;
+// The three formulas of the program's store: an amount coloured by a condition, a spread coloured by
+// a range, a text.
+void AddFormulas(CFormulaSettings& store) {
+    struct SFormula {
+        const char* name;
+        const char* text;
+        std::map<std::string, SFormulaAcronym> acronyms;
+        SFormulaHighlight highlight;
+    };
+    SFormulaHighlight range{2, 2};
+    range.leftValue = 0.5;
+    range.rightValue = 1.5;
+    const SFormula formulas[] = {
+        {"Сумма", "I_PRICE * I_QTY", {{"I_PRICE", {-1, 11}}, {"I_QTY", {-1, 11}}}, {1, 1, 1, 1000.0}},
+        {"Спред, %",
+         "(I_ASK - I_BID) / I_PRICE * 100",
+         {{"I_ASK", {-1, 11}}, {"I_BID", {-1, 11}}, {"I_PRICE", {-1, 11}}},
+         range},
+        {"Метка", "LEFT(I_NAME, 6)", {{"I_NAME", {-1, 2}}}, {}},
+    };
+    for (const SFormula& f : formulas) {
+        auto formula = std::make_unique<SFormulaFields>();
+        formula->name = f.name;
+        formula->formulaText = f.text;
+        formula->acronyms = f.acronyms;
+        formula->visible = true;
+        formula->engine = PrepareEngine(f.acronyms, f.text);
+        formula->highlight = std::make_shared<SFormulaHighlight>(f.highlight);
+        store.AddFormula("SECURITIES", std::move(formula));
     }
+}
 
-    QvDb2::CTableRepresentationBase* view = nullptr;
-    const CFormulaSettings* store = nullptr;
-    std::vector<std::string> formulas;
-    double shown = 0;
+// The program's server gives a view the formulas of the program's store.
+class CFormulaViewServer : public table_bench::CBenchViewServer {
+public:
+    using CBenchViewServer::CBenchViewServer;
+    void FindFormulaColumns(const std::string& table, std::vector<QvDb2::IColumn*>& columns) override {
+        SFormulaFields::FindByName(table, columns);
+    }
 };
 
-// A quote table of its own, with its view and its formula store.
+// A quote table of its own under a table view offscreen, with or without the store's formulas.
 class CQuoteView {
 public:
-    explicit CQuoteView(bool withFormulas) : m_view(m_source, "SECURITIES", &m_painter, nullptr) {
+    explicit CQuoteView(bool withFormulas)
+        : m_server(withFormulas ? std::make_unique<CFormulaViewServer>("SECURITIES")
+                                : std::make_unique<table_bench::CBenchViewServer>("SECURITIES")) {
         const std::vector<QvDb2::CColumn> columns{
             QvDb2::CColumn(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false),
             QvDb2::CColumn(1, "name", VT_BSTR, "I_NAME", 12, "Name", 0, 0, true, 10, false, false),
@@ -215,7 +252,8 @@ public:
             QvDb2::CColumn(3, "qty", VT_I4, "I_QTY", 4, "Qty", 0, 0, true, 10, false, false),
             QvDb2::CColumn(4, "bid", VT_R8, "I_BID", 8, "Bid", 0, 0, true, 10, false, false),
             QvDb2::CColumn(5, "ask", VT_R8, "I_ASK", 8, "Ask", 0, 0, true, 10, false, false)};
-        m_table = m_source.CreateTable("SECURITIES", "", columns.data(), COLUMNS, false, false, true, false);
+        QvDb2::CDataSource& source = m_server->GetDataSource();
+        m_table = source.CreateTable("SECURITIES", "", columns.data(), COLUMNS, false, false, true, false);
         m_table->Open();
         QvDb2::CRow row(COLUMNS);
         for (int k = 0; k < kQuotes; ++k) {
@@ -226,80 +264,62 @@ public:
             row.SetField(QTY, CVarType(1 + k % 13));
             row.SetField(BID, CVarType(99.5 + k % 89 * 0.25));
             row.SetField(ASK, CVarType(100.5 + k % 83 * 0.25));
-            m_source.StoreNewRow(*m_table, row, false, false);
+            source.StoreNewRow(*m_table, row, false, false);
         }
-        if (withFormulas) AddFormulas();
-        std::vector<SFormulaFields*> formulas;
-        m_store.GetTableFormulas("SECURITIES", formulas);
-        m_view.AddDynamicColumn(std::vector<QvDb2::IColumn*>(formulas.begin(), formulas.end()));
-        m_connected = m_view.Connect();
-        m_painter.view = &m_view;
-        m_painter.store = &m_store;
+        TableViewOptions options;
+        options.table = "SECURITIES";
+        // Widths a trader gives the columns, so that their values show.
+        for (int column = 0; column < COLUMNS + 3; ++column) options.sizes[column] = kColumnWidth;
+        m_view = std::make_unique<CTableView>(options, *m_server, m_host.m_hWnd);
+        m_view->Create(m_host.m_hWnd, RECT{0, 0, kViewWidth, kViewHeight});
+        m_list = platform::ui::FindWindow(m_view->GetList())->Client();
+        m_list->grab();
+        QApplication::processEvents();
     }
 
-    bool IsConnected() const { return m_connected; }
-    std::size_t HighlightStates() const { return m_store.GetHighlightStateCount(); }
-    double Shown() const { return m_painter.shown; }
+    int GetColumnCount() const {
+        QvDb2::CTableRepresentationBase* representation = m_view->GetRepresentation();
+        return representation ? representation->GetDisplayedColumnCount() : 0;
+    }
+    std::size_t HighlightStates() const {
+        const CFormulaSettings* store = GetFormulaSettings();
+        return store ? store->GetHighlightStateCount() : 0;
+    }
 
-    // One quote moves.
+    // One quote moves, as a change from the server carries it: the key and the fields that moved.
     void Update(std::uint32_t x) {
-        m_row = m_table->GetRow(CVarType(static_cast<long long>((x >> 8) % kQuotes)));
+        const long long key = x % 10 == 0 ? (x >> 8) % kPageRows : (x >> 8) % kQuotes;
         const double move = static_cast<double>((x >> 4) % 200) / 100.0 - 1.0;
-        m_row.SetField(PRICE, CVarType(100.0 + move));
-        m_row.SetField(BID, CVarType(99.5 + move));
-        m_row.SetField(ASK, CVarType(100.5 + move));
-        m_source.StoreUpdatedRow(*m_table, m_row, false, false);
+        m_change.SetField(KEY, CVarType(key));
+        m_change.SetField(PRICE, CVarType(100.0 + move));
+        m_change.SetField(BID, CVarType(99.5 + move));
+        m_change.SetField(ASK, CVarType(100.5 + move));
+        m_server->GetDataSource().StoreUpdatedRow(*m_table, m_change, false, false);
     }
 
 private:
-    // An amount coloured by a condition, a spread coloured by a range, a text.
-    void AddFormulas() {
-        struct SFormula {
-            const char* name;
-            const char* text;
-            std::map<std::string, SFormulaAcronym> acronyms;
-            SFormulaHighlight highlight;
-        };
-        SFormulaHighlight range{2, 2};
-        range.leftValue = 0.5;
-        range.rightValue = 1.5;
-        const SFormula formulas[] = {
-            {"Сумма", "I_PRICE * I_QTY", {{"I_PRICE", {-1, 11}}, {"I_QTY", {-1, 11}}}, {1, 1, 1, 1000.0}},
-            {"Спред, %",
-             "(I_ASK - I_BID) / I_PRICE * 100",
-             {{"I_ASK", {-1, 11}}, {"I_BID", {-1, 11}}, {"I_PRICE", {-1, 11}}},
-             range},
-            {"Метка", "LEFT(I_NAME, 6)", {{"I_NAME", {-1, 2}}}, {}},
-        };
-        for (const SFormula& f : formulas) {
-            auto formula = std::make_unique<SFormulaFields>();
-            formula->name = f.name;
-            formula->formulaText = f.text;
-            formula->acronyms = f.acronyms;
-            formula->visible = true;
-            formula->engine = PrepareEngine(f.acronyms, f.text);
-            formula->highlight = std::make_shared<SFormulaHighlight>(f.highlight);
-            m_store.AddFormula("SECURITIES", std::move(formula));
-            m_painter.formulas.push_back(f.name);
-        }
-    }
-
-    table_bench::CBenchSource m_source;
-    CFormulaSettings m_store;
-    CRepaintingView m_painter;
+    table_bench::ThreadStorage m_storage;
+    table_bench::CBenchHost m_host{kViewWidth + 20, kViewHeight + 20};
+    std::unique_ptr<table_bench::CBenchViewServer> m_server;
     QvDb2::CTable* m_table = nullptr;
-    QvDb2::CFormulaTableRepresentation m_view;
-    QvDb2::CRow m_row;
-    bool m_connected = false;
+    std::unique_ptr<CTableView> m_view;
+    QWidget* m_list = nullptr;
+    QvDb2::CRow m_change{COLUMNS};
 };
 
 // Batches of the same updates, in turn, to the view with three formula columns and to the one
-// without.
+// without, each followed by the paint of what it invalidated, as a frame of the window thread does.
+// Every tenth update moves a row of the visible page (the liquid rows a trader watches), the others
+// rows anywhere in the table.
 void BM_ViewUpdatesWithAndWithoutFormulas(benchmark::State& state) {
     constexpr int kBatch = 1000;
+    CFormulaSettings store;
+    SetFormulaSettings(&store);
+    AddFormulas(store);
     CQuoteView formulas(true);
     CQuoteView plain(false);
-    if (!formulas.IsConnected() || !plain.IsConnected()) state.SkipWithError("not connected");
+    if (formulas.GetColumnCount() != COLUMNS + 3 || plain.GetColumnCount() != COLUMNS)
+        state.SkipWithError("the views do not show the columns");
     using Clock = std::chrono::steady_clock;
     Clock::duration withTime{}, withoutTime{};
     std::uint32_t x = 12345;
@@ -307,9 +327,11 @@ void BM_ViewUpdatesWithAndWithoutFormulas(benchmark::State& state) {
         const std::uint32_t start = x;
         const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < kBatch; ++i) formulas.Update(x = x * 1664525u + 1013904223u);
+        QApplication::processEvents();
         const Clock::time_point t1 = Clock::now();
         x = start;
         for (int i = 0; i < kBatch; ++i) plain.Update(x = x * 1664525u + 1013904223u);
+        QApplication::processEvents();
         const Clock::time_point t2 = Clock::now();
         withTime += t1 - t0;
         withoutTime += t2 - t1;
@@ -322,10 +344,14 @@ void BM_ViewUpdatesWithAndWithoutFormulas(benchmark::State& state) {
     state.counters["ratio"] = with / without;
     state.counters["highlight states"] = static_cast<double>(formulas.HighlightStates());
     state.SetItemsProcessed(state.iterations() * 2 * kBatch);
-    benchmark::DoNotOptimize(formulas.Shown() + plain.Shown());
+    SetFormulaSettings(nullptr);
 }
 BENCHMARK(BM_ViewUpdatesWithAndWithoutFormulas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCH_MAIN_WITH_RATIOS()
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ui::Application app(argc, argv);
+    return bench_ratio::Main(argc, argv);
+}

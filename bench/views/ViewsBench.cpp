@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "common/TableViewBenchSupport.h"
 #include "common/TablesBenchSupport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/tableview/ui/TableView.h"
 
@@ -39,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRows = 100000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+// Of every column of both views.
+constexpr int kColumnWidth = 100;
 constexpr auto kRunTime = std::chrono::seconds(2);
 constexpr auto kFrame = std::chrono::milliseconds(16);
 
@@ -131,30 +133,6 @@ void RunUpdates(benchmark::State& state, QWidget* viewport, Apply apply) {
 
 // ---- ours: the table view over the table engine ----
 
-class CBenchHost : public platform::ui::WindowImpl {
-public:
-    CBenchHost() { Create(nullptr, RECT{0, 0, kWidth + 20, kHeight + 20}, "host", WS_POPUP | WS_VISIBLE); }
-    ~CBenchHost() override {
-        if (m_hWnd) DestroyWindow();
-    }
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
-};
-
-class CBenchServer : public ITableViewServer {
-public:
-    QvDb2::CDataSource& GetDataSource() override { return source; }
-    bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override {
-        if (name != "QUOTES") return false;
-        info = {2, false};
-        return true;
-    }
-    bool GetServerParameter(const std::string&, std::string&) override { return false; }
-    void ReleaseTable(const std::string&) override {}
-    void LogError(const std::string&, const std::string&) override {}
-
-    CBenchSource source;
-};
-
 struct SOurView {
     SOurView() {
         const auto columns = Columns();
@@ -164,6 +142,7 @@ struct SOurView {
             server.source.StoreNewRow(*table, MakeRow(key, Price(key, 0)), false, true);
         TableViewOptions options;
         options.table = "QUOTES";
+        for (int column = 0; column < 4; ++column) options.sizes[column] = kColumnWidth;
         view = std::make_unique<CTableView>(options, server, host.m_hWnd);
         view->Create(host.m_hWnd, RECT{0, 0, kWidth, kHeight});
         list = platform::ui::FindWindow(view->GetList())->Client();
@@ -177,8 +156,8 @@ struct SOurView {
     }
 
     table_bench::ThreadStorage storage;
-    CBenchHost host;
-    CBenchServer server;
+    CBenchHost host{kWidth + 20, kHeight + 20};
+    CBenchViewServer server{"QUOTES"};
     QvDb2::CTable* table = nullptr;
     std::unique_ptr<CTableView> view;
     QWidget* list = nullptr;
@@ -231,6 +210,7 @@ struct SPeerView {
     SPeerView() {
         view.setModel(&model);
         view.verticalHeader()->setDefaultSectionSize(17);
+        view.horizontalHeader()->setDefaultSectionSize(kColumnWidth);
         view.resize(kWidth, kHeight);
         view.show();
         view.viewport()->grab();

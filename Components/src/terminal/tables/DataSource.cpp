@@ -157,10 +157,11 @@ bool CDataSource::StoreNewRow(CTable& table, const CRow& row, bool silent, bool 
 }
 
 bool CDataSource::StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
-    // The old row is copied only for a sink that hears of the change.
+    // The old row is copied only for a sink that hears of the change and reads it.
     CRow old;
     const CRow* stored = nullptr;
-    const bool result = table.changeRow(row, &stored, notify && m_events ? &old : nullptr, silent);
+    const bool takesOld = notify && m_events && m_events->TakesOldRow(table);
+    const bool result = table.changeRow(row, &stored, takesOld ? &old : nullptr, silent);
     if (result && notify && stored) RaiseRowChanged(table, *stored, old);
     return result;
 }

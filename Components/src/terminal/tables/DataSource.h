@@ -25,6 +25,12 @@ public:
     virtual void OnTableCleared(CTable& table) = 0;
     virtual void OnRowAdded(CTable& table, const CRow& row) = 0;
     virtual void OnRowChanged(CTable& table, const CRow& newRow, const CRow& oldRow) = 0;
+    // Whether OnRowChanged reads the old row of a change of the table; a sink that does not saves
+    // the table a copy of the row, and hears of the change with an empty row in its place.
+    virtual bool TakesOldRow(const CTable& table) const {
+        (void)table;
+        return true;
+    }
     virtual void OnRowDeleted(CTable& table, const CRow& row) = 0;
     virtual ~IDataSourceEvents() = default;
 };

@@ -243,10 +243,12 @@ void CStoredRows::DecodeInPlace(const std::vector<unsigned char>& record, CRow& 
     std::size_t used = 0;
     while (used < record.size()) {
         int consumed = 0;
-        CVarType value = CVarType::Deserialize(record.data() + used, record.size() - used, &consumed);
+        // A text refers to the record until it is copied into the field, whose storage may take it.
+        const CVarType value =
+            CVarType::Deserialize(record.data() + used, record.size() - used, &consumed, false);
         if (consumed <= 0) throw Win32::CException(where, "Exception while CVarType constructing");
         if (count == row.GetFieldCount()) row.Resize(static_cast<int>(count + 1));
-        row.GetField(count++) = std::move(value);
+        row.GetField(count++) = value;
         used += static_cast<std::size_t>(consumed);
     }
     if (count != row.GetFieldCount()) row.Resize(static_cast<int>(count));

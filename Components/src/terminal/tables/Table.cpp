@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/Sync.h"
@@ -413,10 +414,19 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
         stored = changed;
     }
     if (result && storedRow) *storedRow = stored;
-    if (result && !silent && stored)
-        ForEachRepresentation(
-            [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, oldRow); });
+    if (result && !silent && stored) NotifyRowChanged(*stored, row, oldRow);
     return result;
+}
+
+void CTable::NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow) {
+    // A representation may change another row of this table while it hears of this one: that change
+    // is in progress until it has been told, then this one again.
+    struct SInProgress {
+        const CRow*& slot;
+        const CRow* before;
+        ~SInProgress() { slot = before; }
+    } inProgress{m_changeInProgress, std::exchange(m_changeInProgress, &change)};
+    ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowChanged(stored, *this, oldRow); });
 }
 
 bool CTable::deleteRow(const CRow& row, bool silent) {
@@ -521,9 +531,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         CRow* stored = nullptr;
         if (m_rowSet->UpdateRow(copy, &stored, &old)) {
             UpdateAuxRows(key, copy, old);
-            if (!silent)
-                ForEachRepresentation(
-                    [&](CTableRepresentationBase& r) { r.OnTableRowChanged(*stored, *this, &old); });
+            if (!silent) NotifyRowChanged(*stored, copy, &old);
             return true;
         }
         // A known name whose row was deleted gets its row back as a new one.

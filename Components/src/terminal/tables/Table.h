@@ -109,6 +109,9 @@ public:
     // copy of it from before. A change that the table refuses is reported as false.
     bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool deleteRow(const CRow& row, bool silent);
+    // The change the table is applying while its representations hear of it (OnTableRowChanged),
+    // else null: its non-empty fields 1.. are the columns it writes, the others keep their values.
+    const CRow* GetChangeInProgress() const { return m_changeInProgress; }
     bool clearRows();
     bool notifyReloaded();
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
@@ -194,6 +197,8 @@ private:
     bool InsertIndexRow(const CRow& row, bool silent);
     void UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& oldRow);
     void AddAuxRows(std::int64_t key);
+    // Tells the representations of a change, with the change in progress meanwhile.
+    void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);
 
     CDataSource* m_dataSource;
     std::vector<CColumn> m_columns;
@@ -212,6 +217,7 @@ private:
     std::unique_ptr<CRowSet> m_changeValues;
     std::unique_ptr<CRowSet> m_changeMarks;
     std::uint32_t m_maxTxId = 0;
+    const CRow* m_changeInProgress = nullptr;
     bool m_keepsRows;
     bool m_diskStored;
     // An order table, named with "ORDERS_": a row in a final order state is never changed.

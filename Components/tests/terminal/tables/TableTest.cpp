@@ -106,6 +106,15 @@ TEST_F(TableTest, TheOldRowIsMadeOnlyWhenAListenerTakesIt) {
     ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("d")}), false, false));
     EXPECT_EQ(told(), (Journal{"A: changed 1 old c", "B: changed 1 old c"}));
     EXPECT_STREQ(table.GetRow(CVarType(1)).GetField(1).GetString(), "d");
+    // A sink that hears of the change but does not read the old row gets an empty one.
+    second.takesOldRow = false;
+    sink.takesOldRow = false;
+    ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("e")}), false, true));
+    EXPECT_EQ(told(), (Journal{"A: changed 1", "B: changed 1", "sink: row changed DEALS 1 e was -"}));
+    second.takesOldRow = true;
+    ASSERT_TRUE(source.StoreUpdatedRow(table, MakeRow({CVarType(1), Text("f")}), false, true));
+    EXPECT_EQ(told(),
+              (Journal{"A: changed 1 old e", "B: changed 1 old e", "sink: row changed DEALS 1 f was -"}));
 }
 
 TEST_F(TableTest, RefusedStoresTellNobody) {

@@ -85,8 +85,10 @@ public:
         Note("row deleted " + table.GetName() + " " + Key(row) + " fields " +
              std::to_string(row.GetFieldCount()));
     }
+    bool TakesOldRow(const QvDb2::CTable&) const override { return takesOldRow; }
 
     bool throwOnRowAdded = false;
+    bool takesOldRow = true;
 
 private:
     void Note(const std::string& what) { m_journal.push_back("sink: " + what); }

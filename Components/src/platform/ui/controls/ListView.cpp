@@ -8,6 +8,8 @@
 
 #include <QAbstractTableModel>
 #include <QCursor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +20,7 @@
 #include <QStyleOption>
 #include <QTableView>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -422,8 +425,12 @@ protected:
             int last = rowAt(e->rect().bottom());
             if (last < 0) last = m_model->Count() - 1;
             if (m_model->OwnerData()) CacheHint(first, last);
+            // Live updates invalidate cells here and there: only the rows and cells the paint asks
+            // for are drawn, not everything within the area's bounds.
+            const QRegion& region = e->region();
             for (int row = first; row <= last && FindWindow(m_handle); ++row)
-                DrawRow(painter, dc, font, row, (answer & CDRF_NOTIFYITEMDRAW) != 0);
+                if (region.intersects(RowRect(row)))
+                    DrawRow(painter, dc, font, row, (answer & CDRF_NOTIFYITEMDRAW) != 0, region);
         }
         EndCustomDraw(m_handle, draw.nmcd, answer);
     }
@@ -522,7 +529,8 @@ protected:
 private:
     static POINT Point(QPoint p) { return {p.x(), p.y()}; }
 
-    void DrawRow(QPainter& painter, HDC dc, HFONT controlFont, int row, bool itemDraw) {
+    void DrawRow(QPainter& painter, HDC dc, HFONT controlFont, int row, bool itemDraw,
+                 const QRegion& region) {
         const bool focused = hasFocus();
         const bool showSelection = focused || (GetWindowLong(m_handle, GWL_STYLE) & LVS_SHOWSELALWAYS);
         const Row* stored = m_model->RowAt(row);
@@ -547,6 +555,12 @@ private:
             const int column = horizontalHeader()->logicalIndex(visual);
             if (column < 0 || isColumnHidden(column) || columnWidth(column) <= 0) continue;
             const QRect cell = CellRect(row, column);
+            if (!region.intersects(cell)) {
+                // The font the item stage chose goes to the first cell drawn or not.
+                if (!(itemAnswer & CDRF_NOTIFYSUBITEMDRAW) && (itemAnswer & CDRF_NEWFONT))
+                    SelectObject(dc, controlFont);
+                continue;
+            }
             NMLVCUSTOMDRAW cellDraw = draw;
             LRESULT answer = itemAnswer;
             if (itemAnswer & CDRF_NOTIFYSUBITEMDRAW) {
@@ -606,10 +620,43 @@ private:
         const Qt::Alignment align = justify == LVCFMT_RIGHT    ? Qt::AlignRight
                                     : justify == LVCFMT_CENTER ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
-        const QString shown =
-            QFontMetrics(cellFont).elidedText(ToQString(text), Qt::ElideRight, area.width());
+        QString shown = ToQString(text);
+        // Eliding lays the text out once more than drawing does: only a text that may not fit pays it.
+        if (!SurelyFits(shown, cellFont, area.width()))
+            shown = QFontMetrics(cellFont).elidedText(shown, Qt::ElideRight, area.width());
         painter.drawText(area, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         painter.restore();
+    }
+
+    // Whether the laid-out text is no wider than `width`: the advances of its characters one by one,
+    // each with a pixel of room for what kerning may add, are no wider. Characters outside the
+    // Latin and Cyrillic letters, digits and signs (controls, marks, anything shaped with its
+    // neighbours) leave the answer to the layout.
+    bool SurelyFits(const QString& text, const QFont& cellFont, int width) {
+        constexpr qreal kKerningRoom = 1.0;
+        if (cellFont.letterSpacing() != 0 || cellFont.wordSpacing() != 0 ||
+            cellFont.capitalization() != QFont::MixedCase)
+            return false;
+        if (!m_advanceFont || !(*m_advanceFont == cellFont)) {
+            m_advanceFont = cellFont;
+            m_advances.fill(-1);
+        }
+        qreal total = 0;
+        std::optional<QFontMetricsF> metrics;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code >= kAdvanceChars ||
+                (code >= 0x300 && code < 0x370) || (code >= 0x483 && code < 0x48A))
+                return false;
+            qreal& advance = m_advances[code];
+            if (advance < 0) {
+                if (!metrics) metrics.emplace(cellFont);
+                advance = metrics->horizontalAdvance(c);
+            }
+            total += advance + kKerningRoom;
+            if (total > width) return false;
+        }
+        return true;
     }
 
     // The band's frame as drag feedback over the rows, in place of the one shown before.
@@ -708,6 +755,10 @@ private:
     QRect m_band;
     int m_hintFirst = -1;
     int m_hintLast = -1;
+    // The advances of the characters below kAdvanceChars in m_advanceFont, -1 until measured.
+    static constexpr char16_t kAdvanceChars = 0x500;
+    std::optional<QFont> m_advanceFont;
+    std::array<qreal, kAdvanceChars> m_advances{};
 };
 
 ListWidget* ListOf(WindowObject& w) { return dynamic_cast<ListWidget*>(w.widget.data()); }

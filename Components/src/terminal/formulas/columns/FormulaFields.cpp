@@ -194,6 +194,13 @@ bool SFormulaFields::IsSame(const IColumn* other) const {
     return !formula || formula->tableCode == tableCode;
 }
 
+bool SFormulaFields::ReadsColumn(int column) const {
+    if (!m_bound || !engine || engine->ReadsClock()) return true;
+    for (const auto& [acronym, field] : acronyms)
+        if (field.columnIndex == column) return true;
+    return false;
+}
+
 void SFormulaFields::OnRowRemoved(const QvDb2::CRow& row) {
     if (settings && row.GetFieldCount() > 0) settings->DropHighlightState(name, row.GetField(0).GetInt64());
 }

@@ -83,6 +83,8 @@ struct SFormulaFields : QvDb2::IColumn {
     bool IsSame(const IColumn* other) const override;
     void OnRowRemoved(const QvDb2::CRow& row) override;
     void OnRowsRemoved() override;
+    // The columns its acronyms were bound to; every column when unbound or when it reads the clock.
+    bool ReadsColumn(int column) const override;
 
     // ---- what the views and charts ask of the program's store (GetFormulaSettings) ----
     // Appends the live formulas of the table.

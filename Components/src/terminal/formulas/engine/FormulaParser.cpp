@@ -819,6 +819,18 @@ void CFormulaParser::Compile(const char* formula) {
     CCompiler(*this).Run();
 }
 
+bool CFormulaParser::ReadsClock() const {
+    static const std::vector<Routine> clock = [] {
+        std::vector<Routine> routines;
+        for (const char* name : {"DATE", "DATETIME", "TIME", "SECONDS"})
+            if (const SFunction* f = LookupFunction(name)) routines.push_back(f->routine);
+        return routines;
+    }();
+    return std::any_of(m_instructions.begin(), m_instructions.end(), [](const SInstruction& i) {
+        return std::find(clock.begin(), clock.end(), i.routine) != clock.end();
+    });
+}
+
 VARIANT* CFormulaParser::Evaluate() {
     for (const SInstruction& i : m_instructions) i.routine(i.operands, i.result);
     return m_result;

@@ -86,6 +86,9 @@ public:
 
     // A fresh engine over the used variables and the kept text; null when that text does not compile.
     CFormulaParser* Clone() const;
+    // Whether the compiled program reads the clock (the current date or time), so that its result
+    // changes while its variables stay as they are.
+    bool ReadsClock() const;
 
     // The engine's record of a variable; callers hold it only as a handle.
     struct SVariable {

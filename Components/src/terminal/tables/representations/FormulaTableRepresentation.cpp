@@ -259,6 +259,20 @@ bool CFormulaTableRepresentation::IsDynamicColumn(unsigned displayColumn) {
     return column >= 0 && static_cast<std::size_t>(column) < m_dynamicColumns.size();
 }
 
+bool CFormulaTableRepresentation::ChangeReachesColumn(unsigned displayColumn, const CTable& table) const {
+    const CRow* change = table.GetChangeInProgress();
+    const int count = m_table ? m_table->GetColumnCount() : 0;
+    if (&table != m_table || !change || displayColumn >= m_displayedColumns.size() ||
+        m_displayedColumns[displayColumn] < count)
+        return CTableRepresentation::ChangeReachesColumn(displayColumn, table);
+    const auto formula = static_cast<std::size_t>(m_displayedColumns[displayColumn] - count);
+    if (formula >= m_dynamicColumns.size()) return true;
+    const IColumn& column = *m_dynamicColumns[formula];
+    for (unsigned c = 1; c < change->GetFieldCount(); ++c)
+        if (!change->GetField(c).IsEmpty() && column.ReadsColumn(static_cast<int>(c))) return true;
+    return false;
+}
+
 // ---- rows and columns ----
 
 int CFormulaTableRepresentation::FindIndexedRow(const std::pair<std::string, std::string>& nameAndBoard) {

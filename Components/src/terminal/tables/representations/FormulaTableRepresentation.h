@@ -33,6 +33,12 @@ public:
     // The table lost a row, or every row: what the column keeps for rows may go.
     virtual void OnRowRemoved(const CRow& row) { (void)row; }
     virtual void OnRowsRemoved() {}
+    // Whether the value may change when the table column (of the table last bound to) changes; true
+    // when the column cannot tell.
+    virtual bool ReadsColumn(int column) const {
+        (void)column;
+        return true;
+    }
     virtual ~IColumn() = default;
 };
 
@@ -57,6 +63,8 @@ public:
     // The position in the column list of the first column of that name, else -1.
     int FindDynamicColumn(const IColumn* column) override;
     bool IsDynamicColumn(unsigned displayColumn) override;
+    // A formula column shows a change that writes a column it reads.
+    bool ChangeReachesColumn(unsigned displayColumn, const CTable& table) const override;
     // The display position of the row that the table's name index gives for the name and board, or -1.
     int FindIndexedRow(const std::pair<std::string, std::string>& nameAndBoard) override;
     const std::vector<CColumn>& GetBaseColumn() override;

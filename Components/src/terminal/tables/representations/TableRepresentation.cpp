@@ -217,6 +217,17 @@ void CTableRepresentation::OnTableRowChanged(const CRow& newRow, CTable& table, 
     Notify(&IRepresentationEvents::OnRowChanged, d, newRow, table);
 }
 
+bool CTableRepresentation::ChangeReachesColumn(unsigned displayColumn, const CTable& table) const {
+    const CRow* change = table.GetChangeInProgress();
+    if (&table != m_table || !change || displayColumn >= m_displayedColumns.size()) return true;
+    const int column = m_displayedColumns[displayColumn];
+    // The key is never changed.
+    if (column == 0) return false;
+    if (column < 0 || column >= table.GetColumnCount()) return true;
+    return static_cast<unsigned>(column) < change->GetFieldCount() &&
+           !change->GetField(static_cast<unsigned>(column)).IsEmpty();
+}
+
 void CTableRepresentation::OnTableRowDeleted(const CRow& row, CTable& table) {
     const std::int64_t key = KeyOf(row);
     if (!m_order.Find(key, 0)) return;

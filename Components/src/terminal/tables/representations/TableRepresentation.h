@@ -21,6 +21,8 @@ public:
     void OnTableRowInserted(const CRow& row, CTable& table) override;
     void OnTableRowChanged(const CRow& newRow, CTable& table, const CRow* oldRow) override;
     void PrepareRowChange(std::int64_t key, CTable&) override { m_order.Prefetch(key, 0); }
+    // A table column shows a change that writes it; a computed column (the formula kind) any change.
+    bool ChangeReachesColumn(unsigned displayColumn, const CTable& table) const override;
     void OnTableRowDeleted(const CRow& row, CTable& table) override;
     void OnTableCleared(CTable& table) override;
     void OnTableReloaded(CTable& table) override;

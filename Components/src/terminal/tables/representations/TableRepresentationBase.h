@@ -100,6 +100,13 @@ public:
     // The row of the key is about to change: the representation may start loading what
     // OnTableRowChanged will look at, while the table finds the row.
     virtual void PrepareRowChange(std::int64_t key, CTable& table) { (void)key, (void)table; }
+    // While the observer hears of a changed row of `table` (OnRowChanged): whether the change can
+    // alter what the displayed column shows, so that a window repaints only those cells. True when
+    // the representation cannot tell.
+    virtual bool ChangeReachesColumn(unsigned displayColumn, const CTable& table) const {
+        (void)displayColumn, (void)table;
+        return true;
+    }
     // The whole stored row is passed.
     virtual void OnTableRowDeleted(const CRow& row, CTable& table) = 0;
     virtual void OnTableCleared(CTable& table) = 0;

@@ -1,5 +1,6 @@
 #include "terminal/tables/values/VarType.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <clocale>
@@ -437,6 +438,18 @@ void CVarType::TakeText(CVarType& other) noexcept {
 
 CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
+    if (other.m_type == VT_BSTR && m_owned && other.m_length > 0 && other.m_length <= Room()) {
+        // The storage already owned takes the text: a row buffer refilled, a record decoded over
+        // the row before, allocate nothing.
+        char* storage = const_cast<char*>(m_text);
+        const std::size_t room = Room();
+        std::memmove(storage, other.m_text, other.m_length);
+        storage[other.m_length] = '\0';
+        m_type = VT_BSTR;
+        m_length = other.m_length;
+        if (m_owned == kExactRoom && room < kExactRoom) m_owned = static_cast<std::uint16_t>(room);
+        return *this;
+    }
     ReleaseText();
     m_ui8 = other.m_ui8;
     m_type = other.m_type;
@@ -476,15 +489,18 @@ void CVarType::ReleaseText() {
 void CVarType::SetText(const char* text, std::size_t length) {
     if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("CVarType text too long");
     char* copy = nullptr;
+    // Room to the allocator's granule, so that a later text a little longer fits too.
+    const std::size_t room =
+        length < kExactRoom ? std::min<std::size_t>(length | 15, kExactRoom - 1) : length;
     if (length > 0) {
-        copy = new char[length + 1];
+        copy = new char[room + 1];
         std::memcpy(copy, text, length);
         copy[length] = '\0';
     }
     ReleaseText();
     m_type = VT_BSTR;
     m_text = copy ? copy : kEmptyText;
-    m_owned = copy ? 1 : 0;
+    m_owned = !copy ? 0 : room < kExactRoom ? static_cast<std::uint16_t>(room) : kExactRoom;
     m_length = static_cast<std::uint32_t>(length);
 }
 
@@ -900,7 +916,7 @@ int CVarType::Serialize(void* destination, std::size_t capacity, int* length) co
     return static_cast<int>(size);
 }
 
-CVarType CVarType::Deserialize(const void* item, std::size_t available, int* consumed) {
+CVarType CVarType::Deserialize(const void* item, std::size_t available, int* consumed, bool copyText) {
     if (consumed) *consumed = 0;
     const auto* p = static_cast<const unsigned char*>(item);
     if (!p || available < 2) return CVarType();
@@ -920,7 +936,7 @@ CVarType CVarType::Deserialize(const void* item, std::size_t available, int* con
         // The terminator must lie inside the stated length.
         const std::size_t n = strnlen(payload, static_cast<std::size_t>(stated));
         if (n >= stated || n > kMaxItemTextLength) return CVarType();
-        v = CVarType(payload, static_cast<int>(n), true);
+        v = CVarType(payload, static_cast<int>(n), copyText);
     } else {
         if (stated != GetPayloadSize(type, 0)) return CVarType();
         v.m_type = type;

@@ -115,8 +115,8 @@ public:
     std::size_t GetItemSize() const;
     int Serialize(void* destination, std::size_t capacity, int* length) const;
     // Reads the item at `item` within `available` bytes; `consumed` gets its size, or 0 (and the value
-    // is empty) when the item is damaged.
-    static CVarType Deserialize(const void* item, std::size_t available, int* consumed);
+    // is empty) when the item is damaged. Without `copyText` a text refers to the item's bytes.
+    static CVarType Deserialize(const void* item, std::size_t available, int* consumed, bool copyText = true);
 
     // The per-thread text blocks. Without a slot (before InitThreadStorage or after
     // TermThreadStorage) each thread uses a block of its own thread storage.
@@ -147,7 +147,12 @@ private:
         double m_r8;
         const char* m_text;
     };
+    // The characters an owned text's storage has room for, as m_owned keeps it.
+    std::size_t Room() const { return m_owned == kExactRoom ? m_length : m_owned; }
+    static constexpr std::uint16_t kExactRoom = 0xFFFF;
+
     VARTYPE m_type;
+    // 0 for a text not owned; else the room of the owned storage, or kExactRoom for exactly m_length.
     std::uint16_t m_owned;
     std::uint32_t m_length;  // text values only
 };

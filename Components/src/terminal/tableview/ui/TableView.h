@@ -226,6 +226,9 @@ private:
     // The Excel export of the whole view after rows came or went, with the warning when a large view
     // is exported whole again within seconds after its columns changed.
     void RefreshExcelExport();
+    // The cells of a changed row on the page that the change can alter; a cell's look comes from its
+    // row's place and state and its own value only.
+    void InvalidateChangedCells(int displayIndex, const QvDb2::CTable& table);
     void WarnLargeExport(const char* text);
     // After a row event, unless the main server is still loading or dispatching, or the view is
     // re-requesting its tables.

@@ -3,6 +3,9 @@
 // the view, and the view's mouse, activation and export commands.
 #include "terminal/tableview/ui/TableView.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "terminal/tableview/CellColors.h"
 
 namespace {
@@ -63,7 +66,7 @@ void CTableView::OnRowInserted(int displayIndex, const QvDb2::CRow&, QvDb2::CTab
     RefreshTotalsAfterRowEvent();
 }
 
-void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
+void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTable& table) {
     if (!IsListAlive()) {
         ReloadTotals();
         return;
@@ -85,10 +88,7 @@ void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTabl
             const int perPage = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
             // A row off the page costs neither a paint nor an export job.
             if (top <= displayIndex && displayIndex <= top + perPage) {
-                RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-                if (SendMessage(m_list.m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(displayIndex),
-                                reinterpret_cast<LPARAM>(&bounds)))
-                    InvalidateRect(m_list.m_hWnd, &bounds, TRUE);
+                InvalidateChangedCells(displayIndex, table);
                 ReselectInstrument();
                 if (m_excelExport && m_excelExport->IsExportOn()) m_excelExport->QueueRowExport(displayIndex);
             }
@@ -165,6 +165,39 @@ void CTableView::OnDisconnected() {
 }
 
 // ---- what the events share ----
+
+void CTableView::InvalidateChangedCells(int displayIndex, const QvDb2::CTable& table) {
+    const auto item = static_cast<WPARAM>(displayIndex);
+    const int columns = m_representation->GetDisplayedColumnCount();
+    int reached = 0;
+    for (int column = 0; column < columns; ++column)
+        reached += m_representation->ChangeReachesColumn(static_cast<unsigned>(column), table);
+    if (reached == columns) {
+        RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+        if (SendMessage(m_list.m_hWnd, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&bounds)))
+            InvalidateRect(m_list.m_hWnd, &bounds, TRUE);
+        return;
+    }
+    // Cells side by side on the screen are invalidated as one area.
+    std::vector<RECT> cells;
+    for (int column = 0; column < columns && reached > 0; ++column) {
+        if (!m_representation->ChangeReachesColumn(static_cast<unsigned>(column), table)) continue;
+        --reached;
+        const int subItem = MapColumnIndex(column, false);
+        // Sub-item 0 with LVIR_BOUNDS is the whole row; its own cell is its label.
+        RECT cell{subItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, subItem, 0, 0};
+        if (SendMessage(m_list.m_hWnd, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell)) &&
+            cell.right > cell.left)
+            cells.push_back(cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    for (std::size_t i = 0; i < cells.size();) {
+        RECT area = cells[i];
+        for (++i; i < cells.size() && cells[i].left <= area.right; ++i)
+            area.right = std::max(area.right, cells[i].right);
+        InvalidateRect(m_list.m_hWnd, &area, TRUE);
+    }
+}
 
 void CTableView::RefreshExcelExport() {
     if (!m_excelExport || !m_excelExport->IsExportOn()) return;

@@ -123,6 +123,39 @@ TEST_F(FormulaColumnsTest, ColumnsAreComputedAsTheirRowsArriveChangeAndLeave) {
     SetFormulaSettings(nullptr);
 }
 
+// A view repaints a formula cell for a change that writes a field the formula reads; a formula that
+// reads the clock changes with any change, and one not bound to a table cannot tell.
+TEST_F(FormulaColumnsTest, AFormulaReadsTheColumnsOfItsAcronymsOrEveryColumnWithTheClock) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, int>> acronyms;
+        std::vector<bool> reads;  // KEY, PRICE, QTY, NAME, DATE
+    } cases[] = {
+        {"I_PRICE * I_QTY", {{"I_PRICE", 11}, {"I_QTY", 11}}, {false, true, true, false, false}},
+        {"LEFT(I_NAME, 2)", {{"I_NAME", 2}}, {false, false, false, true, false}},
+        {"I_MISSING * 2", {{"I_MISSING", 11}}, {false, false, false, false, false}},
+        {"DATE() = I_DATE", {{"I_DATE", 16}}, {true, true, true, true, true}},
+        {"LEN(TIME()) + LEN(I_NAME)", {{"I_NAME", 2}}, {true, true, true, true, true}},
+        {"SECONDS() * I_PRICE", {{"I_PRICE", 11}}, {true, true, true, true, true}},
+    };
+    CTable& table = MakeTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<SFormulaFields> formula;
+        try {
+            formula = MakeFormula("F", c.text, c.acronyms);
+        } catch (QVFP::QvFPException* e) {
+            ADD_FAILURE() << e->GetErrorMessage();
+            delete e;
+            continue;
+        }
+        EXPECT_TRUE(formula->ReadsColumn(PRICE)) << "not bound yet";
+        formula->Bind(table);
+        for (int column = KEY; column < COLUMNS; ++column)
+            EXPECT_EQ(formula->ReadsColumn(column), c.reads[static_cast<std::size_t>(column)]) << column;
+    }
+}
+
 TEST_F(FormulaColumnsTest, AValueThatCannotBeComputedIsAnEmptyCellLoggedOncePerFormula) {
     auto root = MakeFormula("Root", "SQRT(I_PRICE - 10)", {{"I_PRICE", 11}});
     *root->highlight = SFormulaHighlight{2, 1, 1, 0.0};

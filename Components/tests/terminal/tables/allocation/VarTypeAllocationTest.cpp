@@ -92,11 +92,58 @@ TEST(VarTypeAllocations, NumbersAndDatesNeverAllocate) {
     }
 }
 
-// A quote storm's update of numbers finds its stored row and writes the fields in place: without a
-// listener that takes the old row, nothing is copied and nothing allocated.
+// A text copied over an owned text that has room for it takes its storage: a row buffer refilled
+// for each painted row, or a record decoded over the row read before, allocates nothing.
+TEST(VarTypeAllocations, ATextCopiedOverAnOwnedTextWithRoomReusesItsStorage) {
+    CVarType held("Instrument 12", -1, true);
+    const char* storage = held.GetString();
+    const CVarType shorter("Bond 7", -1, true);
+    const CVarType referred("Share 1234", -1, false);
+    const CVarType longer("A name far longer than any held before", -1, true);
+    {
+        CountAllocations scope;
+        held = shorter;
+        EXPECT_STREQ(held.GetString(), "Bond 7");
+        held = referred;
+        EXPECT_STREQ(held.GetString(), "Share 1234");
+        held = CVarType("Instrument 99", -1, false);
+        EXPECT_STREQ(held.GetString(), "Instrument 99");
+        EXPECT_EQ(held.GetString(), storage);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    held = longer;
+    EXPECT_NE(held.GetString(), storage) << "a longer text needs storage of its own";
+    EXPECT_STREQ(held.GetString(), "A name far longer than any held before");
+    EXPECT_EQ(held, longer);
+    // The copy owns its text: the source going does not touch it.
+    CVarType copy;
+    {
+        const CVarType source("temporary", -1, true);
+        copy = source;
+    }
+    EXPECT_STREQ(copy.GetString(), "temporary");
+}
+
+// A sink that hears of every change and reads no old row.
+class CNewRowsSink : public QvDb2::IDataSourceEvents {
+public:
+    void OnSourceOpened() override {}
+    void OnSourceClosed() override {}
+    void OnTableAdded(QvDb2::CTable&) override {}
+    void OnTableOpened(QvDb2::CTable&) override {}
+    void OnTableCleared(QvDb2::CTable&) override {}
+    void OnRowAdded(QvDb2::CTable&, const QvDb2::CRow&) override {}
+    void OnRowChanged(QvDb2::CTable&, const QvDb2::CRow& row, const QvDb2::CRow& old) override {
+        changes += row.GetFieldCount() == 3 && old.GetFieldCount() == 0;
+    }
+    void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
+    bool TakesOldRow(const QvDb2::CTable&) const override { return false; }
+    int changes = 0;
+};
+
 class CQuietSource : public QvDb2::CDataSource {
 public:
-    CQuietSource() : QvDb2::CDataSource(nullptr) {}
+    explicit CQuietSource(QvDb2::IDataSourceEvents* events = nullptr) : QvDb2::CDataSource(events) {}
     bool Open() override { return true; }
     bool Close() override { return CloseAllTables(); }
     bool Clear(QvDb2::CTable& table) override { return ClearTable(table); }
@@ -105,8 +152,10 @@ public:
     bool DeleteRow(QvDb2::CTable&, const QvDb2::CRow&) override { return true; }
 };
 
-TEST(RowAllocations, NumberUpdatesOfStoredRowsNeverAllocate) {
-    CQuietSource source;
+// A quote storm's update of numbers finds its stored row and writes the fields in place: without a
+// listener that takes the old row, nothing is copied and nothing allocated.
+void CheckNumberUpdates(QvDb2::IDataSourceEvents* sink) {
+    CQuietSource source(sink);
     const QvDb2::CColumn columns[] = {{0, "k", VT_I8, "K", 8, "", 0, 0, true, 10, false, false},
                                       {1, "n", VT_BSTR, "N", 8, "", 0, 0, true, 10, false, false},
                                       {2, "p", VT_R8, "P", 8, "", 0, 0, true, 10, false, false}};
@@ -129,6 +178,16 @@ TEST(RowAllocations, NumberUpdatesOfStoredRowsNeverAllocate) {
     EXPECT_EQ(scope.Count(), 0);
     g_counting = false;
     EXPECT_EQ(table->GetField(7, 2).GetDouble(), 1.0);
+}
+
+TEST(RowAllocations, NumberUpdatesOfStoredRowsNeverAllocate) {
+    CNewRowsSink sink;
+    for (const bool withSink : {false, true}) {
+        SCOPED_TRACE(withSink ? "a sink that reads no old row" : "no sink");
+        CheckNumberUpdates(withSink ? &sink : nullptr);
+    }
+    // Every other change was told, each with its stored row and no old one.
+    EXPECT_EQ(sink.changes, 500);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ public:
     bool IsSame(const IColumn* other) const override {
         return other && std::strcmp(other->GetName(), GetName()) == 0;
     }
+    bool ReadsColumn(int column) const override { return column == m_ia || column == m_ib; }
 
     int binds = 0;
     long long failKey = -1;
@@ -87,9 +88,10 @@ protected:
         columns[KIND].linked = 1;
         return columns;
     }
-    CTable& MakeTable() {
+    CTable& MakeTable() { return MakeTableNamed("DEALS"); }
+    CTable& MakeTableNamed(const char* name) {
         const auto columns = Columns();
-        CTable* table = source.CreateTable("DEALS", "", columns.data(), COLUMNS, false, false, true, false);
+        CTable* table = source.CreateTable(name, "", columns.data(), COLUMNS, false, false, true, false);
         table->Open();
         return *table;
     }
@@ -291,6 +293,58 @@ TEST_F(FormulaRepresentationTest, FormulaValuesPastTheEndOfTheOrderFail) {
     EXPECT_DOUBLE_EQ(r.GetBaseField(0, 5).GetDouble(), 6.0) << "the row of key -1";
     EXPECT_EQ(ThrownText([&] { r.GetBaseField(1, 5); }),
               "QvDb2::CTableRepresentation::GetBaseField | Invalid row index");
+}
+
+// What a window asks while it hears of a changed row: which displayed columns the change can alter.
+class CReachedColumns : public QvDb2::IRepresentationEvents {
+public:
+    void OnRowChanged(int, const CRow&, CTable& table) override {
+        std::string reached;
+        for (int c = 0; c < representation->GetDisplayedColumnCount(); ++c)
+            if (representation->ChangeReachesColumn(static_cast<unsigned>(c), table))
+                reached += std::to_string(c);
+        seen.push_back(reached);
+    }
+    QvDb2::CTableRepresentationBase* representation = nullptr;
+    std::vector<std::string> seen;
+};
+
+TEST_F(FormulaRepresentationTest, AChangeReachesTheColumnsItWritesAndTheFormulasReadingThem) {
+    CTable& table = MakeTable();
+    CTable& other = MakeTableNamed("OTHER");
+    Store(table, 1, 2.0, 3);
+    CProduct amount("Amount", "I_PRICE", "I_QTY");
+    CReachedColumns plainSeen, formulaSeen;
+    QvDb2::CTableRepresentation plain(source, "DEALS", &plainSeen, nullptr);
+    QvDb2::CFormulaTableRepresentation formulas(source, "DEALS", &formulaSeen, nullptr);
+    plainSeen.representation = &plain;
+    formulaSeen.representation = &formulas;
+    ASSERT_TRUE(plain.Connect());
+    ASSERT_TRUE(formulas.Connect());
+    formulas.AddDynamicColumn({&amount});
+
+    struct Case {
+        CRow change;
+        const char* plain;
+        const char* formulas;
+    } cases[] = {
+        {MakeRow({CVarType(1), CVarType(), CVarType(4.0)}), "2", "25"},
+        {MakeRow({CVarType(1), Text("renamed"), CVarType(), CVarType(7)}), "13", "135"},
+        // Written with the value it had: still written; the amount does not read it.
+        {MakeRow({CVarType(1), CVarType(), CVarType(), CVarType(), CVarType(1)}), "4", "4"},
+        {MakeRow({CVarType(1), Text("again")}), "1", "1"},
+    };
+    for (const Case& c : cases) {
+        plainSeen.seen.clear();
+        formulaSeen.seen.clear();
+        ASSERT_TRUE(source.StoreUpdatedRow(table, c.change, false, false));
+        EXPECT_EQ(plainSeen.seen, std::vector<std::string>{c.plain});
+        EXPECT_EQ(formulaSeen.seen, std::vector<std::string>{c.formulas});
+    }
+    // Outside a change of its table a representation cannot tell: every column.
+    EXPECT_EQ(table.GetChangeInProgress(), nullptr);
+    EXPECT_TRUE(plain.ChangeReachesColumn(0, table));
+    EXPECT_TRUE(plain.ChangeReachesColumn(2, other));
 }
 
 TEST_F(FormulaRepresentationTest, IndexedRowsAreFoundByNameAtTheirDisplayPosition) {

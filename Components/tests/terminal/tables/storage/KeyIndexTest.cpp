@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -103,6 +104,40 @@ TEST(KeyIndex, AgreesWithAnOrderedMapThroughEveryKindOfChange) {
         ExpectSame(index, model, when + " cleared");
         for (std::int64_t key = 5; key > 0; --key) insert(key);
         ExpectSame(index, model, when + " descending after a clear");
+    }
+}
+
+// Keys close together are placed by their offset, keys far apart by the hash; every sequence that
+// moves between the two, or reaches the ends of the key range, agrees with an ordered map.
+TEST(KeyIndex, KeysCloseTogetherAndFarApartAgreeWithAnOrderedMap) {
+    constexpr std::int64_t kLowest = INT64_MIN, kHighest = INT64_MAX;
+    std::vector<std::int64_t> descending, sparse, widening;
+    for (std::int64_t key = 3000; key >= -3000; key -= 2) descending.push_back(key);
+    for (std::int64_t key = 0; key < 500; ++key) sparse.push_back(key * 1000003);
+    for (std::int64_t key = 0; key < 2000; ++key) widening.push_back(key % 2 ? key * 3 : -key);
+    const std::vector<std::pair<std::string, std::vector<std::int64_t>>> cases = {
+        {"the ends of the range", {kLowest, kHighest, 0, kHighest - 1, kLowest + 1}},
+        {"descending", descending},
+        {"sparse ascending", sparse},
+        {"widening both ways", widening},
+        {"close, then one far", {1, 2, 3, 4, 5, 1LL << 40, 6, 7}},
+    };
+    for (const auto& [name, keys] : cases) {
+        CKeyIndex<std::string> index;
+        Model model;
+        std::uint32_t number = 0;
+        for (const std::int64_t key : keys) {
+            ++number;
+            EXPECT_EQ(index.Insert(key, number, std::to_string(key)).second,
+                      model.try_emplace(key, number, std::to_string(key)).second)
+                << name << ": key " << key;
+        }
+        ExpectSame(index, model, name);
+        EXPECT_FALSE(index.Contains(7777777)) << name;
+        for (std::size_t i = 0; i < keys.size(); i += 3) {
+            EXPECT_EQ(index.Erase(keys[i]), model.erase(keys[i]) == 1) << name << ": key " << keys[i];
+        }
+        ExpectSame(index, model, name + " after removals");
     }
 }
 

@@ -2,7 +2,11 @@
 // current instrument, and what the view tells the main window.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -249,6 +253,73 @@ TEST_F(TableViewEventsTest, AChangedRowOffThePageIsNeitherRepaintedNorExported) 
     EXPECT_EQ(server.exports, std::vector<std::string>{"row 1"});
     EXPECT_TRUE(WaitUntil([&] { return paints.seen > 0; }));
     paints.UnsubclassWindow();
+}
+
+// The areas the list is asked to paint, as its WM_PAINT sees them.
+class PaintAreaRecorder : public platform::ui::WindowImpl {
+public:
+    std::vector<RECT> areas;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT&) override {
+        if (message != WM_PAINT) return FALSE;
+        PAINTSTRUCT paint{};
+        if (BeginPaint(window, &paint)) areas.push_back(paint.rcPaint);
+        EndPaint(window, &paint);
+        return FALSE;
+    }
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The list as it is on the screen, and as a paint of the whole list makes it.
+QImage Shown(HWND list) {
+    QWidget* client = ClientOf(list);
+    QWidget* top = client->window();
+    const QPoint at = client->mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+QImage Painted(HWND list) { return ClientOf(list)->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST_F(TableViewEventsTest, AChangedRowRepaintsTheCellsItsChangeWritesAndShowsWhatAWholePaintShows) {
+    QvDb2::CTable& table = server.MakeTable("QUOTES");
+    for (int key = 1; key <= 5; ++key) server.Store(table, key, "X", key);
+    auto view = Open("QUOTES", EV_KEY);
+    testing_support::Pump(50);
+    PaintAreaRecorder recorder;
+    recorder.SubclassWindow(view->GetList());
+    const auto unite = [](RECT a, const RECT& b) {
+        return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    };
+    struct Case {
+        QvDb2::CRow change;
+        int row;
+        std::vector<int> cells;
+    } cases[] = {
+        {MakeRow({CVarType(2LL), CVarType(), CVarType(), CVarType(7.5)}), 1, {EV_PRICE}},
+        {MakeRow({CVarType(4LL), Text("CODE"), CVarType(), CVarType()}), 3, {EV_CODE}},
+        // Every column but the key, which a change never writes.
+        {MakeRow({CVarType(5LL), Text("NEW"), Text("SPBX"), CVarType(9.25)}),
+         4,
+         {EV_CODE, EV_BOARD, EV_PRICE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        recorder.areas.clear();
+        ASSERT_TRUE(server.source.StoreUpdatedRow(table, c.change, false, false));
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.areas.empty(); }));
+        RECT expected = Cell(*view, c.row, c.cells.front());
+        for (const int cell : c.cells) expected = unite(expected, Cell(*view, c.row, cell));
+        EXPECT_TRUE(SameRect(recorder.areas.front(), expected))
+            << recorder.areas.front().left << "," << recorder.areas.front().top << " "
+            << recorder.areas.front().right << "," << recorder.areas.front().bottom;
+        EXPECT_EQ(Shown(view->GetList()), Painted(view->GetList()));
+    }
+    recorder.UnsubclassWindow();
 }
 
 // By price: GAZP 150, SBER 300, LKOH 7000; SBER is the current instrument, followed.
