@@ -531,15 +531,20 @@ TA_RetCode TA_TRIX(int startIdx, int endIdx, const double inReal[], int optInTim
                               const int lookback = TrixLookback(s, p);
                               if (!ClipStart(b, e, lookback, beg, nb)) return TA_SUCCESS;
                               const double k = PeriodToK(p);
-                              std::vector<double> first(e - b + 1 + lookback), second(first.size()),
+                              // Past the look-back the reference library seeds one EMA look-back
+                              // earlier still and writes the chain's first values from startIdx on.
+                              const int emaLookback = EmaLookback(s, p);
+                              const int seed = std::max(0, b - lookback - emaLookback);
+                              std::vector<double> first(e - seed + 1), second(first.size()),
                                   third(first.size());
                               int eb, n1, n2, n3;
-                              Ema(s, b - lookback + EmaLookback(s, p), e, in, p, k, &eb, &n1, first.data());
+                              Ema(s, seed + emaLookback, e, in, p, k, &eb, &n1, first.data());
                               Ema(s, 0, n1 - 1, first.data(), p, k, &eb, &n2, second.data());
                               Ema(s, 0, n2 - 1, second.data(), p, k, &eb, &n3, third.data());
-                              for (int i = 0; i + 1 < n3; ++i) out[i] = RocOf(third[i + 1], third[i]);
+                              const int count = e - b + 1;
+                              for (int i = 0; i < count; ++i) out[i] = RocOf(third[i + 1], third[i]);
                               *beg = b;
-                              *nb = n3 - 1;
+                              *nb = count;
                               return TA_SUCCESS;
                           });
 }
@@ -693,8 +698,8 @@ template <typename Emit>
 TA_RetCode Aroon(int startIdx, int endIdx, const double* high, const double* low, int period, int* beg,
                  int* nb, Emit emit) {
     if (!ClipStart(startIdx, endIdx, period, beg, nb)) return TA_SUCCESS;
-    WindowExtremum<true> highest(high);
-    WindowExtremum<false> lowest(low);
+    WindowExtremum<true, true> highest(high);
+    WindowExtremum<false, true> lowest(low);
     int n = 0;
     for (int today = startIdx, trailing = startIdx - period; today <= endIdx; ++today, ++trailing) {
         highest.Advance(trailing, today);
