@@ -114,7 +114,12 @@ TA_RetCode Kama(const Settings& s, int startIdx, int endIdx, const double* in, i
     auto step = [&] {
         const double v = in[today];
         const double old = in[trailing];
-        if (!first) volatility += std::fabs(v - in[today - 1]) - std::fabs(leaving - old);
+        // The change leaving the window goes out before the new one comes in: the order the reference
+        // library rounds in.
+        if (!first) {
+            volatility -= std::fabs(leaving - old);
+            volatility += std::fabs(v - in[today - 1]);
+        }
         first = false;
         leaving = old;
         ++trailing;

@@ -205,7 +205,6 @@ constexpr int kLongSize = 700001;
 // Functions still answering otherwise than the reference, left out of the comparison with the reason.
 const std::map<std::string, std::string> kKnownDifferences = {
     {"MAMA", "on a flat history its first values differ in the fourth decimal"},
-    {"STOCHRSI", "with a KAMA for its %D the values differ"},
 };
 
 struct Departure {
