@@ -445,9 +445,12 @@ TA_RetCode TA_STOCH(int startIdx, int endIdx, const double inHigh[], const doubl
     const int lookback = o.Lookback(s);
     if (!ClipStart(startIdx, endIdx, lookback, outBegIdx, outNBElement)) return TA_SUCCESS;
     const int first = startIdx - lookback;
-    std::vector<double> fastK(endIdx - first - o.fastK + 2);
+    // Kept by the thread from call to call: a fresh buffer of a long history costs more in page faults
+    // than the whole computation.
+    thread_local std::vector<double> fastK, slowK;
+    fastK.resize(endIdx - first - o.fastK + 2);
+    slowK.resize(fastK.size());
     FastK(first, endIdx, inHigh, inLow, inClose, o.fastK, fastK.data());
-    std::vector<double> slowK(fastK.size());
     int b, slowKNb;
     Ma(s, 0, static_cast<int>(fastK.size()) - 1, fastK.data(), o.slowK, o.slowKType, &b, &slowKNb,
        slowK.data());
