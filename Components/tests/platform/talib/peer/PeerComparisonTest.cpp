@@ -202,10 +202,25 @@ Series Generated(int n) {
 constexpr int kLongId = 100;
 constexpr int kLongSize = 700001;
 
-// Functions still answering otherwise than the reference, left out of the comparison with the reason.
-const std::map<std::string, std::string> kKnownDifferences = {
-    {"MAMA", "on a flat history its first values differ in the fourth decimal"},
+constexpr int kFlatSeries = 10;
+
+// Where ours still answers otherwise than the reference: the function, the history (-1 for every one)
+// and why. Those cases are left out of the comparison until mended.
+struct KnownDifference {
+    const char* function;
+    int series;
+    const char* reason;
 };
+const KnownDifference kKnownDifferences[] = {
+    {"MAMA", kFlatSeries,
+     "on a flat history the transform works on rounding noise; the first values differ in the 4th decimal"},
+};
+
+bool KnownToDiffer(const std::string& name, int seriesId) {
+    for (const KnownDifference& k : kKnownDifferences)
+        if (name == k.function && (k.series == -1 || k.series == seriesId)) return true;
+    return false;
+}
 
 struct Departure {
     std::set<std::string> functions;
@@ -417,7 +432,7 @@ public:
     // Compares one call; answers false after reporting a difference.
     bool Compare(const Function& f, const std::vector<Series>& series, int seriesId, const Options& o,
                  int startIdx, int endIdx) {
-        if (Departs(f.info->name, o)) return true;
+        if (Departs(f.info->name, o) || KnownToDiffer(f.info->name, seriesId)) return true;
         const Series& s = seriesId == kLongId ? m_long : series[seriesId];
         const Run ours = RunOurs(f, s, o, startIdx, endIdx);
         const json theirs = m_peer.Ask(Request(f, seriesId, o, startIdx, endIdx));
@@ -522,8 +537,6 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(s_peer->Running()) << s_peer->Failure(); }
 
-    static bool Known(const Function& f) { return kKnownDifferences.contains(f.info->name); }
-
     static Peer* s_peer;
     static std::vector<Series> s_series;
 };
@@ -534,7 +547,6 @@ std::vector<Series> TaLibPeer::s_series;
 TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceOnEveryHistoryAndRange) {
     Comparison c(*s_peer);
     for (const Function& f : AllFunctions()) {
-        if (Known(f)) continue;
         const Options d = Defaults(f);
         for (int id = 0; id < static_cast<int>(s_series.size()); ++id) {
             const int n = s_series[id].Size();
@@ -551,7 +563,6 @@ TEST_F(TaLibPeer, EveryOptionalInputAnswersAsTheReferenceAtItsLimitsBeyondThemAn
     c.SetLong(Generated(kLongSize));
     std::mt19937_64 random(1978);
     for (const Function& f : AllFunctions()) {
-        if (Known(f)) continue;
         const Options d = Defaults(f);
         bool same = c.ProbeLookback(f, s_series, d);
         for (unsigned int i = 0; same && i < f.opts.size(); ++i) {
@@ -583,7 +594,7 @@ TEST_F(TaLibPeer, UnstablePeriodsStripAsTheReferenceDoes) {
         ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
         s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
         for (const Function& f : AllFunctions()) {
-            if (Known(f) || !(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
+            if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
             c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
             c.Compare(f, s_series, 1, Defaults(f), 100, 300);
         }
