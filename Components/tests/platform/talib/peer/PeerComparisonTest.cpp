@@ -1,6 +1,8 @@
 // Every function of the table run beside the reference library (its node module, installed by
 // scripts/setup --deps) on the same inputs: return codes, look-backs, begin index, count, every value
-// and the metadata the module describes.
+// and the metadata the module describes. The module sets no compatibility mode, so the comparison runs
+// in the default one (the Metastock EMA is held by the fixtures of FunctionsTest); nor does it give
+// camel-case names, function flags or suggested ranges.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
