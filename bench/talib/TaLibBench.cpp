@@ -54,6 +54,7 @@ std::vector<double>& Out(int i = 0) {
 template <typename Call>
 void Ours(benchmark::State& state, Call call) {
     int beg, nb;
+    Data();  // the prices are made once, outside any timing
     for (auto _ : state) {
         call(&beg, &nb);
         benchmark::DoNotOptimize(Out().data());

@@ -310,9 +310,7 @@ TA_RetCode TA_GetLookback(const TA_ParamHolder* params, TA_Integer* lookback) {
     const Holder* h = FromParams(params);
     if (h == nullptr) return TA_INVALID_PARAM_HOLDER;
     if (h->function->binding == nullptr) return TA_NOT_SUPPORTED;
-    const int value = h->function->binding->lookback(*h);
-    if (value < 0) return TA_BAD_PARAM;
-    *lookback = value;
+    *lookback = h->function->binding->lookback(*h);
     return TA_SUCCESS;
 }
 

@@ -181,7 +181,7 @@ TA_RetCode TA_SetOptInputParamReal(TA_ParamHolder* params, unsigned int paramInd
 TA_RetCode TA_SetOutputParamIntegerPtr(TA_ParamHolder* params, unsigned int paramIndex, TA_Integer* out);
 TA_RetCode TA_SetOutputParamRealPtr(TA_ParamHolder* params, unsigned int paramIndex, TA_Real* out);
 
-// The look-back with the holder's optional inputs; TA_BAD_PARAM when one is out of range.
+// The look-back with the holder's optional inputs; -1 when one is out of range.
 TA_RetCode TA_GetLookback(const TA_ParamHolder* params, TA_Integer* lookback);
 
 // Runs the function over startIdx to endIdx once every input and output is set.

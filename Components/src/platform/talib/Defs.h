@@ -46,7 +46,7 @@ constexpr TA_Integer TA_INTEGER_MAX = INT_MAX;
 constexpr TA_Real TA_REAL_MIN = -3e37;
 constexpr TA_Real TA_REAL_MAX = 3e37;
 
-enum TA_MAType {
+enum TA_MAType : int {
     TA_MAType_SMA = 0,
     TA_MAType_EMA = 1,
     TA_MAType_WMA = 2,

@@ -140,7 +140,8 @@ TA_RetCode DirectionalIndicator(const Settings& s, int startIdx, int endIdx, con
             Moves(high, low, bar, plus, minus);
             const double range = TrueRange(high, low, close, bar);
             const double move = kSide == Side::Plus ? plus : minus;
-            out[n++] = IsZero(range) ? 0.0 : 100.0 * (move / range);
+            // The reference library gives the ratio itself here, not a percentage.
+            out[n++] = IsZero(range) ? 0.0 : move / range;
         }
     } else {
         Movement m(high, low, close, period, startIdx - lookback);
@@ -219,14 +220,18 @@ TA_RetCode Atr(const Settings& s, int startIdx, int endIdx, const double* high, 
                const double* close, int period, int* beg, int* nb, double* out) {
     const int lookback = AtrLookback < kNormalized ? TA_FUNC_UNST_NATR : TA_FUNC_UNST_ATR > (s, period);
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
+    // The percentage is of the close as many bars after the look-back as the value is after the first
+    // bar asked for, as the reference library gives it over a partial range.
+    const int first = startIdx;
     const auto write = [&](double value, int bar) {
         if (!kNormalized) return value;
-        return IsZero(close[bar]) ? 0.0 : (value / close[bar]) * 100.0;
+        const double c = close[bar - first + lookback];
+        return IsZero(c) ? 0.0 : (value / c) * 100.0;
     };
     int n = 0;
     if (period == 1) {
-        for (int bar = startIdx; bar <= endIdx; ++bar)
-            out[n++] = write(TrueRange(high, low, close, bar), bar);
+        // The reference library gives the true range itself here, NATR's too.
+        for (int bar = startIdx; bar <= endIdx; ++bar) out[n++] = TrueRange(high, low, close, bar);
     } else {
         int bar = startIdx - lookback;
         double atr = 0.0;

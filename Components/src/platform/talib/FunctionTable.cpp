@@ -75,7 +75,7 @@ TA_OptInputParameterInfo RealValue(const char* name, const char* display, double
 
 TA_OptInputParameterInfo Penetration(double defaultValue) {
     return RealValue("optInPenetration", "Penetration", defaultValue, kPenetration,
-                     "Percentage of penetration of a candle within another candle", TA_OPTIN_IS_PERCENT);
+                     "Percentage of penetration of a candle within another candle");
 }
 
 struct Row {
@@ -288,7 +288,7 @@ std::vector<Row> Rows() {
          {acceleration("optInAcceleration", "Acceleration Factor", 0.02,
                        "Acceleration Factor used up to the Maximum value"),
           acceleration("optInMaximum", "AF Maximum", 0.2, "Acceleration Factor Maximum value")},
-         {Out("outReal", TA_OUT_DOT)}},
+         {Out()}},
         {"SAREXT",
          kOverlap,
          "Parabolic SAR - Extended",
@@ -298,8 +298,7 @@ std::vector<Row> Rows() {
          {RealValue("optInStartValue", "Start Value", 0.0, kAnyValue,
                     "Start value and direction. 0 for Auto, >0 for Long, <0 for Short"),
           RealValue("optInOffsetOnReverse", "Offset on Reverse", 0.0, kFactor,
-                    "Percent offset added/removed to initial stop on short/long reversal",
-                    TA_OPTIN_IS_PERCENT),
+                    "Percent offset added/removed to initial stop on short/long reversal"),
           acceleration("optInAccelerationInitLong", "AF Init Long", 0.02,
                        "Acceleration Factor initial value for the Long direction"),
           acceleration("optInAccelerationLong", "AF Long", 0.02,
@@ -312,7 +311,7 @@ std::vector<Row> Rows() {
                        "Acceleration Factor for the Short direction"),
           acceleration("optInAccelerationMaxShort", "AF Max Short", 0.2,
                        "Acceleration Factor maximum value for the Short direction")},
-         {Out("outReal", TA_OUT_DOT)}},
+         {Out()}},
         {"SMA", kOverlap, "Simple Moving Average", "Sma", kOver, {Real()}, {Period(30)}, {Out()}},
         {"T3",
          kOverlap,
@@ -320,7 +319,7 @@ std::vector<Row> Rows() {
          "T3",
          kOver | kUnst,
          {Real()},
-         {Period(5, kFrom1), RealValue("optInVFactor", "Volume Factor", 0.7, kVolumeFactor, "Volume Factor")},
+         {Period(5), RealValue("optInVFactor", "Volume Factor", 0.7, kVolumeFactor, "Volume Factor")},
          {Out()}},
         {"TEMA",
          kOverlap,
@@ -674,7 +673,7 @@ std::vector<Row> Rows() {
         Candle("CDLHANGINGMAN", "Hanging Man", "CdlHangingMan"),
         Candle("CDLHARAMI", "Harami Pattern", "CdlHarami"),
         Candle("CDLHARAMICROSS", "Harami Cross Pattern", "CdlHaramiCross"),
-        Candle("CDLHIGHWAVE", "High-Wave Candle", "CdlHighWave"),
+        Candle("CDLHIGHWAVE", "High-Wave Candle", "CdlHignWave"),
         Candle("CDLHIKKAKE", "Hikkake Pattern", "CdlHikkake"),
         Candle("CDLHIKKAKEMOD", "Modified Hikkake Pattern", "CdlHikkakeMod"),
         Candle("CDLHOMINGPIGEON", "Homing Pigeon", "CdlHomingPigeon"),
@@ -696,12 +695,12 @@ std::vector<Row> Rows() {
         Candle("CDLPIERCING", "Piercing Pattern", "CdlPiercing"),
         Candle("CDLRICKSHAWMAN", "Rickshaw Man", "CdlRickshawMan"),
         Candle("CDLRISEFALL3METHODS", "Rising/Falling Three Methods", "CdlRiseFall3Methods"),
-        Candle("CDLSEPARATINGLINES", "Separating Lines", "CdlSeparatingLines"),
+        Candle("CDLSEPARATINGLINES", "Separating Lines", "CdlSeperatingLines"),
         Candle("CDLSHOOTINGSTAR", "Shooting Star", "CdlShootingStar"),
         Candle("CDLSHORTLINE", "Short Line Candle", "CdlShortLine"),
         Candle("CDLSPINNINGTOP", "Spinning Top", "CdlSpinningTop"),
         Candle("CDLSTALLEDPATTERN", "Stalled Pattern", "CdlStalledPattern"),
-        Candle("CDLSTICKSANDWICH", "Stick Sandwich", "CdlStickSandwich"),
+        Candle("CDLSTICKSANDWICH", "Stick Sandwich", "CdlStickSandwhich"),
         Candle("CDLTAKURI", "Takuri (Dragonfly Doji with very long lower shadow)", "CdlTakuri"),
         Candle("CDLTASUKIGAP", "Tasuki Gap", "CdlTasukiGap"),
         Candle("CDLTHRUSTING", "Thrusting Pattern", "CdlThrusting"),

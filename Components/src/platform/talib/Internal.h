@@ -18,9 +18,9 @@ struct Settings {
     static Settings Current();
 };
 
-// As the published functions compare: a value within 1e-8 of zero counts as zero.
-inline bool IsZero(double v) { return -0.00000001 < v && v < 0.00000001; }
-inline bool IsZeroOrNeg(double v) { return v < 0.00000001; }
+// As the reference library compares: a value within 1e-14 of zero counts as zero.
+inline bool IsZero(double v) { return -1e-14 < v && v < 1e-14; }
+inline bool IsZeroOrNeg(double v) { return v < 1e-14; }
 
 inline TA_RetCode CheckRange(int startIdx, int endIdx) {
     if (startIdx < 0) return TA_OUT_OF_RANGE_START_INDEX;
@@ -106,9 +106,10 @@ inline double PeriodToK(int period) { return 2.0 / (static_cast<double>(period) 
 
 namespace talib {
 
-// The highest (or lowest) value of a sliding window, found again only when it leaves the window. Ties go
-// to the latest bar.
-template <bool kHighest>
+// The highest (or lowest) value of a sliding window, found again only when it leaves the window. A bar
+// entering the window takes a tie; found again, the earliest of equal bars is kept unless kLatest (as
+// the reference library answers each function).
+template <bool kHighest, bool kLatest = false>
 class WindowExtremum {
 public:
     explicit WindowExtremum(const double* in) : m_in(in) {}
@@ -118,18 +119,19 @@ public:
         if (m_index < trailing) {
             m_index = trailing;
             m_value = m_in[trailing];
-            for (int i = trailing + 1; i <= today; ++i) Offer(i);
+            for (int i = trailing + 1; i <= today; ++i) Offer(i, kLatest);
         } else {
-            Offer(today);
+            Offer(today, true);
         }
     }
     int Index() const { return m_index; }
     double Value() const { return m_value; }
 
 private:
-    void Offer(int i) {
+    void Offer(int i, bool takeTie) {
         const double v = m_in[i];
-        if (kHighest ? v >= m_value : v <= m_value) {
+        if (kHighest ? (v > m_value || (takeTie && v == m_value))
+                     : (v < m_value || (takeTie && v == m_value))) {
             m_index = i;
             m_value = v;
         }

@@ -445,9 +445,12 @@ TA_RetCode TA_STOCH(int startIdx, int endIdx, const double inHigh[], const doubl
     const int lookback = o.Lookback(s);
     if (!ClipStart(startIdx, endIdx, lookback, outBegIdx, outNBElement)) return TA_SUCCESS;
     const int first = startIdx - lookback;
-    std::vector<double> fastK(endIdx - first - o.fastK + 2);
+    // Kept by the thread from call to call: a fresh buffer of a long history costs more in page faults
+    // than the whole computation.
+    thread_local std::vector<double> fastK, slowK;
+    fastK.resize(endIdx - first - o.fastK + 2);
+    slowK.resize(fastK.size());
     FastK(first, endIdx, inHigh, inLow, inClose, o.fastK, fastK.data());
-    std::vector<double> slowK(fastK.size());
     int b, slowKNb;
     Ma(s, 0, static_cast<int>(fastK.size()) - 1, fastK.data(), o.slowK, o.slowKType, &b, &slowKNb,
        slowK.data());
@@ -531,15 +534,20 @@ TA_RetCode TA_TRIX(int startIdx, int endIdx, const double inReal[], int optInTim
                               const int lookback = TrixLookback(s, p);
                               if (!ClipStart(b, e, lookback, beg, nb)) return TA_SUCCESS;
                               const double k = PeriodToK(p);
-                              std::vector<double> first(e - b + 1 + lookback), second(first.size()),
+                              // Past the look-back the reference library seeds one EMA look-back
+                              // earlier still and writes the chain's first values from startIdx on.
+                              const int emaLookback = EmaLookback(s, p);
+                              const int seed = std::max(0, b - lookback - emaLookback);
+                              std::vector<double> first(e - seed + 1), second(first.size()),
                                   third(first.size());
                               int eb, n1, n2, n3;
-                              Ema(s, b - lookback + EmaLookback(s, p), e, in, p, k, &eb, &n1, first.data());
+                              Ema(s, seed + emaLookback, e, in, p, k, &eb, &n1, first.data());
                               Ema(s, 0, n1 - 1, first.data(), p, k, &eb, &n2, second.data());
                               Ema(s, 0, n2 - 1, second.data(), p, k, &eb, &n3, third.data());
-                              for (int i = 0; i + 1 < n3; ++i) out[i] = RocOf(third[i + 1], third[i]);
+                              const int count = e - b + 1;
+                              for (int i = 0; i < count; ++i) out[i] = RocOf(third[i + 1], third[i]);
                               *beg = b;
-                              *nb = n3 - 1;
+                              *nb = count;
                               return TA_SUCCESS;
                           });
 }
@@ -693,8 +701,8 @@ template <typename Emit>
 TA_RetCode Aroon(int startIdx, int endIdx, const double* high, const double* low, int period, int* beg,
                  int* nb, Emit emit) {
     if (!ClipStart(startIdx, endIdx, period, beg, nb)) return TA_SUCCESS;
-    WindowExtremum<true> highest(high);
-    WindowExtremum<false> lowest(low);
+    WindowExtremum<true, true> highest(high);
+    WindowExtremum<false, true> lowest(low);
     int n = 0;
     for (int today = startIdx, trailing = startIdx - period; today <= endIdx; ++today, ++trailing) {
         highest.Advance(trailing, today);

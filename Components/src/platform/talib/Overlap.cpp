@@ -114,7 +114,12 @@ TA_RetCode Kama(const Settings& s, int startIdx, int endIdx, const double* in, i
     auto step = [&] {
         const double v = in[today];
         const double old = in[trailing];
-        if (!first) volatility += std::fabs(v - in[today - 1]) - std::fabs(leaving - old);
+        // The change leaving the window goes out before the new one comes in: the order the reference
+        // library rounds in.
+        if (!first) {
+            volatility -= std::fabs(leaving - old);
+            volatility += std::fabs(v - in[today - 1]);
+        }
         first = false;
         leaving = old;
         ++trailing;
@@ -520,7 +525,7 @@ TA_RetCode TA_KAMA(int startIdx, int endIdx, const double inReal[], int optInTim
 int TA_T3_Lookback(int optInTimePeriod, double optInVFactor) {
     if (!RealOption(optInVFactor, kDefaultT3VFactor, 0.0, 1.0)) return -1;
     const Settings s = Settings::Current();
-    return PeriodLookback(optInTimePeriod, 5, 1, [&](int p) { return T3Lookback(s, p); });
+    return PeriodLookback(optInTimePeriod, 5, 2, [&](int p) { return T3Lookback(s, p); });
 }
 
 TA_RetCode TA_T3(int startIdx, int endIdx, const double inReal[], int optInTimePeriod, double optInVFactor,
@@ -528,7 +533,7 @@ TA_RetCode TA_T3(int startIdx, int endIdx, const double inReal[], int optInTimeP
     if (const TA_RetCode rc = CheckRange(startIdx, endIdx)) return rc;
     if (!RealOption(optInVFactor, kDefaultT3VFactor, 0.0, 1.0)) return TA_BAD_PARAM;
     const Settings s = Settings::Current();
-    return CallWithPeriod(startIdx, endIdx, inReal, optInTimePeriod, 5, 1, outBegIdx, outNBElement, outReal,
+    return CallWithPeriod(startIdx, endIdx, inReal, optInTimePeriod, 5, 2, outBegIdx, outNBElement, outReal,
                           [&](int b, int e, const double* in, int p, int* beg, int* nb, double* out) {
                               return T3(s, b, e, in, p, optInVFactor, beg, nb, out);
                           });

@@ -273,7 +273,8 @@ TEST(TaLibAbstract, HolderRefusesWhatDoesNotFitTheFunction) {
          TA_OUTPUT_NOT_ALL_INITIALIZE},
         {"output", TA_SetOutputParamRealPtr(sma.get(), 0, out.data()), TA_SUCCESS},
         {"period out of range", TA_SetOptInputParamInteger(sma.get(), 0, 1), TA_SUCCESS},
-        {"lookback of a bad period", TA_GetLookback(sma.get(), &lookback), TA_BAD_PARAM},
+        // The look-back answers -1 for it, as the reference library's does; the call refuses it.
+        {"lookback of a bad period", TA_GetLookback(sma.get(), &lookback), TA_SUCCESS},
         {"call with a bad period", TA_CallFunc(sma.get(), 0, 49, &beg, &nb), TA_BAD_PARAM},
         {"good period", TA_SetOptInputParamInteger(sma.get(), 0, 10), TA_SUCCESS},
         {"start out of range", TA_CallFunc(sma.get(), -1, 49, &beg, &nb), TA_OUT_OF_RANGE_START_INDEX},
@@ -281,6 +282,7 @@ TEST(TaLibAbstract, HolderRefusesWhatDoesNotFitTheFunction) {
         {"null holder", TA_CallFunc(nullptr, 0, 49, &beg, &nb), TA_BAD_PARAM},
     };
     for (const auto& c : cases) EXPECT_EQ(c.code, c.expected) << c.what;
+    EXPECT_EQ(lookback, -1);
     EXPECT_EQ(beg, 9);
     EXPECT_EQ(nb, 41);
 
@@ -302,10 +304,20 @@ TEST(TaLibAbstract, MovingAverageListValueOutsideTheListIsRefused) {
     const Holder ma("MA");
     EXPECT_EQ(TA_SetOptInputParamInteger(ma.get(), 1, 9), TA_SUCCESS);
     int lookback;
-    EXPECT_EQ(TA_GetLookback(ma.get(), &lookback), TA_BAD_PARAM);
+    EXPECT_EQ(TA_GetLookback(ma.get(), &lookback), TA_SUCCESS);
+    EXPECT_EQ(lookback, -1);
     EXPECT_EQ(TA_SetOptInputParamInteger(ma.get(), 1, TA_MAType_T3), TA_SUCCESS);
     EXPECT_EQ(TA_GetLookback(ma.get(), &lookback), TA_SUCCESS);
     EXPECT_EQ(lookback, 6 * 29);
+}
+
+// Callers look functions up by the camel-case names the reference library gives, its misspellings too.
+TEST(TaLibAbstract, CamelCaseNamesAreTheReferenceLibrarysOwn) {
+    const std::pair<const char*, const char*> names[] = {{"CDLHIGHWAVE", "CdlHignWave"},
+                                                         {"CDLSEPARATINGLINES", "CdlSeperatingLines"},
+                                                         {"CDLSTICKSANDWICH", "CdlStickSandwhich"},
+                                                         {"CDLENGULFING", "CdlEngulfing"}};
+    for (const auto& [name, camel] : names) EXPECT_STREQ(Info(name)->camelCaseName, camel) << name;
 }
 
 }  // namespace

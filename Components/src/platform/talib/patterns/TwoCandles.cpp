@@ -44,12 +44,16 @@ struct DojiStar {
 struct Engulfing {
     static constexpr std::array<Use, 0> kUses = {};
     static constexpr int kReach = 2;
+    // 100 when the body engulfs the one before past both its ends, 80 when it reaches one end exactly.
     static int Mark(const Candles& c, const double*, int i, double) {
-        const bool white = c.Color(i) == 1 && c.Color(i - 1) == -1 && c.close[i] > c.open[i - 1] &&
-                           c.open[i] < c.close[i - 1];
-        const bool black = c.Color(i) == -1 && c.Color(i - 1) == 1 && c.open[i] > c.close[i - 1] &&
-                           c.close[i] < c.open[i - 1];
-        return white || black ? c.Color(i) * 100 : 0;
+        const int color = c.Color(i);
+        if (color == 0 || c.Color(i - 1) != -color) return 0;
+        const double top = c.Top(i), bottom = c.Bottom(i), prevTop = c.Top(i - 1),
+                     prevBottom = c.Bottom(i - 1);
+        if (top > prevTop && bottom < prevBottom) return color * 100;
+        if ((top >= prevTop && bottom < prevBottom) || (top > prevTop && bottom <= prevBottom))
+            return color * 80;
+        return 0;
     }
 };
 
@@ -80,14 +84,18 @@ struct HangingMan {
     }
 };
 
-// The second body lies strictly inside the long first one.
-bool InsideBody(const Candles& c, int i) { return c.Top(i) < c.Top(i - 1) && c.Bottom(i) > c.Bottom(i - 1); }
+// 100 when the second body lies strictly inside the long first one, 80 when it touches an end of it.
+int InsideBody(const Candles& c, int i) {
+    const double top = c.Top(i), bottom = c.Bottom(i), prevTop = c.Top(i - 1), prevBottom = c.Bottom(i - 1);
+    if (top < prevTop && bottom > prevBottom) return 100;
+    return top <= prevTop && bottom >= prevBottom ? 80 : 0;
+}
 
 struct Harami {
     static constexpr std::array kUses = {Use{TA_BodyLong, 1}, Use{TA_BodyShort, 0}};
     static constexpr int kReach = 1;
     static int Mark(const Candles& c, const double* a, int i, double) {
-        return c.Body(i - 1) > a[0] && c.Body(i) <= a[1] && InsideBody(c, i) ? -c.Color(i - 1) * 100 : 0;
+        return c.Body(i - 1) > a[0] && c.Body(i) <= a[1] ? -c.Color(i - 1) * InsideBody(c, i) : 0;
     }
 };
 
@@ -95,7 +103,7 @@ struct HaramiCross {
     static constexpr std::array kUses = {Use{TA_BodyLong, 1}, Use{TA_BodyDoji, 0}};
     static constexpr int kReach = 1;
     static int Mark(const Candles& c, const double* a, int i, double) {
-        return c.Body(i - 1) > a[0] && c.Body(i) <= a[1] && InsideBody(c, i) ? -c.Color(i - 1) * 100 : 0;
+        return c.Body(i - 1) > a[0] && c.Body(i) <= a[1] ? -c.Color(i - 1) * InsideBody(c, i) : 0;
     }
 };
 
