@@ -134,6 +134,8 @@ void CSession::Run() {
         Serve(plain);
         return;
     }
+    if (!m_config.clearBeforeTls.empty())
+        Write(m_config.clearBeforeTls.data(), static_cast<int>(m_config.clearBeforeTls.size()), true);
     const std::string on = StatusFrame(2008);
     Write(on.data(), static_cast<int>(on.size()), true);
     if (m_config.stallTls) {

@@ -50,6 +50,8 @@ struct SConfig {
     bool withholdTls = false;
     // The switch comes, the client's first handshake bytes are read, and nothing answers them.
     bool stallTls = false;
+    // A frame (wire bytes) sent in the clear ahead of the SSL switch; empty for none.
+    std::string clearBeforeTls;
     // Milliseconds the client has to complete the handshake.
     int handshakeTimeout = 10000;
     // Every byte taken from clients' sockets is appended to this file.

@@ -243,6 +243,19 @@ void CClient::ProcessMessage(CMessage& message) {
     }
     const int code = message.GetCode();
     const int sub = message.GetIntField(1);
+    if (AwaitingHandshake()) {
+        // Before the switch only the switch itself counts; a ping is taken but not answered, as
+        // nothing leaves before the handshake. Anything else in the clear is not to be believed.
+        if (code == 200 && sub == 2008) {
+            procHandshake(message);
+            return;
+        }
+        if (code == 100 && sub == 50) return;
+        throw CInterruptedException(
+            kLoopPlace,
+            Format("\nFAILED: message %d/%d came in the clear before the SSL handshake\n", code, sub)
+                .c_str());
+    }
     bool handled = false;
     if (code == 100 && sub == 50) {
         handled = OnPing(message);

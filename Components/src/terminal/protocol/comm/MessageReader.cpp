@@ -90,8 +90,9 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     const std::size_t rest = m_fill - m_start - length;
     const bool compression =
         length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0;
-    const bool ssl =
-        length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
+    // The switch comes once a run: a later one is a message like any other.
+    const bool ssl = length >= sizeof kSslOn - 1 && m_ssl && !m_secured &&
+                     std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
     CPushbackInputStream* below = nullptr;
     if (compression || ssl) {
         try {
