@@ -64,7 +64,7 @@ private:
 CClient::CClient() = default;
 
 CClient::~CClient() {
-    shutDown();
+    JoinInDestructor();
     m_dump.reset();
     m_socket.Close();
 }
@@ -474,7 +474,7 @@ bool CClient::shutDown() {
         if (m_dump && Win32::CThread::IsRunning()) Dump("\nSHUTDOWN: Initiated\n");
         SignalStop();
         if (!Wait(kShutdownWait)) {
-            // The run ends on its own; the thread object waits for it before it goes.
+            // The run ends on its own; the destructor waits for it, however long it takes.
             Dump("\nSHUTDOWN: the connection did not end in time and is left to end on its own\n");
             Stop(0);
             return false;

@@ -40,7 +40,9 @@ struct SSecuritySettings {
 //
 // With UseSSL set nothing leaves before the handshake has completed: writes are refused, and a
 // server that does not switch SSL on within the time-out, or a handshake that stalls, ends the run.
-// A subclass stops the thread (shutDown) in its own destructor, before its hooks are gone.
+// Nor is anything taken in the clear but the switch and pings: any other message ends the run.
+// A subclass waits for the run to end (JoinInDestructor) in its own destructor, before its hooks and
+// the objects they reach are gone.
 class CClient : public Win32::CThread {
 public:
     static constexpr int kDefaultTimeout = 30000;
@@ -73,7 +75,8 @@ public:
 
     // Control, on the GUI thread.
     bool startUp();
-    // Waits kShutdownWait for the run to end, then lets it end on its own (false).
+    // Waits kShutdownWait for the run to end, then lets it end on its own (false); the destructor
+    // waits for it without limit.
     bool shutDown();
     bool IsRunning();
     bool IsLoggedIn();

@@ -8,7 +8,7 @@ namespace QvController {
 
 CBaseConnection::CBaseConnection(IConnectionOwner& controller) : m_controller(&controller) {}
 
-CBaseConnection::~CBaseConnection() { shutDown(); }
+CBaseConnection::~CBaseConnection() { JoinInDestructor(); }
 
 void CBaseConnection::Post(std::unique_ptr<CCommMessage> item) {
     m_controller->Post(std::move(item), GetStopEvent().GetHandle());

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +120,38 @@ TEST_F(Connection, AStartOnARunningConnectionEndsTheOldRunFirst) {
     EXPECT_TRUE(connection.shutDown());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(connection.IsRunning());
+}
+
+// The first item is taken only after a while, whatever the stop says: a controller that holds up
+// the connection longer than its shut-down waits.
+class CSlowOwner : public CTestOwner {
+public:
+    void Post(std::unique_ptr<QvController::CCommMessage> item, HANDLE stop) override {
+        if (!m_held.exchange(true)) {
+            entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(QvComm2::CClient::kShutdownWait +
+                                                                  QvComm2::CClient::kShutdownWait / 10));
+        }
+        CTestOwner::Post(std::move(item), stop);
+    }
+    std::atomic<bool> entered{false};
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
+TEST_F(Connection, ARunThatOutlastsTheShutDownEndsBeforeItsConnectionGoes) {
+    CSimulator sim({});
+    ASSERT_NE(sim.Port(), 0);
+    CSlowOwner slow;
+    auto connection = std::make_unique<QvController::CBaseConnection>(slow);
+    connection_test::Configure(*connection, sim.Port());
+    ASSERT_TRUE(connection->startUp());
+    while (!slow.entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(connection->shutDown()) << "the run outlasts the wait";
+    connection.reset();
+    // The run went on to its end, over a connection that was still there.
+    EXPECT_EQ(slow.Pending(), (Items{"msg |200^2004|", "disconnected"}));
 }
 
 TEST_F(Connection, AnswersTheServersPingsAndPingsASilentServer) {
