@@ -19,7 +19,7 @@ const char* const kUsage =
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--drop-after SECONDS] [--verbose] [--help]\n"
+    "                  [--changes N] [--drop-after SECONDS] [--verbose] [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
@@ -59,6 +59,7 @@ const char* const kUsage =
     "  --rate N              once a client's initial load has ended, N changes a second of those rows;\n"
     "                        without --rows, N moves a second of the quotes tables' prices (a random walk,\n"
     "                        with trades), sent for the tables the client started\n"
+    "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its login\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
@@ -203,6 +204,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
         } else if (arg == "--rows") {
             options.rows = ParseCount(arg, value(), 10000000, "a row count");
+        } else if (arg == "--changes") {
+            options.config.changes = ParseCount(arg, value(), INT_MAX, "changes");
         } else if (arg == "--rate") {
             options.config.rate = ParseCount(arg, value(), 10000000, "changes a second");
         } else if (arg == "--verbose") {

@@ -531,6 +531,7 @@ void CSession::Feed() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
         for (; sent < due && !m_closing; ++sent) {
+            if (m_config.changes > 0 && sent >= static_cast<std::uint64_t>(m_config.changes)) return;
             std::int64_t key = 0;
             SFields fields;
             if (!m_config.tables->NextChange(m_config.feedTable, sent, key, fields)) return;

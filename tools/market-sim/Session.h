@@ -64,6 +64,8 @@ struct SConfig {
     // of `feedTable`.
     std::string feedTable;
     int rate = 0;
+    // The generated changes a session sends in all; 0: no end.
+    int changes = 0;
     // Seconds after its login at which the first session's connection is cut; 0: never.
     double dropAfter = 0;
     // The packed catalog text served in place of the packed document, whatever version the client has.

@@ -166,9 +166,11 @@ void CClient::objectThreadProc() {
         for (;;) {
             if (::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
                 throw CInterruptedException(kLoopPlace, kStopText);
-            std::unique_ptr<CMessage, SReleaseMessage> message(reader.GetMessage(stop, true));
+            std::unique_ptr<CMessage, SReleaseMessage> message(
+                reader.GetMessage(stop, true, GetFrameArena()));
             ProcessMessage(*message);
             message.reset();
+            OnFramesRead(!reader.HasFrame());
             OnMessageProcessed(m_traffic);
             // A server that keeps talking in the clear does not switch SSL on either.
             if (AwaitingHandshake() &&

@@ -16,6 +16,7 @@ class CLogFile;
 
 namespace QvComm2 {
 
+class CFrameArena;
 class CMessage;
 class CSSLLibrary;
 
@@ -107,6 +108,11 @@ protected:
     virtual void OnConnected() {}
     virtual void OnConnecting() {}
     virtual void OnMessageProcessed(const STrafficCounters&) {}
+    // Where the next received message is placed; null: a message of its own.
+    virtual CFrameArena* GetFrameArena() { return nullptr; }
+    // After each message handled, when its reference is gone: `whole` when every message of the bytes
+    // read so far has been handled, so the next one needs a read.
+    virtual void OnFramesRead(bool whole) { (void)whole; }
     // A failure worth a crash report, when the owner set m_sendReports: the report is offered to the
     // user (the crash report dialog), never mailed from here.
     virtual void OnCrashReport(const std::string&) {}

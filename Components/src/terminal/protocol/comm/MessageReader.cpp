@@ -39,7 +39,11 @@ bool CMessageReader::IsCompressed() const {
     return m_second || dynamic_cast<CZlibFilterInputStream*>(m_first.get()) != nullptr;
 }
 
-CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
+bool CMessageReader::HasFrame() const {
+    return m_buffer && m_fill - m_start > 1 && FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill);
+}
+
+CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait, CFrameArena* arena) {
     if (!m_buffer) {
         m_capacity = kInitialCapacity;
         m_buffer = std::make_unique<char[]>(m_capacity);
@@ -84,7 +88,8 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     if (frame[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
     const std::size_t length = static_cast<std::size_t>(end - frame) + 1;
     if (length > m_maxFrame) ThrowFrameTooLong();
-    auto* message = new CMessage(frame, static_cast<int>(length));
+    CMessage* message =
+        arena ? arena->Place(frame, static_cast<int>(length)) : new CMessage(frame, static_cast<int>(length));
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
 
     const std::size_t rest = m_fill - m_start - length;

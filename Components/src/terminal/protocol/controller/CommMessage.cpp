@@ -11,4 +11,30 @@ CCommMessageSingleMessage::CCommMessageSingleMessage(QvComm2::CMessage* message)
 
 CCommMessageSingleMessage::~CCommMessageSingleMessage() { m_message->Release(); }
 
+CCommMessageBatch::~CCommMessageBatch() {
+    for (const SEntry& entry : m_entries)
+        if (entry.message) entry.message->Release();
+}
+
+void CCommMessageBatch::Add(QvComm2::CMessage& message) {
+    if (message.GetArena() == &m_arena) {
+        message.AddRef();
+        m_entries.push_back({&message, nullptr});
+    } else {
+        m_entries.push_back({m_arena.Place(message), nullptr});
+    }
+}
+
+void CCommMessageBatch::Add(std::unique_ptr<CCommMessage> item) {
+    m_entries.push_back({nullptr, std::move(item)});
+}
+
+bool CCommMessageBatch::Next(QvComm2::CMessage*& message, CCommMessage*& item) {
+    if (m_next == m_entries.size()) return false;
+    const SEntry& entry = m_entries[m_next++];
+    message = entry.message;
+    item = entry.item.get();
+    return true;
+}
+
 }  // namespace QvController
