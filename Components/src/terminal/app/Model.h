@@ -57,6 +57,9 @@ public:
     // With the filter on: the available markets of the list become the chosen ones and the first of
     // them in code order the current market (none: the empty code). Off leaves both. The flag.
     bool SetChosenMarkets(const std::vector<std::string>& codes, bool filterOn);
+    // The codes the user chose, in code order, including those that are not (yet) available: a
+    // market the server offers only after the choice was read joins the chosen ones then.
+    const std::set<std::string>& GetChosenMarketCodes() const { return m_chosenCodes; }
     // The first market, and every market, among the parents of the table's catalog entry (a trailing
     // "*" of the name is ignored); empty when there is none.
     std::string GetTableMarketCode(const std::string& table) const;
@@ -234,6 +237,9 @@ private:
     IModelOwner* CurrentServerOwner() const;
     // The catalog markets among the parents of the table's catalog entry, in their order.
     std::vector<std::string> TableMarkets(const std::string& table) const;
+    // A market has become available: with the filter on it joins the chosen ones when the user chose
+    // it, and is current while no market is.
+    void OnMarketAvailable(const CMarket& market);
     double FevRate(const std::string& shortName, bool cross) const;
 
     IModelOwner* m_owner;
@@ -241,6 +247,7 @@ private:
     std::set<std::string> m_serverMarkets;
     CMarketMap m_availableMarkets;
     CMarketMap m_chosenMarkets;
+    std::set<std::string> m_chosenCodes;
     bool m_marketFilterOn = false;
     CClientMap m_clients;
     std::vector<CAccount> m_accounts;

@@ -7,6 +7,8 @@
 #include "terminal/app/ProgramController.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/history/HistoryCache.h"
+#include "terminal/server/orders/ServerOrders.h"
+#include "terminal/server/valuation/ServerValuation.h"
 
 namespace {
 
@@ -16,33 +18,13 @@ CQvAdminController* Admin() { return dynamic_cast<CQvAdminController*>(app::GetP
 
 // ---- the model ----
 
-bool CControllerModelOwner::GetQuoteByMarketCode(const std::string& market, const std::string& secCode,
-                                                 SQuoteInfo& quote) {
-    static const std::vector<std::string> kFields = {"I_LAST", "I_PREVCLOSE", "I_FACEVALUE", "I_DOHPRO",
-                                                     "I_AVER", "I_PREVAVER",  "I_BID",       "I_OFFER"};
-    std::vector<double> values;
-    if (!m_controller.GetQuoteFields(market, secCode, kFields, values) || values.size() != kFields.size())
-        return false;
-    quote.last = values[0];
-    quote.prevClose = values[1];
-    quote.faceValue = values[2];
-    quote.accruedInterest = values[3];
-    quote.average = values[4];
-    quote.prevAverage = values[5];
-    quote.bid = values[6];
-    quote.ask = values[7];
-    return true;
-}
-
 CServerAccountModel::CServerAccountModel(CServerController& controller)
     : m_owner(controller), m_model(std::make_unique<QvModel::CModel>(&m_owner)) {}
 
 CServerAccountModel::~CServerAccountModel() = default;
 
-void CServerAccountModel::Clear() {
-    m_model->ClearMarkets();
-    m_model->ClearUserData();
-}
+// The catalog's markets stay: the catalog they come from has not changed with the connection.
+void CServerAccountModel::Clear() { m_model->ClearUserData(); }
 
 std::vector<QvModel::SClientInfo> CServerAccountModel::GetClients() {
     QvModel::CClientMap clients;
@@ -59,6 +41,8 @@ CServerControllerBinding::CServerControllerBinding(int index, SServerControllerS
     : m_parts(parts) {
     setup.makeModel = [](CServerController& owner) { return std::make_unique<CServerAccountModel>(owner); };
     m_controller = std::make_unique<CServerController>(index, std::move(setup));
+    m_controller->GetValuation().SetModel(&GetModel());
+    m_controller->GetOrders().SetModel(&GetModel());
 }
 
 CServerControllerBinding::~CServerControllerBinding() {
@@ -178,10 +162,14 @@ void CAdminServerHost::RefreshMarketsView() {
 
 bool UseDemoServer(CSettings& settings) {
     const char* address = std::getenv("TESSAMAR_DEMO_SERVER");
-    if (!address || settings.m_servers.empty()) return false;
+    const char* user = std::getenv("TESSAMAR_DEMO_USER");
+    return address && UseDemoServer(settings, address, user ? user : "");
+}
+
+bool UseDemoServer(CSettings& settings, const std::string& text, const std::string& user) {
+    if (text.empty() || settings.m_servers.empty()) return false;
     SConnectionSettings& connection = settings.m_servers[0].Connection;
     if (!connection.hosts.empty()) return false;
-    const std::string text = address;
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     int port = 0;
@@ -190,7 +178,7 @@ bool UseDemoServer(CSettings& settings) {
     if (error != std::errc() || stop != end || port <= 0 || port > 65535) return false;
     connection.hosts.assign(1, SHostAddress{text.substr(0, colon), port, "demo"});
     connection.LastHost = 0;
-    if (const char* user = std::getenv("TESSAMAR_DEMO_USER")) connection.User = user;
+    if (!user.empty()) connection.User = user;
     // The demo server takes every login: no password to ask for.
     connection.SavePasswd = 1;
     connection.AutoConnection = 1;

@@ -2,8 +2,9 @@
 // How the program's application controller holds its server controllers. The controller cannot be
 // an app::IServerController itself (its GetCurrentClient is the logged-in user's, the interface's the
 // model's), so a binding owns it and answers the interface by forwarding; the model the controller
-// owns is an account and market model whose owner is that controller; and the parts of the program
-// make both, with a host that reaches the application controller.
+// owns is an account and market model whose owner is that controller, and which the controller's
+// valuation and orders read; and the parts of the program make both, with a host that reaches the
+// application controller.
 
 #include <array>
 #include <memory>
@@ -12,37 +13,9 @@
 
 #include "terminal/app/ControllerParts.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/model/ModelOwner.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
-
-// The owner of a controller's account and market model: the controller itself, forwarded to.
-class CControllerModelOwner : public QvModel::IModelOwner {
-public:
-    explicit CControllerModelOwner(CServerController& controller) : m_controller(controller) {}
-
-    QvController::CBaseController* GetModelController() override { return &m_controller; }
-    int GetControllerIndex() override { return m_controller.GetIndex(); }
-    std::string GetMarketTableName(const std::string& market, int tableType) override {
-        return m_controller.GetMarketTableName(market, tableType);
-    }
-    bool GetQuoteByMarketCode(const std::string& market, const std::string& secCode,
-                              SQuoteInfo& quote) override;
-    LONG GetCurrentClientId() override { return m_controller.GetCurrentClientId(); }
-    QvModel::SClientInfo GetCurrentClient() override { return m_controller.GetCurrentClient(); }
-    void OnClientRow(const QvModel::SClientInfo& client, QvDb2::CTable&, const QvDb2::CRow&) override {
-        m_controller.NoteOwnClient(client);
-    }
-    void NoteChangedClient(QvDb2::CTable& table, const QvDb2::CRow& row, bool clientsLoaded) override {
-        m_controller.NoteChangedClient(table, row, clientsLoaded);
-    }
-    void SetUserClientName(const std::string& clientName) override {
-        m_controller.SetClientCodeInLogs(clientName);
-    }
-
-private:
-    CServerController& m_controller;
-};
+#include "terminal/server/ServerModelOwner.h"
 
 // The account and market model of one server controller, as the controller asks it.
 class CServerAccountModel : public IServerModel {
@@ -99,10 +72,11 @@ public:
     }
     void ClearServerMarkets() override { m_model->ClearServerMarkets(); }
     void AddServerMarket(const std::string& code) override { m_model->AddServerMarket(code); }
+    void AddAllServerMarkets() override { m_model->AddAllServerMarkets(); }
     bool HasServerMarkets() override { return !m_model->GetServerMarkets().empty(); }
 
 private:
-    CControllerModelOwner m_owner;
+    CServerModelOwner m_owner;
     std::unique_ptr<QvModel::CModel> m_model;
 };
 
@@ -202,6 +176,7 @@ private:
 // name the first server's address and login while its settings name no address. Only the settings in
 // memory change, with the connection at start-up on; true when they did.
 bool UseDemoServer(CSettings& settings);
+bool UseDemoServer(CSettings& settings, const std::string& address, const std::string& user);
 
 // The parts of the program that make its server controllers; the program adds the main frame.
 class CServerControllerParts : public app::IControllerParts, public QvModel::IModelServices {

@@ -131,8 +131,6 @@ public:
     virtual void OnLoginComplete(int result);
     // The login the server recognized (certificate logins) becomes the current record's login.
     void OnLoginRecognized(const std::string& login);
-    // A client of the model whose login is the one entered for this session is the logged-in user.
-    void NoteOwnClient(const QvModel::SClientInfo& client);
     void OnHandshakeComplete();
     // The server-time request, then the version, catalog and start requests in one text.
     virtual void SendLoginRequests();

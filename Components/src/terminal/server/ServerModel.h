@@ -48,7 +48,7 @@ public:
     virtual bool IsMarketChosen(const std::string& code) = 0;
 
     // What the session changes; a model that holds nothing ignores it.
-    // Markets, clients, accounts and instruments.
+    // The user's data (clients, accounts, instrument indexes, positions); the catalog's markets stay.
     virtual void Clear() {}
     // The market list rebuilt per login: the server's markets.
     virtual void ResetMarketList() {}
@@ -64,6 +64,8 @@ public:
     // The markets the server allows; empty allows every known market.
     virtual void ClearServerMarkets() {}
     virtual void AddServerMarket(const std::string& code) { (void)code; }
+    // Every catalog market but BROK: the server did not say which it offers.
+    virtual void AddAllServerMarkets() {}
     virtual bool HasServerMarkets() { return false; }
 };
 

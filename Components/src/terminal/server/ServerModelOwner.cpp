@@ -29,3 +29,7 @@ void CServerModelOwner::OnClientRow(const QvModel::SClientInfo& client, QvDb2::C
                                     const QvDb2::CRow& row) {
     m_controller.GetOrders().OnOwnClientRow(client, table, row);
 }
+
+void CServerModelOwner::SetUserClientName(const std::string& clientName) {
+    m_controller.SetClientCodeInLogs(clientName);
+}

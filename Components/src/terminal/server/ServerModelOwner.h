@@ -22,6 +22,8 @@ public:
     // The logged-in user's own row: the own client id, the connection's texts, the administrator view.
     void OnClientRow(const QvModel::SClientInfo& client, QvDb2::CTable& table,
                      const QvDb2::CRow& row) override;
+    // The user's client code goes into the controller's logs.
+    void SetUserClientName(const std::string& clientName) override;
 
 private:
     CServerController& m_controller;

@@ -203,11 +203,6 @@ void CServerController::OnLoginComplete(int result) {
 
 void CServerController::OnLoginRecognized(const std::string& login) { m_currentConnInfo.login = login; }
 
-void CServerController::NoteOwnClient(const QvModel::SClientInfo& client) {
-    if (m_loggedIn && !client.login.empty() && client.login == m_currentConnInfo.enteredLogin)
-        m_ownUserId = client.id;
-}
-
 void CServerController::OnHandshakeComplete() {
     if (UsesSsl()) SendLoginRequests();
 }

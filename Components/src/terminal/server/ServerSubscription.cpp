@@ -139,13 +139,24 @@ bool CServerController::OnCatalogAnswer(QvComm2::CMessage& message) {
 
 // ---- the catalog's markets ----
 
+// The markets in the order of the catalog's "markets" dictionary, or of its market objects when it
+// has no such dictionary.
 void CServerController::RebuildCatalogMaps() {
-    const auto* markets =
-        static_cast<const QvMeta::CDictionary*>(m_catalog.FindObject("markets", QvMeta::kDictionary));
-    if (!markets) return;
+    std::vector<std::pair<std::string, std::string>> codes;
+    if (const auto* markets =
+            static_cast<const QvMeta::CDictionary*>(m_catalog.FindObject("markets", QvMeta::kDictionary))) {
+        for (int i = 0; i < markets->GetEntryCount(); ++i)
+            codes.emplace_back(markets->GetEntryId(i), markets->GetEntryName(i));
+    } else {
+        std::vector<QvMeta::CCatalogObject*> objects;
+        m_catalog.GetObjectsOfKind(QvMeta::kMarket, objects);
+        for (const QvMeta::CCatalogObject* market : objects)
+            codes.emplace_back(market->GetName(), market->GetDisplayName());
+    }
+    if (codes.empty()) return;
     m_model->ClearMarkets();
-    for (int i = 0; i < markets->GetEntryCount(); ++i) {
-        const std::string& code = markets->GetEntryId(i);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i].first;
         auto linked = [&](int type) {
             std::vector<QvMeta::CCatalogObject*> tables;
             m_catalog.GetLinkedObjects(QvMeta::kTable, type, code.c_str(), tables);
@@ -164,7 +175,8 @@ void CServerController::RebuildCatalogMaps() {
         else if (trades.size() == 1)
             m_marketQuotes[code] = trades.front()->GetName();
         const auto* market = static_cast<const QvMeta::CMarket*>(m_catalog.FindObject(code, QvMeta::kMarket));
-        m_model->AddMarket(code, markets->GetEntryName(i), 0, i, market ? market->GetMarketsGroup() : std::string());
+        m_model->AddMarket(code, codes[i].second, 0, static_cast<LONG>(i),
+                           market ? market->GetMarketsGroup() : std::string());
     }
     m_host->RefreshMarketsView();
 }
@@ -184,6 +196,8 @@ void CServerController::SetServerMarkets(const char* codes) {
             if (comma > at) m_model->AddServerMarket(text.substr(at, comma - at));
             at = comma + 1;
         }
+    } else {
+        m_model->AddAllServerMarkets();
     }
     m_host->RefreshMarketsView();
 }

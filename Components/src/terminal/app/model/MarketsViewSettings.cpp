@@ -60,12 +60,10 @@ void CMarketsViewSettings::Save() {
     try {
         const auto root = Win32::CConfigNode::Create("MarketsView");
         root->SetAttributeUInt("use", model->IsMarketFilterOn() ? 1 : 0);
-        if (model->IsMarketFilterOn()) {
-            QvModel::CMarketMap chosen;
-            model->GetChosenMarkets(chosen);
-            for (const auto& [code, market] : chosen)
+        // The user's codes, also those the server has not offered in this run.
+        if (model->IsMarketFilterOn())
+            for (const std::string& code : model->GetChosenMarketCodes())
                 root->AddChild("market")->SetAttribute("code", code.c_str());
-        }
         root->Save(GetMarketsFilePath().c_str());
     } catch (const Win32::CException& e) {
         Report("Error while saving using markets", e.GetMessage());

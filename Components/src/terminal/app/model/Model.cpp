@@ -94,6 +94,9 @@ bool CModel::SetCurrentMarket(const std::string& code) {
 
 bool CModel::SetChosenMarkets(const std::vector<std::string>& codes, bool filterOn) {
     if (filterOn) {
+        m_chosenCodes.clear();
+        for (const std::string& code : codes)
+            if (!code.empty()) m_chosenCodes.insert(code);
         m_chosenMarkets.clear();
         for (const std::string& code : codes) {
             const auto available = m_availableMarkets.find(code);
@@ -149,6 +152,7 @@ bool CModel::AddMarket(const std::string& code, const std::string& name, LONG ki
     if (m_availableMarkets.count(code)) return changed;
     if (kind == 1 || m_serverMarkets.count(code)) {
         m_availableMarkets.emplace(code, market);
+        OnMarketAvailable(market);
         return true;
     }
     return false;
@@ -160,7 +164,14 @@ bool CModel::AddServerMarket(const std::string& code) {
     const auto known = m_allMarkets.find(code);
     if (known == m_allMarkets.end()) return false;
     m_availableMarkets.emplace(code, known->second);
+    OnMarketAvailable(known->second);
     return true;
+}
+
+void CModel::OnMarketAvailable(const CMarket& market) {
+    if (!m_marketFilterOn || m_chosenMarkets.count(market.code) || !m_chosenCodes.count(market.code)) return;
+    m_chosenMarkets.emplace(market.code, market);
+    if (m_currentMarket.empty()) m_currentMarket = m_chosenMarkets.begin()->first;
 }
 
 void CModel::AddAllServerMarkets() {

@@ -1,7 +1,7 @@
 #include "terminal/formulas/ui/FormulaDialogs.h"
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/UiText.h"
 #include "terminal/res/formulas/Resource.h"
@@ -10,8 +10,19 @@ CFormulaMasterErrors::CFormulaMasterErrors() : Dialog(IDD_FORMULA_ERRORS) {}
 
 BOOL CFormulaMasterErrors::OnInitDialog(HWND, LPARAM) {
     const HWND list = GetDlgItem(IDC_FORMULA_ERROR_LIST);
-    for (const std::string& text : m_messages)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    RECT client{};
+    ::GetClientRect(list, &client);
+    LVCOLUMN column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = client.right - client.left;
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<char*>(m_messages[i].c_str());
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
     return TRUE;
 }
 

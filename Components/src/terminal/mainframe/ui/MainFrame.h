@@ -47,6 +47,8 @@ constexpr UINT kDeletePostedMessage = WM_USER + 50;
 constexpr UINT kCloseRowEditorsMessage = WM_USER + 51;
 // wParam the kind of the server's message: 14 and 16 show the last message text.
 constexpr UINT kServerMessageMessage = WM_USER + 52;
+// The server's parameters have arrived.
+constexpr UINT kServerParametersMessage = WM_USER + 53;
 // wParam 0 off, 1 on, 2 off while no child is active, 3 off: the Excel export's command.
 constexpr UINT kExcelExportStateMessage = WM_USER + 63;
 // wParam a heap std::string (owned by the message), lParam the news message's id.
@@ -56,10 +58,24 @@ constexpr UINT kFocusRequestMessage = WM_USER + 68;
 constexpr UINT kDeactivateChildMessage = WM_USER + 69;
 // wParam the child frame, lParam the workspace.
 constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
+// wParam a value; lParam the views: 1 order books, 2 market scanners, 3 the second kind of chart,
+// 5 and 6 table views, order packs and packs.
+constexpr UINT kNotifyViewsByKindMessage = WM_USER + 76;
 constexpr UINT kCommandTablesMessage = WM_USER + 77;
+// To every table view, sent.
+constexpr UINT kTableViewsNotifyMessage = WM_USER + 88;
+// (wParam, lParam) to every option graph.
+constexpr UINT kOptionGraphsNotifyMessage = WM_USER + 89;
+// To the portfolio views: each takes its totals again (WM_USER+71).
+constexpr UINT kPortfolioViewsNotifyMessage = WM_USER + 102;
+constexpr UINT kPortfolioViewRefreshMessage = WM_USER + 71;
+// (wParam, lParam) to every table view.
+constexpr UINT kTableViewsPostMessage = WM_USER + 402;
+constexpr UINT kStopOrderBookExportMessage = WM_USER + 408;
 // To every table view's frame after a login: the view takes its server's tables again.
 constexpr UINT kTableViewsLoggedInMessage = WM_USER + 80;
 constexpr UINT kNewsViewClosedMessage = WM_USER + 83;
+constexpr UINT kCurrentClientChangedMessage = WM_USER + 82;
 // wParam a heap std::string (owned by the message), shown in a box of its own.
 constexpr UINT kShowNoticeMessage = WM_USER + 500;
 // lParam non-zero: the delete-record command applies.
@@ -191,6 +207,8 @@ struct SFrameServices {
     std::function<void(int serverIndex)> recalcCommonLimitsWithOrders;
     // The table of that catalog kind which the server names for the market; empty when none.
     std::function<std::string(int serverIndex, const std::string& market, int kind)> marketTableName;
+    // The order books' export to Excel of that server stops; null: there is none.
+    std::function<void(int serverIndex)> stopOrderBookExport;
     // The id of the client the server identified as the logged-in user; null: none (-1).
     std::function<int(int serverIndex)> ownClientId;
 };
@@ -230,6 +248,9 @@ public:
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
 
+    // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
+    void NotifyCurrentClientChanged();
+
     // Every child window of the MDI client, in the order they registered.
     void AddChildWindow(IChildWindowConfiguration* window);
     void RemoveChildWindow(IChildWindowConfiguration* window);
@@ -261,6 +282,9 @@ public:
     // Releases the updater (a pending installation starts) and ends the message loop.
     void Quit();
     void ReleaseUpdater() { m_updater.Release(); }
+    // Binds the updater library to the version the current server asks for (when it names one).
+    void BindUpdater();
+    const CQvUpdaterDll& GetUpdater() const { return m_updater; }
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;
@@ -331,6 +355,14 @@ private:
     LRESULT OnServersReady(WPARAM, LPARAM, BOOL&);
     LRESULT OnCloseRowEditors(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerMessage(WPARAM, LPARAM, BOOL&);
+    LRESULT OnServerParameters(WPARAM, LPARAM, BOOL&);
+    // MainFrameChildren.cpp: what the rest of the program tells the child windows through the frame.
+    LRESULT OnNotifyViewsByKind(WPARAM, LPARAM, BOOL&);
+    LRESULT OnTableViewsNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnOptionGraphsNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnPortfolioViewsNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnTableViewsPost(WPARAM, LPARAM, BOOL&);
+    LRESULT OnStopOrderBookExport(WPARAM, LPARAM, BOOL&);
     LRESULT OnExcelExportState(WPARAM, LPARAM, BOOL&);
     LRESULT OnMessageText(WPARAM, LPARAM, BOOL&);
     LRESULT OnFocusRequest(WPARAM, LPARAM, BOOL&);

@@ -113,6 +113,64 @@ void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT messag
     }
 }
 
+LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
+    switch (lParam) {
+        case 1:
+            RelayToChildren(false, 1, kNotifyViewsByKindMessage, wParam, 1);
+            break;
+        case 2:
+            RelayToChildren(false, 11, kNotifyViewsByKindMessage, wParam, 2);
+            break;
+        case 3:
+            RelayToChildren(false, 3, kNotifyViewsByKindMessage, wParam, 3);
+            break;
+        case 5:
+        case 6:
+            for (const int kind : {0, 9, 10})
+                RelayToChildren(false, kind, kNotifyViewsByKindMessage, wParam, lParam);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnTableViewsNotify(WPARAM, LPARAM, BOOL&) {
+    RelayToChildren(false, kViewTable, kTableViewsNotifyMessage, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnOptionGraphsNotify(WPARAM wParam, LPARAM lParam, BOOL&) {
+    RelayToChildren(false, 8, kOptionGraphsNotifyMessage, wParam, lParam);
+    return 0;
+}
+
+// The portfolio views are those with the portfolio's context menu.
+LRESULT CMainFrame::OnPortfolioViewsNotify(WPARAM, LPARAM, BOOL&) {
+    const std::vector<IChildWindowConfiguration*> children = m_childWindows;
+    for (IChildWindowConfiguration* child : children) {
+        if (std::find(m_childWindows.begin(), m_childWindows.end(), child) == m_childWindows.end()) continue;
+        CViewConfig config;
+        if (child->GetConfiguration(config, TRUE) && config.ctxmenu == 1)
+            child->SendFrameMessage(kPortfolioViewRefreshMessage, 0, 0);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnTableViewsPost(WPARAM wParam, LPARAM lParam, BOOL&) {
+    RelayToChildren(false, kViewTable, kTableViewsPostMessage, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStopOrderBookExport(WPARAM, LPARAM, BOOL&) {
+    if (m_services.stopOrderBookExport) m_services.stopOrderBookExport(0);
+    return 0;
+}
+
+void CMainFrame::NotifyCurrentClientChanged() {
+    for (const int kind : {3, 11}) RelayToChildren(false, kind, kCurrentClientChangedMessage, 0, 0);
+}
+
 // ---- table views ----
 
 bool CMainFrame::IsSingleWindowMode() const {

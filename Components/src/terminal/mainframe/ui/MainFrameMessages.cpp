@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
@@ -85,7 +86,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
         {kCloseRowEditorsMessage, &CMainFrame::OnCloseRowEditors},
         {kServerMessageMessage, &CMainFrame::OnServerMessage},
-        {WM_USER + 53, &CMainFrame::OnIgnored},  // the server's parameters: updater, title, menus
+        {kServerParametersMessage, &CMainFrame::OnServerParameters},
         {WM_USER + 56, &CMainFrame::OnCommandTables},
         {WM_USER + 59, &CMainFrame::OnIgnored},  // messenger
         {WM_USER + 60, &CMainFrame::OnIgnored},  // change of password
@@ -97,14 +98,14 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
         {kMoveToWorkspaceMessage, &CMainFrame::OnMoveToWorkspace},
-        {WM_USER + 76, &CMainFrame::OnIgnored},  // templates to the views of a kind
+        {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
         {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
         {WM_USER + 81, &CMainFrame::OnIgnored},  // all trades of an instrument
         {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
         {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs
-        {WM_USER + 88, &CMainFrame::OnIgnored},  // to every table view
-        {WM_USER + 89, &CMainFrame::OnIgnored},  // to every option graph
+        {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
+        {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
         {WM_USER + 91, &CMainFrame::OnIgnored},  // a notification window closed
         {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
@@ -112,9 +113,9 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy
-        {WM_USER + 102, &CMainFrame::OnIgnored},  // to the portfolio views
-        {WM_USER + 402, &CMainFrame::OnIgnored},  // to every table view's window
-        {WM_USER + 408, &CMainFrame::OnIgnored},  // stopping the order books' export
+        {kPortfolioViewsNotifyMessage, &CMainFrame::OnPortfolioViewsNotify},
+        {kTableViewsPostMessage, &CMainFrame::OnTableViewsPost},
+        {kStopOrderBookExportMessage, &CMainFrame::OnStopOrderBookExport},
         {kShowNoticeMessage, &CMainFrame::OnShowNotice},
         {kDeleteRecordAllowedMessage, &CMainFrame::OnDeleteRecordAllowed},
         {WM_ACTIVATEAPP, &CMainFrame::OnActivateApp},
@@ -164,6 +165,27 @@ LRESULT CMainFrame::OnServersReady(WPARAM, LPARAM, BOOL&) {
                     [](app::IServerController* server) { return !server || server->IsReady(); });
     UIEnable(ID_TABLES_REFRESH, ready && GetActiveChild() != nullptr);
     return 0;
+}
+
+// The title and menus that follow the parameters are not built yet; the updater is.
+LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
+    BindUpdater();
+    return 0;
+}
+
+// The server names the version the program must be; the updater, when installed beside the program,
+// decides, and closes the program when an installation must run.
+void CMainFrame::BindUpdater() {
+    const int current = CurrentServerIndex();
+    app::IServerController* server = current >= 0 ? Server(static_cast<size_t>(current)) : nullptr;
+    std::string version;
+    if (!server || !server->GetServerParameter("TESSAMAR_VERSION", version)) return;
+    std::string folder;
+    if (!server->GetServerParameter("TESSAMAR_DIR", folder)) folder.clear();
+    const std::string library = CQvUpdaterDll::GetLibraryPath();
+    if (::GetFileAttributes(library.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    if (m_updater.Init({4}, {version}, {folder}, library) == CQvUpdaterDll::kInitCloseProgram)
+        PostMessage(m_hWnd, WM_CLOSE, 0, 0);
 }
 
 LRESULT CMainFrame::OnCloseRowEditors(WPARAM, LPARAM, BOOL&) {

@@ -107,9 +107,11 @@ const DialogTemplate kErrorsDialog{IDD_FORMULA_ERRORS,
                                    8,
                                    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                    {
-                                       // A list of the errors' texts, one per line.
-                                       {"ListBox", IDC_FORMULA_ERROR_LIST, "", 7, 7, 226, 76,
-                                        WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
+                                       // A list view of the errors' texts, one item each: one column
+                                       // without a header (report 0x1, single selection 0x4, no
+                                       // column header 0x4000).
+                                       {"SysListView32", IDC_FORMULA_ERROR_LIST, "", 7, 7, 226, 76,
+                                        0x4005 | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
                                        {"Button", IDOK, "OK", 95, 89, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
                                    }};
 

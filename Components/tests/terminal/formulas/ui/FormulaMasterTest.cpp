@@ -19,6 +19,7 @@
 #include "terminal/formulas/FormulaStoreSupport.h"
 #include "terminal/formulas/ui/FormulaMasterEditor.h"
 #include "terminal/formulas/ui/FormulaMasterHighlight.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/UiText.h"
 #include "terminal/res/Resource.h"
@@ -109,6 +110,21 @@ std::vector<std::string> Items(HWND list) {
     std::vector<std::string> items;
     const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) items.push_back(ListItemText(list, i));
+    return items;
+}
+
+std::vector<std::string> ListViewItems(HWND list) {
+    std::vector<std::string> items;
+    const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        LVITEM item{};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        items.emplace_back(text);
+    }
     return items;
 }
 
@@ -313,7 +329,7 @@ TEST_F(FormulaMasterTest, ACompileErrorIsShownAndNothingIsStored) {
         Choose(editor, IDC_FORMULA_SECTION, 1, CBN_SELCHANGE);
         Type("I_PRICE + ");
         WhenModal("Ошибка в формуле", [&](HWND errors) {
-            shown = Items(GetDlgItem(errors, IDC_FORMULA_ERROR_LIST));
+            shown = ListViewItems(GetDlgItem(errors, IDC_FORMULA_ERROR_LIST));
             Click(errors, IDOK);
         });
         SaveNew({"Плохая"});

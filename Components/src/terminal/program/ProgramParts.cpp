@@ -1,0 +1,331 @@
+#include "terminal/program/ProgramParts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kernel/Module.h"
+#include "platform/text/Text.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/model/MarketsViewSettings.h"
+#include "terminal/formulas/ui/FormulaMasterServices.h"
+#include "terminal/formulas/ui/FormulaMasterSheet.h"
+#include "terminal/foundation/System.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/server/ServerTableViewServer.h"
+#include "terminal/server/valuation/ServerValuation.h"
+
+namespace program {
+namespace {
+
+constexpr UINT kFormulaMasterCommand = 33434;
+
+// The user's choice of markets, in markets.xml.
+class CMarketsStore : public app::IProgramStore {
+public:
+    std::string GetName() const override { return "markets.xml"; }
+    void Load() override { m_settings.Load(); }
+    void Save() override { m_settings.Save(); }
+
+private:
+    CMarketsViewSettings m_settings;
+};
+
+// The settings file, which Init has read before the stores load; written at Exit with the user's own
+// first connection record.
+class CSettingsStore : public app::IProgramStore {
+public:
+    explicit CSettingsStore(CDemoServer& demo) : m_demo(demo) {}
+    std::string GetName() const override { return "config.xml"; }
+    void Load() override {}
+    void Save() override {
+        CSettings* settings = GetAdminController() ? GetAdminController()->GetSettings() : nullptr;
+        if (settings) m_demo.WithUserRecord(*settings, [settings] { settings->Save(); });
+    }
+
+private:
+    CDemoServer& m_demo;
+};
+
+}  // namespace
+
+// What the formula master takes of the application controller and of the first server.
+class CProgramFrame::CFormulaServices : public IFormulaMasterServices {
+public:
+    CFormulaServices(CServerControllerParts& parts, const SProgramPeers& peers)
+        : m_parts(parts), m_peers(peers) {}
+
+    CFormulaSettings& GetFormulaSettings() override { return Admin().GetFormulaSettings(); }
+    void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        Admin().PostToMainWindow(message, wParam, lParam);
+    }
+    void OpenManual(int topic, bool show) override { Admin().OpenManual(topic, show); }
+    std::string LoadString(UINT id) override { return Admin().LoadString(id); }
+    int MessageBox(const std::string& text, const std::string& caption, UINT style) override {
+        return m_peers.messageBox ? m_peers.messageBox(text, caption, style)
+                                  : IFormulaMasterServices::MessageBox(text, caption, style);
+    }
+    const QvMeta::CCatalog& GetCatalog() override { return First().GetController().GetCatalog(); }
+    bool IsMarketFilterOn() override { return First().GetModel().IsMarketFilterOn(); }
+    std::vector<std::string> GetChosenMarkets() override {
+        QvModel::CMarketMap markets;
+        First().GetModel().GetChosenMarkets(markets);
+        return Codes(markets);
+    }
+    std::vector<std::string> GetAvailableMarkets() override {
+        QvModel::CMarketMap markets;
+        First().GetModel().GetAvailableMarkets(markets);
+        return Codes(markets);
+    }
+    const QvMeta::CTable* FindCatalogTable(const std::string& name) override {
+        return First().GetController().FindCatalogTable(name);
+    }
+
+private:
+    // The master opens only from the frame, while both exist.
+    static CQvAdminController& Admin() { return *GetAdminController(); }
+    CServerControllerBinding& First() { return *m_parts.GetBinding(0); }
+    static std::vector<std::string> Codes(const QvModel::CMarketMap& markets) {
+        std::vector<std::string> codes;
+        for (const auto& [code, market] : markets) codes.push_back(code);
+        return codes;
+    }
+
+    CServerControllerParts& m_parts;
+    const SProgramPeers& m_peers;
+};
+
+// ---- the frame ----
+
+CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
+                             CServerControllerParts& parts, const SProgramPeers& peers,
+                             bool closeWhenOffscreen)
+    : m_parts(parts),
+      m_peers(peers),
+      m_closeWhenOffscreen(closeWhenOffscreen),
+      m_formulaServices(std::make_unique<CFormulaServices>(parts, peers)) {
+    mainframe::SFrameServices services;
+    services.servers = std::move(servers);
+    services.messageBox = peers.messageBox;
+    services.tableViewServer = [this](int index) -> ITableViewServer* { return GetTableViewServer(index); };
+    services.recalcCommonLimitsWithOrders = [&parts](int index) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().GetValuation().RecalcCommonLimitsWithOrders();
+    };
+    services.marketTableName = [&parts](int index, const std::string& market, int kind) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
+    };
+    services.stopOrderBookExport = [&parts](int index) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            if (auto* exporter = binding->GetController().FindService<IServerService>(
+                    EServerService::OrderBookExcelExport))
+                exporter->Stop();
+    };
+    services.ownClientId = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? static_cast<int>(binding->GetController().GetCurrentClientId()) : -1;
+    };
+    if (settings) {
+        services.autoConnect = [settings] {
+            return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
+        };
+        services.connectionSettingsCount = [settings] { return settings->m_servers.size(); };
+        services.serverSettings = [settings](int index) -> const SServerSettings* {
+            return index >= 0 && static_cast<size_t>(index) < settings->m_servers.size()
+                       ? &settings->m_servers[static_cast<size_t>(index)]
+                       : nullptr;
+        };
+    }
+    services.takeConnectWithoutLoginDialog = [](int index) {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->TakeConnectWithoutLoginDialog(index);
+    };
+    services.isQvConnectorActive = [&parts] {
+        app::IConnectorServices* connectors = parts.GetConnectorServices();
+        return connectors && connectors->IsQvConnectorActive();
+    };
+    // The controllers always exist; a trading system is active when its controller was started.
+    services.currentServerIndex = [] {
+        CQvAdminController* admin = GetAdminController();
+        if (!admin) return 0;
+        for (size_t i = 0; i < admin->GetServerControllerCount(); ++i)
+            if (app::IServerController* server = admin->GetServerController(static_cast<int>(i));
+                server && server->IsStarted())
+                return admin->GetCurrentServerController() ? admin->GetCurrentServerIndex() : -1;
+        return -1;
+    };
+    services.catalogTables = [&parts](int index, int type) {
+        std::vector<std::string> names;
+        if (CServerControllerBinding* binding = parts.GetBinding(index)) {
+            std::vector<QvMeta::CCatalogObject*> tables;
+            binding->GetController().GetCatalog().GetObjectsOfKind(QvMeta::kTable, type, nullptr, tables,
+                                                                   true);
+            for (const QvMeta::CCatalogObject* table : tables) names.push_back(table->GetName());
+        }
+        return names;
+    };
+    services.requestServerTime = [&parts](int index) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().RequestServerTime();
+    };
+    services.singleWindowMode = [] {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->IsSingleWindowMode();
+    };
+    services.openManual = [](int topic, bool show) {
+        if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, show);
+    };
+    services.closeRowEditors = [] {
+        if (CQvAdminController* admin = GetAdminController()) admin->CloseRowEditors();
+    };
+    services.lastMessageText = [] {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->GetLastMessageText() : std::string();
+    };
+    m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
+    m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
+}
+
+// Over the main window, modal; the views take changed formulas from the message the master posts.
+void CProgramFrame::OpenFormulaMaster() {
+    if (!GetAdminController() || !m_parts.GetBinding(0)) return;
+    CPropertySheet_FormulaMaster sheet(*m_formulaServices);
+    sheet.DoModal(m_frame->m_hWnd);
+}
+
+CProgramFrame::~CProgramFrame() = default;
+
+// One view server a controller, made when its first view opens.
+CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
+    CServerControllerBinding* binding = m_parts.GetBinding(index);
+    if (!binding) return nullptr;
+    std::unique_ptr<CServerTableViewServer>& server = m_viewServers[index];
+    if (!server) server = std::make_unique<CServerTableViewServer>(binding->GetController());
+    return server.get();
+}
+
+// Offscreen nobody can see or close the window: unless a test drives it, the program then reports
+// what it is and what it runs on and closes again.
+HWND CProgramFrame::Create(DWORD, DWORD) {
+    const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
+    if (!window) return nullptr;
+    const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
+                             Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
+    std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
+    std::fflush(stdout);
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if (m_closeWhenOffscreen && platformName && std::string(platformName) == "offscreen")
+        ::PostMessage(window, WM_CLOSE, 0, 0);
+    return window;
+}
+
+void CProgramFrame::NotThereYet(const std::string& window) {
+    if (!m_missingReported.insert(window).second) return;
+    if (CQvAdminController* admin = GetAdminController())
+        admin->GetEventLog().AddEvent(kEventWarning, "Окно \"" + window + "\" в этой версии ещё не доступно",
+                                      "Tessamar");
+}
+
+HWND CProgramFrame::OpenChart(const app::TableViewOptions&, Win32::CConfigNode*, bool, bool) {
+    NotThereYet("График");
+    return nullptr;
+}
+
+HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions&) {
+    NotThereYet("Котировки");
+    return nullptr;
+}
+
+HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) {
+    NotThereYet("График по запросу данных");
+    return nullptr;
+}
+
+// The controller's options name the server, table, market and instrument; the rest keep the view's
+// defaults.
+HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node,
+                                  bool visible) {
+    TableViewOptions view;
+    view.serverIndex = options.serverIndex;
+    view.table = options.table;
+    view.market = options.market;
+    view.instrument = options.instrument;
+    return m_frame->OpenTableView(view, visible, node);
+}
+
+void CProgramFrame::RefreshMarketsView() { NotThereYet("Рынки"); }
+
+void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки"); }
+
+void CProgramFrame::OnCurrentClientChanged() { m_frame->NotifyCurrentClientChanged(); }
+
+int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
+    windows.clear();
+    return 0;
+}
+
+// ---- the demo server ----
+
+bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
+    if (settings.m_servers.empty()) return false;
+    const SConnectionSettings user = settings.m_servers[0].Connection;
+    const bool applied = peers.demoServer.empty() ? UseDemoServer(settings)
+                                                  : UseDemoServer(settings, peers.demoServer, peers.demoUser);
+    if (!applied) return false;
+    m_applied = true;
+    m_user = user;
+    m_demo = settings.m_servers[0].Connection;
+    return true;
+}
+
+void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()>& save) {
+    SConnectionSettings* record = settings.m_servers.empty() ? nullptr : &settings.m_servers[0].Connection;
+    if (!m_applied || !record || *record != m_demo) {
+        save();
+        return;
+    }
+    *record = m_user;
+    try {
+        save();
+    } catch (...) {
+        *record = m_demo;
+        throw;
+    }
+    *record = m_demo;
+}
+
+// ---- the parts ----
+
+CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
+    : m_program(program), m_closeWhenOffscreen(closeWhenOffscreen) {}
+
+CProgram::CParts::~CParts() = default;
+
+std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
+    auto server = CServerControllerParts::CreateServerController(index);
+    m_servers.push_back(server.get());
+    return server;
+}
+
+// In the order Init loads them and Exit saves them.
+std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores() {
+    std::vector<std::unique_ptr<app::IProgramStore>> stores;
+    stores.push_back(std::make_unique<CMarketsStore>());
+    stores.push_back(std::make_unique<CSettingsStore>(m_demo));
+    return stores;
+}
+
+std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
+    CSettings* settings = m_host.GetSettings();
+    if (settings) m_demo.Apply(*settings, m_program.GetPeers());
+    return std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
+                                           m_closeWhenOffscreen);
+}
+
+CProgramFrame* CProgram::CParts::GetFrame() const {
+    CQvAdminController* admin = GetAdminController();
+    return admin ? dynamic_cast<CProgramFrame*>(admin->GetMainFrame()) : nullptr;
+}
+
+}  // namespace program

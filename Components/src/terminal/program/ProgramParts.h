@@ -1,0 +1,103 @@
+#pragma once
+// The parts the program hands its application controller: the server controllers (with their models,
+// services and host, server/ServerBinding.h), the stores Init loads and Exit saves, and the main frame
+// with the services it takes of the program.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/app/settings/ServerSettings.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/Program.h"
+#include "terminal/server/ServerBinding.h"
+
+class CServerTableViewServer;
+
+namespace program {
+
+// The main frame as the application controller sees it.
+class CProgramFrame : public app::IMainFrame {
+public:
+    CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
+                  CServerControllerParts& parts, const SProgramPeers& peers, bool closeWhenOffscreen);
+    ~CProgramFrame() override;
+
+    mainframe::CMainFrame& GetFrame() { return *m_frame; }
+    CServerTableViewServer* GetTableViewServer(int index);
+
+    HWND Create(DWORD, DWORD) override;
+    int GetShowCommand() const override { return 10; }
+    void OnWindowDestroyed() override {}
+    void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
+    HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
+    HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
+    HWND OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode*, int) override;
+    HWND OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node, bool visible) override;
+    void RefreshMarketsView() override;
+    void SelectMarket(const std::string& code) override;
+    void OnCurrentClientChanged() override;
+    void AddChildWindow(IChildWindowConfiguration* window) override { m_frame->AddChildWindow(window); }
+    void RemoveChildWindow(IChildWindowConfiguration* window) override { m_frame->RemoveChildWindow(window); }
+    int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
+    int GetActiveWorkspace() override { return 0; }
+    void OnMenuSelect(WPARAM, LPARAM) override {}
+
+private:
+    class CFormulaServices;
+    void OpenFormulaMaster();
+
+    // The windows whose areas the program does not have yet: the first request of each kind says so
+    // in the event log, the later ones are dropped.
+    void NotThereYet(const std::string& window);
+
+    CServerControllerParts& m_parts;
+    const SProgramPeers& m_peers;
+    bool m_closeWhenOffscreen;
+    std::unique_ptr<CFormulaServices> m_formulaServices;
+    std::set<std::string> m_missingReported;
+    // Declared first so that the frame and its views go before the servers they use.
+    std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
+    std::unique_ptr<mainframe::CMainFrame> m_frame;
+};
+
+// The first server's connection record as the user's file holds it, while the demo server stands in
+// for it in memory: the file never gets the demo address.
+class CDemoServer {
+public:
+    // The address and login of the peers, else of the environment; true when the record took them.
+    bool Apply(CSettings& settings, const SProgramPeers& peers);
+    // Runs `save` with the user's own record in place of the demo one (unless the user has changed
+    // the record since), then puts the demo one back.
+    void WithUserRecord(CSettings& settings, const std::function<void()>& save);
+
+private:
+    bool m_applied = false;
+    SConnectionSettings m_user;  // as loaded
+    SConnectionSettings m_demo;  // as applied
+};
+
+class CProgram::CParts : public CServerControllerParts {
+public:
+    CParts(CProgram& program, bool closeWhenOffscreen);
+    ~CParts() override;
+
+    std::unique_ptr<app::IServerController> CreateServerController(int index) override;
+    std::vector<std::unique_ptr<app::IProgramStore>> CreateStores() override;
+    // The settings are loaded by now and read again at every connect.
+    std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
+
+    // Null while the application controller has no main frame.
+    CProgramFrame* GetFrame() const;
+    CDemoServer& GetDemoServer() { return m_demo; }
+
+private:
+    CProgram& m_program;
+    bool m_closeWhenOffscreen;
+    CDemoServer m_demo;
+    std::vector<app::IServerController*> m_servers;  // owned by the application controller
+};
+
+}  // namespace program

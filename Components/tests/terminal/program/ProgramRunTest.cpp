@@ -1,0 +1,216 @@
+// The running program against the demo market, as a user meets it: the own client's row after the
+// login, the markets offered when the server names none, the updater bound to the version the server
+// asks for, the formula master, the windows that are not there yet, and the user's files across an exit
+// and a start.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/text/Text.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/protocol/catalog/Catalog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+std::string DemoSession() { return testing_support::ReadAll(program_test::Scenario("demo-session.txt")); }
+
+// The demo session with a part of its server-parameters frame changed.
+std::string Session(const std::string& from, const std::string& to) {
+    std::string text = DemoSession();
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> DemoMarketWithSession(const std::string& file) {
+    return {"--catalog",  program_test::Scenario("demo-catalog.xml"),
+            "--data",     program_test::Scenario("demo-market.txt"),
+            "--scenario", file,
+            "--rate",     "20"};
+}
+
+// The trader's positions in lots of their board, once the server has moved them after the load. The
+// expected figures are Python's: python3 -c "from decimal import Decimal as D;
+// print(D(470)/10, D(480)/10, D(300)/100, D(350)/100, D(42000)/1000, D(41500)/1000)"
+TEST(ProgramRun, PositionsAreValuedInTheLotsOfTheirBoard) {
+    const struct {
+        long long key;
+        const char* change;
+        double openLots;
+        double currentLots;
+    } cases[] = {
+        {301, "1=2 2=МануВол 3=480 4=TQBR 5=WRYI 6=0 7=МануВол 8=470", 47, 48},
+        {302, "1=2 2=ПромВол 3=350 4=TQBR 5=CCIT 6=0 7=ПромВол 8=300", 3, 3.5},
+        {304, "1=2 2=СлобВол 3=41500 4=TQBR 5=ZWUW 6=0 7=СлобВол 8=42000", 42, 41.5},
+    };
+    std::string changes = "pause 300\n";
+    for (const auto& c : cases)
+        changes += "change PORTFOLIO_TQ " + std::to_string(c.key) + " " + c.change + "\n";
+    testing_support::TempDir folder;
+    const std::string session = folder.file("session.txt");
+    testing_support::WriteAll(session, DemoSession() + platform::text::Cp1251ToUtf8(changes));
+    CDemoRun run(DemoMarketWithSession(session));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("PORTFOLIO_TQ");
+        ASSERT_NE(table, nullptr);
+        const auto number = [&](long long key, const char* column) {
+            return table->GetRow(CVarType(key)).GetField(*table, column).GetDouble();
+        };
+        for (const auto& c : cases) {
+            EXPECT_TRUE(program.PumpUntil(
+                [&] { return number(c.key, "I_CURRENT_PORTFOLIO_LOT") == c.currentLots; }, 5s))
+                << c.key << ": " << number(c.key, "I_CURRENT_PORTFOLIO_LOT");
+            EXPECT_EQ(number(c.key, "I_OPEN_PORTFOLIO_LOT"), c.openLots) << c.key;
+        }
+    });
+}
+
+TEST(ProgramRun, TheLoginFindsTheOwnClientAndTellsTheUser) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CServerController& controller = program.GetBinding(0)->GetController();
+        // The trader is client 2 of the demo market; its key and last login come with its row.
+        EXPECT_TRUE(program.PumpUntil([&] { return controller.GetCurrentClientId() == 2; }, 5s));
+        EXPECT_EQ(controller.GetCurrentClient().login, "trader");
+        EXPECT_TRUE(Contains(program_test::Events(program), "Соединение установлено"));
+    });
+}
+
+TEST(ProgramRun, AServerThatNamesNoMarketsOffersEveryCatalogMarket) {
+    testing_support::TempDir folder;
+    const std::string session = folder.file("session.txt");
+    testing_support::WriteAll(session, Session("^QV_MARKETS=TQBR,PSFU", ""));
+    CDemoRun run(DemoMarketWithSession(session));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvModel::CMarketMap markets;
+        program.GetModel(0)->GetAvailableMarkets(markets);
+        EXPECT_EQ(markets.count("TQBR"), 1u);
+        EXPECT_EQ(markets.count("PSFU"), 1u);
+    });
+}
+
+TEST(ProgramRun, TheUpdaterIsBoundToTheVersionTheServerAsksFor) {
+    const std::string library = GetProgramFolder() + "QvUpdater.so";
+    // Held open for the test, so that what the program passed is still there after the run.
+    void* updater = ::dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(updater, nullptr) << library;
+    const auto calls = reinterpret_cast<int (*)()>(::dlsym(updater, "StubUpdater_Calls"));
+    const auto version = reinterpret_cast<const char* (*)(int)>(::dlsym(updater, "StubUpdater_Version"));
+    const auto configure = reinterpret_cast<void (*)(int, bool)>(::dlsym(updater, "StubUpdater_Configure"));
+    ASSERT_TRUE(calls && version && configure);
+    configure(1, false);
+
+    testing_support::TempDir folder;
+    const std::string session = folder.file("session.txt");
+    testing_support::WriteAll(session, Session("^QV_VERSION=27", "^QV_VERSION=27^TESSAMAR_VERSION=0.2.0.0"));
+    CDemoRun run(DemoMarketWithSession(session));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        EXPECT_EQ(calls(), 1);
+        if (calls() == 1) EXPECT_STREQ(version(0), "0.2.0.0");
+    });
+    ::dlclose(updater);
+}
+
+TEST(ProgramRun, TheFormulaMasterOpensFromItsCommand) {
+    CDemoRun run;
+    std::string shown;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        // The master is modal: a timer of the test reads its caption and cancels it.
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = platform::text::Utf8ToCp1251(modal->windowTitle().toStdString());
+                modal->close();
+            }
+        });
+        timer.start(20);
+        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33434, 0);
+        program.PumpUntil([&] { return !shown.empty(); }, 10s);
+    });
+    EXPECT_EQ(shown, "Мастер формул");
+}
+
+TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        app::TableViewOptions options;
+        options.table = "QUOTES_TQ";
+        app::IMainFrame* frame = program.GetController()->GetMainFrame();
+        EXPECT_EQ(frame->OpenOrderBookEx(options), nullptr);
+        EXPECT_EQ(frame->OpenOrderBookEx(options), nullptr);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_EQ(
+            std::count_if(events.begin(), events.end(),
+                          [](const std::string& e) { return e.find("Котировки") != std::string::npos; }),
+            1);
+    });
+}
+
+TEST(ProgramRun, TheUsersFilesSurviveAnExitAndAStart) {
+    CDemoRun run;
+    // The user chose the board and a market this server does not offer.
+    testing_support::WriteAll(
+        GetMarketsFilePath(),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+        "<MarketsView use=\"1\"><market code=\"TQBR\"/><market code=\"MOEX\"/></MarketsView>\n");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvModel::CModel& model = *program.GetModel(0);
+        EXPECT_TRUE(model.IsMarketFilterOn());
+        EXPECT_TRUE(model.IsMarketChosen("TQBR"));
+        EXPECT_FALSE(model.IsMarketChosen("PSFU"));
+        // A password the user lets the program keep, on the second server.
+        SConnectionSettings& second = program.GetController()->GetSettings()->m_servers[1].Connection;
+        second.User = "second";
+        second.Passwd = "s3cret-pass";
+        second.SavePasswd = 1;
+    });
+
+    const std::string markets = testing_support::ReadAll(GetMarketsFilePath());
+    EXPECT_NE(markets.find("\"TQBR\""), std::string::npos);
+    EXPECT_NE(markets.find("\"MOEX\""), std::string::npos) << "the choice is the user's: " << markets;
+    const std::string config = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_NE(config.find("second"), std::string::npos) << "the settings were saved at exit";
+    EXPECT_EQ(config.find("s3cret-pass"), std::string::npos) << "no password in clear";
+    EXPECT_EQ(config.find(std::to_string(run.Port())), std::string::npos)
+        << "the demo address is not the user's";
+
+    // The next start reads both again and still connects to the demo server.
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        EXPECT_TRUE(program.GetModel(0)->IsMarketChosen("TQBR"));
+        EXPECT_FALSE(program.GetModel(0)->IsMarketChosen("PSFU"));
+        const SConnectionSettings& second = program.GetController()->GetSettings()->m_servers[1].Connection;
+        EXPECT_EQ(second.User, "second");
+        EXPECT_EQ(second.Passwd, "s3cret-pass");
+    });
+}
+
+}  // namespace
