@@ -135,13 +135,11 @@ constexpr std::size_t kPooledBlocks = 512;
 struct SBlockPool {
     std::mutex lock;
     std::vector<char*> free;
-    ~SBlockPool() {
-        for (char* block : free) delete[] block;
-    }
 };
 
+// Kept to the end of the process: arenas may go after every other static.
 SBlockPool& BlockPool() {
-    static SBlockPool pool;
+    static SBlockPool& pool = *new SBlockPool;
     return pool;
 }
 

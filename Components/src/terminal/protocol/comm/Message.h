@@ -33,6 +33,9 @@ public:
     CMessage& operator=(const CMessage&) = delete;
 
     void AddRef();
+    // For a message that no other thread can reach yet (one being put into a batch that has not
+    // been handed over): the same without the locked increment.
+    void AddRefUnshared() { m_ref = m_ref + 1; }
     // Destroys the message when the count reaches 0; throws when it was 0 already.
     LONG Release();
     LONG GetRefCount() const { return m_ref; }

@@ -40,7 +40,11 @@ bool CMessageReader::IsCompressed() const {
 }
 
 bool CMessageReader::HasFrame() const {
-    return m_buffer && m_fill - m_start > 1 && FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill);
+    const char* end = m_buffer && m_fill - m_start > 1
+                          ? FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill)
+                          : nullptr;
+    m_nextEnd = end ? static_cast<std::size_t>(end - m_buffer.get()) : 0;
+    return end != nullptr;
 }
 
 CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait, CFrameArena* arena) {
@@ -51,8 +55,9 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait, CFrameArena* a
     }
     // Frames are cut from m_start on. What is held moves to the front only before a read, so a read
     // full of small frames is not moved once per frame.
-    const char* end =
-        m_fill - m_start > 1 ? FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill) : nullptr;
+    const char* end = m_nextEnd > m_start && m_nextEnd < m_fill ? m_buffer.get() + m_nextEnd : nullptr;
+    m_nextEnd = 0;
+    if (!end && m_fill - m_start > 1) end = FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill);
     while (!end) {
         if (m_start > 0) {
             std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_fill - m_start);

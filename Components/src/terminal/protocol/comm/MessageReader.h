@@ -57,6 +57,8 @@ private:
     std::size_t m_start = 0;  // where the next frame begins
     std::size_t m_fill = 0;
     std::size_t m_maxFrame = kDefaultMaxFrame;
+    // Where the next frame ends as HasFrame found it; 0 when not looked for.
+    mutable std::size_t m_nextEnd = 0;
 };
 
 }  // namespace QvComm2

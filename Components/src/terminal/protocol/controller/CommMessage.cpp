@@ -17,8 +17,9 @@ CCommMessageBatch::~CCommMessageBatch() {
 }
 
 void CCommMessageBatch::Add(QvComm2::CMessage& message) {
+    // A message of the arena is the connection thread's alone until the batch is handed over.
     if (message.GetArena() == &m_arena) {
-        message.AddRef();
+        message.AddRefUnshared();
         m_entries.push_back({&message, nullptr});
     } else {
         m_entries.push_back({m_arena.Place(message), nullptr});

@@ -53,7 +53,8 @@ public:
     ~CCommMessageBatch() override;
 
     QvComm2::CFrameArena& GetArena() { return m_arena; }
-    // Takes a reference on a message of the arena; one that lives elsewhere is copied into it.
+    // Takes a reference on a message of the arena, on the thread that placed it and before the batch
+    // is handed over; one that lives elsewhere is copied into the arena.
     void Add(QvComm2::CMessage& message);
     void Add(std::unique_ptr<CCommMessage> item);
     std::size_t GetCount() const { return m_entries.size(); }
