@@ -22,8 +22,10 @@
 #include <vector>
 
 #include <QEventLoop>
+#include <QtGlobal>
 #include <QTimer>
 
+#include "platform/ui/Application.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/GeneratedFeed.h"
 #include "terminal/protocol/MarketSim.h"
@@ -283,6 +285,9 @@ BENCHMARK(BM_SustainedRowChanges_Peer)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window layer's application object, as the program's own main makes it; offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ui::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
