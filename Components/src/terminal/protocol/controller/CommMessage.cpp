@@ -11,10 +11,9 @@ CCommMessageSingleMessage::CCommMessageSingleMessage(QvComm2::CMessage* message)
 
 CCommMessageSingleMessage::~CCommMessageSingleMessage() { m_message->Release(); }
 
-CCommMessageBatch::~CCommMessageBatch() {
-    for (const SEntry& entry : m_entries)
-        if (entry.message) entry.message->Release();
-}
+// Every message of the batch lives in its arena and needs nothing done to it: its memory goes with
+// the arena, and the batch's reference with the batch.
+CCommMessageBatch::~CCommMessageBatch() = default;
 
 void CCommMessageBatch::Add(QvComm2::CMessage& message) {
     // A message of the arena is the connection thread's alone until the batch is handed over.

@@ -54,7 +54,8 @@ public:
 
     QvComm2::CFrameArena& GetArena() { return m_arena; }
     // Takes a reference on a message of the arena, on the thread that placed it and before the batch
-    // is handed over; one that lives elsewhere is copied into the arena.
+    // is handed over; one that lives elsewhere is copied into the arena. A message of a batch lives
+    // as long as the batch, whatever references are taken on it.
     void Add(QvComm2::CMessage& message);
     void Add(std::unique_ptr<CCommMessage> item);
     std::size_t GetCount() const { return m_entries.size(); }
