@@ -12,7 +12,6 @@
 #include "platform/kernel/Sync.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/controller/CommMessage.h"
-#include "terminal/server/ServerMessages.h"
 #include "terminal/server/ServerTestSupport.h"
 
 namespace {
@@ -131,7 +130,7 @@ TEST_F(ServerQueue, BeforeTheInitialLoadAnEnvelopeKeepsItsPlaceAfterwardsItGoesF
 
 TEST_F(ServerQueue, EnvelopesOfABatchGoFirstAndOnePostedDrainWaitsForTheMainWindow) {
     EndInitialLoad();
-    host.posted.clear();
+    host.drainRequests = 0;
     auto batch = std::make_unique<QvController::CCommMessageBatch>();
     for (const char* notation : {"|999^a|", "|500^envelope|", "|999^b|"}) {
         const std::string frame = Wire(notation);
@@ -146,8 +145,7 @@ TEST_F(ServerQueue, EnvelopesOfABatchGoFirstAndOnePostedDrainWaitsForTheMainWind
     controller->QueueMessage(std::move(batch), nullptr);
     Queue("|999^c|");
     EXPECT_EQ(controller->GetPriorityQueueSize(), 1u);
-    EXPECT_EQ(host.posted,
-              (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{{server_messages::kDrainQueue, 0, 0}}));
+    EXPECT_EQ(host.drainRequests, 1);
     EXPECT_EQ(DrainAll(), (std::vector<std::string>{"envelope", "a", "b", "c"}));
 }
 
