@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/RatioReporter.h"
 #include "terminal/protocol/comm/FilterStreams.h"
 #include "terminal/protocol/comm/MessageReader.h"
+#include "terminal/protocol/controller/CommMessage.h"
 
 namespace {
 
@@ -92,16 +94,21 @@ void Report(benchmark::State& state, std::size_t messages, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// As the connection thread does: each read's messages into one batch, in the batch's arena, the
+// batch handed on (here: let go) when the read's messages are all taken.
 void ParseFrames(benchmark::State& state, const std::string& stream) {
     std::size_t messages = 0;
     for (auto _ : state) {
         CMemoryStream source(stream);
         QvComm2::CMessageReader reader(source, nullptr, nullptr, nullptr);
+        auto batch = std::make_unique<QvController::CCommMessageBatch>();
         // The stream delivers nothing at its end, which ends the loop.
-        while (QvComm2::CMessage* m = reader.GetMessage(nullptr, false)) {
+        while (QvComm2::CMessage* m = reader.GetMessage(nullptr, false, &batch->GetArena())) {
             benchmark::DoNotOptimize(m->GetCode());
-            ++messages;
+            batch->Add(*m);
             m->Release();
+            ++messages;
+            if (!reader.HasFrame()) batch = std::make_unique<QvController::CCommMessageBatch>();
         }
     }
     Report(state, messages, stream.size() * state.iterations());

@@ -1,8 +1,9 @@
 // The session against tools/market-sim: the time from "Connect" to the end of the initial load of a
-// 10^5-row table, and the rate of row changes the controller absorbs with the demo market's tables
-// subscribed. Beside each, a peer doing the same work plainly: a socket client that logs in,
-// subscribes the same tables, splits the frames and keeps the rows in an unordered_map. The run ends
-// with the ratio of ours to the peer.
+// 10^5-row table, and the rate of row changes that reach the table over loopback, through the
+// running program (its own composition and message loop, the drain its main window runs). Beside
+// each, a peer doing the same work plainly: a socket client that logs in, subscribes the same
+// tables, splits the frames and keeps the rows in an unordered_map. The run ends with the ratio of
+// ours to the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <QEventLoop>
+#include <QtGlobal>
+#include <QTimer>
+
+#include "platform/ui/Application.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/GeneratedFeed.h"
 #include "terminal/protocol/MarketSim.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
 
 namespace {
@@ -27,9 +38,9 @@ using namespace server_test;
 
 constexpr int kLoadRows = 100000;
 constexpr int kFeedRows = 10000;
-constexpr int kRate = 1000000;  // row changes a second asked of the simulator
+constexpr int kChanges = 1000000;  // the burst of generated changes, sent as fast as it is taken
+constexpr int kRate = 10000000;    // row changes a second asked of the simulator: more than either takes
 const char* const kTable = "SECURITIES_TQBR";
-constexpr auto kWindow = std::chrono::seconds(2);  // the time the absorbed changes are counted over
 
 std::string Scenario(const std::string& name) { return std::string(MARKET_SIM_SCENARIOS) + "/" + name; }
 
@@ -41,7 +52,8 @@ std::vector<std::string> SimulatorArgs(bool load) {
     if (load)
         args.insert(args.end(), {"--rows", std::to_string(kLoadRows)});
     else
-        args.insert(args.end(), {"--rows", std::to_string(kFeedRows), "--rate", std::to_string(kRate)});
+        args.insert(args.end(), {"--rows", std::to_string(kFeedRows), "--rate", std::to_string(kRate),
+                                 "--changes", std::to_string(kChanges)});
     return args;
 }
 
@@ -84,7 +96,16 @@ public:
                                     static_cast<ssize_t>(bytes.size());
     }
     // Reads frames until `last` (wire bytes without the FS) has come or the socket ends.
-    bool ReadUntil(const std::string& last, const std::chrono::steady_clock::time_point& until = {}) {
+    bool ReadUntil(const std::string& last) {
+        return Read([&](const std::string& frame) { return frame == last; });
+    }
+    // Reads until `count` changes have come; false when the socket ended first.
+    bool ReadChanges(std::size_t count) {
+        return Read([&](const std::string&) { return changes >= count; });
+    }
+    // Frames, each taken in, until `enough` holds after one.
+    template <class F>
+    bool Read(F&& enough) {
         char chunk[1 << 16];
         for (;;) {
             for (;;) {
@@ -95,12 +116,10 @@ public:
                 const std::string frame = m_buffer.substr(begin + 1, end - begin - 1);
                 m_at = end + 1;
                 Take(frame);
-                if (frame == last) return true;
+                if (enough(frame)) return true;
             }
             m_buffer.erase(0, m_at);
             m_at = 0;
-            if (until != std::chrono::steady_clock::time_point() && std::chrono::steady_clock::now() >= until)
-                return true;
             const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
             if (got <= 0) return false;
             m_buffer.append(chunk, static_cast<std::size_t>(got));
@@ -125,6 +144,12 @@ private:
                 at = next;
             }
         } else if (frame.rfind("3\035", 0) == 0) {
+            // "3" GS table GS key RS number US value ...: the row's fields by key.
+            const std::size_t tableEnd = frame.find('\035', 2);
+            const std::size_t keyEnd = frame.find('\036', tableEnd + 1);
+            if (tableEnd == std::string::npos) return;
+            rows[frame.substr(2, tableEnd - 2) + " " + frame.substr(tableEnd + 1, keyEnd - tableEnd - 1)] =
+                frame.substr(keyEnd == std::string::npos ? frame.size() : keyEnd);
             ++changes;
         }
     }
@@ -178,17 +203,59 @@ void BM_ConnectToEndOfLoad_Peer(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(kLoadRows / g_loadPeer);
 }
 
+// The program's own message loop until `done` holds, looked at every millisecond; false when the
+// time ran out.
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    QEventLoop loop;
+    QTimer check;
+    bool held = false;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) {
+            held = true;
+            loop.quit();
+        } else if (std::chrono::steady_clock::now() >= end) {
+            loop.quit();
+        }
+    });
+    check.start(1);
+    loop.exec();
+    return held;
+}
+
+// The key of the burst's last change and the step it leaves: once the table holds it, every change
+// before it has been stored too (the queue keeps the order).
+constexpr long long kLastKey = (kChanges - 1) % kFeedRows + 1;
+
+int StoredStep(QvDb2::CTable& table, long long key) {
+    try {
+        const QvDb2::CRow row = table.GetRow(CVarType(key));
+        const double value = row.GetField(table, "I_MINSTEP").GetDouble();
+        return static_cast<int>(std::lround((value - std::floor(value + 1e-9)) * 100)) % 100;
+    } catch (...) {
+        return -1;
+    }
+}
+
 void BM_SustainedRowChanges_Ours(benchmark::State& state) {
-    protocol_test::CSimulator sim(SimulatorArgs(false));
     for (auto _ : state) {
-        SOurs ours(sim.Port());
-        if (!ours.Load()) state.SkipWithError("the load did not end");
-        Journal changes;
-        CJournalConsumer consumer(ours.bench.controller.get(), changes, {kTable});
-        const auto start = std::chrono::steady_clock::now();
-        ours.bench.controller->PumpUntil([&] { return std::chrono::steady_clock::now() - start >= kWindow; },
-                                         static_cast<int>(kWindow.count() * 2000));
-        g_rateOurs = static_cast<double>(changes.size()) / std::chrono::duration<double>(kWindow).count();
+        program_test::CDemoRun run(SimulatorArgs(false));
+        run.Run([&](program::CProgram& program) {
+            if (!RunLoopUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); },
+                              std::chrono::seconds(120))) {
+                state.SkipWithError("the load did not end");
+                return;
+            }
+            // The burst began with the end of the load.
+            const auto start = std::chrono::steady_clock::now();
+            QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->FindTable(kTable);
+            const int last = protocol_test::GeneratedFinalStep(kLastKey, kChanges, kFeedRows);
+            if (!table || !RunLoopUntil([&] { return StoredStep(*table, kLastKey) == last; },
+                                        std::chrono::seconds(300)))
+                state.SkipWithError("the burst did not reach the table");
+            g_rateOurs =
+                kChanges / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
     }
     state.counters["changes/s"] = benchmark::Counter(g_rateOurs);
 }
@@ -201,9 +268,11 @@ void BM_SustainedRowChanges_Peer(benchmark::State& state) {
         for (const char* table : kTables) loaded = loaded && peer.Send(std::string("|101^") + table + "|");
         loaded = loaded && peer.Send("|100^50`EODL|") && peer.ReadUntil(protocol_test::Wire("200^50`EODL"));
         if (!loaded) state.SkipWithError("the peer's load did not end");
+        const auto start = std::chrono::steady_clock::now();
         peer.changes = 0;
-        peer.ReadUntil("never", std::chrono::steady_clock::now() + kWindow);
-        g_ratePeer = static_cast<double>(peer.changes) / std::chrono::duration<double>(kWindow).count();
+        if (!peer.ReadChanges(kChanges)) state.SkipWithError("the peer's burst did not end");
+        g_ratePeer =
+            kChanges / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["changes/s"] = benchmark::Counter(g_ratePeer);
 }
@@ -216,6 +285,9 @@ BENCHMARK(BM_SustainedRowChanges_Peer)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window layer's application object, as the program's own main makes it; offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ui::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

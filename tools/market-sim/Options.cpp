@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Scenario.h"
 #include "platform/text/Text.h"
 
 namespace market_sim {
@@ -16,9 +17,9 @@ const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
     "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
-    "                   [--stall-tls] [--handshake-timeout MS]] [--record FILE] [--catalog FILE]\n"
-    "                  [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--drop-after SECONDS] [--verbose] [--help]\n"
+    "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
+    "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
+    "                  [--changes N] [--drop-after SECONDS] [--verbose] [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
@@ -47,6 +48,7 @@ const char* const kUsage =
     "                        accepted when its text is the common name of the client's certificate\n"
     "  --withhold-tls        never send the SSL switch: greet in the clear and only listen\n"
     "  --stall-tls           send the SSL switch, read the client's first handshake bytes, answer nothing\n"
+    "  --before-tls FRAME    send this frame (scenario notation) in the clear ahead of the SSL switch\n"
     "  --handshake-timeout MS  time a client has to complete the handshake (10000)\n"
     "  --record FILE         append every byte received from clients, as it came off the wire\n"
     "  --catalog FILE        the server's catalog (windows-1251 XML); the terminal's built-in catalog is\n"
@@ -57,6 +59,7 @@ const char* const kUsage =
     "  --rate N              once a client's initial load has ended, N changes a second of those rows;\n"
     "                        without --rows, N moves a second of the quotes tables' prices (a random walk,\n"
     "                        with trades), sent for the tables the client started\n"
+    "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its login\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
@@ -174,6 +177,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             options.config.withholdTls = true;
         } else if (arg == "--stall-tls") {
             options.config.stallTls = true;
+        } else if (arg == "--before-tls") {
+            options.config.clearBeforeTls = DecodeFrame(value());
         } else if (arg == "--handshake-timeout") {
             options.config.handshakeTimeout = ParseCount(arg, value(), INT_MAX, "milliseconds");
         } else if (arg == "--record") {
@@ -191,13 +196,16 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             char* end = nullptr;
             const double seconds = std::strtod(text.c_str(), &end);
             if (text.empty() || *end != 0 || !(seconds > 0) || seconds > 86400)
-                throw std::runtime_error("--drop-after takes seconds above 0 up to 86400, not \"" + text + "\"");
+                throw std::runtime_error("--drop-after takes seconds above 0 up to 86400, not \"" + text +
+                                         "\"");
             options.config.dropAfter = seconds;
         } else if (arg == "--table") {
             options.config.feedTable = value();
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");
         } else if (arg == "--rows") {
             options.rows = ParseCount(arg, value(), 10000000, "a row count");
+        } else if (arg == "--changes") {
+            options.config.changes = ParseCount(arg, value(), INT_MAX, "changes");
         } else if (arg == "--rate") {
             options.config.rate = ParseCount(arg, value(), 10000000, "changes a second");
         } else if (arg == "--verbose") {
@@ -209,9 +217,10 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
     const SConfig& c = options.config;
     if (c.tlsCertificate.empty() != c.tlsKey.empty())
         throw std::runtime_error("--tls-cert and --tls-key go together");
-    if (!c.UsesTls() && (!c.tlsClientAuthority.empty() || c.withholdTls || c.stallTls))
+    if (!c.UsesTls() &&
+        (!c.tlsClientAuthority.empty() || c.withholdTls || c.stallTls || !c.clearBeforeTls.empty()))
         throw std::runtime_error(
-            "--tls-client-ca, --withhold-tls and --stall-tls need --tls-cert and --tls-key");
+            "--tls-client-ca, --withhold-tls, --stall-tls and --before-tls need --tls-cert and --tls-key");
     if (c.withholdTls && c.stallTls)
         throw std::runtime_error("--withhold-tls and --stall-tls exclude each other");
     if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())

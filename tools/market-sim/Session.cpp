@@ -134,6 +134,8 @@ void CSession::Run() {
         Serve(plain);
         return;
     }
+    if (!m_config.clearBeforeTls.empty())
+        Write(m_config.clearBeforeTls.data(), static_cast<int>(m_config.clearBeforeTls.size()), true);
     const std::string on = StatusFrame(2008);
     Write(on.data(), static_cast<int>(on.size()), true);
     if (m_config.stallTls) {
@@ -529,6 +531,7 @@ void CSession::Feed() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
         for (; sent < due && !m_closing; ++sent) {
+            if (m_config.changes > 0 && sent >= static_cast<std::uint64_t>(m_config.changes)) return;
             std::int64_t key = 0;
             SFields fields;
             if (!m_config.tables->NextChange(m_config.feedTable, sent, key, fields)) return;

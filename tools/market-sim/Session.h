@@ -50,6 +50,8 @@ struct SConfig {
     bool withholdTls = false;
     // The switch comes, the client's first handshake bytes are read, and nothing answers them.
     bool stallTls = false;
+    // A frame (wire bytes) sent in the clear ahead of the SSL switch; empty for none.
+    std::string clearBeforeTls;
     // Milliseconds the client has to complete the handshake.
     int handshakeTimeout = 10000;
     // Every byte taken from clients' sockets is appended to this file.
@@ -62,6 +64,8 @@ struct SConfig {
     // of `feedTable`.
     std::string feedTable;
     int rate = 0;
+    // The generated changes a session sends in all; 0: no end.
+    int changes = 0;
     // Seconds after its login at which the first session's connection is cut; 0: never.
     double dropAfter = 0;
     // The packed catalog text served in place of the packed document, whatever version the client has.

@@ -52,6 +52,22 @@ void CThread::StopInDestructor() {
     m_threadId = 0;
 }
 
+void CThread::JoinInDestructor() {
+    SignalStop();
+    for (HANDLE* body : {&m_thread, &m_detached}) {
+        if (*body == INVALID_HANDLE_VALUE) continue;
+        if (::WaitForSingleObject(*body, kDestructorWait) != WAIT_OBJECT_0) {
+            const std::string text =
+                "did not end within " + std::to_string(kDestructorWait) + " ms of its object's end; waiting";
+            ThreadsLog().Write(("CThread::~CThread();" + m_name).c_str(), text.c_str());
+            ::WaitForSingleObject(*body, INFINITE);
+        }
+        ::CloseHandle(*body);
+        *body = INVALID_HANDLE_VALUE;
+    }
+    m_threadId = 0;
+}
+
 unsigned CThread::Entry(void* self) {
     if (!self) return 0;
     CSehHandler scope;

@@ -37,6 +37,10 @@ public:
 protected:
     // For derived destructors: stop before the members that the body uses are destroyed.
     void StopInDestructor();
+    // For a derived destructor whose body holds locks and objects of others (a connection and its
+    // controller): stop and wait for the body however long it takes, so it is never cut off while
+    // holding them and never runs over the object (the "threads" log says when a second has passed).
+    void JoinInDestructor();
 
 private:
     static unsigned Entry(void* self);

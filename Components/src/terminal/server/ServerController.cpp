@@ -134,7 +134,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
         }
     }
 
-    SetQueueLimit(256);
+    SetQueueLimit(kQueueMessages);
     m_latinAtLastLoad = GetEnglishNames();
     m_controllerDataFolder = m_userDataFolder + "data/" + (m_index == 1 ? "tm" : "qv");
     SetDataFolder(m_controllerDataFolder);
@@ -297,52 +297,22 @@ int CServerController::SendText(const std::string& text, bool secure) {
 
 // ---- the queue ----
 
-void CServerController::QueueMessage(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent) {
+std::deque<std::unique_ptr<QvController::CCommMessage>>& CServerController::QueueFor(
+    QvController::CCommMessage& item) {
     using QvController::CCommMessage;
-    m_queueLock.Enter();
-    bool envelope = false;
-    if (item->GetKind() == CCommMessage::KindSingleMessage) {
-        QvComm2::CMessage* message =
-            static_cast<QvController::CCommMessageSingleMessage&>(*item).GetMessage();
-        envelope = message && message->GetCode() == 500;
+    if (!m_envelopesFirst.load()) return m_queue;
+    const auto envelope = [](CCommMessage& entry) {
+        return entry.GetKind() == CCommMessage::KindSingleMessage &&
+               static_cast<QvController::CCommMessageSingleMessage&>(entry).GetMessage()->GetCode() == 500;
+    };
+    if (item.GetKind() == CCommMessage::KindBatch) {
+        static_cast<QvController::CCommMessageBatch&>(item).TakeItems(envelope, m_priorityQueue);
+        return m_queue;
     }
-    if (m_queueLimit != 0 && m_queue.size() >= m_queueLimit) {
-        m_queueLock.Leave();
-        HANDLE events[2] = {m_spaceFree.GetHandle(), stopEvent};
-        ::WaitForMultipleObjects(stopEvent ? 2 : 1, events, FALSE, INFINITE);
-        m_queueLock.Enter();
-    }
-    if (envelope && m_envelopesFirst.load())
-        m_priorityQueue.push_back(std::move(item));
-    else
-        m_queue.push_back(std::move(item));
-    m_queueNotEmpty.Set();
-    m_queueLock.Leave();
+    return envelope(item) ? m_priorityQueue : m_queue;
 }
 
-bool CServerController::ProcessNextMessage() {
-    std::unique_ptr<QvController::CCommMessage> item;
-    bool more;
-    {
-        Win32::CLock lock(m_queueLock);
-        if (m_priorityQueue.empty() && m_queue.empty()) return false;
-        auto& from = m_priorityQueue.empty() ? m_queue : m_priorityQueue;
-        item = std::move(from.front());
-        from.pop_front();
-        m_spaceFree.Set();
-        more = !m_queue.empty();
-        if (!more) m_queueNotEmpty.Reset();
-    }
-    DispatchCommMessage(*item);
-    return more;
-}
-
-void CServerController::ClearQueue() {
-    Win32::CLock lock(m_queueLock);
-    m_queue.clear();
-    m_priorityQueue.clear();
-    m_queueNotEmpty.Reset();
-}
+void CServerController::RequestDrain() { m_host->PostToMainWindow(server_messages::kDrainQueue, m_index, 0); }
 
 std::size_t CServerController::GetPriorityQueueSize() const {
     Win32::CLock lock(m_queueLock);

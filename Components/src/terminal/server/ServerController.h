@@ -209,17 +209,16 @@ public:
     void OnRequestNotSent(std::string request) override { OnSendFailed(std::move(request)); }
 
     // ---- the queue ----
+    // The messages the queue holds before the connection thread stops reading the socket.
+    static constexpr unsigned kQueueMessages = 32768;
     // Connection thread: into the bounded ordinary queue (waiting while it holds the limit, until
     // room or the stop handle), or, once the initial load has ended, an envelope into the priority
     // queue.
-    void QueueMessage(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent);
-    void Post(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent) override {
-        QueueMessage(std::move(item), stopEvent);
+    void QueueMessage(std::unique_ptr<QvController::CCommMessage> item, HANDLE stopEvent) {
+        Post(std::move(item), stopEvent);
     }
-    // GUI thread: at most one item, the priority queue first; true while ordinary items wait.
-    bool ProcessNextMessage();
-    bool ProcessMessage() override { return ProcessNextMessage(); }
-    void ClearQueue() override;
+    // GUI thread: at most one message, the priority queue first; true while ordinary ones wait.
+    bool ProcessNextMessage() { return ProcessMessage(); }
     std::size_t GetPriorityQueueSize() const;
     // The main frame's progress bar gets the loaded percentage; nothing while no table is subscribed.
     void OnLoadProgress(int subscribed, int loaded) override;
@@ -453,7 +452,9 @@ public:
 
     // ---- orders, deals, local mirrors, reference rows and table reload (orders/) ----
     CServerOrders& GetOrders() const { return *m_orders; }
-    std::vector<SDeferredPlannedPortfolio>& GetDeferredPlannedPortfolio() { return m_deferredPlannedPortfolio; }
+    std::vector<SDeferredPlannedPortfolio>& GetDeferredPlannedPortfolio() {
+        return m_deferredPlannedPortfolio;
+    }
     std::vector<std::string>& GetSettleCodes() { return m_settleCodes; }
     void SetOwnClientId(LONG id) { m_ownUserId = id; }
     // The own client's key identifier and last entry, into the current connection record.
@@ -469,6 +470,10 @@ public:
     void ReloadTable(const std::string& name);
 
 protected:
+    std::deque<std::unique_ptr<QvController::CCommMessage>>& QueueFor(
+        QvController::CCommMessage& item) override;
+    // The main window drains the queue at the posted kDrainQueue.
+    void RequestDrain() override;
     void LoadCatalog() override;
     QvController::CBaseDataSrc* CreateDataSource() override;
     void CreateTables(bool disk) override;

@@ -32,6 +32,8 @@ constexpr UINT kTableViewsNotify = WM_USER + 88;
 constexpr UINT kStoredTablesProgress = WM_USER + 409;
 // A text to show; wParam a heap text (posted).
 constexpr UINT kShowNotice = WM_USER + 500;
+// What a connection received waits: the main window drains the server controllers (posted).
+constexpr UINT kDrainQueue = WM_USER + 601;
 
 static_assert(kConnectionState == 1058 && kRefreshCommandState == 1062 && kDeleteObject == 1074);
 static_assert(kServerParameters == 1077 && kLoadProgress == 1078 && kServerStatusShown == 1084);

@@ -38,7 +38,7 @@ TEST(ServerControllerLife, ConstructionMakesTheExportAndOnTheFirstServerTheTwoBi
     SControllerBench first(0);
     EXPECT_EQ(first.journal, (Journal{"make DatabaseExport", "make TrustManager", "make Graph3D"}));
     EXPECT_NE(first.controller->GetExportDB(), nullptr);
-    EXPECT_EQ(first.controller->m_queueLimit, 256u);
+    EXPECT_EQ(first.controller->m_queueLimit, CServerController::kQueueMessages);
     EXPECT_STREQ(first.controller->GetSystemName(), "Tessamar");
     EXPECT_EQ(first.controller->GetCurrentConnInfo().systemName, "Tessamar");
     EXPECT_EQ(first.controller->GetConnectionState(), CServerController::kDisconnected);

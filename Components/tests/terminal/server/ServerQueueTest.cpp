@@ -1,5 +1,5 @@
-// The queue between the connection thread and the GUI thread: bounded at 256 ordinary messages, and
-// once the initial load has ended, envelopes ahead of the ordinary messages.
+// The queue between the connection thread and the GUI thread: bounded in messages, and once the
+// initial load has ended, envelopes ahead of the ordinary messages, out of the batches too.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "terminal/protocol/comm/Message.h"
+#include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/server/ServerTestSupport.h"
 
 namespace {
@@ -37,11 +38,9 @@ public:
     using CTestServerController::CTestServerController;
     std::vector<std::string> dispatched;
 
-    void DispatchCommMessage(QvController::CCommMessage& item) override {
-        if (item.GetKind() == QvController::CCommMessage::KindSingleMessage)
-            dispatched.push_back(
-                static_cast<QvController::CCommMessageSingleMessage&>(item).GetMessage()->GetFieldText(1));
-        CTestServerController::DispatchCommMessage(item);
+    void DispatchMessage(QvComm2::CMessage& message) override {
+        dispatched.push_back(message.GetFieldText(1));
+        CTestServerController::DispatchMessage(message);
     }
 };
 
@@ -56,8 +55,7 @@ protected:
     void Queue(const std::string& notation) { controller->QueueMessage(Item(notation), nullptr); }
     void EndInitialLoad() {
         Queue("|200^50`EODL|");
-        while (controller->ProcessNextMessage()) {
-        }
+        controller->ProcessMessages(10000);
         controller->dispatched.clear();
         ASSERT_TRUE(controller->IsDataLoadComplete());
     }
@@ -75,6 +73,7 @@ protected:
 };
 
 TEST_F(ServerQueue, WithTheQueueFullTheConnectionThreadWaitsUntilOneMessageIsTaken) {
+    controller->SetQueueLimit(256);
     Win32::CManualResetEvent stop(false);
     std::atomic<int> queued{0};
     std::thread connection([&] {
@@ -96,6 +95,7 @@ TEST_F(ServerQueue, WithTheQueueFullTheConnectionThreadWaitsUntilOneMessageIsTak
 }
 
 TEST_F(ServerQueue, TheStopHandleReleasesAWaitingConnectionThread) {
+    controller->SetQueueLimit(256);
     for (int i = 0; i < 256; ++i) Queue("|999^" + std::to_string(i) + "|");
     Win32::CManualResetEvent stop(false);
     std::thread connection([&] { controller->QueueMessage(Item("|999^last|"), stop.GetHandle()); });
@@ -126,6 +126,27 @@ TEST_F(ServerQueue, BeforeTheInitialLoadAnEnvelopeKeepsItsPlaceAfterwardsItGoesF
     Queue("|999^e|");
     Queue("|500^envelope 3|");
     EXPECT_EQ(DrainAll(), (std::vector<std::string>{"e", "envelope 3"}));
+}
+
+TEST_F(ServerQueue, EnvelopesOfABatchGoFirstAndOnePostedDrainWaitsForTheMainWindow) {
+    EndInitialLoad();
+    host.drainRequests = 0;
+    auto batch = std::make_unique<QvController::CCommMessageBatch>();
+    for (const char* notation : {"|999^a|", "|500^envelope|", "|999^b|"}) {
+        const std::string frame = Wire(notation);
+        if (notation[1] == '5') {
+            batch->Add(Item(notation));
+            continue;
+        }
+        QvComm2::CMessage* message = batch->GetArena().Place(frame.data(), static_cast<int>(frame.size()));
+        batch->Add(*message);
+        message->Release();
+    }
+    controller->QueueMessage(std::move(batch), nullptr);
+    Queue("|999^c|");
+    EXPECT_EQ(controller->GetPriorityQueueSize(), 1u);
+    EXPECT_EQ(host.drainRequests, 1);
+    EXPECT_EQ(DrainAll(), (std::vector<std::string>{"envelope", "a", "b", "c"}));
 }
 
 TEST_F(ServerQueue, TheAnswerIsFalseOnceNoOrdinaryMessageWaitsEnvelopesGoAtTheNextDrain) {

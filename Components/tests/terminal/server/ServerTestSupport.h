@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/server/ServerMessages.h"
 #include "terminal/tables/Table.h"
 
 namespace server_test {
@@ -72,7 +74,13 @@ public:
                    bool show) override {
         errors.push_back({caption, text, kind, log, show});
     }
+    // The connection thread asks for drains: those are counted apart from what the GUI thread posts.
+    std::atomic<int> drainRequests{0};
     void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == server_messages::kDrainQueue) {
+            ++drainRequests;
+            return;
+        }
         posted.emplace_back(message, wParam, lParam);
     }
     LRESULT SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -255,6 +255,7 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {kProgressWindowMessage, &CMainFrame::OnProgress},
     {kLoadProgressMessage, &CMainFrame::OnLoadProgress},
     {kCallbackQueueMessage, &CMainFrame::OnCallbackQueue},
+    {kDrainQueueMessage, &CMainFrame::OnDrainQueue},
     {WM_OPEN_TABLE_VIEW, &CMainFrame::OnOpenTableView},
 };
 
@@ -479,7 +480,13 @@ LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
     // has nothing of its own yet: the server controllers give neither an export step nor alerts here.
     if (id == kDrainTimer)
         for (app::IServerController* server : m_services.servers)
-            if (server) server->ProcessMessages(75);
+            if (server) server->ProcessMessages(kDrainBudget);
+    return 0;
+}
+
+LRESULT CMainFrame::OnDrainQueue(WPARAM index, LPARAM, BOOL&) {
+    if (index < m_services.servers.size() && m_services.servers[index])
+        m_services.servers[index]->ProcessMessages(kDrainBudget);
     return 0;
 }
 

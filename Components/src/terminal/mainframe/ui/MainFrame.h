@@ -83,6 +83,8 @@ constexpr UINT kDeleteRecordAllowedMessage = WM_USER + 503;
 // The initial load of a server: wParam 0 begun, 1 the percentage in lParam, 2 ended.
 constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
+// A server controller's connection received what waits in its queue (posted once until drained).
+constexpr UINT kDrainQueueMessage = WM_USER + 601;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
 constexpr UINT ID_APP_EXIT = 57665;
@@ -97,6 +99,9 @@ constexpr UINT ID_GRAPHTOOL_CURSOR = 33164;
 // controllers handle what their connections received.
 constexpr UINT_PTR kStatusTimer = 2;
 constexpr UINT_PTR kDrainTimer = 4;
+// The time one drain of a server controller may take: input and painting come between drains, and
+// a drain that leaves messages behind asks for the next.
+constexpr DWORD kDrainBudget = 5;
 
 // The docking panes, in the order they are made.
 enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
@@ -337,6 +342,7 @@ private:
     LRESULT OnProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnLoadProgress(WPARAM, LPARAM, BOOL&);
     LRESULT OnCallbackQueue(WPARAM, LPARAM, BOOL&);
+    LRESULT OnDrainQueue(WPARAM, LPARAM, BOOL&);
     LRESULT OnOpenTableView(WPARAM, LPARAM, BOOL&);
 
     // MainFrameMessages.cpp

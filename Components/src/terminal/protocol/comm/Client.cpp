@@ -64,7 +64,7 @@ private:
 CClient::CClient() = default;
 
 CClient::~CClient() {
-    shutDown();
+    JoinInDestructor();
     m_dump.reset();
     m_socket.Close();
 }
@@ -166,9 +166,11 @@ void CClient::objectThreadProc() {
         for (;;) {
             if (::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
                 throw CInterruptedException(kLoopPlace, kStopText);
-            std::unique_ptr<CMessage, SReleaseMessage> message(reader.GetMessage(stop, true));
+            std::unique_ptr<CMessage, SReleaseMessage> message(
+                reader.GetMessage(stop, true, GetFrameArena()));
             ProcessMessage(*message);
             message.reset();
+            OnFramesRead(!reader.HasFrame());
             OnMessageProcessed(m_traffic);
             // A server that keeps talking in the clear does not switch SSL on either.
             if (AwaitingHandshake() &&
@@ -243,6 +245,19 @@ void CClient::ProcessMessage(CMessage& message) {
     }
     const int code = message.GetCode();
     const int sub = message.GetIntField(1);
+    if (AwaitingHandshake()) {
+        // Before the switch only the switch itself counts; a ping is taken but not answered, as
+        // nothing leaves before the handshake. Anything else in the clear is not to be believed.
+        if (code == 200 && sub == 2008) {
+            procHandshake(message);
+            return;
+        }
+        if (code == 100 && sub == 50) return;
+        throw CInterruptedException(
+            kLoopPlace,
+            Format("\nFAILED: message %d/%d came in the clear before the SSL handshake\n", code, sub)
+                .c_str());
+    }
     bool handled = false;
     if (code == 100 && sub == 50) {
         handled = OnPing(message);
@@ -466,7 +481,7 @@ bool CClient::shutDown() {
         if (m_dump && Win32::CThread::IsRunning()) Dump("\nSHUTDOWN: Initiated\n");
         SignalStop();
         if (!Wait(kShutdownWait)) {
-            // The run ends on its own; the thread object waits for it before it goes.
+            // The run ends on its own; the destructor waits for it, however long it takes.
             Dump("\nSHUTDOWN: the connection did not end in time and is left to end on its own\n");
             Stop(0);
             return false;

@@ -16,6 +16,7 @@ class CLogFile;
 
 namespace QvComm2 {
 
+class CFrameArena;
 class CMessage;
 class CSSLLibrary;
 
@@ -40,7 +41,9 @@ struct SSecuritySettings {
 //
 // With UseSSL set nothing leaves before the handshake has completed: writes are refused, and a
 // server that does not switch SSL on within the time-out, or a handshake that stalls, ends the run.
-// A subclass stops the thread (shutDown) in its own destructor, before its hooks are gone.
+// Nor is anything taken in the clear but the switch and pings: any other message ends the run.
+// A subclass waits for the run to end (JoinInDestructor) in its own destructor, before its hooks and
+// the objects they reach are gone.
 class CClient : public Win32::CThread {
 public:
     static constexpr int kDefaultTimeout = 30000;
@@ -73,7 +76,8 @@ public:
 
     // Control, on the GUI thread.
     bool startUp();
-    // Waits kShutdownWait for the run to end, then lets it end on its own (false).
+    // Waits kShutdownWait for the run to end, then lets it end on its own (false); the destructor
+    // waits for it without limit.
     bool shutDown();
     bool IsRunning();
     bool IsLoggedIn();
@@ -104,6 +108,11 @@ protected:
     virtual void OnConnected() {}
     virtual void OnConnecting() {}
     virtual void OnMessageProcessed(const STrafficCounters&) {}
+    // Where the next received message is placed; null: a message of its own.
+    virtual CFrameArena* GetFrameArena() { return nullptr; }
+    // After each message handled, when its reference is gone: `whole` when every message of the bytes
+    // read so far has been handled, so the next one needs a read.
+    virtual void OnFramesRead(bool whole) { (void)whole; }
     // A failure worth a crash report, when the owner set m_sendReports: the report is offered to the
     // user (the crash report dialog), never mailed from here.
     virtual void OnCrashReport(const std::string&) {}

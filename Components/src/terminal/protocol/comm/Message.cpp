@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
@@ -67,7 +69,10 @@ std::size_t CountSeparators(const char* p, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-CMessage::CMessage(const char* frame, int length) : m_length(length > 0 ? length : 1), m_block(m_inline) {
+CMessage::CMessage(const char* frame, int length) : CMessage(frame, length, nullptr) {}
+
+CMessage::CMessage(const char* frame, int length, CFrameArena* arena)
+    : m_length(length > 0 ? length : 1), m_block(m_inline), m_arena(arena) {
     // The closing byte becomes the body's terminator, and a NUL inside the frame ends the fields:
     // the first byte and every separator before that end start a field.
     const std::size_t last = static_cast<std::size_t>(m_length - 1);
@@ -102,28 +107,108 @@ CMessage::CMessage(const char* frame, int length) : m_length(length > 0 ? length
     m_size = field + 1;
 }
 
-CMessage::CMessage(const CMessage& other)
-    : m_code(other.m_code), m_size(other.m_size), m_length(other.m_length), m_block(m_inline) {
+CMessage::CMessage(const CMessage& other) : CMessage(other, nullptr) {}
+
+CMessage::CMessage(const CMessage& other, CFrameArena* arena)
+    : m_code(other.m_code),
+      m_size(other.m_size),
+      m_length(other.m_length),
+      m_block(m_inline),
+      m_arena(arena) {
     Allocate(other.m_capacity);
     std::memcpy(m_block, other.m_block, m_capacity * (sizeof(std::int32_t) + 1) + m_length);
 }
 
 CMessage::~CMessage() {
-    if (m_block != m_inline) delete[] m_block;
+    if (m_block != m_inline && !m_arena) delete[] m_block;
+}
+
+char* CMessage::NewBlock(std::size_t bytes) {
+    return m_arena ? static_cast<char*>(m_arena->Allocate(bytes)) : new char[bytes];
+}
+
+// The blocks of arenas that went, for the next ones; beyond the bound they are freed.
+namespace {
+
+constexpr std::size_t kPooledBlocks = 512;
+
+struct SBlockPool {
+    std::mutex lock;
+    std::vector<char*> free;
+};
+
+// Kept to the end of the process: arenas may go after every other static.
+SBlockPool& BlockPool() {
+    static SBlockPool& pool = *new SBlockPool;
+    return pool;
+}
+
+}  // namespace
+
+CFrameArena::~CFrameArena() {
+    SBlockPool& pool = BlockPool();
+    std::lock_guard<std::mutex> lock(pool.lock);
+    for (char* block : m_blocks) {
+        if (pool.free.size() < kPooledBlocks)
+            pool.free.push_back(block);
+        else
+            delete[] block;
+    }
+}
+
+void* CFrameArena::Allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(CMessage) - 1) & ~(alignof(CMessage) - 1);
+    m_bytes += bytes;
+    if (bytes > kLargeBytes) {
+        m_large.push_back(std::make_unique<char[]>(bytes));
+        return m_large.back().get();
+    }
+    if (m_used + bytes > kBlockBytes) {
+        char* block = nullptr;
+        {
+            SBlockPool& pool = BlockPool();
+            std::lock_guard<std::mutex> lock(pool.lock);
+            if (!pool.free.empty()) {
+                block = pool.free.back();
+                pool.free.pop_back();
+            }
+        }
+        m_blocks.push_back(block ? block : new char[kBlockBytes]);
+        m_used = 0;
+    }
+    char* at = m_blocks.back() + m_used;
+    m_used += bytes;
+    return at;
+}
+
+CMessage* CFrameArena::Place(const char* frame, int length) {
+    return new (Allocate(sizeof(CMessage))) CMessage(frame, length, this);
+}
+
+CMessage* CFrameArena::Place(const CMessage& message) {
+    return new (Allocate(sizeof(CMessage))) CMessage(message, this);
 }
 
 void CMessage::AddRef() { ::InterlockedIncrement(&m_ref); }
+
+// A message in an arena leaves its memory to the arena.
+void CMessage::Destroy() {
+    if (m_arena)
+        this->~CMessage();
+    else
+        delete this;
+}
 
 LONG CMessage::Release() {
     // The last reference: no other thread can reach the count any more, so it needs no locked
     // decrement (the acquiring read sees what the threads that let go before did).
     if (__atomic_load_n(&m_ref, __ATOMIC_ACQUIRE) == 1) {
-        delete this;
+        Destroy();
         return 0;
     }
     const LONG count = ::InterlockedDecrement(&m_ref);
     if (count == 0) {
-        delete this;
+        Destroy();
     } else if (count < 0) {
         ::InterlockedIncrement(&m_ref);
         throw Win32::CException("CMessage::Release()", "m_ref is already 0");

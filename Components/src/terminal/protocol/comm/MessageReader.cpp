@@ -39,7 +39,15 @@ bool CMessageReader::IsCompressed() const {
     return m_second || dynamic_cast<CZlibFilterInputStream*>(m_first.get()) != nullptr;
 }
 
-CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
+bool CMessageReader::HasFrame() const {
+    const char* end = m_buffer && m_fill - m_start > 1
+                          ? FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill)
+                          : nullptr;
+    m_nextEnd = end ? static_cast<std::size_t>(end - m_buffer.get()) : 0;
+    return end != nullptr;
+}
+
+CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait, CFrameArena* arena) {
     if (!m_buffer) {
         m_capacity = kInitialCapacity;
         m_buffer = std::make_unique<char[]>(m_capacity);
@@ -47,8 +55,9 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     }
     // Frames are cut from m_start on. What is held moves to the front only before a read, so a read
     // full of small frames is not moved once per frame.
-    const char* end =
-        m_fill - m_start > 1 ? FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill) : nullptr;
+    const char* end = m_nextEnd > m_start && m_nextEnd < m_fill ? m_buffer.get() + m_nextEnd : nullptr;
+    m_nextEnd = 0;
+    if (!end && m_fill - m_start > 1) end = FindFs(m_buffer.get() + m_start + 1, m_buffer.get() + m_fill);
     while (!end) {
         if (m_start > 0) {
             std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_fill - m_start);
@@ -84,14 +93,16 @@ CMessage* CMessageReader::GetMessage(HANDLE stopEvent, bool wait) {
     if (frame[0] != FS) throw Win32::CException(kPlace, "message doesn't start with <FS>");
     const std::size_t length = static_cast<std::size_t>(end - frame) + 1;
     if (length > m_maxFrame) ThrowFrameTooLong();
-    auto* message = new CMessage(frame, static_cast<int>(length));
+    CMessage* message =
+        arena ? arena->Place(frame, static_cast<int>(length)) : new CMessage(frame, static_cast<int>(length));
     if (m_counters) m_counters->delivered += static_cast<LONG>(length);
 
     const std::size_t rest = m_fill - m_start - length;
     const bool compression =
         length == sizeof kCompressionOn - 1 && std::memcmp(frame, kCompressionOn, length) == 0;
-    const bool ssl =
-        length >= sizeof kSslOn - 1 && m_ssl && std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
+    // The switch comes once a run: a later one is a message like any other.
+    const bool ssl = length >= sizeof kSslOn - 1 && m_ssl && !m_secured &&
+                     std::memcmp(frame, kSslOn, sizeof kSslOn - 1) == 0;
     CPushbackInputStream* below = nullptr;
     if (compression || ssl) {
         try {

@@ -14,7 +14,9 @@ class ISSLBinding;
 // in when the server announces them in band. One reader per run of the connection thread.
 class CMessageReader {
 public:
-    static constexpr int kInitialCapacity = 2048;
+    // A read takes what the socket holds up to this much: a burst of small frames is cut from one
+    // read and handed on together.
+    static constexpr int kInitialCapacity = 64 * 1024;
     static constexpr std::size_t kDefaultMaxFrame = 64u << 20;
 
     CMessageReader(CInputStream& source, STrafficCounters* counters, ISSLBinding* ssl, const DWORD* session);
@@ -22,9 +24,12 @@ public:
     CMessageReader(const CMessageReader&) = delete;
     CMessageReader& operator=(const CMessageReader&) = delete;
 
-    // The next message, owned by the caller (count 1); null when the stream delivered nothing and
-    // `wait` is false. A frame longer than the bound ends the connection with an exception.
-    CMessage* GetMessage(HANDLE stopEvent, bool wait);
+    // The next message, owned by the caller (count 1), placed in `arena` when one is given; null
+    // when the stream delivered nothing and `wait` is false. A frame longer than the bound ends the
+    // connection with an exception.
+    CMessage* GetMessage(HANDLE stopEvent, bool wait, CFrameArena* arena = nullptr);
+    // A whole frame is held: the next GetMessage reads nothing.
+    bool HasFrame() const;
 
     void SetMaxFrameSize(std::size_t bytes) { m_maxFrame = bytes; }
     std::size_t GetCapacity() const { return m_capacity; }
@@ -52,6 +57,8 @@ private:
     std::size_t m_start = 0;  // where the next frame begins
     std::size_t m_fill = 0;
     std::size_t m_maxFrame = kDefaultMaxFrame;
+    // Where the next frame ends as HasFrame found it; 0 when not looked for.
+    mutable std::size_t m_nextEnd = 0;
 };
 
 }  // namespace QvComm2

@@ -8,10 +8,27 @@ namespace QvController {
 
 CBaseConnection::CBaseConnection(IConnectionOwner& controller) : m_controller(&controller) {}
 
-CBaseConnection::~CBaseConnection() { shutDown(); }
+CBaseConnection::~CBaseConnection() { JoinInDestructor(); }
 
 void CBaseConnection::Post(std::unique_ptr<CCommMessage> item) {
-    m_controller->Post(std::move(item), GetStopEvent().GetHandle());
+    GetFrameArena();
+    m_batch->Add(std::move(item));
+}
+
+void CBaseConnection::PostBatch() {
+    if (!m_batch || m_batch->GetCount() == 0) return;
+    m_controller->Post(std::move(m_batch), GetStopEvent().GetHandle());
+}
+
+// A batch grows to the end of what the socket gave, or to its bound, which a batch's message only
+// reaches once handled.
+void CBaseConnection::OnFramesRead(bool whole) {
+    if (whole || (m_batch && m_batch->GetCount() >= kBatchMessages)) PostBatch();
+}
+
+QvComm2::CFrameArena* CBaseConnection::GetFrameArena() {
+    if (!m_batch) m_batch = std::make_unique<CCommMessageBatch>();
+    return &m_batch->GetArena();
 }
 
 bool CBaseConnection::Login(const char* password) {
@@ -66,7 +83,16 @@ bool CBaseConnection::SendCompressionRequest(int mode) {
 }
 
 bool CBaseConnection::OnMessage(QvComm2::CMessage& message) {
-    Post(std::make_unique<CCommMessageSingleMessage>(&message));
+    // An envelope is an item of its own: the controller may serve it ahead of the rest.
+    if (message.GetCode() == 500) {
+        auto* own = new QvComm2::CMessage(message);
+        auto item = std::make_unique<CCommMessageSingleMessage>(own);
+        own->Release();
+        Post(std::move(item));
+        return true;
+    }
+    GetFrameArena();
+    m_batch->Add(message);
     return true;
 }
 
@@ -80,6 +106,7 @@ bool CBaseConnection::OnLoginResult(int result) {
 void CBaseConnection::OnDisconnected() {
     m_loginSent = false;
     Post(std::make_unique<CCommMessage>(CCommMessage::KindDisconnected));
+    PostBatch();
 }
 
 bool CBaseConnection::OnSecured() {

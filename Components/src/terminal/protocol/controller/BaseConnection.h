@@ -11,6 +11,7 @@
 namespace QvController {
 
 class CCommMessage;
+class CCommMessageBatch;
 
 // What the connection needs of its controller. The base controller implements it.
 class IConnectionOwner {
@@ -60,12 +61,23 @@ protected:
     void OnDisconnected() override;
     bool OnSecured() override;
     bool OnRecognizeLogin(const char* text) override;
+    QvComm2::CFrameArena* GetFrameArena() override;
+    void OnFramesRead(bool whole) override;
 
 private:
+    // A batch goes to the controller at the latest with this many messages.
+    static constexpr std::size_t kBatchMessages = 4096;
+
     bool UsesSsl() const { return GetSecuritySettings().useSSL != 0; }
+    // Into the batch being filled, behind its messages.
     void Post(std::unique_ptr<CCommMessage> item);
+    // Hands the batch being filled to the controller. Never while a message is handled: the
+    // connection thread still holds the message, in the batch's arena.
+    void PostBatch();
 
     IConnectionOwner* m_controller;
+    // Connection thread only.
+    std::unique_ptr<CCommMessageBatch> m_batch;
     int m_compressionMode = 1;
     std::atomic<bool> m_loginSent{false};
 };

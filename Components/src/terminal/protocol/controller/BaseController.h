@@ -34,6 +34,7 @@ namespace QvController {
 class CBaseDataSrc;
 class CBaseSecurity;
 class CCommMessage;
+class CCommMessageBatch;
 class CSecurityLog;
 class CTransliterator;
 
@@ -56,6 +57,8 @@ public:
 
     void SetEnglishNames(bool english) { m_englishNames = english; }
     bool GetEnglishNames() const { return m_englishNames; }
+    // The bound, in messages, at which the connection thread stops reading the socket until the GUI
+    // thread has taken some; 0: none.
     void SetQueueLimit(unsigned limit);
 
     // A null name leaves the controller without a log. False (and no log) when making it fails.
@@ -93,17 +96,21 @@ public:
 
     // ---- the queue ----
     virtual void ClearQueue();
-    // On the connection thread: waits while the queue holds its limit, until an item is taken out or
-    // `stopEvent` is set; the item is queued either way.
+    // On the connection thread: waits while the queue holds its limit of messages, until some are
+    // taken out or `stopEvent` is set; the item is queued either way. The post that finds no drain
+    // asked for asks for one (RequestDrain).
     void Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent) override;
-    // Dispatches the oldest item; true when more remain. A dispatch's exception reaches the caller
-    // and the item is deleted all the same.
+    // Dispatches the oldest message (of a batch, or an item); true while more ordinary ones wait.
+    // Whatever a dispatch throws is logged and goes no further.
     virtual bool ProcessMessage();
-    // Dispatches until the queue is empty or more than `budget` ms have passed; at least one item.
+    // Dispatches until the queue is empty or `budget` ms have passed; at least one message. What is
+    // left asks for the next drain.
     virtual void ProcessMessages(DWORD budget);
     // Set while items are queued.
     HANDLE GetQueueEvent() const { return m_queueNotEmpty.GetHandle(); }
+    // Items queued (a batch counts once), and the messages they hold.
     std::size_t GetQueueSize() const;
+    std::size_t GetQueuedMessages() const;
 
     // ---- dispatch ----
     virtual void DispatchCommMessage(CCommMessage& item);
@@ -260,6 +267,11 @@ protected:
     // there or null.
     QvDb2::CTable* FindMessageTable(const QvComm2::CMessage& message, const QvMeta::CTable** catalogTable);
     bool UsesSsl() const;
+    // Under the queue lock, on the connection thread: the queue the item joins.
+    virtual std::deque<std::unique_ptr<CCommMessage>>& QueueFor(CCommMessage& item);
+    // The GUI thread is to drain the queue (ProcessMessages) soon: asked once until that drain has
+    // begun, from the connection thread, or from a drain whose time ran out.
+    virtual void RequestDrain() {}
     // The start request: FS "100" GS "54" FS, then the subscription, sent plain.
     void SendStartRequest();
 
@@ -278,7 +290,7 @@ protected:
     Win32::CManualResetEvent m_queueNotEmpty{false};
     Win32::CAutoResetEvent m_spaceFree{false};
     mutable Win32::CCriticalSection m_queueLock;
-    // For a subclass that serves some items first; the base never fills it.
+    // For a subclass that serves some items first (QueueFor); the base never fills it.
     std::deque<std::unique_ptr<CCommMessage>> m_priorityQueue;
     bool m_eodlReceived = false;
     int m_subscribedCount = 0;
@@ -288,6 +300,23 @@ protected:
     std::string m_serverTime;
     bool m_englishNames = false;
     std::unique_ptr<CTransliterator> m_transliterator;
+
+private:
+    // The oldest item, the priority queue first; `more` while ordinary items wait.
+    std::unique_ptr<CCommMessage> TakeNext(bool& more);
+    // The exception barrier of one dispatch.
+    void DispatchGuarded(QvComm2::CMessage* message, CCommMessage* item);
+
+    // Messages in the queues; the connection thread waits while they reach m_queueLimit.
+    std::size_t m_queuedMessages = 0;
+    bool m_readingPaused = false;
+    bool m_drainRequested = false;
+    // GUI thread: the batch being dispatched, and the count of ClearQueue calls, by which a dispatch
+    // sees that the queue was cleared under it.
+    std::unique_ptr<CCommMessageBatch> m_current;
+    bool m_moreQueued = false;
+    bool m_draining = false;
+    unsigned m_clears = 0;
 };
 
 }  // namespace QvController

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
-namespace QvComm2 {
-class CMessage;
-}
+#include "terminal/protocol/comm/Message.h"
 
 namespace QvController {
 
@@ -18,6 +19,7 @@ public:
         KindDisconnected = 2,
         KindRecognizeLogin = 5,
         KindSecured = 6,
+        KindBatch = 7,
     };
 
     explicit CCommMessage(int kind) : m_kind(kind) {}
@@ -41,6 +43,48 @@ public:
 private:
     QvComm2::CMessage* m_message;
 };
+
+// What the connection thread received in one or more reads of the socket, in order: messages in an
+// arena of the batch, and the events and envelopes between them as items of their own. The
+// connection thread fills it and hands it over whole; the GUI thread takes its entries one by one.
+class CCommMessageBatch : public CCommMessage {
+public:
+    CCommMessageBatch() : CCommMessage(KindBatch) {}
+    ~CCommMessageBatch() override;
+
+    QvComm2::CFrameArena& GetArena() { return m_arena; }
+    // Takes a reference on a message of the arena, on the thread that placed it and before the batch
+    // is handed over; one that lives elsewhere is copied into the arena. A message of a batch lives
+    // as long as the batch, whatever references are taken on it.
+    void Add(QvComm2::CMessage& message);
+    void Add(std::unique_ptr<CCommMessage> item);
+    std::size_t GetCount() const { return m_entries.size(); }
+    std::size_t GetRemaining() const { return m_entries.size() - m_next; }
+    // The next entry, a message or an item (the other null); false after the last.
+    bool Next(QvComm2::CMessage*& message, CCommMessage*& item);
+    // The items `take` picks go to `to` in order; their entries stay, empty.
+    template <class F, class Queue>
+    void TakeItems(F&& take, Queue& to) {
+        for (std::size_t i = m_next; i < m_entries.size(); ++i)
+            if (m_entries[i].item && take(*m_entries[i].item)) to.push_back(std::move(m_entries[i].item));
+    }
+
+private:
+    struct SEntry {
+        QvComm2::CMessage* message = nullptr;
+        std::unique_ptr<CCommMessage> item;
+    };
+    // Goes after the messages, whose memory it holds.
+    QvComm2::CFrameArena m_arena;
+    std::vector<SEntry> m_entries;
+    std::size_t m_next = 0;
+};
+
+// The entries an item carries: those of a batch, or itself.
+inline std::size_t EntriesOf(const CCommMessage& item) {
+    return item.GetKind() == CCommMessage::KindBatch ? static_cast<const CCommMessageBatch&>(item).GetCount()
+                                                     : 1;
+}
 
 class CCommMessageLoginComplete : public CCommMessage {
 public:

@@ -2,9 +2,12 @@
 // and envelope messages.
 
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/comm/StatusInfo.h"
@@ -15,6 +18,13 @@
 
 namespace QvController {
 namespace {
+
+// What the feed tells: the connection's reading paused and resumed, and what escaped a dispatch.
+// Kept to the end of the process, as controllers may go after every other static.
+Win32::CLogFile& FeedLog() {
+    static Win32::CLogFile& log = *new Win32::CLogFile("feed", true, nullptr, 0, nullptr);
+    return log;
+}
 
 // A message made here, released however the handling ends.
 struct SOwnedMessage {
@@ -55,44 +65,152 @@ std::size_t CBaseController::GetQueueSize() const {
     return m_queue.size();
 }
 
+std::size_t CBaseController::GetQueuedMessages() const {
+    Win32::CLock lock(m_queueLock);
+    return m_queuedMessages;
+}
+
+std::deque<std::unique_ptr<CCommMessage>>& CBaseController::QueueFor(CCommMessage&) { return m_queue; }
+
+// The wait holds the connection thread away from the socket: the server's sending stalls in TCP's
+// window, and nothing received is dropped.
 void CBaseController::Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent) {
-    m_queueLock.Enter();
-    if (m_queueLimit != 0 && m_queue.size() >= m_queueLimit) {
-        m_queueLock.Leave();
-        HANDLE events[2] = {m_spaceFree.GetHandle(), stopEvent};
-        ::WaitForMultipleObjects(stopEvent ? 2 : 1, events, FALSE, INFINITE);
+    const std::size_t messages = EntriesOf(*item);
+    bool drain;
+    {
         m_queueLock.Enter();
+        while (m_queueLimit != 0 && m_queuedMessages >= m_queueLimit) {
+            if (!m_readingPaused) {
+                m_readingPaused = true;
+                FeedLog().Write(
+                    "CBaseController::Post; ",
+                    ("reading paused: " + std::to_string(m_queuedMessages) + " messages wait").c_str());
+            }
+            m_queueLock.Leave();
+            HANDLE events[2] = {m_spaceFree.GetHandle(), stopEvent};
+            const DWORD woke = ::WaitForMultipleObjects(stopEvent ? 2 : 1, events, FALSE, INFINITE);
+            m_queueLock.Enter();
+            if (woke == WAIT_OBJECT_0 + 1) break;
+        }
+        if (m_readingPaused && m_queuedMessages < m_queueLimit) {
+            m_readingPaused = false;
+            FeedLog().Write(
+                "CBaseController::Post; ",
+                ("reading resumed: " + std::to_string(m_queuedMessages) + " messages wait").c_str());
+        }
+        // Items a subclass takes out of a batch for its priority queue are counted once more there.
+        const std::size_t priority = m_priorityQueue.size();
+        auto& queue = QueueFor(*item);
+        m_queuedMessages += messages + (m_priorityQueue.size() - priority);
+        queue.push_back(std::move(item));
+        m_queueNotEmpty.Set();
+        drain = !m_drainRequested;
+        m_drainRequested = true;
+        m_queueLock.Leave();
     }
-    m_queue.push_back(std::move(item));
-    m_queueNotEmpty.Set();
-    m_queueLock.Leave();
+    if (drain) RequestDrain();
+}
+
+std::unique_ptr<CCommMessage> CBaseController::TakeNext(bool& more) {
+    Win32::CLock lock(m_queueLock);
+    if (m_priorityQueue.empty() && m_queue.empty()) {
+        more = false;
+        return nullptr;
+    }
+    auto& from = m_priorityQueue.empty() ? m_queue : m_priorityQueue;
+    std::unique_ptr<CCommMessage> item = std::move(from.front());
+    from.pop_front();
+    const std::size_t messages = EntriesOf(*item);
+    m_queuedMessages = m_queuedMessages > messages ? m_queuedMessages - messages : 0;
+    m_spaceFree.Set();
+    more = !m_queue.empty();
+    if (!more) m_queueNotEmpty.Reset();
+    return item;
+}
+
+void CBaseController::DispatchGuarded(QvComm2::CMessage* message, CCommMessage* item) {
+    const char* failure = nullptr;
+    std::string text;
+    try {
+        if (message)
+            DispatchMessage(*message);
+        else if (item)
+            DispatchCommMessage(*item);
+        return;
+    } catch (const Win32::CException& e) {
+        text = std::string(e.GetWhere()) + ": " + e.GetMessage();
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        failure = "an unknown exception";
+    }
+    if (failure) text = failure;
+    std::string frame;
+    if (message) frame = message->GetFrame();
+    if (item && item->GetKind() == CCommMessage::KindSingleMessage)
+        frame = static_cast<CCommMessageSingleMessage&>(*item).GetMessage()->GetFrame();
+    if (frame.size() > 200) frame.resize(200);
+    for (char& c : frame)
+        if (static_cast<unsigned char>(c) < 0x20) c = c == QvComm2::FS ? '|' : '^';
+    FeedLog().Write("CBaseController::ProcessMessage; ",
+                    (text + " escaped the dispatch of " + (frame.empty() ? "an event" : frame)).c_str());
 }
 
 bool CBaseController::ProcessMessage() {
-    std::unique_ptr<CCommMessage> item;
-    bool more;
-    {
-        Win32::CLock lock(m_queueLock);
-        if (m_queue.empty()) return false;
-        item = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_spaceFree.Set();
-        more = !m_queue.empty();
-        if (!more) m_queueNotEmpty.Reset();
+    if (!m_current) {
+        std::unique_ptr<CCommMessage> item = TakeNext(m_moreQueued);
+        if (!item) return false;
+        if (item->GetKind() != CCommMessage::KindBatch) {
+            DispatchGuarded(nullptr, item.get());
+            return m_moreQueued;
+        }
+        m_current.reset(static_cast<CCommMessageBatch*>(item.release()));
     }
-    DispatchCommMessage(*item);
-    return more;
+    // Held here while it runs: a dispatch may clear the queue, and the batch with it.
+    std::unique_ptr<CCommMessageBatch> batch = std::move(m_current);
+    const unsigned clears = m_clears;
+    QvComm2::CMessage* message = nullptr;
+    CCommMessage* item = nullptr;
+    if (batch->Next(message, item)) DispatchGuarded(message, item);
+    if (clears == m_clears && batch->GetRemaining() > 0) {
+        m_current = std::move(batch);
+        return true;
+    }
+    Win32::CLock lock(m_queueLock);
+    m_moreQueued = !m_queue.empty();
+    return m_moreQueued;
 }
 
+// A drain inside a dispatch (a modal loop) would take messages ahead of the rest of the batch: it
+// does nothing, and the outer drain asks for the next.
 void CBaseController::ProcessMessages(DWORD budget) {
-    const DWORD start = ::GetTickCount();
-    while (ProcessMessage() && ::GetTickCount() - start <= budget) {
+    if (m_draining) return;
+    m_draining = true;
+    {
+        Win32::CLock lock(m_queueLock);
+        m_drainRequested = false;
     }
+    const ULONGLONG start = ::GetTickCount64();
+    while (ProcessMessage() && ::GetTickCount64() - start < budget) {
+    }
+    m_draining = false;
+    bool drain;
+    {
+        Win32::CLock lock(m_queueLock);
+        drain = !m_drainRequested && (m_current || !m_queue.empty() || !m_priorityQueue.empty());
+        if (drain) m_drainRequested = true;
+    }
+    if (drain) RequestDrain();
 }
 
 void CBaseController::ClearQueue() {
     Win32::CLock lock(m_queueLock);
     m_queue.clear();
+    m_priorityQueue.clear();
+    m_current.reset();
+    ++m_clears;
+    m_queuedMessages = 0;
+    m_spaceFree.Set();
     m_queueNotEmpty.Reset();
 }
 

@@ -391,7 +391,19 @@ TEST_F(MainFrameTest, ItsTimerLetsEveryServerHandleWhatItReceived) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_GT(first.drained, 0);
     EXPECT_GT(second.drained, 0);
-    EXPECT_EQ(first.budget, 75u);
+    EXPECT_EQ(first.budget, kDrainBudget);
+}
+
+TEST_F(MainFrameTest, APostedDrainLetsThatServerHandleWhatItReceived) {
+    KillTimer(frame->m_hWnd, kDrainTimer);
+    first.drained = second.drained = 0;
+    PostMessage(frame->m_hWnd, kDrainQueueMessage, 1, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (second.drained == 0 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(second.drained, 1);
+    EXPECT_EQ(first.drained, 0);
+    EXPECT_EQ(second.budget, kDrainBudget);
 }
 
 TEST_F(MainFrameTest, GrabShowsTheStatusTexts) {

@@ -70,24 +70,26 @@ TEST(MessageReader, KeepsAFrameBeginBehindWholeFramesOfTheSameRead) {
     // The third frame starts behind two whole ones and ends in the next read; a frame of nearly the
     // buffer's size follows.
     const std::string head = Wire("|1^a||1^b||1^");
-    const std::string filler = Wire("|2^") + std::string(2048 - 3 - 1 - 4, 'f') + Wire("|");
+    const std::string filler =
+        Wire("|2^") + std::string(CMessageReader::kInitialCapacity - 3 - 1 - 4, 'f') + Wire("|");
     CScriptedStream source({head, Wire("c|") + filler.substr(0, 100), filler.substr(100) + Wire("|3|")});
     CMessageReader reader(source, nullptr, nullptr, nullptr);
     for (const char* expected : {"|1^a|", "|1^b|", "|1^c|"}) EXPECT_EQ(Next(reader), Wire(expected));
     EXPECT_EQ(Next(reader), filler);
     EXPECT_EQ(Next(reader), Wire("|3|"));
-    EXPECT_EQ(reader.GetCapacity(), 2048u);
+    EXPECT_EQ(reader.GetCapacity(), std::size_t{CMessageReader::kInitialCapacity});
 }
 
 TEST(MessageReader, GrowsForALargeFrameAndShrinksAfterwards) {
-    const std::string big = Wire("|201^") + std::string(10000, 'x') + Wire("|");
+    const std::string big =
+        Wire("|201^") + std::string(5 * CMessageReader::kInitialCapacity, 'x') + Wire("|");
     CScriptedStream source({big, Wire("|1^a|"), Wire("|1^b|")});
     CMessageReader reader(source, nullptr, nullptr, nullptr);
     EXPECT_EQ(Next(reader), big);
     // The large frame itself does not shrink the buffer; the next small one does.
-    EXPECT_EQ(reader.GetCapacity(), 16384u);
+    EXPECT_EQ(reader.GetCapacity(), std::size_t{8 * CMessageReader::kInitialCapacity});
     EXPECT_EQ(Next(reader), Wire("|1^a|"));
-    EXPECT_EQ(reader.GetCapacity(), 2048u);
+    EXPECT_EQ(reader.GetCapacity(), std::size_t{CMessageReader::kInitialCapacity});
     EXPECT_EQ(Next(reader), Wire("|1^b|"));
 }
 
@@ -112,7 +114,7 @@ TEST(MessageReader, RefusesAStreamNotStartingWithFs) {
 }
 
 TEST(MessageReader, EndsAFrameLongerThanTheBound) {
-    // Bounds above and below the first buffer of 2048 bytes; frames that end and frames that do not.
+    // Bounds at and below the first buffer; frames that end and frames that do not.
     struct Case {
         std::size_t bound;
         std::string stream;

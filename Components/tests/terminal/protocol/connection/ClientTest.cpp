@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +120,38 @@ TEST_F(Connection, AStartOnARunningConnectionEndsTheOldRunFirst) {
     EXPECT_TRUE(connection.shutDown());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(connection.IsRunning());
+}
+
+// The first item is taken only after a while, whatever the stop says: a controller that holds up
+// the connection longer than its shut-down waits.
+class CSlowOwner : public CTestOwner {
+public:
+    void Post(std::unique_ptr<QvController::CCommMessage> item, HANDLE stop) override {
+        if (!m_held.exchange(true)) {
+            entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(QvComm2::CClient::kShutdownWait +
+                                                                  QvComm2::CClient::kShutdownWait / 10));
+        }
+        CTestOwner::Post(std::move(item), stop);
+    }
+    std::atomic<bool> entered{false};
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
+TEST_F(Connection, ARunThatOutlastsTheShutDownEndsBeforeItsConnectionGoes) {
+    CSimulator sim({});
+    ASSERT_NE(sim.Port(), 0);
+    CSlowOwner slow;
+    auto connection = std::make_unique<QvController::CBaseConnection>(slow);
+    connection_test::Configure(*connection, sim.Port());
+    ASSERT_TRUE(connection->startUp());
+    while (!slow.entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(connection->shutDown()) << "the run outlasts the wait";
+    connection.reset();
+    // The run went on to its end, over a connection that was still there.
+    EXPECT_EQ(slow.Pending(), (Items{"msg |200^2004|", "disconnected"}));
 }
 
 TEST_F(Connection, AnswersTheServersPingsAndPingsASilentServer) {
@@ -265,13 +299,52 @@ TEST_F(Connection, SendsNothingWhenTheServerWithholdsTheSslSwitch) {
     connection.SetTimeout(800);
     connection.SetDump("Tessamar", dir.folder().c_str(), 0);
     ASSERT_TRUE(connection.startUp());
-    EXPECT_EQ(owner.Until("msg |200^2004|"), Items{"msg |200^2004|"});
-    // A controller that logged in now would be refused: nothing goes out before the handshake.
+    // The greeting in the clear ends the run before anything reaches the controller.
+    EXPECT_EQ(owner.Until("disconnected", 5000), Items{"disconnected"});
     EXPECT_FALSE(connection.Login(nullptr));
     EXPECT_FALSE(connection.LoginWithCertificate());
-    EXPECT_EQ(owner.Until("disconnected", 5000), Items{"disconnected"});
-    EXPECT_NE(DumpText().find("did not switch SSL on"), std::string::npos) << DumpText();
+    EXPECT_NE(DumpText().find("message 200/2004 came in the clear before the SSL handshake"),
+              std::string::npos)
+        << DumpText();
     EXPECT_EQ(testing_support::ReadAll(files.file("received")), "");
+}
+
+TEST_F(Connection, TakesOnlyTheSwitchAndPingsInTheClearBeforeTheHandshake) {
+    struct SCase {
+        const char* clear;
+        Items expected;
+    };
+    const SCase cases[] = {
+        {"|3^T~1`a|", {"disconnected"}},  {"|200^1|", {"disconnected"}}, {"|200^2|", {"disconnected"}},
+        {"|200^2004|", {"disconnected"}}, {"|100^50^x|", {"secured"}},
+    };
+    for (const SCase& c : cases) {
+        CSimulator sim(Tls({"--before-tls", c.clear}));
+        ASSERT_NE(sim.Port(), 0);
+        QvController::CBaseConnection connection(owner);
+        connection_test::Configure(connection, sim.Port(), "s3cret", true);
+        ASSERT_TRUE(connection.startUp());
+        EXPECT_EQ(owner.Until(c.expected.back(), 5000), c.expected) << c.clear;
+        EXPECT_FALSE(connection.IsLoggedIn()) << c.clear;
+        connection.shutDown();
+        owner.Pending();
+    }
+}
+
+TEST_F(Connection, IgnoresASecondSslSwitchBehindTheHandshake) {
+    testing_support::TempDir files;
+    testing_support::WriteAll(files.file("play.txt"), "frame |200^2008||201^T~1`a|\n");
+    CSimulator sim(Tls({"--user", "trader:s3cret", "--scenario", files.file("play.txt")}));
+    ASSERT_NE(sim.Port(), 0);
+    QvController::CBaseConnection connection(owner);
+    connection_test::Configure(connection, sim.Port(), "s3cret", true);
+    connection.SetCompressionMode(0);
+    ASSERT_TRUE(connection.startUp());
+    EXPECT_EQ(owner.Until("msg |200^2004|"), (Items{"secured", "msg |200^2004|"}));
+    EXPECT_TRUE(connection.Login(nullptr));
+    EXPECT_EQ(owner.Until("msg |201^"), (Items{"login 0", "msg |201^T~1`a|"}));
+    EXPECT_TRUE(connection.IsRunning());
+    EXPECT_TRUE(connection.IsLoggedIn());
 }
 
 TEST_F(Connection, EndsAStalledHandshakeWithoutHoldingOtherWriters) {

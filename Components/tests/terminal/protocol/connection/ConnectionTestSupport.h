@@ -143,9 +143,18 @@ public:
         return "kind " + std::to_string(item.GetKind());
     }
 
+    // A batch as the items it carries, in order.
     void Post(std::unique_ptr<QvController::CCommMessage> item, HANDLE) override {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_items.push_back(Describe(*item));
+        if (item->GetKind() == QvController::CCommMessage::KindBatch) {
+            auto& batch = static_cast<QvController::CCommMessageBatch&>(*item);
+            QvComm2::CMessage* message = nullptr;
+            QvController::CCommMessage* entry = nullptr;
+            while (batch.Next(message, entry))
+                m_items.push_back(message ? "msg " + Notation(message->GetFrame()) : Describe(*entry));
+        } else {
+            m_items.push_back(Describe(*item));
+        }
         m_changed.notify_all();
     }
 

@@ -12,6 +12,7 @@
 #include "common/TempDir.h"
 #include "platform/kernel/Sync.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/System.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/CommMessage.h"
@@ -331,6 +332,76 @@ TEST_F(BaseController, QueueMakesAFullProducerWaitUntilAnItemIsTakenOrItIsStoppe
     }
     EXPECT_EQ(controller.GetQueueSize(), 0u);
     EXPECT_EQ(::WaitForSingleObject(controller.GetQueueEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// A batch as the connection thread fills it: the frames in its arena, the events behind them.
+std::unique_ptr<QvController::CCommMessageBatch> Batch(const std::vector<std::string>& notations) {
+    auto batch = std::make_unique<QvController::CCommMessageBatch>();
+    for (const std::string& notation : notations) {
+        const std::string frame = Wire(notation);
+        QvComm2::CMessage* message = batch->GetArena().Place(frame.data(), static_cast<int>(frame.size()));
+        batch->Add(*message);
+        message->Release();
+    }
+    return batch;
+}
+
+TEST_F(BaseController, DispatchesABatchMessageByMessageAndLogsWhatEscapesADispatch) {
+    controller.throwOnStatus = 77;
+    controller.Post(Batch({"|200^76^one|", "|200^77^bad|", "|200^78^three|"}), nullptr);
+    auto event = std::make_unique<QvController::CCommMessage>(QvController::CCommMessage::KindDisconnected);
+    controller.Post(std::move(event), nullptr);
+    EXPECT_EQ(controller.GetQueueSize(), 2u);
+    EXPECT_EQ(controller.GetQueuedMessages(), 4u);
+    EXPECT_EQ(controller.drainRequests, 1) << "one request until a drain begins";
+
+    ASSERT_NO_THROW(controller.ProcessMessages(10000));
+    ASSERT_EQ(controller.statuses.size(), 2u);
+    EXPECT_EQ(controller.statuses[0].substr(0, 3), "76 ");
+    EXPECT_EQ(controller.statuses[1].substr(0, 3), "78 ");
+    EXPECT_EQ(controller.GetQueuedMessages(), 0u);
+    const std::string log = testing_support::ReadAll(Win32::GetModuleDirectory(nullptr) + "feed.log");
+    EXPECT_NE(log.find("CTestController::OnStatus: status refused escaped the dispatch of |200^77^bad|"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(BaseController, ADrainOutOfTimeGoesOnAtTheNextAndAClearDropsTheRestOfABatch) {
+    controller.Post(Batch({"|200^1^a|", "|200^2^b|", "|200^3^c|"}), nullptr);
+    EXPECT_EQ(controller.drainRequests, 1);
+    EXPECT_TRUE(controller.ProcessMessage());
+    EXPECT_EQ(controller.statuses.size(), 1u);
+    // A drain with no time left takes one message and asks for the next drain.
+    controller.ProcessMessages(0);
+    EXPECT_EQ(controller.statuses.size(), 2u);
+    EXPECT_EQ(controller.drainRequests, 2);
+    controller.ClearQueue();
+    EXPECT_FALSE(controller.ProcessMessage());
+    EXPECT_EQ(controller.statuses.size(), 2u);
+}
+
+TEST_F(BaseController, AProducerWaitsWhileTheQueuedMessagesHoldTheLimitAndTheLogSaysSo) {
+    controller.SetQueueLimit(3);
+    Win32::CManualResetEvent stop(false);
+    controller.Post(Batch({"|200^1^a|", "|200^2^b|", "|200^3^c|", "|200^4^d|"}), stop.GetHandle());
+    std::atomic<bool> posted{false};
+    std::thread producer([&] {
+        controller.Post(Batch({"|200^5^e|"}), stop.GetHandle());
+        posted = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(posted) << "four messages wait: the producer reads nothing more";
+    // Taking the batch out frees its four places at once.
+    EXPECT_TRUE(controller.ProcessMessage());
+    producer.join();
+    EXPECT_EQ(controller.GetQueuedMessages(), 1u);
+    while (controller.ProcessMessage()) {
+    }
+    EXPECT_EQ(controller.statuses.size(), 5u) << "nothing dropped";
+    const std::string log = testing_support::ReadAll(Win32::GetModuleDirectory(nullptr) + "feed.log");
+    const auto paused = log.rfind("reading paused: 4 messages wait");
+    ASSERT_NE(paused, std::string::npos) << log;
+    EXPECT_NE(log.find("reading resumed: 0 messages wait", paused), std::string::npos) << log;
 }
 
 TEST_F(BaseController, StartsAndStopsAndKeepsTheFirstFailureOfItsStart) {

@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "terminal/foundation/System.h"
+#include "terminal/protocol/GeneratedFeed.h"
 #include "platform/text/Text.h"
 #include "terminal/protocol/controller/ControllerTestSupport.h"
 #include "terminal/protocol/controller/SecurityLog.h"
@@ -273,6 +277,37 @@ TEST_F(ControllerWithSimulator, LiveChangesOfTheGeneratorReachTheTableAfterTheLo
     EXPECT_EQ(events[complete + 1], "update SECURITIES 1 changed");
     EXPECT_EQ(events[complete + 2], "update SECURITIES 2 changed");
     EXPECT_EQ(controller.Table("SECURITIES*").GetRowCount(), 50u);
+}
+
+TEST_F(ControllerWithSimulator, AReaderThatFallsBehindStallsTheSocketAndThenGetsEveryChangeInOrder) {
+    constexpr int kRows = 100;
+    constexpr int kChanges = 50000;
+    constexpr unsigned kLimit = 2000;
+    const std::string logPath = Win32::GetModuleDirectory(nullptr) + "feed.log";
+    const std::size_t logStart = testing_support::ReadAll(logPath).size();
+    controller.SetQueueLimit(kLimit);
+    protocol_test::CGeneratedFeedChecker feed(&controller, "SECURITIES", "I_LAST");
+    StartWith("", {"--table", "SECURITIES", "--rows", std::to_string(kRows), "--rate", "10000000",
+                   "--changes", std::to_string(kChanges)});
+    ASSERT_TRUE(Loaded());
+
+    // Nothing is taken for a while: the connection thread stops reading at the bound.
+    std::string log;
+    for (int i = 0; i < 500 && log.find("reading paused", logStart) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log = testing_support::ReadAll(logPath);
+    }
+    ASSERT_NE(log.find("reading paused", logStart), std::string::npos) << log.substr(logStart);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // At most one batch of the socket's bytes beyond the bound.
+    EXPECT_LE(controller.GetQueuedMessages(), kLimit + 4096u);
+
+    ASSERT_TRUE(controller.PumpUntil([&] { return feed.changes >= kChanges; }, 60000)) << feed.changes;
+    EXPECT_EQ(feed.changes, static_cast<std::uint64_t>(kChanges));
+    EXPECT_EQ(feed.outOfOrder, 0u);
+    EXPECT_EQ(feed.Mismatches(kChanges, kRows), 0);
+    log = testing_support::ReadAll(logPath);
+    EXPECT_NE(log.find("reading resumed", log.find("reading paused", logStart)), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     std::vector<std::pair<int, int>> progress;
     std::vector<std::string> notSent;
     std::function<void()> loadCatalog;  // replaces the load when set
+    int throwOnStatus = 0;              // a status of this code throws from its dispatch
+    std::atomic<int> drainRequests{0};
 
     bool Connect() override {
         if (!m_connection || port == 0) return false;
@@ -99,7 +102,10 @@ protected:
         const std::string builtin = BuiltinDocument();
         if (mergeBuiltin && !builtin.empty()) m_catalog.AddFromResource(builtin.data(), builtin.size());
     }
+    void RequestDrain() override { ++drainRequests; }
     void OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, QvComm2::CMessage*) override {
+        if (throwOnStatus != 0 && status->GetCode() == throwOnStatus)
+            throw Win32::CException("CTestController::OnStatus", "status refused");
         statuses.push_back(std::to_string(status->GetCode()) + " " + status->GetText());
     }
     void OnLoadProgress(int subscribed, int loaded) override { progress.emplace_back(subscribed, loaded); }

@@ -1,0 +1,84 @@
+// The live feed through the running program: a burst of the simulator's generated row changes
+// reaches the server's table whole and in order per key, while the main window keeps answering what
+// is posted to it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/GeneratedFeed.h"
+#include "terminal/server/ServerDataSource.h"
+
+namespace {
+
+using namespace program_test;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 1000;
+// The sanitizer build of CI takes this many within well under a minute; the session bench runs the
+// same path at full size.
+constexpr int kChanges = 100000;
+
+// Writes down how long it waited between its post and its run on the GUI thread.
+class CStamp : public CustomCallback {
+public:
+    explicit CStamp(std::vector<long long>& waits) : m_waits(waits), m_posted(Clock::now()) {}
+    void Run() override {
+        m_waits.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_posted).count());
+        delete this;
+    }
+
+private:
+    std::vector<long long>& m_waits;  // GUI thread only
+    Clock::time_point m_posted;
+};
+
+TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswers) {
+    CDemoRun run({"--catalog", Scenario("demo-catalog.xml"), "--table", "SECURITIES_TQBR", "--rows",
+                  std::to_string(kRows), "--rate", "10000000", "--changes", std::to_string(kChanges)});
+    run.Run([&](program::CProgram& program) {
+        CServerControllerBinding* binding = program.GetBinding(0);
+        ASSERT_NE(binding, nullptr);
+        // Watching from before the load ends, when the changes begin.
+        protocol_test::CGeneratedFeedChecker feed(&binding->GetController(), "SECURITIES_TQBR", "I_MINSTEP");
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+
+        std::vector<long long> waits;
+        std::atomic<bool> done{false};
+        std::thread poster([&] {
+            while (!done) {
+                CCustomCallbackQueue::Instance().Post(new CStamp(waits));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const bool all = program.PumpUntil([&] { return feed.changes >= kChanges; }, 120s);
+        done = true;
+        poster.join();
+        program.Pump(50ms);
+        ASSERT_TRUE(all) << feed.changes;
+
+        EXPECT_EQ(feed.changes, static_cast<std::uint64_t>(kChanges));
+        EXPECT_EQ(feed.outOfOrder, 0u);
+        EXPECT_EQ(feed.Mismatches(kChanges, kRows), 0);
+        QvDb2::CTable* table = binding->GetController().GetDataSource()->FindTable("SECURITIES_TQBR");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(feed.StoredMismatches(*table, kChanges, kRows), 0);
+        // The window thread answers what is posted to it between drains. A loaded machine (or the
+        // sanitizer build) holds the thread up now and then, so the bound is held by the median.
+        ASSERT_FALSE(waits.empty());
+        std::sort(waits.begin(), waits.end());
+        EXPECT_LT(waits[waits.size() / 2], 100)
+            << "ms; nine in ten within " << waits[waits.size() * 9 / 10] << " ms, the longest "
+            << waits.back() << " ms of " << waits.size();
+    });
+}
+
+}  // namespace
