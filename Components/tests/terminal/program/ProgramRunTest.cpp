@@ -129,6 +129,8 @@ TEST(ProgramRun, TheLoginFindsTheOwnClientAndTellsTheUser) {
         EXPECT_EQ(controller.GetCurrentConnInfo().cryptoKey, "TR01-KEY");
         EXPECT_EQ(controller.GetCurrentConnInfo().lastEntry, "18:42:07 14.12.2026");
         EXPECT_TRUE(Contains(program_test::Events(program), "Соединение установлено"));
+        // The status bar shows the connected icon, which the program carries as resource data.
+        EXPECT_NE(program.GetFrame()->GetStatusBar().GetPaneIcon(mainframe::ID_PANE_CONNECTION), nullptr);
     });
 }
 
