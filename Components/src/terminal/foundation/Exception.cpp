@@ -1,5 +1,7 @@
 #include "terminal/foundation/Exception.h"
 
+#include <exception>
+
 #include "platform/kernel/Error.h"
 #include "platform/kernel/MessageBox.h"
 
@@ -8,6 +10,18 @@ namespace Win32 {
 CException::CException(const char* where, const char* message) { SetTexts(where, message); }
 
 CException::~CException() = default;
+
+std::string CurrentExceptionText(const char* unknown) {
+    try {
+        throw;
+    } catch (const CException& e) {
+        return std::string(e.GetWhere()) + ": " + e.GetMessage();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return unknown;
+    }
+}
 
 void CException::SetTexts(const char* where, const char* message) {
     m_hasWhere = where != nullptr;

@@ -48,6 +48,10 @@ private:
 // for the code, the text of the error that the failed look-up left; an empty text when neither has one.
 std::string FormatErrorMessage(DWORD errorCode);
 
+// The exception being handled, as a text: "where: message" of the terminal's own, what() of a standard
+// one, `unknown` of anything else. Only inside a catch block.
+std::string CurrentExceptionText(const char* unknown);
+
 }  // namespace Win32
 
 // Failures of the crash report's mail sender, with the mail library's description; no where text.

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -55,12 +56,8 @@ void CServerController::RunStage(const char* stage, const QvDb2::CTable& table, 
     try {
         run();
         return;
-    } catch (const Win32::CException& e) {
-        failure = std::string(e.GetWhere()) + ": " + e.GetMessage();
-    } catch (const std::exception& e) {
-        failure = e.what();
     } catch (...) {
-        failure = "unknown exception";
+        failure = Win32::CurrentExceptionText("unknown exception");
     }
     ReportFailure(std::string("CServerController::") + stage, table.GetName() + ": " + failure);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -129,7 +130,6 @@ std::unique_ptr<CCommMessage> CBaseController::TakeNext(bool& more) {
 }
 
 void CBaseController::DispatchGuarded(QvComm2::CMessage* message, CCommMessage* item) {
-    const char* failure = nullptr;
     std::string text;
     try {
         if (message)
@@ -137,14 +137,9 @@ void CBaseController::DispatchGuarded(QvComm2::CMessage* message, CCommMessage* 
         else if (item)
             DispatchCommMessage(*item);
         return;
-    } catch (const Win32::CException& e) {
-        text = std::string(e.GetWhere()) + ": " + e.GetMessage();
-    } catch (const std::exception& e) {
-        text = e.what();
     } catch (...) {
-        failure = "an unknown exception";
+        text = Win32::CurrentExceptionText("an unknown exception");
     }
-    if (failure) text = failure;
     std::string frame;
     if (message) frame = message->GetFrame();
     if (item && item->GetKind() == CCommMessage::KindSingleMessage)
