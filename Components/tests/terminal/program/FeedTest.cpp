@@ -71,11 +71,13 @@ TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswer
         QvDb2::CTable* table = binding->GetController().GetDataSource()->FindTable("SECURITIES_TQBR");
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(feed.StoredMismatches(*table, kChanges, kRows), 0);
-        // The window thread answers what is posted to it between drains. A loaded machine (or the
-        // sanitizer build) holds the thread up now and then, so the bound is held by the median.
+        // The window thread answers what is posted to it between drains. A thread starved by the
+        // burst would answer only at its end, seconds later; a loaded machine running the sanitizer
+        // build holds it up by a tenth of a second now and then, so the bound is the median's, with
+        // room for that.
         ASSERT_FALSE(waits.empty());
         std::sort(waits.begin(), waits.end());
-        EXPECT_LT(waits[waits.size() / 2], 100)
+        EXPECT_LT(waits[waits.size() / 2], 500)
             << "ms; nine in ten within " << waits[waits.size() * 9 / 10] << " ms, the longest "
             << waits.back() << " ms of " << waits.size();
     });

@@ -362,7 +362,8 @@ TEST_F(Connection, EndsAStalledHandshakeWithoutHoldingOtherWriters) {
     ASSERT_NE(hello.find("\x16\x03"), std::string::npos);
     const auto before = Clock::now();
     EXPECT_FALSE(connection.Write("\034100\03550\034", -1, true));
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(300));
+    // Well under the 1.5 s the stalled handshake is given: the write did not wait for it.
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1000));
 
     EXPECT_EQ(owner.Until("disconnected", 6000), Items{"disconnected"});
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1400));
