@@ -24,9 +24,10 @@ TA_RetCode ScanCycle(int startIdx, int endIdx, const double* in, int lookback, i
     if (!ClipStart(startIdx, endIdx, lookback, outBegIdx, outNBElement)) return TA_SUCCESS;
     const int firstBar = startIdx - lookback;
     HilbertTransform ht;
+    HilbertTransform::Smoother smoother(in, firstBar);
     int n = 0;
     for (int today = firstBar + warmUp; today <= endIdx; ++today) {
-        const double smoothed = HilbertTransform::Smooth(in, today);
+        const double smoothed = smoother.At(today);
         ht.Step(smoothed);
         bar(ht, smoothed, today, today >= startIdx ? n++ : -1);
     }

@@ -26,12 +26,13 @@ TA_RetCode Mama(const Settings& s, int startIdx, int endIdx, const double* in, d
     const int lookback = MamaLookback(s);
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     HilbertTransform ht;
+    HilbertTransform::Smoother smoother(in, startIdx - lookback);
     double mama = 0.0;
     double fama = 0.0;
     double previousPhase = 0.0;
     int n = 0;
     for (int today = startIdx - lookback + HilbertTransform::kWarmUp; today <= endIdx; ++today) {
-        ht.Step(HilbertTransform::Smooth(in, today));
+        ht.Step(smoother.At(today));
         const double phase = ht.InPhase() != 0.0
                                  ? std::atan(ht.Quadrature() / ht.InPhase()) * HilbertTransform::kRadToDeg
                                  : 0.0;
@@ -80,10 +81,11 @@ TA_RetCode TA_HT_TRENDLINE(int startIdx, int endIdx, const double inReal[], int*
     if (!ClipStart(startIdx, endIdx, lookback, outBegIdx, outNBElement)) return TA_SUCCESS;
     const int firstBar = startIdx - lookback;
     HilbertTransform ht;
+    HilbertTransform::Smoother smoother(inReal, firstBar);
     Trendline trendline(firstBar);
     int n = 0;
     for (int today = firstBar + HilbertTransform::kCycleWarmUp; today <= endIdx; ++today) {
-        ht.Step(HilbertTransform::Smooth(inReal, today));
+        ht.Step(smoother.At(today));
         const double line = trendline.Step(inReal, today, ht.SmoothPeriod());
         if (today >= startIdx) outReal[n++] = line;
     }

@@ -16,10 +16,38 @@ public:
     static constexpr int kWarmUp = 12;
     static constexpr int kCycleWarmUp = 37;
 
-    // The price smoothed by a 4-bar weighted average, from the bar and the three before it.
-    static double Smooth(const double* in, int bar) {
-        return 0.1 * (4.0 * in[bar] + 3.0 * in[bar - 1] + 2.0 * in[bar - 2] + in[bar - 3]);
-    }
+    // The price smoothed by a 4-bar weighted average, moved on one bar at a time from the first bar read
+    // (as the reference library rounds it).
+    class Smoother {
+    public:
+        Smoother(const double* in, int firstBar) : m_in(in), m_bar(firstBar + 2), m_trailing(firstBar) {
+            for (int i = 0; i < 3; ++i) {
+                m_sum += in[firstBar + i];
+                m_weighted += in[firstBar + i] * (i + 1);
+            }
+        }
+
+        // The smoothed price of `bar`, after the first three; the bars between are smoothed on the way.
+        double At(int bar) {
+            double smoothed = 0.0;
+            while (m_bar < bar) {
+                const double v = m_in[++m_bar];
+                m_sum += v;
+                m_sum -= m_leaving;
+                m_weighted += v * 4.0;
+                m_leaving = m_in[m_trailing++];
+                smoothed = m_weighted * 0.1;
+                m_weighted -= m_sum;
+            }
+            return smoothed;
+        }
+
+    private:
+        const double* m_in;
+        int m_bar;
+        int m_trailing;
+        double m_sum = 0.0, m_weighted = 0.0, m_leaving = 0.0;
+    };
 
     // Everything before the first step counts as zero; the period starts at 0 and settles within the
     // look-back.
@@ -57,10 +85,11 @@ private:
     // a*x[t] + b*x[t-2] - b*x[t-4] - a*x[t-6]
     class Taps {
     public:
+        // Summed in the reference's order: a constant input gives exactly zero, not rounding noise.
         double Push(double v) {
             for (int i = 6; i > 0; --i) m_x[i] = m_x[i - 1];
             m_x[0] = v;
-            return kA * m_x[0] + kB * m_x[2] - kB * m_x[4] - kA * m_x[6];
+            return kA * m_x[0] - kA * m_x[6] - kB * m_x[4] + kB * m_x[2];
         }
         double Lag(int n) const { return m_x[n]; }
 
@@ -87,7 +116,8 @@ public:
         double trend = 0.0;
         for (int i = 0; i < cycle; ++i) trend += in[today - i];
         if (cycle > 0) trend /= cycle;
-        const double line = 0.1 * (4.0 * trend + 3.0 * m_trend1 + 2.0 * m_trend2 + m_trend3);
+        // Divided rather than scaled by a tenth, as the reference rounds it.
+        const double line = (4.0 * trend + 3.0 * m_trend1 + 2.0 * m_trend2 + m_trend3) / 10.0;
         m_trend3 = m_trend2;
         m_trend2 = m_trend1;
         m_trend1 = trend;

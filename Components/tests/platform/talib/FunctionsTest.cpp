@@ -384,6 +384,24 @@ TEST(TaLibFunctions, MoneyFlowOfQuietAndOfSmallMarkets) {
     EXPECT_DOUBLE_EQ(out[0], 100.0);
 }
 
+// On a steady price the transform's taps cancel exactly, so no rounding noise turns into a phase: the
+// adaptive average then follows the first move at its fast limit.
+TEST(TaLibFunctions, TheHilbertTransformOfASteadyPriceIsExactlyZero) {
+    std::vector<double> in(101, 42.0);
+    in[100] = 43.0;
+    std::vector<double> inPhase(101), quadrature(101), mama(101), fama(101);
+    int beg, nb;
+    ASSERT_EQ(TA_HT_PHASOR(0, 99, in.data(), &beg, &nb, inPhase.data(), quadrature.data()), TA_SUCCESS);
+    ASSERT_EQ(nb, 68);
+    for (int i = 0; i < nb; ++i) {
+        EXPECT_EQ(inPhase[i], 0.0) << "bar " << beg + i;
+        EXPECT_EQ(quadrature[i], 0.0) << "bar " << beg + i;
+    }
+    ASSERT_EQ(TA_MAMA(0, 100, in.data(), 0.5, 0.05, &beg, &nb, mama.data(), fama.data()), TA_SUCCESS);
+    EXPECT_EQ(mama[nb - 2], 42.0);
+    EXPECT_EQ(mama[nb - 1], 42.5);
+}
+
 TEST(TaLibFunctions, ARangeInsideTheLookbackGivesNoValues) {
     double in[20] = {};
     double out[20];

@@ -204,26 +204,6 @@ Series Generated(int n) {
 constexpr int kLongId = 100;
 constexpr int kLongSize = 700001;
 
-constexpr int kFlatSeries = 10;
-
-// Where ours still answers otherwise than the reference: the function, the history (-1 for every one)
-// and why. Those cases are left out of the comparison until mended.
-struct KnownDifference {
-    const char* function;
-    int series;
-    const char* reason;
-};
-const KnownDifference kKnownDifferences[] = {
-    {"MAMA", kFlatSeries,
-     "on a flat history the transform works on rounding noise; the first values differ in the 4th decimal"},
-};
-
-bool KnownToDiffer(const std::string& name, int seriesId) {
-    for (const KnownDifference& k : kKnownDifferences)
-        if (name == k.function && (k.series == -1 || k.series == seriesId)) return true;
-    return false;
-}
-
 struct Departure {
     std::set<std::string> functions;
     const char* reason;
@@ -434,7 +414,7 @@ public:
     // Compares one call; answers false after reporting a difference.
     bool Compare(const Function& f, const std::vector<Series>& series, int seriesId, const Options& o,
                  int startIdx, int endIdx) {
-        if (Departs(f.info->name, o) || KnownToDiffer(f.info->name, seriesId)) return true;
+        if (Departs(f.info->name, o)) return true;
         const Series& s = seriesId == kLongId ? m_long : series[seriesId];
         const Run ours = RunOurs(f, s, o, startIdx, endIdx);
         const json theirs = m_peer.Ask(Request(f, seriesId, o, startIdx, endIdx));
