@@ -1,12 +1,12 @@
 // Bars per second of the technical-analysis library over a million bars, each function beside a peer:
-// a plain loop doing the same computation, the limit of what the work costs. The run ends with the
-// ratio of ours to the peer for every pair.
+// a plain loop doing the same computation, the limit of what the work costs. Before a peer is timed its
+// outputs are checked to be exactly ours, so both do the same arithmetic. The run ends with the ratio of
+// ours to the peer for every pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kBars = 1000000;
 constexpr int kPeriod = 20;
+constexpr int kRsiPeriod = 14;
 
 struct Prices {
     std::vector<double> open, high, low, close;
@@ -42,36 +43,91 @@ const Prices& Data() {
     return prices;
 }
 
-void Report(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kBars); }
+// What one run gives: up to three lines of values or a line of marks, each from index 0, and their count.
+struct Outputs {
+    std::vector<double> real[3] = {std::vector<double>(kBars), std::vector<double>(kBars),
+                                   std::vector<double>(kBars)};
+    std::vector<int> marks = std::vector<int>(kBars);
+    int beg = 0, nb = 0;
 
-std::vector<double>& Out(int i = 0) {
-    static std::vector<double> outputs[3] = {std::vector<double>(kBars), std::vector<double>(kBars),
-                                             std::vector<double>(kBars)};
-    return outputs[i];
-}
+    void Clear() {
+        for (auto& line : real) std::fill(line.begin(), line.end(), 0.0);
+        std::fill(marks.begin(), marks.end(), 0);
+        nb = 0;
+    }
+};
 
-// Runs one of our functions over all the bars.
-template <typename Call>
-void Ours(benchmark::State& state, Call call) {
-    int beg, nb;
+using Run = void (*)(Outputs&);
+
+void Time(benchmark::State& state, Run run, Outputs& out) {
     Data();  // the prices are made once, outside any timing
     for (auto _ : state) {
-        call(&beg, &nb);
-        benchmark::DoNotOptimize(Out().data());
+        run(out);
+        benchmark::DoNotOptimize(out.real[0].data());
+        benchmark::DoNotOptimize(out.marks.data());
     }
-    Report(state);
+    state.SetItemsProcessed(state.iterations() * kBars);
 }
 
-void SMA_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_SMA(0, kBars - 1, Data().close.data(), kPeriod, beg, nb, Out().data());
-    });
+// The first place where the peer's outputs are not exactly ours, empty when there is none.
+std::string FirstDifference(const Outputs& ours, const Outputs& peer) {
+    if (ours.nb != peer.nb)
+        return "count " + std::to_string(peer.nb) + " where ours is " + std::to_string(ours.nb);
+    char text[128];
+    for (int line = 0; line < 3; ++line)
+        for (int i = 0; i < ours.nb; ++i)
+            if (ours.real[line][i] != peer.real[line][i]) {
+                std::snprintf(text, sizeof text, "line %d value %d is %.17g where ours is %.17g", line, i,
+                              peer.real[line][i], ours.real[line][i]);
+                return text;
+            }
+    for (int i = 0; i < ours.nb; ++i)
+        if (ours.marks[i] != peer.marks[i]) return "mark " + std::to_string(i) + " differs";
+    return {};
 }
 
-void SMA_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* out = Out().data();
-    for (auto _ : state) {
+Outputs& OursOutputs() {
+    static Outputs out;
+    return out;
+}
+
+Outputs& PeerOutputs() {
+    static Outputs out;
+    return out;
+}
+
+// Registers NAME_Ours and NAME_Peer.
+bool Pair(const char* name, Run ours, Run peer) {
+    benchmark::RegisterBenchmark((std::string(name) + "_Ours").c_str(), [ours](benchmark::State& state) {
+        Time(state, ours, OursOutputs());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(name) + "_Peer").c_str(), [ours,
+                                                                         peer](benchmark::State& state) {
+        Outputs& mine = OursOutputs();
+        Outputs& theirs = PeerOutputs();
+        mine.Clear();
+        theirs.Clear();
+        ours(mine);
+        peer(theirs);
+        const std::string difference = FirstDifference(mine, theirs);
+        if (!difference.empty()) {
+            state.SkipWithError(("the peer does other work: " + difference).c_str());
+            return;
+        }
+        Time(state, peer, theirs);
+    })->Unit(benchmark::kMillisecond);
+    return true;
+}
+
+// As the library takes a value for zero.
+bool NearZero(double v) { return -1e-14 < v && v < 1e-14; }
+
+const bool kSma = Pair(
+    "SMA",
+    [](Outputs& o) { TA_SMA(0, kBars - 1, Data().close.data(), kPeriod, &o.beg, &o.nb, o.real[0].data()); },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* out = o.real[0].data();
         double sum = 0.0;
         for (int i = 0; i < kPeriod - 1; ++i) sum += in[i];
         for (int i = kPeriod - 1; i < kBars; ++i) {
@@ -79,22 +135,16 @@ void SMA_Peer(benchmark::State& state) {
             out[i - kPeriod + 1] = sum / kPeriod;
             sum -= in[i - kPeriod + 1];
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void EMA_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_EMA(0, kBars - 1, Data().close.data(), kPeriod, beg, nb, Out().data());
+        o.nb = kBars - kPeriod + 1;
     });
-}
 
-void EMA_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* out = Out().data();
-    const double k = 2.0 / (kPeriod + 1);
-    for (auto _ : state) {
+const bool kEma = Pair(
+    "EMA",
+    [](Outputs& o) { TA_EMA(0, kBars - 1, Data().close.data(), kPeriod, &o.beg, &o.nb, o.real[0].data()); },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* out = o.real[0].data();
+        const double k = 2.0 / (kPeriod + 1);
         double ema = 0.0;
         for (int i = 0; i < kPeriod; ++i) ema += in[i];
         ema /= kPeriod;
@@ -103,24 +153,27 @@ void EMA_Peer(benchmark::State& state) {
             ema += (in[i] - ema) * k;
             out[i - kPeriod + 1] = ema;
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void BBANDS_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_BBANDS(0, kBars - 1, Data().close.data(), kPeriod, 2.0, 2.0, TA_MAType_SMA, beg, nb, Out(0).data(),
-                  Out(1).data(), Out(2).data());
+        o.nb = kBars - kPeriod + 1;
     });
+
+// The deviation of the window around its mean from the sums of the values and of their squares.
+double PeerDeviation(double sum, double squares, double& mean) {
+    mean = sum / kPeriod;
+    const double variance = squares / kPeriod - mean * mean;
+    return variance < 1e-14 ? 0.0 : std::sqrt(variance);
 }
 
-void BBANDS_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* upper = Out(0).data();
-    double* middle = Out(1).data();
-    double* lower = Out(2).data();
-    for (auto _ : state) {
+const bool kBbands = Pair(
+    "BBANDS",
+    [](Outputs& o) {
+        TA_BBANDS(0, kBars - 1, Data().close.data(), kPeriod, 2.0, 2.0, TA_MAType_SMA, &o.beg, &o.nb,
+                  o.real[0].data(), o.real[1].data(), o.real[2].data());
+    },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* upper = o.real[0].data();
+        double* middle = o.real[1].data();
+        double* lower = o.real[2].data();
         double sum = 0.0, squares = 0.0;
         for (int i = 0; i < kPeriod - 1; ++i) {
             sum += in[i];
@@ -129,31 +182,28 @@ void BBANDS_Peer(benchmark::State& state) {
         for (int i = kPeriod - 1; i < kBars; ++i) {
             sum += in[i];
             squares += in[i] * in[i];
-            const double mean = sum / kPeriod;
-            const double deviation = std::sqrt(std::max(squares / kPeriod - mean * mean, 0.0));
-            const int o = i - kPeriod + 1;
-            middle[o] = mean;
-            upper[o] = mean + 2.0 * deviation;
-            lower[o] = mean - 2.0 * deviation;
-            sum -= in[o];
-            squares -= in[o] * in[o];
+            double mean;
+            const double deviation = PeerDeviation(sum, squares, mean);
+            const int n = i - kPeriod + 1;
+            middle[n] = mean;
+            upper[n] = mean + 2.0 * deviation;
+            lower[n] = mean - 2.0 * deviation;
+            sum -= in[n];
+            squares -= in[n] * in[n];
         }
-        benchmark::DoNotOptimize(upper);
-    }
-    Report(state);
-}
-
-void SAR_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_SAR(0, kBars - 1, Data().high.data(), Data().low.data(), 0.02, 0.2, beg, nb, Out().data());
+        o.nb = kBars - kPeriod + 1;
     });
-}
 
-void SAR_Peer(benchmark::State& state) {
-    const double* high = Data().high.data();
-    const double* low = Data().low.data();
-    double* out = Out().data();
-    for (auto _ : state) {
+const bool kSar = Pair(
+    "SAR",
+    [](Outputs& o) {
+        TA_SAR(0, kBars - 1, Data().high.data(), Data().low.data(), 0.02, 0.2, &o.beg, &o.nb,
+               o.real[0].data());
+    },
+    [](Outputs& o) {
+        const double* high = Data().high.data();
+        const double* low = Data().low.data();
+        double* out = o.real[0].data();
         bool isLong = true;
         double af = 0.02, ep = high[1], sar = low[0];
         for (int i = 1; i < kBars; ++i) {
@@ -190,21 +240,17 @@ void SAR_Peer(benchmark::State& state) {
                 sar = std::max({sar + af * (ep - sar), high[prev], high[i]});
             }
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void STDDEV_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_STDDEV(0, kBars - 1, Data().close.data(), kPeriod, 1.0, beg, nb, Out().data());
+        o.nb = kBars - 1;
     });
-}
 
-void STDDEV_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* out = Out().data();
-    for (auto _ : state) {
+const bool kStddev = Pair(
+    "STDDEV",
+    [](Outputs& o) {
+        TA_STDDEV(0, kBars - 1, Data().close.data(), kPeriod, 1.0, &o.beg, &o.nb, o.real[0].data());
+    },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* out = o.real[0].data();
         double sum = 0.0, squares = 0.0;
         for (int i = 0; i < kPeriod - 1; ++i) {
             sum += in[i];
@@ -213,30 +259,28 @@ void STDDEV_Peer(benchmark::State& state) {
         for (int i = kPeriod - 1; i < kBars; ++i) {
             sum += in[i];
             squares += in[i] * in[i];
-            const double mean = sum / kPeriod;
-            const int o = i - kPeriod + 1;
-            out[o] = std::sqrt(std::max(squares / kPeriod - mean * mean, 0.0));
-            sum -= in[o];
-            squares -= in[o] * in[o];
+            double mean;
+            const int n = i - kPeriod + 1;
+            out[n] = PeerDeviation(sum, squares, mean);
+            sum -= in[n];
+            squares -= in[n] * in[n];
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-constexpr int kRsiPeriod = 14;
-
-void RSI_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_RSI(0, kBars - 1, Data().close.data(), kRsiPeriod, beg, nb, Out().data());
+        o.nb = kBars - kPeriod + 1;
     });
-}
 
-void RSI_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* out = Out().data();
-    const int p = kRsiPeriod;
-    for (auto _ : state) {
+const bool kRsi = Pair(
+    "RSI",
+    [](Outputs& o) {
+        TA_RSI(0, kBars - 1, Data().close.data(), kRsiPeriod, &o.beg, &o.nb, o.real[0].data());
+    },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* out = o.real[0].data();
+        const int p = kRsiPeriod;
+        const auto rsi = [](double gain, double loss) {
+            const double sum = gain + loss;
+            return NearZero(sum) ? 0.0 : 100.0 * (gain / sum);
+        };
         double gain = 0.0, loss = 0.0;
         for (int i = 1; i <= p; ++i) {
             const double d = in[i] - in[i - 1];
@@ -247,7 +291,7 @@ void RSI_Peer(benchmark::State& state) {
         }
         gain /= p;
         loss /= p;
-        out[0] = gain + loss == 0.0 ? 0.0 : 100.0 * gain / (gain + loss);
+        out[0] = rsi(gain, loss);
         for (int i = p + 1; i < kBars; ++i) {
             const double d = in[i] - in[i - 1];
             gain *= p - 1;
@@ -258,27 +302,23 @@ void RSI_Peer(benchmark::State& state) {
                 gain += d;
             gain /= p;
             loss /= p;
-            out[i - p] = gain + loss == 0.0 ? 0.0 : 100.0 * gain / (gain + loss);
+            out[i - p] = rsi(gain, loss);
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void MACD_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_MACD(0, kBars - 1, Data().close.data(), 12, 26, 9, beg, nb, Out(0).data(), Out(1).data(),
-                Out(2).data());
+        o.nb = kBars - p;
     });
-}
 
-void MACD_Peer(benchmark::State& state) {
-    const double* in = Data().close.data();
-    double* line = Out(0).data();
-    double* signal = Out(1).data();
-    double* hist = Out(2).data();
-    const double kFast = 2.0 / 13.0, kSlow = 2.0 / 27.0, kSignal = 2.0 / 10.0;
-    for (auto _ : state) {
+const bool kMacd = Pair(
+    "MACD",
+    [](Outputs& o) {
+        TA_MACD(0, kBars - 1, Data().close.data(), 12, 26, 9, &o.beg, &o.nb, o.real[0].data(),
+                o.real[1].data(), o.real[2].data());
+    },
+    [](Outputs& o) {
+        const double* in = Data().close.data();
+        double* line = o.real[0].data();
+        double* signal = o.real[1].data();
+        double* hist = o.real[2].data();
+        const double kFast = 2.0 / 13.0, kSlow = 2.0 / 27.0, kSignal = 2.0 / 10.0;
         // Both averages seeded at the line's first bar, the signal over the line's first nine values.
         const int first = 25;
         double slow = 0.0, fast = 0.0;
@@ -298,38 +338,35 @@ void MACD_Peer(benchmark::State& state) {
         line[0] = lines[7];
         signal[0] = sig;
         hist[0] = line[0] - sig;
-        for (int i = first + 9, o = 1; i < kBars; ++i, ++o) {
+        int n = 1;
+        for (int i = first + 9; i < kBars; ++i, ++n) {
             slow += (in[i] - slow) * kSlow;
             fast += (in[i] - fast) * kFast;
             const double value = fast - slow;
             sig += (value - sig) * kSignal;
-            line[o] = value;
-            signal[o] = sig;
-            hist[o] = value - sig;
+            line[n] = value;
+            signal[n] = sig;
+            hist[n] = value - sig;
         }
-        benchmark::DoNotOptimize(line);
-    }
-    Report(state);
-}
+        o.nb = n;
+    });
 
 double PeerTrueRange(const double* high, const double* low, const double* close, int i) {
     return std::max({high[i] - low[i], std::fabs(close[i - 1] - high[i]), std::fabs(close[i - 1] - low[i])});
 }
 
-void ATR_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_ATR(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, beg, nb,
-               Out().data());
-    });
-}
-
-void ATR_Peer(benchmark::State& state) {
-    const double* high = Data().high.data();
-    const double* low = Data().low.data();
-    const double* close = Data().close.data();
-    double* out = Out().data();
-    const int p = kRsiPeriod;
-    for (auto _ : state) {
+const bool kAtr = Pair(
+    "ATR",
+    [](Outputs& o) {
+        TA_ATR(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, &o.beg,
+               &o.nb, o.real[0].data());
+    },
+    [](Outputs& o) {
+        const double* high = Data().high.data();
+        const double* low = Data().low.data();
+        const double* close = Data().close.data();
+        double* out = o.real[0].data();
+        const int p = kRsiPeriod;
         double atr = 0.0;
         for (int i = 1; i <= p; ++i) atr += PeerTrueRange(high, low, close, i);
         atr /= p;
@@ -338,27 +375,25 @@ void ATR_Peer(benchmark::State& state) {
             atr = (atr * (p - 1) + PeerTrueRange(high, low, close, i)) / p;
             out[i - p] = atr;
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void ADX_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_ADX(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, beg, nb,
-               Out().data());
+        o.nb = kBars - p;
     });
-}
 
-void ADX_Peer(benchmark::State& state) {
-    const double* high = Data().high.data();
-    const double* low = Data().low.data();
-    const double* close = Data().close.data();
-    double* out = Out().data();
-    const int p = kRsiPeriod;
-    for (auto _ : state) {
+// Wilder's sums of the directional movements and the true range; the index is taken from the two
+// directional indicators, and where it is undefined (no range, no movement) the average stays.
+const bool kAdx = Pair(
+    "ADX",
+    [](Outputs& o) {
+        TA_ADX(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, &o.beg,
+               &o.nb, o.real[0].data());
+    },
+    [](Outputs& o) {
+        const double* high = Data().high.data();
+        const double* low = Data().low.data();
+        const double* close = Data().close.data();
+        double* out = o.real[0].data();
+        const int p = kRsiPeriod;
         double plus = 0.0, minus = 0.0, range = 0.0;
-        auto moves = [&](int i, double& up, double& down) {
+        const auto moves = [&](int i, double& up, double& down) {
             const double u = high[i] - high[i - 1], d = low[i - 1] - low[i];
             up = u > 0.0 && u > d ? u : 0.0;
             down = d > 0.0 && d > u ? d : 0.0;
@@ -370,82 +405,88 @@ void ADX_Peer(benchmark::State& state) {
             minus += down;
             range += PeerTrueRange(high, low, close, i);
         }
-        auto dx = [&](int i) {
+        const auto dx = [&](int i, double& value) {
             double up, down;
             moves(i, up, down);
             plus = plus - plus / p + up;
             minus = minus - minus / p + down;
             range = range - range / p + PeerTrueRange(high, low, close, i);
-            const double sum = plus + minus;
-            return sum == 0.0 ? 0.0 : 100.0 * std::fabs(plus - minus) / sum;
+            if (NearZero(range)) return false;
+            const double minusDI = 100.0 * (minus / range), plusDI = 100.0 * (plus / range);
+            const double sum = minusDI + plusDI;
+            if (NearZero(sum)) return false;
+            value = 100.0 * (std::fabs(minusDI - plusDI) / sum);
+            return true;
         };
         double adx = 0.0;
-        for (int i = p; i < 2 * p; ++i) adx += dx(i);
+        for (int i = p; i < 2 * p; ++i) {
+            double value;
+            if (dx(i, value)) adx += value;
+        }
         adx /= p;
         out[0] = adx;
         for (int i = 2 * p; i < kBars; ++i) {
-            adx = (adx * (p - 1) + dx(i)) / p;
+            double value;
+            if (dx(i, value)) adx = (adx * (p - 1) + value) / p;
             out[i - 2 * p + 1] = adx;
         }
-        benchmark::DoNotOptimize(out);
-    }
-    Report(state);
-}
-
-void STOCH_Ours(benchmark::State& state) {
-    Ours(state, [](int* beg, int* nb) {
-        TA_STOCH(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), 5, 3,
-                 TA_MAType_SMA, 3, TA_MAType_SMA, beg, nb, Out(0).data(), Out(1).data());
+        o.nb = kBars - 2 * p + 1;
     });
-}
 
-void STOCH_Peer(benchmark::State& state) {
-    const double* high = Data().high.data();
-    const double* low = Data().low.data();
-    const double* close = Data().close.data();
-    double* slowK = Out(0).data();
-    double* slowD = Out(1).data();
-    static std::vector<double> fastK(kBars);
-    for (auto _ : state) {
+// The fast %K over five bars, slowed by a running average of three, %D the same of the slow %K.
+const bool kStoch = Pair(
+    "STOCH",
+    [](Outputs& o) {
+        TA_STOCH(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), 5, 3,
+                 TA_MAType_SMA, 3, TA_MAType_SMA, &o.beg, &o.nb, o.real[0].data(), o.real[1].data());
+    },
+    [](Outputs& o) {
+        const double* high = Data().high.data();
+        const double* low = Data().low.data();
+        const double* close = Data().close.data();
+        double* slowK = o.real[0].data();
+        double* slowD = o.real[1].data();
+        static std::vector<double> fastK(kBars), slowKAll(kBars);
         for (int i = 4; i < kBars; ++i) {
             double highest = high[i], lowest = low[i];
             for (int j = i - 4; j < i; ++j) {
                 highest = std::max(highest, high[j]);
                 lowest = std::min(lowest, low[j]);
             }
-            fastK[i - 4] = highest == lowest ? 0.0 : 100.0 * (close[i] - lowest) / (highest - lowest);
+            const double diff = (highest - lowest) / 100.0;
+            fastK[i - 4] = diff != 0.0 ? (close[i] - lowest) / diff : 0.0;
         }
+        const auto average = [](const double* in, int n, double* out) {
+            double sum = in[0] + in[1];
+            for (int i = 2; i < n; ++i) {
+                sum += in[i];
+                out[i - 2] = sum / 3;
+                sum -= in[i - 2];
+            }
+        };
         const int nk = kBars - 4;
-        for (int i = 2; i < nk; ++i) slowK[i - 2] = (fastK[i - 2] + fastK[i - 1] + fastK[i]) / 3.0;
-        const int ns = nk - 2;
-        for (int i = 2; i < ns; ++i) slowD[i - 2] = (slowK[i - 2] + slowK[i - 1] + slowK[i]) / 3.0;
-        benchmark::DoNotOptimize(slowD);
-    }
-    Report(state);
-}
-
-void CDLHAMMER_Ours(benchmark::State& state) {
-    static std::vector<int> marks(kBars);
-    int beg, nb;
-    for (auto _ : state) {
-        TA_CDLHAMMER(0, kBars - 1, Data().open.data(), Data().high.data(), Data().low.data(),
-                     Data().close.data(), &beg, &nb, marks.data());
-        benchmark::DoNotOptimize(marks.data());
-    }
-    Report(state);
-}
+        average(fastK.data(), nk, slowKAll.data());
+        average(slowKAll.data(), nk - 2, slowD);
+        std::copy(slowKAll.begin() + 2, slowKAll.begin() + nk - 2, slowK);
+        o.nb = nk - 4;
+    });
 
 // The hammer at the default settings: a body under the average of the last ten, a lower shadow longer
 // than the body, an upper one under a tenth of the average range of ten, near the low before.
-void CDLHAMMER_Peer(benchmark::State& state) {
-    const double* open = Data().open.data();
-    const double* high = Data().high.data();
-    const double* low = Data().low.data();
-    const double* close = Data().close.data();
-    static std::vector<int> marks(kBars);
-    auto body = [&](int i) { return std::fabs(close[i] - open[i]); };
-    auto range = [&](int i) { return high[i] - low[i]; };
-    for (auto _ : state) {
+const bool kHammer = Pair(
+    "CDLHAMMER",
+    [](Outputs& o) {
+        TA_CDLHAMMER(0, kBars - 1, Data().open.data(), Data().high.data(), Data().low.data(),
+                     Data().close.data(), &o.beg, &o.nb, o.marks.data());
+    },
+    [](Outputs& o) {
+        const double* open = Data().open.data();
+        const double* high = Data().high.data();
+        const double* low = Data().low.data();
+        const double* close = Data().close.data();
+        int* marks = o.marks.data();
+        const auto body = [&](int i) { return std::fabs(close[i] - open[i]); };
+        const auto range = [&](int i) { return high[i] - low[i]; };
         double bodies = 0.0, ranges = 0.0, near = 0.0;
         for (int i = 1; i < 11; ++i) {
             bodies += body(i);
@@ -455,39 +496,15 @@ void CDLHAMMER_Peer(benchmark::State& state) {
         for (int i = 11; i < kBars; ++i) {
             const double top = std::max(open[i], close[i]), bottom = std::min(open[i], close[i]);
             const bool hammer = body(i) < bodies / 10 && bottom - low[i] > body(i) &&
-                                high[i] - top < 0.1 * ranges / 10 && bottom <= low[i - 1] + 0.2 * near / 5;
+                                high[i] - top < 0.1 * (ranges / 10) &&
+                                bottom <= low[i - 1] + 0.2 * (near / 5);
             marks[i - 11] = hammer ? 100 : 0;
             bodies += body(i) - body(i - 10);
             ranges += range(i) - range(i - 10);
             near += range(i - 1) - range(i - 6);
         }
-        benchmark::DoNotOptimize(marks.data());
-    }
-    Report(state);
-}
-
-BENCHMARK(SMA_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(SMA_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(EMA_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(EMA_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BBANDS_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BBANDS_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(SAR_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(SAR_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(STDDEV_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(STDDEV_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(RSI_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(RSI_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(MACD_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(MACD_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(ATR_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(ATR_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(ADX_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(ADX_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(STOCH_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(STOCH_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(CDLHAMMER_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(CDLHAMMER_Peer)->Unit(benchmark::kMillisecond);
+        o.nb = kBars - 11;
+    });
 
 }  // namespace
 
