@@ -11,13 +11,20 @@ namespace talib {
 
 namespace {
 
+// The plus and the minus side side by side, so that both go through one packed instruction: the
+// divider is what bounds these functions, and each lane rounds as a lone double would.
+using Sides = double __attribute__((vector_size(16)));
+using SideMask = long long __attribute__((vector_size(16)));
+
 // The rise of the high and the fall of the low from the bar before; only the larger one counts, and
-// only when it is positive.
-inline void Moves(const double* high, const double* low, int bar, double& plus, double& minus) {
+// only when it is positive. Masked rather than branched on, as the two are as often one as the other.
+inline Sides Moves(const double* high, const double* low, int bar) {
     const double up = high[bar] - high[bar - 1];
     const double down = low[bar - 1] - low[bar];
-    plus = up > 0.0 && up > down ? up : 0.0;
-    minus = down > 0.0 && down > up ? down : 0.0;
+    const Sides moves = {up, down};
+    const Sides others = {down, up};
+    const SideMask kept = (moves > 0.0) & (moves > others);
+    return reinterpret_cast<Sides>(reinterpret_cast<SideMask>(moves) & kept);
 }
 
 // Wilder's running sums of the movements and (for the indicators) the true range: the first period - 1
@@ -27,38 +34,32 @@ public:
     Movement(const double* high, const double* low, const double* close, int period, int first)
         : m_high(high), m_low(low), m_close(close), m_period(period), m_bar(first) {
         for (int i = 1; i < period; ++i) {
-            double plus, minus;
-            Moves(high, low, ++m_bar, plus, minus);
-            m_plus += plus;
-            m_minus += minus;
+            m_moves += Moves(high, low, ++m_bar);
             if (close != nullptr) m_range += TrueRange(high, low, close, m_bar);
         }
     }
 
     void Step() {
-        double plus, minus;
-        Moves(m_high, m_low, ++m_bar, plus, minus);
-        m_plus = m_plus - m_plus / m_period + plus;
-        m_minus = m_minus - m_minus / m_period + minus;
+        const Sides moves = Moves(m_high, m_low, ++m_bar);
+        m_moves = m_moves - m_moves / m_period + moves;
         if (m_close != nullptr)
             m_range = m_range - m_range / m_period + TrueRange(m_high, m_low, m_close, m_bar);
     }
 
     int Bar() const { return m_bar; }
-    double Plus() const { return m_plus; }
-    double Minus() const { return m_minus; }
+    double Plus() const { return m_moves[0]; }
+    double Minus() const { return m_moves[1]; }
     bool HasRange() const { return !IsZero(m_range); }
-    double PlusDI() const { return 100.0 * (m_plus / m_range); }
-    double MinusDI() const { return 100.0 * (m_minus / m_range); }
+    // Both indicators, plus then minus.
+    Sides Indicators() const { return 100.0 * (m_moves / m_range); }
 
     // False where the index is undefined: no range, or no movement either way.
     bool Dx(double& dx) const {
         if (!HasRange()) return false;
-        const double minusDI = MinusDI();
-        const double plusDI = PlusDI();
-        const double sum = minusDI + plusDI;
+        const Sides di = Indicators();
+        const double sum = di[1] + di[0];
         if (IsZero(sum)) return false;
-        dx = 100.0 * (std::fabs(minusDI - plusDI) / sum);
+        dx = 100.0 * (std::fabs(di[1] - di[0]) / sum);
         return true;
     }
 
@@ -66,9 +67,10 @@ private:
     const double* m_high;
     const double* m_low;
     const double* m_close;
-    int m_period;
+    double m_period;
     int m_bar;
-    double m_plus = 0.0, m_minus = 0.0, m_range = 0.0;
+    Sides m_moves = {};
+    double m_range = 0.0;
 };
 
 // Steps to startIdx, then writes value() for every bar to endIdx.
@@ -105,11 +107,8 @@ TA_RetCode DirectionalMovement(const Settings& s, int startIdx, int endIdx, cons
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     int n = 0;
     if (period == 1) {
-        for (int bar = startIdx; bar <= endIdx; ++bar) {
-            double plus, minus;
-            Moves(high, low, bar, plus, minus);
-            out[n++] = kSide == Side::Plus ? plus : minus;
-        }
+        for (int bar = startIdx; bar <= endIdx; ++bar)
+            out[n++] = Moves(high, low, bar)[kSide == Side::Plus ? 0 : 1];
     } else {
         Movement m(high, low, nullptr, period, startIdx - lookback);
         n = WriteFrom(m, startIdx, endIdx, out, [&] { return kSide == Side::Plus ? m.Plus() : m.Minus(); });
@@ -136,10 +135,8 @@ TA_RetCode DirectionalIndicator(const Settings& s, int startIdx, int endIdx, con
     int n = 0;
     if (period == 1) {
         for (int bar = startIdx; bar <= endIdx; ++bar) {
-            double plus, minus;
-            Moves(high, low, bar, plus, minus);
             const double range = TrueRange(high, low, close, bar);
-            const double move = kSide == Side::Plus ? plus : minus;
+            const double move = Moves(high, low, bar)[kSide == Side::Plus ? 0 : 1];
             // The reference library gives the ratio itself here, not a percentage.
             out[n++] = IsZero(range) ? 0.0 : move / range;
         }
@@ -147,7 +144,7 @@ TA_RetCode DirectionalIndicator(const Settings& s, int startIdx, int endIdx, con
         Movement m(high, low, close, period, startIdx - lookback);
         n = WriteFrom(m, startIdx, endIdx, out, [&] {
             if (!m.HasRange()) return 0.0;
-            return kSide == Side::Plus ? m.PlusDI() : m.MinusDI();
+            return m.Indicators()[kSide == Side::Plus ? 0 : 1];
         });
     }
     *beg = startIdx;

@@ -26,11 +26,11 @@ TA_RetCode GainLoss(const Settings& s, TA_FuncUnstId id, int startIdx, int endId
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
     const int first = startIdx - lookback;
     double gain = 0.0, loss = 0.0;
+    // Both sums take a term, one of them 0, so that the sign of a change is no branch to mispredict
+    // (minsd and maxsd); adding 0 leaves a sum exactly as it is.
     const auto add = [&](double change) {
-        if (change < 0.0)
-            loss -= change;
-        else
-            gain += change;
+        loss -= std::min(0.0, change);
+        gain += std::max(change, 0.0);
     };
     int n = 0;
     if (s.compatibility == TA_COMPATIBILITY_METASTOCK && s.Unstable(id) == 0) {
@@ -64,15 +64,16 @@ TA_RetCode GainLoss(const Settings& s, TA_FuncUnstId id, int startIdx, int endId
     return TA_SUCCESS;
 }
 
-double RsiOf(double gain, double loss) {
+// Objects rather than functions, so that each computation inlines its own.
+constexpr auto RsiOf = [](double gain, double loss) {
     const double sum = gain + loss;
     return IsZero(sum) ? 0.0 : 100.0 * (gain / sum);
-}
+};
 
-double CmoOf(double gain, double loss) {
+constexpr auto CmoOf = [](double gain, double loss) {
     const double sum = gain + loss;
     return IsZero(sum) ? 0.0 : 100.0 * ((gain - loss) / sum);
-}
+};
 
 TA_RetCode Rsi(const Settings& s, int startIdx, int endIdx, const double* in, int period, int* beg, int* nb,
                double* out) {
