@@ -11,10 +11,8 @@ namespace talib {
 
 namespace {
 
-// The plus and the minus side side by side, so that both go through one packed instruction: the
-// divider is what bounds these functions, and each lane rounds as a lone double would.
-using Sides = double __attribute__((vector_size(16)));
-using SideMask = long long __attribute__((vector_size(16)));
+// The plus and the minus side in the two lanes.
+using Sides = Lanes;
 
 // The rise of the high and the fall of the low from the bar before; only the larger one counts, and
 // only when it is positive. Masked rather than branched on, as the two are as often one as the other.
@@ -23,8 +21,8 @@ inline Sides Moves(const double* high, const double* low, int bar) {
     const double down = low[bar - 1] - low[bar];
     const Sides moves = {up, down};
     const Sides others = {down, up};
-    const SideMask kept = (moves > 0.0) & (moves > others);
-    return reinterpret_cast<Sides>(reinterpret_cast<SideMask>(moves) & kept);
+    const LaneMask kept = (moves > 0.0) & (moves > others);
+    return reinterpret_cast<Sides>(reinterpret_cast<LaneMask>(moves) & kept);
 }
 
 // Wilder's running sums of the movements and (for the indicators) the true range: the first period - 1

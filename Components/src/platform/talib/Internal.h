@@ -102,6 +102,11 @@ inline double TrueRange(const double* high, const double* low, const double* clo
 
 inline double PeriodToK(int period) { return 2.0 / (static_cast<double>(period) + 1.0); }
 
+// Two doubles that go through one packed instruction, each lane rounding as a lone double would. The
+// divider bounds many of these functions, and a packed division costs it no more than a lone one.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = long long __attribute__((vector_size(16)));
+
 }  // namespace talib
 
 namespace talib {

@@ -218,18 +218,25 @@ int BandsLookback(const Settings& s, int period, TA_MAType type) {
     return std::max(MaLookback(s, period, type), period - 1);
 }
 
-// Standard deviation of the window around a simple average already computed for the same bars.
-void StdDevAroundSma(int beg, int nb, const double* in, int period, const double* sma, double* out) {
-    double squares = 0.0;
-    for (int i = beg - period + 1; i < beg; ++i) squares += in[i] * in[i];
-    for (int j = 0; j < nb; ++j) {
-        const int bar = beg + j;
-        squares += in[bar] * in[bar];
-        const double mean = sma[j];
-        const double variance = squares / period - mean * mean;
-        out[j] = IsZeroOrNeg(variance) ? 0.0 : std::sqrt(variance);
+// The simple average and the bands around it in one pass over the bars, the deviation being the
+// population one of the window around the average itself.
+void SimpleBands(int startIdx, int endIdx, const double* in, int period, double up, double down,
+                 double* upper, double* middle, double* lower) {
+    // The sum of the window and the sum of its squares.
+    Lanes sums = {};
+    for (int i = startIdx - period + 1; i < startIdx; ++i) sums += Lanes{in[i], in[i] * in[i]};
+    for (int bar = startIdx, n = 0; bar <= endIdx; ++bar, ++n) {
+        const double v = in[bar];
+        sums += Lanes{v, v * v};
+        const Lanes means = sums / static_cast<double>(period);
+        const double mean = means[0];
+        const double variance = means[1] - mean * mean;
+        const double deviation = IsZeroOrNeg(variance) ? 0.0 : std::sqrt(variance);
+        middle[n] = mean;
+        upper[n] = mean + up * deviation;
+        lower[n] = mean - down * deviation;
         const double leaving = in[bar - period + 1];
-        squares -= leaving * leaving;
+        sums -= Lanes{leaving, leaving * leaving};
     }
 }
 
@@ -409,22 +416,17 @@ TA_RetCode Ma(const Settings& s, int startIdx, int endIdx, const double* in, int
 TA_RetCode Variance(int startIdx, int endIdx, const double* in, int period, int* beg, int* nb, double* out) {
     const int lookback = period - 1;
     if (!ClipStart(startIdx, endIdx, lookback, beg, nb)) return TA_SUCCESS;
-    double sum = 0.0;
-    double squares = 0.0;
+    // The sum of the window and the sum of its squares.
+    Lanes sums = {};
     int trailing = startIdx - lookback;
     int i = trailing;
-    for (; i < startIdx; ++i) {
-        sum += in[i];
-        squares += in[i] * in[i];
-    }
+    for (; i < startIdx; ++i) sums += Lanes{in[i], in[i] * in[i]};
     int n = 0;
     for (; i <= endIdx; ++i) {
-        sum += in[i];
-        squares += in[i] * in[i];
-        const double mean = sum / period;
-        out[n++] = squares / period - mean * mean;
-        sum -= in[trailing];
-        squares -= in[trailing] * in[trailing];
+        sums += Lanes{in[i], in[i] * in[i]};
+        const Lanes means = sums / static_cast<double>(period);
+        out[n++] = means[1] - means[0] * means[0];
+        sums -= Lanes{in[trailing], in[trailing] * in[trailing]};
         ++trailing;
     }
     *beg = startIdx;
@@ -582,18 +584,20 @@ TA_RetCode TA_BBANDS(int startIdx, int endIdx, const double inReal[], int optInT
     const Settings s = Settings::Current();
     if (!ClipStart(startIdx, endIdx, BandsLookback(s, optInTimePeriod, optInMAType), outBegIdx, outNBElement))
         return TA_SUCCESS;
+    if (optInMAType == TA_MAType_SMA) {
+        SimpleBands(startIdx, endIdx, inReal, optInTimePeriod, optInNbDevUp, optInNbDevDn, outRealUpperBand,
+                    outRealMiddleBand, outRealLowerBand);
+        *outBegIdx = startIdx;
+        *outNBElement = endIdx - startIdx + 1;
+        return TA_SUCCESS;
+    }
     int beg, nb;
     Ma(s, startIdx, endIdx, inReal, optInTimePeriod, optInMAType, &beg, &nb, outRealMiddleBand);
-    // The deviation is the population one of the window; around the average itself when that is simple,
-    // around the window's own mean otherwise.
+    // Around the window's own mean for any other average.
     double* deviation = outRealLowerBand;
-    if (optInMAType == TA_MAType_SMA) {
-        StdDevAroundSma(beg, nb, inReal, optInTimePeriod, outRealMiddleBand, deviation);
-    } else {
-        int vBeg, vNb;
-        Variance(beg, endIdx, inReal, optInTimePeriod, &vBeg, &vNb, deviation);
-        for (int i = 0; i < nb; ++i) deviation[i] = IsZeroOrNeg(deviation[i]) ? 0.0 : std::sqrt(deviation[i]);
-    }
+    int vBeg, vNb;
+    Variance(beg, endIdx, inReal, optInTimePeriod, &vBeg, &vNb, deviation);
+    for (int i = 0; i < nb; ++i) deviation[i] = IsZeroOrNeg(deviation[i]) ? 0.0 : std::sqrt(deviation[i]);
     for (int i = 0; i < nb; ++i) {
         const double middle = outRealMiddleBand[i];
         const double d = deviation[i];
