@@ -82,14 +82,17 @@ public:
         : m_candles(&candles),
           m_type(setting.rangeType),
           m_period(setting.avgPeriod),
+          m_divisor(setting.avgPeriod),
           m_factor(setting.factor),
-          m_divisor(setting.rangeType == TA_RangeType_Shadows ? 2.0 : 1.0),
+          m_half(setting.rangeType == TA_RangeType_Shadows),
           m_offset(offset) {
         for (int k = first - offset - m_period; k < first - offset; ++k) m_total += Range(k);
     }
 
+    // Halving by multiplying rounds exactly as dividing by 2 does.
     double At(int i) const {
-        return m_factor * (m_period != 0 ? m_total / m_period : Range(i - m_offset)) / m_divisor;
+        const double threshold = m_factor * (m_period != 0 ? m_total / m_divisor : Range(i - m_offset));
+        return m_half ? threshold * 0.5 : threshold;
     }
 
     // Done after candle i is marked, so that the average never counts the candle it measures.
@@ -103,8 +106,9 @@ private:
     const Candles* m_candles = nullptr;
     TA_RangeType m_type = TA_RangeType_RealBody;
     int m_period = 0;
+    double m_divisor = 0.0;
     double m_factor = 0.0;
-    double m_divisor = 1.0;
+    bool m_half = false;
     int m_offset = 0;
     double m_total = 0.0;
 };
@@ -131,8 +135,10 @@ TA_RetCode ScanPattern(int startIdx, int endIdx, const double* open, const doubl
     double threshold[kCount + 1];
     int n = 0;
     for (int i = startIdx; i <= endIdx; ++i) {
+#pragma GCC unroll 16
         for (std::size_t k = 0; k < kCount; ++k) threshold[k] = averages[k].At(i);
         out[n++] = Pattern::Mark(candles, threshold, i, penetration);
+#pragma GCC unroll 16
         for (Average& a : averages) a.Next(i);
     }
     *outBegIdx = startIdx;

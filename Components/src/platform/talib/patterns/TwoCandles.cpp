@@ -62,8 +62,10 @@ struct Engulfing {
 constexpr std::array kHammerUses = {Use{TA_BodyShort, 0}, Use{TA_ShadowLong, 0}, Use{TA_ShadowVeryShort, 0},
                                     Use{TA_Near, 1}};
 
-bool HammerShape(const Candles& c, const double* a, int i) {
-    return c.Body(i) < a[0] && c.Lower(i) > a[1] && c.Upper(i) < a[2];
+// Every test is made (& rather than &&): on a market's candles each fails about as often as it holds, so
+// branching on them costs more than the tests.
+inline bool HammerShape(const Candles& c, const double* a, int i) {
+    return (c.Body(i) < a[0]) & (c.Lower(i) > a[1]) & (c.Upper(i) < a[2]);
 }
 
 // ... with its body at or near the low of the candle before.
@@ -71,7 +73,7 @@ struct Hammer {
     static constexpr std::array kUses = kHammerUses;
     static constexpr int kReach = 1;
     static int Mark(const Candles& c, const double* a, int i, double) {
-        return HammerShape(c, a, i) && c.Bottom(i) <= c.low[i - 1] + a[3] ? 100 : 0;
+        return HammerShape(c, a, i) & (c.Bottom(i) <= c.low[i - 1] + a[3]) ? 100 : 0;
     }
 };
 
@@ -80,7 +82,7 @@ struct HangingMan {
     static constexpr std::array kUses = kHammerUses;
     static constexpr int kReach = 1;
     static int Mark(const Candles& c, const double* a, int i, double) {
-        return HammerShape(c, a, i) && c.Bottom(i) >= c.high[i - 1] - a[3] ? -100 : 0;
+        return HammerShape(c, a, i) & (c.Bottom(i) >= c.high[i - 1] - a[3]) ? -100 : 0;
     }
 };
 
