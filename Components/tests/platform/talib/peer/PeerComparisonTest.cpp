@@ -1,8 +1,8 @@
 // Every function of the table run beside the reference library (its node module, installed by
 // scripts/setup --deps) on the same inputs: return codes, look-backs, begin index, count, every value
-// and the metadata the module describes. The module sets no compatibility mode, so the comparison runs
-// in the default one (the Metastock EMA is held by the fixtures of FunctionsTest); nor does it give
-// camel-case names, function flags or suggested ranges.
+// and the metadata the module describes, in both compatibility modes (the module has no setter of the
+// mode; a small addon of ours calls its native library's). The module gives no camel-case names,
+// function flags or suggested ranges.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,7 +49,9 @@ public:
             return nullptr;
         }
         json reply = json::parse(m_line, nullptr, false);
-        if (request.value("op", "") == "series" || request.value("op", "") == "long")
+        // What a restarted process must be told again: the histories and the modes set.
+        const std::string op = request.value("op", "");
+        if (op == "series" || op == "long" || op == "unstable" || op == "compatibility")
             m_kept.push_back(request);
         return reply;
     }
@@ -72,7 +74,8 @@ private:
             dup2(in[0], 0);
             dup2(out[1], 1);
             close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            execlp("node", "node", TALIB_PEER_SCRIPT, module.c_str(), static_cast<char*>(nullptr));
+            execlp("node", "node", TALIB_PEER_SCRIPT, module.c_str(), TALIB_PEER_COMPAT,
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -581,6 +584,60 @@ TEST_F(TaLibPeer, UnstablePeriodsStripAsTheReferenceDoes) {
             c.Compare(f, s_series, 1, Defaults(f), 100, 300);
         }
     }
+}
+
+// Both libraries in one compatibility mode for the life of the object, then back in the default one.
+class CompatibilityMode {
+public:
+    CompatibilityMode(Peer& peer, TA_Compatibility mode) : m_peer(peer) {
+        m_set = Set(mode) && TA_SetCompatibility(mode) == TA_SUCCESS;
+    }
+    ~CompatibilityMode() {
+        Set(TA_COMPATIBILITY_DEFAULT);
+        TA_SetCompatibility(TA_COMPATIBILITY_DEFAULT);
+    }
+    bool IsSet() const { return m_set; }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    bool Set(TA_Compatibility mode) {
+        const json reply = m_peer.Ask({{"op", "compatibility"}, {"mode", mode}});
+        if (reply.is_object() && reply.value("ok", false)) return true;
+        m_failure = "the reference's mode is not set: " + (reply.is_object() ? reply.value("error", "") : "");
+        return false;
+    }
+
+    Peer& m_peer;
+    bool m_set = false;
+    std::string m_failure;
+};
+
+TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceInTheMetastockMode) {
+    const CompatibilityMode metastock(*s_peer, TA_COMPATIBILITY_METASTOCK);
+    ASSERT_TRUE(metastock.IsSet()) << metastock.Failure();
+    Comparison c(*s_peer);
+    c.SetLong(Generated(kLongSize));
+    for (const Function& f : AllFunctions()) {
+        const Options d = Defaults(f);
+        if (!c.ProbeLookback(f, s_series, d)) continue;
+        for (int id = 0; id < static_cast<int>(s_series.size()); ++id) {
+            const int n = s_series[id].Size();
+            if (!c.Compare(f, s_series, id, d, 0, n - 1)) break;
+            if (!c.Compare(f, s_series, id, d, n / 3, n - 1 - n / 5)) break;
+            if (!c.Compare(f, s_series, id, d, n - 1, n - 1)) break;
+        }
+    }
+    // The mode moves the first bar of some functions only while no unstable period is set.
+    for (const unsigned int period : {7u, 0u}) {
+        ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
+        s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
+        for (const Function& f : AllFunctions()) {
+            if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
+            c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
+            c.Compare(f, s_series, 1, Defaults(f), 100, 300);
+        }
+    }
+    std::printf("%d calls compared\n", c.Calls());
 }
 
 std::string OptType(const TA_OptInputParameterInfo* p) {

@@ -1,9 +1,9 @@
 // Answers the comparison test's requests with the reference module, one JSON line a request, so one
 // process serves the whole test.
-//   node peer.js <module folder>
+//   node peer.js <module folder> <compatibility addon>
 // Requests: {"op":"series","id":k,"open":[...],...} keeps a price series; {"op":"long","id":k,"n":n}
 // keeps the generated series the look-back probes use; {"op":"explain","name":...};
-// {"op":"unstable","id":k,"period":p}; {"op":"run","name":...,"series":k,"startIdx":...,"endIdx":...,
+// {"op":"unstable","id":k,"period":p}; {"op":"compatibility","mode":m}; {"op":"run","name":...,"series":k,"startIdx":...,"endIdx":...,
 // "inputs":{param: component},"opt":{name: value}}. NaN and infinities come back as null.
 'use strict';
 const readline = require('readline');
@@ -15,6 +15,15 @@ try {
     process.exit(1);
 }
 const series = new Map();
+// The setter of the compatibility mode, through the addon, on the native library the module loaded.
+let setCompatibility = null;
+try {
+    const addon = require(process.argv[3]);
+    const library = Object.keys(require.cache).find(path => path.endsWith('.node') && path !== process.argv[3]);
+    setCompatibility = mode => addon(library, mode);
+} catch (e) {
+    setCompatibility = () => 'cannot load the compatibility addon: ' + e.message;
+}
 
 // The same integer arithmetic as the test's, so both sides hold equal doubles.
 function generated(n) {
@@ -44,6 +53,10 @@ function answer(r) {
         return {ok: true, explain: talib.explain(r.name)};
     case 'functions':
         return {ok: true, names: talib.functions.map(f => f.name)};
+    case 'compatibility': {
+        const rc = setCompatibility(r.mode);
+        return rc === 0 ? {ok: true} : {ok: false, error: String(rc)};
+    }
     case 'unstable':
         talib.setUnstablePeriod(r.id, r.period);
         return {ok: true};
