@@ -522,6 +522,32 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(s_peer->Running()) << s_peer->Failure(); }
 
+    // Every function at its defaults over every history, whole, in part and at its last bar.
+    static void CompareEveryHistory(Comparison& c) {
+        for (const Function& f : AllFunctions()) {
+            const Options d = Defaults(f);
+            for (int id = 0; id < static_cast<int>(s_series.size()); ++id) {
+                const int n = s_series[id].Size();
+                if (!c.Compare(f, s_series, id, d, 0, n - 1)) break;
+                if (!c.Compare(f, s_series, id, d, n / 3, n - 1 - n / 5)) break;
+                if (!c.Compare(f, s_series, id, d, n - 1, n - 1)) break;
+            }
+        }
+    }
+
+    // The functions with an unstable period, with one set on both sides and then with none.
+    static void CompareUnstablePeriods(Comparison& c) {
+        for (const unsigned int period : {7u, 0u}) {
+            ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
+            s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
+            for (const Function& f : AllFunctions()) {
+                if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
+                c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
+                c.Compare(f, s_series, 1, Defaults(f), 100, 300);
+            }
+        }
+    }
+
     static Peer* s_peer;
     static std::vector<Series> s_series;
 };
@@ -531,15 +557,7 @@ std::vector<Series> TaLibPeer::s_series;
 
 TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceOnEveryHistoryAndRange) {
     Comparison c(*s_peer);
-    for (const Function& f : AllFunctions()) {
-        const Options d = Defaults(f);
-        for (int id = 0; id < static_cast<int>(s_series.size()); ++id) {
-            const int n = s_series[id].Size();
-            if (!c.Compare(f, s_series, id, d, 0, n - 1)) break;
-            if (!c.Compare(f, s_series, id, d, n / 3, n - 1 - n / 5)) break;
-            if (!c.Compare(f, s_series, id, d, n - 1, n - 1)) break;
-        }
-    }
+    CompareEveryHistory(c);
     std::printf("%d calls compared\n", c.Calls());
 }
 
@@ -575,15 +593,7 @@ TEST_F(TaLibPeer, EveryOptionalInputAnswersAsTheReferenceAtItsLimitsBeyondThemAn
 
 TEST_F(TaLibPeer, UnstablePeriodsStripAsTheReferenceDoes) {
     Comparison c(*s_peer);
-    for (const unsigned int period : {7u, 0u}) {
-        ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
-        s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
-        for (const Function& f : AllFunctions()) {
-            if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
-            c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
-            c.Compare(f, s_series, 1, Defaults(f), 100, 300);
-        }
-    }
+    CompareUnstablePeriods(c);
 }
 
 // Both libraries in one compatibility mode for the life of the object, then back in the default one.
@@ -617,26 +627,10 @@ TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceInTheMetastockMode) {
     ASSERT_TRUE(metastock.IsSet()) << metastock.Failure();
     Comparison c(*s_peer);
     c.SetLong(Generated(kLongSize));
-    for (const Function& f : AllFunctions()) {
-        const Options d = Defaults(f);
-        if (!c.ProbeLookback(f, s_series, d)) continue;
-        for (int id = 0; id < static_cast<int>(s_series.size()); ++id) {
-            const int n = s_series[id].Size();
-            if (!c.Compare(f, s_series, id, d, 0, n - 1)) break;
-            if (!c.Compare(f, s_series, id, d, n / 3, n - 1 - n / 5)) break;
-            if (!c.Compare(f, s_series, id, d, n - 1, n - 1)) break;
-        }
-    }
+    for (const Function& f : AllFunctions()) c.ProbeLookback(f, s_series, Defaults(f));
+    CompareEveryHistory(c);
     // The mode moves the first bar of some functions only while no unstable period is set.
-    for (const unsigned int period : {7u, 0u}) {
-        ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
-        s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
-        for (const Function& f : AllFunctions()) {
-            if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
-            c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
-            c.Compare(f, s_series, 1, Defaults(f), 100, 300);
-        }
-    }
+    CompareUnstablePeriods(c);
     std::printf("%d calls compared\n", c.Calls());
 }
 
