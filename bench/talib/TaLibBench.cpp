@@ -450,8 +450,9 @@ const bool kStoch = Pair(
         for (int i = 4; i < kBars; ++i) {
             double highest = high[i], lowest = low[i];
             for (int j = i - 4; j < i; ++j) {
-                highest = std::max(highest, high[j]);
-                lowest = std::min(lowest, low[j]);
+                const double h = high[j], l = low[j];
+                highest = highest < h ? h : highest;
+                lowest = l < lowest ? l : lowest;
             }
             const double diff = (highest - lowest) / 100.0;
             fastK[i - 4] = diff != 0.0 ? (close[i] - lowest) / diff : 0.0;

@@ -1,7 +1,9 @@
 // The momentum indicators other than the directional ones: strength indexes, rates of change, the price
 // oscillators and MACD, the stochastics, and the oscillators of the bar's range.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/talib/Functions.h"
@@ -200,17 +202,65 @@ struct PriceOscillator {
     }
 };
 
+// The close's place in the range from the lowest low to the highest high.
+inline double PlaceInRange(double close, double highest, double lowest) {
+    const double diff = (highest - lowest) / 100.0;
+    return diff != 0.0 ? (close - lowest) / diff : 0.0;
+}
+
+// Windows up to this long are scanned whole at every bar, without a branch on the prices: following the
+// extremes from bar to bar mispredicts about every other bar, which costs more.
+constexpr int kScannedWindow = 12;
+
+// The extremes found by scanning are the very values the moving ones hold, provided no price is NaN or
+// zero: equal prices are then the same bits, whichever of them is kept. False when one is. The period is
+// a constant, so that the scan unrolls.
+template <int kPeriod>
+bool ScannedFastK(int first, int endIdx, const double* high, const double* low, const double* close,
+                  double* out) {
+    // Lanes of all ones as long as every high and every low is above or below zero.
+    LaneMask plain = {-1, -1};
+    const auto check = [&](int i) {
+        const Lanes prices = {high[i], low[i]};
+        plain &= (prices > 0.0) | (prices < 0.0);
+    };
+    for (int i = first; i < first + kPeriod - 1; ++i) check(i);
+    int n = 0;
+    for (int today = first + kPeriod - 1; today <= endIdx; ++today) {
+        check(today);
+        double highest = high[today], lowest = low[today];
+        // By value, for maxsd and minsd; std::max would pick between the prices' addresses.
+        for (int i = today - kPeriod + 1; i < today; ++i) {
+            const double h = high[i], l = low[i];
+            highest = highest < h ? h : highest;
+            lowest = l < lowest ? l : lowest;
+        }
+        out[n++] = PlaceInRange(close[today], highest, lowest);
+    }
+    return plain[0] != 0 && plain[1] != 0;
+}
+
+using ScanFastK = bool (*)(int, int, const double*, const double*, const double*, double*);
+
+template <int... kPeriods>
+constexpr std::array<ScanFastK, sizeof...(kPeriods)> ScansOf(std::integer_sequence<int, kPeriods...>) {
+    return {&ScannedFastK<kPeriods + 1>...};
+}
+
+// By period, from 1.
+constexpr auto kFastKScans = ScansOf(std::make_integer_sequence<int, kScannedWindow>());
+
 // The close's place in the range of the last period bars, in percent; 0 for a range of nothing.
 void FastK(int first, int endIdx, const double* high, const double* low, const double* close, int period,
            double* out) {
+    if (period <= kScannedWindow && kFastKScans[period - 1](first, endIdx, high, low, close, out)) return;
     WindowExtremum<true> highest(high);
     WindowExtremum<false> lowest(low);
     int n = 0;
     for (int today = first + period - 1, trailing = first; today <= endIdx; ++today, ++trailing) {
         highest.Advance(trailing, today);
         lowest.Advance(trailing, today);
-        const double diff = (highest.Value() - lowest.Value()) / 100.0;
-        out[n++] = diff != 0.0 ? (close[today] - lowest.Value()) / diff : 0.0;
+        out[n++] = PlaceInRange(close[today], highest.Value(), lowest.Value());
     }
 }
 
@@ -423,6 +473,30 @@ struct StochOptions {
     }
 };
 
+// Both averages simple: the slow %K and its %D in one pass over the fast %K, each summed as the simple
+// average sums its window. slowK keeps every slow %K, the ones before the first %D too, as %D's window
+// reaches back to them.
+int SlowBySimpleAverages(const double* fastK, int count, int kPeriod, int dPeriod, double* slowK,
+                         double* outK, double* outD) {
+    const double kDivisor = kPeriod, dDivisor = dPeriod;
+    double sumK = 0.0, sumD = 0.0;
+    for (int i = 0; i < kPeriod - 1; ++i) sumK += fastK[i];
+    int n = 0;
+    for (int i = kPeriod - 1, j = 0; i < count; ++i, ++j) {
+        sumK += fastK[i];
+        const double k = sumK / kDivisor;
+        sumK -= fastK[i - kPeriod + 1];
+        slowK[j] = k;
+        sumD += k;
+        if (j >= dPeriod - 1) {
+            outD[n] = sumD / dDivisor;
+            outK[n++] = k;
+            sumD -= slowK[j - dPeriod + 1];
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 int TA_STOCH_Lookback(int optInFastK_Period, int optInSlowK_Period, TA_MAType optInSlowK_MAType,
@@ -452,6 +526,12 @@ TA_RetCode TA_STOCH(int startIdx, int endIdx, const double inHigh[], const doubl
     fastK.resize(endIdx - first - o.fastK + 2);
     slowK.resize(fastK.size());
     FastK(first, endIdx, inHigh, inLow, inClose, o.fastK, fastK.data());
+    if (o.slowKType == TA_MAType_SMA && o.slowDType == TA_MAType_SMA) {
+        *outNBElement = SlowBySimpleAverages(fastK.data(), static_cast<int>(fastK.size()), o.slowK, o.slowD,
+                                             slowK.data(), outSlowK, outSlowD);
+        *outBegIdx = startIdx;
+        return TA_SUCCESS;
+    }
     int b, slowKNb;
     Ma(s, 0, static_cast<int>(fastK.size()) - 1, fastK.data(), o.slowK, o.slowKType, &b, &slowKNb,
        slowK.data());

@@ -402,6 +402,47 @@ TEST(TaLibFunctions, TheHilbertTransformOfASteadyPriceIsExactlyZero) {
     EXPECT_EQ(mama[nb - 1], 42.5);
 }
 
+// A short window's extremes are scanned whole, which holds the moving extremes' values only while no
+// price is zero or NaN: with those the fast %K still places the close between MIN and MAX.
+TEST(TaLibFunctions, FastKIsTheCloseBetweenTheWindowsExtremesWithZeroAndNaNPrices) {
+    std::vector<double> high, low, close;
+    for (int i = 0; i < 80; ++i) {
+        const double c = 10.0 + (i * 37 % 11) * 0.25;
+        close.push_back(c);
+        high.push_back(c + 0.5 + (i % 3) * 0.25);
+        low.push_back(c - 0.5 - (i % 4) * 0.25);
+    }
+    const struct {
+        const char* what;
+        int bar;
+        std::vector<double>* prices;
+        double value;
+    } cases[] = {{"a zero low", 20, &low, 0.0},
+                 {"a negative zero high", 33, &high, -0.0},
+                 {"a negative zero low", 34, &low, -0.0},
+                 {"a NaN high", 50, &high, std::nan("")},
+                 {"a NaN low", 64, &low, std::nan("")}};
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases) {
+        std::vector<double> h = high, l = low;
+        (c.prices == &high ? h : l)[c.bar] = c.value;
+        std::vector<double> fastK(80), fastD(80), highest(80), lowest(80);
+        int beg, nb, mBeg, mNb;
+        ASSERT_EQ(TA_STOCHF(0, 79, h.data(), l.data(), close.data(), 5, 3, TA_MAType_SMA, &beg, &nb,
+                            fastK.data(), fastD.data()),
+                  TA_SUCCESS);
+        ASSERT_EQ(TA_MAX(beg, 79, h.data(), 5, &mBeg, &mNb, highest.data()), TA_SUCCESS);
+        ASSERT_EQ(TA_MIN(beg, 79, l.data(), 5, &mBeg, &mNb, lowest.data()), TA_SUCCESS);
+        ASSERT_EQ(mNb, nb);
+        for (int i = 0; i < nb; ++i) {
+            const double diff = (highest[i] - lowest[i]) / 100.0;
+            const double expected = diff != 0.0 ? (close[beg + i] - lowest[i]) / diff : 0.0;
+            EXPECT_TRUE(same(fastK[i], expected))
+                << c.what << ", bar " << beg + i << ": " << fastK[i] << " for " << expected;
+        }
+    }
+}
+
 TEST(TaLibFunctions, ARangeInsideTheLookbackGivesNoValues) {
     double in[20] = {};
     double out[20];
