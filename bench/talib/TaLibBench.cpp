@@ -355,83 +355,78 @@ double PeerTrueRange(const double* high, const double* low, const double* close,
     return std::max({high[i] - low[i], std::fabs(close[i - 1] - high[i]), std::fabs(close[i - 1] - low[i])});
 }
 
-const bool kAtr = Pair(
-    "ATR",
-    [](Outputs& o) {
-        TA_ATR(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, &o.beg,
-               &o.nb, o.real[0].data());
-    },
-    [](Outputs& o) {
-        const double* high = Data().high.data();
-        const double* low = Data().low.data();
-        const double* close = Data().close.data();
-        double* out = o.real[0].data();
-        const int p = kRsiPeriod;
-        double atr = 0.0;
-        for (int i = 1; i <= p; ++i) atr += PeerTrueRange(high, low, close, i);
-        atr /= p;
-        out[0] = atr;
-        for (int i = p + 1; i < kBars; ++i) {
-            atr = (atr * (p - 1) + PeerTrueRange(high, low, close, i)) / p;
-            out[i - p] = atr;
-        }
-        o.nb = kBars - p;
-    });
+// One of our functions of the high, low and close over all the bars, with Wilder's period.
+template <auto kFunction>
+void OursOfHlc(Outputs& o) {
+    kFunction(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, &o.beg,
+              &o.nb, o.real[0].data());
+}
+
+const bool kAtr = Pair("ATR", OursOfHlc<TA_ATR>, [](Outputs& o) {
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    double* out = o.real[0].data();
+    const int p = kRsiPeriod;
+    double atr = 0.0;
+    for (int i = 1; i <= p; ++i) atr += PeerTrueRange(high, low, close, i);
+    atr /= p;
+    out[0] = atr;
+    for (int i = p + 1; i < kBars; ++i) {
+        atr = (atr * (p - 1) + PeerTrueRange(high, low, close, i)) / p;
+        out[i - p] = atr;
+    }
+    o.nb = kBars - p;
+});
 
 // Wilder's sums of the directional movements and the true range; the index is taken from the two
 // directional indicators, and where it is undefined (no range, no movement) the average stays.
-const bool kAdx = Pair(
-    "ADX",
-    [](Outputs& o) {
-        TA_ADX(0, kBars - 1, Data().high.data(), Data().low.data(), Data().close.data(), kRsiPeriod, &o.beg,
-               &o.nb, o.real[0].data());
-    },
-    [](Outputs& o) {
-        const double* high = Data().high.data();
-        const double* low = Data().low.data();
-        const double* close = Data().close.data();
-        double* out = o.real[0].data();
-        const int p = kRsiPeriod;
-        double plus = 0.0, minus = 0.0, range = 0.0;
-        const auto moves = [&](int i, double& up, double& down) {
-            const double u = high[i] - high[i - 1], d = low[i - 1] - low[i];
-            up = u > 0.0 && u > d ? u : 0.0;
-            down = d > 0.0 && d > u ? d : 0.0;
-        };
-        for (int i = 1; i < p; ++i) {
-            double up, down;
-            moves(i, up, down);
-            plus += up;
-            minus += down;
-            range += PeerTrueRange(high, low, close, i);
-        }
-        const auto dx = [&](int i, double& value) {
-            double up, down;
-            moves(i, up, down);
-            plus = plus - plus / p + up;
-            minus = minus - minus / p + down;
-            range = range - range / p + PeerTrueRange(high, low, close, i);
-            if (NearZero(range)) return false;
-            const double minusDI = 100.0 * (minus / range), plusDI = 100.0 * (plus / range);
-            const double sum = minusDI + plusDI;
-            if (NearZero(sum)) return false;
-            value = 100.0 * (std::fabs(minusDI - plusDI) / sum);
-            return true;
-        };
-        double adx = 0.0;
-        for (int i = p; i < 2 * p; ++i) {
-            double value;
-            if (dx(i, value)) adx += value;
-        }
-        adx /= p;
-        out[0] = adx;
-        for (int i = 2 * p; i < kBars; ++i) {
-            double value;
-            if (dx(i, value)) adx = (adx * (p - 1) + value) / p;
-            out[i - 2 * p + 1] = adx;
-        }
-        o.nb = kBars - 2 * p + 1;
-    });
+const bool kAdx = Pair("ADX", OursOfHlc<TA_ADX>, [](Outputs& o) {
+    const double* high = Data().high.data();
+    const double* low = Data().low.data();
+    const double* close = Data().close.data();
+    double* out = o.real[0].data();
+    const int p = kRsiPeriod;
+    double plus = 0.0, minus = 0.0, range = 0.0;
+    const auto moves = [&](int i, double& up, double& down) {
+        const double u = high[i] - high[i - 1], d = low[i - 1] - low[i];
+        up = u > 0.0 && u > d ? u : 0.0;
+        down = d > 0.0 && d > u ? d : 0.0;
+    };
+    for (int i = 1; i < p; ++i) {
+        double up, down;
+        moves(i, up, down);
+        plus += up;
+        minus += down;
+        range += PeerTrueRange(high, low, close, i);
+    }
+    const auto dx = [&](int i, double& value) {
+        double up, down;
+        moves(i, up, down);
+        plus = plus - plus / p + up;
+        minus = minus - minus / p + down;
+        range = range - range / p + PeerTrueRange(high, low, close, i);
+        if (NearZero(range)) return false;
+        const double minusDI = 100.0 * (minus / range), plusDI = 100.0 * (plus / range);
+        const double sum = minusDI + plusDI;
+        if (NearZero(sum)) return false;
+        value = 100.0 * (std::fabs(minusDI - plusDI) / sum);
+        return true;
+    };
+    double adx = 0.0;
+    for (int i = p; i < 2 * p; ++i) {
+        double value;
+        if (dx(i, value)) adx += value;
+    }
+    adx /= p;
+    out[0] = adx;
+    for (int i = 2 * p; i < kBars; ++i) {
+        double value;
+        if (dx(i, value)) adx = (adx * (p - 1) + value) / p;
+        out[i - 2 * p + 1] = adx;
+    }
+    o.nb = kBars - 2 * p + 1;
+});
 
 // The fast %K over five bars, slowed by a running average of three, %D the same of the slow %K.
 const bool kStoch = Pair(
