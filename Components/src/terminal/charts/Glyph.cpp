@@ -178,30 +178,59 @@ void CGlyph::SetRect(int left, int top, int right, int bottom) { m_rect = {left,
 
 void CGlyph::SetRect(const RECT& rect) { m_rect = rect; }
 
+namespace {
+
+// What the styled draw selected, put back and freed however the element's paint ends.
+class CStyledScope {
+public:
+    explicit CStyledScope(HDC dc) : m_dc(dc) {}
+    ~CStyledScope() {
+        if (m_modeSet) {
+            SetBkMode(m_dc, m_oldMode);
+            SetTextColor(m_dc, m_oldText);
+        }
+        if (m_oldBrush) SelectObject(m_dc, m_oldBrush);
+        if (m_oldPen) SelectObject(m_dc, m_oldPen);
+        if (m_oldFont) SelectObject(m_dc, m_oldFont);
+        if (m_pen) DeleteObject(m_pen);
+        if (m_brush) DeleteObject(m_brush);
+    }
+    CStyledScope(const CStyledScope&) = delete;
+    CStyledScope& operator=(const CStyledScope&) = delete;
+
+    bool Select(HFONT font, int width, COLORREF line, COLORREF fill, COLORREF text) {
+        if (font && !(m_oldFont = SelectObject(m_dc, font))) return false;
+        m_pen = CreatePen(PS_SOLID, width, line);
+        m_brush = CreateSolidBrush(fill);
+        if (!(m_oldPen = SelectObject(m_dc, m_pen))) return false;
+        if (!(m_oldBrush = SelectObject(m_dc, m_brush))) return false;
+        m_oldText = SetTextColor(m_dc, text);
+        m_oldMode = SetBkMode(m_dc, TRANSPARENT);
+        m_modeSet = true;
+        return true;
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_oldFont = nullptr;
+    HGDIOBJ m_oldPen = nullptr;
+    HGDIOBJ m_oldBrush = nullptr;
+    HPEN m_pen = nullptr;
+    HBRUSH m_brush = nullptr;
+    COLORREF m_oldText = 0;
+    int m_oldMode = 0;
+    bool m_modeSet = false;
+};
+
+}  // namespace
+
 bool CGlyph::DrawStyled(HDC dc) {
     const HFONT font = m_chart ? m_chart->GetSettings().hFont : m_font.font;
-    const COLORREF textColor = m_chart ? m_chart->GetSettings().fontcolor : m_font.textcolor;
-    const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    if (font && !oldFont) return false;
-    const HPEN pen = CreatePen(PS_SOLID, m_font.linewidth, m_font.color1);
-    const HBRUSH brush = CreateSolidBrush(m_font.backcolor);
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const HGDIOBJ oldBrush = oldPen ? SelectObject(dc, brush) : nullptr;
-    bool drawn = false;
-    if (oldPen && oldBrush) {
-        const COLORREF oldText = SetTextColor(dc, textColor);
-        const int oldMode = SetBkMode(dc, TRANSPARENT);
-        Draw(dc);
-        drawn = true;
-        SetBkMode(dc, oldMode);
-        SetTextColor(dc, oldText);
-    }
-    if (oldBrush) SelectObject(dc, oldBrush);
-    if (oldPen) SelectObject(dc, oldPen);
-    if (oldFont) SelectObject(dc, oldFont);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    return drawn;
+    const COLORREF text = m_chart ? m_chart->GetSettings().fontcolor : m_font.textcolor;
+    CStyledScope scope(dc);
+    if (!scope.Select(font, m_font.linewidth, m_font.color1, m_font.backcolor, text)) return false;
+    Draw(dc);
+    return true;
 }
 
 bool CGlyph::MeasureChartFont(int& width, int& height) const {
