@@ -10,6 +10,11 @@
 
 namespace charts_test {
 
+// The graph model and data sets the tests fill.
+constexpr const char* kModel = "TQBR SBER";
+constexpr const char* kLast = "DEALS.I_LAST";
+constexpr const char* kVolume = "DEALS.I_VOLUME";
+
 class Canvas {
 public:
     Canvas(int width, int height)

@@ -9,12 +9,11 @@
 #include "terminal/charts/ChartTestSupport.h"
 
 using namespace QvGraph;
+using charts_test::kLast;
+using charts_test::kModel;
+using charts_test::kVolume;
 
 namespace {
-
-constexpr const char* kModel = "TQBR SBER";
-constexpr const char* kLast = "DEALS.I_LAST";
-constexpr const char* kVolume = "DEALS.I_VOLUME";
 
 // A chart without X axis, one zone and a model with a price and a volume series.
 class ZoneTest : public testing::Test {
