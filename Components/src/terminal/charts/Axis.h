@@ -97,6 +97,10 @@ public:
     void EndDrag();
     bool IsDragging() const { return m_dragging; }
 
+    // The names the chart window uses.
+    int GetDecimals() const { return GetPrecision(); }
+    double GetValueAt(double fraction, const CGraphDraw* draw) { return ValueAtFraction(fraction, draw); }
+
 private:
     struct SRange {
         double min = 0.0;

@@ -150,6 +150,8 @@ std::string TrimNumberText(const std::string& text, int digits) {
     return result;
 }
 
+int ValidLineWidth(int width) { return width >= 1 && width <= 15 ? width : 1; }
+
 COLORREF ContrastTextColor(COLORREF c) {
     const int luma = (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100;
     return luma < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -228,7 +230,8 @@ bool CGlyph::DrawStyled(HDC dc) {
     const HFONT font = m_chart ? m_chart->GetSettings().hFont : m_font.font;
     const COLORREF text = m_chart ? m_chart->GetSettings().fontcolor : m_font.textcolor;
     CStyledScope scope(dc);
-    if (!scope.Select(font, m_font.linewidth, m_font.color1, m_font.backcolor, text)) return false;
+    if (!scope.Select(font, ValidLineWidth(m_font.linewidth), m_font.color1, m_font.backcolor, text))
+        return false;
     Draw(dc);
     return true;
 }

@@ -119,6 +119,9 @@ bool PointInRect(POINT point, const RECT& rect);
 // a text without '.' stays as it is.
 std::string TrimNumberText(const std::string& text, int digits);
 
+// Line widths run from 1 to 15; anything else draws (and is saved) as 1.
+int ValidLineWidth(int width);
+
 // White on dark colours, black on light ones, by the integer luma (30 R + 59 G + 11 B) / 100.
 COLORREF ContrastTextColor(COLORREF background);
 
@@ -149,6 +152,7 @@ public:
     SFontInfo& GetFont() { return m_font; }
     const SFontInfo& GetFont() const { return m_font; }
     void SetFontInfo(const SFontInfo& font) { m_font = font; }
+    void SetFont(const SFontInfo& font) { SetFontInfo(font); }
     const RECT& GetRect() const { return m_rect; }
     CGraph* GetGraph() const { return m_chart; }
 

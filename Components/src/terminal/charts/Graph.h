@@ -188,6 +188,13 @@ public:
     void RemoveZoneDraws(int index) { RemoveZoneDependents(index); }
     void DeleteZoneModels(int index) { RemoveZoneModels(index); }
     bool IsScrollable() const { return HasHiddenPoints(); }
+    void SetTimeAxis(const CTimeAxis& axis) { CopyTimeAxisSettings(axis); }
+    void SetNonLinearAxis(const CNonLinearAxis& axis) { CopyNonLinearAxisSettings(axis); }
+    // Every element recalculates, and the axes take the ranges and badges again.
+    void RecalcAll() {
+        InvalidateAll();
+        RefitTimeAxis();
+    }
     void ScrollRight() { WidenRightMargin(); }
     void ScrollLeft() { NarrowRightMargin(); }
     void ResetScroll() { ResetRightMargin(); }

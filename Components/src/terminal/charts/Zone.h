@@ -141,6 +141,21 @@ public:
     void DrawStepGrid(HDC dc, double min, double max, double step, CAxis& axis);
     void DrawLoadingHint(HDC dc);
 
+    // ---- the names the chart window and dialogs use ----
+    void SetName(std::string name) { SetTitle(std::move(name)); }
+    int GetFreeAxis() const { return GetFreeAxisId(); }
+    const std::vector<CGraphModelDraw*>& GetGlyphs() const { return GetModelDraws(); }
+    CGraphModelDraw* CreateGlyph(int kind, const std::vector<POINT>& points,
+                                 const std::vector<std::pair<TimeValue, double>>& anchors, bool useAnchors) {
+        return AddModelDraw(kind, points, anchors, useAnchors);
+    }
+    void AddGlyph(CGraphModelDraw* draw) { AttachModelDraw(draw); }
+    void RemoveGraphModelDraw(CGraphModelDraw* draw) { RemoveModelDraw(draw); }
+    const MathModelDrawMap& GetMathModels() const { return GetMathModelDraws(); }
+    CAxis* GetGraphDrawAxis(const CGraphDraw* draw) { return GetDrawerAxis(draw); }
+    void AddInfoLine(int kind, std::string text) { AddTitleItem(kind, std::move(text)); }
+    void ClearInfoLines() { ClearTitleItems(); }
+
 private:
     void DrawValueGrid(HDC dc);
     bool DrawAxes(HDC dc);

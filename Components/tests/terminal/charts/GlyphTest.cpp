@@ -179,6 +179,27 @@ TEST(Glyph, StyledDrawUsesTheElementsPenAndBrushAndRestoresTheDeviceContext) {
     DeleteObject(pen);
 }
 
+TEST(Glyph, LineWidthsOutsideOneToFifteenDrawAsOne) {
+    CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
+    const struct {
+        int width;
+        int drawn;
+    } cases[] = {{15, 15}, {3, 3}, {1, 1}, {0, 1}, {-3, 1}, {16, 1}};
+    for (const auto& c : cases) {
+        CBox box(&chart);
+        box.GetFont().color1 = RGB(255, 0, 0);
+        box.GetFont().backcolor = RGB(255, 255, 255);
+        box.GetFont().linewidth = c.width;
+        box.SetRect(10, 10, 90, 90);
+        charts_test::Canvas canvas(100, 100);
+        canvas.Fill(RGB(255, 255, 255));
+        box.DrawStyled(canvas.dc());
+        int thickness = 0;
+        for (int y = 0; y < 50; ++y) thickness += canvas.at(50, y) == RGB(255, 0, 0);
+        EXPECT_EQ(thickness, c.drawn) << c.width;
+    }
+}
+
 TEST(Glyph, MeasuresTheChartFont) {
     CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
     CBox box(&chart);
