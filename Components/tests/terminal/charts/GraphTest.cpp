@@ -176,7 +176,7 @@ TEST(Chart, AxisStripsGridsAndTheTimeAxisAtTheirPlaces) {
     EXPECT_EQ(strip.right, 400 - width);
     EXPECT_EQ(canvas.at(10, strip.top), look.haxiscolor);
     EXPECT_EQ(canvas.at(10, strip.bottom - 2), look.roundcolor);
-    EXPECT_LE(zone.GetRect().bottom, strip.top);
+    EXPECT_EQ(zone.GetRect().bottom, strip.top);  // one zone takes the whole height above the axis
     // A dotted grid line across the plot at every tick of the axis.
     ASSERT_GE(axis.GetTicks().size(), 3u);
     for (const auto& [y, value] : axis.GetTicks()) {
@@ -344,6 +344,48 @@ TEST(Chart, RemovingAZoneTakesTheIndicatorsBuiltOnItsSeriesAndTheModelsOnlyItSho
     ExpectHeights(Heights(chart), {100});
     chart.RemoveZoneDependents(3);
     chart.RemoveZoneModels(-1);
+}
+
+namespace {
+
+struct SFigureState : SUndoStackStruct {
+    explicit SFigureState(int k) : kind(k) {}
+    std::unique_ptr<SUndoStackStruct> Clone() const override { return std::make_unique<SFigureState>(kind); }
+    bool IsEqual(const SUndoStackStruct& other) const override {
+        return static_cast<const SFigureState&>(other).kind == kind;
+    }
+    int kind;
+};
+
+}  // namespace
+
+TEST(Chart, AFigureDeletedForUndoComesBackOrGoesWithTheChart) {
+    for (bool undo : {true, false}) {
+        CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
+        chart.AddZone(ZoneOf(chart, 0), true);
+        chart.AddGraphModel(kModel, "");
+        chart.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(kLast, ""));
+        chart.AddGraphDraw(kModel, 0, kLast, SGraphDrawParams{});
+        CZone& zone = *chart.GetZones()[0];
+        CGraphModelDraw* figure = zone.AddModelDraw(1, {}, {}, false);
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->GetCurveKey(), kLast);
+        EXPECT_EQ(figure->GetUndoStack(), &chart.GetUndoStack());
+        // The chart window's delete: the stack owns the figure once it left its zone.
+        chart.GetUndoStack().Push(SUndoStackElement(figure, SFigureState(1), true));
+        zone.RemoveModelDraw(figure);
+        CGraphModelDraw* kept = chart.AddChartFigure(5, {}, {}, 0);
+        chart.GetUndoStack().Push(SUndoStackElement(kept, SFigureState(5), false));
+        if (undo) {
+            SUndoStackElement& top = chart.GetUndoStack().Top();
+            EXPECT_EQ(top.object, kept);
+            chart.GetUndoStack().Pop();
+            zone.AttachModelDraw(static_cast<CGraphModelDraw*>(chart.GetUndoStack().Top().object));
+            chart.GetUndoStack().Pop();
+            EXPECT_EQ(zone.GetModelDraws().size(), 1u);
+        }
+        EXPECT_EQ(chart.GetUndoStack().GetEntries().size(), undo ? 0u : 2u);
+    }  // the sanitizer sees every figure destroyed once, by its zone, the chart or the stack
 }
 
 TEST(Chart, TheTextToolShowsItsOwnCursor) {

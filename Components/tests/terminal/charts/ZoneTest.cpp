@@ -230,6 +230,19 @@ TEST_F(ZoneTest, AxesTakeTheRangesOfTheVisibleDrawsAndTheirLastValues) {
     EXPECT_EQ(axis.GetMarkers()[0].colour, RGB(0, 0, 200));
 }
 
+TEST_F(ZoneTest, ADrawWhoseAxisIsGoneIsSkippedAndTheOthersStillRange) {
+    for (int t = 1; t <= 3; ++t) {
+        model->FindCalcFunData(kLast)->AddValue(t, 10.0 * t);
+        model->FindCalcFunData(kVolume)->AddValue(t, 5.0 * t);
+    }
+    chart.AddGraphDraw(kModel, 0, kLast, Params(1));
+    chart.AddGraphDraw(kModel, 0, kVolume, Params(2));
+    zone->GetAxes().erase(1);
+    chart.SetTimeRange(1, 3);
+    EXPECT_DOUBLE_EQ(zone->FindAxis(2)->GetMin(), 5);
+    EXPECT_DOUBLE_EQ(zone->FindAxis(2)->GetMax(), 15);
+}
+
 TEST_F(ZoneTest, AZoneOfALoadingModelShowsTheLoadingHint) {
     chart.AddGraphDraw(kModel, 0, kLast, Params(1));
     const COLORREF frame = RGB(50, 50, 50);
