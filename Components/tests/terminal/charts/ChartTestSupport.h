@@ -3,10 +3,12 @@
 // share.
 
 #include <QImage>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/QtBridge.h"
+#include "terminal/charts/Undo.h"
 
 namespace charts_test {
 
@@ -14,6 +16,16 @@ namespace charts_test {
 constexpr const char* kModel = "TQBR SBER";
 constexpr const char* kLast = "DEALS.I_LAST";
 constexpr const char* kVolume = "DEALS.I_VOLUME";
+
+// A recorded state that is one number.
+struct SNumberState : SUndoStackStruct {
+    explicit SNumberState(int v) : value(v) {}
+    std::unique_ptr<SUndoStackStruct> Clone() const override { return std::make_unique<SNumberState>(value); }
+    bool IsEqual(const SUndoStackStruct& other) const override {
+        return static_cast<const SNumberState&>(other).value == value;
+    }
+    int value;
+};
 
 class Canvas {
 public:

@@ -346,19 +346,6 @@ TEST(Chart, RemovingAZoneTakesTheIndicatorsBuiltOnItsSeriesAndTheModelsOnlyItSho
     chart.RemoveZoneModels(-1);
 }
 
-namespace {
-
-struct SFigureState : SUndoStackStruct {
-    explicit SFigureState(int k) : kind(k) {}
-    std::unique_ptr<SUndoStackStruct> Clone() const override { return std::make_unique<SFigureState>(kind); }
-    bool IsEqual(const SUndoStackStruct& other) const override {
-        return static_cast<const SFigureState&>(other).kind == kind;
-    }
-    int kind;
-};
-
-}  // namespace
-
 TEST(Chart, AFigureDeletedForUndoComesBackOrGoesWithTheChart) {
     for (bool undo : {true, false}) {
         CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
@@ -372,10 +359,10 @@ TEST(Chart, AFigureDeletedForUndoComesBackOrGoesWithTheChart) {
         EXPECT_EQ(figure->GetCurveKey(), kLast);
         EXPECT_EQ(figure->GetUndoStack(), &chart.GetUndoStack());
         // The chart window's delete: the stack owns the figure once it left its zone.
-        chart.GetUndoStack().Push(SUndoStackElement(figure, SFigureState(1), true));
+        chart.GetUndoStack().Push(SUndoStackElement(figure, charts_test::SNumberState(1), true));
         zone.RemoveModelDraw(figure);
         CGraphModelDraw* kept = chart.AddChartFigure(5, {}, {}, 0);
-        chart.GetUndoStack().Push(SUndoStackElement(kept, SFigureState(5), false));
+        chart.GetUndoStack().Push(SUndoStackElement(kept, charts_test::SNumberState(5), false));
         if (undo) {
             SUndoStackElement& top = chart.GetUndoStack().Top();
             EXPECT_EQ(top.object, kept);

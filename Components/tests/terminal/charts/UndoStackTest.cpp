@@ -3,18 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "terminal/charts/ChartTestSupport.h"
 #include "terminal/charts/Undo.h"
 
 namespace {
 
-struct SState : SUndoStackStruct {
-    explicit SState(int v) : value(v) {}
-    std::unique_ptr<SUndoStackStruct> Clone() const override { return std::make_unique<SState>(value); }
-    bool IsEqual(const SUndoStackStruct& other) const override {
-        return static_cast<const SState&>(other).value == value;
-    }
-    int value;
-};
+using SState = charts_test::SNumberState;
 
 // Counts its destructions, so that a test sees which owned objects the stack destroyed.
 struct CElement : CUndoStackObject {
