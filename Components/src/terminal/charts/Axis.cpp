@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/Zone.h"
+#include "terminal/foundation/DoubleCompare.h"
 
 namespace QvGraph {
 namespace {
@@ -15,9 +16,7 @@ namespace {
 std::uintptr_t KeyOf(const void* draw) { return reinterpret_cast<std::uintptr_t>(draw); }
 
 // Values beyond about 1.9e21 overflow the strip; near-zero values always print.
-bool IsHuge(double v) {
-    return std::fabs(v) > 1e-8 * std::max(1.0, std::fabs(v)) && std::log(std::fabs(v)) > 49;
-}
+bool IsHuge(double v) { return !IsDoubleEqual(v, 0) && std::log(std::fabs(v)) > 49; }
 
 SIZE MeasureText(HDC dc, const std::string& text) {
     SIZE size{0, 0};

@@ -20,10 +20,6 @@ constexpr const char* kLastPriceField = "I_LAST";
 // The row key of the trade arrow whose tooltip shows: one for the whole program.
 std::int64_t g_tooltipRowKey = 0;
 
-bool IsNearlyEqual(double a, double b) {
-    return std::fabs(a - b) <= 1e-8 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
-
 void SelectClip(HDC dc, const RECT& rect) {
     const HRGN region = CreateRectRgnIndirect(&rect);
     SelectClipRgn(dc, region);
@@ -676,8 +672,8 @@ void CZone::DrawValueGrid(HDC dc) {
 }
 
 void CZone::DrawStepGrid(HDC dc, double min, double max, double step, CAxis& axis) {
-    if (IsNearlyEqual(min, max) || max <= min) return;
-    if (std::fabs(step) <= 1e-8 * std::max(1.0, std::fabs(step)) || step <= 0) return;
+    if (IsDoubleEqual(min, max) || max <= min) return;
+    if (IsDoubleEqual(step, 0) || step <= 0) return;
     const double half = step / 2;
     if (!IsDoubleGreater(half, 0)) return;
     const RECT plot = GetPlotRect();
