@@ -123,8 +123,8 @@ void CGraph::RemoveZone(int index) {
     CZone* zone = m_zones[index].get();
     if (m_selectedGraphDraw && m_selectedGraphDraw->GetZone() == zone) m_selectedGraphDraw = nullptr;
     if (m_selectedModelDraw && m_selectedModelDraw->GetZone() == zone) m_selectedModelDraw = nullptr;
-    if (m_selectedMathDraw && zone->GetSelectedMathModelDraw() == m_selectedMathDraw)
-        m_selectedMathDraw = nullptr;
+    for (const auto& [id, draw] : zone->GetMathModelDraws())
+        if (draw == m_selectedMathDraw) m_selectedMathDraw = nullptr;
     for (CTradeInfoDraw* draw : zone->GetTradeInfoDraws())
         if (draw == m_selectedTradeInfoDraw) m_selectedTradeInfoDraw = nullptr;
     const double removed = zone->GetHeight();
