@@ -34,7 +34,7 @@ protected:
 }  // namespace
 
 TEST_F(AxisTest, TicksOfAHundredToAHundredAndThreePointFourOnThreeHundredPixels) {
-    // Labels 13 pixels high, as in the worked example (the rows do not depend on it, the step does).
+    // Labels about 13 pixels high (the rows do not depend on it, the step of 0.5 does).
     SGraphSettings look = chart.GetSettings();
     look.font.lfHeight = -12;
     chart.SetSettings(look);
