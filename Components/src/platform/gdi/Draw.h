@@ -61,6 +61,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 // Inverts a dotted frame, so drawing it twice takes it away.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 
+// The 8x8 brush of alternate black and white pixels (white where x + y is even) that drag feedback
+// inverts through with PATINVERT, so every other pixel changes. A stock object: never deleted.
+HBRUSH GetHalftoneBrush();
+
 // GetDeviceCaps
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;

@@ -11,13 +11,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gdi/Draw.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/text/Text.h"
 
 namespace platform::gdi {
 namespace {
 
-enum class Kind { Pen, Brush, Font, Bitmap };
+enum class Kind { Pen, Brush, Font, Bitmap, Region };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -37,6 +38,18 @@ struct Brush : Object {
     Brush(bool n, COLORREF c) : Object(Kind::Brush), null(n), color(c) {}
     bool null;
     COLORREF color;
+    QImage pattern;  // a pattern brush's pixels; null for a solid brush
+
+    QBrush ToQBrush() const {
+        if (null) return QBrush(Qt::NoBrush);
+        if (!pattern.isNull()) return QBrush(pattern);
+        return QBrush(ToQColor(color));
+    }
+};
+
+struct Region : Object {
+    explicit Region(QRegion r) : Object(Kind::Region), region(std::move(r)) {}
+    QRegion region;
 };
 
 struct Font : Object {
@@ -212,9 +225,7 @@ public:
         }
         return q;
     }
-    QBrush MakeBrush() const {
-        return state.brush->null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(state.brush->color));
-    }
+    QBrush MakeBrush() const { return state.brush->ToQBrush(); }
 
     QFontMetrics Metrics() const { return QFontMetrics(state.font->font, Device()); }
 
@@ -363,6 +374,27 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 
 HBRUSH CreateSolidBrush(COLORREF color) { return ToHandle(new Brush(false, color & 0x00FFFFFF)); }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    const QImage* pixels = BitmapImage(bitmap);
+    if (!pixels) return nullptr;
+    auto* brush = new Brush(false, 0);
+    brush->pattern = pixels->convertToFormat(QImage::Format_RGB32);
+    return ToHandle(brush);
+}
+
+HBRUSH GetHalftoneBrush() {
+    static Brush* brush = [] {
+        auto* b = new Brush(false, 0);
+        b->stock = true;
+        b->pattern = QImage(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                b->pattern.setPixel(x, y, (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+        return b;
+    }();
+    return ToHandle(brush);
+}
+
 HFONT CreateFontIndirect(const LOGFONT* font) {
     if (!font) return nullptr;
     auto* f = new Font;
@@ -384,6 +416,10 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (!o) return FALSE;
     if (o->stock) return TRUE;
     if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selections > 0) return FALSE;
+    if (o->kind == Kind::Region) {
+        delete static_cast<Region*>(o);
+        return TRUE;
+    }
     delete o;
     return TRUE;
 }
@@ -394,6 +430,12 @@ int GetObject(HGDIOBJ object, int size, void* out) {
         const LOGBRUSH brush{b->null ? BS_NULL : BS_SOLID, b->color, 0};
         std::memcpy(out, &brush, sizeof brush);
         return sizeof(LOGBRUSH);
+    }
+    if (auto* b = As<Bitmap>(object, Kind::Bitmap)) {
+        if (!out || size < static_cast<int>(sizeof(BITMAP))) return 0;
+        const BITMAP info{0, b->image.width(), b->image.height(), b->image.width() * 4, 1, 32, nullptr};
+        std::memcpy(out, &info, sizeof info);
+        return sizeof(BITMAP);
     }
     auto* f = As<Font>(object, Kind::Font);
     if (!f || !out || size < static_cast<int>(sizeof(LOGFONT))) return 0;
@@ -419,6 +461,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
             d->SelectBitmap(static_cast<Bitmap*>(o));
             return ToHandle(previous);
         }
+        case Kind::Region:
+            // Windows answers the region kind here; a handle-typed result cannot carry it.
+            SelectClipRgn(dc, object);
+            return nullptr;
     }
     return nullptr;
 }
@@ -596,7 +642,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     DeviceContext* d = Dc(dc);
     auto* b = As<Brush>(brush, Kind::Brush);
     if (!d || !rect || !b) return 0;
-    if (!b->null) d->Painter().fillRect(ToQRect(*rect), ToQColor(b->color));
+    if (!b->null) d->Painter().fillRect(ToQRect(*rect), b->ToQBrush());
     return 1;
 }
 
@@ -738,6 +784,50 @@ int SelectClipRect(HDC dc, const RECT* rect) {
     else
         d->state.clip.reset();
     return RegionKind(d->state.clip);
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    return ToHandle(new Region(QRegion(QRect(left, top, right - left, bottom - top))));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect) {
+    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return ERROR;
+    if (!region) {
+        d->state.clip.reset();
+        return SIMPLEREGION;
+    }
+    auto* r = As<Region>(region, Kind::Region);
+    if (!r) return ERROR;
+    d->state.clip = r->region;
+    return RegionKind(d->state.clip);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+    DeviceContext* d = Dc(dc);
+    if (!d || (rop != PATCOPY && rop != PATINVERT && rop != DSTINVERT)) return FALSE;
+    QRect r(x, y, width, height);
+    r = r.normalized();
+    if (r.isEmpty()) return TRUE;
+    QPainter& p = d->Painter();
+    if (rop == DSTINVERT) {
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.fillRect(r, Qt::black);
+    } else {
+        const QBrush brush = d->MakeBrush();
+        if (brush.style() == Qt::NoBrush) return TRUE;
+        if (rop == PATINVERT) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setBrushOrigin(0, 0);
+        p.fillRect(r, brush);
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
 }
 
 int GetClipBox(HDC dc, RECT* rect) {

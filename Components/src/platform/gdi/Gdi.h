@@ -11,6 +11,7 @@ using HPEN = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HFONT = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
+using HRGN = HGDIOBJ;
 
 struct POINT {
     LONG x;
@@ -76,6 +77,17 @@ constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
 
+// What GetObject tells of a bitmap: every bitmap is 32 bits a pixel, bmBits is not given.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;
+};
+
 struct LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
@@ -130,8 +142,11 @@ constexpr UINT DT_END_ELLIPSIS = 0x8000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 constexpr UINT DT_HIDEPREFIX = 0x100000;  // a '&' marks no letter and is not shown
 
-// Raster operations of BitBlt
+// Raster operations of BitBlt and PatBlt
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATINVERT = 0x005A0049;  // destination XOR brush
+constexpr DWORD DSTINVERT = 0x00550009;  // NOT destination
 
 // Region results
 constexpr int ERROR = 0;
@@ -159,12 +174,14 @@ constexpr int COLOR_INFOBK = 24;
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
+// A brush that repeats the bitmap's pixels (the bitmap is copied; the caller keeps it).
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirect(const LOGFONT* font);
 // Bitmaps are 32-bit images; a new one is black.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ GetStockObject(int object);
 BOOL DeleteObject(HGDIOBJ object);
-int GetObject(HGDIOBJ object, int size, void* out);  // LOGFONT of a font, LOGBRUSH of a brush
+int GetObject(HGDIOBJ object, int size, void* out);  // LOGFONT of a font, LOGBRUSH of a brush, BITMAP
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 COLORREF GetSysColor(int index);
@@ -209,6 +226,15 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 // A null rectangle removes the clipping.
 int SelectClipRect(HDC dc, const RECT* rect);
 int GetClipBox(HDC dc, RECT* rect);
+
+// Rectangle regions; DeleteObject frees them. SelectClipRgn clips to a copy of the region (null: no
+// clipping), so the caller may delete it at once.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+int SelectClipRgn(HDC dc, HRGN region);
+// Fills a rectangle with the selected brush: PATCOPY paints it, PATINVERT XORs it with the pixels,
+// DSTINVERT inverts the pixels and ignores the brush. Clipping applies.
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);

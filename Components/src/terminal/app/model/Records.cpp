@@ -34,7 +34,3 @@ SSecurityInfo::SSecurityInfo(std::string shortName_, std::string name_, std::str
       root(std::move(root_)),
       emitent(std::move(emitent_)) {}
 
-bool IsDoubleEqual(double a, double b) {
-    const double scale = std::max({std::fabs(a), std::fabs(b), 1.0});
-    return std::fabs(a - b) <= 1e-8 * scale;
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/Types.h"
+#include "terminal/foundation/DoubleCompare.h"
 
 namespace QvModel {
 
@@ -120,6 +121,3 @@ struct SQuoteInfo {
     std::string date;  // I_DATE as text
 };
 
-// True when |a - b| is at most 1e-8 of the larger of |a|, |b| and 1: amounts compared with zero are
-// equal to it up to 1e-8.
-bool IsDoubleEqual(double a, double b);

@@ -1,0 +1,48 @@
+#include "terminal/charts/GraphDraw.h"
+
+#include "terminal/charts/GraphModel.h"
+
+namespace QvGraph {
+
+CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::string key,
+                       const SGraphDrawParams& params)
+    : CGlyph(chart), m_zone(zone), m_model(model), m_key(std::move(key)), m_params(params) {
+    m_legend = params.legendvisible;
+    m_font.color1 = params.color1;
+    m_font.color2 = params.color2;
+    m_font.color3 = params.color3;
+    m_font.linewidth = params.linewidth;
+}
+
+CGraphDraw::~CGraphDraw() {
+    if (CCalcFunData* data = m_model ? m_model->FindCalcFunData(m_key) : nullptr) data->Detach(this);
+}
+
+bool CGraphDraw::Draw(HDC) { return true; }
+
+std::string CGraphDraw::GetFieldName() const {
+    const size_t point = m_key.find('.');
+    return point == std::string::npos ? m_key : m_key.substr(point + 1);
+}
+
+bool CGraphDraw::GetValueRange(TimeValue from, TimeValue to, double& low, double& high) const {
+    const CCalcFunData* data = m_model ? m_model->FindCalcFunData(m_key) : nullptr;
+    return data && data->GetValueRange(from, to, low, high);
+}
+
+bool CGraphDraw::GetLastValueMarker(SAxisMarker& marker) const {
+    const CCalcFunData* data = m_model ? m_model->FindCalcFunData(m_key) : nullptr;
+    if (!data || data->GetValues().empty()) return false;
+    marker = SAxisMarker{data->GetValues().back().second, m_params.precision, m_params.color1, 0, 0};
+    return true;
+}
+
+bool CGraphDraw::GetWadMarker(SAxisMarker&) const { return false; }
+
+bool CGraphDraw::GetEodMarker(SAxisMarker&) const { return false; }
+
+bool CGraphDraw::HitTest(POINT) const { return false; }
+
+bool CGraphDraw::HitTradeMark(POINT, std::int64_t&, double&) const { return false; }
+
+}  // namespace QvGraph

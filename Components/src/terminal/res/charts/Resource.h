@@ -1,0 +1,9 @@
+#pragma once
+// Identifiers of the charting engine's resources: its pictures and cursors, drawn for the program.
+
+// The seasonal pictures in the corner of a white chart: a fir tree, and an elk while a stop-loss
+// mark is selected.
+constexpr int IDB_CHART_FIR_TREE = 416;
+constexpr int IDB_CHART_ELK = 417;
+// The text tool's cursor: a small cross with the word TEXT under it, hot spot at the top left.
+constexpr int IDC_CHART_TEXT = 412;
