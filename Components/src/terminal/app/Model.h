@@ -172,6 +172,8 @@ public:
     void SubscribeTables();
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
+    // Only the orders and portfolio tables' changes move what the old row held.
+    bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnUpdate(QvDb2::CTable& t, const QvDb2::CRow& n, const QvDb2::CRow& o, int kind) {
         DoUpdate(t, n, o, kind == 1);
     }

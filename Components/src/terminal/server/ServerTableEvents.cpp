@@ -126,9 +126,16 @@ ETableHandler CServerController::ChooseTableHandler(const std::string& tableName
     return ETableHandler::None;
 }
 
-void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler) {
+void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow) {
     if (kind == ETableHandler::None) return;
+    m_handlerReadsOldRow[static_cast<int>(kind)] = handler && readsOldRow;
     m_tableHandlers[static_cast<int>(kind)] = std::move(handler);
+}
+
+bool CServerController::TakesOldRow(const QvDb2::CTable& table) const {
+    const ETableHandler kind = ChooseTableHandler(table.GetName());
+    if (kind != ETableHandler::None && m_handlerReadsOldRow[static_cast<int>(kind)]) return true;
+    return CBaseController::TakesOldRow(table);
 }
 
 bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow,
