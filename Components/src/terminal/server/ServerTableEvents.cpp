@@ -193,6 +193,18 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
 
     info.board = m_model->GetTableMarketCode(name);
     if (info.board.empty()) return false;
+    // Most changes of an instrument are of its prices: one whose short name and code the model
+    // holds already leaves the model as it is.
+    if (change == kRowChanged) {
+        const int code = table.GetColumnIndex("I_NAME", -1);
+        int shortName = table.GetColumnIndex("I_SHORTNAME", -1);
+        if (shortName < 0) shortName = table.GetColumnIndex("I_SECCODE", -1);
+        if (shortName < 0) shortName = code;
+        if (shortName >= 0 && code >= 0 &&
+            m_model->HoldsInstrument(info.board, row.GetField(static_cast<unsigned>(shortName)).GetString(),
+                                     row.GetField(static_cast<unsigned>(code)).GetString()))
+            return true;
+    }
     info.delta = 0;
     if (HasColumn(table, "I_DELTA")) {
         try {
