@@ -413,30 +413,34 @@ private:
     int m_column = -1;
 };
 
-// The end of every paint of the view's widgets: the changes the table took before the paint began
-// are on the screen.
+// The end of every frame that paints the view's widgets: the changes the table took before its
+// first paint began are on the screen once the frame's paints have returned to the event loop.
 class CPaintEnds : public QObject {
 public:
     explicit CPaintEnds(CStoreTimes& stores) : m_stores(stores) {}
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::Paint || m_inside) return false;
-        m_inside = true;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_frameOpen) return false;
+        m_frameOpen = true;
         const Clock::time_point begin = Clock::now();
-        object->event(event);
-        const Clock::time_point end = Clock::now();
-        m_inside = false;
         auto& pending = m_stores.pending;
         const auto shown = std::partition(pending.begin(), pending.end(),
                                           [&](const CStoreTimes::STaken& t) { return t.at >= begin; });
-        for (auto it = shown; it != pending.end(); ++it) painted.push_back({it->serial, end});
+        m_frame.assign(shown, pending.end());
         pending.erase(shown, pending.end());
-        return true;
+        QTimer::singleShot(0, this, [this] {
+            const Clock::time_point end = Clock::now();
+            for (const CStoreTimes::STaken& t : m_frame) painted.push_back({t.serial, end});
+            m_frame.clear();
+            m_frameOpen = false;
+        });
+        return false;
     }
     std::vector<CStoreTimes::STaken> painted;
 
 private:
     CStoreTimes& m_stores;
-    bool m_inside = false;
+    std::vector<CStoreTimes::STaken> m_frame;
+    bool m_frameOpen = false;
 };
 
 double g_pixelP50 = 0, g_pixelP99 = 0, g_pixelFirst = 0, g_pixelLast = 0;
