@@ -3,7 +3,11 @@
 // running program (its own composition and message loop, the drain its main window runs). Beside
 // each, a peer doing the same work plainly: a socket client that logs in, subscribes the same
 // tables, splits the frames and keeps the rows in an unordered_map. The run ends with the ratio of
-// ours to the peer.
+// ours to the peer, and how long a message posted to the window thread waited during the burst.
+//
+// Tick to pixel: changes sent at 10^5 a second to a table that a table view of the running program
+// shows; the time from a change's send to the end of the view's first paint after the table took
+// it, for the changes of the rows on the view's page.
 
 #include <benchmark/benchmark.h>
 
@@ -12,25 +16,36 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include <QEvent>
 #include <QEventLoop>
-#include <QtGlobal>
 #include <QTimer>
+#include <QWidget>
+#include <QtGlobal>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/GeneratedFeed.h"
 #include "terminal/protocol/MarketSim.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
+#include "terminal/tableview/TableViewOptions.h"
 
 namespace {
 
@@ -237,6 +252,73 @@ int StoredStep(QvDb2::CTable& table, long long key) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The value below which the fraction `p` of the sorted values lies.
+double Percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+// Posts a callback to the window thread every 20 ms, as a timer or another thread of the program
+// does, and writes down how long each waited for its run.
+class CWindowThreadProbe {
+public:
+    CWindowThreadProbe()
+        : m_poster([this] {
+              while (!m_done) {
+                  CCustomCallbackQueue::Instance().Post(new CStamp(*this));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~CWindowThreadProbe() { Stop(); }
+    void Stop() {
+        m_done = true;
+        if (m_poster.joinable()) m_poster.join();
+    }
+    // "p50 p99 max" in milliseconds of the callbacks that ran.
+    std::string Summary() {
+        std::vector<double> waits;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            waits = m_waits;
+        }
+        std::sort(waits.begin(), waits.end());
+        char text[128];
+        std::snprintf(text, sizeof text, "p50 %.1f ms, p99 %.1f ms, max %.1f ms of %zu",
+                      Percentile(waits, 0.5), Percentile(waits, 0.99), waits.empty() ? 0 : waits.back(),
+                      waits.size());
+        return text;
+    }
+
+private:
+    class CStamp : public CustomCallback {
+    public:
+        explicit CStamp(CWindowThreadProbe& probe) : m_probe(probe), m_posted(Clock::now()) {}
+        void Run() override {
+            {
+                std::lock_guard<std::mutex> hold(m_probe.m_lock);
+                m_probe.m_waits.push_back(Milliseconds(Clock::now() - m_posted));
+            }
+            delete this;
+        }
+
+    private:
+        CWindowThreadProbe& m_probe;
+        Clock::time_point m_posted;
+    };
+
+    std::mutex m_lock;
+    std::vector<double> m_waits;
+    std::atomic<bool> m_done{false};
+    std::thread m_poster;
+};
+
+std::string g_burstWaits, g_pixelWaits;
+
 void BM_SustainedRowChanges_Ours(benchmark::State& state) {
     for (auto _ : state) {
         program_test::CDemoRun run(SimulatorArgs(false));
@@ -248,6 +330,7 @@ void BM_SustainedRowChanges_Ours(benchmark::State& state) {
             }
             // The burst began with the end of the load.
             const auto start = std::chrono::steady_clock::now();
+            CWindowThreadProbe probe;
             QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->FindTable(kTable);
             const int last = protocol_test::GeneratedFinalStep(kLastKey, kChanges, kFeedRows);
             if (!table || !RunLoopUntil([&] { return StoredStep(*table, kLastKey) == last; },
@@ -255,6 +338,8 @@ void BM_SustainedRowChanges_Ours(benchmark::State& state) {
                 state.SkipWithError("the burst did not reach the table");
             g_rateOurs =
                 kChanges / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            probe.Stop();
+            g_burstWaits = probe.Summary();
         });
     }
     state.counters["changes/s"] = benchmark::Counter(g_rateOurs);
@@ -277,10 +362,175 @@ void BM_SustainedRowChanges_Peer(benchmark::State& state) {
     state.counters["changes/s"] = benchmark::Counter(g_ratePeer);
 }
 
+// ---- tick to pixel ----
+
+constexpr int kPixelRows = 10000;
+constexpr int kPixelRate = 100000;
+// Five seconds of the rate, less than the 100 steps of every row: a change's key and step name its
+// serial, and so the time the simulator's schedule sent it.
+constexpr int kPixelChanges = 500000;
+
+// When the table took each change of the rows on the view's page, and the earliest a change was
+// taken after its scheduled send, which stands for the schedule's start.
+class CStoreTimes : public QvController::CDataConsumer {
+public:
+    CStoreTimes(QvController::CDataConsumerSupport* support, int pageRows)
+        : CDataConsumer(support), m_pageRows(pageRows) {
+        AddTable(kTable);
+    }
+    bool TakesOldRow(const QvDb2::CTable&) const override { return false; }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow&, bool changed) override {
+        if (!changed) return;
+        if (m_column < 0) m_column = table.GetColumnIndex("I_MINSTEP", -1);
+        const long long key = row.GetField(0).GetInt64();
+        const double value = row.GetField(static_cast<unsigned>(m_column)).GetDouble();
+        const long long step = std::lround((value - std::floor(value + 1e-9)) * 100) % 100;
+        const long long serial = step * kPixelRows + key - 1;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point start =
+            now - std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(static_cast<double>(serial) / kPixelRate));
+        if (taken == 0 || start < scheduleStart) scheduleStart = start;
+        ++taken;
+        if (watching && key <= m_pageRows) pending.push_back({serial, now});
+    }
+    Clock::time_point SentAt(long long serial) const {
+        return scheduleStart + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(static_cast<double>(serial) / kPixelRate));
+    }
+
+    struct STaken {
+        long long serial;
+        Clock::time_point at;
+    };
+    std::vector<STaken> pending;
+    bool watching = false;
+    long long taken = 0;
+    Clock::time_point scheduleStart{};
+
+private:
+    int m_pageRows;
+    int m_column = -1;
+};
+
+// The end of every frame that paints the view's widgets: the changes the table took before its
+// first paint began are on the screen once the frame's paints have returned to the event loop.
+class CPaintEnds : public QObject {
+public:
+    explicit CPaintEnds(CStoreTimes& stores) : m_stores(stores) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_frameOpen) return false;
+        m_frameOpen = true;
+        const Clock::time_point begin = Clock::now();
+        auto& pending = m_stores.pending;
+        const auto shown = std::partition(pending.begin(), pending.end(),
+                                          [&](const CStoreTimes::STaken& t) { return t.at >= begin; });
+        m_frame.assign(shown, pending.end());
+        pending.erase(shown, pending.end());
+        QTimer::singleShot(0, this, [this] {
+            const Clock::time_point end = Clock::now();
+            for (const CStoreTimes::STaken& t : m_frame) painted.push_back({t.serial, end});
+            m_frame.clear();
+            m_frameOpen = false;
+        });
+        return false;
+    }
+    std::vector<CStoreTimes::STaken> painted;
+
+private:
+    CStoreTimes& m_stores;
+    std::vector<CStoreTimes::STaken> m_frame;
+    bool m_frameOpen = false;
+};
+
+double g_pixelP50 = 0, g_pixelP99 = 0, g_pixelFirst = 0, g_pixelLast = 0;
+std::size_t g_pixelSamples = 0, g_queuedEarly = 0, g_queuedLate = 0;
+
+void BM_TickToPixel_Ours(benchmark::State& state) {
+    for (auto _ : state) {
+        program_test::CDemoRun run({"--catalog", Scenario("demo-catalog.xml"), "--data",
+                                    Scenario("demo-market.txt"), "--table", kTable, "--rows",
+                                    std::to_string(kPixelRows), "--rate", std::to_string(kPixelRate),
+                                    "--changes", std::to_string(kPixelChanges)});
+        run.Run([&](program::CProgram& program) {
+            CServerController& controller = program.GetBinding(0)->GetController();
+            constexpr int kPageRows = 20;
+            CStoreTimes stores(&controller, kPageRows);
+            if (!RunLoopUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); },
+                              std::chrono::seconds(120))) {
+                state.SkipWithError("the load did not end");
+                return;
+            }
+            // The view of the table as the openers open one; its first rows are the first keys.
+            mainframe::CMainFrame* frame = program.GetFrame();
+            auto options = std::make_unique<TableViewOptions>();
+            options->table = kTable;
+            ::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.release()), 0);
+            HWND list = nullptr;
+            RunLoopUntil(
+                [&] {
+                    if (const HWND child = GetWindow(frame->GetMdiClient(), GW_CHILD))
+                        if (const HWND view = GetWindow(child, GW_CHILD)) list = GetWindow(view, GW_CHILD);
+                    return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) == kPixelRows;
+                },
+                std::chrono::seconds(30));
+            QWidget* widget = list ? platform::ui::WidgetOf(list) : nullptr;
+            if (!widget) {
+                state.SkipWithError("the view did not open");
+                return;
+            }
+            if (::SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0) < kPageRows)
+                state.SkipWithError("the view shows fewer rows than the page watched");
+            CPaintEnds paints(stores);
+            widget->installEventFilter(&paints);
+            for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(&paints);
+            stores.watching = true;
+
+            CWindowThreadProbe probe;
+            std::vector<std::size_t> queued;
+            QTimer sample;
+            QObject::connect(&sample, &QTimer::timeout,
+                             [&] { queued.push_back(controller.GetQueuedMessages()); });
+            sample.start(100);
+            if (!RunLoopUntil([&] { return stores.taken >= kPixelChanges; }, std::chrono::seconds(120)))
+                state.SkipWithError("the burst did not reach the table");
+            RunLoopUntil([&] { return stores.pending.empty(); }, std::chrono::seconds(2));
+            sample.stop();
+            probe.Stop();
+            g_pixelWaits = probe.Summary();
+            widget->removeEventFilter(&paints);
+            for (QWidget* child : widget->findChildren<QWidget*>()) child->removeEventFilter(&paints);
+
+            // Latencies in the order of the changes' sending.
+            std::sort(paints.painted.begin(), paints.painted.end(),
+                      [](const auto& a, const auto& b) { return a.serial < b.serial; });
+            std::vector<double> latencies;
+            for (const auto& p : paints.painted)
+                latencies.push_back(Milliseconds(p.at - stores.SentAt(p.serial)));
+            const std::size_t fifth = latencies.size() / 5;
+            const auto median = [](std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                return Percentile(v, 0.5);
+            };
+            g_pixelFirst = median({latencies.begin(), latencies.begin() + static_cast<long>(fifth)});
+            g_pixelLast = median({latencies.end() - static_cast<long>(fifth), latencies.end()});
+            std::sort(latencies.begin(), latencies.end());
+            g_pixelP50 = Percentile(latencies, 0.5);
+            g_pixelP99 = Percentile(latencies, 0.99);
+            g_pixelSamples = latencies.size();
+            const std::size_t seconds = std::min<std::size_t>(queued.size(), 10);
+            g_queuedEarly = queued.empty() ? 0 : *std::max_element(queued.begin(), queued.begin() + seconds);
+            g_queuedLate = queued.empty() ? 0 : *std::max_element(queued.end() - seconds, queued.end());
+        });
+    }
+    state.counters["p99 ms"] = benchmark::Counter(g_pixelP99);
+}
+
 BENCHMARK(BM_ConnectToEndOfLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ConnectToEndOfLoad_Peer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SustainedRowChanges_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SustainedRowChanges_Peer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TickToPixel_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
@@ -296,5 +546,17 @@ int main(int argc, char** argv) {
                     g_loadOurs / g_loadPeer);
     if (g_rateOurs > 0 && g_ratePeer > 0)
         std::printf("sustained row changes: ours/peer rate %.2f\n", g_rateOurs / g_ratePeer);
+    if (!g_burstWaits.empty())
+        std::printf("window thread during the burst, a posted message's wait: %s\n", g_burstWaits.c_str());
+    if (g_pixelSamples > 0) {
+        std::printf(
+            "tick to pixel at %d changes/s: p50 %.1f ms, p99 %.1f ms over %zu changes of the page's rows\n",
+            kPixelRate, g_pixelP50, g_pixelP99, g_pixelSamples);
+        std::printf(
+            "  the backlog: median latency %.1f ms in the first fifth of the burst, %.1f ms in the last; "
+            "messages queued at most %zu in the first second, %zu in the last\n",
+            g_pixelFirst, g_pixelLast, g_queuedEarly, g_queuedLate);
+        std::printf("  window thread, a posted message's wait: %s\n", g_pixelWaits.c_str());
+    }
     return 0;
 }

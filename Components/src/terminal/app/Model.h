@@ -137,8 +137,12 @@ public:
         return FindInstrumentOfTableByCode(table, secCode, marketCode, instrument);
     }
     bool FindInstrumentExtra(const std::string& shortName, SInstrumentExtra& extra) const;
-    // The server controller fills the indexes while it reads the securities tables.
+    // The server controller fills the indexes while it reads the securities tables. The first
+    // descriptor of a short name stays; the code maps to the latest short name.
     void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument);
+    // Whether AddInstrument of the short name and code would change nothing.
+    bool HoldsInstrument(const std::string& marketCode, const std::string& shortName,
+                         const std::string& name) const;
     void SetInstrument(const std::string& m, const SSecurityInfo& i) { AddInstrument(m, i); }
     void SetInstrumentExtra(const std::string& shortName, const SInstrumentExtra& extra);
     void SetInstrumentValuation(const std::string& s, const SInstrumentExtra& e) { SetInstrumentExtra(s, e); }
@@ -172,6 +176,8 @@ public:
     void SubscribeTables();
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
+    // Only the orders and portfolio tables' changes move what the old row held.
+    bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnUpdate(QvDb2::CTable& t, const QvDb2::CRow& n, const QvDb2::CRow& o, int kind) {
         DoUpdate(t, n, o, kind == 1);
     }

@@ -33,6 +33,10 @@ public:
     void AddInstrument(const std::string& market, const SSecurityInfo& instrument) override {
         m_model->AddInstrument(market, instrument);
     }
+    bool HoldsInstrument(const std::string& market, const std::string& shortName,
+                         const std::string& code) override {
+        return m_model->HoldsInstrument(market, shortName, code);
+    }
     void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) override {
         m_model->SetInstrumentExtra(shortName, extra);
     }

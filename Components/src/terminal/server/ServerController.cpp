@@ -108,17 +108,19 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
     : m_index(index),
       m_host(setup.host ? setup.host : &CProgramServerHost::Instance()),
       m_userDataFolder(setup.userDataFolder.empty() ? ::GetUserDataFolder() : setup.userDataFolder),
-      m_logFolder(std::move(setup.logFolder)),
+      m_logFolder(setup.logFolder.empty() ? ::GetLogFolder() : std::move(setup.logFolder)),
       m_factories(std::move(setup.services)) {
     m_currentConnInfo.systemName = GetSystemName();
     m_lastConnInfo.systemName = GetSystemName();
     m_valuation = std::make_unique<CServerValuation>(*this);
     if (setup.makeModel) m_model = setup.makeModel(*this);
     if (!m_model) m_model = MakeEmptyServerModel(*this);
-    m_tableHandlers[static_cast<int>(ETableHandler::Securities)] =
+    SetTableHandler(
+        ETableHandler::Securities,
         [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change) {
             return OnSecurityRow(table, newRow, oldRow, change);
-        };
+        },
+        false);
     m_updater = std::make_unique<DataSourceUpdater>(*this);
     m_orders = std::make_unique<CServerOrders>(*this);
 
@@ -139,6 +141,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
     m_controllerDataFolder = m_userDataFolder + "data/" + (m_index == 1 ? "tm" : "qv");
     SetDataFolder(m_controllerDataFolder);
     SetSecurityLogFolder(setup.securityLogFolder.empty() ? GetSecLogFolder() : setup.securityLogFolder);
+    SetFeedLogFolder(m_logFolder);
     LoadTableCategoryNames();
 }
 

@@ -62,7 +62,7 @@ struct SServerControllerSetup {
     CServerServiceFactories services;
     std::string userDataFolder;     // the user's data folder, ending in "/"; empty: the program's
     std::string securityLogFolder;  // empty: the program's "Seclog" folder
-    std::string logFolder;          // where the traffic dumps go; empty: the program's log folder
+    std::string logFolder;  // where the traffic dumps and the feed's log go; empty: the user's log folder
 };
 
 // The per-table handler a table's name chooses, in the order the rules are tried.
@@ -243,10 +243,13 @@ public:
     void OnTableCleared(QvDb2::CTable& table) override;
     void OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     void OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow) override;
+    // The table's handler, if it reads the old row, or its consumers.
+    bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     static ETableHandler ChooseTableHandler(const std::string& tableName);
     // The handler of a family; null removes it. The securities handler is the controller's own.
-    void SetTableHandler(ETableHandler kind, TableRowHandler handler);
+    // `readsOldRow` false: the handler reads nothing of a change's old row, which then need not be kept.
+    void SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow = true);
     bool ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                           int change);
     bool ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row);
@@ -567,6 +570,7 @@ protected:
     std::string m_controllerDataFolder;
     CServerServiceFactories m_factories;
     std::array<TableRowHandler, static_cast<int>(ETableHandler::None)> m_tableHandlers;
+    std::array<bool, static_cast<int>(ETableHandler::None)> m_handlerReadsOldRow{};
     std::map<SPlannedPortfolioKey, std::int64_t> m_plannedPortfolioRows;
     std::vector<QvModel::SClientInfo> m_pendingNewClients;
     std::unique_ptr<IDataSourceUpdater> m_updater;

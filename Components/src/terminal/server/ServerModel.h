@@ -20,6 +20,13 @@ public:
     virtual std::string GetTableMarketCode(const std::string& tableName) = 0;
     // Keeps the first record of a short name.
     virtual void AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) = 0;
+    // Whether the market holds the short name and maps the code to it, so that AddInstrument of them
+    // would change nothing; false when the model cannot say.
+    virtual bool HoldsInstrument(const std::string& marketCode, const std::string& shortName,
+                                 const std::string& code) {
+        (void)marketCode, (void)shortName, (void)code;
+        return false;
+    }
     virtual void SetInstrumentExtra(const std::string& shortName, const QvModel::SInstrumentExtra& extra) = 0;
     // The empty market record for an unknown code.
     virtual QvModel::CMarket GetMarket(const std::string& code) = 0;

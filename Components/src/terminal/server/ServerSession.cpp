@@ -131,7 +131,7 @@ bool CServerController::Connect() {
     if (!m_connection->IsDumpOn()) {
         const char* dump = m_index == 1 ? "TMConn" : (connection.Journal ? "Tessamar" : nullptr);
         if (dump) {
-            const std::string folder = LogFolderWithoutSeparator(m_logFolder.empty() ? GetLogFolder() : m_logFolder);
+            const std::string folder = LogFolderWithoutSeparator(m_logFolder);
             // The dump takes its limit in bytes as an int: 2048 megabytes and more are its largest.
             const long long megabytes = settings->m_general.logssize;
             const int limit = megabytes <= 0      ? 0

@@ -126,9 +126,16 @@ ETableHandler CServerController::ChooseTableHandler(const std::string& tableName
     return ETableHandler::None;
 }
 
-void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler) {
+void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow) {
     if (kind == ETableHandler::None) return;
+    m_handlerReadsOldRow[static_cast<int>(kind)] = handler && readsOldRow;
     m_tableHandlers[static_cast<int>(kind)] = std::move(handler);
+}
+
+bool CServerController::TakesOldRow(const QvDb2::CTable& table) const {
+    const ETableHandler kind = ChooseTableHandler(table.GetName());
+    if (kind != ETableHandler::None && m_handlerReadsOldRow[static_cast<int>(kind)]) return true;
+    return CBaseController::TakesOldRow(table);
 }
 
 bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow& newRow,
@@ -186,6 +193,18 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
 
     info.board = m_model->GetTableMarketCode(name);
     if (info.board.empty()) return false;
+    // Most changes of an instrument are of its prices: one whose short name and code the model
+    // holds already leaves the model as it is.
+    if (change == kRowChanged) {
+        const int code = table.GetColumnIndex("I_NAME", -1);
+        int shortName = table.GetColumnIndex("I_SHORTNAME", -1);
+        if (shortName < 0) shortName = table.GetColumnIndex("I_SECCODE", -1);
+        if (shortName < 0) shortName = code;
+        if (shortName >= 0 && code >= 0 &&
+            m_model->HoldsInstrument(info.board, row.GetField(static_cast<unsigned>(shortName)).GetString(),
+                                     row.GetField(static_cast<unsigned>(code)).GetString()))
+            return true;
+    }
     info.delta = 0;
     if (HasColumn(table, "I_DELTA")) {
         try {

@@ -1,6 +1,6 @@
 // The live feed through the running program: a burst of the simulator's generated row changes
 // reaches the server's table whole and in order per key, while the main window keeps answering what
-// is posted to it.
+// is posted to it; the table copies a change's old row only while something reads it.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,56 @@ TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswer
         EXPECT_LT(waits[waits.size() / 2], 500)
             << "ms; nine in ten within " << waits[waits.size() * 9 / 10] << " ms, the longest "
             << waits.back() << " ms of " << waits.size();
+    });
+}
+
+TEST(Feed, AChangeKeepsItsOldRowOnlyForAReaderOfIt) {
+    CDemoRun run({"--catalog", Scenario("demo-catalog.xml"), "--table", "SECURITIES_TQBR", "--rows", "100",
+                  "--rate", "5000", "--changes", "1000000"});
+    run.Run([&](program::CProgram& program) {
+        CServerControllerBinding* binding = program.GetBinding(0);
+        ASSERT_NE(binding, nullptr);
+        CServerController& controller = binding->GetController();
+        protocol_test::CGeneratedFeedChecker plain(&controller, "SECURITIES_TQBR", "I_MINSTEP");
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        // The program's own readers of old rows: the orders' and positions' counts.
+        const struct {
+            const char* table;
+            bool reads;
+        } tables[] = {
+            {"SECURITIES_TQBR", false}, {"QUOTES_TQ", false}, {"ORDERS_TQ", true}, {"PORTFOLIO_TQ", true}};
+        for (const auto& t : tables) {
+            QvDb2::CTable* table = controller.GetDataSource()->FindTable(t.table);
+            ASSERT_NE(table, nullptr) << t.table;
+            EXPECT_EQ(controller.TakesOldRow(*table), t.reads) << t.table;
+        }
+
+        ASSERT_TRUE(program.PumpUntil([&] { return plain.changes >= 500; }, 60s)) << plain.changes;
+        EXPECT_EQ(plain.oldRows, 0u) << "of " << plain.changes << " changes nobody reads the old row of";
+
+        protocol_test::CGeneratedFeedChecker reader(&controller, "SECURITIES_TQBR", "I_MINSTEP");
+        reader.readsOldRows = true;
+        ASSERT_TRUE(program.PumpUntil([&] { return reader.changes >= 500; }, 60s)) << reader.changes;
+        EXPECT_EQ(reader.oldRows, reader.changes);
+        EXPECT_EQ(reader.wrongOldRows, 0u);
+        EXPECT_EQ(plain.outOfOrder, 0u);
+    });
+}
+
+TEST(Feed, AWindowThreadThatTakesNothingPausesTheReadingAndTheUsersLogSaysSo) {
+    CDemoRun run({"--catalog", Scenario("demo-catalog.xml"), "--table", "SECURITIES_TQBR", "--rows", "1000",
+                  "--rate", "10000000", "--changes", "1000000"});
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const std::string log = GetLogFolder() + "feed.log";
+        const auto says = [&](const char* text) {
+            return testing_support::ReadAll(log).find(text) != std::string::npos;
+        };
+        // The window thread busy elsewhere: the connection thread fills the queue to its bound.
+        const auto end = Clock::now() + 60s;
+        while (!says("reading paused") && Clock::now() < end) std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(says("reading paused")) << log;
+        EXPECT_TRUE(program.PumpUntil([&] { return says("reading resumed"); }, 60s)) << log;
     });
 }
 

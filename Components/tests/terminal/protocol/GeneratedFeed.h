@@ -35,18 +35,32 @@ public:
     std::uint64_t changes = 0;
     std::uint64_t outOfOrder = 0;
     std::map<long long, int> steps;  // by key, the last step seen
+    // Whether the checker reads the old rows; changes heard with an old row, and old rows that did
+    // not hold the key's step seen before.
+    bool readsOldRows = false;
+    std::uint64_t oldRows = 0;
+    std::uint64_t wrongOldRows = 0;
 
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+    bool TakesOldRow(const QvDb2::CTable&) const override { return readsOldRows; }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override {
         if (!changed) return;
         if (m_column < 0) m_column = table.GetColumnIndex(m_acronym, -1);
         if (m_column < 0) return;
+        const auto column = static_cast<unsigned>(m_column);
         const long long key = newRow.GetField(0).GetInt64();
-        const int step = Step(newRow.GetField(static_cast<unsigned>(m_column)).GetDouble());
+        const int step = Step(newRow.GetField(column).GetDouble());
         const auto found = steps.find(key);
         // The load's rows end in ".5"; the first change of a key writes step 0.
         const int expected = found == steps.end() ? 0 : (found->second + 1) % 100;
         if (step != expected) ++outOfOrder;
+        if (oldRow.GetFieldCount() > 0) {
+            ++oldRows;
+            const int before = found == steps.end() ? -1 : found->second;
+            if (oldRow.GetField(0).GetInt64() != key ||
+                (before >= 0 && Step(oldRow.GetField(column).GetDouble()) != before))
+                ++wrongOldRows;
+        }
         steps[key] = step;
         ++changes;
     }

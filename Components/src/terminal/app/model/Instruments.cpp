@@ -104,8 +104,17 @@ bool CModel::FindInstrumentExtra(const std::string& shortName, SInstrumentExtra&
 
 void CModel::AddInstrument(const std::string& marketCode, const SSecurityInfo& instrument) {
     SMarketInstruments& market = m_instruments[marketCode];
-    market.byShortName.emplace(instrument.shortName, instrument);
-    market.shortNameByCode[instrument.name] = instrument.shortName;
+    market.byShortName.try_emplace(instrument.shortName, instrument);
+    std::string& shortName = market.shortNameByCode[instrument.name];
+    if (shortName != instrument.shortName) shortName = instrument.shortName;
+}
+
+bool CModel::HoldsInstrument(const std::string& marketCode, const std::string& shortName,
+                             const std::string& name) const {
+    const auto market = m_instruments.find(marketCode);
+    if (market == m_instruments.end() || !market->second.byShortName.count(shortName)) return false;
+    const auto code = market->second.shortNameByCode.find(name);
+    return code != market->second.shortNameByCode.end() && code->second == shortName;
 }
 
 void CModel::SetInstrumentExtra(const std::string& shortName, const SInstrumentExtra& extra) {

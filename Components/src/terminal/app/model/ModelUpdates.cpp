@@ -155,6 +155,8 @@ void CModel::DoUpdate(CTable& table, const CRow& newRow, const CRow& oldRow, boo
     }
 }
 
+bool CModel::TakesOldRow(const CTable& table) const { return KindOf(table) != ETableKind::Other; }
+
 void CModel::OnClientRow(CTable& table, const CRow& row) {
     SClientInfo client;
     client.id = static_cast<LONG>(row.GetField(0).GetULong());

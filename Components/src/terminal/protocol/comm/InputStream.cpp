@@ -60,6 +60,19 @@ CTcpInputStream::CTcpInputStream(CSocket& socket, Win32::CLogFile* dump, int idl
     : m_socket(&socket), m_idleTimeout(idleTimeout), m_dump(dump), m_writer(writer) {}
 
 int CTcpInputStream::Read(char* buffer, int capacity, HANDLE stopEvent) {
+    if (m_chunkAt == m_chunkEnd && capacity < kChunk) {
+        if (!m_chunk) m_chunk = std::make_unique<char[]>(kChunk);
+        m_chunkEnd = Receive(m_chunk.get(), kChunk, stopEvent);
+        m_chunkAt = 0;
+    }
+    if (m_chunkAt == m_chunkEnd) return Receive(buffer, capacity, stopEvent);
+    const int n = capacity < m_chunkEnd - m_chunkAt ? capacity : m_chunkEnd - m_chunkAt;
+    std::memcpy(buffer, m_chunk.get() + m_chunkAt, static_cast<std::size_t>(n));
+    m_chunkAt += n;
+    return n;
+}
+
+int CTcpInputStream::Receive(char* buffer, int capacity, HANDLE stopEvent) {
     const Clock clock = g_clock.load();
     DWORD lastActivity = clock();
     bool pingSent = false;

@@ -78,8 +78,17 @@ public:
     static Clock SetClock(Clock clock);
 
 private:
+    // One receive from the socket into the buffer, waiting out silence as Read says.
+    int Receive(char* buffer, int capacity, HANDLE stopEvent);
     [[noreturn]] void ThrowReadError();
 
+    // A read smaller than this receives this much and keeps the rest for the reads that follow: the
+    // compression filter reads each block's two-byte header a byte at a time, and a wait and a
+    // receive per byte would cost the connection thread most of its time.
+    static constexpr int kChunk = 1 << 16;
+    std::unique_ptr<char[]> m_chunk;
+    int m_chunkAt = 0;
+    int m_chunkEnd = 0;
     CSocket* m_socket;
     int m_idleTime = 0;
     int m_idleTimeout;

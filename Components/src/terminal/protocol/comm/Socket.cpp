@@ -181,19 +181,23 @@ int CSocket::Receive(void* buffer, int capacity, DWORD wait) {
         m_error = NoSocket;
         return -1;
     }
-    pollfd p{m_handle, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(wait));
-    if (ready < 0) {
-        platform::SetWinsockErrorFromErrno();
-        m_error = WaitFailed;
-        return -1;
+    // What has come already is taken without a wait: a busy feed always has some.
+    ssize_t n = ::recv(m_handle, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        pollfd p{m_handle, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(wait));
+        if (ready < 0) {
+            platform::SetWinsockErrorFromErrno();
+            m_error = WaitFailed;
+            return -1;
+        }
+        if (ready == 0) return 0;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) {
+            m_error = NotReadable;
+            return -1;
+        }
+        n = ::recv(m_handle, buffer, static_cast<std::size_t>(capacity), 0);
     }
-    if (ready == 0) return 0;
-    if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) {
-        m_error = NotReadable;
-        return -1;
-    }
-    const ssize_t n = ::recv(m_handle, buffer, static_cast<std::size_t>(capacity), 0);
     if (n > 0) return static_cast<int>(n);
     if (n == 0) {
         m_error = PeerClosed;

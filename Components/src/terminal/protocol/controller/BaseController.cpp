@@ -90,6 +90,8 @@ void CBaseController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newR
     DoUpdate(table, newRow, oldRow, true);
 }
 
+bool CBaseController::TakesOldRow(const QvDb2::CTable& table) const { return ConsumersTakeOldRow(table); }
+
 void CBaseController::OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {
     NotifyRowDeleted(table, row);
 }

@@ -78,6 +78,10 @@ public:
     const std::string& GetDataFolder();
     void SetSecurityLogFolder(const std::string& folder) { m_securityLogFolder = folder; }
     std::string GetSecurityLogFolder();
+    // The folder of the feed's log "feed.log" (the reading paused and resumed, what escaped a
+    // dispatch); empty: the program folder. Set before Start.
+    void SetFeedLogFolder(const std::string& folder) { m_feedLogFolder = folder; }
+    const std::string& GetFeedLogFolder() const { return m_feedLogFolder; }
 
     // A private copy of a catalog table for a view; ranked with the others.
     void AddTableCopy(const std::string& baseName, const std::string& newName, bool disk);
@@ -92,6 +96,8 @@ public:
     void OnTableCleared(QvDb2::CTable& table) override;
     void OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) override;
     void OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow) override;
+    // As the consumers of the table answer.
+    bool TakesOldRow(const QvDb2::CTable& table) const override;
     void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) override;
 
     // ---- the queue ----
@@ -285,6 +291,7 @@ protected:
     std::string m_programVersion;
     std::string m_dataFolder;
     std::string m_securityLogFolder;
+    std::string m_feedLogFolder;
     unsigned m_queueLimit = 0;
     std::deque<std::unique_ptr<CCommMessage>> m_queue;
     Win32::CManualResetEvent m_queueNotEmpty{false};
@@ -306,6 +313,7 @@ private:
     std::unique_ptr<CCommMessage> TakeNext(bool& more);
     // The exception barrier of one dispatch.
     void DispatchGuarded(QvComm2::CMessage* message, CCommMessage* item);
+    void WriteFeedLog(const char* prefix, const std::string& text) const;
 
     // Messages in the queues; the connection thread waits while they reach m_queueLimit.
     std::size_t m_queuedMessages = 0;

@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/kernel/Sync.h"
@@ -21,10 +24,17 @@ namespace QvController {
 namespace {
 
 // What the feed tells: the connection's reading paused and resumed, and what escaped a dispatch.
-// Kept to the end of the process, as controllers may go after every other static.
-Win32::CLogFile& FeedLog() {
-    static Win32::CLogFile& log = *new Win32::CLogFile("feed", true, nullptr, 0, nullptr);
-    return log;
+// One log for each folder, which the controllers writing there share; kept to the end of the
+// process, as controllers may go after every other static.
+Win32::CLogFile& FeedLog(const std::string& folder) {
+    static std::mutex lock;
+    static auto& logs = *new std::map<std::string, std::unique_ptr<Win32::CLogFile>>;
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<Win32::CLogFile>& log = logs[folder];
+    if (!log)
+        log = std::make_unique<Win32::CLogFile>("feed", true, folder.empty() ? nullptr : folder.c_str(), 0,
+                                                nullptr);
+    return *log;
 }
 
 // A message made here, released however the handling ends.
@@ -83,9 +93,8 @@ void CBaseController::Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent)
         while (m_queueLimit != 0 && m_queuedMessages >= m_queueLimit) {
             if (!m_readingPaused) {
                 m_readingPaused = true;
-                FeedLog().Write(
-                    "CBaseController::Post; ",
-                    ("reading paused: " + std::to_string(m_queuedMessages) + " messages wait").c_str());
+                WriteFeedLog("CBaseController::Post; ",
+                             "reading paused: " + std::to_string(m_queuedMessages) + " messages wait");
             }
             m_queueLock.Leave();
             HANDLE events[2] = {m_spaceFree.GetHandle(), stopEvent};
@@ -95,9 +104,8 @@ void CBaseController::Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent)
         }
         if (m_readingPaused && m_queuedMessages < m_queueLimit) {
             m_readingPaused = false;
-            FeedLog().Write(
-                "CBaseController::Post; ",
-                ("reading resumed: " + std::to_string(m_queuedMessages) + " messages wait").c_str());
+            WriteFeedLog("CBaseController::Post; ",
+                         "reading resumed: " + std::to_string(m_queuedMessages) + " messages wait");
         }
         // Items a subclass takes out of a batch for its priority queue are counted once more there.
         const std::size_t priority = m_priorityQueue.size();
@@ -147,8 +155,12 @@ void CBaseController::DispatchGuarded(QvComm2::CMessage* message, CCommMessage* 
     if (frame.size() > 200) frame.resize(200);
     for (char& c : frame)
         if (static_cast<unsigned char>(c) < 0x20) c = c == QvComm2::FS ? '|' : '^';
-    FeedLog().Write("CBaseController::ProcessMessage; ",
-                    (text + " escaped the dispatch of " + (frame.empty() ? "an event" : frame)).c_str());
+    WriteFeedLog("CBaseController::ProcessMessage; ",
+                 text + " escaped the dispatch of " + (frame.empty() ? "an event" : frame));
+}
+
+void CBaseController::WriteFeedLog(const char* prefix, const std::string& text) const {
+    FeedLog(m_feedLogFolder).Write(prefix, text.c_str());
 }
 
 bool CBaseController::ProcessMessage() {

@@ -70,6 +70,7 @@ CDataConsumer::~CDataConsumer() {
 }
 
 void CDataConsumer::DoUpdate(QvDb2::CTable&, const QvDb2::CRow&, const QvDb2::CRow&, bool) {}
+bool CDataConsumer::TakesOldRow(const QvDb2::CTable&) const { return true; }
 void CDataConsumer::OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) {}
 void CDataConsumer::OnTableCleared(QvDb2::CTable&) {}
 void CDataConsumer::OnTableLoaded(QvDb2::CTable&) {}
@@ -100,7 +101,7 @@ bool CDataConsumer::HasTable(const char* tableName) const {
 void CDataConsumer::Disable() { m_active = false; }
 void CDataConsumer::Enable() { m_active = true; }
 
-bool CDataConsumer::Receives(const QvDb2::CTable& table, std::uint64_t generation) {
+bool CDataConsumer::Receives(const QvDb2::CTable& table, std::uint64_t generation) const {
     if (generation != 0 && generation == m_lastTable) return m_lastSubscribed;
     const bool subscribed = HasTable(table.GetName().c_str());
     m_lastTable = generation;
@@ -134,7 +135,7 @@ std::size_t CDataConsumerSupport::GetConsumerCount() const {
     return m_consumers.size();
 }
 
-CDataConsumerSupport::Snapshot CDataConsumerSupport::TakeSnapshot() {
+CDataConsumerSupport::Snapshot CDataConsumerSupport::TakeSnapshot() const {
     if (!m_snapshot)
         m_snapshot =
             std::make_shared<const std::vector<CDataConsumer*>>(m_consumers.begin(), m_consumers.end());
@@ -180,6 +181,16 @@ void CDataConsumerSupport::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& new
             WriteErrorLog(table, newRow, oldRow, failure.c_str());
         }
     });
+}
+
+bool CDataConsumerSupport::ConsumersTakeOldRow(const QvDb2::CTable& table) const {
+    const std::uint64_t generation = GetTableGeneration(table);
+    Win32::CLock lock(m_lock);
+    const Snapshot consumers = TakeSnapshot();
+    for (const CDataConsumer* consumer : *consumers)
+        if (consumer->m_active && consumer->Receives(table, generation) && consumer->TakesOldRow(table))
+            return true;
+    return false;
 }
 
 void CDataConsumerSupport::NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row) {

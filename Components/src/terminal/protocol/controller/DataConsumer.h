@@ -36,6 +36,9 @@ public:
     // A row was added (`changed` false: both rows are the new row) or changed from the old row.
     virtual void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                           bool changed);
+    // Whether DoUpdate reads the old row of a change of the table. When no consumer of the table
+    // does, the table keeps no copy of it and a change arrives with an empty row in its place.
+    virtual bool TakesOldRow(const QvDb2::CTable& table) const;
     // The row holds the values it had.
     virtual void OnRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
     virtual void OnTableCleared(QvDb2::CTable& table);
@@ -66,12 +69,12 @@ private:
     friend class CDataConsumerSupport;
     // The update filter: whether the consumer holds the table, answered from the cache while the
     // same table keeps coming.
-    bool Receives(const QvDb2::CTable& table, std::uint64_t generation);
+    bool Receives(const QvDb2::CTable& table, std::uint64_t generation) const;
 
     CDataConsumerSupport* m_support;
     std::set<std::string, std::less<>> m_tables;
-    std::uint64_t m_lastTable = 0;
-    bool m_lastSubscribed = false;
+    mutable std::uint64_t m_lastTable = 0;
+    mutable bool m_lastSubscribed = false;
     bool m_active = true;
 };
 
@@ -94,6 +97,8 @@ public:
     // Each consumer's failure is written to "ErrorLog.txt" in the current folder and the others are
     // still served.
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed);
+    // Whether an active consumer told of the table's changes reads their old row.
+    bool ConsumersTakeOldRow(const QvDb2::CTable& table) const;
     void NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
     void NotifyTableCleared(QvDb2::CTable& table);
     // These three end the pass at a consumer's exception, which reaches the caller.
@@ -121,7 +126,7 @@ protected:
 
 private:
     using Snapshot = std::shared_ptr<const std::vector<CDataConsumer*>>;
-    Snapshot TakeSnapshot();
+    Snapshot TakeSnapshot() const;
     // Whether a consumer of the snapshot is still registered.
     bool StillRegistered(CDataConsumer* consumer, std::uint64_t version) const;
     template <class F>
@@ -134,7 +139,7 @@ private:
     // Ordered by address, so that registration is logarithmic and the order stable.
     std::set<CDataConsumer*> m_consumers;
     // The consumers in order, made again after a change; a pass holds the one it began with.
-    Snapshot m_snapshot;
+    mutable Snapshot m_snapshot;
     std::uint64_t m_version = 0;
 };
 

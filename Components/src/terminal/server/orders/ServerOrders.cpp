@@ -48,15 +48,22 @@ CServerOrders::CServerOrders(CServerController& owner) : m_owner(owner), m_routi
     using Row = QvDb2::CRow;
     m_owner.SetTableHandler(ETableHandler::Orders, [this](QvDb2::CTable& t, const Row& n, const Row& o,
                                                           int c) { return OnOrderRow(t, n, o, c); });
-    m_owner.SetTableHandler(ETableHandler::Deals, [this](QvDb2::CTable& t, const Row& n, const Row& o,
-                                                         int c) { return OnDealRow(t, n, o, c); });
-    m_owner.SetTableHandler(ETableHandler::Activity, [this](QvDb2::CTable& t, const Row& n, const Row& o,
-                                                            int c) { return OnActivityRow(t, n, o, c); });
+    // These read the new row alone.
+    m_owner.SetTableHandler(
+        ETableHandler::Deals,
+        [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) { return OnDealRow(t, n, o, c); }, false);
+    m_owner.SetTableHandler(
+        ETableHandler::Activity,
+        [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) { return OnActivityRow(t, n, o, c); },
+        false);
     m_owner.SetTableHandler(
         ETableHandler::SettleCodes,
-        [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) { return OnSettleCodeRow(t, n, o, c); });
-    m_owner.SetTableHandler(ETableHandler::LimitTypes, [this](QvDb2::CTable& t, const Row& n, const Row& o,
-                                                              int c) { return OnLimitTypeRow(t, n, o, c); });
+        [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) { return OnSettleCodeRow(t, n, o, c); },
+        false);
+    m_owner.SetTableHandler(
+        ETableHandler::LimitTypes,
+        [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) { return OnLimitTypeRow(t, n, o, c); },
+        false);
     m_owner.GetValuation().SetPortfolioMirror(
         [this](QvDb2::CTable& table, const Row& row) { MirrorPortfolioRow(table, row); });
 }

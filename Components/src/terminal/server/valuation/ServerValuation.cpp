@@ -12,9 +12,12 @@ CServerValuation::CServerValuation(CServerController& owner) : m_owner(owner) {
     m_owner.SetTableHandler(ETableHandler::Portfolio,
                             [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                    int change) { return OnPortfolioRow(table, newRow, oldRow, change); });
-    m_owner.SetTableHandler(ETableHandler::Currency,
-                            [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                                   int change) { return OnCurrencyRow(table, newRow, oldRow, change); });
+    m_owner.SetTableHandler(
+        ETableHandler::Currency,
+        [this](QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change) {
+            return OnCurrencyRow(table, newRow, oldRow, change);
+        },
+        false);
 }
 
 CServerValuation::~CServerValuation() = default;

@@ -239,6 +239,18 @@ TEST(ModelInstruments, KeepTheFirstRecordOfAShortNameAndTheLastOfASecurityCode) 
     EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "SBER03").shortName, "SBERP");
     EXPECT_EQ(model.GetInstrumentBySecCode("TQBR", "OTHER").rowId, 1) << "the code points at the kept record";
     EXPECT_EQ(model.GetInstrument("EQBR", "SBER").rowId, -1);
+    // What a change of a securities row may skip: a short name and code held as they are.
+    const struct {
+        const char* market;
+        const char* shortName;
+        const char* code;
+        bool held;
+    } holds[] = {{"TQBR", "SBER", "OTHER", true},    {"TQBR", "SBERP", "SBER03", true},
+                 {"TQBR", "SBER", "SBER03", false},  {"TQBR", "GAZP", "GAZP01", false},
+                 {"TQBR", "SBER", "NEWCODE", false}, {"EQBR", "SBER", "OTHER", false}};
+    for (const auto& h : holds)
+        EXPECT_EQ(model.HoldsInstrument(h.market, h.shortName, h.code), h.held)
+            << h.market << " " << h.shortName << " " << h.code;
     QvModel::CInstrumentMap map{{"stale", SSecurityInfo()}};
     EXPECT_FALSE(model.GetInstrumentMap("EQBR", map));
     EXPECT_TRUE(map.empty());

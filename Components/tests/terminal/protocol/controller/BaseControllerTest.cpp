@@ -60,6 +60,7 @@ class BaseController : public ::testing::Test {
 protected:
     void SetUp() override {
         controller.mergeBuiltin = false;
+        controller.SetFeedLogFolder(dir.folder());
         try {
             controller.Start();
         } catch (const Win32::CException& e) {
@@ -360,7 +361,7 @@ TEST_F(BaseController, DispatchesABatchMessageByMessageAndLogsWhatEscapesADispat
     EXPECT_EQ(controller.statuses[0].substr(0, 3), "76 ");
     EXPECT_EQ(controller.statuses[1].substr(0, 3), "78 ");
     EXPECT_EQ(controller.GetQueuedMessages(), 0u);
-    const std::string log = testing_support::ReadAll(Win32::GetModuleDirectory(nullptr) + "feed.log");
+    const std::string log = testing_support::ReadAll(dir.file("feed.log"));
     EXPECT_NE(log.find("CTestController::OnStatus: status refused escaped the dispatch of |200^77^bad|"),
               std::string::npos)
         << log;
@@ -398,7 +399,7 @@ TEST_F(BaseController, AProducerWaitsWhileTheQueuedMessagesHoldTheLimitAndTheLog
     while (controller.ProcessMessage()) {
     }
     EXPECT_EQ(controller.statuses.size(), 5u) << "nothing dropped";
-    const std::string log = testing_support::ReadAll(Win32::GetModuleDirectory(nullptr) + "feed.log");
+    const std::string log = testing_support::ReadAll(dir.file("feed.log"));
     const auto paused = log.rfind("reading paused: 4 messages wait");
     ASSERT_NE(paused, std::string::npos) << log;
     EXPECT_NE(log.find("reading resumed: 0 messages wait", paused), std::string::npos) << log;

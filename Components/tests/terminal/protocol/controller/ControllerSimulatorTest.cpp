@@ -16,7 +16,6 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
-#include "terminal/foundation/System.h"
 #include "terminal/protocol/GeneratedFeed.h"
 #include "platform/text/Text.h"
 #include "terminal/protocol/controller/ControllerTestSupport.h"
@@ -283,8 +282,8 @@ TEST_F(ControllerWithSimulator, AReaderThatFallsBehindStallsTheSocketAndThenGets
     constexpr int kRows = 100;
     constexpr int kChanges = 50000;
     constexpr unsigned kLimit = 2000;
-    const std::string logPath = Win32::GetModuleDirectory(nullptr) + "feed.log";
-    const std::size_t logStart = testing_support::ReadAll(logPath).size();
+    const std::string logPath = files.file("feed.log");
+    controller.SetFeedLogFolder(files.folder());
     controller.SetQueueLimit(kLimit);
     protocol_test::CGeneratedFeedChecker feed(&controller, "SECURITIES", "I_LAST");
     StartWith("", {"--table", "SECURITIES", "--rows", std::to_string(kRows), "--rate", "10000000",
@@ -293,11 +292,11 @@ TEST_F(ControllerWithSimulator, AReaderThatFallsBehindStallsTheSocketAndThenGets
 
     // Nothing is taken for a while: the connection thread stops reading at the bound.
     std::string log;
-    for (int i = 0; i < 500 && log.find("reading paused", logStart) == std::string::npos; ++i) {
+    for (int i = 0; i < 500 && log.find("reading paused") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         log = testing_support::ReadAll(logPath);
     }
-    ASSERT_NE(log.find("reading paused", logStart), std::string::npos) << log.substr(logStart);
+    ASSERT_NE(log.find("reading paused"), std::string::npos) << log;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // At most one batch of the socket's bytes beyond the bound.
     EXPECT_LE(controller.GetQueuedMessages(), kLimit + 4096u);
@@ -307,7 +306,7 @@ TEST_F(ControllerWithSimulator, AReaderThatFallsBehindStallsTheSocketAndThenGets
     EXPECT_EQ(feed.outOfOrder, 0u);
     EXPECT_EQ(feed.Mismatches(kChanges, kRows), 0);
     log = testing_support::ReadAll(logPath);
-    EXPECT_NE(log.find("reading resumed", log.find("reading paused", logStart)), std::string::npos);
+    EXPECT_NE(log.find("reading resumed", log.find("reading paused")), std::string::npos);
 }
 
 }  // namespace
