@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/Shell.h"
@@ -45,7 +46,9 @@ constexpr char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
 
 class CRecordingHost : public ITemplateStoreHost {
 public:
-    CRecordingHost() { catalog.LoadFile(kCatalog, sizeof kCatalog - 1); }
+    explicit CRecordingHost(const std::string& document = kCatalog) {
+        catalog.LoadFile(document.data(), document.size());
+    }
     void LogError(const std::string& text) override { logged.push_back(text); }
     void ShowError(const std::string& caption, const std::string& text) override {
         shown.push_back(caption + ": " + text);
