@@ -8,6 +8,8 @@ using Win32::CConfigNode;
 
 namespace {
 
+using templates_test::Parse;
+
 // Answers the column of an acronym as the position in its own list of columns.
 class CAcronymRepresentation : public QvDb2::CTableRepresentationBase {
 public:
@@ -36,10 +38,6 @@ std::vector<std::string> Acronyms(const std::vector<SColumnEntry>& entries, bool
     for (const SColumnEntry& entry : entries)
         if (entry.visible == visible) out.push_back(entry.acronym);
     return out;
-}
-
-std::unique_ptr<CConfigNode> Parse(const std::string& text) {
-    return CConfigNode::LoadFromMemory(text.data(), text.size());
 }
 
 class ColumnTemplateTest : public templates_test::TemplateStoreFixture {};

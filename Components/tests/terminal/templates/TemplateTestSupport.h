@@ -11,6 +11,7 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -43,6 +44,10 @@ constexpr char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
   </ORDERS_FUT>
  </tables>
 </catalog>)";
+
+inline std::unique_ptr<Win32::CConfigNode> Parse(const std::string& text) {
+    return Win32::CConfigNode::LoadFromMemory(text.data(), text.size());
+}
 
 class CRecordingHost : public ITemplateStoreHost {
 public:

@@ -412,7 +412,8 @@ TEST_F(TableViewTest, AnApplyTemplateRecordReachesTheViewWhichFreesIt) {
     record->tableType = view.GetTableType();
     ASSERT_TRUE(CTableView::PostApplyTemplate(view.m_hWnd, std::move(record), 6));
     ASSERT_TRUE(WaitUntil([&] { return !view.applied.empty(); }));
-    EXPECT_EQ(view.applied, std::vector<std::string>{"Котировки 6"}) << "a view of another table type takes none";
+    EXPECT_EQ(view.applied, std::vector<std::string>{"Котировки 6"})
+        << "a view of another table type takes none";
     EXPECT_FALSE(CTableView::PostApplyTemplate(nullptr, std::make_unique<STableViewTemplateApply>()))
         << "and a record that cannot be posted is freed, not lost";
 }
