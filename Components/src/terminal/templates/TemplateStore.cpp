@@ -26,11 +26,19 @@ std::string RemoveAll(std::string text, const std::string& part) {
 
 }  // namespace
 
+// The name and the extension compared as one text, without making it.
 bool STemplateKey::operator<(const STemplateKey& other) const {
-    const std::string a = name + GetTemplateExtension(kind);
-    const std::string b = other.name + GetTemplateExtension(other.kind);
-    // std::string compares as unsigned bytes.
-    return a < b;
+    const std::string extension = GetTemplateExtension(kind);
+    const std::string otherExtension = GetTemplateExtension(other.kind);
+    const size_t length = name.size() + extension.size();
+    const size_t otherLength = other.name.size() + otherExtension.size();
+    for (size_t i = 0; i < length && i < otherLength; ++i) {
+        const auto a = static_cast<unsigned char>(i < name.size() ? name[i] : extension[i - name.size()]);
+        const auto b = static_cast<unsigned char>(
+            i < other.name.size() ? other.name[i] : otherExtension[i - other.name.size()]);
+        if (a != b) return a < b;
+    }
+    return length < otherLength;
 }
 
 CTemplateStore::CTemplateStore(std::string folder, std::string defaultName, ITemplateStoreHost& host)
