@@ -113,14 +113,21 @@ std::unique_ptr<CConfigNode> SaveViewSettings(const STableViewSettings& settings
 bool LoadViewSettings(const CConfigNode& parent, STableViewSettings& settings) {
     const CConfigNode* node = parent.FindChild("view_settings");
     if (!node) return false;
+    // What a node written by an older or partial writer lacks takes the new record's value, so that a
+    // missing key never turns a colour black or a highlight off; a missing focused-row colour is the
+    // silver of the reset look, which stands out from the rows.
+    const STableViewSettings defaults;
+    const auto fallback = Keys(defaults);
     const auto keys = Keys(settings);
-    for (size_t i = 0; i < std::size(keys.flags); ++i) *keys.flags[i] = Number(*node, kFlagKeys[i], 0) != 0;
-    *keys.header = Number(*node, "usehdr", 0) != 0;
+    for (size_t i = 0; i < std::size(keys.flags); ++i)
+        *keys.flags[i] = Number(*node, kFlagKeys[i], *fallback.flags[i] ? 1 : 0) != 0;
+    *keys.header = Number(*node, "usehdr", *fallback.header ? 1 : 0) != 0;
     for (size_t i = 0; i < std::size(keys.colors); ++i) {
         const char* key = ColorKey(i);
-        *keys.colors[i] = Number(*node, key, std::strcmp(key, "focusrowcolor") == 0 ? kSilver : 0);
+        *keys.colors[i] =
+            Number(*node, key, std::strcmp(key, "focusrowcolor") == 0 ? kSilver : *fallback.colors[i]);
     }
     for (size_t i = 0; i < std::size(keys.fonts); ++i)
-        ReadLogFont(*keys.fonts[i], node->FindChild(kFontKeys[i]));
+        if (!ReadLogFont(*keys.fonts[i], node->FindChild(kFontKeys[i]))) *keys.fonts[i] = *fallback.fonts[i];
     return true;
 }

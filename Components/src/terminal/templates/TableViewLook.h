@@ -67,6 +67,6 @@ bool operator==(const STableViewSettings& a, const STableViewSettings& b);
 // that is the files' format.
 std::unique_ptr<Win32::CConfigNode> SaveViewSettings(const STableViewSettings& settings);
 // Reads the child "view_settings" of `parent`; without one the record keeps what it had. Within it
-// a missing attribute reads as 0 (false, black) except "focusrowcolor", which reads as silver; a
-// missing font element leaves that font as it was. False when there is no such child.
+// a missing (or empty) key takes the value of a new record, except "focusrowcolor", which reads as
+// silver. False when there is no such child.
 bool LoadViewSettings(const Win32::CConfigNode& parent, STableViewSettings& settings);

@@ -2,10 +2,14 @@
 // and a table view opens with the default look and column templates of its table type.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <cstdlib>
 #include <string>
 
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -77,6 +81,14 @@ TEST(TemplatesRun, AViewOpensWithTheDefaultTemplatesOfItsTableTypeFromTheUsersFo
         ASSERT_EQ(view->GetOptions().columns.size(), 2u);
         EXPECT_EQ(view->GetOptions().columns[0], representation->GetBaseAcronymIndex("I_LAST"));
         EXPECT_EQ(view->GetOptions().columns[1], representation->GetBaseAcronymIndex("I_NAME"));
+        EXPECT_EQ(::SendMessage(view->GetList(), LVM_GETBKCOLOR, 0, 0), 657930) << "the list is in the look";
+        // With TESSAMAR_GRAB_DIR set, the main window with the view is kept there to be looked at.
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+            program.Pump(500ms);
+            platform::ui::WidgetOf(frame.m_hWnd)
+                ->grab()
+                .save(QString::fromLocal8Bit(folder) + "/templates-view.png");
+        }
 
         // A table type without a default of its own takes the built-in look and the catalog's columns.
         options.table = "SECURITIES_TQBR";

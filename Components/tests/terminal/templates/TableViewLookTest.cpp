@@ -71,39 +71,46 @@ TEST(TableViewLookTest, ALookWrittenAndReadBackIsTheSame) {
     EXPECT_EQ(node.GetAttributeUInt("hdrcolor", 0), 14215660u);
 }
 
-TEST(TableViewLookTest, WhatANodeLacksReadsAsZeroExceptTheFocusedRowAndTheFonts) {
+TEST(TableViewLookTest, WhatANodeLacksTakesTheNewRecordsValues) {
     struct Case {
         const char* attributes;
         COLORREF row, focus, background;
+        bool rise;
     } cases[] = {
-        {"", 0, RGB(192, 192, 192), 0},
-        {"bgcolor=\"16777215\"", 0, RGB(192, 192, 192), RGB(255, 255, 255)},
-        {"rowcolor=\"255\" focusrowcolor=\"\"", RGB(255, 0, 0), RGB(192, 192, 192), 0},
-        {"focusrowcolor=\"65280\"", 0, RGB(0, 255, 0), 0},
+        {"", RGB(255, 255, 255), RGB(192, 192, 192), RGB(255, 255, 255), true},
+        {"bgcolor=\"0\" userisehighlight=\"0\"", RGB(255, 255, 255), RGB(192, 192, 192), 0, false},
+        {"rowcolor=\"255\" focusrowcolor=\"\"", RGB(255, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255), true},
+        {"focusrowcolor=\"65280\"", RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 255, 255), true},
     };
+    const STableViewSettings fresh;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         STableViewSettings look;
         look.highlights.rise.font.lfHeight = -30;
+        look.highlights.fall.color = RGB(1, 1, 1);
+        look.useGrid = true;
         ASSERT_TRUE(LoadViewSettings(*Parent(c.attributes), look));
-        EXPECT_FALSE(look.highlights.rise.use || look.highlights.fall.use || look.useGrid);
-        EXPECT_EQ(look.highlights.rise.color, 0u);
+        EXPECT_EQ(look.highlights.rise.use, c.rise);
+        EXPECT_TRUE(look.highlights.fall.use);
+        EXPECT_FALSE(look.useGrid) << "a missing flag is the new record's, not the old value";
+        EXPECT_EQ(look.highlights.fall.color, RGB(255, 0, 0));
         EXPECT_EQ(look.rows.row.color, c.row);
         EXPECT_EQ(look.rows.focus.color, c.focus);
         EXPECT_EQ(look.bgColor, c.background);
-        EXPECT_EQ(look.headerColor, 0u);
-        EXPECT_EQ(look.highlights.rise.font.lfHeight, -30) << "a font without its element stays";
+        EXPECT_EQ(look.headerColor, RGB(236, 233, 216));
+        EXPECT_TRUE(IsSameLogFont(look.highlights.rise.font, fresh.highlights.rise.font));
     }
 
     STableViewSettings kept;
+    kept.bgColor = RGB(3, 3, 3);
     CConfigNode none("view");
     EXPECT_FALSE(LoadViewSettings(none, kept));
-    EXPECT_TRUE(kept == STableViewSettings()) << "without the node nothing changes";
+    EXPECT_EQ(kept.bgColor, RGB(3, 3, 3)) << "without the node nothing changes";
 
     STableViewSettings twoL;
     ASSERT_TRUE(
         LoadViewSettings(*Parent("fallhighlightcolor=\"255\" falllhighlightfontcolor=\"255\""), twoL));
-    EXPECT_EQ(twoL.highlights.fall.color, 0u) << "the two-l spelling is no key";
+    EXPECT_EQ(twoL.highlights.fall.color, RGB(255, 0, 0)) << "the two-l spelling is no key";
     EXPECT_EQ(twoL.highlights.fall.fontColor, 255u);
 }
 
