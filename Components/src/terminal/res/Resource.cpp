@@ -13,7 +13,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
-        tableview::Register();
+        tableview::RegisterTableSettings();
         return true;
     }();
     (void)done;

@@ -68,5 +68,6 @@ constexpr unsigned IDS_TS_WITHDRAWN = 40321;
 constexpr unsigned IDS_TS_EXECUTING = 40322;
 
 namespace res::tableview {
-void Register();
+// The look window and its texts.
+void RegisterTableSettings();
 }  // namespace res::tableview

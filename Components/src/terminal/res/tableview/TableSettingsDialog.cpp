@@ -111,7 +111,7 @@ const platform::ui::StringEntry kStrings[] = {
 
 }  // namespace
 
-void Register() {
+void RegisterTableSettings() {
     platform::ui::RegisterDialogTemplate(kTableSettings);
     platform::ui::RegisterStringTable(kStrings);
 }
