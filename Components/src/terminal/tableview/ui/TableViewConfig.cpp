@@ -33,11 +33,17 @@ std::string ConfiguredName(const char* name) {
 
 }  // namespace
 
+// A representation that is not connected cannot say where a template's columns are: the failure is
+// shown and the view keeps what it had.
 void CTableView::ApplyTemplate(int kind, const std::string& name) {
-    if (kind == kTemplateTableView)
-        ApplyLookTemplate(name);
-    else if (kind == kTemplateTableColumns && m_options.title != kOperatingInstruments)
-        ApplyColumnTemplate(name);
+    try {
+        if (kind == kTemplateTableView)
+            ApplyLookTemplate(name);
+        else if (kind == kTemplateTableColumns && m_options.title != kOperatingInstruments)
+            ApplyColumnTemplate(name);
+    } catch (const Win32::CException& e) {
+        m_server.ShowWarning(e.GetWhere(), e.GetMessage());
+    }
     ApplyViewSettings();
 }
 

@@ -127,6 +127,19 @@ TEST_F(TableViewTemplatesTest, ATemplateTheStoreLacksGivesTheDefaultsAndALogEntr
     }
 }
 
+TEST_F(TableViewTemplatesTest, AViewWhoseTableIsMissingReportsTheColumnTemplateItCannotPlace) {
+    StoreColumns("quotes_Мои", {{true, "I_PRICE"}});
+    TableViewOptions options;
+    options.table = "ABSENT";
+    CTableView view(options, server, host.m_hWnd);
+    view.Create(host.m_hWnd, RECT{0, 0, 400, 300});
+    server.logged.clear();
+    view.ApplyTemplate(kTemplateTableColumns, "quotes_Мои");
+    ASSERT_EQ(server.logged.size(), 1u);
+    EXPECT_NE(server.logged[0].find("Not Connected"), std::string::npos) << server.logged[0];
+    EXPECT_EQ(view.GetOptions().columns, std::vector<int>{-1}) << "the view keeps its columns";
+}
+
 TEST_F(TableViewTemplatesTest, AViewSavedAndRestoredHasTheSameTemplatesAndLook) {
     StoreColumns("quotes_Мои", {{true, "I_NAME"}});
     StoreLook("Тёмный", RGB(10, 10, 10));
