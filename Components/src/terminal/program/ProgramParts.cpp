@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
@@ -14,6 +15,7 @@
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/templates/TemplateStore.h"
 
 namespace program {
 namespace {
@@ -45,6 +47,51 @@ public:
 
 private:
     CDemoServer& m_demo;
+};
+
+// The view templates of the user's templates folder, the process's one template store while the
+// controller holds it: read at start, each written when it is stored. Errors go to the controller's
+// event log, and are shown when a template could not be saved; the defaults per kind and table type
+// come from the settings, the catalog from the first server.
+class CTemplatesStore : public app::IProgramStore, private ITemplateStoreHost {
+public:
+    explicit CTemplatesStore(CServerControllerParts& parts)
+        : m_parts(parts), m_store(GetTemplatesFolder(), "", *this) {
+        SetTemplateStore(&m_store);
+    }
+    ~CTemplatesStore() override {
+        if (GetTemplateStore() == &m_store) SetTemplateStore(nullptr);
+    }
+    std::string GetName() const override { return "templates"; }
+    void Load() override {
+        if (CSettings* settings = Settings())
+            m_store.SetDefaultTemplateName(settings->GetDefaultTemplateName());
+        m_store.LoadAll();
+    }
+
+private:
+    static CSettings* Settings() {
+        return GetAdminController() ? GetAdminController()->GetSettings() : nullptr;
+    }
+    void LogError(const std::string& text) override {
+        if (CQvAdminController* admin = GetAdminController()) admin->AddEvent(0, text, "");
+    }
+    void ShowError(const std::string& caption, const std::string& text) override {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowError(caption, text, 0, 0, true, true);
+    }
+    std::string GetDefaultTemplateName(int kind, int tableType) override {
+        CSettings* settings = Settings();
+        const CTemplateInfo* info = settings ? settings->FindTemplateInfo(kind) : nullptr;
+        return info ? info->GetDefaultTemplateName(tableType) : m_store.GetDefaultTemplateName();
+    }
+    const QvMeta::CCatalog* GetCatalog() override {
+        CServerControllerBinding* first = m_parts.GetBinding(0);
+        return first ? &first->GetController().GetCatalog() : nullptr;
+    }
+
+    CServerControllerParts& m_parts;
+    CTemplateStore m_store;
 };
 
 }  // namespace
@@ -313,6 +360,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     std::vector<std::unique_ptr<app::IProgramStore>> stores;
     stores.push_back(std::make_unique<CMarketsStore>());
     stores.push_back(std::make_unique<CSettingsStore>(m_demo));
+    stores.push_back(std::make_unique<CTemplatesStore>(*this));
     return stores;
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/res/Resource.h"
 
 #include "terminal/res/Areas.h"
+#include "terminal/res/tableview/Resource.h"
 
 namespace res {
 
@@ -12,6 +13,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        tableview::RegisterTableSettings();
         return true;
     }();
     (void)done;

@@ -11,7 +11,8 @@ constexpr UINT WM_TABLEVIEW_EXPORT_STATE = 1087;       // wParam 0 off, 1 on, 2 
 constexpr UINT WM_TABLEVIEW_MOVE_TO_WORKSPACE = 1094;  // wParam the frame, lParam the workspace
 constexpr UINT WM_TABLEVIEW_ROW_ACTIVATION = 1527;     // lParam 1 when the delete-record command applies
 
-// To a table view: apply the template of the STableViewTemplateApply in wParam, which the view frees.
+// To a table view: apply the template of the STableViewTemplateApply in wParam (lParam its kind, 5 look
+// or 6 columns) when the view shows a table of the record's type; the view frees the record.
 // Order books, calculator views and split frames get templates by messages of their own.
 constexpr UINT WM_TABLEVIEW_APPLY_TEMPLATE = 1100;
 

@@ -1,13 +1,14 @@
 #pragma once
 // TableViewOptions: the description of a table view to open, posted to the main frame (WM_USER+33,
 // wParam the heap record) and copied by the view, which keeps and changes its copy for its whole
-// life. STableViewSettings: the look of a view, copied by value.
+// life. Its look is an STableViewSettings (templates/TableViewLook.h), copied by value.
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "terminal/templates/TableViewLook.h"
 
 namespace QvDb2 {
 class CTableFilter;
@@ -17,51 +18,6 @@ struct WINDOWPLACEMENT;
 
 // WM_USER+33: open the view that the record in wParam describes; the receiver frees the record.
 constexpr UINT WM_OPEN_TABLE_VIEW = 0x0400 + 33;
-
-// One highlight group ("userisehighlight", "risehighlightcolor", ...).
-struct STableViewHighlight {
-    bool use = false;
-    COLORREF color = RGB(255, 255, 255);
-    LOGFONT font{};
-    COLORREF fontColor = RGB(0, 0, 0);
-};
-
-// A row style ("rowcolor", "rowfont", "rowfontcolor" and its kin).
-struct STableViewRowStyle {
-    COLORREF color = RGB(255, 255, 255);
-    LOGFONT font{};
-    COLORREF fontColor = RGB(0, 0, 0);
-};
-
-struct STableViewRowSettings {
-    STableViewRowStyle row;
-    bool useEvenMark = false;
-    STableViewRowStyle even{RGB(240, 240, 240), {}, RGB(0, 0, 0)};
-    STableViewRowStyle focus{RGB(0, 0, 128), {}, RGB(255, 255, 255)};
-};
-
-struct STableViewHighlights {
-    STableViewHighlight rise{false, RGB(0, 160, 0), {}, RGB(255, 255, 255)};
-    STableViewHighlight fall{false, RGB(200, 0, 0), {}, RGB(255, 255, 255)};
-    STableViewHighlight stat{false, RGB(255, 255, 192), {}, RGB(0, 0, 0)};
-    STableViewHighlight alert{false, RGB(255, 128, 0), {}, RGB(0, 0, 0)};
-};
-
-// The look of a table view; no pointers, copied as a whole.
-struct STableViewSettings {
-    STableViewSettings();
-
-    STableViewHighlights highlights;
-    STableViewRowSettings rows;
-    bool useHeader = false;  // "usehdr"
-    COLORREF headerColor = RGB(212, 208, 200);
-    LOGFONT headerFont{};
-    COLORREF headerFontColor = RGB(0, 0, 0);
-    COLORREF bgColor = RGB(255, 255, 255);  // "bgcolor"
-    bool useGrid = false;                   // "usegrid": the drawer paints its own grid
-    COLORREF hGridColor = RGB(192, 192, 192);
-    COLORREF vGridColor = RGB(192, 192, 192);
-};
 
 // "exportexcel": the live Excel export of a view.
 struct STableViewExcelExport {

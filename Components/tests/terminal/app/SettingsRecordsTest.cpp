@@ -6,7 +6,7 @@
 
 #include "SettingsSupport.h"
 #include "terminal/app/EventLog.h"
-#include "terminal/app/settings/LogFontAttributes.h"
+#include "terminal/templates/LogFontAttributes.h"
 
 using app_testing::SettingsTest;
 using Win32::CConfigNode;

@@ -24,7 +24,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/StartupDefaults.h"
 #include "terminal/app/Strings.h"
-#include "terminal/app/settings/LogFontAttributes.h"
+#include "terminal/templates/LogFontAttributes.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"

@@ -5,3 +5,69 @@
 // sorted the other way, filtered, filtered and sorted either way).
 constexpr int IDB_TABLEVIEW_HEADER = 253;
 constexpr int kTableViewHeaderImageSize = 12;
+
+// The look window "Вид окна"
+constexpr int IDD_TABLE_SETTINGS = 485;
+constexpr int IDC_TS_RISE_CHECK = 1569;
+constexpr int IDC_TS_FALL_CHECK = 1205;
+constexpr int IDC_TS_STATIC_CHECK = 1570;
+constexpr int IDC_TS_ALERT_CHECK = 1576;
+constexpr int IDC_TS_RISE_COLOR = 1438;
+constexpr int IDC_TS_FALL_COLOR = 1443;
+constexpr int IDC_TS_STATIC_COLOR = 1442;
+constexpr int IDC_TS_ALERT_COLOR = 1444;
+constexpr int IDC_TS_RISE_FONT = 1452;
+constexpr int IDC_TS_FALL_FONT = 1453;
+constexpr int IDC_TS_STATIC_FONT = 1454;
+constexpr int IDC_TS_ALERT_FONT = 1455;
+constexpr int IDC_TS_BACKGROUND_COLOR = 1437;
+constexpr int IDC_TS_GRID_CHECK = 1574;
+constexpr int IDC_TS_HGRID_COLOR = 1441;
+constexpr int IDC_TS_VGRID_COLOR = 1440;
+constexpr int IDC_TS_HEADER_CHECK = 1575;
+constexpr int IDC_TS_HEADER_COLOR = 1448;
+constexpr int IDC_TS_HEADER_FONT = 1571;
+constexpr int IDC_TS_ROW_COLOR = 1572;
+constexpr int IDC_TS_ROW_FONT = 1449;
+constexpr int IDC_TS_EVEN_CHECK = 1573;
+constexpr int IDC_TS_EVEN_COLOR = 1450;
+constexpr int IDC_TS_EVEN_FONT = 1451;
+constexpr int IDC_TS_FOCUS_COLOR = 1903;
+constexpr int IDC_TS_FOCUS_FONT = 1902;
+constexpr int IDC_TS_HIGHLIGHT_GROUP = 2138;
+constexpr int IDC_TS_NAME_LABEL = 1538;
+constexpr int IDC_TS_NAME = 1537;
+constexpr int IDC_TS_PREVIEW = 1613;
+constexpr int IDC_TS_SAVE_TEMPLATE = 5;
+
+// Its texts
+constexpr unsigned IDS_TS_NAME_EMPTY = 193;
+constexpr unsigned IDS_TS_NAME_CAPTION = 192;
+constexpr unsigned IDS_TS_RISE = 40266;  // quotes and trades
+constexpr unsigned IDS_TS_FALL = 40267;
+constexpr unsigned IDS_TS_UNCHANGED = 40268;
+constexpr unsigned IDS_TS_UNUSED = 40269;
+constexpr unsigned IDS_TS_FILLED = 40270;  // orders
+constexpr unsigned IDS_TS_WAITING = 40271;
+constexpr unsigned IDS_TS_REJECTED = 40272;
+constexpr unsigned IDS_TS_PARTLY_FILLED = 40273;
+constexpr unsigned IDS_TS_SENT = 40274;  // stop and take-profit orders
+constexpr unsigned IDS_TS_ATTENTION = 40275;
+constexpr unsigned IDS_TS_TICKER = 40286;  // the preview's columns
+constexpr unsigned IDS_TS_BUY = 40261;
+constexpr unsigned IDS_TS_DATE = 40193;
+constexpr unsigned IDS_TS_SELL = 40262;
+constexpr unsigned IDS_TS_INSTRUMENT = 40145;
+constexpr unsigned IDS_TS_STATE = 40287;
+constexpr unsigned IDS_TS_DIRECTION = 40288;
+constexpr unsigned IDS_TS_SAMPLE_FIRST = 40313;  // five sample instruments, 40313 to 40317
+constexpr unsigned IDS_TS_DONE = 40318;
+constexpr unsigned IDS_TS_PURCHASE = 40319;
+constexpr unsigned IDS_TS_DECLINED = 40320;
+constexpr unsigned IDS_TS_WITHDRAWN = 40321;
+constexpr unsigned IDS_TS_EXECUTING = 40322;
+
+namespace res::tableview {
+// The look window and its texts.
+void RegisterTableSettings();
+}  // namespace res::tableview

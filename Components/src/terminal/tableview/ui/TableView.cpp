@@ -137,9 +137,9 @@ void CTableView::ReportError(const Win32::CException& e) const {
     m_server.LogError(e.GetWhere(), e.GetMessage());
 }
 
-bool CTableView::PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record) {
+bool CTableView::PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record, int kind) {
     if (!view || !IsWindow(view) ||
-        !PostMessage(view, WM_TABLEVIEW_APPLY_TEMPLATE, reinterpret_cast<WPARAM>(record.get()), 0))
+        !PostMessage(view, WM_TABLEVIEW_APPLY_TEMPLATE, reinterpret_cast<WPARAM>(record.get()), kind))
         return false;
     record.release();
     return true;
@@ -191,7 +191,9 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
         case WM_TABLEVIEW_APPLY_TEMPLATE: {
             const std::unique_ptr<STableViewTemplateApply> record(
                 reinterpret_cast<STableViewTemplateApply*>(wParam));
-            result = record && ApplyTemplate(record->name, record->tableType);
+            // Only views of the record's table type take it.
+            result = record && record->tableType == m_tableType;
+            if (result) ApplyTemplate(static_cast<int>(lParam), record->name);
             return TRUE;
         }
         default:

@@ -67,13 +67,7 @@ public:
     void SelectRow(int row, bool scroll);
 
     // Posts the record to the view, which frees it; a record that cannot be posted is freed here.
-    static bool PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record);
-    // Applies a look or column template by name; templates come with the template store, until then
-    // nothing is applied.
-    virtual bool ApplyTemplate(const std::string& name, int tableType) {
-        (void)name, (void)tableType;
-        return false;
-    }
+    static bool PostApplyTemplate(HWND view, std::unique_ptr<STableViewTemplateApply> record, int kind = 0);
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
@@ -186,6 +180,36 @@ private:
     int m_helpId = 0;
     std::unique_ptr<ITotals> m_totals;
     HFONT m_listFont = nullptr;
+    // ---- templates and the view's configuration (TableViewConfig.cpp) ----
+public:
+    // Kind 5 a look template, kind 6 a column template of the view's table type, from the process's
+    // template store; a name the store lacks gives the defaults (logged unless it is the default
+    // template name). Every kind ends by applying the view settings again.
+    virtual void ApplyTemplate(int kind, const std::string& name);
+    // With an element, the templates it names (an old combined template is converted first); without
+    // one, the default templates of the view's table type, an explicit column list of the options
+    // winning over the column template. Always false.
+    bool LoadState(const Win32::CConfigNode* element) override;
+    // "table_view_config_data": the template names (unless templateOnly), the frame's link colour group
+    // and the window.
+    virtual std::unique_ptr<Win32::CConfigNode> CreateConfigDataNode(bool templateOnly);
+    // Empty while the defaults are applied.
+    std::string GetColumnTemplateName() const {
+        return m_columnsDefault ? std::string() : m_columnTemplateName;
+    }
+    std::string GetViewTemplateName() const { return m_viewDefault ? std::string() : m_viewTemplateName; }
+
+private:
+    void ApplyLookTemplate(const std::string& name);
+    void ApplyColumnTemplate(const std::string& name);
+    void ConvertOldTemplate(const std::string& name);
+    void ShowColumns();
+
+    std::string m_columnTemplateName;
+    std::string m_viewTemplateName;
+    bool m_columnsDefault = true;
+    bool m_viewDefault = true;
+
     // ---- live refresh, export and the mouse (TableViewEvents.cpp) ----
 public:
     // The instrument of the selected row, which the view selects again when the rows move.

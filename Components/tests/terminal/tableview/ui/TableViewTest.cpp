@@ -392,9 +392,8 @@ TEST_F(TableViewTest, TableMenuCommandsReachTheMenuAndTheirErrorsAreLogged) {
 class TemplateView : public CTableView {
 public:
     using CTableView::CTableView;
-    bool ApplyTemplate(const std::string& name, int tableType) override {
-        applied.push_back(name + " " + std::to_string(tableType));
-        return true;
+    void ApplyTemplate(int kind, const std::string& name) override {
+        applied.push_back(name + " " + std::to_string(kind));
     }
     std::vector<std::string> applied;
 };
@@ -406,10 +405,15 @@ TEST_F(TableViewTest, AnApplyTemplateRecordReachesTheViewWhichFreesIt) {
     view.Create(host.m_hWnd, RECT{0, 0, 200, 100});
     auto record = std::make_unique<STableViewTemplateApply>();
     record->name = "Котировки";
-    record->tableType = 2;
-    ASSERT_TRUE(CTableView::PostApplyTemplate(view.m_hWnd, std::move(record)));
+    record->tableType = 7;
+    ASSERT_TRUE(CTableView::PostApplyTemplate(view.m_hWnd, std::move(record), 6));
+    record = std::make_unique<STableViewTemplateApply>();
+    record->name = "Котировки";
+    record->tableType = view.GetTableType();
+    ASSERT_TRUE(CTableView::PostApplyTemplate(view.m_hWnd, std::move(record), 6));
     ASSERT_TRUE(WaitUntil([&] { return !view.applied.empty(); }));
-    EXPECT_EQ(view.applied, std::vector<std::string>{"Котировки 2"});
+    EXPECT_EQ(view.applied, std::vector<std::string>{"Котировки 6"})
+        << "a view of another table type takes none";
     EXPECT_FALSE(CTableView::PostApplyTemplate(nullptr, std::make_unique<STableViewTemplateApply>()))
         << "and a record that cannot be posted is freed, not lost";
 }

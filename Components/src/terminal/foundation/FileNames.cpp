@@ -1,4 +1,4 @@
-#include "terminal/app/FileNames.h"
+#include "terminal/foundation/FileNames.h"
 
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"

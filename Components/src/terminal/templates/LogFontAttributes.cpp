@@ -1,4 +1,4 @@
-#include "terminal/app/settings/LogFontAttributes.h"
+#include "terminal/templates/LogFontAttributes.h"
 
 #include <cstring>
 #include <string>

@@ -1,0 +1,103 @@
+// View templates through the running program: the templates of the user's folder are read at start,
+// and a table view opens with the default look and column templates of its table type.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "common/TempDir.h"
+#include "platform/text/Text.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
+#include "terminal/templates/TemplateStore.h"
+
+namespace {
+
+using namespace program_test;
+
+void WriteTemplate(const std::string& name, const std::string& text) {
+    testing_support::WriteAll(GetTemplatesFolder() + platform::text::Cp1251ToUtf8(name), text);
+}
+
+// The other fields of the demo's quotes tables, as a saved template lists them.
+std::string Hidden() {
+    std::string columns;
+    for (const char* acronym : {"I_RID", "TRADEBOARD", "I_BID", "I_OFFER", "I_BIDDEPTH", "I_OFFERDEPTH",
+                                "I_MINSTEP", "I_LOTSIZE", "I_TIME", "I_SHORTNAME"})
+        columns += std::string("<column visible=\"0\" acronym=\"") + acronym + "\"/>";
+    return columns;
+}
+
+CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string& table) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
+        if (view && view->GetOptions().table == table) return view;
+    }
+    return nullptr;
+}
+
+TEST(TemplatesRun, AViewOpensWithTheDefaultTemplatesOfItsTableTypeFromTheUsersFolder) {
+    CDemoRun run;
+    WriteTemplate("quotes_Мой.tc", R"(<?xml version="1.0" encoding="windows-1251"?>
+<table_template_columns><column_settings type="1" use_num_column="0">
+<column visible="1" acronym="I_LAST"/><column visible="1" acronym="I_NAME"/>)" +
+                                       Hidden() + "</column_settings></table_template_columns>");
+    WriteTemplate("Тёмный.tv", R"(<table_template_view><view_settings bgcolor="657930" rowcolor="657930"
+        rowfontcolor="16777215" focusrowcolor="8421504"/></table_template_view>)");
+    WriteTemplate("Битый.tv", "<table_template_view>");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTemplateStore* store = GetTemplateStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_NE(store->Find(kTemplateTableColumns, "quotes_Мой"), nullptr);
+        EXPECT_NE(store->Find(kTemplateTableView, "Тёмный"), nullptr);
+        const std::vector<std::string> events = Events(program);
+        EXPECT_EQ(std::count_if(
+                      events.begin(), events.end(),
+                      [](const std::string& e) { return e.find("шаблон Битый.tv") != std::string::npos; }),
+                  1);
+
+        CSettings& settings = *program.GetController()->GetSettings();
+        settings.SetDefaultTemplate(kTemplateTableColumns, "quotes_Мой", 1);
+        settings.SetDefaultTemplate(kTemplateTableView, "Тёмный", 0);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        TableViewOptions options;
+        options.table = "QUOTES_TQ";
+        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
+        CTableView* view = FindTableView(frame, "QUOTES_TQ");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetColumnTemplateName(), "quotes_Мой");
+        EXPECT_EQ(view->GetViewTemplateName(), "Тёмный");
+        EXPECT_EQ(view->GetOptions().viewSettings.bgColor, 657930u);
+        QvDb2::CTableRepresentationBase* representation = view->GetRepresentation();
+        ASSERT_NE(representation, nullptr);
+        ASSERT_EQ(view->GetOptions().columns.size(), 2u);
+        EXPECT_EQ(view->GetOptions().columns[0], representation->GetBaseAcronymIndex("I_LAST"));
+        EXPECT_EQ(view->GetOptions().columns[1], representation->GetBaseAcronymIndex("I_NAME"));
+        EXPECT_EQ(::SendMessage(view->GetList(), LVM_GETBKCOLOR, 0, 0), 657930) << "the list is in the look";
+        // With TESSAMAR_GRAB_DIR set, the main window with the view is kept there to be looked at.
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+            program.Pump(500ms);
+            platform::ui::WidgetOf(frame.m_hWnd)
+                ->grab()
+                .save(QString::fromLocal8Bit(folder) + "/templates-view.png");
+        }
+
+        // A table type without a default of its own takes the built-in look and the catalog's columns.
+        options.table = "SECURITIES_TQBR";
+        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
+        CTableView* other = FindTableView(frame, "SECURITIES_TQBR");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->GetColumnTemplateName(), "");
+        EXPECT_EQ(other->GetViewTemplateName(), "Тёмный") << "the look's default is one for every table";
+    });
+}
+
+}  // namespace
