@@ -12,6 +12,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        tableview::Register();
         return true;
     }();
     (void)done;
