@@ -34,6 +34,14 @@ constexpr char kCellsRiskTitle[] = "Риск-параметры FORTS";
 
 bool IsCellsKeyDown(int key) { return GetKeyState(key) < 0; }
 
+// A tab or line feed inside a value would start another cell or row of the copy: it becomes a space.
+void AppendCopyValue(std::string& text, const std::string& value) {
+    const std::size_t start = text.size();
+    text += value;
+    std::replace_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                    [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+}
+
 }  // namespace
 
 // ---- the page and the cells ----
@@ -536,7 +544,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
         if (!text.empty()) text += '\n';
         for (unsigned f = 0; f < values.GetFieldCount(); ++f) {
             if (f) text += '\t';
-            text += values.GetField(f).GetString();
+            AppendCopyValue(text, values.GetField(f).GetString());
             cells.emplace_back(row, static_cast<int>(f));
         }
     };
@@ -557,7 +565,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
                 previous = row;
                 const int column = m_options.useNumColumn ? subItem - 1 : subItem;
                 std::string cell;
-                if (CopyCellText(row, column, cell)) text += cell;
+                if (CopyCellText(row, column, cell)) AppendCopyValue(text, cell);
                 cells.emplace_back(row, column);
             }
         } else if (const int row = FirstSelectedRow(); row >= 0) {
