@@ -43,9 +43,15 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b) {
 
 }  // namespace
 
+namespace drawer_rules {
 bool IsDoubleGreater(double a, double b) { return a > b && std::fabs(a - b) > Margin(a, b); }
 bool IsDoubleLess(double a, double b) { return a < b && std::fabs(a - b) > Margin(a, b); }
 bool IsDoubleEqual(double a, double b) { return std::fabs(a - b) <= Margin(a, b); }
+}  // namespace drawer_rules
+
+using drawer_rules::IsDoubleEqual;
+using drawer_rules::IsDoubleGreater;
+using drawer_rules::IsDoubleLess;
 
 // ---- margin ----
 

@@ -13,9 +13,11 @@
 #include "terminal/tables/representations/TableRepresentationBase.h"
 
 // Comparisons of doubles with a relative margin of 1e-8 (at least 1e-8 absolute).
+namespace drawer_rules {
 bool IsDoubleGreater(double a, double b);
 bool IsDoubleLess(double a, double b);
 bool IsDoubleEqual(double a, double b);
+}  // namespace drawer_rules
 
 constexpr COLORREF kDrawerLightRed = RGB(255, 128, 128);
 constexpr COLORREF kDrawerLightGreen = RGB(128, 255, 128);
