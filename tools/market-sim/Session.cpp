@@ -623,6 +623,9 @@ void CSession::PlayScenario(std::size_t from) {
             case SStep::AwaitLoad:
                 if (!AwaitLoad()) return;
                 break;
+            case SStep::Start:
+                StartTable(step.table);
+                break;
             case SStep::Insert:
             case SStep::Change:
             case SStep::Partial:
