@@ -291,3 +291,23 @@ TEST_F(TableDrawersTest, ATradesHistoryPriceEqualToTheRowBelowShowsTheStaticColo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableDrawersTest, QuotesShowTheirRowsInTheRowColours) {
+    QvDb2::CTable& table = server.Make("QUOTES_X", {{"I_NAME", VT_BSTR}, {"I_LAST", VT_R8}}, 1);
+    server.Add(table, {CVarType(1LL), Text("SBER"), CVarType(10.0)});
+    server.Add(table, {CVarType(2LL), Text("GAZP"), CVarType(11.0)});
+    STableViewSettings look;
+    look.rows.row.color = RGB(250, 240, 200);
+    auto view = Open("QUOTES_X", kDrawerQuotes, look);
+    SelectRow(*view, 1);
+    const QImage image = Grab(*view);
+    EXPECT_EQ(CellColour(image, *view, 0, 1), Q(look.rows.row.color));
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 200; ++x) dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 10) << "the texts are drawn";
+}
+
+}  // namespace
