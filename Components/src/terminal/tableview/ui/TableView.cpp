@@ -579,6 +579,10 @@ void CTableView::OnSize(WPARAM type, int width, int height) {
 }
 
 void CTableView::OnKeyDown(WPARAM key, LPARAM flags) {
+    if ((key == 'C' || key == VK_INSERT) && GetKeyState(VK_CONTROL) < 0) {
+        CopyToClipboard();
+        return;
+    }
     // Only the first key-down of Shift anchors the row selection, not its repeats.
     if (key != VK_SHIFT || (flags & (1 << 30)) || !m_drawer) return;
     m_drawer->ResetSelection();
