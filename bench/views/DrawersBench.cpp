@@ -40,8 +40,9 @@ std::vector<QvDb2::CColumn> DrawerColumns() {
     std::vector<QvDb2::CColumn> columns;
     columns.emplace_back(0, "key", VT_I8, "I_KEY", 8, "Key", 0, 0, true, 10, false, false);
     for (int i = 0; i < kFieldCount; ++i)
-        columns.emplace_back(static_cast<std::uint32_t>(i + 1), kFields[i], i < 2 || i == 3 || i == 4 ? VT_I4 : VT_R8,
-                             kFields[i], 8, kFields[i], 2, 0, true, 10, false, false);
+        columns.emplace_back(static_cast<std::uint32_t>(i + 1), kFields[i],
+                             i < 2 || i == 3 || i == 4 ? VT_I4 : VT_R8, kFields[i], 8, kFields[i], 2, 0, true,
+                             10, false, false);
     return columns;
 }
 
@@ -63,16 +64,16 @@ double Value(long long key, int field) {
 struct SDrawerView {
     explicit SDrawerView(int kind) : server("S_PORTFOLIO") {
         const auto columns = DrawerColumns();
-        QvDb2::CTable* table = server.source.CreateTable("S_PORTFOLIO", "", columns.data(),
-                                                         static_cast<int>(columns.size()), false, false, true, false);
+        QvDb2::CTable* table = server.source.CreateTable(
+            "S_PORTFOLIO", "", columns.data(), static_cast<int>(columns.size()), false, false, true, false);
         table->Open();
         for (long long key = 0; key < kRows; ++key) {
             QvDb2::CRow row(kFieldCount + 1);
             row.SetField(0, CVarType(key));
             for (int f = 0; f < kFieldCount; ++f)
-                row.SetField(static_cast<unsigned>(f + 1),
-                             f < 2 || f == 3 || f == 4 ? CVarType(static_cast<long>(Value(key, f)))
-                                                       : CVarType(Value(key, f)));
+                row.SetField(static_cast<unsigned>(f + 1), f < 2 || f == 3 || f == 4
+                                                               ? CVarType(static_cast<long>(Value(key, f)))
+                                                               : CVarType(Value(key, f)));
             server.source.StoreNewRow(*table, row, false, true);
         }
         TableViewOptions options;
@@ -114,10 +115,13 @@ void DrawerPage_Peer(benchmark::State& state) {
 class CItemModel : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kFieldCount + 1; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : kFieldCount + 1;
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        return index.column() == 0 ? QString::number(index.row()) : QString::number(Value(index.row(), index.column() - 1));
+        return index.column() == 0 ? QString::number(index.row())
+                                   : QString::number(Value(index.row(), index.column() - 1));
     }
 };
 
@@ -140,7 +144,8 @@ const std::unordered_set<std::string>& SearchValues() {
     static const std::unordered_set<std::string> values = [] {
         std::unordered_set<std::string> v;
         const char* stems[] = {"Газпром", "Сбербанк", "Лукойл", "Норникель", "Магнит", "Полюс", "Татнефть"};
-        for (int i = 0; v.size() < 200000; ++i) v.insert(std::string(stems[i % 7]) + " ао " + std::to_string(i));
+        for (int i = 0; v.size() < 200000; ++i)
+            v.insert(std::string(stems[i % 7]) + " ао " + std::to_string(i));
         return v;
     }();
     return values;
@@ -150,7 +155,8 @@ void Search_Ours(benchmark::State& state) {
     const std::string needle = FoldCp1251("ТНЕФ");
     std::vector<std::string> matches;
     for (auto _ : state) {
-        CFilterSearch::RunPass(SearchValues(), needle, [] { return false; }, matches);
+        CFilterSearch::RunPass(
+            SearchValues(), needle, [] { return false; }, matches);
         benchmark::DoNotOptimize(matches.data());
     }
     state.SetItemsProcessed(state.iterations());

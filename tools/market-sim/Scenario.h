@@ -32,7 +32,8 @@ struct SStep {
     Kind kind;
     std::string bytes;  // Frame: the wire bytes; Status: the detail text (CP1251)
     int number = 0;     // Pause: milliseconds; Status: the status code
-    // Start: the table, as if the client had started the table it loaded. The row steps and Data: the table, the row's key and its fields by number (CP1251).
+    // Start: the table, as if the client had started the table it loaded. The row steps and Data: the table,
+    // the row's key and its fields by number (CP1251).
     std::string table;
     std::int64_t key = 0;
     SFields fields;

@@ -93,7 +93,8 @@ bool CServerTableViewServer::GetOnDemandTickers(const std::string& table, SOnDem
 }
 
 bool CServerTableViewServer::GetQuoteFields(const std::string& market, const std::string& code,
-                                            const std::vector<std::string>& acronyms, std::vector<CVarType>& values) {
+                                            const std::vector<std::string>& acronyms,
+                                            std::vector<CVarType>& values) {
     std::vector<double> numbers;
     if (!m_controller.GetQuoteFields(market, code, acronyms, numbers)) return false;
     values.assign(numbers.begin(), numbers.end());

@@ -29,8 +29,8 @@ public:
     void ShowWarning(const std::string& caption, const std::string& text) override;
     // The host's first server controller, else this one.
     bool IsMainServerSteady() override;
-    bool GetQuoteFields(const std::string& market, const std::string& code, const std::vector<std::string>& acronyms,
-                        std::vector<CVarType>& values) override;
+    bool GetQuoteFields(const std::string& market, const std::string& code,
+                        const std::vector<std::string>& acronyms, std::vector<CVarType>& values) override;
     std::string GetMarketTableName(const std::string& market, int catalogType) override {
         return m_controller.GetMarketTableName(market, catalogType);
     }

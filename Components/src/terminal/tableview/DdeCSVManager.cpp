@@ -52,7 +52,8 @@ std::string CDdeCSVManager::RowName(QvDb2::CTableRepresentationBase& representat
     return std::to_string(key);
 }
 
-std::string CDdeCSVManager::BuildLinkText(QvDb2::CTableRepresentationBase& representation, const std::string& table,
+std::string CDdeCSVManager::BuildLinkText(QvDb2::CTableRepresentationBase& representation,
+                                          const std::string& table,
                                           const std::vector<std::pair<int, int>>& cells) const {
     std::string text;
     int previous = -1;

@@ -12,7 +12,8 @@ namespace {
 const std::array<char, 256>& FoldTable() {
     static const std::array<char, 256> table = [] {
         std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = platform::text::ToUpperCp1251(static_cast<char>(c));
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = platform::text::ToUpperCp1251(static_cast<char>(c));
         return t;
     }();
     return table;

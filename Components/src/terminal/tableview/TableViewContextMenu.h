@@ -61,7 +61,9 @@ public:
                            HWND list, bool& handled, CTableView* view) {
         return OnCommand(options, row, notifyCode, command, list, handled, view);
     }
-    bool BeforeInsertAs(TableViewOptions& options, SEditRowRequest& row) { return PrepareRowAction(options, row); }
+    bool BeforeInsertAs(TableViewOptions& options, SEditRowRequest& row) {
+        return PrepareRowAction(options, row);
+    }
 };
 
 // Menu kinds of the view options. The menus themselves come with the table menus: until then every
@@ -115,21 +117,24 @@ class CCustomSortLessMonitorOrderBook : public QvDb2::CCustomSortLess {
 public:
     CCustomSortLessMonitorOrderBook() : CCustomSortLess(kSortMonitorOrderBook) {}
     // Direction, then price.
-    bool operator()(const QvDb2::SRepresentationEntry& a, const QvDb2::SRepresentationEntry& b) const override;
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
 };
 
 class CCustomSortLessTransactions : public QvDb2::CCustomSortLess {
 public:
     CCustomSortLessTransactions() : CCustomSortLess(kSortTransactions) {}
     // The state, then the newest (largest key) first.
-    bool operator()(const QvDb2::SRepresentationEntry& a, const QvDb2::SRepresentationEntry& b) const override;
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
 };
 
 // The user's saved row order: listed rows first in their order, the others after them by key.
 class CCustomSortLessRowsOrder : public QvDb2::CCustomSortLess {
 public:
     CCustomSortLessRowsOrder() : CCustomSortLess(kSortRowsOrder) {}
-    bool operator()(const QvDb2::SRepresentationEntry& a, const QvDb2::SRepresentationEntry& b) const override;
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
     void SetRowsOrder(const std::map<std::int64_t, int>& order) { m_order = order; }
     const std::map<std::int64_t, int>& GetRowsOrder() const { return m_order; }
 

@@ -107,11 +107,13 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
 
 // The demo market's tables in views of their kind's drawer, opened from records posted as the openers
 // post them, with the look's highlight groups on: the orders and transactions take their states'
-// colours and the short position is red. With TESSAMAR_GRAB_DIR set the views' grabs are kept there to be looked at.
+// colours and the short position is red. With TESSAMAR_GRAB_DIR set the views' grabs are kept there to be
+// looked at.
 TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         mainframe::CMainFrame* frame = program.GetFrame();
         const auto open = [&](const char* table, int kind, int rows) -> HWND {
             auto options = std::make_unique<TableViewOptions>();
@@ -134,7 +136,9 @@ TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
             // Nothing selected: every row shows its own colours.
             LVITEM none{};
             none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-            if (list) ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+            if (list)
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&none));
             EXPECT_GE(list ? ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) : 0, rows) << table;
             return list;
         };
@@ -171,10 +175,12 @@ TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
         ASSERT_NE(orders, nullptr);
         image = grab(orders, "orders");
         const STableViewHighlights groups;
-        EXPECT_EQ(rowColour(image, orders, 6), QColor(GetRValue(groups.fall.color), GetGValue(groups.fall.color),
-                                                      GetBValue(groups.fall.color)));
-        EXPECT_EQ(rowColour(image, orders, 4), QColor(GetRValue(groups.rise.color), GetGValue(groups.rise.color),
-                                                      GetBValue(groups.rise.color)))
+        EXPECT_EQ(
+            rowColour(image, orders, 6),
+            QColor(GetRValue(groups.fall.color), GetGValue(groups.fall.color), GetBValue(groups.fall.color)));
+        EXPECT_EQ(
+            rowColour(image, orders, 4),
+            QColor(GetRValue(groups.rise.color), GetGValue(groups.rise.color), GetBValue(groups.rise.color)))
             << "order 105 is done";
 
         const HWND portfolio = open("PORTFOLIO_TQ", 5, 6);
@@ -182,7 +188,6 @@ TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
         image = grab(portfolio, "portfolio");
         EXPECT_GT(count(image, QColor(255, 0, 0)), 0) << "the short position's quantity is red";
         EXPECT_GT(count(image, QColor(128, 128, 128)), 0) << "positions opened today are grey";
-
     });
 }
 

@@ -120,7 +120,8 @@ TEST(FilterSearch, ANewerTextCancelsThePassAndOnlyItsResultIsTaken) {
     EXPECT_FALSE(search.TakeResult(second, matches)) << "a result is taken once";
 
     std::vector<std::string> capped;
-    ASSERT_TRUE(CFilterSearch::RunPass(values, FoldCp1251("акц"), [] { return false; }, capped));
+    ASSERT_TRUE(CFilterSearch::RunPass(
+        values, FoldCp1251("акц"), [] { return false; }, capped));
     EXPECT_EQ(capped.size(), kFilterListedValues);
 }
 

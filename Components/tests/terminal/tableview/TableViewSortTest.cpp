@@ -18,9 +18,10 @@ using tables_test::MakeRow;
 class SortPredicates : public ::testing::Test {
 protected:
     SortPredicates() : source(nullptr) {
-        auto columns = MakeColumns(VT_I8, {{"I_DIRECTION", VT_I4}, {"I_PRICE", VT_R8}, {"I_ORDER_CONDITION", VT_I4}});
-        table = source.CreateTable("ORDERS", "", columns.data(), static_cast<int>(columns.size()), false, true,
-                                   true, false);
+        auto columns =
+            MakeColumns(VT_I8, {{"I_DIRECTION", VT_I4}, {"I_PRICE", VT_R8}, {"I_ORDER_CONDITION", VT_I4}});
+        table = source.CreateTable("ORDERS", "", columns.data(), static_cast<int>(columns.size()), false,
+                                   true, true, false);
         table->Open();
         std::mt19937 random(7);
         for (long long key = 1; key <= 300; ++key)
@@ -40,7 +41,8 @@ protected:
     void Check(QvDb2::CCustomSortLess& less, Expected&& expected) {
         less.SetRepresentation(representation.get());
         std::vector<QvDb2::SRepresentationEntry> sorted = entries;
-        std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return less(a, b); });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const auto& a, const auto& b) { return less(a, b); });
         std::vector<QvDb2::SRepresentationEntry> reference = entries;
         std::stable_sort(reference.begin(), reference.end(), expected);
         ASSERT_EQ(sorted.size(), reference.size());
@@ -74,7 +76,8 @@ TEST_F(SortPredicates, TheOrderQueueSortsByDirectionThenPriceAndTransactionsBySt
 TEST(SortFactory, SavedRowsComeFirstInTheirOrderAndUnknownKindsSortNothing) {
     CCustomSortLessRowsOrder order;
     order.SetRowsOrder({{30, 0}, {10, 1}, {20, 2}});
-    std::vector<QvDb2::SRepresentationEntry> entries{{5, {}, 0}, {20, {}, 0}, {10, {}, 0}, {30, {}, 0}, {1, {}, 0}};
+    std::vector<QvDb2::SRepresentationEntry> entries{
+        {5, {}, 0}, {20, {}, 0}, {10, {}, 0}, {30, {}, 0}, {1, {}, 0}};
     std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a, b); });
     std::vector<long long> keys;
     for (const auto& e : entries) keys.push_back(e.key);
@@ -82,14 +85,16 @@ TEST(SortFactory, SavedRowsComeFirstInTheirOrderAndUnknownKindsSortNothing) {
 
     for (const int kind : {0, 3, 4, 5, 7}) EXPECT_EQ(CreateCustomSortLess(kind), nullptr) << kind;
     EXPECT_EQ(CreateCustomSortLess(6)->GetParameter(), 6);
-    for (const int kind : {0, 1, 4, 12, 20, 27, 28}) EXPECT_EQ(CreateTableViewContextMenu(kind), nullptr) << kind;
+    for (const int kind : {0, 1, 4, 12, 20, 27, 28})
+        EXPECT_EQ(CreateTableViewContextMenu(kind), nullptr) << kind;
 }
 
 // The interface's default answers.
 TEST(TableContextMenu, KeyCommandsAreAddForMinusAndDeleteForPoint) {
     struct CMenu : ITableViewContextMenu {
         void BuildMenu(SEditRowRequest&, HMENU) override {}
-        LRESULT OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT, HWND, bool&, CTableView*) override {
+        LRESULT OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT, HWND, bool&,
+                          CTableView*) override {
             return 0;
         }
     } menu;

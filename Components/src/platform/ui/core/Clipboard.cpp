@@ -31,7 +31,8 @@ std::string NameOf(UINT format) {
 }
 
 QString MimeOf(const std::string& name) {
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QString::fromLatin1(name.c_str()));
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"")
+        .arg(QString::fromLatin1(name.c_str()));
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ UINT RegisterClipboardFormatA(const char* name) {
     if (!name || !*name) return 0;
     SClipboardState& state = State();
     std::lock_guard guard(state.lock);
-    const auto [it, added] = state.registered.emplace(name, 0xC000 + static_cast<UINT>(state.registered.size()));
+    const auto [it, added] =
+        state.registered.emplace(name, 0xC000 + static_cast<UINT>(state.registered.size()));
     return it->second;
 }
 
@@ -93,7 +95,8 @@ BOOL CloseClipboard() {
             std::lock_guard guard(state.lock);
             name = NameOf(format);
         }
-        if (!name.empty()) mime->setData(MimeOf(name), QByteArray(block.data(), static_cast<int>(block.size())));
+        if (!name.empty())
+            mime->setData(MimeOf(name), QByteArray(block.data(), static_cast<int>(block.size())));
     }
     QApplication::clipboard()->setMimeData(mime);
     return TRUE;

@@ -45,5 +45,6 @@ int ClipboardPutText(const std::string& text, HWND window) {
 
 int ClipboardPutTextAndCsv(const std::string& text, const std::string& links, HWND window) {
     const UINT csv = RegisterClipboardFormatA("Csv");
-    return WithClipboard(window, [&] { return csv && PutText(csv, links) && PutText(CF_TEXT, text) && PutLocale(); });
+    return WithClipboard(window,
+                         [&] { return csv && PutText(csv, links) && PutText(CF_TEXT, text) && PutLocale(); });
 }

@@ -35,7 +35,9 @@ struct STableViewPage {
 
     bool Holds(int item) const { return item >= first && item - first < static_cast<int>(rows.size()); }
     // Null outside the page or for a row that could not be read.
-    QvDb2::CTable* TableOf(int item) const { return Holds(item) ? tables[static_cast<size_t>(item - first)] : nullptr; }
+    QvDb2::CTable* TableOf(int item) const {
+        return Holds(item) ? tables[static_cast<size_t>(item - first)] : nullptr;
+    }
     const QvDb2::CRow& RowOf(int item) const { return rows[static_cast<size_t>(item - first)]; }
     const QvDb2::CRow& BaseRowOf(int item) const { return baseRows[static_cast<size_t>(item - first)]; }
     // The row's field of that acronym in its own table; null when either is missing.
@@ -109,7 +111,8 @@ public:
     static void DarkenFocusedSelection(NMLVCUSTOMDRAW& record, HWND list);
     // What a drawer whose rules work at the item stage answers there.
     LRESULT ItemStageAnswer() const {
-        return m_settings.useGrid ? CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT | CDRF_NEWFONT : CDRF_NEWFONT;
+        return m_settings.useGrid ? CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT | CDRF_NEWFONT
+                                  : CDRF_NEWFONT;
     }
 
 protected:

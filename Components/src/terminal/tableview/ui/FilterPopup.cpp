@@ -20,7 +20,10 @@ constexpr UINT kSearchReady = WM_APP + 114;
 
 CFilterExPopupDlg::CFilterExPopupDlg(const std::unordered_set<std::string>& values,
                                      const std::set<std::string>& current, bool dateColumn, bool isAnd)
-    : Dialog(IDD_FILTER_EX_POPUP), m_values(values), m_model(values, current), m_dateColumn(dateColumn),
+    : Dialog(IDD_FILTER_EX_POPUP),
+      m_values(values),
+      m_model(values, current),
+      m_dateColumn(dateColumn),
       m_isAnd(isAnd) {}
 
 // The worker stops before the lists it reads go.
@@ -41,8 +44,7 @@ BOOL CFilterExPopupDlg::OnInitDialog(HWND, LPARAM) {
                            reinterpret_cast<LPARAM>(QvDb2::GetFilterConditionName(kind, false).c_str()));
     SendDlgItemMessage(m_hWnd, IDC_FILTER_KIND, CB_SETCURSEL, 0, 0);
     CheckDlgButton(m_hWnd, m_isAnd ? IDC_FILTER_AND : IDC_FILTER_OR, BST_CHECKED);
-    ShowWindow(GetDlgItem(IDC_FILTER_TODAY),
-               m_dateColumn && m_values.count(TodayText()) ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(IDC_FILTER_TODAY), m_dateColumn && m_values.count(TodayText()) ? SW_SHOW : SW_HIDE);
     if (m_model.IsSearchMode()) {
         const HWND window = m_hWnd;
         m_search = std::make_unique<CFilterSearch>(
@@ -70,11 +72,14 @@ std::vector<std::size_t> CFilterExPopupDlg::SelectedOf(int id) const {
     const HWND list = GetDlgItem(id);
     const auto count = static_cast<int>(SendMessage(list, LB_GETSELCOUNT, 0, 0));
     std::vector<int> items(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0) SendMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
+    if (count > 0)
+        SendMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
     return std::vector<std::size_t>(items.begin(), items.end());
 }
 
-void CFilterExPopupDlg::Refuse(const char* text) { ::MessageBox(m_hWnd, text, "Ошибка!", MB_OK | MB_ICONERROR); }
+void CFilterExPopupDlg::Refuse(const char* text) {
+    ::MessageBox(m_hWnd, text, "Ошибка!", MB_OK | MB_ICONERROR);
+}
 
 void CFilterExPopupDlg::UpdateDefaultButton() {
     char value[64] = {};
@@ -125,7 +130,8 @@ BOOL CFilterExPopupDlg::OnCommand(WORD id, WORD code, HWND) {
             return TRUE;
         case IDC_FILTER_AVAILABLE:
             if (code != LBN_DBLCLK) return FALSE;
-            if (const std::vector<std::size_t> s = SelectedOf(id); !s.empty()) moved = m_model.MoveToChosen(s[0]);
+            if (const std::vector<std::size_t> s = SelectedOf(id); !s.empty())
+                moved = m_model.MoveToChosen(s[0]);
             break;
         case IDC_FILTER_CHOSEN:
             if (code != LBN_DBLCLK) return FALSE;
@@ -158,7 +164,8 @@ BOOL CFilterExPopupDlg::OnCommand(WORD id, WORD code, HWND) {
         case IDC_FILTER_ADD_CONDITION: {
             char value[64] = {};
             GetDlgItemText(m_hWnd, IDC_FILTER_VALUE, value, sizeof value);
-            const int kind = static_cast<int>(SendDlgItemMessage(m_hWnd, IDC_FILTER_KIND, CB_GETCURSEL, 0, 0));
+            const int kind =
+                static_cast<int>(SendDlgItemMessage(m_hWnd, IDC_FILTER_KIND, CB_GETCURSEL, 0, 0));
             bool refused = false;
             m_model.AddCondition(kind, value, refused);
             if (refused) Refuse(kFilterConditionRefusal);

@@ -154,7 +154,8 @@ LRESULT CCustomDrawerStatusGroups::OnCustomDraw(const STableViewPage& page, NMLV
         m_statusColumn = page.representation->GetBaseAcronymIndex("I_ORDER_CONDITION");
         m_lookedUp = true;
     }
-    if (record.nmcd.dwDrawStage == CDDS_PREPAINT) return m_statusColumn < 0 ? AnswerWithoutStatus() : kNotifyItems;
+    if (record.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return m_statusColumn < 0 ? AnswerWithoutStatus() : kNotifyItems;
     if (record.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
     const int item = Item(record);
     ApplyRowColors(record, true);
@@ -259,7 +260,8 @@ LRESULT CCustomDrawerQuotes::OnCustomDraw(const STableViewPage& page, NMLVCUSTOM
 
 // ---- forex orders ----
 
-CCustomDrawerOrdersMonitorForex::CCustomDrawerOrdersMonitorForex(CTableView& view) : CCustomDrawerBase(view) {}
+CCustomDrawerOrdersMonitorForex::CCustomDrawerOrdersMonitorForex(CTableView& view)
+    : CCustomDrawerBase(view) {}
 
 CCustomDrawerOrdersMonitorForex::~CCustomDrawerOrdersMonitorForex() {
     m_quotes.reset();
@@ -316,7 +318,8 @@ LRESULT CCustomDrawerOrdersMonitorForex::OnCustomDraw(const STableViewPage& page
             std::vector<CVarType> quote;
             CVarType delta;
             if (server.GetQuoteFields(m_market, shortName->GetString(), {"I_BID", "I_ASK"}, quote) &&
-                quote.size() == 2 && server.GetInstrumentField(m_market, code->GetString(), "I_DELTA", delta)) {
+                quote.size() == 2 &&
+                server.GetInstrumentField(m_market, code->GetString(), "I_DELTA", delta)) {
                 const double price = DoubleOf(page.FieldOf(item, "I_PRICE"));
                 const double market = (direction == 3 ? quote[1] : quote[0]).GetDouble();
                 if (std::fabs(price - market) < delta.GetDouble()) Colour(record, kDrawerLightYellow, kBlack);
@@ -442,8 +445,8 @@ bool CCustomDrawerStrategiesMenu::FindLimit(long long strategy, long long client
     filter.SetFilterValue(*strategies, "I_STRATEGYID", CVarType(static_cast<long long>(strategy)));
     filter.SetFilterValue(*strategies, "I_CLIENT_NAME", CVarType(static_cast<long long>(client)));
     QvDb2::CRow row;
-    const bool found = strategies->FindRow(row, filter) &&
-                       static_cast<unsigned>(limitColumn) < row.GetFieldCount();
+    const bool found =
+        strategies->FindRow(row, filter) && static_cast<unsigned>(limitColumn) < row.GetFieldCount();
     if (found) limit = row.GetField(static_cast<unsigned>(limitColumn)).GetDouble();
     if (found) m_limits[key] = limit;
     return found;
@@ -472,7 +475,8 @@ bool CCustomDrawerStrategiesMenu::IsMismatch(const STableViewPage& page, int ite
     std::vector<CVarType> quote;
     double target = 0, held = 0;
     if (shares) {
-        if (!server.GetQuoteFields("TQBR", name, {"I_LAST", "I_LOTSIZE"}, quote) || quote.size() != 2) return false;
+        if (!server.GetQuoteFields("TQBR", name, {"I_LAST", "I_LOTSIZE"}, quote) || quote.size() != 2)
+            return false;
         const double last = quote[0].GetDouble();
         const double lot = quote[1].GetDouble();
         if (last == 0 || lot == 0) return false;

@@ -284,8 +284,9 @@ public:
     // The two texts of a copy (CF_TEXT and "Csv").
     void BuildCopyTexts(std::string& text, std::string& links);
     // The pop-up that ShowColumnFilterPopup runs; a test puts its own in. True when confirmed.
-    using FilterPopupRunner = std::function<bool(const std::unordered_set<std::string>& values,
-                                                 std::set<std::string>& chosen, bool dateColumn, bool& isAnd)>;
+    using FilterPopupRunner =
+        std::function<bool(const std::unordered_set<std::string>& values, std::set<std::string>& chosen,
+                           bool dateColumn, bool& isAnd)>;
     void SetFilterPopupRunner(FilterPopupRunner runner) { m_filterPopup = std::move(runner); }
     bool FillEditRequest(int row);
     const SEditRowRequest& GetEditRequest() const { return m_editRequest; }

@@ -38,8 +38,9 @@ bool IsCellsKeyDown(int key) { return GetKeyState(key) < 0; }
 void AppendCopyValue(std::string& text, const std::string& value) {
     const std::size_t start = text.size();
     text += value;
-    std::replace_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                    [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+        [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ void CTableView::FillPage() {
 }
 
 LRESULT CTableView::OnCustomDraw(NMLVCUSTOMDRAW& record) {
-    if (record.nmcd.hdr.idFrom != kListId || !m_drawer || !m_representation || !m_representation->IsConnected())
+    if (record.nmcd.hdr.idFrom != kListId || !m_drawer || !m_representation ||
+        !m_representation->IsConnected())
         return 0;
     try {
         if (record.nmcd.dwDrawStage == CDDS_PREPAINT) FillPage();
@@ -92,9 +94,11 @@ void CTableView::OnGetDispInfo(NMLVDISPINFO& info) {
         CVarType value = row.GetField(static_cast<unsigned>(column));
         std::string text;
         if (!m_representation->IsTranslatedColumn(base)) {
-            const int mode = static_cast<size_t>(base) < columns.size()
-                                 ? static_cast<int>(columns[static_cast<size_t>(base)].GetProperty(kCellsViewType).GetLong())
-                                 : 0;
+            const int mode =
+                static_cast<size_t>(base) < columns.size()
+                    ? static_cast<int>(
+                          columns[static_cast<size_t>(base)].GetProperty(kCellsViewType).GetLong())
+                    : 0;
             text = value.FormatNumber(mode);
         } else {
             const CVarType stored = value;
@@ -172,7 +176,8 @@ LRESULT CTableView::OnItemChanged(const NMLISTVIEW& record) {
             if (m_instrument.boardColumn != -1 && m_instrument.codeColumn != -1) {
                 const auto row = static_cast<unsigned>(record.iItem);
                 m_instrument.code = m_representation->GetBaseField(row, m_instrument.codeColumn).GetString();
-                m_instrument.board = m_representation->GetBaseField(row, m_instrument.boardColumn).GetString();
+                m_instrument.board =
+                    m_representation->GetBaseField(row, m_instrument.boardColumn).GetString();
             }
             InvalidateList(false);
         }
@@ -212,8 +217,8 @@ bool CTableView::FillEditRequest(int row) {
     }
 }
 
-std::pair<int, std::string> CTableView::GetRowInstrumentText(const std::string& tableName, std::int64_t rowKey,
-                                                             QvDb2::CTable& table) {
+std::pair<int, std::string> CTableView::GetRowInstrumentText(const std::string& tableName,
+                                                             std::int64_t rowKey, QvDb2::CTable& table) {
     if (tableName.empty())
         throw Win32::CException("GetRowInstrumentText", "Invalid argument: the table name is empty");
     const auto read = [&](const char* acronym) -> std::pair<int, std::string> {
@@ -260,7 +265,8 @@ LRESULT CTableView::ReportLinkedInstrument(SLinkRecord* link) {
     if (link) {
         if (m_editRequest.rowKey != SEditRowRequest::kNoRow) {
             QvDb2::CTable* own = m_server.GetDataSource().GetTable(m_editRequest.tableName.c_str());
-            link->code = GetRowInstrumentText(m_options.table, m_editRequest.rowKey, own ? *own : *table).second;
+            link->code =
+                GetRowInstrumentText(m_options.table, m_editRequest.rowKey, own ? *own : *table).second;
         }
         link->market = m_editRequest.market;
     }
@@ -293,8 +299,9 @@ LRESULT CTableView::OnRecalculatePortfolios() {
                                                      static_cast<int>(t)));
             if (keys.empty()) continue;
             any = true;
-            m_server.RecalcPortfolioRows(m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(),
-                                         m_editRequest.market, keys);
+            m_server.RecalcPortfolioRows(
+                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(), m_editRequest.market,
+                keys);
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
         }
@@ -373,12 +380,14 @@ void CTableView::AddPresetFilterValues(const std::string& acronym, std::unordere
     };
     if (acronym == "I_ORDER_CONDITION") {
         if (table == "ORDERS")
-            for (const char* s : {"12", "13", "14", "15", "16", "19", "23", "128", "129", "20", "21", "26", "30", "31"})
+            for (const char* s :
+                 {"12", "13", "14", "15", "16", "19", "23", "128", "129", "20", "21", "26", "30", "31"})
                 values.insert(s);
         if (table == "TAKEPROFIT" || table == "STOPLOSS")
             for (const char* s : {"20", "21", "22", "16", "31"}) values.insert(s);
     }
-    if (acronym == "I_SHORTNAME" && among({"ORDERS", "TAKEPROFIT", "STOPLOSS", "PORTFOLIO", "DEALS", "ALLTRADES"})) {
+    if (acronym == "I_SHORTNAME" &&
+        among({"ORDERS", "TAKEPROFIT", "STOPLOSS", "PORTFOLIO", "DEALS", "ALLTRADES"})) {
         std::vector<std::string> names;
         m_server.GetCurrentMarketInstrumentNames(names);
         values.insert(names.begin(), names.end());
@@ -456,8 +465,8 @@ bool CTableView::ShowColumnFilterPopup(int column) {
     InvalidateList(true);
     UpdateWindow(m_list.m_hWnd);
     if (DisplayedRowCount() > 0 && m_instrument.IsKnown()) {
-        const int row = m_representation->FindRowOfInstrument(m_instrument.codeColumn, m_instrument.boardColumn,
-                                                              m_instrument.code, m_instrument.board);
+        const int row = m_representation->FindRowOfInstrument(
+            m_instrument.codeColumn, m_instrument.boardColumn, m_instrument.code, m_instrument.board);
         if (row != -1) SelectRow(row, true);
     }
     if (m_totals) m_totals->OnViewChanged(*m_representation);
@@ -575,7 +584,8 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
         ReportError(e);
     }
     CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
-    if (manager && manager->IsServerRegistered() && m_server.GetDataSource().GetTable(m_baseTableName.c_str()))
+    if (manager && manager->IsServerRegistered() &&
+        m_server.GetDataSource().GetTable(m_baseTableName.c_str()))
         links = manager->BuildLinkText(*m_representation, m_baseTableName, cells);
 }
 

@@ -40,14 +40,16 @@ TEST(ClipboardFormats, TextLinksAndLocaleArePutInOneGoAndReadBack) {
     EXPECT_EQ(ClipboardPutText("y", nullptr), 0);
     EXPECT_TRUE(CloseClipboard());
     ASSERT_EQ(ClipboardPutText("только текст", nullptr), 1);
-    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Csv"))) << "a put empties the clipboard";
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Csv")))
+        << "a put empties the clipboard";
 }
 
 // Another X client (xclip) reads the text in UTF-8. Offscreen, the test runs itself again under a
 // virtual X server.
 TEST(ClipboardFormats, AnotherXClientReadsTheCopiedText) {
     if (QGuiApplication::platformName() != "xcb") {
-        if (std::getenv("TESSAMAR_CLIPBOARD_UNDER_X") || std::system("command -v xclip >/dev/null 2>&1") != 0 ||
+        if (std::getenv("TESSAMAR_CLIPBOARD_UNDER_X") ||
+            std::system("command -v xclip >/dev/null 2>&1") != 0 ||
             std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no X server or no xclip";
         const std::string self = QCoreApplication::applicationFilePath().toStdString();

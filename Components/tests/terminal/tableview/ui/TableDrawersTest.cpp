@@ -85,7 +85,8 @@ protected:
     // The middle of a cell, off its text.
     static QColor CellColour(const QImage& image, const CTableView& view, int row, int subItem) {
         RECT r{subItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, subItem, 0, 0};
-        SendMessage(view.GetList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        SendMessage(view.GetList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&r));
         return image.pixelColor(r.right - 3, r.top + 1);
     }
     // Moves the list's selection off the rows a test looks at.
@@ -118,11 +119,11 @@ TEST_F(TableDrawersTest, KindsWithoutADrawerOfTheirOwnGetTheBaseOneAndTheCalcula
     const struct {
         int kind;
         const std::type_info& type;
-    } own[] = {{1, typeid(CCustomDrawerMainMargin)},        {2, typeid(CCustomDrawerTransactions)},
-               {3, typeid(CCustomDrawerOrdersDeals)},       {4, typeid(CCustomDrawerStopTake)},
-               {5, typeid(CCustomDrawerPortfolio)},         {6, typeid(CCustomDrawerQuotes)},
-               {7, typeid(CCustomDrawerAllTrades)},         {8, typeid(CCustomDrawerOrdersMonitorForex)},
-               {9, typeid(CCustomDrawerOrderbookExt)},      {15, typeid(CCustomDrawerTradesHistory)},
+    } own[] = {{1, typeid(CCustomDrawerMainMargin)},     {2, typeid(CCustomDrawerTransactions)},
+               {3, typeid(CCustomDrawerOrdersDeals)},    {4, typeid(CCustomDrawerStopTake)},
+               {5, typeid(CCustomDrawerPortfolio)},      {6, typeid(CCustomDrawerQuotes)},
+               {7, typeid(CCustomDrawerAllTrades)},      {8, typeid(CCustomDrawerOrdersMonitorForex)},
+               {9, typeid(CCustomDrawerOrderbookExt)},   {15, typeid(CCustomDrawerTradesHistory)},
                {19, typeid(CCustomDrawerStrategiesMenu)}};
     for (const auto& c : own) {
         auto view = Open("QUOTES", c.kind);
@@ -137,12 +138,12 @@ TEST_F(TableDrawersTest, MarginRowsThatBreakTheRulesAreLightRedOrLightYellow) {
                         {"I_TOTAL_CURRENT", VT_R8}, {"I_SHARES_MARGIN", VT_R8}, {"I_MONEY_MARGIN", VT_R8},
                         {"I_SORTFIELD", VT_R8}};
     QvDb2::CTable& tq = server.Make("MAIN_MARGIN_TQ", fields);
-    server.Add(tq, {CVarType(1LL), CVarType(2.0), CVarType(201L), CVarType(100.0), CVarType(90.0), CVarType(0.0),
-                    CVarType(0.0), CVarType(0.0)});
-    server.Add(tq, {CVarType(2LL), CVarType(0.5), CVarType(201L), CVarType(100.0), CVarType(110.0), CVarType(5.0),
-                    CVarType(0.0), CVarType(0.0)});
-    server.Add(tq, {CVarType(3LL), CVarType(2.0), CVarType(201L), CVarType(100.0), CVarType(110.0), CVarType(5.0),
-                    CVarType(0.0), CVarType(0.0)});
+    server.Add(tq, {CVarType(1LL), CVarType(2.0), CVarType(201L), CVarType(100.0), CVarType(90.0),
+                    CVarType(0.0), CVarType(0.0), CVarType(0.0)});
+    server.Add(tq, {CVarType(2LL), CVarType(0.5), CVarType(201L), CVarType(100.0), CVarType(110.0),
+                    CVarType(5.0), CVarType(0.0), CVarType(0.0)});
+    server.Add(tq, {CVarType(3LL), CVarType(2.0), CVarType(201L), CVarType(100.0), CVarType(110.0),
+                    CVarType(5.0), CVarType(0.0), CVarType(0.0)});
     auto view = Open("MAIN_MARGIN_TQ", kDrawerMainMargin);
     SelectRow(*view, 2);
     QImage image = Grab(*view);
@@ -151,14 +152,15 @@ TEST_F(TableDrawersTest, MarginRowsThatBreakTheRulesAreLightRedOrLightYellow) {
     EXPECT_EQ(CellColour(image, *view, 2, 1), Q(RGB(255, 255, 255)));
 
     QvDb2::CTable& plain = server.Make("MAIN_MARGIN", fields);
-    server.Add(plain, {CVarType(1LL), CVarType(2.0), CVarType(201L), CVarType(0.0), CVarType(0.0), CVarType(0.0),
-                       CVarType(0.0), CVarType(-1.0)});
+    server.Add(plain, {CVarType(1LL), CVarType(2.0), CVarType(201L), CVarType(0.0), CVarType(0.0),
+                       CVarType(0.0), CVarType(0.0), CVarType(-1.0)});
     server.Add(plain, {CVarType(2LL), CVarType(2.0), CVarType(201L), CVarType(100.0), CVarType(90.0),
                        CVarType(0.0), CVarType(0.0), CVarType(1.0)});
     auto margin = Open("MAIN_MARGIN", kDrawerMainMargin);
     image = Grab(*margin);
     EXPECT_EQ(CellColour(image, *margin, 0, 1), Q(kDrawerLightRed)) << "the sort field rule";
-    EXPECT_NE(CellColour(image, *margin, 1, 1), Q(kDrawerLightRed)) << "the margin rules are MAIN_MARGIN_TQ's";
+    EXPECT_NE(CellColour(image, *margin, 1, 1), Q(kDrawerLightRed))
+        << "the margin rules are MAIN_MARGIN_TQ's";
 }
 
 TEST_F(TableDrawersTest, ATransactionInState13IsLightRedAndDarkerWhenSelectedInTheFocusedList) {
@@ -184,7 +186,8 @@ TEST_F(TableDrawersTest, OrderAndStopStatesTakeTheirGroupsColoursOnlyWhenTheGrou
     look.highlights.stat.use = true;
     QvDb2::CTable& orders = server.Make("ORDERS", {{"I_ORDER_CONDITION", VT_I4}});
     for (long long key = 1; key <= 4; ++key)
-        server.Add(orders, {CVarType(key), CVarType(static_cast<long>(std::vector<long>{13, 14, 19, 1}[key - 1]))});
+        server.Add(orders,
+                   {CVarType(key), CVarType(static_cast<long>(std::vector<long>{13, 14, 19, 1}[key - 1]))});
     auto view = Open("ORDERS", kDrawerOrdersDeals, look);
     SelectRow(*view, 3);
     QImage image = Grab(*view);
@@ -246,8 +249,8 @@ TEST_F(TableDrawersTest, AnOpenedPositionHasGreyTextAndANegativeCellRedText) {
 // (50.5 lots) are within one lot and 520 (52) are not; quotas of opposite sign or a zero model
 // quota are always a mismatch, and a client who is no strategy client never is.
 TEST_F(TableDrawersTest, AStrategyPositionMoreThanALotOffItsTargetIsRedInEveryCell) {
-    QvDb2::CTable& strategies =
-        server.Make("S_STRATEGIES", {{"I_STRATEGYID", VT_I8}, {"I_CLIENT_NAME", VT_I8}, {"I_LIMITCURR", VT_R8}});
+    QvDb2::CTable& strategies = server.Make(
+        "S_STRATEGIES", {{"I_STRATEGYID", VT_I8}, {"I_CLIENT_NAME", VT_I8}, {"I_LIMITCURR", VT_R8}});
     server.Add(strategies, {CVarType(1LL), CVarType(5LL), CVarType(7LL), CVarType(100000.0)});
     QvDb2::CTable& table = server.Make("S_PORTFOLIO", {{"I_MODELQUOTA", VT_R8},
                                                        {"I_POSITIONQUOTA", VT_R8},
@@ -259,8 +262,11 @@ TEST_F(TableDrawersTest, AStrategyPositionMoreThanALotOffItsTargetIsRedInEveryCe
         double model, position, current;
         long long client;
         bool red;
-    } rows[] = {{0.5, 0.5, 505, 7, false}, {0.5, 0.5, 520, 7, true}, {0, 3, 0, 7, true},
-                {-1, 2, 0, 7, true},       {0, 3, 0, 9, false}};
+    } rows[] = {{0.5, 0.5, 505, 7, false},
+                {0.5, 0.5, 520, 7, true},
+                {0, 3, 0, 7, true},
+                {-1, 2, 0, 7, true},
+                {0, 3, 0, 9, false}};
     long long key = 0;
     for (const auto& r : rows)
         server.Add(table, {CVarType(++key), CVarType(r.model), CVarType(r.position), CVarType(r.current),
@@ -271,7 +277,8 @@ TEST_F(TableDrawersTest, AStrategyPositionMoreThanALotOffItsTargetIsRedInEveryCe
     const QImage image = Grab(*view);
     for (int row = 0; row < 5; ++row)
         for (int cell : {1, 3, 6})
-            EXPECT_EQ(CellColour(image, *view, row, cell) == Q(kDrawerRed), rows[row].red) << row << " " << cell;
+            EXPECT_EQ(CellColour(image, *view, row, cell) == Q(kDrawerRed), rows[row].red)
+                << row << " " << cell;
 }
 
 TEST_F(TableDrawersTest, ATradesHistoryPriceEqualToTheRowBelowShowsTheStaticColours) {
@@ -280,7 +287,8 @@ TEST_F(TableDrawersTest, ATradesHistoryPriceEqualToTheRowBelowShowsTheStaticColo
     look.highlights.rise.use = true;
     look.highlights.fall.use = true;
     QvDb2::CTable& table = server.Make("TRADES_HISTORY", {{"I_LAST", VT_R8}});
-    for (const auto& [key, price] : std::vector<std::pair<long long, double>>{{1, 10}, {2, 10}, {3, 12}, {4, 11}})
+    for (const auto& [key, price] :
+         std::vector<std::pair<long long, double>>{{1, 10}, {2, 10}, {3, 12}, {4, 11}})
         server.Add(table, {CVarType(key), CVarType(price)});
     auto view = Open("TRADES_HISTORY", kDrawerTradesHistory, look);
     SelectRow(*view, 3);

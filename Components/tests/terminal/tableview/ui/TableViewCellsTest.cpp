@@ -70,10 +70,11 @@ public:
     }
     void Add(QvDb2::CTable& table, long long key, const char* name, double price, long direction = 1,
              const char* board = "TQBR") {
-        ASSERT_TRUE(source.StoreNewRow(table,
-                                       MakeRow({CVarType(key), Text(name), CVarType(price), CVarType(direction),
-                                                CVarType(static_cast<long>(key)), Text(board)}),
-                                       false, false));
+        ASSERT_TRUE(
+            source.StoreNewRow(table,
+                               MakeRow({CVarType(key), Text(name), CVarType(price), CVarType(direction),
+                                        CVarType(static_cast<long>(key)), Text(board)}),
+                               false, false));
     }
 
     std::vector<std::string> logged;
@@ -98,7 +99,8 @@ protected:
         item.iSubItem = column;
         item.pszText = buffer;
         item.cchTextMax = sizeof buffer;
-        SendMessage(view.GetList(), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        SendMessage(view.GetList(), LVM_GETITEMTEXT, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
         return buffer;
     }
     static int Count(const CTableView& view) {
@@ -217,12 +219,12 @@ TEST_F(TableViewCellsTest, TheFilterPopUpListsTextsAndPresetsAndFiltersByStoredV
     auto view = Open("ORDERS");
     Paint(*view);
     std::unordered_set<std::string> offered;
-    view->SetFilterPopupRunner([&](const std::unordered_set<std::string>& values, std::set<std::string>& chosen,
-                                   bool, bool&) {
-        offered = values;
-        chosen = {"Продажа"};
-        return true;
-    });
+    view->SetFilterPopupRunner(
+        [&](const std::unordered_set<std::string>& values, std::set<std::string>& chosen, bool, bool&) {
+            offered = values;
+            chosen = {"Продажа"};
+            return true;
+        });
     ASSERT_TRUE(view->ShowColumnFilterPopup(kDirectionColumn));
     EXPECT_EQ(offered, (std::unordered_set<std::string>{"Покупка", "Продажа"}));
     Paint(*view);
@@ -232,11 +234,11 @@ TEST_F(TableViewCellsTest, TheFilterPopUpListsTextsAndPresetsAndFiltersByStoredV
     EXPECT_EQ(stored, std::set<std::string>{"2"});
 
     // The order states are of I_ORDER_CONDITION, which this table lacks: its names column has none.
-    view->SetFilterPopupRunner([&](const std::unordered_set<std::string>& values, std::set<std::string>&, bool,
-                                   bool&) {
-        offered = values;
-        return false;
-    });
+    view->SetFilterPopupRunner(
+        [&](const std::unordered_set<std::string>& values, std::set<std::string>&, bool, bool&) {
+            offered = values;
+            return false;
+        });
     ASSERT_TRUE(view->ShowColumnFilterPopup(kNameColumn));
     EXPECT_EQ(offered.size(), 2u) << "the rows the other columns' filters let through";
     Paint(*view);
@@ -252,11 +254,11 @@ TEST_F(TableViewCellsTest, TheOrderStatesAreOfferedForTheStateColumnOfOrders) {
     ASSERT_TRUE(server.source.StoreNewRow(*table, MakeRow({CVarType(1LL), CVarType(12L)}), false, false));
     auto view = Open("ORDERS");
     std::unordered_set<std::string> offered;
-    view->SetFilterPopupRunner([&](const std::unordered_set<std::string>& values, std::set<std::string>&, bool,
-                                   bool&) {
-        offered = values;
-        return false;
-    });
+    view->SetFilterPopupRunner(
+        [&](const std::unordered_set<std::string>& values, std::set<std::string>&, bool, bool&) {
+            offered = values;
+            return false;
+        });
     ASSERT_TRUE(view->ShowColumnFilterPopup(1));
     EXPECT_EQ(offered.size(), 14u);
     EXPECT_TRUE(offered.count("129"));

@@ -371,7 +371,8 @@ TEST_F(TableViewTest, TheMainWindowHearsTheExportStateOnCloseAndOnDestruction) {
 class ThrowingMenu : public ITableViewContextMenu {
 public:
     void BuildMenu(SEditRowRequest&, HMENU) override {}
-    LRESULT OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT command, HWND, bool&, CTableView*) override {
+    LRESULT OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT command, HWND, bool&,
+                      CTableView*) override {
         if (command == 40001) throw Win32::CException("ContextMenu", "refused");
         return 7;
     }
