@@ -152,6 +152,7 @@ const std::unordered_set<std::string>& SearchValues() {
 }
 
 void Search_Ours(benchmark::State& state) {
+    SearchValues();  // made outside the timing
     const std::string needle = FoldCp1251("ТНЕФ");
     std::vector<std::string> matches;
     for (auto _ : state) {
@@ -163,6 +164,7 @@ void Search_Ours(benchmark::State& state) {
 }
 
 void Search_Peer(benchmark::State& state) {
+    SearchValues();
     const std::string needle = FoldCp1251("ТНЕФ");
     std::vector<std::string> matches;
     std::string folded;
