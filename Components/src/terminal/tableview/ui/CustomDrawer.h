@@ -43,6 +43,11 @@ struct STableViewPage {
     // The row's field of that acronym in its own table; null when either is missing.
     const CVarType* FieldOf(int item, const char* acronym) const;
     void Fill(QvDb2::CTableRepresentationBase& from, int top, int count);
+    // The rows changed since: texts are read where they are until the next paint fills the page.
+    void Clear() {
+        representation = nullptr;
+        rows.clear(), baseRows.clear(), tables.clear(), keys.clear();
+    }
 };
 
 // The drawer kinds of the view options; kinds without a drawer of their own get the base one.

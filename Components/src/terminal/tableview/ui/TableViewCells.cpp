@@ -346,6 +346,7 @@ LRESULT CTableView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     ((m_server.GetServerParameter("DISK", disk) && !disk.empty()) || info.type == 41);
                 if (diskMode == m_diskMode) return 0;
                 const QvDb2::CTableFilter filter = m_representation->GetFilter();
+                m_page.Clear();
                 m_representation.reset();
                 m_diskMode = diskMode;
                 CreateRepresentation();
