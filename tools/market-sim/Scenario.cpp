@@ -230,6 +230,11 @@ std::vector<SStep> ParseScenario(const std::string& text) {
                                            : SStep::Data};
             ParseRow(step, rest, fail);
             steps.push_back(std::move(step));
+        } else if (word == "start") {
+            if (rest.empty() || rest.find(' ') != std::string::npos) fail("start takes one table");
+            SStep step{SStep::Start};
+            step.table = rest;
+            steps.push_back(std::move(step));
         } else if (word == "await") {
             if (rest != "load") fail("await takes load");
             steps.push_back({SStep::AwaitLoad});

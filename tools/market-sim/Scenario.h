@@ -25,13 +25,15 @@ struct SStep {
         Delete,
         Clear,
         AwaitLoad,
+        Start,
         Data
     };
     SStep(Kind k, std::string b = {}, int n = 0) : kind(k), bytes(std::move(b)), number(n) {}
     Kind kind;
     std::string bytes;  // Frame: the wire bytes; Status: the detail text (CP1251)
     int number = 0;     // Pause: milliseconds; Status: the status code
-    // The row steps and Data: the table, the row's key and its fields by number (CP1251).
+    // Start: the table, as if the client had started the table it loaded. The row steps and Data: the table,
+    // the row's key and its fields by number (CP1251).
     std::string table;
     std::int64_t key = 0;
     SFields fields;

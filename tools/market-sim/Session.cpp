@@ -295,6 +295,13 @@ bool CSession::Wanted(const std::string& table, const SFields& row) {
     return value != row.end() && filter->second.second.count(value->second) != 0;
 }
 
+// A table the client loaded moves from now on, within the instruments it asked for; one it never
+// asked for stays silent.
+void CSession::StartServedTable(const std::string& table) {
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    if (m_served.count(table)) m_started.insert(table);
+}
+
 void CSession::StartTable(const std::string& table) {
     bool served;
     {
@@ -622,6 +629,9 @@ void CSession::PlayScenario(std::size_t from) {
                 return;
             case SStep::AwaitLoad:
                 if (!AwaitLoad()) return;
+                break;
+            case SStep::Start:
+                StartServedTable(step.table);
                 break;
             case SStep::Insert:
             case SStep::Change:

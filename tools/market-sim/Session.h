@@ -106,6 +106,7 @@ private:
     // 101 and 105 (124 as 105): the snapshot of the table; 101 also starts its changes.
     void Subscribe(int code, const std::string& table);
     // 106: the table's changes go out from now on; its rows first when the session has not had them.
+    void StartServedTable(const std::string& table);
     void StartTable(const std::string& table);
     // 122: the snapshot of one instrument's rows, under the client's request number.
     void SendInstrumentRows(QvComm2::CMessage& message);

@@ -91,14 +91,16 @@ TEST(ServerTables, ScenarioRowStepsNameTheirTableKeyAndFields) {
     const auto steps = market_sim::ParseScenario(
         platform::text::Cp1251ToUtf8("data T 1 1=Сбер 2=a\\x20b\ninsert T 2\nchange T 5000000000 3=\npartial "
                                      "T 1 1=x\ndelete T 2\nclear T\n"
-                                     "await load\n"));
-    ASSERT_EQ(steps.size(), 7u);
+                                     "await load\nstart QUOTES\n"));
+    ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].kind, market_sim::SStep::Data);
     EXPECT_EQ(steps[0].fields, (market_sim::SFields{{1, "Сбер"}, {2, "a b"}}));
     EXPECT_EQ(steps[2].key, 5000000000LL);
     EXPECT_EQ(steps[2].fields.at(3), "");
     EXPECT_EQ(steps[5].kind, market_sim::SStep::Clear);
     EXPECT_EQ(steps[6].kind, market_sim::SStep::AwaitLoad);
+    EXPECT_EQ(steps[7].kind, market_sim::SStep::Start);
+    EXPECT_EQ(steps[7].table, "QUOTES");
     const struct {
         const char* text;
         const char* error;
@@ -111,6 +113,7 @@ TEST(ServerTables, ScenarioRowStepsNameTheirTableKeyAndFields) {
         {"delete T 1 1=a\n", "line 1: delete takes the table and the key"},
         {"clear T 1\n", "line 1: clear takes the table alone"},
         {"await login\n", "line 1: await takes load"},
+        {"start\n", "line 1: start takes one table"},
     };
     for (const auto& f : faults) {
         try {

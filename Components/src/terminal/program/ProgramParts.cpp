@@ -248,7 +248,13 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
     CServerControllerBinding* binding = m_parts.GetBinding(index);
     if (!binding) return nullptr;
     std::unique_ptr<CServerTableViewServer>& server = m_viewServers[index];
-    if (!server) server = std::make_unique<CServerTableViewServer>(binding->GetController());
+    if (!server) {
+        server = std::make_unique<CServerTableViewServer>(binding->GetController());
+        server->SetClientFilter([](const std::string& table, QvDb2::CTableFilter& filter) {
+            CQvAdminController* admin = GetAdminController();
+            return admin && admin->ApplyClientFilter(table, filter);
+        });
+    }
     return server.get();
 }
 

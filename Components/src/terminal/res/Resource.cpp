@@ -14,6 +14,7 @@ void RegisterAll() {
         server::Register();
         mainframe::Register();
         tableview::RegisterTableSettings();
+        tableview::Register();
         return true;
     }();
     (void)done;

@@ -8,6 +8,7 @@
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/server/ServerModel.h"
 #include "terminal/tables/Table.h"
 
 QvDb2::CDataSource& CServerTableViewServer::GetDataSource() {
@@ -89,4 +90,20 @@ bool CServerTableViewServer::GetOnDemandTickers(const std::string& table, SOnDem
     state.marked = state.hasEntry && block->second.enabled;
     state.hasTickers = state.hasEntry && !block->second.tickers.empty();
     return true;
+}
+
+bool CServerTableViewServer::GetQuoteFields(const std::string& market, const std::string& code,
+                                            const std::vector<std::string>& acronyms,
+                                            std::vector<CVarType>& values) {
+    std::vector<double> numbers;
+    if (!m_controller.GetQuoteFields(market, code, acronyms, numbers)) return false;
+    values.assign(numbers.begin(), numbers.end());
+    return true;
+}
+
+void CServerTableViewServer::GetCurrentMarketInstrumentNames(std::vector<std::string>& names) {
+    std::map<std::string, SSecurityInfo> instruments;
+    IServerModel& model = m_controller.GetModel();
+    if (!model.GetInstrumentMap(model.GetCurrentMarketCode(), instruments)) return;
+    for (const auto& entry : instruments) names.push_back(entry.first);
 }

@@ -3,6 +3,7 @@
 // catalog, its parameters, its dictionaries, the state of the main server and the reports of its host;
 // the program's formula store; the main server's current client and data on demand.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,24 @@ public:
     void ShowWarning(const std::string& caption, const std::string& text) override;
     // The host's first server controller, else this one.
     bool IsMainServerSteady() override;
+    bool GetQuoteFields(const std::string& market, const std::string& code,
+                        const std::vector<std::string>& acronyms, std::vector<CVarType>& values) override;
+    std::string GetMarketTableName(const std::string& market, int catalogType) override {
+        return m_controller.GetMarketTableName(market, catalogType);
+    }
+    long GetTableCategory(const std::string& table) override { return m_controller.GetTableCategory(table); }
+    void GetCurrentMarketInstrumentNames(std::vector<std::string>& names) override;
+    // The application's restriction to its current client, which the program gives.
+    using ClientFilter = std::function<bool(const std::string& table, QvDb2::CTableFilter& filter)>;
+    void SetClientFilter(ClientFilter filter) { m_clientFilter = std::move(filter); }
+    bool ApplyClientFilter(const std::string& table, QvDb2::CTableFilter& filter) override {
+        return m_clientFilter && m_clientFilter(table, filter);
+    }
 
 private:
     // The broker's server (index 0), this one or the one its host holds; may be null.
     CServerController* MainController() const;
 
     CServerController& m_controller;
+    ClientFilter m_clientFilter;
 };

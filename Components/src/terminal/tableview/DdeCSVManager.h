@@ -6,6 +6,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace QvDb2 {
+class CTableRepresentationBase;
+}
 
 class CDdeCSVManager {
 public:
@@ -25,6 +31,16 @@ public:
     const std::string& GetInstanceName() const { return m_instanceName; }
     bool IsServerRegistered() const { return s_registered; }
     void StopDdeServer();
+    // Marks the DDE server as running (the link server registers its service through it).
+    void SetServerRegistered(bool registered) { s_registered = registered; }
+
+    // One link formula per (row, representation column) cell of the table's view, ";" between cells
+    // of a row and a line feed between rows: = service|table!'item' with the item the field's acronym
+    // ("###" and the 1-based row number for the row-number column, -1) and the row's name.
+    std::string BuildLinkText(QvDb2::CTableRepresentationBase& representation, const std::string& table,
+                              const std::vector<std::pair<int, int>>& cells) const;
+    // The row's name: the board and I_NAME of an instrument row, else its key.
+    static std::string RowName(QvDb2::CTableRepresentationBase& representation, int row);
 
 private:
     std::string m_instanceName;

@@ -1,15 +1,146 @@
 #pragma once
-// The table's own context menu of a view (commands 40000-40999): what the view hands its commands
-// to. The menus per table kind come with the table menus.
+// The table kind's own part of a view's context menu (commands 40000-40999) and the fixed row orders
+// a view can take, both made once by the view from its options' menu and sorter kinds. One set of
+// operations; the older names are aliases of the same slots.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/Types.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/tables/values/VarType.h"
 
 class TableViewOptions;
+class CTableView;
+struct HMENU__;
+using HMENU = HMENU__*;
+
+// The row a command of a view acts on, as the view fills it for its selected row.
+struct SEditRowRequest {
+    static constexpr std::int64_t kNoRow = -1;
+
+    int serverIndex = 0;
+    std::string tableName;
+    std::int64_t rowKey = kNoRow;
+    int operation = 0;   // 0 new, 1 copy, 2 change, 3 delete, 5 show the transaction form
+    std::string market;  // TRADEBOARD of the row, else the view's market
+    int kind = 0;        // the row editor's mode
+    std::vector<CVarType> values;
+    QvDb2::CTableRepresentationBase* representation = nullptr;
+};
 
 class ITableViewContextMenu {
 public:
     virtual ~ITableViewContextMenu() = default;
-    // May throw the program's exceptions; the view logs them.
-    virtual LRESULT ExecuteCommand(TableViewOptions& options, UINT notifyCode, UINT command, HWND list,
-                                   LPARAM lParam) = 0;
+
+    // Adds the kind's items to the view's popup menu (the view's row context has a table name).
+    virtual void BuildMenu(SEditRowRequest& row, HMENU menu) = 0;
+    // The "Закрытие позиций" submenu of the portfolio views.
+    virtual void BuildSubmenu(SEditRowRequest& row, HMENU submenu) { (void)row, (void)submenu; }
+    // A command 40000-40999; handled may be cleared so that the view's own handling goes on. May throw
+    // the program's exceptions; the view logs them.
+    virtual LRESULT OnCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command,
+                              HWND list, bool& handled, CTableView* view) = 0;
+    // Before the row editor opens for the row; false cancels.
+    virtual bool PrepareRowAction(TableViewOptions& options, SEditRowRequest& row) {
+        (void)options, (void)row;
+        return true;
+    }
+    // The command bound to a typed character: '-' adds, '.' deletes.
+    virtual UINT GetKeyCommand(char character) {
+        return character == '-' ? 32776u : character == '.' ? 32775u : 0u;
+    }
+
+    // The older names of the same operations.
+    void AddItems(SEditRowRequest& row, HMENU menu) { BuildMenu(row, menu); }
+    void AddClosePositionsItems(SEditRowRequest& row, HMENU submenu) { BuildSubmenu(row, submenu); }
+    LRESULT ExecuteCommand(TableViewOptions& options, SEditRowRequest& row, UINT notifyCode, UINT command,
+                           HWND list, bool& handled, CTableView* view) {
+        return OnCommand(options, row, notifyCode, command, list, handled, view);
+    }
+    bool BeforeInsertAs(TableViewOptions& options, SEditRowRequest& row) {
+        return PrepareRowAction(options, row);
+    }
 };
+
+// Menu kinds of the view options. The menus themselves come with the table menus: until then every
+// kind makes none.
+enum ETableMenuKind {
+    kMenuNone = 0,
+    kMenuPortfolio = 1,
+    kMenuSecurities = 2,
+    kMenuDeals = 3,
+    kMenuOrders = 4,
+    kMenuStopTake = 5,
+    kMenuInOrders = 6,
+    kMenuTransactions = 7,
+    kMenuOrdersMonitor = 8,
+    kMenuQuotes = 9,
+    kMenuTrades = 10,
+    kMenuUsersList = 11,
+    kMenuCommonLimits = 13,
+    kMenuMainMargin = 14,
+    kMenuCalculationDidedez = 15,
+    kMenuCalculationOptions = 16,
+    kMenuCalculationQuotes = 17,
+    kMenuCalculationFutures = 18,
+    kMenuCalculationPortfolio = 19,
+    kMenuOperatingStrategies = 21,
+    kMenuStrategyPortfolio = 22,
+    kMenuExtOrders = 23,
+    kMenuTransactionsRur = 24,
+    kMenuAccountBalance = 25,
+    kMenuDynamicOrders = 26,
+    kMenuStrategyTrades = 27,
+};
+
+std::unique_ptr<ITableViewContextMenu> CreateTableViewContextMenu(int kind);
+
+// Sorter kinds of the view options.
+enum ECustomSortKind {
+    kSortNone = 0,
+    kSortMonitorOrderBook = 1,
+    kSortTransactions = 2,
+    kSortCalculationOptions = 3,
+    kSortCalculationPortfolio = 4,
+    kSortCalculationModule = 5,
+    kSortRowsOrder = 6,
+};
+
+// Each predicate reads the two rows by key from the representation's table (of the entry's table
+// index) and compares fields; nothing is copied per comparison. A row that cannot be read sorts
+// after every row that can; two such rows are equivalent.
+class CCustomSortLessMonitorOrderBook : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessMonitorOrderBook() : CCustomSortLess(kSortMonitorOrderBook) {}
+    // Direction, then price.
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+};
+
+class CCustomSortLessTransactions : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessTransactions() : CCustomSortLess(kSortTransactions) {}
+    // The state, then the newest (largest key) first.
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+};
+
+// The user's saved row order: listed rows first in their order, the others after them by key.
+class CCustomSortLessRowsOrder : public QvDb2::CCustomSortLess {
+public:
+    CCustomSortLessRowsOrder() : CCustomSortLess(kSortRowsOrder) {}
+    bool operator()(const QvDb2::SRepresentationEntry& a,
+                    const QvDb2::SRepresentationEntry& b) const override;
+    void SetRowsOrder(const std::map<std::int64_t, int>& order) { m_order = order; }
+    const std::map<std::int64_t, int>& GetRowsOrder() const { return m_order; }
+
+private:
+    std::map<std::int64_t, int> m_order;
+};
+
+// The calculator's orders (kinds 3 to 5) come with the option calculator: until then they make none.
+std::unique_ptr<QvDb2::CCustomSortLess> CreateCustomSortLess(int kind);

@@ -14,6 +14,7 @@
 
 namespace QvDb2 {
 class CDataSource;
+class CTableFilter;
 class IColumn;
 }  // namespace QvDb2
 
@@ -94,6 +95,57 @@ public:
     // Drops the queued continuous sound of that event kind and name (empty for the kinds named by
     // none), which a click in the table's view acknowledges.
     virtual void StopContinuousSound(int eventKind, const std::string& name) { (void)eventKind, (void)name; }
+
+    // ---- what the drawers, the frame messages and the column filters read of the server ----
+    // The values of those fields of the instrument's quote on the board, in order; false without one.
+    virtual bool GetQuoteFields(const std::string& market, const std::string& code,
+                                const std::vector<std::string>& acronyms, std::vector<CVarType>& values) {
+        (void)market, (void)code, (void)acronyms, (void)values;
+        return false;
+    }
+    // A field of the account model's instrument record; false when the model has no such instrument.
+    virtual bool GetInstrumentField(const std::string& market, const std::string& code, const char* acronym,
+                                    CVarType& value) {
+        (void)market, (void)code, (void)acronym, (void)value;
+        return false;
+    }
+    // The board's table of that catalog type; empty when there is none.
+    virtual std::string GetMarketTableName(const std::string& market, int catalogType) {
+        (void)market, (void)catalogType;
+        return {};
+    }
+    // The trading-connector user type of a client (1 a strategy's client); 0 when unknown.
+    virtual int GetConnectorUserType(std::int64_t client) {
+        (void)client;
+        return 0;
+    }
+    // The data source of the trading server's controller (its strategies); null when there is none.
+    virtual QvDb2::CDataSource* GetTradingDataSource() { return nullptr; }
+    // Restricts the filter to the current client; false (the filter untouched) when the table does not
+    // follow the client or there is none.
+    virtual bool ApplyClientFilter(const std::string& table, QvDb2::CTableFilter& filter) {
+        (void)table, (void)filter;
+        return false;
+    }
+    // The server's table category bits of the table (bit 8: its rows may be deleted).
+    virtual long GetTableCategory(const std::string& table) {
+        (void)table;
+        return 0;
+    }
+    // The instrument names of the model's current market, and every client id of the model.
+    virtual void GetCurrentMarketInstrumentNames(std::vector<std::string>& names) { (void)names; }
+    virtual void GetClientIds(std::vector<std::string>& ids) { (void)ids; }
+    // The value through the server's dictionary of that name ("clients_list", "markets"); false leaves it.
+    virtual bool TranslateByName(const std::string& dictionary, CVarType& value) {
+        (void)dictionary, (void)value;
+        return false;
+    }
+    // Lets the server recompute the portfolio rows of those keys for the market (a ruble portfolio, or
+    // the FEV rows with their totals).
+    virtual void RecalcPortfolioRows(const std::string& table, const std::string& market,
+                                     const std::vector<std::int64_t>& keys) {
+        (void)table, (void)market, (void)keys;
+    }
 
 protected:
     ~ITableViewServer() = default;

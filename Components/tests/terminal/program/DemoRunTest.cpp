@@ -15,6 +15,7 @@
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/tableview/TableViewOptions.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -102,6 +103,92 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
     });
     EXPECT_TRUE(ran) << "the main window came up";
     EXPECT_EQ(errorLogSize(), loggedBefore) << "the demo market has every field the program reads";
+}
+
+// The demo market's tables in views of their kind's drawer, opened from records posted as the openers
+// post them, with the look's highlight groups on: the orders and transactions take their states'
+// colours and the short position is red. With TESSAMAR_GRAB_DIR set the views' grabs are kept there to be
+// looked at.
+TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        mainframe::CMainFrame* frame = program.GetFrame();
+        const auto open = [&](const char* table, int kind, int rows) -> HWND {
+            auto options = std::make_unique<TableViewOptions>();
+            options->table = table;
+            options->draw = kind;
+            STableViewHighlights& groups = options->viewSettings.highlights;
+            groups.rise.use = groups.fall.use = groups.stat.use = groups.alert.use = true;
+            const HWND before = frame->GetActiveChild();
+            EXPECT_TRUE(::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW,
+                                      reinterpret_cast<WPARAM>(options.release()), 0));
+            HWND list = nullptr;
+            program.PumpUntil(
+                [&] {
+                    const HWND child = frame->GetActiveChild();
+                    if (!child || child == before) return false;
+                    list = GetWindow(GetWindow(child, GW_CHILD), GW_CHILD);
+                    return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= rows;
+                },
+                10s);
+            // Nothing selected: every row shows its own colours.
+            LVITEM none{};
+            none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            if (list)
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&none));
+            EXPECT_GE(list ? ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) : 0, rows) << table;
+            return list;
+        };
+        const auto grab = [](HWND list, const char* name) {
+            const QImage image = platform::ui::FindWindow(list)->Client()->grab().toImage();
+            if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+                image.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+            return image;
+        };
+        // The colour of a row, right of its first cell's text.
+        const auto rowColour = [](const QImage& image, HWND list, int row) {
+            RECT r{LVIR_BOUNDS, 1, 0, 0};
+            ::SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+            return image.pixelColor(r.right - 3, r.top + 1);
+        };
+        const auto count = [](const QImage& image, const QColor& colour) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+            return n;
+        };
+        const QColor lightRed(255, 128, 128), lightGreen(128, 255, 128);
+
+        // Rows in key order: 601 done, 602 refused, 603 sent.
+        const HWND transactions = open("TRANSACTIONS", 2, 3);
+        ASSERT_NE(transactions, nullptr) << "the demo market has transactions";
+        QImage image = grab(transactions, "transactions");
+        EXPECT_EQ(rowColour(image, transactions, 0), lightGreen);
+        EXPECT_EQ(rowColour(image, transactions, 1), lightRed);
+        EXPECT_EQ(rowColour(image, transactions, 2), QColor(255, 255, 255));
+
+        // Order 107 (the seventh) is cancelled: the fall group.
+        const HWND orders = open("ORDERS_TQ", 3, 12);
+        ASSERT_NE(orders, nullptr);
+        image = grab(orders, "orders");
+        const STableViewHighlights groups;
+        EXPECT_EQ(
+            rowColour(image, orders, 6),
+            QColor(GetRValue(groups.fall.color), GetGValue(groups.fall.color), GetBValue(groups.fall.color)));
+        EXPECT_EQ(
+            rowColour(image, orders, 4),
+            QColor(GetRValue(groups.rise.color), GetGValue(groups.rise.color), GetBValue(groups.rise.color)))
+            << "order 105 is done";
+
+        const HWND portfolio = open("PORTFOLIO_TQ", 5, 6);
+        ASSERT_NE(portfolio, nullptr);
+        image = grab(portfolio, "portfolio");
+        EXPECT_GT(count(image, QColor(255, 0, 0)), 0) << "the short position's quantity is red";
+        EXPECT_GT(count(image, QColor(128, 128, 128)), 0) << "positions opened today are grey";
+    });
 }
 
 }  // namespace

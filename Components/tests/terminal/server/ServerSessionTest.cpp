@@ -94,7 +94,7 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_EQ(controller.Table("QUOTES_TQ*").GetRowCount(), 150u);
     EXPECT_EQ(controller.Table("QUOTES_PSFU*").GetRowCount(), 50u);
     EXPECT_EQ(controller.Table("SECURITIES_TQBR").GetRowCount(), 150u);
-    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 6u);
+    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 12u);
     EXPECT_EQ(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
@@ -175,14 +175,14 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
     // instruments stay as loaded today, the quotes come again; each row once.
     ASSERT_TRUE(demo.ConnectAndLoad());
     EXPECT_EQ(controller.GetCurrentConnInfo(), loaded);
-    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 6u);
+    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 12u);
     EXPECT_EQ(controller.Table("SECURITIES_TQBR").GetRowCount(), 150u);
     EXPECT_EQ(controller.Table("QUOTES_TQ*").GetRowCount(), 150u);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 2u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|101^SECURITIES_TQBR|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 2u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("120^ORDERS_TQ`Request120^~7`>1006|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("120^ORDERS_TQ`Request120^~7`>1012|")), 1u);
     // Rotated round the list, the second connection went to the next address.
     EXPECT_EQ(controller.GetCurrentConnInfo().host, "127.0.0.1");
 }

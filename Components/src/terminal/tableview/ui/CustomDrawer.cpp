@@ -1,8 +1,11 @@
 #include "terminal/tableview/ui/CustomDrawer.h"
 
+#include <algorithm>
+
 #include "terminal/controls/Colors.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/controls/GDIManager.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tableview/ui/TableView.h"
 
 CCustomDrawerBase::CCustomDrawerBase(CTableView& view)
@@ -43,7 +46,7 @@ void CCustomDrawerBase::ApplySettings() {
     m_background = CreateSolidBrush(m_settings.bgColor);
 }
 
-LRESULT CCustomDrawerBase::OnCustomDraw(NMLVCUSTOMDRAW& record, HWND list) {
+LRESULT CCustomDrawerBase::OnCustomDraw(const STableViewPage&, NMLVCUSTOMDRAW& record, HWND list) {
     PaintGrid(record, list);
     switch (record.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
@@ -155,6 +158,42 @@ bool CCustomDrawerBase::ShadeSelectedCell(NMLVCUSTOMDRAW& record, int delta) {
     return inside;
 }
 
+int CCustomDrawerBase::DisplayColumnOf(const NMLVCUSTOMDRAW& record) const {
+    return m_view.MapColumnIndex(record.iSubItem, true);
+}
+
+bool CCustomDrawerBase::ApplyPriceChangeHighlight(const STableViewPage& page, NMLVCUSTOMDRAW& record) {
+    constexpr unsigned kAcronym = 1003;
+    const int item = static_cast<int>(record.nmcd.dwItemSpec);
+    const int column = DisplayColumnOf(record);
+    QvDb2::CTableRepresentationBase* representation = page.representation;
+    QvDb2::CTable* table = page.TableOf(item);
+    if (!representation || !table || column < 0) return false;
+    try {
+        const int base = representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+        if (!m_view.IsPriceColumn(base)) return false;
+        const std::vector<QvDb2::CColumn>& columns = representation->GetBaseColumn();
+        if (static_cast<size_t>(base) >= columns.size()) return false;
+        const std::string acronym = columns[static_cast<size_t>(base)].GetProperty(kAcronym).GetString();
+        CVarType mark;
+        const CVarType change = table->GetAuxValue(page.keys[static_cast<size_t>(item - page.first)],
+                                                   table->GetColumnIndex(acronym.c_str(), -1), &mark);
+        return ApplyPriceHighlight(record, change.HasValue(), change.GetDouble(), mark.GetLong() == 1);
+    } catch (const Win32::CException&) {
+        return false;
+    }
+}
+
+bool CCustomDrawerBase::IsFocusedSelection(HWND list, int item) {
+    return list && GetFocus() == list &&
+           (SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+void CCustomDrawerBase::DarkenFocusedSelection(NMLVCUSTOMDRAW& record, HWND list) {
+    if (IsFocusedSelection(list, static_cast<int>(record.nmcd.dwItemSpec)))
+        record.clrTextBk = ShiftColorBrightness(record.clrTextBk, -50);
+}
+
 void CCustomDrawerBase::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
     if (record.nmcd.dwDrawStage == (CDDS_SUBITEM | CDDS_ITEMPREPAINT)) {
         RECT bounds{LVIR_BOUNDS, record.iSubItem, 0, 0};
@@ -183,7 +222,35 @@ void CCustomDrawerBase::PaintGrid(NMLVCUSTOMDRAW& record, HWND list) {
     if (m_settings.useGrid) DrawGridLines(record.nmcd.hdc, m_hGridPen, m_vGridPen);
 }
 
-std::unique_ptr<ITableViewCustomDraw> CreateCustomDrawer(CTableView& view, int kind) {
-    (void)kind;
-    return std::make_unique<CCustomDrawerBase>(view);
+// ---- the page ----
+
+const CVarType* STableViewPage::FieldOf(int item, const char* acronym) const {
+    QvDb2::CTable* table = TableOf(item);
+    if (!table) return nullptr;
+    const int column = table->GetColumnIndex(acronym, -1);
+    const QvDb2::CRow& row = BaseRowOf(item);
+    if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return nullptr;
+    return &row.GetField(static_cast<unsigned>(column));
+}
+
+void STableViewPage::Fill(QvDb2::CTableRepresentationBase& from, int top, int count) {
+    representation = &from;
+    first = top;
+    const auto n = static_cast<size_t>(std::max(count, 0));
+    rows.resize(n);
+    baseRows.resize(n);
+    tables.assign(n, nullptr);
+    keys.assign(n, kUnreadKey);
+    for (size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<unsigned>(top) + static_cast<unsigned>(i);
+        try {
+            rows[i] = from.GetRow(index);
+            std::int64_t key = kUnreadKey;
+            tables[i] = &from.GetTableAndRow(index, &baseRows[i], &key);
+            keys[i] = key;
+        } catch (const Win32::CException&) {
+            rows[i] = QvDb2::CRow();
+            baseRows[i] = QvDb2::CRow();
+        }
+    }
 }

@@ -103,6 +103,8 @@ CTableView::CTableView(const TableViewOptions& options, ITableViewServer& server
     m_baseTableName = m_options.table;
     if (!m_baseTableName.empty() && m_baseTableName.back() == '*') m_baseTableName.pop_back();
     m_drawer = CreateCustomDrawer(*this, m_options.draw);
+    m_contextMenu = CreateTableViewContextMenu(m_options.ctxMenu);
+    m_customSort = CreateCustomSortLess(m_options.customSort);
 
     STableCatalogInfo info;
     if (m_server.FindCatalogTable(m_options.table, info)) {
@@ -118,6 +120,7 @@ CTableView::CTableView(const TableViewOptions& options, ITableViewServer& server
 CTableView::~CTableView() {
     if (m_hWnd) DestroyWindow();
     m_representation.reset();
+    m_customSort.reset();
     m_drawer.reset();
     m_contextMenu.reset();
     m_totals.reset();
@@ -255,6 +258,7 @@ LRESULT CTableView::OnCreate() {
         m_representation->SetColumns(m_options.columns);
         m_representation->SetSortOrder(m_options.sort, m_options.order);
         if (!m_diskMode && m_hasFilter) m_representation->SetFilter(m_filter);
+        if (m_customSort) m_representation->SetCustomSort(m_customSort.get());
         m_representation->Connect();
         m_representation->Refresh();
         m_ready = true;
@@ -577,6 +581,10 @@ void CTableView::OnSize(WPARAM type, int width, int height) {
 }
 
 void CTableView::OnKeyDown(WPARAM key, LPARAM flags) {
+    if ((key == 'C' || key == VK_INSERT) && GetKeyState(VK_CONTROL) < 0) {
+        CopyToClipboard();
+        return;
+    }
     // Only the first key-down of Shift anchors the row selection, not its repeats.
     if (key != VK_SHIFT || (flags & (1 << 30)) || !m_drawer) return;
     m_drawer->ResetSelection();
@@ -624,44 +632,14 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
             return 0;
         case NM_CUSTOMDRAW:
             return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
+        case NM_CLICK:
+            return OnItemClick(reinterpret_cast<NMITEMACTIVATE&>(header));
+        case LVN_ITEMCHANGED:
+            return OnItemChanged(reinterpret_cast<NMLISTVIEW&>(header));
+        case LVN_COLUMNCLICK:
+            return OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header));
         default:
             return 0;
-    }
-}
-
-void CTableView::OnGetDispInfo(NMLVDISPINFO& info) {
-    LVITEM& item = info.item;
-    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
-    item.pszText[0] = 0;
-    if (m_options.useNumColumn && item.iSubItem == 0) {
-        GetNumberColumnText(item);
-        return;
-    }
-    const int column = MapColumnIndex(item.iSubItem, true);
-    if (column < 0 || item.iItem < 0 || item.iItem >= DisplayedRowCount()) return;
-    try {
-        const QvDb2::CRow& row = m_representation->GetRow(static_cast<unsigned>(item.iItem));
-        if (static_cast<unsigned>(column) >= row.GetFieldCount()) return;
-        CVarType value = row.GetField(static_cast<unsigned>(column));
-        m_representation->TranslateValue(m_representation->GetBaseColumnIndex(static_cast<unsigned>(column)),
-                                         value);
-        std::strncpy(item.pszText, value.GetLocaleString(), static_cast<size_t>(item.cchTextMax) - 1);
-        item.pszText[item.cchTextMax - 1] = 0;
-    } catch (const Win32::CException&) {
-        // A row that cannot be read shows empty cells until the next paint.
-    }
-}
-
-LRESULT CTableView::OnCustomDraw(NMLVCUSTOMDRAW& record) {
-    if (!m_drawer || !m_representation || !m_representation->IsConnected()) return CDRF_DODEFAULT;
-    if ((record.nmcd.dwDrawStage & CDDS_ITEM) &&
-        record.nmcd.dwItemSpec >= static_cast<DWORD_PTR>(DisplayedRowCount()))
-        return CDRF_DODEFAULT;
-    try {
-        return m_drawer->OnCustomDraw(record, m_list.m_hWnd);
-    } catch (const Win32::CException& e) {
-        ReportError(e);
-        return CDRF_DODEFAULT;
     }
 }
 
@@ -679,7 +657,11 @@ LRESULT CTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT CTableView::OnTableMenuCommand(UINT notifyCode, UINT command, LPARAM lParam) {
     if (!m_representation || !m_representation->IsConnected() || !m_contextMenu) return 0;
     try {
-        return m_contextMenu->ExecuteCommand(m_options, notifyCode, command, m_list.m_hWnd, lParam);
+        (void)lParam;
+        FillEditRequest(m_commandRow);
+        bool handled = true;
+        return m_contextMenu->OnCommand(m_options, m_editRequest, notifyCode, command, m_list.m_hWnd, handled,
+                                        this);
     } catch (const Win32::CException& e) {
         ReportError(e);
     } catch (const std::exception& e) {

@@ -8,7 +8,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
@@ -41,7 +44,7 @@ public:
 
     HWND Create(HWND parent, const RECT& rect, DWORD style = 0);
 
-    // The table's own menu; the menus per table kind are made by the table menus.
+    // The table kind's own menu, made from the options' menu kind; a test may put another in.
     void SetContextMenu(std::unique_ptr<ITableViewContextMenu> menu) { m_contextMenu = std::move(menu); }
 
     const TableViewOptions& GetOptions() const { return m_options; }
@@ -280,4 +283,63 @@ private:
     int m_lastMouseY = -1;
     // The row the current command acts on, -1 for none.
     int m_commandRow = -1;
+
+    // ---- cells, selection, frame messages, column filters and sort, copying (TableViewCells.cpp) ----
+public:
+    // Link record of the instrument messages: the market (board) and the instrument code.
+    struct SLinkRecord {
+        std::string market;
+        std::string code;
+    };
+    // WM_USER+37 client changed, +71 recalculate portfolios, +80 current client known, +88 server
+    // parameters changed, +97 redraw, +403 select an instrument, +404 report the instrument (lParam an
+    // SLinkRecord for both).
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const STableViewPage& GetPage() const { return m_page; }
+    // The header's filter pop-up of a displayed column: its distinct values with the table's presets,
+    // dictionary texts in place of stored values; the choice becomes the column's filter.
+    bool ShowColumnFilterPopup(int column);
+    // The header clicked last (a displayed column), which SortByColumn sorts by.
+    void SetClickedColumn(int column) { m_clickedColumn = column; }
+    bool SortByColumn(bool ascending);
+    void ResetAfterFilter();
+    // The selection as cell texts and as link formulas, on the clipboard.
+    bool CopyToClipboard();
+    // The two texts of a copy (CF_TEXT and "Csv").
+    void BuildCopyTexts(std::string& text, std::string& links);
+    // The pop-up that ShowColumnFilterPopup runs; a test puts its own in. True when confirmed.
+    using FilterPopupRunner =
+        std::function<bool(const std::unordered_set<std::string>& values, std::set<std::string>& chosen,
+                           bool dateColumn, bool& isAnd)>;
+    void SetFilterPopupRunner(FilterPopupRunner runner) { m_filterPopup = std::move(runner); }
+    bool FillEditRequest(int row);
+    const SEditRowRequest& GetEditRequest() const { return m_editRequest; }
+    // The column and text that name a row's instrument: for a table family ("*") I_SECCODE, else
+    // I_NAME when that cannot be read; for other tables I_SHORTNAME; -1 and empty without the column.
+    static std::pair<int, std::string> GetRowInstrumentText(const std::string& tableName, std::int64_t rowKey,
+                                                            QvDb2::CTable& table);
+
+private:
+    void FillPage();
+    LRESULT OnItemClick(const NMITEMACTIVATE& record);
+    LRESULT OnItemChanged(const NMLISTVIEW& record);
+    // A header click sorts by the column (the other way when already sorted by it); with Ctrl held it
+    // opens the column's filter pop-up.
+    LRESULT OnColumnClick(const NMLISTVIEW& record);
+    bool FindInstrumentColumns();
+    LRESULT SelectLinkedInstrument(const SLinkRecord* link);
+    LRESULT ReportLinkedInstrument(SLinkRecord* link);
+    LRESULT OnClientChanged();
+    LRESULT OnRecalculatePortfolios();
+    void AddPresetFilterValues(const std::string& acronym, std::unordered_set<std::string>& values);
+    // One cell of a copy: the row number, a dictionary or yes/no text, or the value's text.
+    bool CopyCellText(int row, int column, std::string& text);
+
+    STableViewPage m_page;
+    int m_clickedColumn = -1;
+    int m_lastLinkedRow = -1;
+    FilterPopupRunner m_filterPopup;
+    SEditRowRequest m_editRequest;
+    // Made from the options' sorter kind; the representation reads it, the view owns it.
+    std::unique_ptr<QvDb2::CCustomSortLess> m_customSort;
 };

@@ -49,6 +49,7 @@ std::pair<int, bool> ContinuousSoundOfTable(int tableType) {
 // ---- representation events: the list takes the last count at its next paint ----
 
 void CTableView::OnRowInserted(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
+    m_page.Clear();
     if (!IsListAlive()) {
         ReloadTotals();
         return;
@@ -67,6 +68,7 @@ void CTableView::OnRowInserted(int displayIndex, const QvDb2::CRow&, QvDb2::CTab
 }
 
 void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTable& table) {
+    m_page.Clear();
     if (!IsListAlive()) {
         ReloadTotals();
         return;
@@ -100,6 +102,7 @@ void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTabl
 }
 
 void CTableView::OnRowDeleted(int displayIndex, const QvDb2::CRow&, QvDb2::CTable&) {
+    m_page.Clear();
     try {
         if (displayIndex != -1 && IsListAlive()) {
             const int top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
@@ -117,6 +120,7 @@ void CTableView::OnRowDeleted(int displayIndex, const QvDb2::CRow&, QvDb2::CTabl
 }
 
 void CTableView::OnRowsReloaded(QvDb2::CTable&) {
+    m_page.Clear();
     if (IsListAlive()) {
         try {
             m_list.SetPendingCount(DisplayedRowCount(), 0);
@@ -130,6 +134,7 @@ void CTableView::OnRowsReloaded(QvDb2::CTable&) {
 }
 
 void CTableView::OnRowsCleared(QvDb2::CTable&) {
+    m_page.Clear();
     if (IsListAlive()) {
         try {
             m_list.SetPendingCount(0, 0);
@@ -144,6 +149,7 @@ void CTableView::OnRowsCleared(QvDb2::CTable&) {
 }
 
 void CTableView::OnRefreshed() {
+    m_page.Clear();
     if (!IsListAlive()) return;
     SetListRedraw(false);
     try {
@@ -157,6 +163,7 @@ void CTableView::OnRefreshed() {
 }
 
 void CTableView::OnDisconnected() {
+    m_page.Clear();
     if (!IsListAlive()) return;
     SetListRedraw(false);
     m_list.SetPendingCount(0, 0);

@@ -370,7 +370,9 @@ TEST_F(TableViewTest, TheMainWindowHearsTheExportStateOnCloseAndOnDestruction) {
 
 class ThrowingMenu : public ITableViewContextMenu {
 public:
-    LRESULT ExecuteCommand(TableViewOptions&, UINT, UINT command, HWND, LPARAM) override {
+    void BuildMenu(SEditRowRequest&, HMENU) override {}
+    LRESULT OnCommand(TableViewOptions&, SEditRowRequest&, UINT, UINT command, HWND, bool&,
+                      CTableView*) override {
         if (command == 40001) throw Win32::CException("ContextMenu", "refused");
         return 7;
     }
