@@ -20,3 +20,6 @@ void Register();
 namespace res::mainframe {
 void Register();
 }  // namespace res::mainframe
+namespace res::backoffice {
+void Register();
+}  // namespace res::backoffice

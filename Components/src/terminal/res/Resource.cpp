@@ -12,6 +12,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        backoffice::Register();
         return true;
     }();
     (void)done;

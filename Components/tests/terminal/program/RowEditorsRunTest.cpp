@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "common/Shell.h"
+#include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/res/backoffice/Resource.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -60,6 +69,186 @@ TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
         EXPECT_TRUE(HasRow(*clients, current));
         EXPECT_TRUE(program.PumpUntil([&] { return !HasRow(*clients, current); }, 20s));
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The row requests the simulator received, one a line: "code table key number=value ...", in the
+// order they came, as row_requests.py reads them out of the recording ("-": no key).
+std::vector<std::string> RowRequests(const std::string& recording) {
+    const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
+    const std::string script =
+        std::string(root ? root : ".") + "/Components/tests/terminal/program/row_requests.py";
+    const auto result = testing_support::Shell("python3 '" + script + "' '" + recording + "' 2>&1");
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : result.output) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* field) {
+    const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(key)));
+    if (row.GetFieldCount() == 0) return "";
+    const char* text = row.GetField(table, field).GetString();
+    return text ? text : "";
+}
+
+class CEditorRun {
+public:
+    explicit CEditorRun(std::vector<std::string> extra = {})
+        : run(program_test::DemoMarket(WithRecord(m_folder, std::move(extra)))) {}
+
+    static std::vector<std::string> WithRecord(const testing_support::TempDir& folder,
+                                               std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"--record", folder.file("received.bin")});
+        return extra;
+    }
+    std::string Recording() const { return m_folder.file("received.bin"); }
+
+    static bool Open(program::CProgram& program, const char* table, std::int64_t key, int operation) {
+        SEditRowRequest request;
+        request.m_strTable = table;
+        request.m_nRowKey = key;
+        request.m_nOperation = operation;
+        program.GetController()->ShowRowEditor(request);
+        return Editor(program) != nullptr;
+    }
+    static HWND Editor(program::CProgram& program) {
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        return editor ? editor->GetEditorWindow() : nullptr;
+    }
+    static void Click(HWND dialog, int id) {
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    }
+
+private:
+    testing_support::TempDir m_folder;
+
+public:
+    program_test::CDemoRun run;
+};
+
+TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTheTable) {
+    CEditorRun editors;
+    editors.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvDb2::CTable* plans = ServerTable(program, "TARIFF_PLANS");
+        ASSERT_NE(plans, nullptr);
+        ASSERT_EQ(plans->GetRowCount(), 2u);
+
+        // Add: an empty edit; the name typed goes as a new row.
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", -1, SEditRowRequest::kNew));
+        HWND dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "");
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Новый");
+        CEditorRun::Click(dialog, IDOK);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+        EXPECT_EQ(plans->GetRowCount(), 2u);
+        ASSERT_TRUE(program.PumpUntil([&] { return plans->GetRowCount() == 3u; }, 20s));
+
+        // Copy: the row's name shown, saved as another new row; the copied row stays.
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 1, SEditRowRequest::kCopy));
+        dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Базовый");
+        CEditorRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return plans->GetRowCount() == 4u; }, 20s));
+        EXPECT_EQ(FieldText(*plans, 1, "I_TARIFF_NAME"), "Базовый");
+
+        // Edit: sent under the row's key.
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kEdit));
+        dialog = CEditorRun::Editor(program);
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Активный плюс");
+        CEditorRun::Click(dialog, IDOK);
+        EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return FieldText(*plans, 2, "I_TARIFF_NAME") == "Активный плюс"; }, 20s));
+
+        // View: nothing to change, Cancel reads "Закрыть" and closes without sending.
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kView));
+        dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Активный плюс");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL)));
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDCANCEL)), "Закрыть");
+        CEditorRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+        program.Pump(200ms);
+    });
+    EXPECT_EQ(RowRequests(editors.Recording()),
+              (std::vector<std::string>{"2 TARIFF_PLANS - 1=Новый", "2 TARIFF_PLANS - 1=Базовый",
+                                        "3 TARIFF_PLANS 2 0=2 1=Активный плюс"}));
+}
+
+TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
+    CEditorRun editors;
+    editors.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(CEditorRun::Open(program, "LIMIT_TYPES", 1, SEditRowRequest::kEdit));
+        const HWND dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Типы лимитов");
+        // Row 1: client 2 on TQBR, flags 118 119 118; the row's client and board became current.
+        EXPECT_EQ(program.GetModel(0)->GetCurrentClientId(), 2);
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_T0_POSITION), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_REPO), BST_UNCHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_LIMIT_CHECK_T0), BST_CHECKED);
+        // Not the CETS board: its section is hidden, the checks are shown.
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_TYPE)));
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_LIMIT_REPO)));
+        // The dictionary's texts of codes 24 and 25.
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_LIMIT_TYPE, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIMIT_TYPE)), "Без ограничений");
+
+        // F11 drops the client selector down.
+        MSG key{::GetDlgItem(dialog, IDC_LIMIT_REPO), WM_KEYDOWN, 0x7A, 0, 0, {}};
+        EXPECT_TRUE(
+            dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor())->PreTranslateMessage(&key));
+        const HWND selector = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
+        EXPECT_TRUE(::GetFocus() == selector || ::IsChild(selector, ::GetFocus()));
+
+        ::CheckDlgButton(dialog, IDC_LIMIT_REPO, BST_CHECKED);
+        CEditorRun::Click(dialog, IDOK);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+        QvDb2::CTable* limits = ServerTable(program, "LIMIT_TYPES");
+        ASSERT_TRUE(program.PumpUntil([&] { return FieldText(*limits, 1, "I_PARAM2") == "118"; }, 20s));
+    });
+    EXPECT_EQ(RowRequests(editors.Recording()),
+              (std::vector<std::string>{"3 LIMIT_TYPES 1 0=1 1=2 2=TQBR 4=118 5=118 6=118"}));
+}
+
+TEST(RowEditorsRun, AFailedSaveKeepsTheEditorOpenWithTheErrorShown) {
+    CEditorRun editors;
+    editors.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(CEditorRun::Open(program, "MARGIN_LISTS", 1, SEditRowRequest::kEdit));
+        const HWND dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Ликвидные");
+        program.GetBinding(0)->Disconnect(false, true, false);
+        ::SetDlgItemText(dialog, IDC_LIST_NAME, "Ликвидные 2");
+        CEditorRun::Click(dialog, IDOK);
+        EXPECT_EQ(CEditorRun::Editor(program), dialog);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Ликвидные 2");
+        EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
+                  "Запись не отправлена на сервер: нет связи или запрос не принят.");
+        CEditorRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+    });
+    EXPECT_TRUE(RowRequests(editors.Recording()).empty());
 }
 
 }  // namespace
