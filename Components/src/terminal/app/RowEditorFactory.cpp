@@ -70,9 +70,13 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
         }
         if (!m_openEditor) return false;
     } else if (app::IRowEditor* open = m_openEditor) {
-        // Only an editor of the same table and class takes the new row; it shows it at once, so
-        // that nothing of the earlier row is saved under the new key.
-        if (open->GetEditContext().m_strTable == copy.m_strTable && editorClass == open->GetEditorClass()) {
+        // Only an editor of the same table and class, and in the same view-only mode (the mode sets
+        // what its controls allow), takes the new row; it shows it at once, so that nothing of the
+        // earlier row is saved under the new key.
+        const SEditRowRequest& shown = open->GetEditContext();
+        const bool viewing = shown.m_nOperation == SEditRowRequest::kView;
+        if (shown.m_strTable == copy.m_strTable && editorClass == open->GetEditorClass() &&
+            viewing == (copy.m_nOperation == SEditRowRequest::kView)) {
             open->SetEditContext(copy);
             FocusEditor(open);
             return false;

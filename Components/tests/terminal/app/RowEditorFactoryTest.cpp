@@ -166,6 +166,8 @@ TEST_F(RowEditorFactoryTest, TheSameTableRetargetsTheOpenEditorAndAnotherReplace
         EXPECT_EQ(controller->GetOpenEditor()->GetEditContext().m_nRowKey, 4);
         EXPECT_TRUE(controller->ShowRowEditor(Request("REJECT_LISTS", 5)));
         EXPECT_STREQ(controller->GetOpenEditor()->GetEditorClass(), "CTabEdit_RejectLists");
+        // Viewing a row takes an editor of its own: the open one's controls allow editing.
+        EXPECT_TRUE(controller->ShowRowEditor(Request("REJECT_LISTS", 6, SEditRowRequest::kView)));
         // A table without a registered editor opens nothing and leaves the open one.
         EXPECT_FALSE(controller->ShowRowEditor(Request("NO_SUCH_TABLE", 1)));
         controller->CloseRowEditors();
@@ -175,6 +177,8 @@ TEST_F(RowEditorFactoryTest, TheSameTableRetargetsTheOpenEditorAndAnotherReplace
                   "context CTabEdit_TariffPlans TARIFF_PLANS 3", "create CTabEdit_TariffPlans over main",
                   "context CTabEdit_TariffPlans TARIFF_PLANS 4", "BringToFront", "close CTabEdit_TariffPlans",
                   "deleted CTabEdit_TariffPlans", "context CTabEdit_RejectLists REJECT_LISTS 5",
+                  "create CTabEdit_RejectLists over main", "close CTabEdit_RejectLists",
+                  "deleted CTabEdit_RejectLists", "context CTabEdit_RejectLists REJECT_LISTS 6",
                   "create CTabEdit_RejectLists over main", "close CTabEdit_RejectLists",
                   "deleted CTabEdit_RejectLists"}));
     EXPECT_EQ(controller->GetOpenEditor(), nullptr);

@@ -13,6 +13,10 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/kernel/Time.h"
+#include "terminal/foundation/Exception.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/res/backoffice/Resource.h"
@@ -166,9 +170,18 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         ASSERT_TRUE(program.PumpUntil([&] { return plans->GetRowCount() == 4u; }, 20s));
         EXPECT_EQ(FieldText(*plans, 1, "I_TARIFF_NAME"), "Базовый");
 
-        // Edit: sent under the row's key.
-        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kEdit));
+        // Edit: sent under the row's key. Asked for another row while open, the editor shows that
+        // row at once, so nothing of the first is saved under the second's key.
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 1, SEditRowRequest::kEdit));
         dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Базовый");
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 2, SEditRowRequest::kEdit));
+        EXPECT_EQ(CEditorRun::Editor(program), dialog);
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Активный");
+        // F11 without a client selector is the main window's.
+        MSG key{::GetDlgItem(dialog, IDC_LIST_NAME), WM_KEYDOWN, 0x7A, 0, 0, {}};
+        EXPECT_TRUE(
+            dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor())->PreTranslateMessage(&key));
         ::SetDlgItemText(dialog, IDC_LIST_NAME, "Активный плюс");
         CEditorRun::Click(dialog, IDOK);
         EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
@@ -249,6 +262,164 @@ TEST(RowEditorsRun, AFailedSaveKeepsTheEditorOpenWithTheErrorShown) {
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
     });
     EXPECT_TRUE(RowRequests(editors.Recording()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An editor over CLIENTS with a date picker, a time picker and a combo of the clients dictionary.
+constexpr UINT kProbeDialog = 60901;
+constexpr int kDate = 100, kTime = 101, kClients = 102;
+
+const platform::ui::DialogTemplate kProbeTemplate{
+    kProbeDialog,
+    "probe",
+    200,
+    80,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_POPUP | WS_CAPTION,
+    {
+        {DATETIMEPICK_CLASS, kDate, "", 7, 7, 80, 12, DTS_SHOWNONE | WS_TABSTOP},
+        {DATETIMEPICK_CLASS, kTime, "", 7, 24, 80, 12, DTS_TIMEFORMAT | DTS_SHOWNONE | WS_TABSTOP},
+        {"ComboBox", kClients, "", 7, 41, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP},
+    }};
+
+class CProbeEditor : public CQvDlgBase {
+public:
+    const char* GetEditorClass() const override { return "probe"; }
+    UINT GetDialogId() const override { return kProbeDialog; }
+
+protected:
+    BOOL OnInitDialog(HWND, LPARAM) override {
+        FillDictionaryCombo(GetDlgItem(kClients), "clients_list", true);
+        InitDialogControls();
+        return TRUE;
+    }
+};
+
+SYSTEMTIME Picked(HWND picker, LRESULT* state = nullptr) {
+    SYSTEMTIME moment{};
+    const LRESULT got = ::SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&moment));
+    if (state) *state = got;
+    return moment;
+}
+
+QvDb2::CRow OneField(const CVarType& value) {
+    QvDb2::CRow row(1);
+    row.SetField(0, value);
+    return row;
+}
+
+TEST(RowEditorsRun, FieldsAndControlsRoundTripDatesBothTimeFormsAndDictionaryTexts) {
+    program_test::CDemoRun run;
+    platform::ui::RegisterDialogTemplate(kProbeTemplate);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        QvDb2::CTable* clients = ServerTable(program, "CLIENTS");
+        ASSERT_NE(clients, nullptr);
+        auto* editor = new CProbeEditor;
+        SEditRowRequest request;
+        request.m_strTable = "CLIENTS";
+        editor->SetEditContext(request);
+        const HWND dialog = editor->Create(program.GetMainWindow());
+        ASSERT_NE(dialog, nullptr);
+        const HWND date = ::GetDlgItem(dialog, kDate), time = ::GetDlgItem(dialog, kTime);
+        const HWND combo = ::GetDlgItem(dialog, kClients);
+
+        SYSTEMTIME now{};
+        ::GetLocalTime(&now);
+        EXPECT_TRUE(editor->FieldIndexToControl(date, OneField(CVarType("05.03.2024")), 0, nullptr));
+        SYSTEMTIME picked = Picked(date);
+        EXPECT_EQ(picked.wDay * 10000 + picked.wMonth * 100, 50300);
+        EXPECT_EQ(picked.wYear, 2024);
+        const struct {
+            const char* text;
+            int hms;
+        } times[] = {{"10:15:00", 101500}, {"10:15", 101500}, {"09.30.00", 93000}, {"23:59:59", 235959}};
+        for (const auto& t : times) {
+            EXPECT_TRUE(editor->FieldIndexToControl(time, OneField(CVarType(t.text)), 0, nullptr));
+            picked = Picked(time);
+            EXPECT_EQ(picked.wHour * 10000 + picked.wMinute * 100 + picked.wSecond, t.hms) << t.text;
+            EXPECT_EQ(picked.wDay, now.wDay) << t.text;
+        }
+        // Written back: the date with its year, the time with full stops.
+        QvDb2::CRow row(*clients);
+        ASSERT_TRUE(editor->DateToField(date, row, *clients, "I_LASTENTERDATE"));
+        EXPECT_STREQ(row.GetField(*clients, "I_LASTENTERDATE").GetString(), "05.03.2024");
+        ASSERT_TRUE(editor->TimeToField(time, row, *clients, "I_LASTENTERTIME"));
+        EXPECT_STREQ(row.GetField(*clients, "I_LASTENTERTIME").GetString(), "23.59.59");
+        EXPECT_FALSE(editor->TimeToField(time, row, *clients, "NO_SUCH_FIELD"));
+
+        // An empty text: no value, which writes an empty field; no value at all leaves the picker.
+        EXPECT_TRUE(editor->FieldIndexToControl(date, OneField(CVarType("")), 0, nullptr));
+        LRESULT state = GDT_VALID;
+        Picked(date, &state);
+        EXPECT_EQ(state, static_cast<LRESULT>(GDT_NONE));
+        ASSERT_TRUE(editor->DateToField(date, row, *clients, "I_LASTENTERDATE"));
+        EXPECT_STREQ(row.GetField(*clients, "I_LASTENTERDATE").GetString(), "");
+        EXPECT_FALSE(editor->FieldIndexToControl(time, OneField(CVarType()), 0, nullptr));
+        Picked(time, &state);
+        EXPECT_EQ(state, static_cast<LRESULT>(GDT_VALID));
+
+        // The dictionary combo: a code shows its text, a text goes back as its code; a text the
+        // dictionary does not know is refused; a combo without the text keeps its selection.
+        EXPECT_TRUE(editor->FieldIndexToControl(combo, OneField(CVarType(3)), 0, "clients_list"));
+        EXPECT_EQ(platform::ui::WindowText(combo), "Петрова Анна Сергеевна");
+        ASSERT_TRUE(editor->ControlToField(combo, row, *clients, "I_CLIENT_NAME", "clients_list", false));
+        CVarType code = row.GetField(*clients, "I_CLIENT_NAME");
+        ASSERT_TRUE(code.ChangeType(VT_I4));
+        EXPECT_EQ(code.GetLong(), 3);
+        EXPECT_FALSE(editor->FieldIndexToControl(combo, OneField(CVarType("Никто")), 0, nullptr));
+        EXPECT_EQ(platform::ui::WindowText(combo), "Петрова Анна Сергеевна");
+        ::SetWindowText(::GetDlgItem(dialog, kClients), "");
+        const HWND edit =
+            ::CreateWindowEx(0, "Edit", "Никто", WS_CHILD, 0, 0, 10, 10, dialog, nullptr, nullptr, nullptr);
+        EXPECT_THROW(editor->ControlToField(edit, row, *clients, "I_CLIENT_NAME", "clients_list", false),
+                     Win32::CException);
+        EXPECT_FALSE(editor->ControlToField(edit, row, *clients, "NO_SUCH_FIELD", nullptr, false));
+
+        std::string code1, name1;
+        EXPECT_TRUE(SplitCodeAndName("A1  -  B  -  C", code1, name1));
+        EXPECT_EQ(code1 + "|" + name1, "A1|B  -  C");
+        EXPECT_TRUE(SplitCodeAndName("A1", code1, name1));
+        EXPECT_EQ(code1 + "|" + name1, "A1|");
+        EXPECT_FALSE(SplitCodeAndName("", code1, name1));
+        editor->CloseDialog();
+    });
+}
+
+// The demo catalog with TARIFF_PLANS lacking its name column.
+std::string CatalogWithoutTariffName(const testing_support::TempDir& folder) {
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    const std::string column = "<I_TARIFF_NAME num=\"1\"/>";
+    const size_t at = catalog.find(column);
+    if (at != std::string::npos) catalog.erase(at, column.size());
+    const std::string path = folder.file("catalog.xml");
+    testing_support::WriteAll(path, catalog);
+    return path;
+}
+
+TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog) {
+    testing_support::TempDir folder;
+    std::vector<std::string> args = program_test::DemoMarket({"--record", folder.file("received.bin")});
+    args[1] = CatalogWithoutTariffName(folder);
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", -1, SEditRowRequest::kNew));
+        const HWND dialog = CEditorRun::Editor(program);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
+        ::SendMessage(dialog, kRebindControlsMessage, 0, 0);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
+        CEditorRun::Click(dialog, IDOK);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+        program.Pump(300ms);
+    });
+    EXPECT_EQ(RowRequests(folder.file("received.bin")), (std::vector<std::string>{"2 TARIFF_PLANS -"}));
 }
 
 }  // namespace
