@@ -52,7 +52,8 @@ void Fill(QvModel::CModel& model) {
     }
     int row = 50000;
     for (const std::string& code : InstrumentCodes())
-        model.AddInstrument("TQBR", SSecurityInfo(code, code, "TQBR", 1, row++, 0.01, 0, "RUB", "", "N", "", ""));
+        model.AddInstrument("TQBR",
+                            SSecurityInfo(code, code, "TQBR", 1, row++, 0.01, 0, "RUB", "", "N", "", ""));
 }
 
 void BM_OpenEditor_Ours(benchmark::State& state) {
@@ -73,7 +74,8 @@ void BM_OpenEditor_Ours(benchmark::State& state) {
             program.GetController()->ShowRowEditor(request);
             app::IRowEditor* editor = program.GetController()->GetOpenEditor();
             QApplication::processEvents();
-            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            total +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             state.PauseTiming();
             if (!editor) state.SkipWithError("no editor opened");
             if (editor) editor->CloseDialog();
@@ -126,8 +128,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_ours > 0 && g_peer > 0)
-        std::printf("opening an editor with %d clients and %d instruments: ours %.1f ms, peer %.1f ms, "
-                    "ours/peer time %.2f (target: under 150 ms and 2)\n",
-                    kClients, kInstruments, g_ours, g_peer, g_ours / g_peer);
+        std::printf(
+            "opening an editor with %d clients and %d instruments: ours %.1f ms, peer %.1f ms, "
+            "ours/peer time %.2f (target: under 150 ms and 2)\n",
+            kClients, kInstruments, g_ours, g_peer, g_ours / g_peer);
     return 0;
 }

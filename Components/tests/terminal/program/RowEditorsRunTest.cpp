@@ -183,6 +183,8 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         EXPECT_TRUE(
             dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor())->PreTranslateMessage(&key));
         ::SetDlgItemText(dialog, IDC_LIST_NAME, "Активный плюс");
+        if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/name-list-editor.png").c_str());
         CEditorRun::Click(dialog, IDOK);
         EXPECT_EQ(FieldText(*plans, 2, "I_TARIFF_NAME"), "Активный");
         ASSERT_TRUE(
@@ -233,6 +235,8 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
         const HWND selector = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
         EXPECT_TRUE(::GetFocus() == selector || ::IsChild(selector, ::GetFocus()));
 
+        if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/limit-types-editor.png").c_str());
         ::CheckDlgButton(dialog, IDC_LIMIT_REPO, BST_CHECKED);
         CEditorRun::Click(dialog, IDOK);
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
@@ -420,6 +424,59 @@ TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog
         program.Pump(300ms);
     });
     EXPECT_EQ(RowRequests(folder.file("received.bin")), (std::vector<std::string>{"2 TARIFF_PLANS -"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo catalog with a change-portfolio transaction of TQBR that has the average price but not the
+// volume, and the money transaction of the futures accounts without the variation-margin one.
+std::string CatalogWithPortfolioTransactions(const testing_support::TempDir& folder) {
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    const auto insert = [&](const std::string& before, const std::string& text) {
+        const size_t at = catalog.find(before);
+        if (at != std::string::npos) catalog.insert(at, text);
+    };
+    insert(" </acronyms>",
+           "  <I_AVER fieldtype=\"4\"/>\n  <I_POSITION_VOLUME fieldtype=\"9\"/>\n  <I_SPOT_LIMIT "
+           "fieldtype=\"4\"/>\n");
+    insert(" </transactions>",
+           "  <CHANGE_PORTFOLIO_TQ type=\"11\"><parents><TQBR/></parents><struct><I_AVER num=\"1\"/></struct>"
+           "</CHANGE_PORTFOLIO_TQ>\n"
+           "  <FUTCHANGECLIENTMONEY type=\"3\"><struct><I_SPOT_LIMIT "
+           "num=\"1\"/></struct></FUTCHANGECLIENTMONEY>\n");
+    const std::string path = folder.file("catalog.xml");
+    testing_support::WriteAll(path, catalog);
+    return path;
+}
+
+TEST(RowEditorsRun, ThePortfolioChangeBindsToTheTransactionsOfItsMarket) {
+    testing_support::TempDir folder;
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[1] = CatalogWithPortfolioTransactions(folder);
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
+        const HWND dialog = CEditorRun::Editor(program);
+        EXPECT_STREQ(program.GetController()->GetOpenEditor()->GetEditorClass(),
+                     "CTabEdit_QvChangePortfolio");
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_PORTFOLIO_AVERAGE)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_PORTFOLIO_VOLUME)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_PORTFOLIO_SPOT_MONEY)));
+        for (int id : {IDC_PORTFOLIO_SPOT_LIMIT, IDC_PORTFOLIO_SPOT, IDC_PORTFOLIO_SPOT_VALUE})
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, id))) << id;
+        // The instruments of the current market, in code order.
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 150);
+        if (const char* grab = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/portfolio-editor.png").c_str());
+        CEditorRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+    });
 }
 
 }  // namespace

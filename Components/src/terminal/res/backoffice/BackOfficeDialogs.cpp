@@ -45,9 +45,9 @@ DialogTemplate NameList(int id, const char* caption, const char* label, int edit
 std::vector<platform::ui::DialogItem> WithSelectors(std::initializer_list<platform::ui::DialogItem> items) {
     std::vector<platform::ui::DialogItem> all = {
         {"Static", 2138, "Клиент", 7, 9, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_CLIENT, "", 70, 7, 183, 120, kListCombo},
+        {"ComboBox", IDC_EDITOR_CLIENT, "", 70, 7, 183, 14, kListCombo},
         {"Static", 2139, "Рынок", 7, 26, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_MARKET, "", 70, 24, 183, 120, kListCombo},
+        {"ComboBox", IDC_EDITOR_MARKET, "", 70, 24, 183, 14, kListCombo},
     };
     all.insert(all.end(), items);
     return all;
@@ -75,7 +75,7 @@ const DialogTemplate kBlacklist{
     kEditorStyle,
     {
         {"Static", 2138, "Клиент", 7, 9, 50, 8, SS_LEFT},
-        {"ComboBox", IDC_EDITOR_CLIENT, "", 60, 7, 153, 120, kListCombo},
+        {"ComboBox", IDC_EDITOR_CLIENT, "", 60, 7, 153, 14, kListCombo},
         {"Static", 2139, "Площадки", 7, 26, 50, 8, SS_LEFT},
         {"ListBox", IDC_BLACKLIST_BOARDS, "", 60, 24, 153, 100,
          LBS_EXTENDEDSEL | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
@@ -95,9 +95,9 @@ const DialogTemplate kLimitTypes{
     kEditorStyle,
     WithSelectors({
         {"Static", IDC_LIMIT_CETS_LABEL, "Тип лимита", 7, 45, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_LIMIT_TYPE, "", 70, 43, 183, 80, kListCombo},
+        {"ComboBox", IDC_LIMIT_TYPE, "", 70, 43, 183, 14, kListCombo},
         {"Static", IDC_LIMIT_SETTLEMENT_LABEL, "Тип расчетов", 7, 62, 60, 8, SS_LEFT},
-        {"ComboBox", IDC_LIMIT_SETTLEMENT, "", 70, 60, 183, 80, kListCombo},
+        {"ComboBox", IDC_LIMIT_SETTLEMENT, "", 70, 60, 183, 14, kListCombo},
         {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 70, 77, 183, 10, kCheck},
         {"Button", IDC_LIMIT_TYPE_200, "Лимит по позиции", 70, 90, 90, 10,
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
@@ -123,9 +123,9 @@ const DialogTemplate kChangePortfolio{
     kEditorStyle,
     WithSelectors({
         {"Button", IDC_PORTFOLIO_MONEY, "Деньги", 7, 44, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 80, kListCombo},
+        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 14, kListCombo},
         {"Button", IDC_PORTFOLIO_SECURITY, "Бумаги", 7, 61, 60, 10, BS_AUTORADIOBUTTON},
-        {"ComboBox", IDC_EDITOR_INSTRUMENT, "", 70, 59, 183, 120, kListCombo},
+        {"ComboBox", IDC_EDITOR_INSTRUMENT, "", 70, 59, 183, 14, kListCombo},
         {"Static", 2140, "Средняя цена", 7, 78, 60, 8, SS_LEFT},
         {"Edit", IDC_PORTFOLIO_AVERAGE, "", 70, 76, 80, 12, kEditStyle},
         {"Static", 2141, "Объем позиции", 7, 95, 60, 8, SS_LEFT},
