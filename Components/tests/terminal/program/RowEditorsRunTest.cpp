@@ -480,3 +480,47 @@ TEST(RowEditorsRun, ThePortfolioChangeBindsToTheTransactionsOfItsMarket) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) {
+    testing_support::TempDir folder;
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    const std::string psfu = "<QUOTES_PSFU ";
+    const size_t table = catalog.find(psfu);
+    const size_t end = catalog.find("</struct>", table);
+    ASSERT_NE(end, std::string::npos);
+    catalog.insert(end, "<I_EMITENT num=\"12\"/>");
+    testing_support::WriteAll(folder.file("catalog.xml"), catalog);
+    // The first ten futures name themselves as their issuer.
+    std::string data = testing_support::ReadAll(program_test::Scenario("demo-market.txt"));
+    std::string changed;
+    int own = 0;
+    for (size_t at = 0; at < data.size();) {
+        const size_t eol = data.find('\n', at);
+        std::string line = data.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+        if (line.rfind("data QUOTES_PSFU ", 0) == 0 && own < 10) {
+            const size_t code = line.find(" 1=") + 3;
+            line += " 12=" + line.substr(code, line.find(' ', code) - code);
+            ++own;
+        }
+        changed += line + "\n";
+        at = eol == std::string::npos ? data.size() : eol + 1;
+    }
+    testing_support::WriteAll(folder.file("market.txt"), changed);
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[1] = folder.file("catalog.xml");
+    args[3] = folder.file("market.txt");
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
+        const HWND dialog = CEditorRun::Editor(program);
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 40);
+        CEditorRun::Click(dialog, IDCANCEL);
+    });
+}
+
+}  // namespace
