@@ -253,6 +253,10 @@ public:
     // table and class re-targets it; any other closes it and opens the new one in its place. True
     // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
     bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    // Stop-loss and take-profit functions are not there while an external connector is in use: shown
+    // and logged, with "Внимание, пользователь!" as caption.
+    void ShowExternalConnectorStopsWarning();
+    void ShowStopOrdersUnavailable() { ShowExternalConnectorStopsWarning(); }
     // The program's editors, by class; a second creator of a class replaces the first.
     void RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator);
     bool HasRowEditor(const std::string& editorClass) const { return m_editorCreators.count(editorClass) != 0; }

@@ -1,5 +1,6 @@
 // The row editor factory of the application controller: deleting a row after the user's yes, or
 // opening the editor of a table in one of the controller's two editor slots.
+#include <cstdio>
 #include <memory>
 
 #include "platform/kernel/MessageBox.h"
@@ -7,6 +8,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/app/Resource.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -20,6 +22,15 @@ QvDb2::CTable* FindServerTable(app::IServerController* server, const std::string
 }
 
 }  // namespace
+
+void CQvAdminController::ShowExternalConnectorStopsWarning() {
+    // The helper's buffer: the message in its first 255 characters, the caption in the next 255.
+    const std::string text = LoadString(IDS_EXTERNAL_CONNECTOR_STOPS).substr(0, 255);
+    const std::string caption = LoadString(IDS_ATTENTION_USER).substr(0, 255);
+    std::snprintf(m_buffer, 256, "%s", text.c_str());
+    std::snprintf(m_buffer + 256, 256, "%s", caption.c_str());
+    ShowError(m_buffer + 256, m_buffer, kEventError, 0, true, true);
+}
 
 void CQvAdminController::RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator) {
     m_editorCreators[editorClass] = std::move(creator);

@@ -219,6 +219,18 @@ TEST_F(RowEditorFactoryTest, DeletingARowOfATableTheServerDoesNotHoldAsksNothing
     EXPECT_TRUE(windows.boxes.empty());
 }
 
+TEST_F(RowEditorFactoryTest, TheStopOrdersWarningIsShownAndLoggedUnderTheUsersCaption) {
+    controller->ShowExternalConnectorStopsWarning();
+    const SLastError& last = controller->GetLastErrorRecord();
+    EXPECT_EQ(last.caption, "Внимание, пользователь!");
+    EXPECT_EQ(last.text,
+              "Использован механизм внешних коннекторов, в котором функции работы со стоп-лоссами и "
+              "тейк-профитами недоступны!");
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].caption, "Внимание, пользователь!");
+    EXPECT_EQ(controller->GetPendingReports().size(), 1u);
+}
+
 TEST(NumberText, TextsAreThoseOfPrintfAndNumbersThoseOfStrtol) {
     char expected[64];
     for (double value : {1.5, -0.125, 1e10, 0.0}) {
