@@ -2,6 +2,8 @@
 // main frame asks, and the current client's row goes once the simulator echoes the delete.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/kernel/Time.h"
 #include "terminal/foundation/Exception.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -228,10 +231,8 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
         EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_LIMIT_TYPE, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIMIT_TYPE)), "Без ограничений");
 
-        // F11 drops the client selector down.
-        MSG key{::GetDlgItem(dialog, IDC_LIMIT_REPO), WM_KEYDOWN, 0x7A, 0, 0, {}};
-        EXPECT_TRUE(
-            dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor())->PreTranslateMessage(&key));
+        // F11, as the user presses it on a check box, drops the client selector down.
+        QTest::keyClick(platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_LIMIT_REPO)), Qt::Key_F11);
         const HWND selector = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
         EXPECT_TRUE(::GetFocus() == selector || ::IsChild(selector, ::GetFocus()));
 
@@ -519,7 +520,7 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
         ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 40);
-        CEditorRun::Click(dialog, IDCANCEL);
+        // Left open: it goes with the main window.
     });
 }
 
