@@ -158,6 +158,12 @@ BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns whether the window was disabled before
 BOOL IsWindowEnabled(HWND window);
+// LWA_ALPHA: the window is drawn with opacity alpha (0 transparent, 255 opaque). A colour key
+// (LWA_COLORKEY) is not kept. FALSE for a window without WS_EX_LAYERED, as on Windows.
+constexpr DWORD LWA_COLORKEY = 0x1;
+constexpr DWORD LWA_ALPHA = 0x2;
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);

@@ -42,6 +42,8 @@ constexpr UINT kShowErrorCommand = 50000;
 constexpr UINT kCurrentMarketChangedMessage = 0x0400 + 34;  // 1058
 constexpr UINT kSingleWindowModeMessage = 0x0400 + 37;      // 1061
 constexpr UINT kProgressMessage = 0x0400 + 409;             // 1433: 0 open, 1 percent, 2 close
+// The main frame re-activates its active child window (the focus goes back to the workspace).
+constexpr UINT kReactivateChildMessage = 0x0400 + 69;  // 1093
 // The number of the registered message "QvAdmin_EventLogUpdate_Message", 0 until Run registers it;
 // the events pane and the news window are told of new entries with it.
 extern std::atomic<UINT> EventLogUpdateMessage;
@@ -245,6 +247,19 @@ public:
     bool GetOrderFormCheck() const { return m_orderFormCheck; }
 
     // ---- open dialogs ----
+    // The row editor factory. Delete asks and deletes the row; any other operation opens the editor
+    // of the table (a creator registered for the class ChooseRowEditor names) in the primary slot,
+    // or, with `secondary`, beside an open primary one. A request for the open primary editor's
+    // table and class re-targets it; any other closes it and opens the new one in its place. True
+    // when the delete was sent or answered No, or when the slot asked for holds an editor it opened.
+    bool ShowRowEditor(const SEditRowRequest& request, bool secondary = false);
+    // Stop-loss and take-profit functions are not there while an external connector is in use: shown
+    // and logged, with "Внимание, пользователь!" as caption.
+    void ShowExternalConnectorStopsWarning();
+    void ShowStopOrdersUnavailable() { ShowExternalConnectorStopsWarning(); }
+    // The program's editors, by class; a second creator of a class replaces the first.
+    void RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator);
+    bool HasRowEditor(const std::string& editorClass) const { return m_editorCreators.count(editorClass) != 0; }
     // The row editor factory keeps the editors it opened here.
     void SetOpenEditor(app::IRowEditor* editor) { m_openEditor = editor; }
     void SetSecondEditor(app::IRowEditor* editor) { m_secondEditor = editor; }
@@ -299,6 +314,8 @@ private:
     };
 
     void RegisterTableCategories();
+    bool DeleteRequestedRow(const SEditRowRequest& request);
+    void FocusEditor(app::IRowEditor* editor);
     void StartActiveServers();
     void LoadStores();
     void SaveStores();
@@ -322,6 +339,7 @@ private:
     Win32::CManualResetEvent m_runEntered{false};
     app::IRowEditor* m_openEditor = nullptr;
     app::IRowEditor* m_secondEditor = nullptr;
+    std::map<std::string, app::RowEditorCreator> m_editorCreators;
     bool m_singleWindowMode = false;
     CSettings m_settings;
     int m_currentServer = 0;

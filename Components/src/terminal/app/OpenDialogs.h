@@ -2,10 +2,12 @@
 // The dialogs the application controller keeps track of: the row editors (their dialog base
 // implements IRowEditor) and the order confirmations, at most one open per order key.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/kernel/Types.h"
+#include "terminal/app/RowEditRequest.h"
 
 namespace QvDb2 {
 class CRow;
@@ -13,9 +15,21 @@ class CRow;
 
 namespace app {
 
+// A row editor: made on the heap by the factory, which gives it the request and creates its window;
+// from then on it owns itself and goes when its window does. Its destructor tells the controller
+// (CQvAdminController::OnRowEditorDestroyed).
 class IRowEditor {
 public:
     virtual ~IRowEditor() = default;
+    // The editor class it is, as the factory's table names it.
+    virtual const char* GetEditorClass() const = 0;
+    virtual const SEditRowRequest& GetEditContext() const = 0;
+    // Copies the request; an editor whose window is up shows the new row at once.
+    virtual void SetEditContext(const SEditRowRequest& request) = 0;
+    // The modeless window over the parent; null when it could not be made (the opener then deletes
+    // the editor).
+    virtual HWND Create(HWND parent) = 0;
+    virtual HWND GetEditorWindow() const = 0;
     // Destroys the window once and tells the main window.
     virtual void CloseDialog() = 0;
     // Out of the GUI thread's message filters, before the controller closes it at its end.
@@ -27,6 +41,10 @@ public:
     virtual void OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) = 0;
 };
+
+// Makes the editor of one class for a request (its kind, values or row may choose a variant); null
+// when it cannot.
+using RowEditorCreator = std::function<std::unique_ptr<IRowEditor>(const SEditRowRequest&)>;
 
 // However it ends, the dialog tells the controller (CQvAdminController::OnOrderConfirmDialogClosed),
 // which then drops its entry.

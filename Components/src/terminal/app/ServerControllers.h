@@ -5,11 +5,19 @@
 // application controller through IControllerParts (ControllerParts.h). GUI thread only, except the
 // two texts of the crash report.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "terminal/app/settings/SettingsRecords.h"
+
+namespace QvController {
+class CBaseController;
+}
+namespace QvModel {
+class CModel;
+}
 
 namespace app {
 
@@ -83,6 +91,23 @@ public:
     virtual bool HasInstrumentBySecCode(const std::string& market, const std::string& secCode) = 0;
     // The name of the market's instrument of that security code; empty when unknown.
     virtual std::string GetInstrumentName(const std::string& market, const std::string& secCode) = 0;
+
+    // ---- what the row editors use ----
+    // The connection with its data source and dictionaries, and its account and market model; null
+    // when there are none.
+    virtual QvController::CBaseController* GetBaseController() { return nullptr; }
+    virtual QvModel::CModel* GetAccountModel() { return nullptr; }
+    // The next answer row of that table and key goes to the open editor; false while another
+    // request waits or the table takes none.
+    virtual bool QueueTableRequest(const std::string& table, std::int64_t key) {
+        (void)table, (void)key;
+        return false;
+    }
+    // The first catalog transaction of that operation type linked to the market; empty when none.
+    virtual std::string GetCatalogTransactionName(int type, const std::string& market) {
+        (void)type, (void)market;
+        return {};
+    }
 
     // ---- data on demand and the option calculator ----
     // The data-on-demand manager rebuilds its list of table kinds in the current language.

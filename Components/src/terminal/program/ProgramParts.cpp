@@ -9,6 +9,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/model/MarketsViewSettings.h"
+#include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/foundation/System.h"
@@ -373,6 +374,8 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
 std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
     if (settings) m_demo.Apply(*settings, m_program.GetPeers());
+    // The row editors open over the main frame: their factory learns them with it.
+    if (CQvAdminController* admin = GetAdminController()) RegisterBackOfficeEditors(*admin);
     return std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                            m_closeWhenOffscreen);
 }

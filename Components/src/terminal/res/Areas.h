@@ -23,3 +23,6 @@ void Register();
 namespace res::tableview {
 void Register();
 }  // namespace res::tableview
+namespace res::backoffice {
+void Register();
+}  // namespace res::backoffice

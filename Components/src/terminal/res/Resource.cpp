@@ -15,6 +15,7 @@ void RegisterAll() {
         mainframe::Register();
         tableview::RegisterTableSettings();
         tableview::Register();
+        backoffice::Register();
         return true;
     }();
     (void)done;

@@ -140,6 +140,15 @@ public:
     bool HasInstrumentBySecCode(const std::string& market, const std::string& secCode) override;
     std::string GetInstrumentName(const std::string& market, const std::string& secCode) override;
 
+    QvController::CBaseController* GetBaseController() override { return m_controller.get(); }
+    QvModel::CModel* GetAccountModel() override { return &GetModel(); }
+    bool QueueTableRequest(const std::string& table, std::int64_t key) override {
+        return m_controller->QueueTableRequest(table, key, 0);
+    }
+    std::string GetCatalogTransactionName(int type, const std::string& market) override {
+        return m_controller->GetCatalogTransactionName(type, market);
+    }
+
     void RebuildDataOnDemandTableKinds() override;
     void ApplyDataOnDemandRequests(const SDataOnDemandSettings& before,
                                    const SDataOnDemandSettings& after) override;

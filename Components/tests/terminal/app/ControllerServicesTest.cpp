@@ -102,6 +102,11 @@ class CTestEditor : public app::IRowEditor {
 public:
     explicit CTestEditor(std::vector<std::string>& journal, std::string name)
         : m_journal(journal), m_name(name) {}
+    const char* GetEditorClass() const override { return "CTestEditor"; }
+    const SEditRowRequest& GetEditContext() const override { return m_request; }
+    void SetEditContext(const SEditRowRequest& request) override { m_request = request; }
+    HWND Create(HWND) override { return nullptr; }
+    HWND GetEditorWindow() const override { return nullptr; }
     void CloseDialog() override { m_journal.push_back(m_name + ".CloseDialog"); }
     void RemoveMessageFilter() override { m_journal.push_back(m_name + ".RemoveMessageFilter"); }
     void SyncClientSelection() override { m_journal.push_back(m_name + ".SyncClient"); }
@@ -114,6 +119,7 @@ public:
 private:
     std::vector<std::string>& m_journal;
     std::string m_name;
+    SEditRowRequest m_request;
 };
 
 TEST_F(ServicesTest, TheCurrentClientChangesOnlyForANewIdAndTheEditorsFollow) {

@@ -37,6 +37,7 @@ void RegisterBuiltInClasses() {
     RegisterFrameClasses();
     RegisterStatusBarClass();
     RegisterReBarClass();
+    RegisterDateTimePickerClass();
 }
 
 }  // namespace

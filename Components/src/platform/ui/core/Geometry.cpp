@@ -113,6 +113,22 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF, BYTE alpha, DWORD flags) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget || !(w->exStyle & WS_EX_LAYERED) || w->IsChild()) return FALSE;
+    if (flags & LWA_ALPHA) w->widget->setWindowOpacity(alpha / 255.0);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    WindowObject* w = FindWindow(window);
+    if (!w || !w->widget || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+    if (key) *key = 0;
+    if (alpha) *alpha = static_cast<BYTE>(w->widget->windowOpacity() * 255.0 + 0.5);
+    if (flags) *flags = LWA_ALPHA;
+    return TRUE;
+}
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget) return FALSE;

@@ -66,6 +66,7 @@ void RegisterProgressClass();
 void RegisterFrameClasses();  // the frame window, the MDI client, the docking pane
 void RegisterStatusBarClass();
 void RegisterReBarClass();
+void RegisterDateTimePickerClass();  // DATETIMEPICK_CLASS
 
 // --- the record ----------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
@@ -91,6 +92,11 @@ constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_TABLES_REFRESH = 32940;
 constexpr UINT ID_TABLES_EXPORT_EXCEL = 33098;
 constexpr UINT ID_DELETE_RECORD = 33432;
+// The "Пользователи" menu's commands on the current client's CLIENTS row.
+constexpr UINT ID_CLIENT_ADD = 32787;
+constexpr UINT ID_CLIENT_COPY = 32786;
+constexpr UINT ID_CLIENT_EDIT = 32783;
+constexpr UINT ID_CLIENT_DEL = 32785;
 constexpr UINT ID_FILE_PARAMS = 33018;
 // The first drawing tool, checked from the start.
 constexpr UINT ID_GRAPHTOOL_CURSOR = 33164;
@@ -197,6 +203,8 @@ struct SFrameServices {
     std::function<void(int topic, bool show)> openManual;
     // The application controller closes its open row editors.
     std::function<void()> closeRowEditors;
+    // The application controller's row editor factory (request, secondary); null: the controller's.
+    std::function<bool(const SEditRowRequest&, bool)> showRowEditor;
     // The application controller's last server message text.
     std::function<std::string()> lastMessageText;
 
@@ -377,6 +385,9 @@ private:
     LRESULT ForwardToActiveChild(UINT id);
     // Command 50000: the application controller's last error, in the error message window.
     void ShowErrorWindow();
+    // Add, copy, edit or delete of the current client's row of the current server; a delete needs a
+    // current client.
+    void OnClientCommand(UINT id);
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

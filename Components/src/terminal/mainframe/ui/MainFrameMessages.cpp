@@ -48,7 +48,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The position and balance tables.
     33615, 33610, 33612, 33617, 33651,
     // Row editors, transaction forms and the clients' commands.
-    32987, 32951, 32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32787, 32786, 32783, 32785, 32926,
+    32987, 32951, 32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
@@ -310,6 +310,12 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
             UIEnable(ID_TABLES_REFRESH, FALSE);
             result = ForwardToActiveChild(id);
             return true;
+        case ID_CLIENT_ADD:
+        case ID_CLIENT_COPY:
+        case ID_CLIENT_EDIT:
+        case ID_CLIENT_DEL:
+            OnClientCommand(id);
+            return true;
         case ID_DELETE_RECORD:
         case 32969:
             result = ForwardToActiveChild(id);
@@ -335,6 +341,26 @@ void CMainFrame::ShowErrorWindow() {
     m_errorWindow->AddMessage(controller->GetLastErrorRecord());
     if (opening) platform::ui::CenterWindow(m_errorWindow->m_hWnd, m_hWnd);
     ::ShowWindow(m_errorWindow->m_hWnd, SW_SHOW);
+}
+
+void CMainFrame::OnClientCommand(UINT id) {
+    SEditRowRequest request;
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    request.m_nServer = current < 0 ? 0 : current;
+    request.m_strTable = "CLIENTS";
+    app::IServerController* server = Server(static_cast<size_t>(request.m_nServer));
+    const int client = server ? server->GetCurrentClient().id : -1;
+    if (id != ID_CLIENT_ADD) request.m_nRowKey = client;
+    if (id == ID_CLIENT_COPY) request.m_nOperation = SEditRowRequest::kCopy;
+    if (id == ID_CLIENT_EDIT) request.m_nOperation = SEditRowRequest::kEdit;
+    if (id == ID_CLIENT_DEL) {
+        if (client == -1) return;
+        request.m_nOperation = SEditRowRequest::kDelete;
+    }
+    if (m_services.showRowEditor)
+        m_services.showRowEditor(request, false);
+    else if (CQvAdminController* controller = GetAdminController())
+        controller->ShowRowEditor(request, false);
 }
 
 LRESULT CMainFrame::ForwardToActiveChild(UINT id) {

@@ -7,6 +7,8 @@
 // The chosen-markets warning of the operations on market data.
 constexpr UINT IDS_MARKET_NOT_CHOSEN = 121;
 constexpr UINT IDS_ATTENTION_USER = 122;  // "Внимание, пользователь!"
+// The stop-loss and take-profit editors while an external connector is in use.
+constexpr UINT IDS_EXTERNAL_CONNECTOR_STOPS = 126;
 
 // "Language" asks for the second language and its library is missing: the first language stays.
 constexpr UINT IDS_SECOND_LANGUAGE_MISSING = 48120;

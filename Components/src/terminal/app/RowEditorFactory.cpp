@@ -1,0 +1,114 @@
+// The row editor factory of the application controller: deleting a row after the user's yes, or
+// opening the editor of a table in one of the controller's two editor slots.
+#include <cstdio>
+#include <memory>
+
+#include "platform/kernel/MessageBox.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/controller/BaseController.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/app/Resource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr UINT kConfirmationCaption = 40036;  // "Подтверждение"
+
+QvDb2::CTable* FindServerTable(app::IServerController* server, const std::string& name) {
+    QvController::CBaseController* base = server ? server->GetBaseController() : nullptr;
+    QvDb2::CDataSource* source = base ? base->GetDataSource() : nullptr;
+    return source ? source->GetTable(name.c_str()) : nullptr;
+}
+
+}  // namespace
+
+void CQvAdminController::ShowExternalConnectorStopsWarning() {
+    // The helper's buffer: the message in its first 255 characters, the caption in the next 255.
+    const std::string text = LoadString(IDS_EXTERNAL_CONNECTOR_STOPS).substr(0, 255);
+    const std::string caption = LoadString(IDS_ATTENTION_USER).substr(0, 255);
+    std::snprintf(m_buffer, 256, "%s", text.c_str());
+    std::snprintf(m_buffer + 256, 256, "%s", caption.c_str());
+    ShowError(m_buffer + 256, m_buffer, kEventError, 0, true, true);
+}
+
+void CQvAdminController::RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator) {
+    m_editorCreators[editorClass] = std::move(creator);
+}
+
+bool CQvAdminController::DeleteRequestedRow(const SEditRowRequest& request) {
+    QvDb2::CTable* table = FindServerTable(GetServerController(request.m_nServer), request.m_strTable);
+    if (!table) return false;
+    const HWND main = GetMainWindow();
+    std::string caption = LoadString(kConfirmationCaption);
+    if (caption.empty()) caption = "Подтверждение";
+    const int answer = m_windows.MessageBox(main, "Вы уверены, что хотите удалить запись?", caption,
+                                            MB_ICONQUESTION | MB_YESNO);
+    PostToMainWindow(kReactivateChildMessage, 0, 0);
+    if (answer != IDYES) return true;
+    try {
+        QvDb2::CRow row(*table);
+        row.SetField(0, CVarType(static_cast<long long>(request.m_nRowKey)));
+        return table->DeleteRow(row);
+    } catch (const Win32::CException& e) {
+        m_windows.MessageBox(main, e.GetMessage(), "Ошибка удаления", MB_ICONERROR | MB_OK);
+    } catch (...) {
+        m_windows.MessageBox(main, "Описание ошибки не определено.", "Ошибка удаления", MB_ICONERROR | MB_OK);
+    }
+    return false;
+}
+
+void CQvAdminController::FocusEditor(app::IRowEditor* editor) {
+    if (const HWND window = editor->GetEditorWindow()) m_windows.BringToFront(window);
+}
+
+bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool secondary) {
+    const HWND main = GetMainWindow();
+    if (!m_mainFrame || !main) return false;
+    if (request.m_nOperation == SEditRowRequest::kDelete) return DeleteRequestedRow(request);
+
+    SEditRowRequest copy(request);
+    app::IServerController* server = GetServerController(copy.m_nServer);
+    const std::string market = server ? server->GetCurrentMarketCode() : std::string();
+    const bool hasStrategies =
+        copy.m_strTable == "S_STRATEGIES" && FindServerTable(GetTradingServerController(), "S_STRATEGIES");
+    const std::string editorClass = app::ChooseRowEditor(copy, market, hasStrategies);
+
+    if (secondary) {
+        if (m_secondEditor) {
+            FocusEditor(m_secondEditor);
+            return false;
+        }
+        if (!m_openEditor) return false;
+    } else if (app::IRowEditor* open = m_openEditor) {
+        // Only an editor of the same table and class, and in the same view-only mode (the mode sets
+        // what its controls allow), takes the new row; it shows it at once, so that nothing of the
+        // earlier row is saved under the new key.
+        const SEditRowRequest& shown = open->GetEditContext();
+        const bool viewing = shown.m_nOperation == SEditRowRequest::kView;
+        if (shown.m_strTable == copy.m_strTable && editorClass == open->GetEditorClass() &&
+            viewing == (copy.m_nOperation == SEditRowRequest::kView)) {
+            open->SetEditContext(copy);
+            FocusEditor(open);
+            return false;
+        }
+        open->CloseDialog();
+        if (m_openEditor == open) m_openEditor = nullptr;
+    }
+
+    auto creator = m_editorCreators.find(editorClass);
+    if (editorClass.empty() || creator == m_editorCreators.end()) return false;
+    std::unique_ptr<app::IRowEditor> editor = creator->second(copy);
+    if (!editor) return false;
+    app::IRowEditor*& slot = secondary ? m_secondEditor : m_openEditor;
+    slot = editor.get();
+    editor->SetEditContext(copy);
+    if (!editor->Create(main)) {
+        // Its destructor empties the slot.
+        editor.reset();
+        slot = nullptr;
+        return false;
+    }
+    editor.release();
+    return slot != nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Three editors of the back office: the black list (a client's login paired with trading boards),
+// the limit type of a client on a board, and the change of a client's portfolio.
+
+#include <map>
+#include <string>
+
+#include "platform/ui/dialogs/DialogHiders.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+
+class CTabEdit_Blacklist : public CQvDlgBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_Blacklist"; }
+    UINT GetDialogId() const override;
+    const std::map<std::string, std::string>& GetBoardCodes() const { return m_boardCodes; }
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    // One row per selected board: the current client's login and the board's code.
+    void OnOK();
+
+private:
+    HWND m_boardList = nullptr;
+    std::map<std::string, std::string> m_boardCodes;  // board name to trade-board code
+};
+
+// The CETS board's section (limit type, settlement, discount, the kind of limit) and the other
+// boards' section (the checks) are shown by the current market.
+class CTabEdit_LimitTypes : public CQvDlgBase, public CDialogHiders<CTabEdit_LimitTypes> {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_LimitTypes"; }
+    UINT GetDialogId() const override;
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+    void DefineGroups();
+    static constexpr size_t kCetsSection = 0;
+    static constexpr size_t kChecksSection = 1;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnOK();
+    void OnLimitTypeSelChange();
+    void OnDiscountClicked();
+
+private:
+    bool m_groupsReady = false;
+};
+
+// Binds the average price and volume to the market's change-portfolio transaction and the spot
+// controls to the futures-account transactions of the market; it centres and shows itself.
+class CTabEdit_QvChangePortfolio : public CQvDlgBase, public CDialogHiders<CTabEdit_QvChangePortfolio> {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_QvChangePortfolio"; }
+    UINT GetDialogId() const override;
+    bool ShowAfterCreate() override { return false; }
+    void BindControls() override;
+
+    void DefineGroups() {}
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+};

@@ -1,0 +1,26 @@
+#include "terminal/backoffice/ui/RowEditors.h"
+
+#include <memory>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/backoffice/ui/BackOfficeEditors.h"
+#include "terminal/backoffice/ui/NameListEditors.h"
+
+namespace {
+
+template <class T>
+app::RowEditorCreator Creator() {
+    return [](const SEditRowRequest&) -> std::unique_ptr<app::IRowEditor> { return std::make_unique<T>(); };
+}
+
+}  // namespace
+
+void RegisterBackOfficeEditors(CQvAdminController& controller) {
+    for (const SNameListEditor& editor : NameListEditors())
+        controller.RegisterRowEditor(editor.editorClass, [&editor](const SEditRowRequest&) {
+            return std::unique_ptr<app::IRowEditor>(std::make_unique<CNameListEditor>(editor));
+        });
+    controller.RegisterRowEditor("CTabEdit_Blacklist", Creator<CTabEdit_Blacklist>());
+    controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
+    controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
+}

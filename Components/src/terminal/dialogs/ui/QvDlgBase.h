@@ -1,0 +1,173 @@
+#pragma once
+// The base of the modeless dialogs that show or edit one row of a server table (the row editors):
+// the edit context (server, table, row, operation), creation from the class's template, binding of
+// controls to the table's fields, moving values between fields and controls (through a server
+// dictionary, dates and times), the client selector (control 10001) and the market selector
+// (control 10000) that follow the application's current client and market, view-only mode, the
+// once-only close and the keyboard filter (F11 opens the client selector).
+//
+// An editor is made on the heap by the row editor factory, which gives it its request and creates
+// its window; once the window exists the editor owns itself and is deleted after its window's last
+// message. Everything uses the dialog's own server controller (the context's server index). GUI
+// thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/app/OpenDialogs.h"
+#include "terminal/app/RowEditRequest.h"
+#include "terminal/app/model/AccountRecords.h"
+#include "terminal/app/model/Records.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
+#include "terminal/foundation/ui/ToolTipControls.h"
+
+namespace QvDb2 {
+class CRow;
+class CTable;
+}  // namespace QvDb2
+namespace QvController {
+class CBaseController;
+}
+namespace QvModel {
+class CModel;
+}
+namespace app {
+class IServerController;
+}
+
+// Control numbers every editor template shares.
+constexpr int IDC_EDITOR_MARKET = 10000;
+constexpr int IDC_EDITOR_CLIENT = 10001;
+constexpr int IDC_EDITOR_INSTRUMENT = 1053;
+constexpr int IDC_EDITOR_MARKET_COMBO = 1389;
+constexpr int IDC_EDITOR_INSTRUMENT_COMBO = 1399;
+// After a new catalog arrived: the controls are bound again.
+constexpr UINT kRebindControlsMessage = 1101;
+// To the main window: F11 in a dialog without a client selector (wParam 122).
+constexpr UINT kEditorKeyMessage = 0x0400 + 68;  // 1092
+
+class CQvDlgBase : public platform::ui::Dialog, public platform::ui::MessageFilter, public app::IRowEditor {
+public:
+    CQvDlgBase();
+    ~CQvDlgBase() override;
+
+    // ---- the row editor ----
+    const SEditRowRequest& GetEditContext() const override { return m_context; }
+    // With the window up, a request that reads a row shows that row at once (the controls never hold
+    // one row's values under another row's key), and OnEditContextSet follows.
+    void SetEditContext(const SEditRowRequest& request) override;
+    // The template GetDialogId names, modeless over the parent; centred and shown when
+    // ShowAfterCreate. Null when the template is missing or the window could not be made.
+    HWND Create(HWND parent) override;
+    HWND GetEditorWindow() const override { return m_hWnd; }
+    // Destroys the window once and asks the main window to re-activate its active child.
+    void CloseDialog() override;
+    void RemoveMessageFilter() override;
+    void SyncClientSelection() override;
+    void SyncMarketSelection() override;
+    void OnRequestedRow(const std::string&, DWORD, DWORD, const QvDb2::CRow*) override {}
+    bool IsClosing() const { return m_closing; }
+
+    // ---- what the classes change ----
+    virtual bool ShowAfterCreate() { return true; }
+    virtual UINT GetDialogId() const = 0;
+    virtual void OnEditContextSet() {}
+    // The market's instruments (codes, ascending) into the combo; false when there is no such control.
+    virtual bool FillInstrumentCombo(const std::string& market, int controlId);
+    // The client's accounts on the board; false (the combo untouched) when there are none.
+    virtual bool FillAccountCombo(const std::string& board, LONG clientId, int controlId);
+    virtual bool OnClientChanged(const QvModel::SClientInfo& client) {
+        (void)client;
+        return false;
+    }
+    virtual bool OnMarketChanged(const QvModel::CMarket& market) {
+        (void)market;
+        return false;
+    }
+    virtual void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) { (void)row, (void)table; }
+    virtual bool DateTimeToField(HWND picker, bool isDate, QvDb2::CRow& row, const QvDb2::CTable& table,
+                                 const char* field);
+    // The control's text into the field; through a dictionary, the code of that text, and a text the
+    // dictionary does not know throws (it is never sent as the dictionary's fallback). False when the
+    // table lacks the field, or for an empty text with skipEmpty.
+    virtual bool ControlToField(HWND control, QvDb2::CRow& row, const QvDb2::CTable& table, const char* field,
+                                const char* dictionary, bool skipEmpty);
+    // "dd.mm.yyyy" and "hh.mm.ss"; an empty picker writes an empty text.
+    virtual bool DateToField(HWND picker, QvDb2::CRow& row, const QvDb2::CTable& table, const char* field);
+    virtual bool TimeToField(HWND picker, QvDb2::CRow& row, const QvDb2::CTable& table, const char* field);
+    virtual bool FieldToControl(HWND control, const QvDb2::CRow& row, const QvDb2::CTable& table,
+                                const char* field, const char* dictionary);
+    // By the control's class: a combo selects the item equal to the text; a picker takes a date
+    // (a text with two dots: day, month, year) or a time (colons, or dots in a time picker) on top of
+    // the current local time, or no value for an empty text; any other control takes the text.
+    virtual bool FieldIndexToControl(HWND control, const QvDb2::CRow& row, int column,
+                                     const char* dictionary);
+    // Each class binds its field controls (BindControlToField ..., ApplyControlStates).
+    virtual void BindControls() {}
+
+    // ---- for the classes ----
+    // The common start-up of the controls; the classes call it last in their OnInitDialog.
+    void InitDialogControls();
+    // Whether the dialog's server's table has the field; a control bound again takes the new state.
+    void BindControlToField(int controlId, const std::string& table, const char* field);
+    void ApplyControlStates();
+    void ClearControlStates() { m_controlStates.clear(); }
+    const std::map<int, bool>& GetControlStates() const { return m_controlStates; }
+    // The dictionary's texts (codes read as integers other than 0, or all), ascending by code, appended;
+    // the first item selected. 0 when the dictionary does not exist.
+    int FillDictionaryCombo(HWND combo, const char* dictionary, bool includeAll);
+    bool QueueTableRequest(const std::string& table, std::int64_t key);
+
+    BOOL PreTranslateMessage(MSG* message) override;
+    BOOL ForwardDialogMessage(MSG* message);
+
+    // The dialog's server: its controller as the application holds it, its connection, its model.
+    app::IServerController* GetServer() const;
+    QvController::CBaseController* GetController() const;
+    QvModel::CModel* GetModel() const;
+    CMarketsTreeCombo& GetMarketSelector() { return m_marketSelector; }
+
+protected:
+    // The edited table of the dialog's server; throws Win32::CException ("Failed to find table ...").
+    QvDb2::CTable& FindEditedTable() const;
+    // The save every table editor makes on OK: a row of the edited table filled by `fill`, added for
+    // new and copy, else changed under the context's key. Sent, the dialog closes; any failure (no
+    // table, a refused send, no connection) is logged and shown and the dialog stays open. Whether
+    // it was sent.
+    bool SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // The same without closing: for an editor that sends several rows.
+    bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    void ReportError(const std::string& text, bool show);
+
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+    void OnFinalMessage(HWND window) override;
+
+    void OnClientSelChange();
+    void OnMarketSelChange();
+
+private:
+    // The row of the context into the controls (operations that read one); failures are logged.
+    void ShowContextRow();
+    void ApplyViewMode();
+
+    SEditRowRequest m_context;
+    CToolTipComboBox m_clientSelector;
+    CMarketsTreeCombo m_marketSelector;
+    bool m_hasClientSelector = false;
+    bool m_hasMarketSelector = false;
+    bool m_closing = false;
+    bool m_filterInstalled = false;
+    bool m_ownsItself = false;
+    std::map<int, bool> m_controlStates;
+};
+
+// "code  -  name" into its parts; a text without the separator is all code. False for an empty text.
+bool SplitCodeAndName(const std::string& text, std::string& code, std::string& name);
+// Semi-transparent top-level windows: alpha 0 transparent, 255 opaque.
+void SetWindowTransparency(HWND window, BYTE alpha);

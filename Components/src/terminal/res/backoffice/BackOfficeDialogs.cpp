@@ -1,0 +1,151 @@
+// The back office's row editor templates: the name lists, the black list, the limit types and the
+// portfolio change. Every one has the shared controls of the editors where it uses them: 10001 the
+// client selector, 10000 the market selector, 1053 the instruments of the current market.
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/Static.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/backoffice/Resource.h"
+
+namespace res::backoffice {
+namespace {
+
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kEditorStyle = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kListCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr int IDC_EDITOR_MARKET = 10000;
+constexpr int IDC_EDITOR_CLIENT = 10001;
+constexpr int IDC_EDITOR_INSTRUMENT = 1053;
+
+DialogTemplate NameList(int id, const char* caption, const char* label, int editId) {
+    return {static_cast<UINT>(id),
+            caption,
+            220,
+            58,
+            "Tahoma",
+            8,
+            kEditorStyle,
+            {
+                {"Static", IDC_NAME_LABEL, label, 7, 9, 70, 8, SS_LEFT},
+                {"Edit", editId, "", 80, 7, 133, 12, kEditStyle},
+                {"Button", IDOK, "OK", 109, 37, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {"Button", IDCANCEL, "Отмена", 163, 37, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+}
+
+// The client and market selectors at the top of a 260-unit wide editor, then the editor's own items.
+std::vector<platform::ui::DialogItem> WithSelectors(std::initializer_list<platform::ui::DialogItem> items) {
+    std::vector<platform::ui::DialogItem> all = {
+        {"Static", 2138, "Клиент", 7, 9, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_EDITOR_CLIENT, "", 70, 7, 183, 14, kListCombo},
+        {"Static", 2139, "Рынок", 7, 26, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_EDITOR_MARKET, "", 70, 24, 183, 14, kListCombo},
+    };
+    all.insert(all.end(), items);
+    return all;
+}
+
+const DialogTemplate kNameLists[] = {
+    NameList(IDD_DEL_ORDER_REASONS, "Причины отказов", "Причина отказа", IDC_REASON),
+    NameList(IDD_EXPIRE_TARIFF_LISTS, "Списки ставок на исполнение фьючерсов", "Название списка",
+             IDC_LIST_NAME),
+    NameList(IDD_INTEREST_RATE_LISTS, "Списки банковских ставок", "Название списка", IDC_LIST_NAME),
+    NameList(IDD_MARGIN_LISTS, "Маржинальные списки", "Название списка", IDC_LIST_NAME),
+    NameList(IDD_MARGIN_VALUES_LISTS, "Списки плеч", "Название списка", IDC_LIST_NAME),
+    NameList(IDD_REJECT_LISTS, "Запрещенные списки", "Название списка", IDC_LIST_NAME),
+    NameList(IDD_REJECT_PARTNERS_LISTS, "Списки запрещенных контрагентов", "Название списка", IDC_LIST_NAME),
+    NameList(IDD_TARIFF_PLANS, "Тарифные планы", "Название тарифа", IDC_LIST_NAME),
+};
+
+const DialogTemplate kBlacklist{
+    IDD_BLACKLIST,
+    "Доступ к таблицам",
+    220,
+    150,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    {
+        {"Static", 2138, "Клиент", 7, 9, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_EDITOR_CLIENT, "", 60, 7, 153, 14, kListCombo},
+        {"Static", 2139, "Площадки", 7, 26, 50, 8, SS_LEFT},
+        {"ListBox", IDC_BLACKLIST_BOARDS, "", 60, 24, 153, 100,
+         LBS_EXTENDEDSEL | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+        {"Button", IDOK, "OK", 109, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+// Two sections below the selectors: the CETS board's limit type and settlement, and the other boards'
+// checks; the editor hides the one the current market does not use.
+const DialogTemplate kLimitTypes{
+    IDD_LIMIT_TYPES,
+    "Типы лимитов",
+    260,
+    196,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    WithSelectors({
+        {"Static", IDC_LIMIT_CETS_LABEL, "Тип лимита", 7, 45, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_LIMIT_TYPE, "", 70, 43, 183, 14, kListCombo},
+        {"Static", IDC_LIMIT_SETTLEMENT_LABEL, "Тип расчетов", 7, 62, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_LIMIT_SETTLEMENT, "", 70, 60, 183, 14, kListCombo},
+        {"Button", IDC_LIMIT_DISCOUNT, "Дисконтный", 70, 77, 183, 10, kCheck},
+        {"Button", IDC_LIMIT_TYPE_200, "Лимит по позиции", 70, 90, 90, 10,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_LIMIT_TYPE_201, "Лимит по средствам", 163, 90, 90, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_LIMIT_T0_POSITION, "Единая позиция T0 и T+", 7, 107, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_REPO, "Учет РЕПО", 7, 120, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_CHECK_T0, "Проверять лимит по T0 и по T+", 7, 133, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_NO_T0_UNCOVERED, "Запретить операции с расчетами Т0 с неполным обеспечением", 7,
+         146, 246, 10, kCheck},
+        {"Button", IDC_LIMIT_NO_UNCOVERED, "Запретить операции с неполным обеспечением", 7, 159, 246, 10,
+         kCheck},
+        {"Button", IDOK, "OK", 149, 176, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 203, 176, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    })};
+
+const DialogTemplate kChangePortfolio{
+    IDD_CHANGE_PORTFOLIO,
+    "Изменение портфеля",
+    260,
+    178,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    WithSelectors({
+        {"Button", IDC_PORTFOLIO_MONEY, "Деньги", 7, 44, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"ComboBox", IDC_PORTFOLIO_CURRENCY, "", 70, 42, 183, 14, kListCombo},
+        {"Button", IDC_PORTFOLIO_SECURITY, "Бумаги", 7, 61, 60, 10, BS_AUTORADIOBUTTON},
+        {"ComboBox", IDC_EDITOR_INSTRUMENT, "", 70, 59, 183, 14, kListCombo},
+        {"Static", 2140, "Средняя цена", 7, 78, 60, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_AVERAGE, "", 70, 76, 80, 12, kEditStyle},
+        {"Static", 2141, "Объем позиции", 7, 95, 60, 8, SS_LEFT},
+        {"Edit", IDC_PORTFOLIO_VOLUME, "", 70, 93, 80, 12, kEditStyle},
+        {"Button", IDC_PORTFOLIO_PLEDGE, "Залоговые рубли:", 7, 112, 90, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Edit", IDC_PORTFOLIO_SPOT_MONEY, "", 100, 110, 80, 12, kEditStyle},
+        {"Button", IDC_PORTFOLIO_SPOT, "Спот", 7, 129, 90, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Edit", IDC_PORTFOLIO_SPOT_LIMIT, "", 100, 127, 80, 12, kEditStyle},
+        {"Edit", IDC_PORTFOLIO_SPOT_VALUE, "", 183, 127, 70, 12, kEditStyle},
+        {"Button", IDOK, "OK", 149, 157, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 203, 157, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    })};
+
+}  // namespace
+
+void Register() {
+    for (const DialogTemplate& dialog : kNameLists) platform::ui::RegisterDialogTemplate(dialog);
+    platform::ui::RegisterDialogTemplate(kBlacklist);
+    platform::ui::RegisterDialogTemplate(kLimitTypes);
+    platform::ui::RegisterDialogTemplate(kChangePortfolio);
+}
+
+}  // namespace res::backoffice

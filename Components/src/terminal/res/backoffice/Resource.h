@@ -1,0 +1,47 @@
+#pragma once
+// Identifiers of the back office's row editor templates.
+
+// The eight name-list editors: one edit beside one label (2138).
+constexpr int IDD_DEL_ORDER_REASONS = 308;
+constexpr int IDD_EXPIRE_TARIFF_LISTS = 354;
+constexpr int IDD_INTEREST_RATE_LISTS = 278;
+constexpr int IDD_MARGIN_LISTS = 244;
+constexpr int IDD_MARGIN_VALUES_LISTS = 326;
+constexpr int IDD_REJECT_LISTS = 247;
+constexpr int IDD_REJECT_PARTNERS_LISTS = 317;
+constexpr int IDD_TARIFF_PLANS = 242;
+constexpr int IDC_NAME_LABEL = 2138;
+constexpr int IDC_LIST_NAME = 1035;
+constexpr int IDC_REASON = 1305;
+
+// The black list ("Доступ к таблицам").
+constexpr int IDD_BLACKLIST = 266;
+constexpr int IDC_BLACKLIST_BOARDS = 1000;
+
+// The limit types ("Типы лимитов").
+constexpr int IDD_LIMIT_TYPES = 687;
+constexpr int IDC_LIMIT_T0_POSITION = 2034;
+constexpr int IDC_LIMIT_REPO = 2035;
+constexpr int IDC_LIMIT_CHECK_T0 = 2036;
+constexpr int IDC_LIMIT_DISCOUNT = 2075;
+constexpr int IDC_LIMIT_NO_T0_UNCOVERED = 2113;
+constexpr int IDC_LIMIT_NO_UNCOVERED = 2118;
+constexpr int IDC_LIMIT_TYPE = 2116;
+constexpr int IDC_LIMIT_SETTLEMENT = 2117;
+constexpr int IDC_LIMIT_TYPE_200 = 1426;
+constexpr int IDC_LIMIT_TYPE_201 = 1428;
+constexpr int IDC_LIMIT_CETS_LABEL = 2140;
+constexpr int IDC_LIMIT_SETTLEMENT_LABEL = 2141;
+
+// The portfolio change ("Изменение портфеля").
+constexpr int IDD_CHANGE_PORTFOLIO = 252;
+constexpr int IDC_PORTFOLIO_CURRENCY = 1054;
+constexpr int IDC_PORTFOLIO_MONEY = 1061;
+constexpr int IDC_PORTFOLIO_SECURITY = 1062;
+constexpr int IDC_PORTFOLIO_PLEDGE = 1070;
+constexpr int IDC_PORTFOLIO_AVERAGE = 1717;
+constexpr int IDC_PORTFOLIO_VOLUME = 1718;
+constexpr int IDC_PORTFOLIO_SPOT_MONEY = 1760;
+constexpr int IDC_PORTFOLIO_SPOT_LIMIT = 1761;
+constexpr int IDC_PORTFOLIO_SPOT = 1764;
+constexpr int IDC_PORTFOLIO_SPOT_VALUE = 1765;
