@@ -69,6 +69,10 @@ app::TableViewOptions::TableViewOptions() {
 
 CQvAdminController::CQvAdminController(app::IControllerParts& parts, app::IWindowSystem& windows)
     : m_parts(parts), m_windows(windows) {
+    SEditRowRequest::s_serverSource = [] {
+        const CQvAdminController* controller = GetAdminController();
+        return controller ? controller->GetCurrentServerIndex() : 0;
+    };
     app::RegisterProgramStrings();
     res::app::Register();
     m_settings.SetHost(this);
@@ -86,6 +90,7 @@ CQvAdminController::CQvAdminController(app::IControllerParts& parts, app::IWindo
 }
 
 CQvAdminController::~CQvAdminController() {
+    SEditRowRequest::s_serverSource = nullptr;
     if (m_mainFrame && m_openEditor) {
         app::IRowEditor* open = m_openEditor;
         app::IRowEditor* second = m_secondEditor;

@@ -4,11 +4,6 @@
 
 #include "terminal/app/AdminController.h"
 
-SEditRowRequest::SEditRowRequest() {
-    if (const CQvAdminController* controller = GetAdminController())
-        m_nServer = controller->GetCurrentServerIndex();
-}
-
 namespace app {
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/Types.h"
+#include "terminal/tables/RowEditRequest.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/tables/values/VarType.h"
 
@@ -17,20 +18,6 @@ class TableViewOptions;
 class CTableView;
 struct HMENU__;
 using HMENU = HMENU__*;
-
-// The row a command of a view acts on, as the view fills it for its selected row.
-struct SEditRowRequest {
-    static constexpr std::int64_t kNoRow = -1;
-
-    int serverIndex = 0;
-    std::string tableName;
-    std::int64_t rowKey = kNoRow;
-    int operation = 0;   // 0 new, 1 copy, 2 change, 3 delete, 5 show the transaction form
-    std::string market;  // TRADEBOARD of the row, else the view's market
-    int kind = 0;        // the row editor's mode
-    std::vector<CVarType> values;
-    QvDb2::CTableRepresentationBase* representation = nullptr;
-};
 
 class ITableViewContextMenu {
 public:

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -191,24 +191,24 @@ LRESULT CTableView::OnItemChanged(const NMLISTVIEW& record) {
 
 bool CTableView::FillEditRequest(int row) {
     m_editRequest = SEditRowRequest();
-    m_editRequest.serverIndex = m_options.serverIndex;
-    m_editRequest.market = m_options.market;
-    m_editRequest.representation = m_representation.get();
+    m_editRequest.m_nServer = m_options.serverIndex;
+    m_editRequest.m_strMarket = m_options.market;
+    m_editRequest.m_pRepresentation = m_representation.get();
     if (!m_representation || !m_representation->IsConnected()) return false;
     if (row < 0 || row >= DisplayedRowCount()) {
-        m_editRequest.tableName = m_baseTableName;
+        m_editRequest.m_strTable = m_baseTableName;
         return row == -1;
     }
     try {
         std::int64_t key = SEditRowRequest::kNoRow;
         QvDb2::CRow values;
         QvDb2::CTable& table = m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, &key);
-        m_editRequest.tableName = table.GetName();
-        m_editRequest.rowKey = key;
+        m_editRequest.m_strTable = table.GetName();
+        m_editRequest.m_nRowKey = key;
         const int board = table.GetColumnIndex("TRADEBOARD", -1);
         if (board >= 0 && static_cast<unsigned>(board) < values.GetFieldCount()) {
             const std::string market = values.GetField(static_cast<unsigned>(board)).GetString();
-            if (!market.empty()) m_editRequest.market = market;
+            if (!market.empty()) m_editRequest.m_strMarket = market;
         }
         return true;
     } catch (const Win32::CException& e) {
@@ -263,12 +263,12 @@ LRESULT CTableView::ReportLinkedInstrument(SLinkRecord* link) {
     const int selected = FirstSelectedRow();
     if (!FillEditRequest(selected)) return -1;
     if (link) {
-        if (m_editRequest.rowKey != SEditRowRequest::kNoRow) {
-            QvDb2::CTable* own = m_server.GetDataSource().GetTable(m_editRequest.tableName.c_str());
+        if (m_editRequest.m_nRowKey != SEditRowRequest::kNoRow) {
+            QvDb2::CTable* own = m_server.GetDataSource().GetTable(m_editRequest.m_strTable.c_str());
             link->code =
-                GetRowInstrumentText(m_options.table, m_editRequest.rowKey, own ? *own : *table).second;
+                GetRowInstrumentText(m_options.table, m_editRequest.m_nRowKey, own ? *own : *table).second;
         }
-        link->market = m_editRequest.market;
+        link->market = m_editRequest.m_strMarket;
     }
     m_lastLinkedRow = selected;
     return 1;
@@ -300,7 +300,7 @@ LRESULT CTableView::OnRecalculatePortfolios() {
             if (keys.empty()) continue;
             any = true;
             m_server.RecalcPortfolioRows(
-                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(), m_editRequest.market,
+                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(), m_editRequest.m_strMarket,
                 keys);
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
