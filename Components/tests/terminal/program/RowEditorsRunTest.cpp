@@ -49,9 +49,11 @@ bool HasRow(QvDb2::CTable& table, std::int64_t key) {
 TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
     program_test::CDemoRun run;
     int answer = IDNO;
-    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT) {
+    // The delete's question is answered as the test says; any other (the demo's active orders at
+    // exit) is accepted, so the program can close.
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
         run.boxes.push_back(caption + ": " + text);
-        return answer;
+        return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
     };
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
