@@ -29,4 +29,9 @@ bool CEvent::Wait(DWORD milliseconds) {
     }
 }
 
+bool CEvent::Wait() {
+    if (!Wait(INFINITE)) throw CException("CEvent::Wait()", "Unexpected timeout on infinite wait");
+    return true;
+}
+
 }  // namespace Win32

@@ -49,3 +49,32 @@ TEST(FoundationLocks, ReentryAndExceptionsLeaveTheSectionFree) {
     other.join();
     EXPECT_TRUE(entered);
 }
+
+TEST(FoundationLocks, TryEnterAndAnEarlyUnlockLeaveTheSectionOnce) {
+    CCriticalSection section;
+    const auto freeForAnotherThread = [&] {
+        bool entered = false;
+        std::thread other([&] {
+            entered = section.TryEnter();
+            if (entered) section.Leave();
+        });
+        other.join();
+        return entered;
+    };
+    {
+        CLock lock(section);
+        EXPECT_FALSE(freeForAnotherThread());
+        lock.Unlock();
+        EXPECT_TRUE(freeForAnotherThread());
+        lock.Unlock();
+    }
+    // The destructor did not leave a section it no longer held: another thread still gets it.
+    EXPECT_TRUE(freeForAnotherThread());
+}
+
+TEST(FoundationEvents, TheWaitWithoutLimitEndsAtTheSignal) {
+    CManualResetEvent started(false);
+    std::thread worker([&] { started.Set(); });
+    EXPECT_TRUE(started.Wait());
+    worker.join();
+}
