@@ -145,7 +145,11 @@ bool CSetupRunner::Swap(const std::string& staging, SOutcome& outcome) {
         const fs::path old = OsFile(backup + name);
         std::error_code error;
         const bool hadOld = fs::exists(fs::symlink_status(target, error));
-        fs::create_directories(target.parent_path(), error);
+        // A file never takes the place of a folder.
+        if (hadOld && fs::is_directory(fs::symlink_status(target, error)))
+            error = std::make_error_code(std::errc::is_a_directory);
+        else
+            fs::create_directories(target.parent_path(), error);
         if (!error && hadOld) {
             fs::create_directories(old.parent_path(), error);
             if (!error) fs::rename(target, old, error);

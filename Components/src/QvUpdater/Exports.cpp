@@ -6,6 +6,8 @@
 #include "QvUpdater/Install.h"
 #include "QvUpdater/Updater.h"
 #include "QvUpdater/ui/Run.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "terminal/foundation/Sync.h"
 
 #define QVAU_EXPORT extern "C" __attribute__((visibility("default")))
@@ -25,7 +27,11 @@ Win32::CCriticalSection g_releaseLock;
 constexpr int kMaxModules = 16;
 
 CUpdateRun& Run() {
-    static CUpdateRun* run = new CUpdateRun(g_updater);
+    static CUpdateRun* run = [] {
+        // This library's own window layer shows its message boxes, as the program's does its own.
+        platform::SetMessageBoxHandler(platform::ui::ShowMessageBox);
+        return new CUpdateRun(g_updater);
+    }();
     return *run;
 }
 

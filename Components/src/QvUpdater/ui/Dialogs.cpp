@@ -11,7 +11,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Progress.h"
 #include "platform/ui/controls/Static.h"
-#include "platform/ui/dialogs/MessageBox.h"
 
 namespace QvUpdater {
 namespace {
@@ -350,7 +349,7 @@ void CDownLoadDlg::OnVersionsDownloaded() {
 
 void CDownLoadDlg::ShowFailure(const char* text) {
     if (!Manual(m_updater.GetMode())) return;
-    platform::ui::ShowMessageBox(m_hWnd, text, Text(EText::ErrorCaption), MB_OK | MB_ICONERROR);
+    ::MessageBox(m_hWnd, text, Text(EText::ErrorCaption), MB_OK | MB_ICONERROR);
 }
 
 void CDownLoadDlg::Close(int result) {
@@ -361,6 +360,8 @@ void CDownLoadDlg::Close(int result) {
 }
 
 BOOL CDownLoadDlg::OnCommand(WORD id, WORD, HWND) {
+    // A dialog that has ended takes no more commands (a click may still be queued for it).
+    if (m_ended) return TRUE;
     switch (id) {
         case IDC_DOWNLOAD_START:
             if (m_paused) {
@@ -425,6 +426,7 @@ BOOL CInstalDlg::OnInitDialog(HWND, LPARAM) {
 }
 
 BOOL CInstalDlg::OnCommand(WORD id, WORD, HWND) {
+    if (m_ended) return TRUE;
     if (id == IDOK) {
         m_updater.SetInstallPending(true);
         m_updater.WriteLog("Install accepted");
@@ -473,6 +475,7 @@ BOOL CSettingsDlg::OnInitDialog(HWND, LPARAM) {
 }
 
 BOOL CSettingsDlg::OnCommand(WORD id, WORD, HWND) {
+    if (m_ended) return TRUE;
     if (id == IDOK) {
         m_updater.SetCheckAutomatically(IsDlgButtonChecked(m_hWnd, IDC_SETTINGS_CHECK) == BST_CHECKED);
         m_updater.SetInstallAutomatically(IsDlgButtonChecked(m_hWnd, IDC_SETTINGS_INSTALL) == BST_CHECKED);

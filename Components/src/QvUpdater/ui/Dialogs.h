@@ -49,6 +49,11 @@ class CUpdaterDialog : public platform::ui::Dialog {
 public:
     using Dialog::Dialog;
     std::function<void(int)> onEnd;
+    // Made modeless: the end handler then gets the result once the window is gone.
+    HWND CreateModeless(HWND owner) {
+        m_modeless = true;
+        return Create(owner);
+    }
 
 protected:
     void End(int result);
@@ -56,8 +61,6 @@ protected:
     bool m_modeless = false;
     int m_result = 0;
     bool m_ended = false;
-
-    friend class CUpdateRun;
 };
 
 class CDownLoadDlg : public CUpdaterDialog, public CDialogHiders<CDownLoadDlg> {

@@ -11,18 +11,16 @@ void CUpdateRun::StartBackground() {
     if (IsRunning()) return;
     m_download = std::make_unique<CDownLoadDlg>(m_updater, true);
     m_download->SetLimits(m_checkLimit, m_networkSeconds);
-    m_download->m_modeless = true;
     m_download->onEnd = [this](int result) { OnDownloadEnded(result); };
-    if (!m_download->Create(nullptr)) m_download.reset();
+    if (!m_download->CreateModeless(nullptr)) m_download.reset();
 }
 
 void CUpdateRun::OnDownloadEnded(int result) {
     m_gone.push_back(std::move(m_download));
     if (result != 1) return;
     m_prompt = std::make_unique<CInstalDlg>(m_updater);
-    m_prompt->m_modeless = true;
     m_prompt->onEnd = [this](int answer) { OnPromptEnded(answer); };
-    if (m_prompt->Create(nullptr)) {
+    if (m_prompt->CreateModeless(nullptr)) {
         ShowWindow(m_prompt->m_hWnd, SW_SHOW);
         m_updater.WriteLog("Install offered");
     } else {
