@@ -40,12 +40,14 @@ CUpdateRun& Run() {
 QVAU_EXPORT int QvAU_Init(CloseCallback close, int count, const int* kinds, const char* const* versions,
                           const char* const* urls, int language) {
     try {
-        g_updater.OpenLog();
-        g_updater.WriteLog("__QvAU_Init__");
         if (Run().IsRunning()) {
+            g_updater.WriteLog("__QvAU_Init__");
             g_updater.WriteLog("... a run is under way: its modules stay");
             return 1;
         }
+        g_updater.UseFolders(SUpdaterFolders::ForThisProgram());
+        g_updater.OpenLog();
+        g_updater.WriteLog("__QvAU_Init__");
         if (count < 0 || count > kMaxModules || (count > 0 && (!kinds || !versions || !urls))) count = 0;
         g_updater.SetModules(close, count, kinds, versions, urls);
         g_updater.SetLanguage(language);

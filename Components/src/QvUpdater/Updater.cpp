@@ -120,13 +120,22 @@ int SVersion::Compare(const SVersion& other) const {
     return 0;
 }
 
-CUpdater::CUpdater(SUpdaterFolders folders) : m_folders(std::move(folders)) {
+CUpdater::CUpdater(SUpdaterFolders folders) : m_folders(std::move(folders)) { ReadSettings(); }
+
+void CUpdater::ReadSettings() {
+    m_checkAutomatically = m_installAutomatically = false;
     std::ifstream in(OsFile(m_folders.config + "update.dat"), std::ios::binary);
     char bytes[2];
     if (in.read(bytes, 2)) {
         m_checkAutomatically = bytes[0] == '1';
         m_installAutomatically = bytes[1] == '1';
     }
+}
+
+void CUpdater::UseFolders(const SUpdaterFolders& folders) {
+    const bool otherConfig = folders.config != m_folders.config;
+    m_folders = folders;
+    if (otherConfig) ReadSettings();
 }
 
 CUpdater::~CUpdater() { SaveSettings(); }

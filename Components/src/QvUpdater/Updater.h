@@ -61,6 +61,9 @@ public:
     CUpdater& operator=(const CUpdater&) = delete;
 
     const SUpdaterFolders& Folders() const { return m_folders; }
+    // Another set of folders (the user's folders as they are now); the settings are read again from a
+    // configuration folder that changed.
+    void UseFolders(const SUpdaterFolders& folders);
     const std::string& GetProgramFolder() const { return m_folders.program; }
 
     // Copies the lists (a base URL gets a final "/" unless it is empty or has one) and reads the
@@ -113,6 +116,7 @@ public:
     void WriteLog(const std::string& text);
 
 private:
+    void ReadSettings();
     int CompareVersions(const std::vector<std::string>& other, const char* title, const char* label);
 
     SUpdaterFolders m_folders;

@@ -359,9 +359,10 @@ void CDownLoadDlg::Close(int result) {
     End(result);
 }
 
-BOOL CDownLoadDlg::OnCommand(WORD id, WORD, HWND) {
-    // A dialog that has ended takes no more commands (a click may still be queued for it).
-    if (m_ended) return TRUE;
+BOOL CDownLoadDlg::OnCommand(WORD id, WORD code, HWND) {
+    // Only clicks: the window layer tells a button's focus as commands too. A dialog that has ended
+    // takes no more of them.
+    if (m_ended || code != BN_CLICKED) return TRUE;
     switch (id) {
         case IDC_DOWNLOAD_START:
             if (m_paused) {
@@ -425,8 +426,8 @@ BOOL CInstalDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-BOOL CInstalDlg::OnCommand(WORD id, WORD, HWND) {
-    if (m_ended) return TRUE;
+BOOL CInstalDlg::OnCommand(WORD id, WORD code, HWND) {
+    if (m_ended || code != BN_CLICKED) return TRUE;
     if (id == IDOK) {
         m_updater.SetInstallPending(true);
         m_updater.WriteLog("Install accepted");
@@ -474,8 +475,8 @@ BOOL CSettingsDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-BOOL CSettingsDlg::OnCommand(WORD id, WORD, HWND) {
-    if (m_ended) return TRUE;
+BOOL CSettingsDlg::OnCommand(WORD id, WORD code, HWND) {
+    if (m_ended || code != BN_CLICKED) return TRUE;
     if (id == IDOK) {
         m_updater.SetCheckAutomatically(IsDlgButtonChecked(m_hWnd, IDC_SETTINGS_CHECK) == BST_CHECKED);
         m_updater.SetInstallAutomatically(IsDlgButtonChecked(m_hWnd, IDC_SETTINGS_INSTALL) == BST_CHECKED);

@@ -255,3 +255,17 @@ TEST(UpdaterDialogs, TheSettingsDialogStoresBothSettingsOnOkOnly) {
     EXPECT_TRUE(site.updater->GetCheckAutomatically());
     EXPECT_TRUE(site.updater->GetInstallAutomatically());
 }
+
+TEST(UpdaterDialogs, ThePromptWaitsForTheUsersAnswer) {
+    CUpdateSite site;
+    CInstalDlg prompt(*site.updater);
+    int ended = -1;
+    prompt.onEnd = [&](int result) { ended = result; };
+    ASSERT_NE(prompt.CreateModeless(nullptr), nullptr);
+    ShowWindow(prompt.m_hWnd, SW_SHOW);
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(ended, -1);
+    EXPECT_FALSE(site.updater->IsInstallPending());
+    SendMessage(prompt.m_hWnd, WM_UPDATER_CLOSE, 0, 0);
+    EXPECT_EQ(ended, 0);
+}
