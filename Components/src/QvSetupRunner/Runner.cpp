@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using QvUpdater::OsFile;
 
-
 // A fresh folder only this user can enter: below `parent` with the name's prefix.
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix) {
     std::string pattern = fs::path(OsFile(parent) / (prefix + "XXXXXX")).string();
@@ -31,7 +30,7 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& pref
 }
 
 bool OwnedByUser(const std::string& folder) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(OsFile(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
@@ -48,7 +47,8 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 
 class CInstanceLock {
 public:
-    CInstanceLock(const std::string& name, DWORD wait) : m_mutex(::CreateMutex(nullptr, FALSE, name.c_str())) {
+    CInstanceLock(const std::string& name, DWORD wait)
+        : m_mutex(::CreateMutex(nullptr, FALSE, name.c_str())) {
         m_held = m_mutex && ::WaitForSingleObject(m_mutex, wait) == WAIT_OBJECT_0;
     }
     ~CInstanceLock() {
@@ -74,7 +74,8 @@ SCommand ParseCommandLine(const std::string& text) {
         const size_t end = rest.find(';');
         const std::string entry = rest.substr(0, end);
         rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
-        if (entry.empty() || std::find(command.entries.begin(), command.entries.end(), entry) != command.entries.end())
+        if (entry.empty() ||
+            std::find(command.entries.begin(), command.entries.end(), entry) != command.entries.end())
             continue;
         command.entries.push_back(entry);
         command.kinds.push_back(ClassifyModule(entry));
@@ -102,8 +103,8 @@ std::string InstanceLockName(const std::string& programFile) {
     return "Global\\" + Win32::MD5ToHex(digest);
 }
 
-bool CSetupRunner::Stage(const std::string& archive, int kind, const std::string& work, const std::string& staging,
-                         SOutcome& outcome) {
+bool CSetupRunner::Stage(const std::string& archive, int kind, const std::string& work,
+                         const std::string& staging, SOutcome& outcome) {
     const std::string program = QvUpdater::GetModuleFileNameByKind(kind);
     if (program.empty()) {
         outcome.log.push_back(archive + ": no module of the system");
@@ -113,7 +114,9 @@ bool CSetupRunner::Stage(const std::string& archive, int kind, const std::string
     const std::string copy = work + std::to_string(kind) + ".zip";
     std::error_code error;
     fs::copy_file(OsFile(archive), OsFile(copy), fs::copy_options::overwrite_existing, error);
-    if (!error) fs::copy_file(OsFile(archive + ".sig"), OsFile(copy + ".sig"), fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::copy_file(OsFile(archive + ".sig"), OsFile(copy + ".sig"), fs::copy_options::overwrite_existing,
+                      error);
     if (error) {
         outcome.log.push_back(archive + ": " + error.message());
         return false;
@@ -197,8 +200,8 @@ void CSetupRunner::Restart(const SCommand& command, SOutcome& outcome) {
         STARTUPINFO startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (::CreateProcess(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_program.c_str(),
-                            &startup, &process)) {
+        if (::CreateProcess(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            m_program.c_str(), &startup, &process)) {
             ::CloseHandle(process.hThread);
             ::CloseHandle(process.hProcess);
             outcome.restarted = true;

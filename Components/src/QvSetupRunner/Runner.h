@@ -33,9 +33,9 @@ int ClassifyModule(const std::string& entry);
 std::string InstanceLockName(const std::string& programFile);
 
 struct SOutcome {
-    int installed = 0;           // archives whose files are in place
-    bool rolledBack = false;     // a swap failed and the old files are back
-    bool mixed = false;          // a swap failed and not every old file could be put back
+    int installed = 0;        // archives whose files are in place
+    bool rolledBack = false;  // a swap failed and the old files are back
+    bool mixed = false;       // a swap failed and not every old file could be put back
     bool restarted = false;
     std::vector<std::string> log;
 };

@@ -16,7 +16,6 @@
 namespace QvUpdater {
 namespace {
 
-
 bool Fail(std::string& error, const std::string& text) {
     error = text;
     return false;
@@ -36,14 +35,16 @@ struct SZip {
 bool ReadEntry(unzFile zip, SArchiveEntry& entry, std::string& stored) {
     unz_file_info64 info{};
     char name[4096];
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
     stored = name;
     const bool madeOnUnix = (info.version >> 8) == 3;
     const unsigned mode = madeOnUnix ? static_cast<unsigned>(info.external_fa >> 16) : 0;
     const unsigned type = mode & S_IFMT;
     if (type != 0 && type != S_IFREG && type != S_IFDIR) return false;
     entry.name = SafeEntryName(stored);
-    const bool folder = type == S_IFDIR || (!stored.empty() && (stored.back() == '/' || stored.back() == '\\'));
+    const bool folder =
+        type == S_IFDIR || (!stored.empty() && (stored.back() == '/' || stored.back() == '\\'));
     if (folder && !entry.name.empty()) entry.name += '/';
     entry.size = info.uncompressed_size;
     entry.executable = (mode & 0111) != 0;
@@ -54,14 +55,16 @@ bool ReadEntry(unzFile zip, SArchiveEntry& entry, std::string& stored) {
 
 bool VerifySignature(const std::string& file, const std::string& signature, const std::string& publicKeyFile,
                      std::string& error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> keyFile(std::fopen(OsFile(publicKeyFile).c_str(), "rb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> keyFile(std::fopen(OsFile(publicKeyFile).c_str(), "rb"),
+                                                  std::fclose);
     if (!keyFile) return Fail(error, "no publisher key " + publicKeyFile);
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(PEM_read_PUBKEY(keyFile.get(), nullptr, nullptr, nullptr),
-                                                       EVP_PKEY_free);
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(
+        PEM_read_PUBKEY(keyFile.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key) return Fail(error, "the publisher key cannot be read");
     std::ifstream sig(OsFile(signature), std::ios::binary);
     const std::string signatureBytes{std::istreambuf_iterator<char>(sig), std::istreambuf_iterator<char>()};
-    if (signatureBytes.empty() || signatureBytes.size() > 16384) return Fail(error, "no signature " + signature);
+    if (signatureBytes.empty() || signatureBytes.size() > 16384)
+        return Fail(error, "no signature " + signature);
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         return Fail(error, "the signature cannot be checked");
@@ -105,13 +108,15 @@ bool ReadArchive(const std::string& path, std::string& version, std::vector<SArc
     SZip zip(path);
     if (!zip.file) return Fail(error, path + " is no zip archive");
     char comment[256] = {};
-    if (unzGetGlobalComment(zip.file, comment, sizeof comment - 1) < 0) return Fail(error, "no archive comment");
+    if (unzGetGlobalComment(zip.file, comment, sizeof comment - 1) < 0)
+        return Fail(error, "no archive comment");
     version = comment;
     std::uint64_t total = 0;
     for (int status = unzGoToFirstFile(zip.file); status == UNZ_OK; status = unzGoToNextFile(zip.file)) {
         SArchiveEntry entry;
         std::string stored;
-        if (!ReadEntry(zip.file, entry, stored)) return Fail(error, "entry " + stored + " is a link or no file");
+        if (!ReadEntry(zip.file, entry, stored))
+            return Fail(error, "entry " + stored + " is a link or no file");
         total += entry.size;
         if (total > cap) return Fail(error, "the archive unpacks to more than allowed");
         if (entries.size() >= kMaxEntries) return Fail(error, "too many entries");
@@ -120,7 +125,8 @@ bool ReadArchive(const std::string& path, std::string& version, std::vector<SArc
     return true;
 }
 
-bool ExtractArchive(const std::string& path, const std::string& folder, std::string& error, std::uint64_t cap) {
+bool ExtractArchive(const std::string& path, const std::string& folder, std::string& error,
+                    std::uint64_t cap) {
     SZip zip(path);
     if (!zip.file) return Fail(error, path + " is no zip archive");
     std::uint64_t total = 0;
@@ -129,7 +135,8 @@ bool ExtractArchive(const std::string& path, const std::string& folder, std::str
     for (int status = unzGoToFirstFile(zip.file); status == UNZ_OK; status = unzGoToNextFile(zip.file)) {
         SArchiveEntry entry;
         std::string stored;
-        if (!ReadEntry(zip.file, entry, stored)) return Fail(error, "entry " + stored + " is a link or no file");
+        if (!ReadEntry(zip.file, entry, stored))
+            return Fail(error, "entry " + stored + " is a link or no file");
         if (entry.name.empty()) continue;
         const std::filesystem::path target = OsFile(folder + entry.name);
         if (entry.name.back() == '/') {
@@ -155,15 +162,14 @@ bool ExtractArchive(const std::string& path, const std::string& folder, std::str
         out.close();
         if (!ok || n < 0 || closed != UNZ_OK || written != entry.size || !out)
             return Fail(error, entry.name + " does not unpack to what the archive lists");
-        std::filesystem::permissions(target,
-                                     entry.executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644),
-                                     fault);
+        std::filesystem::permissions(
+            target, entry.executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644), fault);
     }
     return true;
 }
 
-bool CheckUpdateArchive(const std::string& archive, const std::string& publicKeyFile, const std::string& expected,
-                        const std::string& installed, std::string& error) {
+bool CheckUpdateArchive(const std::string& archive, const std::string& publicKeyFile,
+                        const std::string& expected, const std::string& installed, std::string& error) {
     if (!VerifySignature(archive, archive + ".sig", publicKeyFile, error)) return false;
     std::string version;
     std::vector<SArchiveEntry> entries;

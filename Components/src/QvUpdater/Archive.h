@@ -41,7 +41,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder, std::str
 
 // The whole check of a downloaded update: signed by the publisher, naming the version `expected`
 // (when not empty) and not older than `installed`. False with the reason otherwise.
-bool CheckUpdateArchive(const std::string& archive, const std::string& publicKeyFile, const std::string& expected,
-                        const std::string& installed, std::string& error);
+bool CheckUpdateArchive(const std::string& archive, const std::string& publicKeyFile,
+                        const std::string& expected, const std::string& installed, std::string& error);
 
 }  // namespace QvUpdater

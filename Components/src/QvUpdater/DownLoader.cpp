@@ -21,7 +21,6 @@ namespace {
 
 constexpr size_t kBlock = 10240;
 
-
 std::unique_ptr<Poco::Net::HTTPClientSession> OpenSession(const Poco::URI& uri, int seconds) {
     std::unique_ptr<Poco::Net::HTTPClientSession> session;
     if (uri.getScheme() == "https") {
@@ -154,7 +153,8 @@ bool CDownLoader::Download() {
         OnProgress(m_fileName, m_bytesDone, m_bytesAll);
         return true;
     }
-    if (m_transfer->body->bad() || (m_fileLength >= 0 && m_bytesFile < static_cast<std::uint64_t>(m_fileLength)))
+    if (m_transfer->body->bad() ||
+        (m_fileLength >= 0 && m_bytesFile < static_cast<std::uint64_t>(m_fileLength)))
         return TakeUpAgain();
     return CompleteFile();
 }

@@ -23,7 +23,7 @@ std::string BuildRunnerCommand(const CUpdater& updater) {
 bool Install(CUpdater& updater, const unsigned char* image, std::size_t size, std::string& error) {
     if (!updater.IsInstallPending()) return true;
     const std::string& program = updater.GetProgramFolder();
-    struct stat folder{};
+    struct stat folder {};
     if (::stat(platform::OsPath(program.c_str()).c_str(), &folder) != 0 || folder.st_uid != ::geteuid()) {
         error = program + " is not this user's: the update is not installed";
         return false;
@@ -46,13 +46,14 @@ bool Install(CUpdater& updater, const unsigned char* image, std::size_t size, st
         }
     }
     ::chmod(runner.c_str(), 0700);
-    std::string line = platform::QuoteCommandLineArgument(runner) + " " + platform::QuoteCommandLineArgument(program) +
-                       " " + platform::QuoteCommandLineArgument(BuildRunnerCommand(updater)) + " --remove-self";
+    std::string line = platform::QuoteCommandLineArgument(runner) + " " +
+                       platform::QuoteCommandLineArgument(program) + " " +
+                       platform::QuoteCommandLineArgument(BuildRunnerCommand(updater)) + " --remove-self";
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcess(runner.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                         &process)) {
+    if (!::CreateProcess(runner.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(),
+                         &startup, &process)) {
         error = runner + " cannot be started";
         std::error_code ignored;
         std::filesystem::remove_all(pattern, ignored);

@@ -30,7 +30,6 @@ constexpr SModule kModules[] = {
 
 const SModule* ModuleOf(int kind) { return kind >= 1 && kind <= 4 ? &kModules[kind - 1] : nullptr; }
 
-
 std::string Format(const char* pattern, int index, const std::string& first, const std::string& second) {
     const int length = std::snprintf(nullptr, 0, pattern, index, first.c_str(), second.c_str());
     if (length <= 0) return {};
@@ -200,7 +199,8 @@ int CUpdater::CompareVersions(const std::vector<std::string>& other, const char*
     std::string entry = title;
     const std::string pattern = std::string("\n\tmodule[%d]:\t\tcurrent: %s,\t\t ") + label + ": %s";
     for (size_t i = 0; i < m_kinds.size(); ++i)
-        entry += Format(pattern.c_str(), static_cast<int>(i), m_installed.at(i), i < other.size() ? other[i] : "");
+        entry +=
+            Format(pattern.c_str(), static_cast<int>(i), m_installed.at(i), i < other.size() ? other[i] : "");
     WriteLog(entry);
     for (size_t i = 0; i < m_kinds.size(); ++i) {
         const SVersion installed = SVersion::Parse(m_installed.at(i));
@@ -210,7 +210,9 @@ int CUpdater::CompareVersions(const std::vector<std::string>& other, const char*
     return 0;
 }
 
-int CUpdater::CompareVersionsWithNeed() { return CompareVersions(m_needed, "CompareVersionsWithNeed", "needs"); }
+int CUpdater::CompareVersionsWithNeed() {
+    return CompareVersions(m_needed, "CompareVersionsWithNeed", "needs");
+}
 
 int CUpdater::CompareVersionsWithSite() {
     return CompareVersions(m_site, "CompareVersionsWithSite", "on site");
@@ -230,7 +232,8 @@ std::vector<std::string> CUpdater::GetArchiveNames() const {
 
 std::vector<std::string> CUpdater::GetArchiveUrls() const {
     std::vector<std::string> urls;
-    for (size_t i = 0; i < m_kinds.size(); ++i) urls.push_back(m_baseUrls[i] + GetArchiveNameByKind(m_kinds[i]));
+    for (size_t i = 0; i < m_kinds.size(); ++i)
+        urls.push_back(m_baseUrls[i] + GetArchiveNameByKind(m_kinds[i]));
     return urls;
 }
 
@@ -262,7 +265,8 @@ void CUpdater::OpenLog() {
     std::ofstream out(OsFile(m_folders.log + "QvUpdater.log"), std::ios::binary | std::ios::trunc);
     out << "\r\n\r\n"
         << Stamp("%02d.%02d.%04d %02d:%02d:%02d") << "\r\nVersion - "
-        << GetFileVersionField(platform::ModulePath(platform::ModuleOfAddress(reinterpret_cast<void*>(&Stamp))));
+        << GetFileVersionField(
+               platform::ModulePath(platform::ModuleOfAddress(reinterpret_cast<void*>(&Stamp))));
 }
 
 void CUpdater::WriteLog(const std::string& text) { WriteUpdaterLog(m_folders.log, text); }

@@ -4,7 +4,9 @@ namespace QvUpdater {
 
 CDownloadWorker::~CDownloadWorker() { Stop(); }
 
-void CDownloadWorker::Start() { m_thread = std::thread([this] { Work(); }); }
+void CDownloadWorker::Start() {
+    m_thread = std::thread([this] { Work(); });
+}
 
 void CDownloadWorker::SetPaused(bool paused) {
     std::lock_guard<std::mutex> lock(m_lock);

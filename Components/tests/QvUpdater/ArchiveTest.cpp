@@ -35,7 +35,8 @@ TEST(UpdateArchive, OnlyThePublishersArchiveOfTheAnnouncedVersionPasses) {
     ASSERT_TRUE(MakeArchive(archive, "0.1.0.1", {{"tessamar", "new program", 0755}}));
     ASSERT_TRUE(Sign(archive, publisher.Key()));
     std::string error;
-    EXPECT_TRUE(QvUpdater::CheckUpdateArchive(archive, publisher.Public(), "0.1.0.1", "0.1.0.0", error)) << error;
+    EXPECT_TRUE(QvUpdater::CheckUpdateArchive(archive, publisher.Public(), "0.1.0.1", "0.1.0.0", error))
+        << error;
     EXPECT_TRUE(QvUpdater::CheckUpdateArchive(archive, publisher.Public(), "", "0.1.0.1", error)) << error;
 
     struct Case {
@@ -45,11 +46,13 @@ TEST(UpdateArchive, OnlyThePublishersArchiveOfTheAnnouncedVersionPasses) {
     };
     // The site announcing another version, and an archive older than what is installed (a replay).
     for (const Case& c : {Case{"announced", "0.1.0.2", "0.1.0.0"}, Case{"downgrade", "", "0.1.0.2"}})
-        EXPECT_FALSE(QvUpdater::CheckUpdateArchive(archive, publisher.Public(), c.expected, c.installed, error))
+        EXPECT_FALSE(
+            QvUpdater::CheckUpdateArchive(archive, publisher.Public(), c.expected, c.installed, error))
             << c.name;
 
     // Another key, no signature, one byte changed.
-    EXPECT_FALSE(QvUpdater::CheckUpdateArchive(archive, publisher.other.folder() + "pub.pem", "", "0.1.0.0", error));
+    EXPECT_FALSE(
+        QvUpdater::CheckUpdateArchive(archive, publisher.other.folder() + "pub.pem", "", "0.1.0.0", error));
     std::string bytes = ReadAll(archive);
     const std::string signature = ReadAll(archive + ".sig");
     std::filesystem::remove(archive + ".sig");
@@ -88,14 +91,15 @@ TEST(UpdateArchive, EntriesStayInsideTheFolderTheyAreUnpackedInto) {
     EXPECT_EQ(ReadAll(inside + "win/drive.txt"), "3");
     EXPECT_EQ(ReadAll(inside + "a/up.txt"), "4");
     EXPECT_EQ(ReadAll(inside + "back.txt"), "5");
-    EXPECT_TRUE((std::filesystem::status(inside + "bin/tessamar").permissions() & std::filesystem::perms::owner_exec) !=
-                std::filesystem::perms::none);
+    EXPECT_TRUE((std::filesystem::status(inside + "bin/tessamar").permissions() &
+                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
     // Nothing above the folder.
     for (const char* outside : {"one/evil.txt", "evil.txt", "up.txt", "one/up.txt", "back.txt"})
         EXPECT_FALSE(std::filesystem::exists(dir.file(outside))) << outside;
 
-    const std::pair<const char*, const char*> names[] = {
-        {"../../x", "x"}, {"/etc/passwd", "etc/passwd"}, {"C:/x", "x"}, {"a/./b", "a/b"}, {"..", ""}, {"\\\\", ""}};
+    const std::pair<const char*, const char*> names[] = {{"../../x", "x"}, {"/etc/passwd", "etc/passwd"},
+                                                         {"C:/x", "x"},    {"a/./b", "a/b"},
+                                                         {"..", ""},       {"\\\\", ""}};
     for (const auto& [stored, safe] : names) EXPECT_EQ(QvUpdater::SafeEntryName(stored), safe) << stored;
 }
 
@@ -110,7 +114,8 @@ TEST(UpdateArchive, LinksAndOversizedArchivesAreRefusedWhole) {
     EXPECT_FALSE(std::filesystem::is_symlink(dir.folder() + "out/tessamar"));
 
     const std::string big = dir.file("big.zip");
-    ASSERT_TRUE(MakeArchive(big, "0.1.0.1", {{"a.bin", std::string(5000, 'a')}, {"b.bin", std::string(5000, 'b')}}));
+    ASSERT_TRUE(
+        MakeArchive(big, "0.1.0.1", {{"a.bin", std::string(5000, 'a')}, {"b.bin", std::string(5000, 'b')}}));
     EXPECT_TRUE(QvUpdater::ReadArchive(big, version, entries, error, 10000)) << error;
     EXPECT_EQ(version, "0.1.0.1");
     EXPECT_EQ(entries.size(), 2u);

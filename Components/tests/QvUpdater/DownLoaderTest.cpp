@@ -22,7 +22,9 @@ public:
     int completions = 0;
     bool success = false;
 
-    void OnProgress(std::string, std::uint64_t done, std::uint64_t all) override { progress.push_back({done, all}); }
+    void OnProgress(std::string, std::uint64_t done, std::uint64_t all) override {
+        progress.push_back({done, all});
+    }
     void OnComplete(bool ok) override {
         ++completions;
         success = ok;
@@ -67,8 +69,9 @@ TEST(DownLoader, FetchesWhatCurlFetchesAndReportsProgressOverAllFiles) {
     EXPECT_EQ(loader.completions, 1);
     ASSERT_FALSE(loader.progress.empty());
     EXPECT_EQ(loader.progress.back(), (std::pair<std::uint64_t, std::uint64_t>{100008, 100008}));
-    const auto curl = Shell("curl -s -o " + Quote(target.file("curl.bin")) + " " + server.Url("range", "big.bin") +
-                            " && cmp " + Quote(target.file("curl.bin")) + " " + Quote(target.folder() + "4/big.bin"));
+    const auto curl =
+        Shell("curl -s -o " + Quote(target.file("curl.bin")) + " " + server.Url("range", "big.bin") +
+              " && cmp " + Quote(target.file("curl.bin")) + " " + Quote(target.folder() + "4/big.bin"));
     EXPECT_EQ(curl.status, 0) << curl.output;
     EXPECT_EQ(ReadAll(target.folder() + "4/version.txt"), "0.1.0.1\n");
     EXPECT_FALSE(std::filesystem::exists(target.folder() + "4/big.bin.part"));
@@ -84,14 +87,15 @@ TEST(DownLoader, ABrokenTransferGoesOnFromTheBytesHeldAskingForTheSameFile) {
     loader.AddFile(server.Url("cut", "big.bin"), target.folder());
     ASSERT_TRUE(loader.Run()) << loader.GetLastError();
     EXPECT_EQ(ReadAll(target.file("big.bin")), data);
-    EXPECT_NE(server.Requests().find("GET /cut/big.bin range=bytes=100000- if-range=" + TagOf(server.File("big.bin"))),
+    EXPECT_NE(server.Requests().find("GET /cut/big.bin range=bytes=100000- if-range=" +
+                                     TagOf(server.File("big.bin"))),
               std::string::npos)
         << server.Requests();
     // curl takes up the same cut the same way, and both end with the same file.
     WriteAll(target.file("curl.bin"), data.substr(0, 100000));
-    const auto curl = Shell("curl -s -C - -o " + Quote(target.file("curl.bin")) + " " +
-                            server.Url("range", "big.bin") + " && cmp " + Quote(target.file("curl.bin")) + " " +
-                            Quote(target.file("big.bin")));
+    const auto curl =
+        Shell("curl -s -C - -o " + Quote(target.file("curl.bin")) + " " + server.Url("range", "big.bin") +
+              " && cmp " + Quote(target.file("curl.bin")) + " " + Quote(target.file("big.bin")));
     EXPECT_EQ(curl.status, 0) << curl.output;
 }
 
@@ -117,7 +121,8 @@ TEST(DownLoader, APartIsContinuedOnlyWhenTheServerAnswersFromItsEnd) {
         WriteAll(server.File("old.zip"), old);
         TempDir target;
         WriteAll(target.file("tessamar.zip.part"), (c.sameVersion ? data : old).substr(0, 20000));
-        WriteAll(target.file("tessamar.zip.part.tag"), TagOf(server.File(c.sameVersion ? "tessamar.zip" : "old.zip")));
+        WriteAll(target.file("tessamar.zip.part.tag"),
+                 TagOf(server.File(c.sameVersion ? "tessamar.zip" : "old.zip")));
         CRecorder loader;
         loader.AddFile(server.Url(c.mode, "tessamar.zip"), target.folder());
         ASSERT_TRUE(loader.Run()) << c.name << ": " << loader.GetLastError();
@@ -163,9 +168,12 @@ TEST(DownLoader, AFileWithoutALengthEndsWithItsConnection) {
 
 TEST(DownLoader, NamesAreTheUrlsBaseNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"http://h/a/version.txt", "version.txt"}, {"http://h/get?tessamar.zip", "tessamar.zip"},
-        {"http://h/a/", ""},                        {"http://h/a/..", ""},
-        {"http://h/a/x\\y.zip", ""},               {"version.txt", "version.txt"},
+        {"http://h/a/version.txt", "version.txt"},
+        {"http://h/get?tessamar.zip", "tessamar.zip"},
+        {"http://h/a/", ""},
+        {"http://h/a/..", ""},
+        {"http://h/a/x\\y.zip", ""},
+        {"version.txt", "version.txt"},
     };
     for (const auto& [url, name] : cases) EXPECT_EQ(QvUpdater::CDownLoader::BaseName(url), name) << url;
 }

@@ -34,7 +34,8 @@ public:
         fs::copy_file(keys.file("pub.pem"), program.file("QvUpdater.pub"));
     }
     // An update archive in the downloads, signed unless told otherwise.
-    std::string Update(const std::string& version, std::vector<updater_test::SEntry> entries, bool sign = true) {
+    std::string Update(const std::string& version, std::vector<updater_test::SEntry> entries,
+                       bool sign = true) {
         const std::string archive = downloads.folder() + "tessamar.zip";
         if (!MakeArchive(archive, version, entries)) return {};
         if (sign && !Sign(archive, keys.file("key.pem"))) return {};
@@ -52,7 +53,8 @@ public:
         return fs::exists(program.file("restarted.txt"));
     }
     bool OldFilesStay() const {
-        return ReadAll(program.file("readme.txt")) == "old readme" && ReadAll(program.file("lib/data.txt")) == "old data" &&
+        return ReadAll(program.file("readme.txt")) == "old readme" &&
+               ReadAll(program.file("lib/data.txt")) == "old data" &&
                !fs::exists(program.file("lib/added.txt"));
     }
     // Nothing of the install is left in the program folder.
@@ -99,10 +101,11 @@ TEST(SetupRunner, TheCommandLineNamesTheRestartAndEachArchiveOnce) {
     const QvSetupRunner::SCommand none = QvSetupRunner::ParseCommandLine("N");
     EXPECT_FALSE(none.restart);
     EXPECT_TRUE(none.entries.empty());
-    const QvSetupRunner::SCommand both =
-        QvSetupRunner::ParseCommandLine("Y/d/3/tavrimel.zip;/d/4/tessamar.zip;/d/3/tavrimel.zip;/d/1/Dalvyn.zip");
+    const QvSetupRunner::SCommand both = QvSetupRunner::ParseCommandLine(
+        "Y/d/3/tavrimel.zip;/d/4/tessamar.zip;/d/3/tavrimel.zip;/d/1/Dalvyn.zip");
     EXPECT_TRUE(both.restart);
-    EXPECT_EQ(both.entries, (std::vector<std::string>{"/d/3/tavrimel.zip", "/d/4/tessamar.zip", "/d/1/Dalvyn.zip"}));
+    EXPECT_EQ(both.entries,
+              (std::vector<std::string>{"/d/3/tavrimel.zip", "/d/4/tessamar.zip", "/d/1/Dalvyn.zip"}));
     EXPECT_EQ(both.kinds, (std::vector<int>{3, 4, 1}));
     EXPECT_FALSE(QvSetupRunner::ParseCommandLine("").restart);
     EXPECT_EQ(QvSetupRunner::ClassifyModule("x/QVCLIENT.zip"), 2);
@@ -150,7 +153,8 @@ TEST(SetupRunner, ARefusedArchiveLeavesTheInstalledFilesAndTheInstalledTerminalS
         const std::string archive = copy.Update(c.version, CProgramCopy::NewFiles(), c.sign);
         ASSERT_FALSE(archive.empty());
         QvSetupRunner::CSetupRunner runner(copy.program.folder());
-        const QvSetupRunner::SOutcome outcome = runner.Run(QvSetupRunner::ParseCommandLine("Y" + archive + ";"));
+        const QvSetupRunner::SOutcome outcome =
+            runner.Run(QvSetupRunner::ParseCommandLine("Y" + archive + ";"));
         EXPECT_EQ(outcome.installed, 0) << c.name;
         EXPECT_TRUE(copy.OldFilesStay()) << c.name;
         EXPECT_TRUE(copy.Restarted()) << c.name;
@@ -218,7 +222,8 @@ TEST(SetupRunner, TheInstallStepStartsThePrivateRunnerWhichRemovesItself) {
     const std::string image = ReadAll(QV_SETUP_RUNNER);
     ASSERT_FALSE(image.empty());
     const auto before = std::vector<fs::path>(fs::directory_iterator(fs::temp_directory_path()), {});
-    ASSERT_TRUE(QvUpdater::Install(updater, reinterpret_cast<const unsigned char*>(image.data()), image.size(), error))
+    ASSERT_TRUE(QvUpdater::Install(updater, reinterpret_cast<const unsigned char*>(image.data()),
+                                   image.size(), error))
         << error;
     EXPECT_FALSE(updater.IsInstallPending());
     EXPECT_TRUE(copy.Restarted());

@@ -20,13 +20,16 @@ inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 class CUpdateServer {
 public:
     CUpdateServer()
-        : m_server({"python3", std::string(UPDATER_TEST_DIR) + "/update_server.py", m_files.path().string()}) {
+        : m_server(
+              {"python3", std::string(UPDATER_TEST_DIR) + "/update_server.py", m_files.path().string()}) {
         m_port = m_server.ReadLine();
     }
     bool Started() const { return !m_port.empty(); }
     std::string Folder() const { return m_files.folder(); }
     std::string File(const std::string& name) const { return m_files.file(name); }
-    std::string Base(const std::string& mode) const { return "http://127.0.0.1:" + m_port + "/" + mode + "/"; }
+    std::string Base(const std::string& mode) const {
+        return "http://127.0.0.1:" + m_port + "/" + mode + "/";
+    }
     std::string Url(const std::string& mode, const std::string& name) const { return Base(mode) + name; }
     std::string Requests() const { return testing_support::ReadAll(m_files.file("requests.log")); }
 
@@ -40,14 +43,15 @@ private:
 inline bool MakeKeyPair(const std::string& folder) {
     return testing_support::Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out " +
                                   Quote(folder + "key.pem") + " 2>&1 && openssl pkey -in " +
-                                  Quote(folder + "key.pem") + " -pubout -out " + Quote(folder + "pub.pem") + " 2>&1")
+                                  Quote(folder + "key.pem") + " -pubout -out " + Quote(folder + "pub.pem") +
+                                  " 2>&1")
                .status == 0;
 }
 
 // "<archive>.sig" as a publisher makes it.
 inline bool Sign(const std::string& archive, const std::string& key) {
-    return testing_support::Shell("openssl dgst -sha256 -sign " + Quote(key) + " -out " + Quote(archive + ".sig") +
-                                  " " + Quote(archive) + " 2>&1")
+    return testing_support::Shell("openssl dgst -sha256 -sign " + Quote(key) + " -out " +
+                                  Quote(archive + ".sig") + " " + Quote(archive) + " 2>&1")
                .status == 0;
 }
 
@@ -58,7 +62,8 @@ struct SEntry {
 };
 
 // A zip archive whose comment names `version`; an entry's content may be "@path" for a file's bytes.
-inline bool MakeArchive(const std::string& path, const std::string& version, const std::vector<SEntry>& entries) {
+inline bool MakeArchive(const std::string& path, const std::string& version,
+                        const std::vector<SEntry>& entries) {
     testing_support::TempDir work;
     std::string script = "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
     script += "z.comment = " + std::string("b'") + version + "'\n";
@@ -77,7 +82,8 @@ inline bool MakeArchive(const std::string& path, const std::string& version, con
     }
     script += "z.close()\n";
     testing_support::WriteAll(work.file("make.py"), script);
-    return testing_support::Shell("python3 " + Quote(work.file("make.py")) + " " + Quote(path) + " 2>&1").status == 0;
+    return testing_support::Shell("python3 " + Quote(work.file("make.py")) + " " + Quote(path) + " 2>&1")
+               .status == 0;
 }
 
 }  // namespace updater_test

@@ -13,7 +13,8 @@ using testing_support::WriteAll;
 namespace {
 
 QvUpdater::SUpdaterFolders FoldersIn(const TempDir& dir) {
-    return {dir.folder() + "program/", dir.folder() + "config/", dir.folder() + "log/", dir.folder() + "downloads/"};
+    return {dir.folder() + "program/", dir.folder() + "config/", dir.folder() + "log/",
+            dir.folder() + "downloads/"};
 }
 
 }  // namespace
@@ -67,12 +68,13 @@ TEST(UpdaterState, VersionsCompareAsNumbersAndUnreadableOnesAsZero) {
         int order;
     };
     const Case cases[] = {
-        {"2.0.1.5", "2.0.10.0", -1}, {"3.0.0.0", "2.9.9.9", 1}, {"1.2.3.4", "1.2.3.4", 0},
-        {"1.2.3.4", "1.2.3.4\n", 0}, {"", "0.0.0.1", -1},        {"junk", "0.0.0.0", 0},
+        {"2.0.1.5", "2.0.10.0", -1}, {"3.0.0.0", "2.9.9.9", 1},   {"1.2.3.4", "1.2.3.4", 0},
+        {"1.2.3.4", "1.2.3.4\n", 0}, {"", "0.0.0.1", -1},         {"junk", "0.0.0.0", 0},
         {"1.2.3", "0.0.0.0", 0},     {"1.2.3.4.5", "0.0.0.0", 0}, {"-1.2.3.4", "0.0.0.0", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QvUpdater::SVersion::Parse(c.installed).Compare(QvUpdater::SVersion::Parse(c.other)), c.order)
+        EXPECT_EQ(QvUpdater::SVersion::Parse(c.installed).Compare(QvUpdater::SVersion::Parse(c.other)),
+                  c.order)
             << c.installed << " against " << c.other;
 }
 
@@ -105,8 +107,9 @@ TEST(UpdaterState, ModulesNameTheirFilesFoldersAndAddressesAndTheLogTellsTheChec
     EXPECT_EQ(updater.CompareVersionsWithSite(), 0);
     const std::string log = ReadAll(dir.folder() + "log/QvUpdater.log");
     EXPECT_NE(log.find("\r\nVersion - "), std::string::npos);
-    EXPECT_NE(log.find("CompareVersionsWithNeed\n\tmodule[0]:\t\tcurrent: " + installed + ",\t\t needs: 99.0.0.0"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("CompareVersionsWithNeed\n\tmodule[0]:\t\tcurrent: " + installed + ",\t\t needs: 99.0.0.0"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("CompareVersionsWithSite\n\tmodule[0]:"), std::string::npos);
 

@@ -68,11 +68,13 @@ const DialogTemplate kSettingsDialog{
     {
         {"Button", IDOK, "OK", 117, 72, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Cancel", 178, 72, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {"Button", IDC_SETTINGS_CHECK, "Автоматическое обновление", 14, 7, 110, 17, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDC_SETTINGS_CHECK, "Автоматическое обновление", 14, 7, 110, 17,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
         {"Static", -1, "Во время обновления:", 14, 26, 117, 11, 0},
         {"Button", IDC_SETTINGS_NOTIFY, "Выводить предупреждения", 24, 38, 173, 13,
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"Button", IDC_SETTINGS_INSTALL, "Автоматически загрузить и установить", 24, 53, 173, 13, BS_AUTORADIOBUTTON},
+        {"Button", IDC_SETTINGS_INSTALL, "Автоматически загрузить и установить", 24, 53, 173, 13,
+         BS_AUTORADIOBUTTON},
     }};
 
 struct STextPair {
@@ -118,7 +120,8 @@ const STextPair kTexts[] = {
 };
 
 long long Now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -220,15 +223,24 @@ void CDownLoadDlg::SetState(int state) {
     EnableWindow(GetDlgItem(IDC_DOWNLOAD_PAUSE), row.pause);
     if (row.group >= 0) SetGroupHidden(0, row.group == 1, true);
     switch (state) {
-        case 1: SetDlgItemText(m_hWnd, IDC_DOWNLOAD_START, Text(EText::Download)); break;
-        case 2: SetDlgItemText(m_hWnd, IDC_DOWNLOAD_PAUSE, Text(EText::Cancel)); break;
-        case 3: SetDlgItemText(m_hWnd, IDC_DOWNLOAD_PAUSE, Text(EText::Continue)); break;
-        case 4: SetDlgItemText(m_hWnd, IDC_DOWNLOAD_CLOSE, Text(EText::Ok)); break;
+        case 1:
+            SetDlgItemText(m_hWnd, IDC_DOWNLOAD_START, Text(EText::Download));
+            break;
+        case 2:
+            SetDlgItemText(m_hWnd, IDC_DOWNLOAD_PAUSE, Text(EText::Cancel));
+            break;
+        case 3:
+            SetDlgItemText(m_hWnd, IDC_DOWNLOAD_PAUSE, Text(EText::Continue));
+            break;
+        case 4:
+            SetDlgItemText(m_hWnd, IDC_DOWNLOAD_CLOSE, Text(EText::Ok));
+            break;
     }
     SetControlVisible(GetDlgItem(IDC_DOWNLOAD_HIDE), m_background);
 }
 
-bool CDownLoadDlg::StartTransfer(const std::vector<std::string>& urls, const std::vector<std::string>& folders) {
+bool CDownLoadDlg::StartTransfer(const std::vector<std::string>& urls,
+                                 const std::vector<std::string>& folders) {
     m_worker = std::make_unique<CDownloadWorker>();
     m_worker->SetTimeouts(m_networkSeconds, 1000, 5);
     for (size_t i = 0; i < urls.size() && i < folders.size(); ++i) m_worker->AddFile(urls[i], folders[i]);
@@ -288,7 +300,8 @@ void CDownLoadDlg::OnTimer() {
 }
 
 void CDownLoadDlg::OnProgress(const CDownloadWorker::SState& state) {
-    const int position = state.all > 0 ? static_cast<int>(static_cast<float>(state.done) / state.all * 100) : 0;
+    const int position =
+        state.all > 0 ? static_cast<int>(static_cast<float>(state.done) / state.all * 100) : 0;
     SendDlgItemMessage(m_hWnd, IDC_DOWNLOAD_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     char text[128];
     std::snprintf(text, sizeof text, Text(EText::ProgressFormat), state.done / 1024.0, state.all / 1024.0);
@@ -312,11 +325,13 @@ void CDownLoadDlg::OnComplete(bool success) {
     const std::vector<std::string> names = m_updater.GetArchiveNames();
     for (size_t i = 0; i < folders.size(); ++i) {
         if (m_updater.GetBaseUrls()[i].empty()) continue;
-        const std::string expected = m_updater.GetMode() == Critical ? std::string() : m_updater.GetSiteVersions().at(i);
+        const std::string expected =
+            m_updater.GetMode() == Critical ? std::string() : m_updater.GetSiteVersions().at(i);
         const std::string floor = m_updater.GetMode() == Critical ? m_updater.GetNeededVersions().at(i)
                                                                   : m_updater.GetInstalledVersions().at(i);
         std::string error;
-        if (!CheckUpdateArchive(folders[i] + names[i], m_updater.GetPublisherKeyPath(), expected, floor, error)) {
+        if (!CheckUpdateArchive(folders[i] + names[i], m_updater.GetPublisherKeyPath(), expected, floor,
+                                error)) {
             m_updater.WriteLog("Update refused: " + names[i] + ": " + error);
             ShowFailure(Text(EText::Refused));
             return Close(0);
@@ -378,12 +393,14 @@ BOOL CDownLoadDlg::OnCommand(WORD id, WORD code, HWND) {
             if (m_worker) m_worker->SetPaused(m_paused);
             SetState(m_paused ? 3 : 2);
             return TRUE;
-        case IDC_DOWNLOAD_HIDE: ShowWindow(m_hWnd, SW_HIDE); return TRUE;
+        case IDC_DOWNLOAD_HIDE:
+            ShowWindow(m_hWnd, SW_HIDE);
+            return TRUE;
         case IDC_DOWNLOAD_DETAILS: {
             const std::vector<std::string> archives = m_updater.GetArchiveUrls();
             const bool product = !archives.empty() && archives.front().find("tessamar") != std::string::npos;
-            const std::string page =
-                product ? std::string(kProductSite) + "/download/" : std::string(kFamilySite) + "/dalvyn_client_info.aspx";
+            const std::string page = product ? std::string(kProductSite) + "/download/"
+                                             : std::string(kFamilySite) + "/dalvyn_client_info.aspx";
             QDesktopServices::openUrl(QUrl(QString::fromLatin1(page.c_str())));
             return TRUE;
         }
@@ -392,11 +409,13 @@ BOOL CDownLoadDlg::OnCommand(WORD id, WORD code, HWND) {
             // The close button is off while a transfer runs; the close box and Escape follow it.
             if (IsWindowEnabled(GetDlgItem(IDC_DOWNLOAD_CLOSE))) Close(0);
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
-BOOL CDownLoadDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL CDownLoadDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT& result) {
     if (message == WM_TIMER && wParam == kTransferTimer) {
         OnTimer();
         result = 0;
@@ -445,7 +464,8 @@ BOOL CInstalDlg::OnCommand(WORD id, WORD code, HWND) {
     return FALSE;
 }
 
-BOOL CInstalDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL CInstalDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      LRESULT& result) {
     if (message == WM_UPDATER_CLOSE) {
         End(0);
         result = 0;
@@ -462,9 +482,12 @@ CSettingsDlg::CSettingsDlg(CUpdater& updater) : CUpdaterDialog(IDD_UPDATE_SETTIN
 
 BOOL CSettingsDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
-    CheckDlgButton(m_hWnd, IDC_SETTINGS_CHECK, m_updater.GetCheckAutomatically() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, IDC_SETTINGS_INSTALL, m_updater.GetInstallAutomatically() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, IDC_SETTINGS_NOTIFY, m_updater.GetInstallAutomatically() ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(m_hWnd, IDC_SETTINGS_CHECK,
+                   m_updater.GetCheckAutomatically() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_SETTINGS_INSTALL,
+                   m_updater.GetInstallAutomatically() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_SETTINGS_NOTIFY,
+                   m_updater.GetInstallAutomatically() ? BST_UNCHECKED : BST_CHECKED);
     const int language = m_updater.GetLanguage();
     SetWindowText(m_hWnd, UpdaterText(language, EText::SettingsTitle));
     SetDlgItemText(m_hWnd, IDC_SETTINGS_CHECK, UpdaterText(language, EText::SettingsCheck));

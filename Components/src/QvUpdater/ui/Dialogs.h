@@ -38,9 +38,30 @@ void RegisterUpdaterTemplates();
 
 // The texts of the two languages (0 Russian, 1 English; others read as Russian).
 enum class EText {
-    Download, Hide, Cancel, Continue, Details, Critical, UnreachableProduct, UnreachableOther, Checking,
-    Downloading, NewerVersion, Title, ErrorCaption, Latest, Refused, InstallMessage, Install, SettingsTitle,
-    SettingsCheck, SettingsDuring, SettingsNotify, SettingsInstall, Ok, ProgressFormat,
+    Download,
+    Hide,
+    Cancel,
+    Continue,
+    Details,
+    Critical,
+    UnreachableProduct,
+    UnreachableOther,
+    Checking,
+    Downloading,
+    NewerVersion,
+    Title,
+    ErrorCaption,
+    Latest,
+    Refused,
+    InstallMessage,
+    Install,
+    SettingsTitle,
+    SettingsCheck,
+    SettingsDuring,
+    SettingsNotify,
+    SettingsInstall,
+    Ok,
+    ProgressFormat,
 };
 const char* UpdaterText(int language, EText text);
 

@@ -62,8 +62,9 @@ public:
         newer = std::to_string(next.parts[0]) + "." + std::to_string(next.parts[1]) + "." +
                 std::to_string(next.parts[2]) + "." + std::to_string(next.parts[3]);
         Publish(newer, newer, true);
-        updater = std::make_unique<CUpdater>(SUpdaterFolders{program.folder(), user.folder() + "config/",
-                                                            user.folder() + "log/", user.folder() + "downloads/"});
+        updater =
+            std::make_unique<CUpdater>(SUpdaterFolders{program.folder(), user.folder() + "config/",
+                                                       user.folder() + "log/", user.folder() + "downloads/"});
         updater->OpenLog();
         const int kinds[] = {4};
         const char* versions[] = {installed.c_str()};
@@ -173,7 +174,8 @@ TEST(UpdaterDialogs, AManualCheckWithoutANewerVersionSaysSoAndWaitsForOk) {
     site.updater->SetMode(ManualDownload);
     CUpdateRun run(*site.updater);
     run.StartBackground();
-    ASSERT_TRUE(PumpUntil([&] { return run.GetDownloadDialog() && run.GetDownloadDialog()->GetState() == 4; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return run.GetDownloadDialog() && run.GetDownloadDialog()->GetState() == 4; }));
     const HWND dialog = run.GetDownloadDialog()->m_hWnd;
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(Text(dialog, IDC_DOWNLOAD_CLOSE), "OK");

@@ -73,7 +73,8 @@ TEST(UpdaterRun, TheProgramBindsTheUpdaterToTheVersionTheServerNeeds) {
         ASSERT_TRUE(program.PumpUntil([&] { return program.GetFrame()->GetUpdater().IsLoaded(); }, 10s));
         const std::string log = UpdaterLog(run);
         EXPECT_NE(log.find("__QvAU_Init__"), std::string::npos) << log;
-        EXPECT_NE(log.find("current: " + Installed() + ",\t\t needs: " + Installed()), std::string::npos) << log;
+        EXPECT_NE(log.find("current: " + Installed() + ",\t\t needs: " + Installed()), std::string::npos)
+            << log;
         // Nothing asked of the user: the version is the one needed and no automatic check is set.
         EXPECT_EQ(VisibleButton(u"Загрузить"), nullptr);
     });
@@ -92,7 +93,8 @@ TEST(UpdaterRun, ASignedUpdateOnTheServerIsDownloadedAndOfferedAndAnyOtherIsRefu
         run.Run([&](program::CProgram& program) {
             ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
             const std::string outcome = intact ? "Install offered" : "Update refused";
-            ASSERT_TRUE(program.PumpUntil([&] { return UpdaterLog(run).find(outcome) != std::string::npos; }, 60s))
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return UpdaterLog(run).find(outcome) != std::string::npos; }, 60s))
                 << UpdaterLog(run);
             EXPECT_EQ(VisibleButton(u"Установить") != nullptr, intact);
             EXPECT_TRUE(std::filesystem::exists(run.Homes().Data() + "updates/4/tessamar.zip"));
