@@ -139,8 +139,9 @@ void SetServerParameter(SConfig& config, const std::string& utf8Entry) {
         if (c == 0 || (c >= 0x1C && c <= 0x1F))
             throw std::runtime_error("the server parameter \"" + utf8Entry + "\" holds a frame separator");
     const std::string name = "\x1d" + entry.substr(0, equals + 1);
+    const std::string parametersFrame = std::string(1, '\x1c') + "200" + '\x1d' + "2006";
     for (SStep& step : config.scenario) {
-        if (step.kind != SStep::Frame || step.bytes.rfind("\x1c" "200\x1d" "2006", 0) != 0) continue;
+        if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
         const auto at = step.bytes.find(name);
         if (at == std::string::npos) {
             step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);

@@ -60,7 +60,8 @@ bool FindFiles(const std::string& pattern, bool subfolders, std::vector<std::str
             bool ok = true;
             do {
                 if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && entry.cFileName[0] != '.')
-                    ok = FindFiles(folder + entry.cFileName + platform::kPathSeparator + mask, true, files) && ok;
+                    ok = FindFiles(folder + entry.cFileName + platform::kPathSeparator + mask, true, files) &&
+                         ok;
             } while (::FindNextFile(find, &entry));
             ::FindClose(find);
             if (!ok) return false;

@@ -67,7 +67,8 @@ TEST(SystemTexts, TheModuleVersionIsTheVersionRecordsFourParts) {
 
 TEST(SystemTexts, FindFilesListsSubfoldersFirstAndPassesOverDotFolders) {
     testing_support::TempDir dir;
-    for (const char* folder : {"a", "a/b", ".cache"}) std::filesystem::create_directories(dir.path() / folder);
+    for (const char* folder : {"a", "a/b", ".cache"})
+        std::filesystem::create_directories(dir.path() / folder);
     for (const char* file : {"top.log", "top.txt", "a/one.log", "a/b/two.log", ".cache/hidden.log"})
         testing_support::WriteAll(dir.file(file), "x");
     std::vector<std::string> files;
