@@ -8,6 +8,7 @@ Prints its port, then serves the folder's files under a prefix that says how it 
   /badrange/F  a range answered 206 from byte 0, whatever was asked
   /nolength/F  200 without Content-Length, the end of the file told by closing the connection
   /redirect/F  302 to /range/F
+  /slow/F      as /range/, 10 kB every 50 ms
 Anything else, or a missing file, is 404. Every request is written to requests.log in the folder.
 """
 import hashlib
@@ -15,6 +16,7 @@ import http.server
 import os
 import sys
 import threading
+import time
 
 folder = sys.argv[1]
 cut_done = set()
@@ -40,7 +42,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.lstrip("/").split("/", 1)
         mode, name = (parts + [""])[:2]
         path = os.path.join(folder, name)
-        if mode not in ("range", "norange", "cut", "badrange", "nolength", "redirect") or not name or \
+        if mode not in ("range", "norange", "cut", "badrange", "nolength", "redirect", "slow") or not name or \
                 not os.path.isfile(path):
             return self.plain(404, b"not found", head)
         if mode == "redirect":
@@ -53,11 +55,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         tag = '"%s"' % hashlib.sha1(data).hexdigest()
         start = 0
         wanted = self.headers.get("Range")
-        if wanted and mode in ("range", "cut", "badrange") and self.headers.get("If-Range") in (None, tag):
+        if wanted and mode in ("range", "cut", "badrange", "slow") and self.headers.get("If-Range") in (None, tag):
             start = int(wanted.split("=")[1].split("-")[0])
             if mode == "badrange":
                 start = 0
-        partial = bool(wanted) and mode in ("range", "cut", "badrange") and \
+        partial = bool(wanted) and mode in ("range", "cut", "badrange", "slow") and \
             self.headers.get("If-Range") in (None, tag)
         body = data[start:]
         self.send_response(206 if partial else 200)
@@ -80,6 +82,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
                 self.close_connection = True
                 return
+        if mode == "slow":
+            for at in range(0, len(body), 10240):
+                self.wfile.write(body[at:at + 10240])
+                self.wfile.flush()
+                time.sleep(0.05)
+            return
         self.wfile.write(body)
         if mode == "nolength":
             self.close_connection = True

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "QvUpdater/UpdateFixtures.h"
@@ -78,10 +80,11 @@ public:
     ~CUpdateSite() { platform::SetMessageBoxHandler(m_previous); }
 
     // version.txt and an archive naming `archived`, signed or with a changed byte after signing.
-    void Publish(const std::string& announced, const std::string& archived, bool intact) {
+    void Publish(const std::string& announced, const std::string& archived, bool intact,
+                 const std::string& content = "new") {
         WriteAll(server.File("version.txt"), announced + "\r\n");
         const std::string archive = server.File("tessamar.zip");
-        ready = ready && updater_test::MakeArchive(archive, archived, {{"tessamar", "new", 0755}}) &&
+        ready = ready && updater_test::MakeArchive(archive, archived, {{"tessamar", content, 0755}}) &&
                 updater_test::Sign(archive, keys.file("key.pem"));
         if (!intact) {
             std::string bytes = ReadAll(archive);
@@ -100,6 +103,25 @@ public:
 private:
     platform::MessageBoxHandler m_previous = nullptr;
 };
+
+// Clicks the button of that text on a visible window that has a button of the other text too (when
+// given), as the user would.
+bool Click(const char16_t* text, const char16_t* beside = nullptr) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        QAbstractButton* found = nullptr;
+        bool besideFound = !beside;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->text() == QString::fromUtf16(text) && button->isEnabled()) found = button;
+            if (beside && button->text() == QString::fromUtf16(beside)) besideFound = true;
+        }
+        if (found && besideFound) {
+            found->click();
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -270,4 +292,54 @@ TEST(UpdaterDialogs, ThePromptWaitsForTheUsersAnswer) {
     EXPECT_FALSE(site.updater->IsInstallPending());
     SendMessage(prompt.m_hWnd, WM_UPDATER_CLOSE, 0, 0);
     EXPECT_EQ(ended, 0);
+}
+
+TEST(UpdaterDialogs, TheCriticalOfferDownloadsWithItsProgressAndEndsAsTheUserAnswers) {
+    struct Case {
+        const char* name;
+        // Clicked one after the other as each shows, each on the window that has the second button.
+        std::vector<std::pair<const char16_t*, const char16_t*>> answers;
+        int result;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"closed at the offer", {{u"Отмена", u"Загрузить"}}, 0, false},
+        {"installed", {{u"Загрузить", nullptr}, {u"Установить", nullptr}}, 1, true},
+        {"not installed", {{u"Загрузить", nullptr}, {u"Отмена", u"Установить"}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        CUpdateSite site;
+        ASSERT_TRUE(site.server.Started());
+        std::mt19937 generator(9);
+        std::string random(200000, '\0');
+        for (char& byte : random) byte = static_cast<char>(generator());
+        site.Publish(site.newer, site.newer, true, random);
+        ASSERT_TRUE(site.ready);
+        const int kinds[] = {4};
+        const char* versions[] = {site.newer.c_str()};
+        const std::string base = site.server.Base("slow");
+        const char* urls[] = {base.c_str()};
+        site.updater->SetModules(&CountClose, 1, kinds, versions, urls);
+        ASSERT_NE(site.updater->CompareVersionsWithNeed(), 0);
+        site.updater->SetMode(Critical);
+        CUpdateRun run(*site.updater);
+        size_t next = 0;
+        std::vector<std::string> progress;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* child : window->findChildren<QWidget*>())
+                    if (window->isVisible() &&
+                        child->property("text").toString().contains(QString::fromUtf16(u"кБ")))
+                        progress.push_back(child->property("text").toString().toStdString());
+            if (next < c.answers.size() && Click(c.answers[next].first, c.answers[next].second)) ++next;
+        });
+        driver.start(10);
+        EXPECT_EQ(run.RunCritical(nullptr), c.result) << c.name;
+        driver.stop();
+        EXPECT_EQ(next, c.answers.size()) << c.name;
+        EXPECT_EQ(site.updater->IsInstallPending(), c.pending) << c.name;
+        EXPECT_EQ(g_closeCalls, c.pending ? 1 : 0) << c.name;
+        if (c.answers.size() > 1) EXPECT_FALSE(progress.empty()) << c.name;
+    }
 }
