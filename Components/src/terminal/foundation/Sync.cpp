@@ -21,6 +21,10 @@ void CEvent::Reset() {
     if (!::ResetEvent(m_handle)) throw CWin32Exception("CEvent::Reset()", ::GetLastError());
 }
 
+void CEvent::Pulse() {
+    if (!::PulseEvent(m_handle)) throw CWin32Exception("CEvent::Pulse()", ::GetLastError());
+}
+
 bool CEvent::Wait(DWORD milliseconds) {
     switch (::WaitForSingleObject(m_handle, milliseconds)) {
         case WAIT_OBJECT_0: return true;

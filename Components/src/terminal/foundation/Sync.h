@@ -55,6 +55,8 @@ public:
 
     void Set();
     void Reset();
+    // Releases the threads waiting now (one for an auto-reset event) and leaves it not signalled.
+    void Pulse();
     // True when signalled, false when the time ran out; INFINITE waits without limit.
     bool Wait(DWORD milliseconds);
     // Without limit: true, or throws when the wait ends without the signal.

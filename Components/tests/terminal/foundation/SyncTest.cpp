@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -77,4 +78,19 @@ TEST(FoundationEvents, TheWaitWithoutLimitEndsAtTheSignal) {
     std::thread worker([&] { started.Set(); });
     EXPECT_TRUE(started.Wait());
     worker.join();
+}
+
+TEST(FoundationEvents, APulseFreesAWaitingThreadAndKeepsNothing) {
+    CAutoResetEvent event(false);
+    event.Pulse();
+    EXPECT_FALSE(event.Wait(0));
+    std::atomic<bool> released{false};
+    std::thread waiter([&] { released = event.Wait(60000); });
+    for (int i = 0; i < 6000 && !released; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        event.Pulse();
+    }
+    waiter.join();
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(event.Wait(0));
 }
