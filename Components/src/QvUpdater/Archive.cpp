@@ -11,7 +11,6 @@
 #include <openssl/pem.h>
 
 #include "QvUpdater/Updater.h"
-#include "platform/kernel/File.h"
 
 namespace QvUpdater {
 namespace {

@@ -14,7 +14,7 @@
 #include <Poco/Net/HTTPSClientSession.h>
 #include <Poco/URI.h>
 
-#include "platform/kernel/File.h"
+#include "QvUpdater/Updater.h"
 
 namespace QvUpdater {
 namespace {
