@@ -19,7 +19,8 @@ const char* const kUsage =
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--changes N] [--drop-after SECONDS] [--verbose] [--help]\n"
+    "                  [--changes N] [--drop-after SECONDS] [--server-param NAME=VALUE]... [--verbose]\n"
+    "                  [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
     "login, pings, the server-time request and the compression request, and plays the scenario once\n"
@@ -61,6 +62,8 @@ const char* const kUsage =
     "                        with trades), sent for the tables the client started\n"
     "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its login\n"
+    "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
+    "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
     "\n"
@@ -124,8 +127,36 @@ void ParseUsers(SConfig& config, const std::string& text) {
     }
 }
 
+namespace {
+
+// NAME=VALUE into the scenario's parameters frames (200/2006), in place of NAME's value or at the end.
+void SetServerParameter(SConfig& config, const std::string& utf8Entry) {
+    const std::string entry = platform::text::Utf8ToCp1251(utf8Entry);
+    const auto equals = entry.find('=');
+    if (!platform::text::IsCp1251Representable(utf8Entry) || equals == std::string::npos || equals == 0)
+        throw std::runtime_error("a server parameter is NAME=VALUE, not \"" + utf8Entry + "\"");
+    for (const char c : entry)
+        if (c == 0 || (c >= 0x1C && c <= 0x1F))
+            throw std::runtime_error("the server parameter \"" + utf8Entry + "\" holds a frame separator");
+    const std::string name = "\x1d" + entry.substr(0, equals + 1);
+    const std::string parametersFrame = std::string(1, '\x1c') + "200" + '\x1d' + "2006";
+    for (SStep& step : config.scenario) {
+        if (step.kind != SStep::Frame || step.bytes.rfind(parametersFrame, 0) != 0) continue;
+        const auto at = step.bytes.find(name);
+        if (at == std::string::npos) {
+            step.bytes.insert(step.bytes.size() - 1, "\x1d" + entry);
+        } else {
+            const auto end = step.bytes.find_first_of("\x1c\x1d", at + 1);
+            step.bytes.replace(at + 1, end - at - 1, entry);
+        }
+    }
+}
+
+}  // namespace
+
 SOptions ParseOptions(const std::vector<std::string>& args) {
     SOptions options;
+    std::vector<std::string> serverParameters;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -152,6 +183,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             AddUser(options.config, value());
         } else if (arg == "--users") {
             fromFile(value(), [&](const std::string& text) { ParseUsers(options.config, text); });
+        } else if (arg == "--server-param") {
+            serverParameters.push_back(value());
         } else if (arg == "--scenario") {
             fromFile(value(),
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
@@ -226,6 +259,7 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
     if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())
         throw std::runtime_error("--rows and --rate need --catalog");
     if (options.config.feedTable.empty()) options.config.feedTable = "SECURITIES";
+    for (const std::string& entry : serverParameters) SetServerParameter(options.config, entry);
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenario.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 
@@ -112,3 +113,18 @@ TEST(Options, RefusesBadArgumentsWithAClearMessage) {
 }
 
 }  // namespace
+
+TEST(Options, ServerParametersChangeOrJoinTheParametersFrame) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("play.txt"),
+                              "frame |200^2006^QV_VERSION=27^DISK=0|\nframe |200^2005^X=1|\n");
+    const auto options = ParseOptions({"--scenario", dir.file("play.txt"), "--server-param", "DISK=1",
+                                       "--server-param", "TESSAMAR_DIR=http://127.0.0.1:8000/upd/",
+                                       "--server-param", "TESSAMAR_VERSION=0.2.0.0"});
+    ASSERT_EQ(options.config.scenario.size(), 2u);
+    EXPECT_EQ(
+        market_sim::EncodeFrame(options.config.scenario[0].bytes),
+        "|200^2006^QV_VERSION=27^DISK=1^TESSAMAR_DIR=http://127.0.0.1:8000/upd/^TESSAMAR_VERSION=0.2.0.0|");
+    EXPECT_EQ(market_sim::EncodeFrame(options.config.scenario[1].bytes), "|200^2005^X=1|");
+    EXPECT_NE(ErrorOf({"--server-param", "NOVALUE"}).find("NAME=VALUE"), std::string::npos);
+}

@@ -43,15 +43,35 @@ public:
     void OnWaitSatisfied() override {
         if (!m_manual) m_signalled = false;
     }
+    std::uint64_t WaitTicket() const override { return m_pulses; }
+    bool IsSignalledFor(std::uint64_t ticket) const override {
+        return m_signalled || (ticket < m_pulses && (m_manual || m_pulseOwed));
+    }
+    void OnWaitSatisfiedFor(std::uint64_t ticket) override {
+        if (m_manual) return;
+        if (m_signalled)
+            m_signalled = false;
+        else if (ticket < m_pulses)
+            m_pulseOwed = false;
+    }
     void Set() {
         m_signalled = true;
         NotifyWaiters();
     }
     void Reset() { m_signalled = false; }
+    // The waits begun before it hold an older ticket; an auto-reset pulse releases one of them.
+    void Pulse() {
+        ++m_pulses;
+        m_pulseOwed = true;
+        m_signalled = false;
+        NotifyWaiters();
+    }
 
 private:
     bool m_manual;
     bool m_signalled;
+    std::uint64_t m_pulses = 0;
+    bool m_pulseOwed = false;
 };
 
 class Thread final : public EndingObject {
@@ -282,6 +302,17 @@ BOOL SetEvent(HANDLE h) {
     return TRUE;
 }
 
+BOOL PulseEvent(HANDLE h) {
+    auto* event = dynamic_cast<platform::Event*>(ObjectFromHandle(h));
+    if (!event) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    WaitLock lock;
+    event->Pulse();
+    return TRUE;
+}
+
 BOOL ResetEvent(HANDLE h) {
     auto* event = dynamic_cast<platform::Event*>(ObjectFromHandle(h));
     if (!event) {
@@ -316,20 +347,22 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     platform::WaitMutexHold hold;
     std::unique_lock<std::mutex>& lock = hold.Lock();
+    std::vector<std::uint64_t> tickets(count);
+    for (DWORD i = 0; i < count; ++i) tickets[i] = objects[i]->WaitTicket();
     bool timedOut = milliseconds == 0;
     for (;;) {
         if (waitAll) {
             bool all = true;
-            for (auto* o : objects) all = all && o->IsSignalled();
+            for (DWORD i = 0; i < count; ++i) all = all && objects[i]->IsSignalledFor(tickets[i]);
             if (all) {
-                for (auto* o : objects) o->OnWaitSatisfied();
+                for (DWORD i = 0; i < count; ++i) objects[i]->OnWaitSatisfiedFor(tickets[i]);
                 return WAIT_OBJECT_0;
             }
             for (auto* o : objects) o->OnWaitNotSatisfied();
         } else {
             for (DWORD i = 0; i < count; ++i) {
-                if (objects[i]->IsSignalled()) {
-                    objects[i]->OnWaitSatisfied();
+                if (objects[i]->IsSignalledFor(tickets[i])) {
+                    objects[i]->OnWaitSatisfiedFor(tickets[i]);
                     return WAIT_OBJECT_0 + i;
                 }
             }

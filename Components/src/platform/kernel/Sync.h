@@ -2,6 +2,8 @@
 // Kernel objects behind HANDLE: events, threads and the waits on them, thread-local storage slots
 // and interlocked counters, with the Windows calls' names, arguments and results.
 
+#include <cstdint>
+
 #include "platform/kernel/Types.h"
 
 namespace platform {
@@ -23,6 +25,11 @@ public:
     virtual bool IsPolled() const { return false; }
     // A wait for all objects found this one signalled but not the others, and goes on waiting.
     virtual void OnWaitNotSatisfied() {}
+    // A wait takes a ticket of every object when it begins: an object that releases only the waits
+    // begun before something happened (a pulsed event) tells them apart by it.
+    virtual std::uint64_t WaitTicket() const { return 0; }
+    virtual bool IsSignalledFor(std::uint64_t) const { return IsSignalled(); }
+    virtual void OnWaitSatisfiedFor(std::uint64_t) { OnWaitSatisfied(); }
 
     // Adds a reference unless the last one is already gone (the object is on its way to deletion);
     // for registries that find objects by name.
@@ -78,6 +85,9 @@ BOOL CloseHandle(HANDLE h);
 HANDLE CreateEvent(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+// Releases the threads waiting for the event at this moment (all of them for a manual-reset event,
+// one for an auto-reset one) and leaves it not signalled; with nobody waiting nothing is released.
+BOOL PulseEvent(HANDLE event);
 
 DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);

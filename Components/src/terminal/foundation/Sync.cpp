@@ -21,12 +21,21 @@ void CEvent::Reset() {
     if (!::ResetEvent(m_handle)) throw CWin32Exception("CEvent::Reset()", ::GetLastError());
 }
 
+void CEvent::Pulse() {
+    if (!::PulseEvent(m_handle)) throw CWin32Exception("CEvent::Pulse()", ::GetLastError());
+}
+
 bool CEvent::Wait(DWORD milliseconds) {
     switch (::WaitForSingleObject(m_handle, milliseconds)) {
         case WAIT_OBJECT_0: return true;
         case WAIT_TIMEOUT: return false;
         default: throw CWin32Exception("CEvent::Wait() - WaitForSingleObject", ::GetLastError());
     }
+}
+
+bool CEvent::Wait() {
+    if (!Wait(INFINITE)) throw CException("CEvent::Wait()", "Unexpected timeout on infinite wait");
+    return true;
 }
 
 }  // namespace Win32

@@ -17,6 +17,8 @@ public:
 
     void Enter() { m_mutex.lock(); }
     void Leave() { m_mutex.unlock(); }
+    // Enters without waiting; false when another thread holds the section.
+    bool TryEnter() { return m_mutex.try_lock(); }
 
 private:
     std::recursive_mutex m_mutex;
@@ -32,6 +34,13 @@ public:
     CLock(const CLock&) = delete;
     CLock& operator=(const CLock&) = delete;
 
+    // Leaves the section before the end of the scope; the destructor then leaves it no more.
+    void Unlock() {
+        if (!m_locked) return;
+        m_locked = false;
+        m_section->Leave();
+    }
+
 private:
     CCriticalSection* m_section;
     bool m_locked;
@@ -46,8 +55,12 @@ public:
 
     void Set();
     void Reset();
+    // Releases the threads waiting now (one for an auto-reset event) and leaves it not signalled.
+    void Pulse();
     // True when signalled, false when the time ran out; INFINITE waits without limit.
     bool Wait(DWORD milliseconds);
+    // Without limit: true, or throws when the wait ends without the signal.
+    bool Wait();
     HANDLE GetHandle() const { return m_handle; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/Module.h"
@@ -24,6 +25,55 @@ std::string GetFileVersionString(HMODULE module) {
     char text[32];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", (*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
     return text;
+}
+
+bool GetModuleVersion(HMODULE module, WORD& first, WORD& second, WORD& third, WORD& fourth) {
+    const std::string path = platform::ModulePath(module);
+    const auto parts = path.empty() ? std::nullopt : platform::ReadVersionRecord(path);
+    if (!parts) return false;
+    first = (*parts)[0];
+    second = (*parts)[1];
+    third = (*parts)[2];
+    fourth = (*parts)[3];
+    return true;
+}
+
+bool GetModuleFixedFileInfo(HMODULE module, VS_FIXEDFILEINFO& info) {
+    WORD parts[4];
+    if (!GetModuleVersion(module, parts[0], parts[1], parts[2], parts[3])) return false;
+    info = {};
+    info.dwSignature = 0xFEEF04BD;
+    info.dwFileVersionMS = info.dwProductVersionMS = (DWORD(parts[0]) << 16) | parts[1];
+    info.dwFileVersionLS = info.dwProductVersionLS = (DWORD(parts[2]) << 16) | parts[3];
+    return true;
+}
+
+bool FindFiles(const std::string& pattern, bool subfolders, std::vector<std::string>& files) {
+    if (pattern.empty() || pattern.size() >= MAX_PATH) return false;
+    const size_t slash = pattern.rfind(platform::kPathSeparator);
+    const std::string folder = slash == std::string::npos ? std::string("./") : pattern.substr(0, slash + 1);
+    const std::string mask = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+    WIN32_FIND_DATA entry{};
+    if (subfolders) {
+        HANDLE find = ::FindFirstFile((folder + "*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            bool ok = true;
+            do {
+                if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && entry.cFileName[0] != '.')
+                    ok = FindFiles(folder + entry.cFileName + platform::kPathSeparator + mask, true, files) &&
+                         ok;
+            } while (::FindNextFile(find, &entry));
+            ::FindClose(find);
+            if (!ok) return false;
+        }
+    }
+    HANDLE find = ::FindFirstFile(pattern.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + entry.cFileName);
+    } while (::FindNextFile(find, &entry));
+    ::FindClose(find);
+    return true;
 }
 
 namespace {

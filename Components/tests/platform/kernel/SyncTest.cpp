@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/Error.h"
 #include "platform/kernel/Time.h"
@@ -99,4 +100,35 @@ TEST(KernelInterlocked, CountsFromManyThreads) {
     EXPECT_EQ(counter, 80000);
     EXPECT_EQ(InterlockedCompareExchange(&counter, 5, 80000), 80000);
     EXPECT_EQ(counter, 5);
+}
+
+TEST(KernelWaits, APulseReleasesTheWaitsUnderWayAndLeavesTheEventNotSignalled) {
+    for (const BOOL manual : {TRUE, FALSE}) {
+        HANDLE e = CreateEvent(nullptr, manual, FALSE, nullptr);
+        // Nobody waits: nothing is kept for a later wait.
+        ASSERT_TRUE(PulseEvent(e));
+        EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+
+        constexpr int kWaiters = 3;
+        std::atomic<int> released{0};
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < kWaiters; ++i)
+            waiters.emplace_back([&] {
+                if (WaitForSingleObject(e, 60000) == WAIT_OBJECT_0) ++released;
+            });
+        // A waiter that has not begun its wait yet misses a pulse: pulse until every one is out.
+        int pulses = 0;
+        for (int i = 0; i < 6000 && released < kWaiters; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(PulseEvent(e));
+            ++pulses;
+        }
+        for (std::thread& t : waiters) t.join();
+        EXPECT_EQ(released, kWaiters) << manual;
+        // One wait per pulse from an auto-reset event.
+        if (!manual) EXPECT_GE(pulses, kWaiters);
+        EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT) << manual;
+        CloseHandle(e);
+    }
+    EXPECT_FALSE(PulseEvent(nullptr));
 }

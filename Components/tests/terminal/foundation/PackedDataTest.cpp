@@ -7,6 +7,7 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "terminal/foundation/Base64.h"
 #include "terminal/foundation/Exception.h"
 
 using testing_support::ReadAll;
@@ -122,4 +123,53 @@ TEST(PackedData, PackWritesWhatPythonReadsAndMakesTheSameText) {
     Win32::Unpack(packed, back);
     EXPECT_EQ(back, Bytes(data));
     EXPECT_THROW(Win32::Pack({}, packed), Win32::CException);
+}
+
+TEST(PackedData, TheByteFormIsPythonsLayoutWithoutBase64AndCapsTheLength) {
+    TempDir dir;
+    const std::string data = RandomText(30000);
+    WriteAll(dir.file("data.bin"), data);
+    WriteAll(dir.file("make.py"), kMakeBlobs);
+    ASSERT_EQ(Shell("python3 '" + dir.file("make.py") + "' '" + dir.path().string() + "'").status, 0);
+    const std::string text = ReadAll(dir.file("good.txt"));
+    std::vector<BYTE> python;
+    ASSERT_GT(Win32::Base64Decode(text.c_str(), text.size(), python), 20u);
+
+    std::vector<BYTE> packed;
+    Win32::PackBytes(Bytes(data), packed);
+    EXPECT_EQ(packed, python);
+    std::vector<BYTE> back;
+    Win32::UnpackBytes(python, back);
+    EXPECT_EQ(back, Bytes(data));
+
+    const auto error = [](const std::vector<BYTE>& bytes, size_t cap) {
+        std::vector<BYTE> out;
+        try {
+            Win32::UnpackBytes(bytes, out, cap);
+        } catch (const Win32::CException& e) {
+            return std::string(e.GetWhere()) + "|" + e.GetMessage();
+        }
+        return std::string("unpacked");
+    };
+    // A length above the cap is refused before anything is allocated for it.
+    EXPECT_EQ(error(python, data.size() - 1), "Win32::Unpack|Uncompressed size is invalid");
+    EXPECT_EQ(error(python, data.size()), "unpacked");
+    EXPECT_EQ(error(std::vector<BYTE>(python.begin(), python.begin() + 19), 1000),
+              "Win32::Unpack|Unpacked data is too short");
+    std::vector<BYTE> spoilt = python;
+    spoilt.back() ^= 0x55;
+    const std::string spoiltError = error(spoilt, ~size_t{0});
+    EXPECT_TRUE(spoiltError == "Win32::Unpack|Error uncompressing data" ||
+                spoiltError == "Win32::Unpack|Uncompressed data corrupted")
+        << spoiltError;
+
+    // Nothing packs to the header and zlib's stream of nothing, which the reader refuses.
+    std::vector<BYTE> empty;
+    Win32::PackBytes({}, empty);
+    ASSERT_GT(empty.size(), 20u);
+    EXPECT_EQ(std::vector<BYTE>(empty.begin() + 16, empty.begin() + 20), (std::vector<BYTE>{0, 0, 0, 0}));
+    EXPECT_EQ(error(empty, 1000), "Win32::Unpack|Unpacked data is empty");
+
+    EXPECT_EQ(Win32::Base64EncodedSizeBound(1), 24u);
+    EXPECT_EQ(Win32::Base64DecodedSizeBound(4), 23u);
 }

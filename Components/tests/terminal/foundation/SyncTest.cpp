@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -48,4 +49,48 @@ TEST(FoundationLocks, ReentryAndExceptionsLeaveTheSectionFree) {
     });
     other.join();
     EXPECT_TRUE(entered);
+}
+
+TEST(FoundationLocks, TryEnterAndAnEarlyUnlockLeaveTheSectionOnce) {
+    CCriticalSection section;
+    const auto freeForAnotherThread = [&] {
+        bool entered = false;
+        std::thread other([&] {
+            entered = section.TryEnter();
+            if (entered) section.Leave();
+        });
+        other.join();
+        return entered;
+    };
+    {
+        CLock lock(section);
+        EXPECT_FALSE(freeForAnotherThread());
+        lock.Unlock();
+        EXPECT_TRUE(freeForAnotherThread());
+        lock.Unlock();
+    }
+    // The destructor did not leave a section it no longer held: another thread still gets it.
+    EXPECT_TRUE(freeForAnotherThread());
+}
+
+TEST(FoundationEvents, TheWaitWithoutLimitEndsAtTheSignal) {
+    CManualResetEvent started(false);
+    std::thread worker([&] { started.Set(); });
+    EXPECT_TRUE(started.Wait());
+    worker.join();
+}
+
+TEST(FoundationEvents, APulseFreesAWaitingThreadAndKeepsNothing) {
+    CAutoResetEvent event(false);
+    event.Pulse();
+    EXPECT_FALSE(event.Wait(0));
+    std::atomic<bool> released{false};
+    std::thread waiter([&] { released = event.Wait(60000); });
+    for (int i = 0; i < 6000 && !released; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        event.Pulse();
+    }
+    waiter.join();
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(event.Wait(0));
 }

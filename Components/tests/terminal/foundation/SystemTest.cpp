@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "common/TempDir.h"
 #include "platform/kernel/Module.h"
 
 TEST(SystemTexts, ModuleDirectoryEndsWithTheSeparator) {
@@ -49,3 +52,33 @@ TEST(SystemTexts, LinuxReportsTheDistributionAndKernelRelease) {
 }
 
 TEST(SystemTexts, ToUpperConvertsAsciiOnly) { EXPECT_EQ(Win32::ToUpper("i_price ёж"), "I_PRICE ёж"); }
+
+TEST(SystemTexts, TheModuleVersionIsTheVersionRecordsFourParts) {
+    WORD parts[4] = {};
+    ASSERT_TRUE(Win32::GetModuleVersion(nullptr, parts[0], parts[1], parts[2], parts[3]));
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", parts[0], parts[1], parts[2], parts[3]);
+    EXPECT_EQ(text, Win32::GetFileVersionString(nullptr));
+    Win32::VS_FIXEDFILEINFO info{};
+    ASSERT_TRUE(Win32::GetModuleFixedFileInfo(nullptr, info));
+    EXPECT_EQ(info.dwFileVersionMS, (DWORD(parts[0]) << 16) | parts[1]);
+    EXPECT_EQ(info.dwFileVersionLS, (DWORD(parts[2]) << 16) | parts[3]);
+}
+
+TEST(SystemTexts, FindFilesListsSubfoldersFirstAndPassesOverDotFolders) {
+    testing_support::TempDir dir;
+    for (const char* folder : {"a", "a/b", ".cache"})
+        std::filesystem::create_directories(dir.path() / folder);
+    for (const char* file : {"top.log", "top.txt", "a/one.log", "a/b/two.log", ".cache/hidden.log"})
+        testing_support::WriteAll(dir.file(file), "x");
+    std::vector<std::string> files;
+    ASSERT_TRUE(Win32::FindFiles(dir.folder() + "*.log", true, files));
+    EXPECT_EQ(files, (std::vector<std::string>{dir.folder() + "a/b/two.log", dir.folder() + "a/one.log",
+                                               dir.folder() + "top.log"}));
+    files.clear();
+    ASSERT_TRUE(Win32::FindFiles(dir.folder() + "*.log", false, files));
+    EXPECT_EQ(files, (std::vector<std::string>{dir.folder() + "top.log"}));
+    files.clear();
+    EXPECT_TRUE(Win32::FindFiles(dir.folder() + "*.none", true, files));
+    EXPECT_TRUE(files.empty());
+}

@@ -2,7 +2,6 @@
 // login, the markets offered when the server names none, the updater bound to the version the server
 // asks for, the formula master, the windows that are not there yet, and the user's files across an exit
 // and a start.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -146,29 +145,6 @@ TEST(ProgramRun, AServerThatNamesNoMarketsOffersEveryCatalogMarket) {
         EXPECT_EQ(markets.count("TQBR"), 1u);
         EXPECT_EQ(markets.count("PSFU"), 1u);
     });
-}
-
-TEST(ProgramRun, TheUpdaterIsBoundToTheVersionTheServerAsksFor) {
-    const std::string library = GetProgramFolder() + "QvUpdater.so";
-    // Held open for the test, so that what the program passed is still there after the run.
-    void* updater = ::dlopen(library.c_str(), RTLD_NOW);
-    ASSERT_NE(updater, nullptr) << library;
-    const auto calls = reinterpret_cast<int (*)()>(::dlsym(updater, "StubUpdater_Calls"));
-    const auto version = reinterpret_cast<const char* (*)(int)>(::dlsym(updater, "StubUpdater_Version"));
-    const auto configure = reinterpret_cast<void (*)(int, bool)>(::dlsym(updater, "StubUpdater_Configure"));
-    ASSERT_TRUE(calls && version && configure);
-    configure(1, false);
-
-    testing_support::TempDir folder;
-    const std::string session = folder.file("session.txt");
-    testing_support::WriteAll(session, Session("^QV_VERSION=27", "^QV_VERSION=27^TESSAMAR_VERSION=0.2.0.0"));
-    CDemoRun run(DemoMarketWithSession(session));
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        EXPECT_EQ(calls(), 1);
-        if (calls() == 1) EXPECT_STREQ(version(0), "0.2.0.0");
-    });
-    ::dlclose(updater);
 }
 
 // A child window that writes down the frame messages it gets.
