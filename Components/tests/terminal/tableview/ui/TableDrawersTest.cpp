@@ -183,6 +183,7 @@ TEST_F(TableDrawersTest, ATransactionInState13IsLightRedAndDarkerWhenSelectedInT
 TEST_F(TableDrawersTest, OrderAndStopStatesTakeTheirGroupsColoursOnlyWhenTheGroupIsOn) {
     STableViewSettings look;
     look.highlights.rise.use = true;
+    look.highlights.fall.use = false;
     look.highlights.stat.use = true;
     QvDb2::CTable& orders = server.Make("ORDERS", {{"I_ORDER_CONDITION", VT_I4}});
     for (long long key = 1; key <= 4; ++key)
