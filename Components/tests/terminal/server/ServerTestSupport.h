@@ -385,8 +385,10 @@ public:
         CServerController::OnSendFailed(std::move(text));
     }
 
-    // Drains the queue as the main window's timer does until `done` holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+    // Drains the queue as the main window's timer does until `done` holds or the time is up. The
+    // default is patient: it only ends a test that would wait without end, and a loaded machine
+    // running the sanitizer build took more than 10 s for a demo load.
+    bool PumpUntil(const std::function<bool()>& done, int milliseconds = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
