@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
