@@ -146,6 +146,16 @@ const char* UpdaterText(int language, EText text) {
 
 // ---- CUpdaterDialog ----
 
+BOOL CUpdaterDialog::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          LRESULT& result) {
+    if (message == WM_UPDATER_CLOSE) {
+        OnCloseRequest();
+        result = 0;
+        return TRUE;
+    }
+    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
 void CUpdaterDialog::End(int result) {
     if (m_ended) return;
     m_ended = true;
@@ -421,11 +431,6 @@ BOOL CDownLoadDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
         result = 0;
         return TRUE;
     }
-    if (message == WM_UPDATER_CLOSE) {
-        Close(0);
-        result = 0;
-        return TRUE;
-    }
     return CUpdaterDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
@@ -462,16 +467,6 @@ BOOL CInstalDlg::OnCommand(WORD id, WORD code, HWND) {
         return TRUE;
     }
     return FALSE;
-}
-
-BOOL CInstalDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result) {
-    if (message == WM_UPDATER_CLOSE) {
-        End(0);
-        result = 0;
-        return TRUE;
-    }
-    return CUpdaterDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 // ---- CSettingsDlg ----
@@ -511,16 +506,6 @@ BOOL CSettingsDlg::OnCommand(WORD id, WORD code, HWND) {
         return TRUE;
     }
     return FALSE;
-}
-
-BOOL CSettingsDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        LRESULT& result) {
-    if (message == WM_UPDATER_CLOSE) {
-        End(0);
-        result = 0;
-        return TRUE;
-    }
-    return CUpdaterDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 }  // namespace QvUpdater

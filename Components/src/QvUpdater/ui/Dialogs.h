@@ -78,6 +78,10 @@ public:
 
 protected:
     void End(int result);
+    // The library's request to close the dialog (WM_UPDATER_CLOSE): ended as a cancel.
+    virtual void OnCloseRequest() { End(0); }
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
     void OnFinalMessage(HWND window) override;
     bool m_modeless = false;
     int m_result = 0;
@@ -103,6 +107,7 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnCloseRequest() override { Close(0); }
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
 
@@ -137,8 +142,6 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     CUpdater& m_updater;
@@ -151,8 +154,6 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result) override;
 
 private:
     CUpdater& m_updater;
