@@ -103,6 +103,8 @@ CQvAdminController::~CQvAdminController() {
     }
     for (std::unique_ptr<app::IServerController>& server : m_servers) server.reset();
     m_servers.clear();
+    // After the servers, which play their alarms on it.
+    m_soundPlayer.reset();
     if (m_exportManagerHeld) m_parts.ReleaseSharedExportManager();
     ::DeleteFile((GetTemporaryFilesFolder() + kTransEditWorkingCopy).c_str());
     m_stores.clear();
@@ -131,6 +133,10 @@ void CQvAdminController::Init() {
     }
     m_settings.Load();
     m_eventLog.SetUp(GetLogFolder(), "events", m_settings.m_general.logssize);
+    m_soundPlayer = std::make_unique<CContinuousSoundController>(
+        m_settings, m_eventLog, [this](const std::string& caption, const std::string& text, bool show) {
+            ShowError(caption, text, kEventError, 0, show, true);
+        });
     StartActiveServers();
     LoadStores();
 }

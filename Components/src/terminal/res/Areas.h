@@ -20,3 +20,6 @@ void Register();
 namespace res::mainframe {
 void Register();
 }  // namespace res::mainframe
+namespace res::messaging {
+void Register();
+}  // namespace res::messaging

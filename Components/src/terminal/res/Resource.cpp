@@ -12,6 +12,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        messaging::Register();
         return true;
     }();
     (void)done;

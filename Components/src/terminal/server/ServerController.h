@@ -255,6 +255,18 @@ public:
     bool OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                        int change);
     bool ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row);
+    // The notices of stop-loss (with price alerts) and take-profit rows: a reached condition's box and
+    // alarm. Always true.
+    bool OnStopLossRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
+    bool OnTakeProfitRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         int change);
+    // A withdrawal (TRANSACTIONS, waiting in 13) or transfer (RUR_TRANSACTIONS, waiting in 20) request:
+    // an alert and an event-log line for each row event in the waiting state; one alert of the row
+    // withdrawn for each event in another. Throws the row's exception for a missing column. Always true.
+    bool OnTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          int change);
+    bool OnRurTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                             int change);
     bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
 
     // ---- services ----
@@ -281,6 +293,8 @@ public:
     T& GetMessageLog() const {
         return RequireService<T>(EServerService::MessageLog);
     }
+    // The message log's count of unread messages back to 0; nothing without a message log.
+    void ClearMessageLog();
     template <class T = CFileLogController>
     T& GetFileLog() const {
         return RequireService<T>(EServerService::FileLog);
@@ -500,6 +514,15 @@ protected:
     template <class F>
     void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
     void ReportFailure(const std::string& where, const std::string& message);
+    void RegisterNoticeHandlers();
+    // The dictionary "markets" of the board code in that column.
+    std::string MarketName(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym);
+    void PlayTableAlarm(const char* event, const QvDb2::CTable& table);
+    // The notice box, when the warning "take_stop_alert_go" is on.
+    void PostLevelNotice(const char* format, const QvDb2::CTable& table, const QvDb2::CRow& row,
+                         const char* levelColumn);
+    bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting, SAlertInfo& alert);
+    void RaiseRequestAlert(const SAlertInfo& alert, const char* separator);
     void CreateService(EServerService slot);
     void StartServices();
     void DeleteService(EServerService slot, bool stop, bool save);
