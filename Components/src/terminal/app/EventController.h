@@ -70,12 +70,31 @@ public:
         return true;
     }
 
+    // The kept event at the index becomes a copy of `event`; false, and no notice, for an index that
+    // is not kept.
+    bool ReplaceAt(int index, const TEvent& event) {
+        CLock lock(m_lock);
+        if (!IsKept(index)) return false;
+        m_events[static_cast<size_t>(index - m_first)] = event;
+        if (m_notifyWindow && m_notifyMessage) app::PostWindowMessage(m_notifyWindow, m_notifyMessage, 0, 0);
+        return true;
+    }
+
     // The index, or -1 with `event` untouched.
     int GetAt(int index, TEvent& event) const {
         CLock lock(m_lock);
         if (!IsKept(index)) return -1;
         event = m_events[static_cast<size_t>(index - m_first)];
         return index;
+    }
+
+    // The index of the first kept event that `match` accepts, or -1; `match` runs under the lock.
+    template <class Match>
+    int FindFirst(Match&& match) const {
+        CLock lock(m_lock);
+        for (size_t i = 0; i < m_events.size(); ++i)
+            if (match(m_events[i])) return m_first + static_cast<int>(i);
+        return -1;
     }
 
     void CopyAll(std::vector<TEvent>& events) const {
@@ -115,12 +134,12 @@ public:
     // False when the index is not (or no longer) kept.
     bool GetEvent(int index, TEvent& event) const { return GetAt(index, event) >= 0; }
 
+    // The lock every operation holds; a caller may hold it across several calls.
+    CCriticalSection& GetLock() const { return m_lock; }
+
 protected:
     // Once per added event, after it is in the journal, on the adding thread.
     virtual void OnEvent(const TEvent& event) { (void)event; }
-
-    // The lock every operation holds; a reader may hold it across several calls.
-    CCriticalSection& GetLock() const { return m_lock; }
 
 private:
     // With the lock held.

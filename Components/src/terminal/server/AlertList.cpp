@@ -6,14 +6,15 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/server/ServerHost.h"
 
+int CAlertController::FindAlert(const std::string& tableName, LONG rowKey) const {
+    return FindFirst(
+        [&](const SAlertInfo& alert) { return alert.rowKey == rowKey && alert.tableName == tableName; });
+}
+
 bool CAlertController::RemoveByKey(const std::string& tableName, LONG rowKey) {
     Win32::CLock lock(GetLock());
-    for (int i = GetFirstIndex(); i < GetCount(); ++i) {
-        SAlertInfo alert;
-        if (GetAt(i, alert) >= 0 && alert.rowKey == rowKey && alert.tableName == tableName)
-            return RemoveAt(i);
-    }
-    return false;
+    const int index = FindAlert(tableName, rowKey);
+    return index >= 0 && RemoveAt(index);
 }
 
 bool CAlertController::FindAlarm(std::string& name, std::string& wavePath, const SAlertInfo* alert) const {

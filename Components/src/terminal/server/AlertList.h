@@ -37,6 +37,8 @@ public:
     // Not owned; the settings and the sound player come through it. Null: alerts are silent.
     explicit CAlertController(IServerHost* host = nullptr) : m_host(host) {}
 
+    // The index of the first alert of that table and row key, or -1.
+    int FindAlert(const std::string& tableName, LONG rowKey) const;
     // The first alert of that table and row key; false, and no notice, when there is none.
     bool RemoveByKey(const std::string& tableName, LONG rowKey);
     bool RemoveAlert(const std::string& tableName, LONG rowKey) { return RemoveByKey(tableName, rowKey); }

@@ -7,6 +7,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
@@ -32,12 +33,6 @@ const char* const kStopLossNotice =
 const char* const kTakeProfitNotice =
     "Условие по тейкпрофиту по инструменту:  %s на рынке:  %s по уровню:  %0.2f достигнуто.";
 const char* const kTransferText = "Клиент %s просит перевести рублевые средства с %s на %s";
-
-bool HasNoticeColumns(const QvDb2::CTable& table, std::initializer_list<const char*> acronyms) {
-    for (const char* acronym : acronyms)
-        if (table.GetColumnIndex(acronym, -1) < 0) return false;
-    return true;
-}
 
 std::string NoticeField(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym) {
     return row.GetField(table, acronym).GetString();
@@ -96,84 +91,115 @@ void CServerController::PostLevelNotice(const char* format, const QvDb2::CTable&
     if (settings && settings->IsWarningOn("take_stop_alert_go")) m_host->PostNotice(text);
 }
 
+const CServerController::SNoticeColumns& CServerController::NoticeColumns(const QvDb2::CTable& table) {
+    const std::uint64_t generation = QvController::GetTableGeneration(table);
+    if (generation != 0)
+        if (const auto found = m_noticeColumns.find(generation); found != m_noticeColumns.end())
+            return found->second;
+    SNoticeColumns columns;
+    columns.condition = table.GetColumnIndex("I_ORDER_CONDITION", -1);
+    columns.shortName = table.GetColumnIndex("I_SHORTNAME", -1);
+    columns.board = table.GetColumnIndex("TRADEBOARD", -1);
+    columns.alertLevel = table.GetColumnIndex("I_ALERT_LEVEL", -1);
+    columns.marketLevel = table.GetColumnIndex("I_MARKET_LEVEL", -1);
+    columns.activation = table.GetColumnIndex("I_ACTIVATION_PRICE", -1);
+    if (generation == 0) return m_uncachedNoticeColumns = columns;
+    return m_noticeColumns[generation] = columns;
+}
+
+// The announcements are rare among the rows' changes: the condition is looked at before the
+// settings are. A changed condition, or one that a row inserted after the load arrives in, when it is
+// one of the announced; else 0.
+LONG CServerController::AnnouncedCondition(const SNoticeColumns& columns, const QvDb2::CRow& newRow,
+                                           const QvDb2::CRow& oldRow, int change) {
+    const auto column = static_cast<unsigned>(columns.condition);
+    const LONG condition = newRow.GetField(column).GetLong();
+    if (change == kRowChanged ? condition == oldRow.GetField(column).GetLong() : !IsDataLoadComplete())
+        return 0;
+    const bool announced =
+        condition == kNoticeAlertReached || condition == kNoticeLevelReached || condition == kNoticeExecuted;
+    return announced ? condition : 0;
+}
+
 bool CServerController::OnStopLossRow(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                       const QvDb2::CRow& oldRow, int change) {
+    const SNoticeColumns& columns = NoticeColumns(table);
+    if (columns.condition < 0 || columns.shortName < 0 || columns.board < 0) return true;
+    const LONG condition = AnnouncedCondition(columns, newRow, oldRow, change);
+    if (condition == 0) return true;
     const CSettings* settings = m_host->GetSettings();
-    const auto gate = [settings] {
-        return (settings && settings->IsWarningOn("take_stop_alert_go")) ||
-               IsAlarmValue(settings, "stoploss_deployment", 1) ||
-               IsAlarmValue(settings, "alert_deployment", 1) ||
-               IsAlarmValue(settings, "stoploss_deployment", 2) ||
-               IsAlarmValue(settings, "alert_deployment", 2);
-    };
-    const bool hasAlertLevel = table.GetColumnIndex("I_ALERT_LEVEL", -1) >= 0;
-    const bool hasMarketLevel = table.GetColumnIndex("I_MARKET_LEVEL", -1) >= 0;
-    if (change == kRowChanged) {
-        if (!gate() || !HasNoticeColumns(table, {"I_ORDER_CONDITION", "I_SHORTNAME", "TRADEBOARD"}))
-            return true;
-        const LONG condition = newRow.GetField(table, "I_ORDER_CONDITION").GetLong();
-        if (condition == oldRow.GetField(table, "I_ORDER_CONDITION").GetLong()) return true;
-        if (condition == kNoticeAlertReached && hasAlertLevel) {
-            PostLevelNotice(kAlertNotice, table, newRow, "I_ALERT_LEVEL");
-            PlayTableAlarm("alert_deployment", table);
-        } else if (condition == kNoticeLevelReached && hasMarketLevel) {
-            PostLevelNotice(kStopLossNotice, table, newRow, "I_MARKET_LEVEL");
-            PlayTableAlarm("stoploss_deployment", table);
-        } else if (condition == kNoticeExecuted && hasMarketLevel) {
-            PlayTableAlarm("stoploss_deployment", table);
-        }
-        return true;
-    }
-    // A row that arrives after the load already in a reached state sounds without a notice.
-    if (!IsDataLoadComplete() || !gate() ||
-        !HasNoticeColumns(table, {"I_ORDER_CONDITION", "I_SHORTNAME", "TRADEBOARD"}))
-        return true;
-    const LONG condition = newRow.GetField(table, "I_ORDER_CONDITION").GetLong();
-    if (condition == kNoticeAlertReached && hasAlertLevel)
+    const bool gate =
+        (settings && settings->IsWarningOn("take_stop_alert_go")) ||
+        IsAlarmValue(settings, "stoploss_deployment", 1) || IsAlarmValue(settings, "alert_deployment", 1) ||
+        IsAlarmValue(settings, "stoploss_deployment", 2) || IsAlarmValue(settings, "alert_deployment", 2);
+    if (!gate) return true;
+    const bool notice = change == kRowChanged;
+    if (condition == kNoticeAlertReached) {
+        if (columns.alertLevel < 0) return true;
+        if (notice) PostLevelNotice(kAlertNotice, table, newRow, "I_ALERT_LEVEL");
         PlayTableAlarm("alert_deployment", table);
-    else if ((condition == kNoticeLevelReached || condition == kNoticeExecuted) && hasMarketLevel)
+    } else if (columns.marketLevel >= 0) {
+        if (notice && condition == kNoticeLevelReached)
+            PostLevelNotice(kStopLossNotice, table, newRow, "I_MARKET_LEVEL");
         PlayTableAlarm("stoploss_deployment", table);
+    }
     return true;
 }
 
 bool CServerController::OnTakeProfitRow(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                         const QvDb2::CRow& oldRow, int change) {
+    const SNoticeColumns& columns = NoticeColumns(table);
+    if (columns.condition < 0 || columns.shortName < 0 || columns.board < 0 || columns.activation < 0)
+        return true;
+    const LONG condition = AnnouncedCondition(columns, newRow, oldRow, change);
+    if (condition == 0) return true;
     const CSettings* settings = m_host->GetSettings();
     const bool gate = (settings && settings->IsWarningOn("take_stop_alert_go")) ||
                       IsAlarmValue(settings, "takeprofit_deployment", 1) ||
                       IsAlarmValue(settings, "takeprofit_deployment", 2);
-    if (!gate ||
-        !HasNoticeColumns(table, {"I_ORDER_CONDITION", "I_SHORTNAME", "TRADEBOARD", "I_ACTIVATION_PRICE"}))
-        return true;
-    const LONG condition = newRow.GetField(table, "I_ORDER_CONDITION").GetLong();
-    const bool announced =
-        condition == kNoticeLevelReached || condition == kNoticeAlertReached || condition == kNoticeExecuted;
-    if (change == kRowChanged) {
-        if (condition == oldRow.GetField(table, "I_ORDER_CONDITION").GetLong() || !announced) return true;
-        if (condition == kNoticeLevelReached)
-            PostLevelNotice(kTakeProfitNotice, table, newRow, "I_ACTIVATION_PRICE");
-        PlayTableAlarm("takeprofit_deployment", table);
-    } else if (IsDataLoadComplete() && announced) {
-        PlayTableAlarm("takeprofit_deployment", table);
-    }
+    if (!gate) return true;
+    if (change == kRowChanged && condition == kNoticeLevelReached)
+        PostLevelNotice(kTakeProfitNotice, table, newRow, "I_ACTIVATION_PRICE");
+    PlayTableAlarm("takeprofit_deployment", table);
     return true;
 }
 
-// In its waiting state a request row raises one more alert of the row (the record's table, key and
-// server filled in); in any other state it withdraws the row's oldest. True when it waits.
+// One alert a request row: the row in its waiting state has it (the record's table, key and server
+// filled in here); in any other state, or deleted, it has none. True when it waits.
 bool CServerController::IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting,
                                          SAlertInfo& alert) {
-    alert.rowKey = static_cast<LONG>(row.GetField(0).GetULong());
+    const int condition = NoticeColumns(table).condition;
+    // Without the column the row's exception tells what is missing.
+    const CVarType& state = condition < 0 ? row.GetField(table, "I_ORDER_CONDITION")
+                                          : row.GetField(static_cast<unsigned>(condition));
+    const LONG key = static_cast<LONG>(row.GetField(0).GetULong());
+    if (state.GetULong() != waiting) {
+        m_alerts.RemoveAlert(table.GetName(), key);
+        return false;
+    }
+    alert.rowKey = key;
     alert.tableName = table.GetName();
     alert.serverIndex = m_index;
-    if (row.GetField(table, "I_ORDER_CONDITION").GetULong() == waiting) return true;
-    m_alerts.RemoveAlert(alert.tableName, alert.rowKey);
-    return false;
+    return true;
 }
 
+// A request that changes while it waits keeps its one alert, with the new texts, and is not announced
+// again.
 void CServerController::RaiseRequestAlert(const SAlertInfo& alert, const char* separator) {
+    {
+        Win32::CLock lock(m_alerts.GetLock());
+        const int index = m_alerts.FindAlert(alert.tableName, alert.rowKey);
+        if (index >= 0) {
+            m_alerts.ReplaceAt(index, alert);
+            return;
+        }
+    }
     m_host->AddEvent(kEventAlert, alert.title + separator + alert.text, "");
     m_alerts.Add(alert);
+}
+
+void CServerController::WithdrawRequestAlert(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    m_alerts.RemoveAlert(table.GetName(), static_cast<LONG>(row.GetField(0).GetULong()));
 }
 
 bool CServerController::OnTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,

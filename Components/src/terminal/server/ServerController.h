@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
@@ -261,8 +262,9 @@ public:
     bool OnTakeProfitRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                          int change);
     // A withdrawal (TRANSACTIONS, waiting in 13) or transfer (RUR_TRANSACTIONS, waiting in 20) request:
-    // an alert and an event-log line for each row event in the waiting state; one alert of the row
-    // withdrawn for each event in another. Throws the row's exception for a missing column. Always true.
+    // one alert of the row while it waits, raised with an event-log line when it begins to wait and
+    // withdrawn when it leaves the state or is deleted. Throws the row's exception for a missing
+    // column. Always true.
     bool OnTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                           int change);
     bool OnRurTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
@@ -523,6 +525,14 @@ protected:
                          const char* levelColumn);
     bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting, SAlertInfo& alert);
     void RaiseRequestAlert(const SAlertInfo& alert, const char* separator);
+    // The columns the notices read, by the table's generation (-1: the table lacks it).
+    struct SNoticeColumns {
+        int condition = -1, shortName = -1, board = -1, alertLevel = -1, marketLevel = -1, activation = -1;
+    };
+    const SNoticeColumns& NoticeColumns(const QvDb2::CTable& table);
+    LONG AnnouncedCondition(const SNoticeColumns& columns, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                            int change);
+    void WithdrawRequestAlert(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void CreateService(EServerService slot);
     void StartServices();
     void DeleteService(EServerService slot, bool stop, bool save);
@@ -598,6 +608,8 @@ protected:
     int m_taExportStatus = 2;
     bool m_trustManagement = false;
     bool m_statusFlag = false;
+    std::unordered_map<std::uint64_t, SNoticeColumns> m_noticeColumns;
+    SNoticeColumns m_uncachedNoticeColumns;
     // The consumer registry's load flag as the connection thread reads it.
     std::atomic<bool> m_envelopesFirst{false};
 };

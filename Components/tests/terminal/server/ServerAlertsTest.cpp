@@ -202,19 +202,18 @@ TEST(ServerAlerts, StopLossAndTakeProfitConditionsGiveTheirNoticesAndAlarms) {
     }
 }
 
-TEST(ServerAlerts, WithdrawalRequestsRaiseAnAlertPerEventAndLeavingTheStateRemovesOne) {
+TEST(ServerAlerts, AWithdrawalRequestHasOneAlertWhileItWaits) {
     SAlertsBench bench;
-    const auto request = [](ULONG condition) {
+    const auto request = [](ULONG condition, const char* account = "L01-7") {
         return Values{{"I_ORDER_CONDITION", CVarType(condition)},
                       {"I_CLIENT_FULLNAME", Text("Петрова Анна")},
-                      {"I_ACCOUNT", Text("L01-7")},
+                      {"I_ACCOUNT", Text(account)},
                       {"I_ORDER_NUMBER", CVarType(1077)}};
     };
     bench.Store("TRANSACTIONS", 7, request(13));
-    bench.Store("TRANSACTIONS", 7, request(13));
-    bench.Store("TRANSACTIONS", 7, request(13));
+    bench.Store("TRANSACTIONS", 8, request(13));
     CAlertController& alerts = bench.bench.controller->GetAlertList();
-    ASSERT_EQ(alerts.GetCount(), 3);
+    ASSERT_EQ(alerts.GetCount(), 2);
     SAlertInfo alert;
     ASSERT_EQ(alerts.GetAt(0, alert), 0);
     EXPECT_EQ(alert.title, "Запрос на вывод средств ");
@@ -228,16 +227,24 @@ TEST(ServerAlerts, WithdrawalRequestsRaiseAnAlertPerEventAndLeavingTheStateRemov
     const std::string line =
         "1  | Запрос на вывод средств От \\\"Петрова Анна\\\" со счета \\\"L01-7\\\" по "
         "распоряжению № 1077";
-    EXPECT_EQ(bench.bench.host.events, std::vector<std::string>(3, line));
+    EXPECT_EQ(bench.bench.host.events, std::vector<std::string>(2, line));
 
+    // Changed while it waits: the one alert takes the new text, nothing is announced again.
+    const std::size_t announced = bench.bench.host.events.size();
+    bench.Store("TRANSACTIONS", 7, request(13, "L01-9"));
+    EXPECT_EQ(alerts.GetCount(), 2);
+    alerts.GetAt(0, alert);
+    EXPECT_NE(alert.text.find("L01-9"), std::string::npos);
+    EXPECT_EQ(bench.bench.host.events.size(), announced);
+
+    // Carried out, or deleted: the alert goes.
     bench.Store("TRANSACTIONS", 7, request(14));
-    EXPECT_EQ(alerts.GetCount(), 2);
-    bench.Store("TRANSACTIONS", 8, request(14));
-    EXPECT_EQ(alerts.GetCount(), 2);
-    // A deleted request takes no alert with it.
+    EXPECT_EQ(alerts.GetCount(), 1);
+    bench.Store("TRANSACTIONS", 7, request(14));
+    EXPECT_EQ(alerts.GetCount(), 1);
     QvDb2::CTable& table = bench.bench.controller->Table("TRANSACTIONS");
-    bench.bench.controller->GetDataSource()->DeleteRow(table, MakeRow(table, 7, request(13)));
-    EXPECT_EQ(alerts.GetCount(), 2);
+    bench.bench.controller->GetServerDataSource()->StoreDelete(table, std::int64_t{8});
+    EXPECT_EQ(alerts.GetCount(), 0);
 }
 
 TEST(ServerAlerts, TransferRequestsNameTheClientAndBothMarkets) {
