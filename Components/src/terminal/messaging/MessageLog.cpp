@@ -104,22 +104,24 @@ void CMessageLogController::OnNoticeClosed() {
             const int minutes = std::clamp(m_notice->GetMinutes(), 0, kMaxSwitchOffMinutes);
             m_switchOffEnd = Now() + static_cast<std::int64_t>(minutes) * 60;
             m_switchedOff = true;
-            if (settings) {
-                settings->SetWarning(kTalkingWarning, false);
-                settings->Save();
-            }
+            if (settings) SwitchTalkingOffAndSave(*settings);
             break;
         }
         case INewMessageNotice::kStop:
-            if (settings) {
-                settings->SetWarning(kTalkingWarning, false);
-                settings->Save();
-            }
+            if (settings) SwitchTalkingOffAndSave(*settings);
             break;
         default:
             break;
     }
     PlayAlarm();
+}
+
+void CMessageLogController::SwitchTalkingOffAndSave(CSettings& settings) {
+    settings.SetWarning(kTalkingWarning, false);
+    if (m_services.saveSettings)
+        m_services.saveSettings(settings);
+    else
+        settings.Save();
 }
 
 ServerServiceFactory MakeMessageLogFactory(std::function<std::unique_ptr<INewMessageNotice>()> makeNotice,

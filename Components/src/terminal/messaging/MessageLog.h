@@ -17,6 +17,7 @@
 
 class CServerController;
 class CMessageLogController;
+class CSettings;
 
 // One message of the log's list.
 struct SLogMessage {
@@ -49,6 +50,8 @@ struct SMessageLogServices {
     std::function<bool()> talkingSystemInactive;
     // The local clock as a calendar time in seconds.
     std::function<std::int64_t()> clock;
+    // Writes the settings file; null: CSettings::Save.
+    std::function<void(CSettings&)> saveSettings;
 };
 
 class CMessageLogController : public Win32::CEventController<SLogMessage>,
@@ -88,6 +91,7 @@ private:
     void Notify();
     void PlayAlarm();
     std::int64_t Now() const;
+    void SwitchTalkingOffAndSave(CSettings& settings);
 
     CServerController& m_server;
     SMessageLogServices m_services;

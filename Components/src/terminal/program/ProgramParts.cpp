@@ -307,6 +307,10 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->GetMainWindow() : nullptr;
     };
+    // The demo server's address never reaches the user's file.
+    messaging.saveSettings = [this](CSettings& settings) {
+        m_demo.WithUserRecord(settings, [&settings] { settings.Save(); });
+    };
     m_services.Set(EServerService::MessageLog,
                    MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
 }
