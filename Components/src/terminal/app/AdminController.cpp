@@ -108,6 +108,8 @@ CQvAdminController::~CQvAdminController() {
     }
     for (std::unique_ptr<app::IServerController>& server : m_servers) server.reset();
     m_servers.clear();
+    // After the servers, which play their alarms on it.
+    m_soundPlayer.reset();
     if (m_exportManagerHeld) m_parts.ReleaseSharedExportManager();
     ::DeleteFile((GetTemporaryFilesFolder() + kTransEditWorkingCopy).c_str());
     m_stores.clear();
@@ -136,6 +138,10 @@ void CQvAdminController::Init() {
     }
     m_settings.Load();
     m_eventLog.SetUp(GetLogFolder(), "events", m_settings.m_general.logssize);
+    m_soundPlayer = std::make_unique<CContinuousSoundController>(
+        m_settings, m_eventLog, [this](const std::string& caption, const std::string& text, bool show) {
+            ShowError(caption, text, kEventError, 0, show, true);
+        });
     StartActiveServers();
     LoadStores();
 }

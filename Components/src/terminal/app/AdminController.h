@@ -26,6 +26,7 @@
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/ResourceInstances.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/app/WindowSystem.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/controls/GDIManager.h"
@@ -288,6 +289,8 @@ public:
     CSettings* GetSettings() override { return &m_settings; }
     CFormulaSettings& GetFormulaSettings() { return *m_formulas; }
     CGDIManager& GetGDIManager() { return m_gdi; }
+    // The sound player, from Init to the controller's deletion; null outside.
+    CContinuousSoundController* GetSoundPlayer() const { return m_soundPlayer.get(); }
     std::string GetConnectionHost() const override;
     std::string GetConnectionUser() const override;
 
@@ -358,6 +361,7 @@ private:
     bool m_exportManagerHeld = false;
     bool m_connectorsAllowed = false;  // while there is no connector manager
     std::deque<SPendingReport> m_pendingReports;
+    std::unique_ptr<CContinuousSoundController> m_soundPlayer;
 };
 
 // The controller from the end of its construction to the start of its deletion; null outside, and

@@ -1,9 +1,14 @@
 #pragma once
 // A journal of events that any thread adds to and a window reads: the events in arrival order, each
-// with its index, and a window that gets a posted message after each added event. It keeps the newest
+// with its index, and a window that gets a posted message after each change. It keeps the newest
 // `capacity` events: indices keep counting, and an index that fell out of the kept range finds nothing.
+// Removing an event moves the later ones down by one index.
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <limits>
+#include <vector>
 
 #include "platform/kernel/Types.h"
 #include "terminal/app/ProgramController.h"
@@ -14,7 +19,8 @@ namespace Win32 {
 template <class TEvent>
 class CEventController {
 public:
-    explicit CEventController(size_t capacity) : m_capacity(capacity ? capacity : 1) {}
+    explicit CEventController(size_t capacity = std::numeric_limits<size_t>::max())
+        : m_capacity(capacity ? capacity : 1) {}
     virtual ~CEventController() = default;
     CEventController(const CEventController&) = delete;
     CEventController& operator=(const CEventController&) = delete;
@@ -55,6 +61,60 @@ public:
         if (window && message) app::PostWindowMessage(window, message, 0, 0);
     }
 
+    // False, and no notice, for an index that is not kept.
+    bool RemoveAt(int index) {
+        CLock lock(m_lock);
+        if (!IsKept(index)) return false;
+        m_events.erase(m_events.begin() + (index - m_first));
+        if (m_notifyWindow && m_notifyMessage) app::PostWindowMessage(m_notifyWindow, m_notifyMessage, 0, 0);
+        return true;
+    }
+
+    // The kept event at the index becomes a copy of `event`; false, and no notice, for an index that
+    // is not kept.
+    bool ReplaceAt(int index, const TEvent& event) {
+        CLock lock(m_lock);
+        if (!IsKept(index)) return false;
+        m_events[static_cast<size_t>(index - m_first)] = event;
+        if (m_notifyWindow && m_notifyMessage) app::PostWindowMessage(m_notifyWindow, m_notifyMessage, 0, 0);
+        return true;
+    }
+
+    // The index, or -1 with `event` untouched.
+    int GetAt(int index, TEvent& event) const {
+        CLock lock(m_lock);
+        if (!IsKept(index)) return -1;
+        event = m_events[static_cast<size_t>(index - m_first)];
+        return index;
+    }
+
+    // The index of the first kept event that `match` accepts, or -1; `match` runs under the lock.
+    template <class Match>
+    int FindFirst(Match&& match) const {
+        CLock lock(m_lock);
+        for (size_t i = 0; i < m_events.size(); ++i)
+            if (match(m_events[i])) return m_first + static_cast<int>(i);
+        return -1;
+    }
+
+    void CopyAll(std::vector<TEvent>& events) const {
+        events.clear();
+        CLock lock(m_lock);
+        events.assign(m_events.begin(), m_events.end());
+    }
+
+    // The kept events from `first` to `last` inclusive (`last` lowered to the newest); empty when
+    // `first` is not below the count.
+    void CopyRange(std::vector<TEvent>& events, unsigned first, unsigned last) const {
+        events.clear();
+        CLock lock(m_lock);
+        const size_t count = static_cast<size_t>(m_first) + m_events.size();
+        if (first >= count) return;
+        if (last >= count) last = static_cast<unsigned>(count - 1);
+        for (size_t i = std::max<size_t>(first, static_cast<size_t>(m_first)); i <= last; ++i)
+            events.push_back(m_events[i - static_cast<size_t>(m_first)]);
+    }
+
     // The window told after each event and its message (0: none).
     void SetNotify(HWND window, UINT message) {
         CLock lock(m_lock);
@@ -72,18 +132,21 @@ public:
         return m_first;
     }
     // False when the index is not (or no longer) kept.
-    bool GetEvent(int index, TEvent& event) const {
-        CLock lock(m_lock);
-        if (index < m_first || index - m_first >= static_cast<int>(m_events.size())) return false;
-        event = m_events[static_cast<size_t>(index - m_first)];
-        return true;
-    }
+    bool GetEvent(int index, TEvent& event) const { return GetAt(index, event) >= 0; }
+
+    // The lock every operation holds; a caller may hold it across several calls.
+    CCriticalSection& GetLock() const { return m_lock; }
 
 protected:
     // Once per added event, after it is in the journal, on the adding thread.
     virtual void OnEvent(const TEvent& event) { (void)event; }
 
 private:
+    // With the lock held.
+    bool IsKept(int index) const {
+        return index >= m_first && index - m_first < static_cast<int>(m_events.size());
+    }
+
     mutable CCriticalSection m_lock;
     HWND m_notifyWindow = nullptr;
     UINT m_notifyMessage = 0;

@@ -12,6 +12,8 @@
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
+#include "terminal/messaging/MessageLog.h"
+#include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/foundation/System.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerTableViewServer.h"
@@ -352,7 +354,20 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
 // ---- the parts ----
 
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
-    : m_program(program), m_closeWhenOffscreen(closeWhenOffscreen) {}
+    : m_program(program), m_closeWhenOffscreen(closeWhenOffscreen) {
+    // The program has no view of the talking system yet: it is never the one in front.
+    SMessageLogServices messaging;
+    messaging.mainWindow = [] {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->GetMainWindow() : nullptr;
+    };
+    // The demo server's address never reaches the user's file.
+    messaging.saveSettings = [this](CSettings& settings) {
+        m_demo.WithUserRecord(settings, [&settings] { settings.Save(); });
+    };
+    m_services.Set(EServerService::MessageLog,
+                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+}
 
 CProgram::CParts::~CParts() = default;
 

@@ -26,3 +26,6 @@ void Register();
 namespace res::backoffice {
 void Register();
 }  // namespace res::backoffice
+namespace res::messaging {
+void Register();
+}  // namespace res::messaging

@@ -16,6 +16,7 @@ void RegisterAll() {
         tableview::RegisterTableSettings();
         tableview::Register();
         backoffice::Register();
+        messaging::Register();
         return true;
     }();
     (void)done;

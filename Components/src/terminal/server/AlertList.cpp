@@ -1,70 +1,51 @@
 #include "terminal/server/AlertList.h"
 
-#include "terminal/app/ProgramController.h"
+#include <set>
 
-int CAlertController::Add(const SAlertInfo& alert) {
-    int index;
-    HWND window;
-    UINT message;
-    {
-        Win32::CLock lock(m_lock);
-        m_alerts.push_back(alert);
-        index = static_cast<int>(m_alerts.size()) - 1;
-        window = m_window;
-        message = m_message;
-    }
-    OnAlert(alert);
-    if (window && message) app::PostWindowMessage(window, message, 0, 0);
-    return index;
-}
+#include "terminal/app/SoundPlayer.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/server/ServerHost.h"
 
-bool CAlertController::RemoveAt(int index) {
-    Win32::CLock lock(m_lock);
-    if (index < 0 || index >= static_cast<int>(m_alerts.size())) return false;
-    m_alerts.erase(m_alerts.begin() + index);
-    Notify();
-    return true;
+int CAlertController::FindAlert(const std::string& tableName, LONG rowKey) const {
+    return FindFirst(
+        [&](const SAlertInfo& alert) { return alert.rowKey == rowKey && alert.tableName == tableName; });
 }
 
 bool CAlertController::RemoveByKey(const std::string& tableName, LONG rowKey) {
-    Win32::CLock lock(m_lock);
-    for (std::size_t i = 0; i < m_alerts.size(); ++i)
-        if (m_alerts[i].rowKey == rowKey && m_alerts[i].tableName == tableName)
-            return RemoveAt(static_cast<int>(i));
+    Win32::CLock lock(GetLock());
+    const int index = FindAlert(tableName, rowKey);
+    return index >= 0 && RemoveAt(index);
+}
+
+bool CAlertController::FindAlarm(std::string& name, std::string& wavePath, const SAlertInfo* alert) const {
+    name.clear();
+    wavePath.clear();
+    CSettings* settings = m_host ? m_host->GetSettings() : nullptr;
+    if (alert) {
+        name = alert->tableName;
+        if (!settings) return false;
+        const SAlarmSetting alarm = settings->GetAlarm(name);
+        wavePath = alarm.WavePath;
+        return alarm.Value != 0;
+    }
+    const int count = GetCount() - GetFirstIndex();
+    if (count == 0 || count >= kReminderLimit || !settings || !settings->HasAlarms()) return false;
+    std::vector<SAlertInfo> alerts;
+    CopyAll(alerts);
+    std::set<std::string> tables;
+    for (const SAlertInfo& pending : alerts) tables.insert(pending.tableName);
+    for (const std::string& table : tables) {
+        const SAlarmSetting alarm = settings->GetAlarm(table);
+        name = table;
+        wavePath = alarm.WavePath;
+        if (alarm.Value == 2) return true;
+    }
     return false;
 }
 
-int CAlertController::GetAt(int index, SAlertInfo& alert) const {
-    Win32::CLock lock(m_lock);
-    if (index < 0 || index >= static_cast<int>(m_alerts.size())) return -1;
-    alert = m_alerts[static_cast<std::size_t>(index)];
-    return index;
-}
-
-void CAlertController::CopyAll(std::vector<SAlertInfo>& alerts) const {
-    Win32::CLock lock(m_lock);
-    alerts = m_alerts;
-}
-
-int CAlertController::GetCount() const {
-    Win32::CLock lock(m_lock);
-    return static_cast<int>(m_alerts.size());
-}
-
-void CAlertController::Clear() {
-    Win32::CLock lock(m_lock);
-    m_alerts.clear();
-    Notify();
-}
-
-void CAlertController::SetNotify(HWND window, UINT message) {
-    Win32::CLock lock(m_lock);
-    m_window = window;
-    m_message = message;
-}
-
-void CAlertController::OnAlert(const SAlertInfo&) {}
-
-void CAlertController::Notify() const {
-    if (m_window && m_message) app::PostWindowMessage(m_window, m_message, 0, 0);
+void CAlertController::OnAlert(const SAlertInfo& alert) {
+    std::string name;
+    std::string wavePath;
+    if (!FindAlarm(name, wavePath, &alert)) return;
+    m_host->PlayAlarm(name, GetAlarmSoundKind(name), "");
 }

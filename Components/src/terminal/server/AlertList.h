@@ -1,16 +1,18 @@
 #pragma once
 // The alerts pending on one server connection: withdrawal and transfer requests and margin calls that
-// the server's rows raise and withdraw again. Any thread may read the list; every operation holds the
-// list's lock, which the thread holding it may take again. A window registered for notices gets its
-// message posted (both parameters 0) after each change.
+// the server's rows raise and withdraw again, in the event list every log of the program uses. Any
+// thread may read the list; every operation holds the list's lock, which the thread holding it may
+// take again. A window registered for notices gets its message posted (both parameters 0) after each
+// change. A new alert sounds the alarm named after its table.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Types.h"
-#include "terminal/foundation/Sync.h"
+#include "terminal/app/EventController.h"
 #include "terminal/tables/filters/TableFilter.h"
+
+class IServerHost;
 
 struct SAlertInfo {
     std::string title = "Alert";
@@ -27,40 +29,31 @@ struct SAlertInfo {
     QvDb2::CTableFilter filter;
 };
 
-class CAlertController {
+class CAlertController : public Win32::CEventController<SAlertInfo> {
 public:
-    CAlertController() = default;
-    virtual ~CAlertController() = default;
-    CAlertController(const CAlertController&) = delete;
-    CAlertController& operator=(const CAlertController&) = delete;
+    // The reminder check gives up from this many pending alerts on.
+    static constexpr int kReminderLimit = 500;
 
-    // Appends a copy; then, outside the lock, OnAlert and the notice. The new alert's index.
-    int Add(const SAlertInfo& alert);
-    // False, and no notice, for an index not below the count; the later alerts move up.
-    bool RemoveAt(int index);
-    // The first alert of that table and row key; false when there is none.
+    // Not owned; the settings and the sound player come through it. Null: alerts are silent.
+    explicit CAlertController(IServerHost* host = nullptr) : m_host(host) {}
+
+    // The index of the first alert of that table and row key, or -1.
+    int FindAlert(const std::string& tableName, LONG rowKey) const;
+    // The first alert of that table and row key; false, and no notice, when there is none.
     bool RemoveByKey(const std::string& tableName, LONG rowKey);
     bool RemoveAlert(const std::string& tableName, LONG rowKey) { return RemoveByKey(tableName, rowKey); }
-    // The index, or -1 with `alert` untouched.
-    int GetAt(int index, SAlertInfo& alert) const;
     int GetAlertInfo(int index, SAlertInfo& alert) const { return GetAt(index, alert); }
-    void CopyAll(std::vector<SAlertInfo>& alerts) const;
-    int GetCount() const;
-    void Clear();
 
-    // The window told of every change, and its message (0: none).
-    void SetNotify(HWND window, UINT message);
+    // With an alert: the alarm of its table, and whether that alarm is on. Without one (the main
+    // window's reminder): the first table, in byte order, of the pending alerts whose alarm repeats;
+    // false when there is none, when 500 or more alerts are pending, or when no alarm is set at all.
+    bool FindAlarm(std::string& name, std::string& wavePath, const SAlertInfo* alert) const;
 
 protected:
+    void OnEvent(const SAlertInfo& alert) final { OnAlert(alert); }
     // Once per added alert, on the adding thread, outside the lock.
     virtual void OnAlert(const SAlertInfo& alert);
 
 private:
-    // With the lock held.
-    void Notify() const;
-
-    mutable Win32::CCriticalSection m_lock;
-    std::vector<SAlertInfo> m_alerts;
-    HWND m_window = nullptr;
-    UINT m_message = 0;
+    IServerHost* m_host;
 };

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <memory>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/server/DataOnDemand.h"
+#include "terminal/server/ServerMessages.h"
 #include "terminal/server/history/HistoryCache.h"
 #include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -156,6 +158,22 @@ void CAdminServerHost::SetRiskControl() {
 
 void CAdminServerHost::RefreshMarketsView() {
     if (CQvAdminController* admin = Admin()) admin->RefreshMarketsView();
+}
+
+bool CAdminServerHost::PostNotice(const std::string& text) {
+    CQvAdminController* admin = Admin();
+    if (!admin) return CProgramServerHost::PostNotice(text);
+    auto copy = std::make_unique<std::string>(text);
+    if (!admin->PostToMainWindow(server_messages::kShowNotice, reinterpret_cast<WPARAM>(copy.get()), 0))
+        return false;
+    copy.release();
+    return true;
+}
+
+void CAdminServerHost::PlayAlarm(const std::string& alarmName, int kind, const std::string& key) {
+    CQvAdminController* admin = Admin();
+    if (CContinuousSoundController* player = admin ? admin->GetSoundPlayer() : nullptr)
+        player->PlayAlarm(alarmName, kind, key);
 }
 
 // ---- the demo server ----

@@ -180,6 +180,8 @@ public:
     void AllowExtConnectors() override;
     void SetRiskControl() override;
     void RefreshMarketsView() override;
+    bool PostNotice(const std::string& text) override;
+    void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) override;
 
 private:
     CServerControllerParts& m_parts;

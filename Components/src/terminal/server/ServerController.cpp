@@ -108,6 +108,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
     : m_index(index),
       m_host(setup.host ? setup.host : &CProgramServerHost::Instance()),
       m_userDataFolder(setup.userDataFolder.empty() ? ::GetUserDataFolder() : setup.userDataFolder),
+      m_alerts(m_host),
       m_logFolder(setup.logFolder.empty() ? ::GetLogFolder() : std::move(setup.logFolder)),
       m_factories(std::move(setup.services)) {
     m_currentConnInfo.systemName = GetSystemName();
@@ -123,6 +124,7 @@ CServerController::CServerController(int index, SServerControllerSetup setup)
         false);
     m_updater = std::make_unique<DataSourceUpdater>(*this);
     m_orders = std::make_unique<CServerOrders>(*this);
+    RegisterNoticeHandlers();
 
     CreateService(EServerService::DatabaseExport);
     m_exportDB = dynamic_cast<IDatabaseExport*>(GetService(EServerService::DatabaseExport));

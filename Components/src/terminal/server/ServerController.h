@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/foundation/Exception.h"
@@ -258,6 +259,19 @@ public:
     bool OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                        int change);
     bool ForgetActiveClient(QvDb2::CTable& table, const QvDb2::CRow& row);
+    // The notices of stop-loss (with price alerts) and take-profit rows: a reached condition's box and
+    // alarm. Always true.
+    bool OnStopLossRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
+    bool OnTakeProfitRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         int change);
+    // A withdrawal (TRANSACTIONS, waiting in 13) or transfer (RUR_TRANSACTIONS, waiting in 20) request:
+    // one alert of the row while it waits, raised with an event-log line when it begins to wait and
+    // withdrawn when it leaves the state or is deleted. Throws the row's exception for a missing
+    // column. Always true.
+    bool OnTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                          int change);
+    bool OnRurTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                             int change);
     bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
 
     // ---- services ----
@@ -284,6 +298,8 @@ public:
     T& GetMessageLog() const {
         return RequireService<T>(EServerService::MessageLog);
     }
+    // The message log's count of unread messages back to 0; nothing without a message log.
+    void ClearMessageLog();
     template <class T = CFileLogController>
     T& GetFileLog() const {
         return RequireService<T>(EServerService::FileLog);
@@ -503,6 +519,23 @@ protected:
     template <class F>
     void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
     void ReportFailure(const std::string& where, const std::string& message);
+    void RegisterNoticeHandlers();
+    // The dictionary "markets" of the board code in that column.
+    std::string MarketName(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym);
+    void PlayTableAlarm(const char* event, const QvDb2::CTable& table);
+    // The notice box, when the warning "take_stop_alert_go" is on.
+    void PostLevelNotice(const char* format, const QvDb2::CTable& table, const QvDb2::CRow& row,
+                         const char* levelColumn);
+    bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting, SAlertInfo& alert);
+    void RaiseRequestAlert(const SAlertInfo& alert, const char* separator);
+    // The columns the notices read, by the table's generation (-1: the table lacks it).
+    struct SNoticeColumns {
+        int condition = -1, shortName = -1, board = -1, alertLevel = -1, marketLevel = -1, activation = -1;
+    };
+    const SNoticeColumns& NoticeColumns(const QvDb2::CTable& table);
+    LONG AnnouncedCondition(const SNoticeColumns& columns, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                            int change);
+    void WithdrawRequestAlert(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void CreateService(EServerService slot);
     void StartServices();
     void DeleteService(EServerService slot, bool stop, bool save);
@@ -579,6 +612,8 @@ protected:
     int m_taExportStatus = 2;
     bool m_trustManagement = false;
     bool m_statusFlag = false;
+    std::unordered_map<std::uint64_t, SNoticeColumns> m_noticeColumns;
+    SNoticeColumns m_uncachedNoticeColumns;
     // The consumer registry's load flag as the connection thread reads it.
     std::atomic<bool> m_envelopesFirst{false};
 };

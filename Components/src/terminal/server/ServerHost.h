@@ -74,6 +74,16 @@ public:
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) {
         ShowError(caption, text, 0, true, true);
     }
+    // The main frame's notice box: a copy of the text posted to it, which the frame frees; false,
+    // with the copy freed here, when it could not be posted.
+    virtual bool PostNotice(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // The application's sound player (kind and key as GetAlarmSoundKind and the caller choose them).
+    virtual void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) {
+        (void)alarmName, (void)kind, (void)key;
+    }
 };
 
 // The program's host: the application controller published in the program's shell, the window
@@ -89,6 +99,7 @@ public:
     CSettings* GetSettings() override;
     int GetLanguage() override { return 0; }
     void SetCurrentClient(LONG) override {}
+    bool PostNotice(const std::string& text) override;
 
     static CProgramServerHost& Instance();
 };

@@ -65,6 +65,13 @@ public:
     virtual void OnTableCleared(const std::string& tableName) = 0;
 };
 
+// What the controller asks of its message log: the count of unread messages and files back to 0.
+class IMessageLogService {
+public:
+    virtual ~IMessageLogService() = default;
+    virtual void ClearUnread() = 0;
+};
+
 // What the controller and the application ask of the data-on-demand manager.
 class IDataOnDemandControl {
 public:

@@ -332,6 +332,7 @@ bool CServerController::Disconnect(bool showNotice, bool clearQueue, bool final)
     const SServerSettings* server = ServerSettingsOf(*m_host, m_index);
     const bool autoConnection = server && server->Connection.AutoConnection;
     m_connectionState = !final && autoConnection ? kLostWaitingToReconnect : kDisconnected;
+    ClearMessageLog();
     if (!m_started) return true;
     return CBaseController::Disconnect();
 }

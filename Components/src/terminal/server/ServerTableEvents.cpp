@@ -147,8 +147,10 @@ bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow
 }
 
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (ChooseTableHandler(table.GetName()) == ETableHandler::Portfolio)
-        m_valuation->OnPortfolioRowDeleted(table, row);
+    const ETableHandler handler = ChooseTableHandler(table.GetName());
+    if (handler == ETableHandler::Portfolio) m_valuation->OnPortfolioRowDeleted(table, row);
+    if (handler == ETableHandler::Transactions || handler == ETableHandler::RurTransactions)
+        WithdrawRequestAlert(table, row);
     if (table.GetName() == "ACTIVITY") return ForgetActiveClient(table, row);
     if (table.GetName() == "LIMIT_TYPES") return ForgetLimitTypeClient(table, row);
     return false;

@@ -33,7 +33,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-std::string DemoSession() { return testing_support::ReadAll(program_test::Scenario("demo-session.txt")); }
+// The demo session up to its notices, which take some seconds before steps added after it would run.
+std::string DemoSession() {
+    const std::string text = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    return text.substr(0, text.find("# ---- the notices"));
+}
 
 // The demo session with a part of its server-parameters frame changed.
 std::string Session(const std::string& from, const std::string& to) {

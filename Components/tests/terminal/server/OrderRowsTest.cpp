@@ -72,8 +72,8 @@ TEST(OrderRowsTest, AlarmsAndPlannedChangesFollowTheOrderConditions) {
     bench.Store("ORDERS", 2, OrderValues(5, "SBER", "TQBR", 14, 3, 3, 0));
     // A change from a state other than 12, 13 or 15 is not counted at all.
     bench.Store("ORDERS", 2, OrderValues(5, "SBER", "TQBR", 12, 3, 8, 0));
-    EXPECT_EQ(bench.routing.alarms,
-              (std::vector<std::string>{"add_order_trader 5 ORDERS", "order_execution 5 ORDERS"}));
+    EXPECT_EQ(bench.host.alarms,
+              (std::vector<std::string>{"add_order_trader 6 ORDERS", "order_execution 5 ORDERS"}));
     EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 3);
 }
 

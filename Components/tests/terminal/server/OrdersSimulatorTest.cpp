@@ -70,7 +70,7 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     // At the last price: filled at once, the execution sounds, the planned figures give it back.
     place(260, 5);
     ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("PORTFOLIO").GetRowCount() == 1; }));
-    EXPECT_EQ(bench.routing.alarms, (std::vector<std::string>{"order_execution 5 ORDERS"}));
+    EXPECT_EQ(bench.host.alarms, (std::vector<std::string>{"order_execution 5 ORDERS"}));
     EXPECT_DOUBLE_EQ(bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS"), 10);
     EXPECT_EQ(bench.Table("LOCAL_EXT_ORDERS").GetRowCount(), 2u);
     // Moved away from the price, then cancelled: what the first order held goes step by step.
@@ -84,7 +84,7 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     request("KILL_ORDER", {{"I_ORDER_CODE", CVarType(1)}});
     ASSERT_TRUE(controller.PumpUntil(
         [&] { return bench.Figure("PORTFOLIO_TQ", 5, "SBER", "I_IN_BUY_ORDERS") == 0; }));
-    EXPECT_EQ(bench.routing.alarms.size(), 1u);
+    EXPECT_EQ(bench.host.alarms.size(), 1u);
     std::vector<QvDb2::CRow> positions;
     bench.Table("PORTFOLIO").GetAllRows(positions);
     EXPECT_DOUBLE_EQ(positions[0].GetField(bench.Table("PORTFOLIO"), "I_CURRENT_PORTFOLIO").GetDouble(), 5);
@@ -97,7 +97,7 @@ TEST(OrdersWithSimulator, PlacedOrdersAreMirroredPlannedAndFilled) {
     ASSERT_TRUE(controller.PumpUntil([&] { return bench.Table("ORDERS").GetRowCount() == 2; }));
     // The placeholder row of the orders that hold nothing any more went with them.
     EXPECT_EQ(bench.PlannedRow("PORTFOLIO_TQ", 5, "SBER"), nullptr);
-    EXPECT_EQ(bench.routing.alarms.size(), 1u);
+    EXPECT_EQ(bench.host.alarms.size(), 1u);
     EXPECT_TRUE(controller.GetDeferredPlannedPortfolio().empty());
 
     // A reload of the portfolio rebuilds the planned figures from the orders in memory at once and

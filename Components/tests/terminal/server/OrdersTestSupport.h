@@ -84,11 +84,7 @@ public:
 class CRecordingRouting : public IOrderRouting {
 public:
     bool connected = false;
-    std::vector<std::string> alarms;
     bool IsRouterConnected() override { return connected; }
-    void PlayAlarm(const std::string& event, int sourceKind, const std::string& source) override {
-        alarms.push_back(event + " " + std::to_string(sourceKind) + " " + source);
-    }
 };
 
 // A started controller of the orders catalog with the account model; ORDERS feeds PORTFOLIO_TQ.

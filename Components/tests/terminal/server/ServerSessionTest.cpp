@@ -122,8 +122,10 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_LE(std::abs(controller.GetServerTimeOffset()), 5);
     EXPECT_EQ(demo.bench.model->added.size(), 200u);
     EXPECT_EQ(demo.bench.host.events.front(), "6 Внимание! | Соединение установлено");
-    ASSERT_TRUE(controller.PumpUntil([&] { return demo.bench.host.events.size() >= 2; }));
-    EXPECT_EQ(demo.bench.host.events[1], "5 Внимание! | Загрузка завершена");
+    // The demo market's waiting withdrawal request logs its alert beside the end of the load.
+    const auto& events = demo.bench.host.events;
+    const char* const loaded = "5 Внимание! | Загрузка завершена";
+    EXPECT_TRUE(controller.PumpUntil([&] { return std::find(events.begin(), events.end(), loaded) != events.end(); }));
     EXPECT_EQ(controller.GetLastConnInfo(), controller.GetCurrentConnInfo());
 
     // Stop writes the record; a well-formed file that gives the record back.

@@ -93,6 +93,18 @@ public:
         return language == 1 && !text.empty() ? "en:" + text : text;
     }
     CSettings* GetSettings() override { return settings; }
+    // "event kind key" of every alarm, and the texts of the notice boxes.
+    std::vector<std::string> alarms;
+    std::vector<std::string> notices;
+    bool noticesFail = false;
+    void PlayAlarm(const std::string& event, int kind, const std::string& key) override {
+        alarms.push_back(event + " " + std::to_string(kind) + " " + key);
+    }
+    bool PostNotice(const std::string& text) override {
+        if (noticesFail) return false;
+        notices.push_back(text);
+        return true;
+    }
     int GetLanguage() override { return language; }
     void SetCurrentClient(LONG clientId) override { currentClients.push_back(clientId); }
     // "kind caption | text" of every event-log entry.

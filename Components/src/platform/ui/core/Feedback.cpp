@@ -96,7 +96,4 @@ void ClearOverlay(HWND window) {
 
 }  // namespace platform::ui
 
-BOOL MessageBeep(UINT) {
-    QApplication::beep();
-    return TRUE;
-}
+// MessageBeep is the sound layer's (platform/sound).

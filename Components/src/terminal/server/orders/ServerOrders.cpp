@@ -6,6 +6,7 @@
 
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/server/DataSourceUpdater.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr ULONG kTraderSystem = 25;
 constexpr ULONG kExecuted = 14;
-constexpr int kTableSource = 5;
 
 // Conditions in which a new order row counts nothing.
 bool IsInactiveOrderCondition(ULONG condition) {
@@ -89,6 +89,11 @@ CServerDataSource* CServerOrders::FirstDataSource() const {
 
 // ---- order rows ----
 
+// The table's name tells the sounds of the tables of one event apart.
+void CServerOrders::PlayAlarm(const std::string& event, const std::string& table) {
+    m_owner.GetHost().PlayAlarm(event, GetAlarmSoundKind(event), table);
+}
+
 bool CServerOrders::OnOrderRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                                int change) {
     const std::string& name = table.GetName();
@@ -125,13 +130,13 @@ bool CServerOrders::OnOrderRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, 
 
     const bool inserted = change == CServerController::kRowAdded;
     if (inserted && OrderCellAt(newRow, systemColumn) == kTraderSystem && systemColumn >= 0)
-        m_routing->PlayAlarm("add_order_trader", kTableSource, name);
+        PlayAlarm("add_order_trader", name);
 
     const ULONG condition = OrderCellAt(newRow, conditionColumn);
     if (inserted && IsInactiveOrderCondition(condition)) return true;
     if (!inserted) {
         if (!IsExecutableOrderCondition(OrderCellAt(oldRow, conditionColumn))) return true;
-        if (condition == kExecuted) m_routing->PlayAlarm("order_execution", kTableSource, name);
+        if (condition == kExecuted) PlayAlarm("order_execution", name);
     }
 
     if (m_owner.IsInitialLoadComplete()) {

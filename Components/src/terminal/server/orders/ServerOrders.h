@@ -26,8 +26,8 @@ class CModel;
 struct SClientInfo;
 }  // namespace QvModel
 
-// The trading-connector layer and the alarms as the order rows need them. The default answers as a
-// program without routers: none is connected, the deals are synchronised, alarms go nowhere.
+// The trading-connector layer as the order rows need it. The default answers as a program without
+// routers: none is connected, the deals are synchronised.
 class IOrderRouting {
 public:
     virtual ~IOrderRouting() = default;
@@ -35,10 +35,6 @@ public:
     virtual bool IsRouterConnected() { return false; }
     // The outside systems manager has ended its first synchronisation of the local deals.
     virtual bool IsDealsSynchronised() { return true; }
-    // The alarm bound to the event; source kind 5 is a table, the source its name.
-    virtual void PlayAlarm(const std::string& event, int sourceKind, const std::string& source) {
-        (void)event, (void)sourceKind, (void)source;
-    }
 };
 
 class CServerOrders {
@@ -128,6 +124,7 @@ public:
     void OnConnectionLost();
 
 private:
+    void PlayAlarm(const std::string& event, const std::string& table);
     CServerController* FirstController() const;
     QvDb2::CTable* FirstControllerTable(const char* name) const;
     CServerDataSource* FirstDataSource() const;

@@ -1,0 +1,58 @@
+// The notices' texts in the program's first language, and the notice of new messages.
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Static.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/messaging/Resource.h"
+
+namespace res::messaging {
+namespace {
+
+const platform::ui::StringEntry kStrings[] = {
+    {IDS_SOUND_FILE_FAILED,
+     "Ошибка воспроизведения звукового файла.\nВозможно, файл отсутствует или имеет неправильный формат.\n "
+     "Включён PC Speaker. Воспроизведение звука на событие отключено."},
+    {IDS_WITHDRAWAL_REQUEST, "Запрос на вывод средств "},
+    // The backslashes before the quotes are part of the text.
+    {IDS_WITHDRAWAL_REQUEST_TEXT, "От \\\"%s\\\" со счета \\\"%s\\\" по распоряжению № %s"},
+    {IDS_MARGIN_CALL, "Маржинальное требование"},
+    {IDS_TRANSFER_REQUEST, "Запрос на перевод средств"},
+    {IDS_NEW_MESSAGES, "В переговорной системе %d новых сообщений."},
+};
+
+// A popup with a caption and a modal frame, and no system menu.
+const platform::ui::DialogTemplate kNewMessageDialog{
+    IDD_NEW_MESSAGE,
+    "Сообщение переговорной системы",
+    213,
+    126,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
+    {
+        {"Static", IDC_NEW_MESSAGE_COUNT, "В переговорной системе 5 новых сообщений.", 7, 7, 199, 22,
+         SS_CENTER},
+        {"Button", IDC_NEW_MESSAGE_GROUP, "", 7, 31, 199, 55, BS_GROUPBOX},
+        {"Button", IDC_NEW_MESSAGE_NEXT, "Оповестить при следующем сообщении.", 16, 39, 155, 10,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_NEW_MESSAGE_SWITCH_OFF, "Отключить оповещение на", 16, 55, 106, 10,
+         BS_AUTORADIOBUTTON},
+        {"Edit", IDC_NEW_MESSAGE_MINUTES, "", 126, 53, 21, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", IDC_NEW_MESSAGE_MINUTES_LABEL, "минут.", 153, 55, 24, 8, SS_LEFT},
+        {"Button", IDC_NEW_MESSAGE_STOP, "Прекратить оповещение.", 16, 70, 103, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDC_NEW_MESSAGE_OPEN, "Открыть переговорную систему", 16, 90, 132, 10,
+         BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {"Button", IDOK, "OK", 77, 105, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    }};
+
+}  // namespace
+
+void Register() {
+    platform::ui::RegisterDialogTemplate(kNewMessageDialog);
+    platform::ui::RegisterStringTable(kStrings);
+}
+
+}  // namespace res::messaging

@@ -1,0 +1,26 @@
+#pragma once
+// Identifiers of the notices' texts and windows: the sound player, the message log and its notice,
+// the server's alerts.
+
+#include "platform/kernel/Types.h"
+
+// The sound player.
+constexpr UINT IDS_SOUND_FILE_FAILED = 40215;
+// The alerts of the server's requests.
+constexpr UINT IDS_WITHDRAWAL_REQUEST = 40208;
+constexpr UINT IDS_WITHDRAWAL_REQUEST_TEXT = 40209;
+constexpr UINT IDS_MARGIN_CALL = 40211;
+constexpr UINT IDS_TRANSFER_REQUEST = 40278;
+// The message log's notice.
+constexpr UINT IDS_NEW_MESSAGES = 40224;
+
+// The notice of new messages.
+constexpr UINT IDD_NEW_MESSAGE = 380;
+constexpr int IDC_NEW_MESSAGE_COUNT = 1430;
+constexpr int IDC_NEW_MESSAGE_GROUP = 2138;
+constexpr int IDC_NEW_MESSAGE_NEXT = 1426;
+constexpr int IDC_NEW_MESSAGE_SWITCH_OFF = 1432;
+constexpr int IDC_NEW_MESSAGE_MINUTES = 1431;
+constexpr int IDC_NEW_MESSAGE_MINUTES_LABEL = 2139;
+constexpr int IDC_NEW_MESSAGE_STOP = 1429;
+constexpr int IDC_NEW_MESSAGE_OPEN = 1367;
