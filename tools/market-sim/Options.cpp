@@ -61,7 +61,7 @@ const char* const kUsage =
     "                        without --rows, N moves a second of the quotes tables' prices (a random walk,\n"
     "                        with trades), sent for the tables the client started\n"
     "  --changes N           end a session's generated changes after N of them\n"
-    "  --drop-after SECONDS  cut the first client's connection that many seconds after its login\n"
+    "  --drop-after SECONDS  cut the first client's connection that many seconds after its load ended\n"
     "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
     "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --verbose             log every frame on standard error\n"

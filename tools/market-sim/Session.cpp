@@ -193,7 +193,8 @@ void CSession::Serve(QvComm2::CInputStream& input) {
             }
             if (!wasLoggedIn && m_loggedIn && m_config.dropAfter > 0 && !g_dropped.exchange(true))
                 m_dropper = std::thread([this] {
-                    if (Pause(static_cast<int>(m_config.dropAfter * 1000))) Close();
+                    // Counted from the end of the load, so that a slow client still gets a whole load.
+                    if (AwaitLoad() && Pause(static_cast<int>(m_config.dropAfter * 1000))) Close();
                 });
         }
     } catch (const Win32::CException& e) {
@@ -590,7 +591,9 @@ std::size_t CSession::PlayLeadingFrames() {
         } else if (step.kind == SStep::Status) {
             const std::string frame = StatusFrame(step.number, step.bytes);
             Write(frame.data(), static_cast<int>(frame.size()), true);
-        } else {
+        } else if (step.kind != SStep::Data) {
+            // Data rows are the tables' starting rows, in place before any session: they do not end
+            // the frames that go out before the client's first request.
             break;
         }
         ++played;

@@ -151,8 +151,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
 }
 
 TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReloadsWithoutDuplicates) {
-    // Long enough for the first load to end on a loaded machine.
-    SDemo demo({"--drop-after", "5"});
+    // Cut once the terminal has had time to take the end of the first load.
+    SDemo demo({"--drop-after", "3"});
     demo.settings.m_servers[0].Connection.AutoConnection = 1;
     demo.settings.m_servers[0].Connection.GoThroughList = 1;
     CTestServerController& controller = demo.Controller();
