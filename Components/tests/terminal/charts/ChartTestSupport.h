@@ -3,12 +3,15 @@
 // share.
 
 #include <QImage>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/QtBridge.h"
 #include "terminal/charts/Undo.h"
+#include "terminal/foundation/TimeHelpers.h"
 
 namespace charts_test {
 
@@ -26,6 +29,43 @@ struct SNumberState : SUndoStackStruct {
     }
     int value;
 };
+
+// Sets the process' time zone for the test's life.
+class CTimeZoneGuard {
+public:
+    explicit CTimeZoneGuard(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) m_previous = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        ClearLocalTimeCaches();
+    }
+    ~CTimeZoneGuard() {
+        if (m_previous.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_previous.c_str(), 1);
+        tzset();
+        ClearLocalTimeCaches();
+    }
+    CTimeZoneGuard(const CTimeZoneGuard&) = delete;
+    CTimeZoneGuard& operator=(const CTimeZoneGuard&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// A local wall-clock moment of the current zone.
+inline TimeValue LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return static_cast<TimeValue>(std::mktime(&tm));
+}
 
 class Canvas {
 public:
