@@ -2,7 +2,7 @@
 # The reference candles and volumes for the calculator tests: pandas' resample of the same ticks.
 # Usage: resample.py TICKS.csv OUT.csv ZONE RULE. TICKS holds "time,price,volume" rows (UTC seconds);
 # OUT gets "start,open,high,low,close,volume" per non-empty bar, the start in UTC seconds. RULE is a
-# bar length in seconds, or W (weeks from Monday) or M (calendar months).
+# bar length in seconds, or D (local calendar days), W (weeks from Monday) or M (calendar months).
 import sys
 
 import pandas as pd
@@ -12,6 +12,8 @@ frame = pd.read_csv(ticks, names=["time", "price", "volume"])
 frame.index = pd.to_datetime(frame["time"], unit="s", utc=True).dt.tz_convert(zone)
 if rule == "W":
     resampler = frame.resample("W-MON", label="left", closed="left")
+elif rule == "D":
+    resampler = frame.resample("D")
 elif rule == "M":
     resampler = frame.resample("MS")
 else:
