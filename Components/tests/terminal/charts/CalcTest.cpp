@@ -22,8 +22,8 @@ using charts_test::LocalTime;
 
 namespace {
 
-constexpr const char* kPrice = "tabAllTrades.I_LAST";
-constexpr const char* kLots = "tabAllTrades.I_LASTVOLLOT";
+using charts_test::kLots;
+using charts_test::kPrice;
 
 struct STick {
     TimeValue time;

@@ -19,6 +19,9 @@ namespace charts_test {
 constexpr const char* kModel = "TQBR SBER";
 constexpr const char* kLast = "DEALS.I_LAST";
 constexpr const char* kVolume = "DEALS.I_VOLUME";
+// A trades table's last price and the lots of the last trade, which pair up.
+constexpr const char* kPrice = "tabAllTrades.I_LAST";
+constexpr const char* kLots = "tabAllTrades.I_LASTVOLLOT";
 
 // A recorded state that is one number.
 struct SNumberState : SUndoStackStruct {
