@@ -72,7 +72,8 @@ bool CandleData::GetRange(TimeValue from, TimeValue to, double* low, double* hig
 
 // ---- the protocol ----
 
-void Calc::SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue, TimeValue) {
+void Calc::SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue,
+                   TimeValue) {
     Reload(times, values);
 }
 
@@ -105,8 +106,9 @@ void Calc::Reload(const std::vector<TimeValue>& times, const std::vector<double>
     ComputeIndicators(0, GetCount() - 1);
 }
 
-bool Calc::AddIndicator(const std::string& key, const std::string& function, const IndicatorParameters& parameters,
-                        int compatibility, int inputPrice, IIndicatorFactory* factory) {
+bool Calc::AddIndicator(const std::string& key, const std::string& function,
+                        const IndicatorParameters& parameters, int compatibility, int inputPrice,
+                        IIndicatorFactory* factory) {
     if (m_indicators.count(key) || !factory) return false;
     std::unique_ptr<CMathModelCalc> indicator =
         factory->CreateMathModelCalc(function, parameters, compatibility, inputPrice);

@@ -155,8 +155,8 @@ public:
     virtual void InsertValue(double value, TimeValue time) = 0;
     virtual void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) = 0;
     virtual void Recalculate() {}
-    virtual void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue first,
-                         TimeValue last);
+    virtual void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values,
+                         TimeValue first, TimeValue last);
     virtual const IHLOCVData* GetHLOCVData() const { return nullptr; }
     virtual Calc* GetVolumeCalc() const { return nullptr; }
     virtual const std::vector<double>* GetVolumes() const { return nullptr; }
@@ -182,8 +182,9 @@ public:
     void Reload(const std::vector<TimeValue>& times, const std::vector<double>& values);
 
     // False when the key is taken; the new computation covers every bar at once.
-    bool AddIndicator(const std::string& key, const std::string& function, const IndicatorParameters& parameters,
-                      int compatibility, int inputPrice, IIndicatorFactory* factory);
+    bool AddIndicator(const std::string& key, const std::string& function,
+                      const IndicatorParameters& parameters, int compatibility, int inputPrice,
+                      IIndicatorFactory* factory);
     void RemoveIndicator(const std::string& key) { m_indicators.erase(key); }
     CMathModelCalc* FindIndicator(const std::string& key) const;
     const Indicators& GetIndicators() const { return m_indicators; }

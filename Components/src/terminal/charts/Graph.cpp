@@ -257,7 +257,8 @@ void CGraph::CollectModels(std::vector<CGraphModel*>& models) const {
 }
 
 bool CGraph::AddModelValues(CGraphModel* model, const std::vector<TimeValue>& times,
-                            const std::vector<std::string>& keys, const std::vector<std::vector<double>>& values) {
+                            const std::vector<std::string>& keys,
+                            const std::vector<std::vector<double>>& values) {
     InvalidateAll();
     if (!model) return false;
     const int stored = model->AddValues(times, keys, values);

@@ -86,8 +86,8 @@ public:
     CGraphModel* FindGraphModel(const std::string& name) const;
     void CollectModels(std::vector<CGraphModel*>& models) const;
     // A history block for several keys (values[k] parallel to times); true when points were stored.
-    bool AddModelValues(CGraphModel* model, const std::vector<TimeValue>& times, const std::vector<std::string>& keys,
-                        const std::vector<std::vector<double>>& values);
+    bool AddModelValues(CGraphModel* model, const std::vector<TimeValue>& times,
+                        const std::vector<std::string>& keys, const std::vector<std::vector<double>>& values);
     // A live row; false for an unknown model, a time outside the model's trading hours, or a row a
     // data set cannot take (see CGraphModel::AppendRow).
     bool AddModelValue(const std::string& name, TimeValue time, const Values& values);

@@ -24,14 +24,17 @@ CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::stri
 CGraphDraw::~CGraphDraw() {
     if (!HasSeriesCalc()) return;
     if (CCalcFunData* data = m_model ? m_model->FindCalcFunData(m_key) : nullptr) data->Detach(this);
-    if (CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr) axis->RemoveBarInterval(m_params.interval);
+    if (CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr)
+        axis->RemoveBarInterval(m_params.interval);
 }
 
 bool CGraphDraw::HasSeriesCalc() const {
     return m_params.interval != 0 && m_params.style >= kGraphLine && m_params.style <= kGraphMarketProfile;
 }
 
-CCalcFunData* CGraphDraw::GetCalcFunData() const { return m_model ? m_model->FindCalcFunData(m_key) : nullptr; }
+CCalcFunData* CGraphDraw::GetCalcFunData() const {
+    return m_model ? m_model->FindCalcFunData(m_key) : nullptr;
+}
 
 bool CGraphDraw::Draw(HDC) { return true; }
 

@@ -24,7 +24,8 @@ void Grow(std::vector<T>& v, std::size_t needed) {
 
 }  // namespace
 
-bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start, int& count) {
+bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
+                    int& count) {
     if (times.empty()) return false;
     const auto a = std::lower_bound(times.begin(), times.end(), from);
     if (a == times.end()) return false;
@@ -43,7 +44,11 @@ bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeVal
 
 CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption,
                            bool skipZeros)
-    : m_key(std::move(key)), m_caption(std::move(caption)), m_skipZeros(skipZeros), m_model(model), m_chart(chart) {
+    : m_key(std::move(key)),
+      m_caption(std::move(caption)),
+      m_skipZeros(skipZeros),
+      m_model(model),
+      m_chart(chart) {
     const std::size_t point = m_key.find('.');
     if (point == std::string::npos) {
         m_fieldName = m_key;
@@ -104,8 +109,8 @@ void CCalcFunData::InsertBlock(int position, const TimeValue* times, const doubl
 void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal,
                           int priceType, int groupSize, double step) {
     Detach(consumer);
-    auto calc = std::make_unique<CSeriesCalc>(m_chart, m_model, this, graphType, interval, m_skipZeros, boxSize,
-                                              reversal, priceType, groupSize, step);
+    auto calc = std::make_unique<CSeriesCalc>(m_chart, m_model, this, graphType, interval, m_skipZeros,
+                                              boxSize, reversal, priceType, groupSize, step);
     calc->Recalculate();
     m_seriesCalcs.emplace(consumer, std::move(calc));
 }
@@ -189,7 +194,8 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
 }
 
 bool CCalcFunData::GetLastValue(Consumer consumer, double& value, TimeValue& time) const {
-    if (const CSeriesCalc* calc = FindSeriesCalc(consumer); calc && calc->GetLastValue(value, time)) return true;
+    if (const CSeriesCalc* calc = FindSeriesCalc(consumer); calc && calc->GetLastValue(value, time))
+        return true;
     for (auto i = m_values.size(); i-- > 0;) {
         if (m_skipZeros && m_values[i] == 0.0) continue;
         value = m_values[i];
@@ -228,7 +234,8 @@ const SVolumeBar* CCalcFunData::FindVolumeNear(Consumer consumer, TimeValue time
 // ---- indicators ----
 
 bool CCalcFunData::AttachIndicator(const std::string& name, Consumer consumer, const std::string& function,
-                                   const IndicatorParameters& parameters, int& compatibility, int& inputPrice) {
+                                   const IndicatorParameters& parameters, int& compatibility,
+                                   int& inputPrice) {
     CSeriesCalc* calc = FindSeriesCalc(consumer);
     if (!calc) return false;
     const bool added = calc->AddIndicator(name, function, parameters, compatibility, inputPrice);
@@ -348,7 +355,8 @@ int CGraphModel::GetCalcFunDataMap(std::map<std::string, CCalcFunData*>& out) co
     return static_cast<int>(m_data.size());
 }
 
-bool CGraphModel::AppendRow(TimeValue time, const std::vector<std::string>& keys, const std::vector<double>& values) {
+bool CGraphModel::AppendRow(TimeValue time, const std::vector<std::string>& keys,
+                            const std::vector<double>& values) {
     if (keys.size() != values.size()) return false;
     std::vector<CCalcFunData*> sets(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -407,7 +415,8 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
             const int position =
                 stored.empty() || stored.back() <= times.front()
                     ? data->GetValueCount()
-                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), times.front()) - stored.begin());
+                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), times.front()) -
+                                       stored.begin());
             if (axis) axis->AddTimes(times.data(), n);
             data->InsertBlock(position, times.data(), values.data(), n);
             if (!m_loading) data->RecalculateAll();

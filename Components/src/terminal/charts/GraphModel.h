@@ -106,15 +106,16 @@ public:
                          const IndicatorParameters& parameters, int& compatibility, int& inputPrice);
     void DetachIndicator(Consumer consumer, const std::string& name);
     bool HasIndicator(Consumer consumer, const std::string& name) const;
-    bool SetIndicatorParameters(Consumer consumer, const std::string& name, const IndicatorParameters& parameters,
-                                int compatibility, int& inputPrice);
+    bool SetIndicatorParameters(Consumer consumer, const std::string& name,
+                                const IndicatorParameters& parameters, int compatibility, int& inputPrice);
     int GetIndicatorTimes(Consumer consumer, const std::string& name, std::vector<TimeValue>& times,
                           const SeriesOutputs*& outputs) const;
     bool GetIndicatorRange(Consumer consumer, const std::string& name, TimeValue from, TimeValue to,
                            double& min, double& max) const;
     bool GetLastIndicatorValue(Consumer consumer, const std::string& name, int line, double& value,
                                TimeValue& time) const;
-    bool GetLastIndicatorValue(Consumer consumer, const std::string& name, double& value, TimeValue& time) const {
+    bool GetLastIndicatorValue(Consumer consumer, const std::string& name, double& value,
+                               TimeValue& time) const {
         return GetLastIndicatorValue(consumer, name, 0, value, time);
     }
 

@@ -118,9 +118,13 @@ const void* CSeriesCalc::FindItemContaining(TimeValue time) const {
     return m_calc ? m_calc->FindItemContaining(time) : nullptr;
 }
 
-TimeValue CSeriesCalc::GetNextItemTime(TimeValue time) const { return m_calc ? m_calc->GetNextItemTime(time) : 0; }
+TimeValue CSeriesCalc::GetNextItemTime(TimeValue time) const {
+    return m_calc ? m_calc->GetNextItemTime(time) : 0;
+}
 
-const void* CSeriesCalc::FindItemNear(TimeValue time) const { return m_calc ? m_calc->FindItemNear(time) : nullptr; }
+const void* CSeriesCalc::FindItemNear(TimeValue time) const {
+    return m_calc ? m_calc->FindItemNear(time) : nullptr;
+}
 
 const SVolumeBar* CSeriesCalc::FindVolumeNear(TimeValue time) const {
     return m_calc ? m_calc->FindVolumeNear(time) : nullptr;
@@ -136,7 +140,9 @@ void CSeriesCalc::RemoveIndicator(const std::string& name) {
     if (m_calc) m_calc->RemoveIndicator(name);
 }
 
-bool CSeriesCalc::HasIndicator(const std::string& name) const { return m_calc && m_calc->FindIndicator(name); }
+bool CSeriesCalc::HasIndicator(const std::string& name) const {
+    return m_calc && m_calc->FindIndicator(name);
+}
 
 bool CSeriesCalc::SetIndicatorParameters(const std::string& name, const IndicatorParameters& parameters,
                                          int compatibility, int& inputPrice) {

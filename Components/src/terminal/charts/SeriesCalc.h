@@ -19,8 +19,8 @@ class CGraphModel;
 class CSeriesCalc {
 public:
     // Graph types 2 to 4 candles, 5 volume; others get no calculator.
-    CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, int graphType, int interval, bool skipZeros,
-                double boxSize, int reversal, int priceType, int groupSize, double step);
+    CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, int graphType, int interval,
+                bool skipZeros, double boxSize, int reversal, int priceType, int groupSize, double step);
     ~CSeriesCalc();
     CSeriesCalc(const CSeriesCalc&) = delete;
     CSeriesCalc& operator=(const CSeriesCalc&) = delete;
@@ -46,14 +46,15 @@ public:
     const void* FindItemNear(TimeValue time) const;
     const SVolumeBar* FindVolumeNear(TimeValue time) const;
 
-    bool AddIndicator(const std::string& name, const std::string& function, const IndicatorParameters& parameters,
-                      int& compatibility, int& inputPrice);
+    bool AddIndicator(const std::string& name, const std::string& function,
+                      const IndicatorParameters& parameters, int& compatibility, int& inputPrice);
     void RemoveIndicator(const std::string& name);
     bool HasIndicator(const std::string& name) const;
-    bool SetIndicatorParameters(const std::string& name, const IndicatorParameters& parameters, int compatibility,
-                                int& inputPrice);
+    bool SetIndicatorParameters(const std::string& name, const IndicatorParameters& parameters,
+                                int compatibility, int& inputPrice);
     // The time of every value of the indicator's first output line; their count.
-    int GetIndicatorTimes(const std::string& name, std::vector<TimeValue>& times, const SeriesOutputs*& outputs) const;
+    int GetIndicatorTimes(const std::string& name, std::vector<TimeValue>& times,
+                          const SeriesOutputs*& outputs) const;
     bool GetIndicatorMinMax(const std::string& name, double& min, double& max) const;
 
 private:

@@ -197,9 +197,13 @@ TimeValue CTimeAxis::CeilToBars(TimeValue t) const {
     return ceil;
 }
 
-TimeValue CTimeAxis::GetFirstTime() const { return m_segments.empty() ? 0 : m_segments.begin()->second.rangeStart; }
+TimeValue CTimeAxis::GetFirstTime() const {
+    return m_segments.empty() ? 0 : m_segments.begin()->second.rangeStart;
+}
 
-TimeValue CTimeAxis::GetLastTime() const { return m_segments.empty() ? 0 : m_segments.rbegin()->second.rangeEnd; }
+TimeValue CTimeAxis::GetLastTime() const {
+    return m_segments.empty() ? 0 : m_segments.rbegin()->second.rangeEnd;
+}
 
 // ---- time axis: layout and view ----
 
@@ -355,8 +359,8 @@ const CXAxisStrip::Labels& CTimeAxis::BuildLabels(HDC dc, Labels* days) {
     int lastX = xL - Wd - 10;
     TimeValue lastDay = 0;
     for (const auto& [key, s] : m_segments) {
-        const TimeValue d = GetDayStart(s.rangeStart) < GetDayStart(s.firstTime) ? GetDayStart(s.firstTime)
-                                                                                  : s.rangeStart;
+        const TimeValue d =
+            GetDayStart(s.rangeStart) < GetDayStart(s.firstTime) ? GetDayStart(s.firstTime) : s.rangeStart;
         if (d > m_rightTime) break;
         if (s.rangeEnd <= m_leftTime) continue;
         const int x = TimeToX(d);

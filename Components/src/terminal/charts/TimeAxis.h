@@ -88,9 +88,9 @@ public:
         TimeValue firstTime = 0;
         TimeValue lastTime = 0;
         TimeValue rangeStart = 0;
-        TimeValue rangeEnd = 0;  // the last segment's includes the right margin
-        std::int64_t offset = 0; // axis seconds at range start
-        TimeValue dayStart = 0;  // of the time that made the segment
+        TimeValue rangeEnd = 0;   // the last segment's includes the right margin
+        std::int64_t offset = 0;  // axis seconds at range start
+        TimeValue dayStart = 0;   // of the time that made the segment
         TimeValue dayEnd = 0;
     };
     using Segments = std::map<TimeValue, SSegment>;

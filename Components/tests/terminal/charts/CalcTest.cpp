@@ -61,8 +61,8 @@ std::vector<SBar> Reference(const std::vector<STick>& ticks, const char* zone, c
         file.precision(10);
         for (const STick& t : ticks) file << t.time << "," << t.price << "," << t.volume << "\n";
     }
-    const std::string command = std::string("/usr/bin/python3 ") + CHARTS_TEST_DIR + "/resample.py " + in + " " +
-                                out + " " + zone + " " + rule;
+    const std::string command = std::string("/usr/bin/python3 ") + CHARTS_TEST_DIR + "/resample.py " + in +
+                                " " + out + " " + zone + " " + rule;
     if (std::system(command.c_str()) != 0) return {};
     std::vector<SBar> bars;
     std::ifstream file(out);
@@ -98,12 +98,16 @@ struct SChart {
         columns.interval = interval;
         chart.AddGraphDraw(charts_test::kModel, 1, kLots, columns);
     }
-    const CGraphDraw* Draw(int zone) const { return chart.GetZones()[zone]->GetGraphDraws().begin()->second.get(); }
+    const CGraphDraw* Draw(int zone) const {
+        return chart.GetZones()[zone]->GetGraphDraws().begin()->second.get();
+    }
     const CandleCalc& Candles() const {
-        return *static_cast<const CandleCalc*>(model->FindCalcFunData(kPrice)->FindSeriesCalc(Draw(0))->GetCalc());
+        return *static_cast<const CandleCalc*>(
+            model->FindCalcFunData(kPrice)->FindSeriesCalc(Draw(0))->GetCalc());
     }
     const VolumeCalc& Volumes() const {
-        return *static_cast<const VolumeCalc*>(model->FindCalcFunData(kLots)->FindSeriesCalc(Draw(1))->GetCalc());
+        return *static_cast<const VolumeCalc*>(
+            model->FindCalcFunData(kLots)->FindSeriesCalc(Draw(1))->GetCalc());
     }
     CGraph chart;
     CGraphModel* model;
@@ -149,7 +153,8 @@ TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
 
         SChart live(c.interval);
         for (const STick& t : ticks)
-            ASSERT_TRUE(live.chart.AddModelValue(charts_test::kModel, t.time, {{kPrice, t.price}, {kLots, t.volume}}));
+            ASSERT_TRUE(live.chart.AddModelValue(charts_test::kModel, t.time,
+                                                 {{kPrice, t.price}, {kLots, t.volume}}));
         ExpectBars(live, reference, std::string("live ") + c.rule);
 
         // History arrives in two blocks, the later one first, while the model is loading.
@@ -254,7 +259,7 @@ TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
 TEST(CandleCalculator, LastPriceCandlesCountTheTradesOfTheirSpan) {
     charts_test::CTimeZoneGuard guard("UTC");
     const std::vector<STradeItem> trades = {
-        {1, 59, 1.0, 1, true},  {2, 60, 1.0, 2, true},  {3, 90, 1.0, 4, false},
+        {1, 59, 1.0, 1, true},  {2, 60, 1.0, 2, true},    {3, 90, 1.0, 4, false},
         {4, 119, 1.0, 8, true}, {5, 120, 1.0, 16, false},
     };
     CandleLastCalc candles(60, &trades);
@@ -273,8 +278,9 @@ TEST(VolumeCalculator, QuantitiesSumInSixtyFourBits) {
     EXPECT_DOUBLE_EQ((*volumes.GetVolumes())[0], 6e9);
     // Months by the calendar: the 31st in its month, 1 and 2 March in March's bar.
     VolumeCalc months(2592000, nullptr);
-    months.Reload({LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1), LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
-                  {1, 2, 3, 4});
+    months.Reload(
+        {LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1), LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
+        {1, 2, 3, 4});
     ASSERT_EQ(months.GetCount(), 3);
     EXPECT_EQ(months.GetBars()[2].volume, 7);
     EXPECT_EQ(months.GetBars()[2].time, LocalTime(2024, 3, 1));

@@ -91,8 +91,10 @@ TEST_F(GraphModelTest, KeysSplitAtTheirFirstPoint) {
         const char* key;
         const char* table;
         const char* field;
-    } cases[] = {
-        {"tabQuotes.I_LAST", "tabQuotes", "I_LAST"}, {"tab.A.B", "tab", "A.B"}, {"I_LAST", "", "I_LAST"}, {"", "", ""}};
+    } cases[] = {{"tabQuotes.I_LAST", "tabQuotes", "I_LAST"},
+                 {"tab.A.B", "tab", "A.B"},
+                 {"I_LAST", "", "I_LAST"},
+                 {"", "", ""}};
     for (const auto& c : cases) {
         CCalcFunData data(&chart, model, c.key, "", true);
         EXPECT_EQ(data.GetTableName(), c.table) << c.key;
@@ -182,8 +184,8 @@ TEST(FindIndexRange, TakesOnePointOfMarginOnEachSide) {
         TimeValue from, to;
         bool found;
         int start, count;
-    } cases[] = {{20, 30, true, 1, 3}, {25, 26, true, 1, 2}, {5, 45, true, 0, 4}, {50, 60, false, 0, 0},
-                 {5, 9, true, 0, 1},   {40, 40, true, 2, 2}};
+    } cases[] = {{20, 30, true, 1, 3},  {25, 26, true, 1, 2}, {5, 45, true, 0, 4},
+                 {50, 60, false, 0, 0}, {5, 9, true, 0, 1},   {40, 40, true, 2, 2}};
     for (const auto& c : cases) {
         int start = 0, count = 0;
         EXPECT_EQ(FindIndexRange(times, c.from, c.to, start, count), c.found) << c.from << "-" << c.to;
@@ -247,7 +249,8 @@ TEST_F(GraphModelTest, TradesAndMarksStayInTimeOrder) {
     price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
     price.AppendValue(10.0, 60);
     price.AppendValue(11.0, 130);
-    const auto& candles = static_cast<const CandleCalc*>(price.FindSeriesCalc(Consumer(0))->GetCalc())->GetCandles();
+    const auto& candles =
+        static_cast<const CandleCalc*>(price.FindSeriesCalc(Consumer(0))->GetCalc())->GetCandles();
     model->AddTrade({1, 130, 11.0, 5, true});
     EXPECT_EQ(candles.back().buyVolume, 5);
     // An older trade goes to its place and the candles it falls in count it.
@@ -288,7 +291,9 @@ TEST_F(GraphModelTest, TradesAndMarksStayInTimeOrder) {
 TEST_F(GraphModelTest, LastPriceCandlesAndVolumeBarsOfOneIntervalLinkWhicheverComesSecond) {
     CCalcFunData& price = Set(kPrice);
     CCalcFunData& lots = Set(kLots);
-    auto candleLink = [&](int consumer) { return price.FindSeriesCalc(Consumer(consumer))->GetCalc()->GetVolumeCalc(); };
+    auto candleLink = [&](int consumer) {
+        return price.FindSeriesCalc(Consumer(consumer))->GetCalc()->GetVolumeCalc();
+    };
     // Volume first, then candles of the same interval: linked at once; of another interval not.
     lots.Attach(Consumer(0), kGraphColumns, 60, 0, 0, 0, 0, 0);
     price.Attach(Consumer(1), kGraphCandles, 60, 0, 0, 0, 0, 0);

@@ -88,11 +88,11 @@ TEST_F(TimeAxisTest, TheViewIsClampedToTheAxis) {
         std::int64_t width, edge, expectedWidth, expectedEdge;
     };
     const SCase cases[] = {
-        {1, 40000, 3, 40000},          // at least 3 seconds
-        {2, 40000, 3, 40000},          //
-        {100000, 40000, 63750, 63750}, // no wider than the axis, so the edge moves to its end
-        {3600, 70000, 3600, 63750},    // the edge no further than the total
-        {3600, 100, 3600, 3600},       // nor left of the view's width
+        {1, 40000, 3, 40000},           // at least 3 seconds
+        {2, 40000, 3, 40000},           //
+        {100000, 40000, 63750, 63750},  // no wider than the axis, so the edge moves to its end
+        {3600, 70000, 3600, 63750},     // the edge no further than the total
+        {3600, 100, 3600, 3600},        // nor left of the view's width
     };
     for (const SCase& c : cases) {
         axis.SetView(c.width, c.edge);
@@ -210,7 +210,7 @@ TEST_F(NonLinearAxisTest, ANarrowViewShowsAtLeastFivePoints) {
         int expectedFirst;
     };
     const SCase cases[] = {
-        {100, 3, 50, 5, 50, 46},   {100, 3, 2, 5, 4, 0},     {4, 3, 3, 4, 3, 0},
+        {100, 3, 50, 5, 50, 46},   {100, 3, 2, 5, 4, 0},        {4, 3, 3, 4, 3, 0},
         {100, 20, 99, 20, 99, 80}, {100, 200, 500, 100, 99, 0}, {100, 10, 3, 10, 9, 0},
     };
     for (const SCase& c : cases) {
