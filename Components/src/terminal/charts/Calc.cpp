@@ -84,6 +84,23 @@ void Calc::UpdateRange(double x) {
 
 bool Calc::GetLastValue(double*, TimeValue*) const { return false; }
 
+void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
+    start = barStart;
+    end = interval <= 0 || interval == kWeekPeriod || interval == kMonthPeriod
+              ? 0
+              : std::min(barStart + interval, GetNextDayStart(barStart));
+}
+
+TimeValue Calc::BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
+    if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
+        t < m_newestSpan.end)
+        return newestStart;
+    const TimeValue start = BarStart(t, interval);
+    if (haveNewest && start == newestStart && m_newestSpan.start != newestStart)
+        m_newestSpan.Set(start, interval);
+    return start;
+}
+
 void Calc::ComputeIndicators(int from, int to) {
     if (to < from || to < 0) return;
     for (auto& [key, indicator] : m_indicators) indicator->Calculate(*this, from, to);
@@ -135,10 +152,6 @@ Calc* CandleCalc::GetVolumeCalc() const { return m_volumeCalc; }
 
 void CandleCalc::SetVolumeCalc(Calc* calc) { m_volumeCalc = dynamic_cast<VolumeCalc*>(calc); }
 
-bool CandleCalc::StartsNewCandle(TimeValue time, TimeValue currentStart) const {
-    return BarStart(time, m_interval) != currentStart;
-}
-
 void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
     SCandle& candle = m_candles[i];
     candle.high = std::max(candle.high, value);
@@ -154,7 +167,8 @@ void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
 
 void CandleCalc::AddValue(double value, TimeValue time) {
     if (m_skipZeros && value == 0.0) return;
-    const TimeValue start = BarStart(time, m_interval);
+    const TimeValue start =
+        BarStartOf(time, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
     if (!m_candles.empty() && start < m_candles.back().time) {
         InsertValue(value, time);
         return;
@@ -165,6 +179,7 @@ void CandleCalc::AddValue(double value, TimeValue time) {
         m_data.Append(candle);
         m_candles.push_back(candle);
         m_newest.push_back(time);
+        m_newestSpan.Set(start, m_interval);
     } else {
         Extend(m_candles.size() - 1, value, time);
         AccumulateTrades(start, m_candles.back());
@@ -193,19 +208,20 @@ void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     m_candles.clear();
     m_newest.clear();
     const std::size_t n = std::min(times.size(), values.size());
-    TimeValue currentStart = 0;
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];
         const TimeValue t = times[j];
         if (m_skipZeros && v == 0.0) continue;
         UpdateRange(v);
-        if (m_candles.empty() || StartsNewCandle(t, currentStart)) {
-            currentStart = BarStart(t, m_interval);
-            SCandle candle{currentStart, v, v, v, v, 0, 0};
-            AccumulateTrades(currentStart, candle);
+        const TimeValue start =
+            BarStartOf(t, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
+        if (m_candles.empty() || start != m_candles.back().time) {
+            SCandle candle{start, v, v, v, v, 0, 0};
+            AccumulateTrades(start, candle);
             m_data.Append(candle);
             m_candles.push_back(candle);
             m_newest.push_back(t);
+            m_newestSpan.Set(start, m_interval);
         } else {
             Extend(m_candles.size() - 1, v, t);
         }
@@ -253,7 +269,8 @@ void VolumeCalc::Widen(std::int64_t volume) {
 }
 
 void VolumeCalc::AddValue(double value, TimeValue time) {
-    const TimeValue start = BarStart(time, m_interval);
+    const TimeValue start =
+        BarStartOf(time, m_interval, m_bars.empty() ? 0 : m_bars.back().time, !m_bars.empty());
     if (!m_bars.empty() && start < m_bars.back().time) {
         InsertValue(value, time);
         return;
@@ -262,6 +279,7 @@ void VolumeCalc::AddValue(double value, TimeValue time) {
     if (m_bars.empty() || start != m_bars.back().time) {
         m_bars.push_back({start, quantity});
         m_volumes.push_back(static_cast<double>(quantity));
+        m_newestSpan.Set(start, m_interval);
     } else {
         m_bars.back().volume += quantity;
         m_volumes.back() += static_cast<double>(quantity);
@@ -291,12 +309,14 @@ void VolumeCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     const std::size_t n = std::min(times.size(), values.size());
     if (n == 0) return;
     TimeValue currentStart = BarStart(times[0], m_interval);
+    m_newestSpan.Set(currentStart, m_interval);
     m_bars.push_back({currentStart, static_cast<std::int64_t>(values[0])});
     m_volumes.push_back(static_cast<double>(m_bars.back().volume));
     for (std::size_t j = 1; j < n; ++j) {
         const auto quantity = static_cast<std::int64_t>(values[j]);
-        const TimeValue start = BarStart(times[j], m_interval);
+        const TimeValue start = BarStartOf(times[j], m_interval, currentStart, true);
         if (start != currentStart) {
+            m_newestSpan.Set(start, m_interval);
             UpdateRange(static_cast<float>(m_bars.back().volume));
             currentStart = start;
             m_bars.push_back({start, quantity});

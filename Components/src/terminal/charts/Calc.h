@@ -169,10 +169,10 @@ public:
     double GetMax() const { return m_max; }
     virtual bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const = 0;
     virtual bool GetLastValue(double* value, TimeValue* time) const;
-    virtual const void* FindItemContaining(TimeValue time) const { return nullptr; }
-    virtual TimeValue GetNextItemTime(TimeValue time) const { return 0; }
-    virtual const void* FindItemNear(TimeValue time) const { return nullptr; }
-    virtual const SVolumeBar* FindVolumeNear(TimeValue time) const { return nullptr; }
+    virtual const void* FindItemContaining(TimeValue) const { return nullptr; }
+    virtual TimeValue GetNextItemTime(TimeValue) const { return 0; }
+    virtual const void* FindItemNear(TimeValue) const { return nullptr; }
+    virtual const SVolumeBar* FindVolumeNear(TimeValue) const { return nullptr; }
     virtual void SetVolumeCalc(Calc*) {}
     virtual void ResetVolumeCalc() {}
 
@@ -190,11 +190,22 @@ public:
     const Indicators& GetIndicators() const { return m_indicators; }
 
 protected:
+    // The span of the newest bar, so that a value inside it needs no calendar rounding; weeks and
+    // months are always rounded.
+    struct SBarSpan {
+        TimeValue start = 0;
+        TimeValue end = 0;  // 0: not known
+        void Set(TimeValue barStart, int interval);
+    };
+    // The bar start of t, through the newest bar's span when t lies in it.
+    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
+
     void ComputeIndicators(int from, int to);
 
     double m_min = 1000000000.0;
     double m_max = -1000000000.0;
     Indicators m_indicators;
+    SBarSpan m_newestSpan;
 };
 
 class VolumeCalc;
@@ -227,10 +238,9 @@ public:
 
 protected:
     // Fills the candle's buy and sell volumes; nothing here.
-    virtual void AccumulateTrades(TimeValue start, SCandle& candle) {}
+    virtual void AccumulateTrades(TimeValue, SCandle&) {}
 
 private:
-    bool StartsNewCandle(TimeValue time, TimeValue currentStart) const;
     // Extends candle i by a value of `time`; the close follows only the candle's newest value.
     void Extend(std::size_t i, double value, TimeValue time);
 

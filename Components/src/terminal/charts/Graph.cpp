@@ -358,10 +358,8 @@ int CGraph::SetIntervalType(int type) {
 }
 
 void CGraph::RefitTimeAxis() {
-    if (m_timeAxis) {
-        m_timeAxis->Recalculate();
-        SetTimeRange(m_timeAxis->GetLeftTime(), m_timeAxis->GetRightTime());
-    }
+    // The axis' view hands the zones the visible time range itself.
+    if (m_timeAxis) m_timeAxis->Recalculate();
     UpdateAxisLabels();
 }
 

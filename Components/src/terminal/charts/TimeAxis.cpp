@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/ui/Window.h"
 #include "terminal/charts/Graph.h"
 
 namespace QvGraph {
@@ -50,11 +51,13 @@ void CXAxisStrip::SetRect(const RECT& rect) {
 
 void CXAxisStrip::AddBarInterval(int seconds) {
     if (seconds != 0) m_barIntervals.insert(seconds);
+    ++m_intervalsChanges;
 }
 
 void CXAxisStrip::RemoveBarInterval(int seconds) {
     if (seconds == 0 || m_barIntervals.empty()) return;
     if (auto found = m_barIntervals.find(seconds); found != m_barIntervals.end()) m_barIntervals.erase(found);
+    ++m_intervalsChanges;
 }
 
 int CXAxisStrip::GetLargestInterval() const { return m_barIntervals.empty() ? 1 : *m_barIntervals.rbegin(); }
@@ -212,8 +215,17 @@ void CTimeAxis::Recalculate() {
     std::int64_t total = 0;
     bool first = true;
     for (auto& [key, s] : m_segments) {
-        s.rangeStart = FloorToBars(s.firstTime) - (first ? GetLargestInterval() / 2 : 0);
-        s.rangeEnd = CeilToBars(s.lastTime);
+        if (s.boundsVersion != m_intervalsChanges) {
+            s.boundsVersion = m_intervalsChanges;
+            s.flooredFrom = s.firstTime;
+            s.floored = FloorToBars(s.firstTime);
+            s.ceiledFrom = s.lastTime;
+            s.ceiled = CeilToBars(s.lastTime);
+        }
+        if (s.flooredFrom != s.firstTime) s.floored = FloorToBars(s.flooredFrom = s.firstTime);
+        if (s.ceiledFrom != s.lastTime) s.ceiled = CeilToBars(s.ceiledFrom = s.lastTime);
+        s.rangeStart = s.floored - (first ? GetLargestInterval() / 2 : 0);
+        s.rangeEnd = s.ceiled;
         s.offset = total;
         total += s.rangeEnd - s.rangeStart;
         first = false;

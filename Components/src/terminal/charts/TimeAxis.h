@@ -76,6 +76,8 @@ protected:
     Labels m_timeLabels;
     Labels m_dayLabels;
     std::multiset<int> m_barIntervals;
+    // Counts changes of the bar intervals, which move every segment's bounds.
+    int m_intervalsChanges = 0;
 };
 
 // The first entry of the label steps (1 s to 12 h) that lets labels sit `spacing` pixels apart over
@@ -92,6 +94,11 @@ public:
         std::int64_t offset = 0;  // axis seconds at range start
         TimeValue dayStart = 0;   // of the time that made the segment
         TimeValue dayEnd = 0;
+        // The bar bounds of first and last time as last computed, and for which intervals: the
+        // layout runs on every new time and should not round every day again.
+        TimeValue flooredFrom = 0, floored = 0;
+        TimeValue ceiledFrom = 0, ceiled = 0;
+        int boundsVersion = -1;
     };
     using Segments = std::map<TimeValue, SSegment>;
 
@@ -161,6 +168,7 @@ private:
     // Ascending, each once: the times Regroup builds the segments from.
     std::vector<TimeValue> m_knownTimes;
     mutable SRemembered m_remembered;
+
     double m_scale = 1.0;  // axis seconds per pixel
     std::int64_t m_total = 0;
     std::int64_t m_viewWidth = 0;
