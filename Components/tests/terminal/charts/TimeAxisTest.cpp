@@ -310,3 +310,43 @@ TEST(ChartXAxis, TheChartScrollsAndSnapsThroughItsAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartXAxis, TheStripShowsTicksClockTimesAndTheDatesOfTwoPackedDays) {
+    charts_test::CTimeZoneGuard zone("Europe/Moscow");
+    CGraph chart(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
+    chart.AddZone(std::make_unique<CZone>(&chart), true);
+    chart.AddGraphModel(charts_test::kModel, "");
+    CGraphModel* model = chart.FindGraphModel(charts_test::kModel);
+    model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, charts_test::kPrice, "", true));
+    SGraphDrawParams candles;
+    candles.style = kGraphCandles;
+    candles.interval = 60;
+    candles.axis = 2;
+    ASSERT_TRUE(chart.AddGraphDraw(charts_test::kModel, 0, charts_test::kPrice, candles));
+    chart.SetIntervalType(2);
+    for (const TimeValue day : {LocalTime(2024, 3, 4), LocalTime(2024, 3, 5)})
+        for (TimeValue t = day + 10 * kHour; t < day + 18 * kHour + 45 * 60; t += 60)
+            chart.AddModelValue(charts_test::kModel, t, {{charts_test::kPrice, 100.0 + (t / 60) % 17}});
+    charts_test::Canvas canvas(800, 300);
+    chart.DrawBackground(canvas.dc(), RECT{0, 0, 800, 300});
+    canvas.Keep("time-axis-two-days");
+    const CTimeAxis& axis = *chart.GetTimeAxis();
+    const RECT strip = axis.GetRect();
+    ASSERT_EQ(axis.GetDayLabels().size(), 2u);
+    EXPECT_EQ(axis.GetDayLabels().begin()->second.text, "04.03.24");
+    EXPECT_EQ(axis.GetDayLabels().rbegin()->second.text, "05.03.24");
+    // The second day starts halfway along: the night takes no room.
+    const int second = axis.GetDayLabels().rbegin()->first;
+    EXPECT_NEAR(second, (strip.right - strip.left) / 2, 10);
+    // A tick below every clock label, and the labels' text in the font colour.
+    const COLORREF ink = chart.GetSettings().haxiscolor;
+    ASSERT_GT(axis.GetTimeLabels().size(), 4u);
+    for (const auto& [x, label] : axis.GetTimeLabels())
+        if (x > strip.left && x < strip.right) EXPECT_EQ(canvas.at(x, strip.top + 2), ink) << label.text;
+    const RECT dateLine{second - 20, strip.top + axis.GetTickLength() + 9, second + 20, strip.bottom};
+    EXPECT_GT(charts_test::CountIn(canvas, dateLine, chart.GetSettings().fontcolor), 10);
+}
+
+}  // namespace
