@@ -256,27 +256,29 @@ void CGraph::CollectModels(std::vector<CGraphModel*>& models) const {
     for (const auto& [name, model] : m_models) models.push_back(model.get());
 }
 
-bool CGraph::AddModelValues(CGraphModel* model, const std::vector<std::pair<TimeValue, Values>>& rows) {
+bool CGraph::AddModelValues(CGraphModel* model, const std::vector<TimeValue>& times,
+                            const std::vector<std::string>& keys,
+                            const std::vector<std::vector<double>>& values) {
     InvalidateAll();
     if (!model) return false;
-    int changes = 0;
-    for (const auto& [time, values] : rows)
-        for (const auto& [key, value] : values)
-            if (CCalcFunData* data = model->FindCalcFunData(key)) {
-                data->AddValue(time, value);
-                if (m_timeAxis) m_timeAxis->AddTime(time);
-                ++changes;
-            }
-    if (changes) RefitTimeAxis();
-    return changes > 0;
+    const int stored = model->AddValues(times, keys, values);
+    if (stored != 0) RefitTimeAxis();
+    return stored > 0;
 }
 
 bool CGraph::AddModelValue(const std::string& name, TimeValue time, const Values& values) {
     InvalidateAll();
     CGraphModel* model = FindGraphModel(name);
-    if (!model) return false;
-    for (const auto& [key, value] : values)
-        if (CCalcFunData* data = model->FindCalcFunData(key)) data->AddValue(time, value);
+    if (!model || !model->IsInRange(time)) return false;
+    std::vector<std::string> keys;
+    std::vector<double> numbers;
+    keys.reserve(values.size());
+    numbers.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        keys.push_back(key);
+        numbers.push_back(value);
+    }
+    if (!model->AppendRow(time, keys, numbers)) return false;
     if (m_timeAxis) m_timeAxis->AddTime(time);
     RefitTimeAxis();
     return true;
@@ -356,10 +358,8 @@ int CGraph::SetIntervalType(int type) {
 }
 
 void CGraph::RefitTimeAxis() {
-    if (m_timeAxis) {
-        m_timeAxis->Recalculate();
-        SetTimeRange(m_timeAxis->GetLeftTime(), m_timeAxis->GetRightTime());
-    }
+    // The axis' view hands the zones the visible time range itself.
+    if (m_timeAxis) m_timeAxis->Recalculate();
     UpdateAxisLabels();
 }
 

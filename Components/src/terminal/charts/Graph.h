@@ -48,6 +48,9 @@ public:
     const std::string& GetId() const { return m_id; }
     void SetId(const char* id) { m_id = id ? id : ""; }
     CIndicatorLibrary* GetLibrary() const { return m_library; }
+    // What the series calculators make their indicator computations with.
+    IIndicatorFactory* GetIndicatorFactory() const { return m_indicatorFactory; }
+    void SetIndicatorFactory(IIndicatorFactory* factory) { m_indicatorFactory = factory; }
     HWND GetWindow() const { return m_window; }
     IGDIController* GetFontProvider() const { return m_fontProvider; }
     CUndoStack& GetUndoStack() { return m_undoStack; }
@@ -82,8 +85,11 @@ public:
     bool AddGraphModel(const std::string& name, const std::string& description);
     CGraphModel* FindGraphModel(const std::string& name) const;
     void CollectModels(std::vector<CGraphModel*>& models) const;
-    // Stores the rows (time and values by data-set key) in the model; true when any was stored.
-    bool AddModelValues(CGraphModel* model, const std::vector<std::pair<TimeValue, Values>>& rows);
+    // A history block for several keys (values[k] parallel to times); true when points were stored.
+    bool AddModelValues(CGraphModel* model, const std::vector<TimeValue>& times,
+                        const std::vector<std::string>& keys, const std::vector<std::vector<double>>& values);
+    // A live row; false for an unknown model, a time outside the model's trading hours, or a row a
+    // data set cannot take (see CGraphModel::AppendRow).
     bool AddModelValue(const std::string& name, TimeValue time, const Values& values);
     void UpdateModelValueRanges(CGraphModel* model, TimeValue from, TimeValue to, int option);
 
@@ -230,6 +236,7 @@ private:
     CMathModelDraw* m_selectedMathDraw = nullptr;
     CTradeInfoDraw* m_selectedTradeInfoDraw = nullptr;
     CIndicatorLibrary* m_library;
+    IIndicatorFactory* m_indicatorFactory = nullptr;
     SGraphSettings m_settings;
     STradeInfoSettings m_tradeInfo;
     bool m_dirty = false;

@@ -11,6 +11,7 @@
 
 namespace QvGraph {
 
+class CCalcFunData;
 class CGraphModel;
 class CZone;
 
@@ -92,6 +93,10 @@ public:
     virtual bool HitTest(POINT point) const;
     // The trade mark under the point: its row key and price.
     virtual bool HitTradeMark(POINT point, std::int64_t& rowKey, double& price) const;
+
+    // Graph types 2 to 7 with an interval keep a series calculator in their data set.
+    bool HasSeriesCalc() const;
+    CCalcFunData* GetCalcFunData() const;
 
 protected:
     CZone* m_zone;

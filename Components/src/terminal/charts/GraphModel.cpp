@@ -1,32 +1,341 @@
 #include "terminal/charts/GraphModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/SeriesCalc.h"
 
 namespace QvGraph {
+namespace {
 
-void CCalcFunData::AddValue(TimeValue time, double value) {
-    auto at =
-        std::lower_bound(m_values.begin(), m_values.end(), time,
-                         [](const std::pair<TimeValue, double>& p, TimeValue t) { return p.first < t; });
-    if (at != m_values.end() && at->first == time)
-        at->second = value;
-    else
-        m_values.insert(at, {time, value});
+constexpr std::size_t kMaxTimes = 1073741823;
+
+// Room for `needed` elements and a fifth more, when the vector would otherwise grow on its own.
+template <class T>
+void Grow(std::vector<T>& v, std::size_t needed) {
+    if (v.capacity() > needed) return;
+    const auto room = static_cast<std::size_t>(static_cast<double>(needed) * 1.2);
+    if (room > kMaxTimes) throw std::length_error("vector<T> too long");
+    if (room > v.capacity()) v.reserve(room);
 }
 
-bool CCalcFunData::GetValueRange(TimeValue from, TimeValue to, double& low, double& high) const {
-    bool found = false;
-    for (const auto& [time, value] : m_values) {
-        if (time < from || time > to) continue;
-        if (!found) {
-            low = high = value;
-            found = true;
+}  // namespace
+
+bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
+                    int& count) {
+    if (times.empty()) return false;
+    const auto a = std::lower_bound(times.begin(), times.end(), from);
+    if (a == times.end()) return false;
+    const auto b = std::upper_bound(a, times.end(), to);
+    start = static_cast<int>(a - times.begin());
+    count = static_cast<int>(b - a);
+    if (count <= 1 && start > 0) {
+        --start;
+        ++count;
+    }
+    if (b != times.end()) ++count;
+    return count != 0;
+}
+
+// ---- data set ----
+
+CCalcFunData::CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption,
+                           bool skipZeros)
+    : m_key(std::move(key)),
+      m_caption(std::move(caption)),
+      m_skipZeros(skipZeros),
+      m_model(model),
+      m_chart(chart) {
+    const std::size_t point = m_key.find('.');
+    if (point == std::string::npos) {
+        m_fieldName = m_key;
+    } else {
+        m_tableName = m_key.substr(0, point);
+        m_fieldName = m_key.substr(point + 1);
+    }
+    m_times.reserve(256);
+    m_values.reserve(256);
+}
+
+CCalcFunData::~CCalcFunData() { m_seriesCalcs.clear(); }
+
+CCalcFunData* CCalcFunData::FindPartner() const {
+    if (!m_model) return nullptr;
+    if (m_fieldName == kLastField) return m_model->FindCalcFunData(m_tableName + "." + kLastVolumeField);
+    if (m_fieldName == kLastVolumeField) return m_model->FindCalcFunData(m_tableName + "." + kLastField);
+    return nullptr;
+}
+
+void CCalcFunData::UpdateMinMax(double x) {
+    if (m_skipZeros && x == 0.0) return;
+    if (m_rangeEmpty) {
+        m_min = m_max = x;
+        m_rangeEmpty = false;
+    } else {
+        m_min = std::min(m_min, x);
+        m_max = std::max(m_max, x);
+    }
+}
+
+int CCalcFunData::AppendValue(double value, TimeValue time) {
+    m_times.push_back(time);
+    UpdateMinMax(value);
+    m_values.push_back(value);
+    for (auto& [consumer, calc] : m_seriesCalcs) calc->Append(value, time);
+    return GetValueCount() - 1;
+}
+
+void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
+    if (m_values.capacity() <= m_values.size() + 100) Grow(m_values, m_values.size() + 100);
+    if (m_times.capacity() <= m_times.size() + 100) Grow(m_times, m_times.size() + 100);
+    m_times.insert(m_times.begin() + position, time);
+    m_values.insert(m_values.begin() + position, value);
+    UpdateMinMax(value);
+    for (auto& [consumer, calc] : m_seriesCalcs) calc->Insert(value, time);
+}
+
+void CCalcFunData::InsertBlock(int position, const TimeValue* times, const double* values, int count) {
+    if (count <= 0) return;
+    Grow(m_values, m_values.size() + count);
+    Grow(m_times, m_times.size() + count);
+    m_times.insert(m_times.begin() + position, times, times + count);
+    m_values.insert(m_values.begin() + position, values, values + count);
+    for (int i = 0; i < count; ++i) UpdateMinMax(values[i]);
+}
+
+void CCalcFunData::Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal,
+                          int priceType, int groupSize, double step) {
+    Detach(consumer);
+    auto calc = std::make_unique<CSeriesCalc>(m_chart, m_model, this, graphType, interval, m_skipZeros,
+                                              boxSize, reversal, priceType, groupSize, step);
+    calc->Recalculate();
+    m_seriesCalcs.emplace(consumer, std::move(calc));
+}
+
+void CCalcFunData::Detach(Consumer consumer) {
+    auto found = m_seriesCalcs.find(consumer);
+    if (found == m_seriesCalcs.end()) return;
+    // Out of the map first: the calculator's destructor looks at its partner's map, not this one.
+    std::unique_ptr<CSeriesCalc> calc = std::move(found->second);
+    m_seriesCalcs.erase(found);
+}
+
+CSeriesCalc* CCalcFunData::FindSeriesCalc(Consumer consumer) const {
+    auto found = m_seriesCalcs.find(consumer);
+    return found == m_seriesCalcs.end() ? nullptr : found->second.get();
+}
+
+CSeriesCalc* CCalcFunData::FindSeriesCalcByInterval(int interval) const {
+    for (const auto& [consumer, calc] : m_seriesCalcs)
+        if (calc->GetInterval() == interval) return calc.get();
+    return nullptr;
+}
+
+void CCalcFunData::Recalculate(Consumer consumer) {
+    if (CSeriesCalc* calc = FindSeriesCalc(consumer)) calc->Recalculate();
+}
+
+void CCalcFunData::RecalculateAll() {
+    for (auto& [consumer, calc] : m_seriesCalcs) calc->Recalculate();
+}
+
+void CCalcFunData::RefreshLastValue() {
+    for (auto& [consumer, calc] : m_seriesCalcs) {
+        if (calc->GetGraphType() == kGraphColumns) continue;
+        double value = 0;
+        TimeValue time = 0;
+        if (GetLastValue(consumer, value, time)) calc->Append(value, time);
+    }
+}
+
+bool CCalcFunData::GetValueRange(Consumer consumer, double& min, double& max) const {
+    if (const CSeriesCalc* calc = FindSeriesCalc(consumer)) return calc->GetValueRange(min, max);
+    if (m_rangeEmpty) return false;
+    min = m_min;
+    max = m_max;
+    return true;
+}
+
+bool CCalcFunData::IsInside(TimeValue from, TimeValue to) const {
+    return !m_times.empty() && m_times.front() >= from && m_times.back() <= to;
+}
+
+void CCalcFunData::WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const {
+    if (!calc || from == 0) return;
+    const int interval = calc->GetInterval();
+    from = RoundTimeToPeriod(from, interval);
+    to = RoundTimeToPeriod(to, interval) + 2 * static_cast<TimeValue>(interval);
+}
+
+bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue to, double& min,
+                                   double& max) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    WidenToBars(calc, from, to);
+    if (IsInside(from, to)) return GetValueRange(consumer, min, max);
+    int start = 0, count = 0;
+    if (!FindIndexRange(m_times, from, to, start, count)) return false;
+    if (calc) return calc->GetRange(from, to, min, max);
+    bool first = true;
+    for (int i = start; i < start + count; ++i) {
+        const double v = m_values[i];
+        if (m_skipZeros && v == 0.0) continue;
+        if (first) {
+            min = max = v;
+            first = false;
         } else {
-            low = std::min(low, value);
-            high = std::max(high, value);
+            min = std::min(min, v);
+            max = std::max(max, v);
         }
     }
-    return found;
+    return true;
+}
+
+bool CCalcFunData::GetLastValue(Consumer consumer, double& value, TimeValue& time) const {
+    if (const CSeriesCalc* calc = FindSeriesCalc(consumer); calc && calc->GetLastValue(value, time))
+        return true;
+    for (auto i = m_values.size(); i-- > 0;) {
+        if (m_skipZeros && m_values[i] == 0.0) continue;
+        value = m_values[i];
+        time = m_times[i];
+        return true;
+    }
+    return false;
+}
+
+int CCalcFunData::GetItems(Consumer consumer, const void*& first) const {
+    first = nullptr;
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->GetItems(first) : 0;
+}
+
+const void* CCalcFunData::FindItemContaining(Consumer consumer, TimeValue time) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->FindItemContaining(time) : nullptr;
+}
+
+const void* CCalcFunData::FindItemNear(Consumer consumer, TimeValue time) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->FindItemNear(time) : nullptr;
+}
+
+TimeValue CCalcFunData::GetNextItemTime(Consumer consumer, TimeValue time) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->GetNextItemTime(time) : 0;
+}
+
+const SVolumeBar* CCalcFunData::FindVolumeNear(Consumer consumer, TimeValue time) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->FindVolumeNear(time) : nullptr;
+}
+
+// ---- indicators ----
+
+bool CCalcFunData::AttachIndicator(const std::string& name, Consumer consumer, const std::string& function,
+                                   const IndicatorParameters& parameters, int& compatibility,
+                                   int& inputPrice) {
+    CSeriesCalc* calc = FindSeriesCalc(consumer);
+    if (!calc) return false;
+    const bool added = calc->AddIndicator(name, function, parameters, compatibility, inputPrice);
+    if (m_fieldName == kLastField)
+        if (CCalcFunData* volume = FindPartner()) volume->RecalculateAll();
+    return added;
+}
+
+void CCalcFunData::DetachIndicator(Consumer consumer, const std::string& name) {
+    if (CSeriesCalc* calc = FindSeriesCalc(consumer)) calc->RemoveIndicator(name);
+}
+
+bool CCalcFunData::HasIndicator(Consumer consumer, const std::string& name) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc && calc->HasIndicator(name);
+}
+
+bool CCalcFunData::SetIndicatorParameters(Consumer consumer, const std::string& name,
+                                          const IndicatorParameters& parameters, int compatibility,
+                                          int& inputPrice) {
+    CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc && calc->SetIndicatorParameters(name, parameters, compatibility, inputPrice);
+}
+
+int CCalcFunData::GetIndicatorTimes(Consumer consumer, const std::string& name, std::vector<TimeValue>& times,
+                                    const SeriesOutputs*& outputs) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    return calc ? calc->GetIndicatorTimes(name, times, outputs) : 0;
+}
+
+bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name, TimeValue from, TimeValue to,
+                                     double& min, double& max) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    WidenToBars(calc, from, to);
+    int start = 0, count = 0;
+    if (!FindIndexRange(m_times, from, to, start, count)) return false;
+    if (!calc) return true;
+    if (IsInside(from, to)) return calc->GetIndicatorMinMax(name, min, max);
+    std::vector<TimeValue> times;
+    const SeriesOutputs* outputs = nullptr;
+    calc->GetIndicatorTimes(name, times, outputs);
+    if (!outputs || outputs->empty() || !outputs->front()) return false;
+    const auto s = std::upper_bound(times.begin(), times.end(), from) - times.begin();
+    if (s >= static_cast<std::ptrdiff_t>(times.size())) return false;
+    const auto e = std::min<std::ptrdiff_t>(std::lower_bound(times.begin(), times.end(), to) - times.begin(),
+                                            static_cast<std::ptrdiff_t>(outputs->front()->size()));
+    bool first = true;
+    for (const SSeriesValues* line : *outputs) {
+        if (!line || line->size() == 0) continue;
+        if (line->kind == SSeriesValues::kOther) return false;
+        for (auto j = s; j < e && j < static_cast<std::ptrdiff_t>(line->size()); ++j) {
+            double v = 0.0;
+            if (line->kind == SSeriesValues::kInteger)
+                v = line->integers[j];
+            else
+                v = std::fabs(line->doubles[j]) > 1e-10 ? line->doubles[j] : 0.0;
+            if (first) {
+                min = max = v;
+                first = false;
+            } else {
+                min = std::min(min, v);
+                max = std::max(max, v);
+            }
+        }
+    }
+    return true;
+}
+
+bool CCalcFunData::GetLastIndicatorValue(Consumer consumer, const std::string& name, int line, double& value,
+                                         TimeValue& time) const {
+    const CSeriesCalc* calc = FindSeriesCalc(consumer);
+    if (!calc) return false;
+    std::vector<TimeValue> times;
+    const SeriesOutputs* outputs = nullptr;
+    const int n = calc->GetIndicatorTimes(name, times, outputs);
+    if (n == 0 || !outputs || outputs->empty()) return false;
+    if (line < 0 || line >= static_cast<int>(outputs->size())) line = 0;
+    time = times.back();
+    const SSeriesValues* series = (*outputs)[line];
+    if (!series || static_cast<int>(series->size()) < n) return false;
+    if (series->kind == SSeriesValues::kInteger)
+        value = series->integers[n - 1];
+    else if (series->kind == SSeriesValues::kDouble)
+        value = series->doubles[n - 1];
+    else
+        return false;
+    return true;
+}
+
+// ---- graph model ----
+
+CGraphModel::CGraphModel(CGraph* chart, std::string name, std::string source)
+    : m_name(std::move(name)), m_source(std::move(source)), m_chart(chart) {}
+
+CGraphModel::~CGraphModel() {
+    // Calculators first, while every set is still filed: a volume calculator unlinks its candles.
+    for (auto& [key, data] : m_data) {
+        while (!data->GetSeriesCalcs().empty()) data->Detach(data->GetSeriesCalcs().begin()->first);
+    }
+    m_data.clear();
 }
 
 bool CGraphModel::AddCalcFunData(std::unique_ptr<CCalcFunData> data) {
@@ -38,6 +347,238 @@ bool CGraphModel::AddCalcFunData(std::unique_ptr<CCalcFunData> data) {
 CCalcFunData* CGraphModel::FindCalcFunData(const std::string& key) const {
     auto found = m_data.find(key);
     return found == m_data.end() ? nullptr : found->second.get();
+}
+
+int CGraphModel::GetCalcFunDataMap(std::map<std::string, CCalcFunData*>& out) const {
+    out.clear();
+    for (const auto& [key, data] : m_data) out.emplace(key, data.get());
+    return static_cast<int>(m_data.size());
+}
+
+bool CGraphModel::AppendRow(TimeValue time, const std::vector<std::string>& keys,
+                            const std::vector<double>& values) {
+    if (keys.size() != values.size()) return false;
+    std::vector<CCalcFunData*> sets(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        sets[i] = FindCalcFunData(keys[i]);
+        if (!sets[i] || (!sets[i]->IsEmpty() && time < sets[i]->GetNewestTime())) return false;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (sets[i]->GetFieldName() != kLastField) sets[i]->AppendValue(values[i], time);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (sets[i]->GetFieldName() == kLastField) sets[i]->AppendValue(values[i], time);
+    return true;
+}
+
+int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::vector<std::string>& keys,
+                           const std::vector<std::vector<double>>& blockValues) {
+    const std::size_t total = blockTimes.size();
+    if (total == 0) return 0;
+    CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr;
+    int result = static_cast<int>(total);
+    std::vector<TimeValue> times;
+    std::vector<double> values;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        CCalcFunData* data = FindCalcFunData(keys[k]);
+        if (!data || k >= blockValues.size()) continue;
+        const std::vector<double>& column = blockValues[k];
+        Grow(data->Times(), data->m_times.size() + total);
+
+        times.clear();
+        values.clear();
+        times.reserve(total);
+        values.reserve(total);
+        bool sorted = true;
+        for (std::size_t j = 0; j < total && j < column.size(); ++j) {
+            const TimeValue t = blockTimes[j];
+            if (t == -1 || !IsInRange(t)) continue;
+            if (!times.empty() && t < times.back()) sorted = false;
+            times.push_back(t);
+            values.push_back(column[j]);
+        }
+        if (times.empty()) return 0;
+        const int n = static_cast<int>(times.size());
+        const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+        const std::vector<TimeValue>& stored = data->GetTimes();
+        const auto p = std::upper_bound(stored.begin(), stored.end(), *hi) - stored.begin();
+        if ((p > 0 && *lo < stored[p - 1]) || !sorted) {
+            for (int j = 0; j < n; ++j) {
+                const std::vector<TimeValue>& now = data->GetTimes();
+                const int position =
+                    now.empty() || now.back() <= times[j]
+                        ? data->GetValueCount()
+                        : static_cast<int>(std::upper_bound(now.begin(), now.end(), times[j]) - now.begin());
+                if (axis) axis->AddTime(times[j]);
+                data->InsertValue(position, times[j], values[j]);
+            }
+        } else {
+            const int position =
+                stored.empty() || stored.back() <= times.front()
+                    ? data->GetValueCount()
+                    : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), times.front()) -
+                                       stored.begin());
+            if (axis) axis->AddTimes(times.data(), n);
+            data->InsertBlock(position, times.data(), values.data(), n);
+            if (!m_loading) data->RecalculateAll();
+        }
+        result = n;
+    }
+    return result;
+}
+
+bool CGraphModel::IsEmpty() const {
+    for (const auto& [key, data] : m_data)
+        if (!data->IsEmpty()) return false;
+    return true;
+}
+
+TimeValue CGraphModel::GetCommonFirstTime() const {
+    TimeValue common = 0;
+    bool any = false;
+    for (const auto& [key, data] : m_data) {
+        if (data->IsEmpty()) continue;
+        common = any ? std::max(common, data->GetTimes().front()) : data->GetTimes().front();
+        any = true;
+    }
+    return common;
+}
+
+TimeValue CGraphModel::GetCommonLastTime() const {
+    TimeValue common = 0;
+    bool any = false;
+    for (const auto& [key, data] : m_data) {
+        if (data->IsEmpty()) continue;
+        common = any ? std::min(common, data->GetNewestTime()) : data->GetNewestTime();
+        any = true;
+    }
+    return common;
+}
+
+void CGraphModel::NoteFirstRequestTime(TimeValue time, const std::string& key) {
+    if (time == 0) return;
+    TimeValue& entry = m_firstRequests[key];
+    if (entry == 0 || entry > time) entry = time;
+}
+
+void CGraphModel::NoteLastRequestTime(TimeValue time, const std::string& key) {
+    if (time == 0) time = static_cast<TimeValue>(std::time(nullptr));
+    TimeValue& entry = m_lastRequests[key];
+    if (entry == 0 || entry < time) entry = time;
+}
+
+TimeValue CGraphModel::GetFirstRequestTime(const std::string& key) const {
+    auto found = m_firstRequests.find(key);
+    return found == m_firstRequests.end() ? 0 : found->second;
+}
+
+TimeValue CGraphModel::GetLastRequestTime(const std::string& key) const {
+    auto found = m_lastRequests.find(key);
+    return found == m_lastRequests.end() ? 0 : found->second;
+}
+
+void CGraphModel::SetLoading(bool loading) {
+    if (m_loading && !loading)
+        for (auto& [key, data] : m_data) data->RecalculateAll();
+    m_loading = loading;
+}
+
+// ---- trading information ----
+
+bool CGraphModel::AddTradeMark(const STradeMark& mark) {
+    m_tradeMarks.push_back(mark);
+    std::stable_sort(m_tradeMarks.begin(), m_tradeMarks.end(),
+                     [](const STradeMark& a, const STradeMark& b) { return a.time < b.time; });
+    return true;
+}
+
+bool CGraphModel::UpdateTradeMark(const STradeMark& mark) {
+    STradeMark* found = FindTradeMark(mark.rowKey);
+    if (!found) return false;
+    const bool moved = found->time != mark.time;
+    *found = mark;
+    if (moved)
+        std::stable_sort(m_tradeMarks.begin(), m_tradeMarks.end(),
+                         [](const STradeMark& a, const STradeMark& b) { return a.time < b.time; });
+    return true;
+}
+
+bool CGraphModel::RemoveTradeMark(std::uint64_t rowKey) {
+    auto found = std::find_if(m_tradeMarks.begin(), m_tradeMarks.end(),
+                              [&](const STradeMark& m) { return m.rowKey == rowKey; });
+    if (found == m_tradeMarks.end()) return false;
+    m_tradeMarks.erase(found);
+    return true;
+}
+
+STradeMark* CGraphModel::FindTradeMark(std::uint64_t rowKey) {
+    auto found = std::find_if(m_tradeMarks.begin(), m_tradeMarks.end(),
+                              [&](const STradeMark& m) { return m.rowKey == rowKey; });
+    return found == m_tradeMarks.end() ? nullptr : &*found;
+}
+
+const STradeMark* CGraphModel::FindTradeMark(std::uint64_t rowKey) const {
+    return const_cast<CGraphModel*>(this)->FindTradeMark(rowKey);
+}
+
+void CGraphModel::RefreshLastValues(bool whole) {
+    for (auto& [key, data] : m_data)
+        if (data->GetFieldName() == kLastField) whole ? data->RecalculateAll() : data->RefreshLastValue();
+}
+
+bool CGraphModel::AddTrade(const STradeItem& trade) {
+    if (m_trades.empty() || trade.time >= m_trades.back().time) {
+        m_trades.push_back(trade);
+        RefreshLastValues(false);
+        return true;
+    }
+    // An older trade goes to its place; the candles it falls in are counted again.
+    const auto at = std::upper_bound(m_trades.begin(), m_trades.end(), trade.time,
+                                     [](TimeValue t, const STradeItem& item) { return t < item.time; });
+    m_trades.insert(at, trade);
+    RefreshLastValues(true);
+    return true;
+}
+
+bool CGraphModel::AddTrades(const STradeItem* first, const STradeItem* last) {
+    m_trades.insert(m_trades.end(), first, last);
+    std::stable_sort(m_trades.begin(), m_trades.end(),
+                     [](const STradeItem& a, const STradeItem& b) { return a.time < b.time; });
+    RefreshLastValues(true);
+    return true;
+}
+
+void CGraphModel::ClearTradeInfo() {
+    m_tradeMarks.clear();
+    m_trades.clear();
+    m_eodPrice = 0.0;
+    m_wadPrice = 0.0;
+}
+
+void CGraphModel::AddAuxiliaryEntry(TimeValue time, int mark) {
+    if (time <= 0) return;
+    const auto [first, last] = m_auxiliary.equal_range(time);
+    for (auto it = first; it != last; ++it)
+        if (it->second == mark) return;
+    m_auxiliary.emplace_hint(last, time, mark);
+}
+
+void CGraphModel::SetRange(int from, int to) {
+    m_rangeOn = true;
+    m_rangeFrom = from;
+    m_rangeTo = to;
+}
+
+bool CGraphModel::GetRange(int& from, int& to) const {
+    if (!m_rangeOn) return false;
+    from = m_rangeFrom;
+    to = m_rangeTo;
+    return true;
+}
+
+bool CGraphModel::IsInRange(TimeValue time) const {
+    if (!m_rangeOn) return true;
+    const TimeValue second = time - GetDayStart(time);
+    return second >= m_rangeFrom && second <= m_rangeTo;
 }
 
 }  // namespace QvGraph

@@ -1,75 +1,250 @@
 #pragma once
-// A chart's named data source and its calculated data sets, keyed "table.field" (a table name, a
-// point and a field name). This holds what the chart and its zones read of them; the feeding, the
-// calculators and the trade marks come with the data layer.
+// A chart's named data source (as a rule one instrument) and its calculated data sets, one per table
+// field it follows, keyed "table.field". A data set is the raw series of one field; every series
+// draw that shows it as bars gets its own series calculator, which the set keeps under the draw and
+// tells of every change. Beside the sets the model keeps the user's trade marks and trades, two
+// reference prices, strategy marks, the spans of history already asked for and a trading-hours
+// filter.
 
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "terminal/charts/Calc.h"
 #include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
 
 class CGraph;
-class CGraphDraw;
+class CGraphModel;
+class CSeriesCalc;
 
-// One series of time-stamped values of a graph model.
+// An order, stop-order or alert mark (kinds 0 order, 1 take-profit, 2 stop-loss, 3 alert).
+struct STradeMark {
+    std::uint64_t rowKey = 0;
+    int kind = 0;
+    TimeValue time = 0;
+    double price = 0.0;
+    bool buy = false;
+    int condition = 0;
+};
+
+// The two data-set fields that pair up: the last price and the volume of the last trade.
+constexpr const char* kLastField = "I_LAST";
+constexpr const char* kLastVolumeField = "I_LASTVOLLOT";
+
+// The points of a sorted series that cover [from, to], with one point of margin on each side.
+bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
+                    int& count);
+
 class CCalcFunData {
 public:
-    CCalcFunData(std::string key, std::string title) : m_key(std::move(key)), m_title(std::move(title)) {}
-    virtual ~CCalcFunData() = default;
+    // The draw (or other owner) a series calculator is kept for.
+    using Consumer = const void*;
+    using SeriesCalcs = std::map<Consumer, std::unique_ptr<CSeriesCalc>>;
+
+    // The key splits at its first '.' into table and field name; without one it is all field name.
+    CCalcFunData(CGraph* chart, CGraphModel* model, std::string key, std::string caption, bool skipZeros);
+    ~CCalcFunData();
+    CCalcFunData(const CCalcFunData&) = delete;
+    CCalcFunData& operator=(const CCalcFunData&) = delete;
 
     const std::string& GetKey() const { return m_key; }
-    const std::string& GetTitle() const { return m_title; }
+    const std::string& GetCaption() const { return m_caption; }
+    const std::string& GetFieldName() const { return m_fieldName; }
+    const std::string& GetTableName() const { return m_tableName; }
+    CGraphModel* GetGraphModel() const { return m_model; }
+    bool SkipsZeros() const { return m_skipZeros; }
+    // The instrument's change in percent; -101 until the chart window sets it.
+    double GetChangePercent() const { return m_changePercent; }
+    void SetChangePercent(double percent) { m_changePercent = percent; }
 
-    // Appends or, for a time already held, replaces; values stay in time order.
-    void AddValue(TimeValue time, double value);
-    const std::vector<std::pair<TimeValue, double>>& GetValues() const { return m_values; }
-    // The lowest and highest value within [from, to]; false when none lies there.
-    bool GetValueRange(TimeValue from, TimeValue to, double& low, double& high) const;
+    const std::vector<TimeValue>& GetTimes() const { return m_times; }
+    const std::vector<double>& GetValues() const { return m_values; }
+    int GetTimeCount() const { return static_cast<int>(m_times.size()); }
+    int GetValueCount() const { return static_cast<int>(m_values.size()); }
+    bool IsEmpty() const { return m_times.empty(); }
+    TimeValue GetNewestTime() const { return m_times.empty() ? 0 : m_times.back(); }
 
-    // The series draws that show this set.
-    void Attach(CGraphDraw* draw) { m_draws.insert(draw); }
-    void Detach(CGraphDraw* draw) { m_draws.erase(draw); }
-    const std::set<CGraphDraw*>& GetDraws() const { return m_draws; }
+    // The time and the value go to the end and every series calculator appends them; the index.
+    int AppendValue(double value, TimeValue time);
+    // In the middle: every series calculator is told.
+    void InsertValue(int position, TimeValue time, double value);
+    // A history block: the series calculators are not told (loading's end or Recalculate does).
+    void InsertBlock(int position, const TimeValue* times, const double* values, int count);
+    void UpdateMinMax(double value);
+
+    // A new series calculator for the consumer by the draw's graph type, computed at once.
+    void Attach(Consumer consumer, int graphType, int interval, double boxSize, int reversal, int priceType,
+                int groupSize, double step);
+    void Detach(Consumer consumer);
+    CSeriesCalc* FindSeriesCalc(Consumer consumer) const;
+    CSeriesCalc* FindSeriesCalcByInterval(int interval) const;
+    const SeriesCalcs& GetSeriesCalcs() const { return m_seriesCalcs; }
+    void Recalculate(Consumer consumer);
+    void RecalculateAll();
+    // Hands every non-volume calculator the newest value again, so candles over the last price take
+    // the trades' buy and sell volumes.
+    void RefreshLastValue();
+
+    // Through the consumer's calculator; the set's own values without one.
+    bool GetValueRange(Consumer consumer, double& min, double& max) const;
+    bool GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue to, double& min, double& max) const;
+    bool GetLastValue(Consumer consumer, double& value, TimeValue& time) const;
+    int GetItems(Consumer consumer, const void*& first) const;
+    const void* FindItemContaining(Consumer consumer, TimeValue time) const;
+    const void* FindItemNear(Consumer consumer, TimeValue time) const;
+    TimeValue GetNextItemTime(Consumer consumer, TimeValue time) const;
+    const SVolumeBar* FindVolumeNear(Consumer consumer, TimeValue time) const;
+    // True when the set holds times and all lie within [from, to].
+    bool IsInside(TimeValue from, TimeValue to) const;
+
+    // ---- indicators on a consumer's calculator ----
+    bool AttachIndicator(const std::string& name, Consumer consumer, const std::string& function,
+                         const IndicatorParameters& parameters, int& compatibility, int& inputPrice);
+    void DetachIndicator(Consumer consumer, const std::string& name);
+    bool HasIndicator(Consumer consumer, const std::string& name) const;
+    bool SetIndicatorParameters(Consumer consumer, const std::string& name,
+                                const IndicatorParameters& parameters, int compatibility, int& inputPrice);
+    int GetIndicatorTimes(Consumer consumer, const std::string& name, std::vector<TimeValue>& times,
+                          const SeriesOutputs*& outputs) const;
+    bool GetIndicatorRange(Consumer consumer, const std::string& name, TimeValue from, TimeValue to,
+                           double& min, double& max) const;
+    bool GetLastIndicatorValue(Consumer consumer, const std::string& name, int line, double& value,
+                               TimeValue& time) const;
+    bool GetLastIndicatorValue(Consumer consumer, const std::string& name, double& value,
+                               TimeValue& time) const {
+        return GetLastIndicatorValue(consumer, name, 0, value, time);
+    }
+
+    // The partner set: "I_LASTVOLLOT" of an "I_LAST" set and the other way round; null when none.
+    CCalcFunData* FindPartner() const;
 
 private:
+    friend class CGraphModel;
+    // Whole bars of the consumer's interval around [from, to]: the bar of `from` to two bars past
+    // the bar of `to`.
+    void WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const;
+    std::vector<TimeValue>& Times() { return m_times; }
+
+    std::vector<TimeValue> m_times;
+    std::vector<double> m_values;
     std::string m_key;
-    std::string m_title;
-    std::vector<std::pair<TimeValue, double>> m_values;
-    std::set<CGraphDraw*> m_draws;
+    std::string m_caption;
+    std::string m_fieldName;
+    std::string m_tableName;
+    bool m_skipZeros;
+    bool m_rangeEmpty = true;
+    double m_min = 0.0;
+    double m_max = 0.0;
+    double m_changePercent = -101.0;
+    CGraphModel* m_model;
+    CGraph* m_chart;
+    SeriesCalcs m_seriesCalcs;
 };
 
 class CGraphModel {
 public:
-    CGraphModel(CGraph* chart, std::string name, std::string description)
-        : m_chart(chart), m_name(std::move(name)), m_description(std::move(description)) {}
-    virtual ~CGraphModel() = default;
+    using DataSets = std::map<std::string, std::unique_ptr<CCalcFunData>>;
+    using RequestTimes = std::map<std::string, TimeValue>;
+    using AuxiliaryMap = std::multimap<TimeValue, int>;
+
+    CGraphModel(CGraph* chart, std::string name, std::string source);
+    ~CGraphModel();
     CGraphModel(const CGraphModel&) = delete;
     CGraphModel& operator=(const CGraphModel&) = delete;
 
     const std::string& GetName() const { return m_name; }
-    const std::string& GetDescription() const { return m_description; }
+    const std::string& GetSource() const { return m_source; }
+    const std::string& GetDescription() const { return m_source; }
     CGraph* GetGraph() const { return m_chart; }
 
-    // Files the set under its key; false (the set is freed) when the key is taken.
+    // Takes the set; false (and the set is freed) when its key is filed already, so the set the
+    // draws hold stays.
     bool AddCalcFunData(std::unique_ptr<CCalcFunData> data);
     CCalcFunData* FindCalcFunData(const std::string& key) const;
+    const DataSets& GetDataSets() const { return m_data; }
+    // A copy of the key-to-set pairs (the sets are shared); the count.
+    int GetCalcFunDataMap(std::map<std::string, CCalcFunData*>& out) const;
 
-    // A model is loading while its history is being requested; zones show a hint over it.
+    // One value per key at one time. Every key must name a set whose newest time is not later than
+    // the row's; otherwise nothing is stored and the result is false. "I_LAST" sets take the point
+    // after the others, so candles see their volume partner's row first.
+    bool AppendRow(TimeValue time, const std::vector<std::string>& keys, const std::vector<double>& values);
+    // A history block: values[k] runs parallel to times for keys[k]. The result is the number of
+    // points, after the trading-hours filter, of the last key handled.
+    int AddValues(const std::vector<TimeValue>& times, const std::vector<std::string>& keys,
+                  const std::vector<std::vector<double>>& values);
+
+    bool IsEmpty() const;
+    // The span every non-empty set covers; 0 when none holds times.
+    TimeValue GetCommonFirstTime() const;
+    TimeValue GetCommonLastTime() const;
+
+    // The spans of history asked for, per request key; entries only move outward.
+    void NoteFirstRequestTime(TimeValue time, const std::string& key);
+    // A time of 0 stands for now.
+    void NoteLastRequestTime(TimeValue time, const std::string& key);
+    TimeValue GetFirstRequestTime(const std::string& key) const;
+    TimeValue GetLastRequestTime(const std::string& key) const;
+
     bool IsLoading() const { return m_loading; }
-    void SetLoading(bool loading) { m_loading = loading; }
+    // The end of loading recalculates every series calculator, which block inserts left alone.
+    void SetLoading(bool loading);
+
+    void SetEodPrice(double price) { m_eodPrice = price; }
+    double GetEodPrice() const { return m_eodPrice; }
+    void SetWadPrice(double price) { m_wadPrice = price; }
+    double GetWadPrice() const { return m_wadPrice; }
+
+    // Marks are kept in time order, equal times in the order they came.
+    bool AddTradeMark(const STradeMark& mark);
+    bool UpdateTradeMark(const STradeMark& mark);
+    bool RemoveTradeMark(std::uint64_t rowKey);
+    bool HasTradeMark(std::uint64_t rowKey) const { return FindTradeMark(rowKey) != nullptr; }
+    STradeMark* FindTradeMark(std::uint64_t rowKey);
+    const STradeMark* FindTradeMark(std::uint64_t rowKey) const;
+    const std::vector<STradeMark>& GetTradeMarks() const { return m_tradeMarks; }
+
+    // Trades are kept in time order; an older trade goes to its place.
+    bool AddTrade(const STradeItem& trade);
+    bool AddTrades(const STradeItem* first, const STradeItem* last);
+    const std::vector<STradeItem>& GetTrades() const { return m_trades; }
+    void ClearTradeInfo();
+
+    void AddAuxiliaryEntry(TimeValue time, int mark);
+    void SetAuxiliaryMap(const AuxiliaryMap& map) { m_auxiliary = map; }
+    void ClearAuxiliaryMap() { m_auxiliary.clear(); }
+    const AuxiliaryMap& GetAuxiliaryMap() const { return m_auxiliary; }
+
+    // Seconds after local midnight, both inclusive.
+    void SetRange(int from, int to);
+    void ClearRange() { m_rangeOn = false; }
+    bool HasRange() const { return m_rangeOn; }
+    bool GetRange(int& from, int& to) const;
+    // True without a range, or when t's time of day lies in it.
+    bool IsInRange(TimeValue time) const;
 
 private:
-    CGraph* m_chart;
+    void RefreshLastValues(bool whole);
+
     std::string m_name;
-    std::string m_description;
-    std::map<std::string, std::unique_ptr<CCalcFunData>> m_data;
+    std::string m_source;
+    DataSets m_data;
+    CGraph* m_chart;
+    RequestTimes m_firstRequests;
+    RequestTimes m_lastRequests;
     bool m_loading = false;
+    double m_eodPrice = 0.0;
+    double m_wadPrice = 0.0;
+    std::vector<STradeMark> m_tradeMarks;
+    std::vector<STradeItem> m_trades;
+    AuxiliaryMap m_auxiliary;
+    bool m_rangeOn = false;
+    int m_rangeFrom = 0;
+    int m_rangeTo = 0;
 };
 
 }  // namespace QvGraph

@@ -164,7 +164,6 @@ void CZone::EraseUnusedAxes(int keep) {
 }
 
 CGraphDraw* CZone::AddGraphDraw(CGraphModel* model, const std::string& key, const SGraphDrawParams& params) {
-    CCalcFunData* data = model ? model->FindCalcFunData(key) : nullptr;
     CGraphDraw* added = nullptr;
     if (params.operation == kDrawReplace || params.operation == kDrawRemove) {
         for (auto it = m_graphDraws.begin(); it != m_graphDraws.end(); ++it) {
@@ -186,7 +185,6 @@ CGraphDraw* CZone::AddGraphDraw(CGraphModel* model, const std::string& key, cons
             auto draw = std::make_unique<CGraphDraw>(this, m_chart, model, key, params);
             added = draw.get();
             axis->AddSeries(added);
-            if (data) data->Attach(added);
             m_graphDraws.emplace(params.axis, std::move(draw));
         }
     }

@@ -3,12 +3,15 @@
 // share.
 
 #include <QImage>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/QtBridge.h"
 #include "terminal/charts/Undo.h"
+#include "terminal/foundation/TimeHelpers.h"
 
 namespace charts_test {
 
@@ -16,6 +19,9 @@ namespace charts_test {
 constexpr const char* kModel = "TQBR SBER";
 constexpr const char* kLast = "DEALS.I_LAST";
 constexpr const char* kVolume = "DEALS.I_VOLUME";
+// A trades table's last price and the lots of the last trade, which pair up.
+constexpr const char* kPrice = "tabAllTrades.I_LAST";
+constexpr const char* kLots = "tabAllTrades.I_LASTVOLLOT";
 
 // A recorded state that is one number.
 struct SNumberState : SUndoStackStruct {
@@ -26,6 +32,43 @@ struct SNumberState : SUndoStackStruct {
     }
     int value;
 };
+
+// Sets the process' time zone for the test's life.
+class CTimeZoneGuard {
+public:
+    explicit CTimeZoneGuard(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) m_previous = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        ClearLocalTimeCaches();
+    }
+    ~CTimeZoneGuard() {
+        if (m_previous.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_previous.c_str(), 1);
+        tzset();
+        ClearLocalTimeCaches();
+    }
+    CTimeZoneGuard(const CTimeZoneGuard&) = delete;
+    CTimeZoneGuard& operator=(const CTimeZoneGuard&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// A local wall-clock moment of the current zone.
+inline TimeValue LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return static_cast<TimeValue>(std::mktime(&tm));
+}
 
 class Canvas {
 public:

@@ -152,7 +152,7 @@ TEST(Chart, AxisStripsGridsAndTheTimeAxisAtTheirPlaces) {
     chart.AddZone(ZoneOf(chart, 0), true);
     chart.AddGraphModel(kModel, "");
     CGraphModel* model = chart.FindGraphModel(kModel);
-    model->AddCalcFunData(std::make_unique<CCalcFunData>(kLast, ""));
+    model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, kLast, "", true));
     SGraphDrawParams params;
     params.axis = 2;
     ASSERT_TRUE(chart.AddGraphDraw(kModel, 0, kLast, params));
@@ -320,7 +320,7 @@ TEST(Chart, RemovingAZoneTakesTheIndicatorsBuiltOnItsSeriesAndTheModelsOnlyItSho
     for (int i = 0; i < 2; ++i) chart.AddZone(ZoneOf(chart, 0), true);
     for (const char* name : {kModel, "TQBR GAZP"}) {
         chart.AddGraphModel(name, "");
-        chart.FindGraphModel(name)->AddCalcFunData(std::make_unique<CCalcFunData>(kLast, ""));
+        chart.FindGraphModel(name)->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(name), kLast, "", true));
     }
     SGraphDrawParams params;
     chart.AddGraphDraw(kModel, 0, kLast, params);
@@ -351,7 +351,7 @@ TEST(Chart, AFigureDeletedForUndoComesBackOrGoesWithTheChart) {
         CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
         chart.AddZone(ZoneOf(chart, 0), true);
         chart.AddGraphModel(kModel, "");
-        chart.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(kLast, ""));
+        chart.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(kModel), kLast, "", true));
         chart.AddGraphDraw(kModel, 0, kLast, SGraphDrawParams{});
         CZone& zone = *chart.GetZones()[0];
         CGraphModelDraw* figure = zone.AddModelDraw(1, {}, {}, false);

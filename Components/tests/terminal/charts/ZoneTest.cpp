@@ -25,7 +25,7 @@ protected:
         chart.AddGraphModel(kModel, "");
         model = chart.FindGraphModel(kModel);
         for (const char* key : {kLast, kVolume})
-            model->AddCalcFunData(std::make_unique<CCalcFunData>(key, key));
+            model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, key, key, true));
     }
 
     SGraphDrawParams Params(int axis, int style = kGraphLine, int operation = kDrawAdd) {
@@ -119,7 +119,7 @@ TEST_F(ZoneTest, ReplacingOrRemovingTheLastDrawOfAnAxis) {
         CGraph chart2(nullptr, nullptr, -1, 0, 3, nullptr);
         chart2.AddZone(std::make_unique<CZone>(&chart2), true);
         chart2.AddGraphModel(kModel, "");
-        chart2.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(kLast, ""));
+        chart2.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(&chart2, chart2.FindGraphModel(kModel), kLast, "", true));
         ASSERT_TRUE(chart2.AddGraphDraw(kModel, 0, kLast, Params(2)));
         ASSERT_TRUE(chart2.AddGraphDraw(kModel, 0, kLast, Params(c.axis, kGraphLine, c.operation)));
         CZone& z = *chart2.GetZones().front();
@@ -208,8 +208,8 @@ TEST_F(ZoneTest, TheStepGridWidensItsStepOnLowPlots) {
 
 TEST_F(ZoneTest, AxesTakeTheRangesOfTheVisibleDrawsAndTheirLastValues) {
     for (int t = 1; t <= 5; ++t) {
-        model->FindCalcFunData(kLast)->AddValue(t, 10.0 + t);
-        model->FindCalcFunData(kVolume)->AddValue(t, 1000.0 * t);
+        model->FindCalcFunData(kLast)->AppendValue(10.0 + t, t);
+        model->FindCalcFunData(kVolume)->AppendValue(1000.0 * t, t);
     }
     SGraphDrawParams last = Params(2);
     last.precision = 1;
@@ -221,8 +221,9 @@ TEST_F(ZoneTest, AxesTakeTheRangesOfTheVisibleDrawsAndTheirLastValues) {
         if (draw->GetName() == kVolume) draw->SetHidden(true);
     chart.SetTimeRange(2, 4);
     const CAxis& axis = *zone->FindAxis(2);
+    // The range takes one point past the span, so a line runs on to the window's edge.
     EXPECT_DOUBLE_EQ(axis.GetMin(), 12);
-    EXPECT_DOUBLE_EQ(axis.GetMax(), 14);
+    EXPECT_DOUBLE_EQ(axis.GetMax(), 15);
     chart.UpdateAxisLabels();
     ASSERT_EQ(axis.GetMarkers().size(), 1u);
     EXPECT_DOUBLE_EQ(axis.GetMarkers()[0].value, 15);
@@ -232,8 +233,8 @@ TEST_F(ZoneTest, AxesTakeTheRangesOfTheVisibleDrawsAndTheirLastValues) {
 
 TEST_F(ZoneTest, ADrawWhoseAxisIsGoneIsSkippedAndTheOthersStillRange) {
     for (int t = 1; t <= 3; ++t) {
-        model->FindCalcFunData(kLast)->AddValue(t, 10.0 * t);
-        model->FindCalcFunData(kVolume)->AddValue(t, 5.0 * t);
+        model->FindCalcFunData(kLast)->AppendValue(10.0 * t, t);
+        model->FindCalcFunData(kVolume)->AppendValue(5.0 * t, t);
     }
     chart.AddGraphDraw(kModel, 0, kLast, Params(1));
     chart.AddGraphDraw(kModel, 0, kVolume, Params(2));

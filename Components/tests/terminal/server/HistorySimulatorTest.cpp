@@ -9,44 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "terminal/protocol/MarketSim.h"
 #include "terminal/server/HistoryTestSupport.h"
 
 namespace {
 
 using namespace history_test;
-
-struct SLiveBench {
-    CZone zone{"Europe/Moscow"};
-    SControllerBench bench{0, HistoryCatalog(), {}, [](CServerServiceFactories& factories) {
-                               factories.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
-                               factories.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
-                           }};
-    CTestServerController& controller = *bench.controller;
-    std::unique_ptr<protocol_test::CSimulator> sim;
-    CSettings settings;
-
-    SLiveBench() {
-        testing_support::WriteAll(bench.folder.file("sim-catalog.xml"), HistoryCatalog());
-        sim = std::make_unique<protocol_test::CSimulator>(
-            std::vector<std::string>{"--catalog", bench.folder.file("sim-catalog.xml")});
-        server_test::PointAtSimulator(settings, sim->Port());
-        bench.host.settings = &settings;
-        controller.Start();
-    }
-    bool Connect() {
-        return sim->Port() != 0 && controller.Connect() &&
-               controller.PumpUntil([&] { return controller.IsLoadComplete(); });
-    }
-    bool Ended(CRecorder& consumer, int number) {
-        return controller.PumpUntil([&] {
-            CCustomCallbackQueue::Instance().Process();
-            for (const std::string& e : consumer.events)
-                if (e == "end " + std::to_string(number)) return true;
-            return false;
-        });
-    }
-};
 
 SHistoryRequest Request(std::uint32_t kind, TimeValue from, TimeValue to) {
     SHistoryRequest request;

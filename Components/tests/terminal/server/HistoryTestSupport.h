@@ -13,6 +13,7 @@
 
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/foundation/TimeHelpers.h"
+#include "terminal/protocol/MarketSim.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/server/ServerTestSupport.h"
@@ -156,6 +157,39 @@ inline TimeValue At(int day, int month, int year, int hour = 0, int minute = 0, 
                                        static_cast<WORD>(day), static_cast<WORD>(hour),
                                        static_cast<WORD>(minute), static_cast<WORD>(second), 0});
 }
+
+// A controller with the history provider and cache, connected to a simulator over the history catalog.
+struct SLiveBench {
+    CZone zone{"Europe/Moscow"};
+    SControllerBench bench{0, HistoryCatalog(), {}, [](CServerServiceFactories& factories) {
+                               factories.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
+                               factories.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
+                           }};
+    CTestServerController& controller = *bench.controller;
+    std::unique_ptr<protocol_test::CSimulator> sim;
+    CSettings settings;
+
+    SLiveBench() {
+        testing_support::WriteAll(bench.folder.file("sim-catalog.xml"), HistoryCatalog());
+        sim = std::make_unique<protocol_test::CSimulator>(
+            std::vector<std::string>{"--catalog", bench.folder.file("sim-catalog.xml")});
+        server_test::PointAtSimulator(settings, sim->Port());
+        bench.host.settings = &settings;
+        controller.Start();
+    }
+    bool Connect() {
+        return sim->Port() != 0 && controller.Connect() &&
+               controller.PumpUntil([&] { return controller.IsLoadComplete(); });
+    }
+    bool Ended(CRecorder& consumer, int number) {
+        return controller.PumpUntil([&] {
+            CCustomCallbackQueue::Instance().Process();
+            for (const std::string& e : consumer.events)
+                if (e == "end " + std::to_string(number)) return true;
+            return false;
+        });
+    }
+};
 
 // The local midnight `days` days before today's.
 inline TimeValue DaysAgo(int days) {

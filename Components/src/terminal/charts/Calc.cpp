@@ -1,0 +1,363 @@
+#include "terminal/charts/Calc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "terminal/charts/GraphModel.h"
+
+namespace QvGraph {
+namespace {
+
+TimeValue BarStart(TimeValue t, int interval) { return RoundTimeToPeriod(t, interval); }
+
+// The first second after the bar that starts at `start`; months by the calendar.
+TimeValue BarEnd(TimeValue start, int interval) {
+    if (interval == kMonthPeriod) return GetMonthStart(start + 32 * kSecondsPerDay);
+    return start + interval;
+}
+
+// Items ordered by their start time: the first whose start is not below t.
+template <class Item>
+typename std::vector<Item>::const_iterator FirstFrom(const std::vector<Item>& items, TimeValue t) {
+    return std::lower_bound(items.begin(), items.end(), t,
+                            [](const Item& item, TimeValue time) { return item.time < time; });
+}
+
+}  // namespace
+
+// ---- bar series ----
+
+void CandleData::Append(const SCandle& c) {
+    m_high.push_back(c.high);
+    m_low.push_back(c.low);
+    m_open.push_back(c.open);
+    m_close.push_back(c.close);
+    m_volume.push_back(0.0);
+    m_times.push_back(c.time);
+}
+
+void CandleData::Insert(const SCandle& c) {
+    const auto at = std::upper_bound(m_times.begin(), m_times.end(), c.time) - m_times.begin();
+    m_high.insert(m_high.begin() + at, c.high);
+    m_low.insert(m_low.begin() + at, c.low);
+    m_open.insert(m_open.begin() + at, c.open);
+    m_close.insert(m_close.begin() + at, c.close);
+    m_volume.insert(m_volume.begin() + at, 0.0);
+    m_times.insert(m_times.begin() + at, c.time);
+}
+
+void CandleData::Clear() {
+    for (std::vector<double>* v : {&m_high, &m_low, &m_open, &m_close, &m_volume}) {
+        v->clear();
+        if (v->capacity() < 64) v->reserve(64);
+    }
+    m_times.clear();
+    if (m_times.capacity() < 64) m_times.reserve(64);
+}
+
+bool CandleData::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
+    std::size_t i = std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin();
+    while (i < m_times.size() && m_times[i] < to && m_close[i] == 0.0) ++i;
+    if (i >= m_times.size() || m_times[i] >= to) return false;
+    double lo = m_low[i], hi = m_high[i];
+    for (++i; i < m_times.size() && m_times[i] <= to; ++i) {
+        if (m_close[i] == 0.0) continue;
+        lo = std::min(lo, m_low[i]);
+        hi = std::max(hi, m_high[i]);
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+
+// ---- the protocol ----
+
+void Calc::SetData(const std::vector<TimeValue>& times, const std::vector<double>& values, TimeValue,
+                   TimeValue) {
+    Reload(times, values);
+}
+
+void Calc::UpdateRange(double x) {
+    m_min = std::min(m_min, x);
+    m_max = std::max(m_max, x);
+}
+
+bool Calc::GetLastValue(double*, TimeValue*) const { return false; }
+
+void Calc::SBarSpan::Set(TimeValue barStart, int interval) {
+    start = barStart;
+    end = interval <= 0 || interval == kWeekPeriod || interval == kMonthPeriod
+              ? 0
+              : std::min(barStart + interval, GetNextDayStart(barStart));
+}
+
+TimeValue Calc::BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
+    if (haveNewest && m_newestSpan.end != 0 && m_newestSpan.start == newestStart && t >= m_newestSpan.start &&
+        t < m_newestSpan.end)
+        return newestStart;
+    const TimeValue start = BarStart(t, interval);
+    if (haveNewest && start == newestStart && m_newestSpan.start != newestStart)
+        m_newestSpan.Set(start, interval);
+    return start;
+}
+
+void Calc::ComputeIndicators(int from, int to) {
+    if (to < from || to < 0) return;
+    for (auto& [key, indicator] : m_indicators) indicator->Calculate(*this, from, to);
+}
+
+void Calc::Append(double value, TimeValue time) {
+    AddValue(value, time);
+    const int count = GetCount();
+    ComputeIndicators(count - 1, count - 1);
+}
+
+void Calc::Insert(double value, TimeValue time) {
+    InsertValue(value, time);
+    ComputeIndicators(0, GetCount() - 1);
+}
+
+void Calc::Reload(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+    if (times.empty() || values.empty()) return;
+    Rebuild(times, values);
+    ComputeIndicators(0, GetCount() - 1);
+}
+
+bool Calc::AddIndicator(const std::string& key, const std::string& function,
+                        const IndicatorParameters& parameters, int compatibility, int inputPrice,
+                        IIndicatorFactory* factory) {
+    if (m_indicators.count(key) || !factory) return false;
+    std::unique_ptr<CMathModelCalc> indicator =
+        factory->CreateMathModelCalc(function, parameters, compatibility, inputPrice);
+    if (!indicator) return false;
+    CMathModelCalc& added = *m_indicators.emplace(key, std::move(indicator)).first->second;
+    if (GetCount() > 0) added.Calculate(*this, 0, GetCount() - 1);
+    return true;
+}
+
+CMathModelCalc* Calc::FindIndicator(const std::string& key) const {
+    auto found = m_indicators.find(key);
+    return found == m_indicators.end() ? nullptr : found->second.get();
+}
+
+// ---- candles ----
+
+CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_skipZeros(skipZeros) {
+    m_data.Clear();
+    m_candles.reserve(64);
+    m_newest.reserve(64);
+}
+
+Calc* CandleCalc::GetVolumeCalc() const { return m_volumeCalc; }
+
+void CandleCalc::SetVolumeCalc(Calc* calc) { m_volumeCalc = dynamic_cast<VolumeCalc*>(calc); }
+
+void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
+    SCandle& candle = m_candles[i];
+    candle.high = std::max(candle.high, value);
+    candle.low = std::min(candle.low, value);
+    m_data.High()[i] = candle.high;
+    m_data.Low()[i] = candle.low;
+    if (time >= m_newest[i]) {
+        candle.close = value;
+        m_data.Close()[i] = value;
+        m_newest[i] = time;
+    }
+}
+
+void CandleCalc::AddValue(double value, TimeValue time) {
+    if (m_skipZeros && value == 0.0) return;
+    const TimeValue start =
+        BarStartOf(time, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
+    if (!m_candles.empty() && start < m_candles.back().time) {
+        InsertValue(value, time);
+        return;
+    }
+    if (m_candles.empty() || start != m_candles.back().time) {
+        SCandle candle{start, value, value, value, value, 0, 0};
+        AccumulateTrades(start, candle);
+        m_data.Append(candle);
+        m_candles.push_back(candle);
+        m_newest.push_back(time);
+        m_newestSpan.Set(start, m_interval);
+    } else {
+        Extend(m_candles.size() - 1, value, time);
+        AccumulateTrades(start, m_candles.back());
+    }
+    UpdateRange(value);
+}
+
+void CandleCalc::InsertValue(double value, TimeValue time) {
+    if (m_skipZeros && value == 0.0) return;
+    const TimeValue start = BarStart(time, m_interval);
+    const auto at = FirstFrom(m_candles, start) - m_candles.begin();
+    if (at < static_cast<std::ptrdiff_t>(m_candles.size()) && m_candles[at].time == start) {
+        Extend(at, value, time);
+    } else {
+        SCandle candle{start, value, value, value, value, 0, 0};
+        AccumulateTrades(start, candle);
+        m_data.Insert(candle);
+        m_candles.insert(m_candles.begin() + at, candle);
+        m_newest.insert(m_newest.begin() + at, time);
+    }
+    UpdateRange(value);
+}
+
+void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+    m_data.Clear();
+    m_candles.clear();
+    m_newest.clear();
+    const std::size_t n = std::min(times.size(), values.size());
+    for (std::size_t j = 0; j < n; ++j) {
+        const double v = values[j];
+        const TimeValue t = times[j];
+        if (m_skipZeros && v == 0.0) continue;
+        UpdateRange(v);
+        const TimeValue start =
+            BarStartOf(t, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
+        if (m_candles.empty() || start != m_candles.back().time) {
+            SCandle candle{start, v, v, v, v, 0, 0};
+            AccumulateTrades(start, candle);
+            m_data.Append(candle);
+            m_candles.push_back(candle);
+            m_newest.push_back(t);
+            m_newestSpan.Set(start, m_interval);
+        } else {
+            Extend(m_candles.size() - 1, v, t);
+        }
+    }
+    if (m_volumeCalc) m_volumeCalc->Recalculate();
+}
+
+bool CandleCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
+    return m_data.GetRange(from, to, low, high);
+}
+
+const void* CandleCalc::FindItemContaining(TimeValue time) const {
+    const TimeValue start = BarStart(time, m_interval);
+    const auto found = FirstFrom(m_candles, start);
+    return found != m_candles.end() && found->time == start && time >= start ? &*found : nullptr;
+}
+
+const void* CandleCalc::FindItemNear(TimeValue time) const {
+    const TimeValue half = m_interval / 2;
+    const auto found = std::upper_bound(m_candles.begin(), m_candles.end(), time - half,
+                                        [](TimeValue t, const SCandle& c) { return t < c.time; });
+    return found != m_candles.end() && found->time < time + half ? &*found : nullptr;
+}
+
+TimeValue CandleCalc::GetNextItemTime(TimeValue time) const {
+    if (time == 0) return m_candles.empty() ? 0 : m_candles.front().time;
+    const auto* near = static_cast<const SCandle*>(FindItemNear(time));
+    if (!near || near == &m_candles.back()) return 0;
+    return (near + 1)->time;
+}
+
+void CandleLastCalc::AccumulateTrades(TimeValue start, SCandle& candle) {
+    candle.buyVolume = candle.sellVolume = 0;
+    if (!m_trades) return;
+    const TimeValue end = BarEnd(start, GetInterval());
+    for (auto it = FirstFrom(*m_trades, start); it != m_trades->end() && it->time < end; ++it)
+        (it->buy ? candle.buyVolume : candle.sellVolume) += it->quantity;
+}
+
+// ---- volumes ----
+
+void VolumeCalc::Widen(std::int64_t volume) {
+    UpdateRange(static_cast<float>(volume));
+    UpdateRange(0.0);
+}
+
+void VolumeCalc::AddValue(double value, TimeValue time) {
+    const TimeValue start =
+        BarStartOf(time, m_interval, m_bars.empty() ? 0 : m_bars.back().time, !m_bars.empty());
+    if (!m_bars.empty() && start < m_bars.back().time) {
+        InsertValue(value, time);
+        return;
+    }
+    const auto quantity = static_cast<std::int64_t>(value);
+    if (m_bars.empty() || start != m_bars.back().time) {
+        m_bars.push_back({start, quantity});
+        m_volumes.push_back(static_cast<double>(quantity));
+        m_newestSpan.Set(start, m_interval);
+    } else {
+        m_bars.back().volume += quantity;
+        m_volumes.back() += static_cast<double>(quantity);
+    }
+    Widen(m_bars.back().volume);
+}
+
+void VolumeCalc::InsertValue(double value, TimeValue time) {
+    const TimeValue start = BarStart(time, m_interval);
+    const auto quantity = static_cast<std::int64_t>(value);
+    const auto at = FirstFrom(m_bars, start) - m_bars.begin();
+    if (at < static_cast<std::ptrdiff_t>(m_bars.size()) && m_bars[at].time == start) {
+        m_bars[at].volume += quantity;
+        m_volumes[at] += static_cast<double>(quantity);
+    } else {
+        m_bars.insert(m_bars.begin() + at, SVolumeBar{start, quantity});
+        m_volumes.insert(m_volumes.begin() + at, static_cast<double>(quantity));
+    }
+    Widen(m_bars[at].volume);
+}
+
+void VolumeCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) {
+    m_bars.clear();
+    m_volumes.clear();
+    if (m_bars.capacity() == 0) m_bars.reserve(64);
+    if (m_volumes.capacity() == 0) m_volumes.reserve(64);
+    const std::size_t n = std::min(times.size(), values.size());
+    if (n == 0) return;
+    TimeValue currentStart = BarStart(times[0], m_interval);
+    m_newestSpan.Set(currentStart, m_interval);
+    m_bars.push_back({currentStart, static_cast<std::int64_t>(values[0])});
+    m_volumes.push_back(static_cast<double>(m_bars.back().volume));
+    for (std::size_t j = 1; j < n; ++j) {
+        const auto quantity = static_cast<std::int64_t>(values[j]);
+        const TimeValue start = BarStartOf(times[j], m_interval, currentStart, true);
+        if (start != currentStart) {
+            m_newestSpan.Set(start, m_interval);
+            UpdateRange(static_cast<float>(m_bars.back().volume));
+            currentStart = start;
+            m_bars.push_back({start, quantity});
+            m_volumes.push_back(static_cast<double>(quantity));
+        } else {
+            m_bars.back().volume += quantity;
+            m_volumes.back() += static_cast<double>(quantity);
+        }
+    }
+    Widen(m_bars.back().volume);
+}
+
+void VolumeCalc::Recalculate() {
+    if (m_source) Rebuild(m_source->GetTimes(), m_source->GetValues());
+}
+
+bool VolumeCalc::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
+    auto it = FirstFrom(m_bars, from);
+    if (it == m_bars.end() || it->time >= to) return false;
+    double lo = static_cast<double>(it->volume), hi = lo;
+    for (++it; it != m_bars.end() && it->time < to; ++it) {
+        lo = std::min(lo, static_cast<double>(it->volume));
+        hi = std::max(hi, static_cast<double>(it->volume));
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+
+bool VolumeCalc::GetLastValue(double* value, TimeValue* time) const {
+    if (m_bars.empty()) return false;
+    *value = static_cast<double>(m_bars.back().volume);
+    *time = m_bars.back().time;
+    return true;
+}
+
+const SVolumeBar* VolumeCalc::FindVolumeNear(TimeValue time) const {
+    const TimeValue half = m_interval / 2;
+    const auto found = std::upper_bound(m_bars.begin(), m_bars.end(), time - half,
+                                        [](TimeValue t, const SVolumeBar& b) { return t < b.time; });
+    return found != m_bars.end() && found->time < time + half ? &*found : nullptr;
+}
+
+}  // namespace QvGraph

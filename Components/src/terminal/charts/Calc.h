@@ -1,0 +1,302 @@
+#pragma once
+// The calculators that turn a data set's raw values into bars: one protocol (feed by append, insert
+// or rebuild; expose items, their times and a bar series; answer ranges and time queries; keep the
+// indicator computations that run over the result), the candle calculators and the volume
+// calculator. Bar starts follow RoundTimeToPeriod: local midnight cut into intervals, weeks from
+// Monday, calendar months.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/tables/values/VarType.h"
+
+namespace QvGraph {
+
+class Calc;
+
+// One trade of the user in the instrument; a buy when its direction was 3.
+struct STradeItem {
+    std::uint64_t rowKey = 0;
+    TimeValue time = 0;
+    double price = 0.0;
+    int quantity = 0;
+    bool buy = false;
+};
+
+struct SCandle {
+    TimeValue time = 0;  // the candle start
+    double open = 0.0;
+    double close = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    // The user's trades in the candle (candles over the last price only).
+    std::int64_t buyVolume = 0;
+    std::int64_t sellVolume = 0;
+};
+
+struct SVolumeBar {
+    TimeValue time = 0;
+    std::int64_t volume = 0;
+};
+
+// One output line of an indicator: doubles or integers.
+struct SSeriesValues {
+    enum EKind { kDouble, kInteger, kOther };
+    EKind kind = kDouble;
+    std::vector<double> doubles;
+    std::vector<int> integers;
+    std::size_t size() const { return kind == kInteger ? integers.size() : doubles.size(); }
+};
+using SeriesOutputs = std::vector<const SSeriesValues*>;
+// An indicator's parameters in the order of its optional inputs.
+using IndicatorParameters = std::vector<CVarType>;
+
+// One indicator computed over a calculator's bars.
+class CMathModelCalc {
+public:
+    virtual ~CMathModelCalc() = default;
+    // Computes the positions from..to (bar indexes, both inclusive) from the source's bars.
+    virtual void Calculate(const Calc& source, int from, int to) = 0;
+    // The output lines; `begin` is the bar index of their first values.
+    virtual const SeriesOutputs& GetOutputs(int& begin) const = 0;
+    // False when the two are equal (nothing computed).
+    virtual bool GetMinMax(double& min, double& max) const = 0;
+    virtual void SetParameters(const IndicatorParameters& parameters, int compatibility, int& inputPrice) = 0;
+};
+
+// Makes indicator computations by function name: the program's indicator library.
+class IIndicatorFactory {
+public:
+    virtual ~IIndicatorFactory() = default;
+    virtual std::unique_ptr<CMathModelCalc> CreateMathModelCalc(const std::string& function,
+                                                                const IndicatorParameters& parameters,
+                                                                int compatibility, int inputPrice) = 0;
+};
+
+// A bar series as six parallel vectors.
+class IHLOCVData {
+public:
+    virtual ~IHLOCVData() = default;
+    virtual const double* GetHigh() const = 0;
+    virtual const double* GetLow() const = 0;
+    virtual const double* GetOpen() const = 0;
+    virtual const double* GetClose() const = 0;
+    virtual const double* GetVolume() const = 0;
+    virtual const TimeValue* GetTimes() const = 0;
+    virtual int GetCount() const = 0;
+    virtual std::vector<double>& High() = 0;
+    virtual std::vector<double>& Low() = 0;
+    virtual std::vector<double>& Open() = 0;
+    virtual std::vector<double>& Close() = 0;
+    virtual std::vector<double>& Volume() = 0;
+    virtual std::vector<TimeValue>& Times() = 0;
+    virtual void SetHigh(const std::vector<double>& v) = 0;
+    virtual void SetLow(const std::vector<double>& v) = 0;
+    virtual void SetOpen(const std::vector<double>& v) = 0;
+    virtual void SetClose(const std::vector<double>& v) = 0;
+    virtual void SetVolume(const std::vector<double>& v) = 0;
+    virtual void SetTimes(const std::vector<TimeValue>& v) = 0;
+};
+
+class CandleData : public IHLOCVData {
+public:
+    const double* GetHigh() const override { return Front(m_high); }
+    const double* GetLow() const override { return Front(m_low); }
+    const double* GetOpen() const override { return Front(m_open); }
+    const double* GetClose() const override { return Front(m_close); }
+    const double* GetVolume() const override { return Front(m_volume); }
+    const TimeValue* GetTimes() const override { return Front(m_times); }
+    int GetCount() const override { return static_cast<int>(m_times.size()); }
+    std::vector<double>& High() override { return m_high; }
+    std::vector<double>& Low() override { return m_low; }
+    std::vector<double>& Open() override { return m_open; }
+    std::vector<double>& Close() override { return m_close; }
+    std::vector<double>& Volume() override { return m_volume; }
+    std::vector<TimeValue>& Times() override { return m_times; }
+    void SetHigh(const std::vector<double>& v) override { m_high = v; }
+    void SetLow(const std::vector<double>& v) override { m_low = v; }
+    void SetOpen(const std::vector<double>& v) override { m_open = v; }
+    void SetClose(const std::vector<double>& v) override { m_close = v; }
+    void SetVolume(const std::vector<double>& v) override { m_volume = v; }
+    void SetTimes(const std::vector<TimeValue>& v) override { m_times = v; }
+
+    void Append(const SCandle& candle);
+    // After the bars of equal time.
+    void Insert(const SCandle& candle);
+    void Clear();
+    // Bars with a non-zero close: the first starting in [from, to), the rest up to `to` inclusive.
+    bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const;
+
+private:
+    template <class T>
+    static const T* Front(const std::vector<T>& v) {
+        return v.empty() ? nullptr : v.data();
+    }
+    std::vector<double> m_high, m_low, m_open, m_close, m_volume;
+    std::vector<TimeValue> m_times;
+};
+
+// The calculator protocol. The holder calls Append, Insert and Reload, which run the indicator
+// computations after the virtual feed.
+class Calc {
+public:
+    using Indicators = std::map<std::string, std::unique_ptr<CMathModelCalc>>;
+
+    Calc() = default;
+    virtual ~Calc() = default;
+    Calc(const Calc&) = delete;
+    Calc& operator=(const Calc&) = delete;
+
+    virtual void AddValue(double value, TimeValue time) = 0;
+    virtual void InsertValue(double value, TimeValue time) = 0;
+    virtual void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) = 0;
+    virtual void Recalculate() {}
+    virtual void SetData(const std::vector<TimeValue>& times, const std::vector<double>& values,
+                         TimeValue first, TimeValue last);
+    virtual const IHLOCVData* GetHLOCVData() const { return nullptr; }
+    virtual Calc* GetVolumeCalc() const { return nullptr; }
+    virtual const std::vector<double>* GetVolumes() const { return nullptr; }
+    // The first result item (an SCandle, an SVolumeBar...), null when there is none.
+    virtual const void* GetItems() const = 0;
+    virtual int GetCount() const = 0;
+    virtual const TimeValue* GetItemTimes() const = 0;
+    virtual void UpdateRange(double x);
+    double GetMin() const { return m_min; }
+    double GetMax() const { return m_max; }
+    virtual bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const = 0;
+    virtual bool GetLastValue(double* value, TimeValue* time) const;
+    virtual const void* FindItemContaining(TimeValue) const { return nullptr; }
+    virtual TimeValue GetNextItemTime(TimeValue) const { return 0; }
+    virtual const void* FindItemNear(TimeValue) const { return nullptr; }
+    virtual const SVolumeBar* FindVolumeNear(TimeValue) const { return nullptr; }
+    virtual void SetVolumeCalc(Calc*) {}
+    virtual void ResetVolumeCalc() {}
+
+    void Append(double value, TimeValue time);
+    void Insert(double value, TimeValue time);
+    // Nothing with an empty series: the previous result stays.
+    void Reload(const std::vector<TimeValue>& times, const std::vector<double>& values);
+
+    // False when the key is taken; the new computation covers every bar at once.
+    bool AddIndicator(const std::string& key, const std::string& function,
+                      const IndicatorParameters& parameters, int compatibility, int inputPrice,
+                      IIndicatorFactory* factory);
+    void RemoveIndicator(const std::string& key) { m_indicators.erase(key); }
+    CMathModelCalc* FindIndicator(const std::string& key) const;
+    const Indicators& GetIndicators() const { return m_indicators; }
+
+protected:
+    // The span of the newest bar, so that a value inside it needs no calendar rounding; weeks and
+    // months are always rounded.
+    struct SBarSpan {
+        TimeValue start = 0;
+        TimeValue end = 0;  // 0: not known
+        void Set(TimeValue barStart, int interval);
+    };
+    // The bar start of t, through the newest bar's span when t lies in it.
+    TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
+
+    void ComputeIndicators(int from, int to);
+
+    double m_min = 1000000000.0;
+    double m_max = -1000000000.0;
+    Indicators m_indicators;
+    SBarSpan m_newestSpan;
+};
+
+class VolumeCalc;
+
+// Candles from any price series. A value older than the last candle goes to its own candle, not to
+// a new one at the end.
+class CandleCalc : public Calc {
+public:
+    // skipZeros: a 0 is a missing price, not a value.
+    CandleCalc(int interval, bool skipZeros = true);
+
+    void AddValue(double value, TimeValue time) override;
+    void InsertValue(double value, TimeValue time) override;
+    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    const IHLOCVData* GetHLOCVData() const override { return &m_data; }
+    Calc* GetVolumeCalc() const override;
+    const void* GetItems() const override { return m_candles.empty() ? nullptr : m_candles.data(); }
+    int GetCount() const override { return static_cast<int>(m_candles.size()); }
+    const TimeValue* GetItemTimes() const override { return m_data.GetTimes(); }
+    bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const override;
+    // The candle whose span holds t, its first second included.
+    const void* FindItemContaining(TimeValue time) const override;
+    TimeValue GetNextItemTime(TimeValue time) const override;
+    const void* FindItemNear(TimeValue time) const override;
+    void SetVolumeCalc(Calc* calc) override;
+    void ResetVolumeCalc() override { m_volumeCalc = nullptr; }
+
+    const std::vector<SCandle>& GetCandles() const { return m_candles; }
+    int GetInterval() const { return m_interval; }
+
+protected:
+    // Fills the candle's buy and sell volumes; nothing here.
+    virtual void AccumulateTrades(TimeValue, SCandle&) {}
+
+private:
+    // Extends candle i by a value of `time`; the close follows only the candle's newest value.
+    void Extend(std::size_t i, double value, TimeValue time);
+
+    int m_interval;
+    bool m_skipZeros;
+    std::vector<SCandle> m_candles;
+    CandleData m_data;
+    // The time of each candle's newest value, parallel to the candles.
+    std::vector<TimeValue> m_newest;
+    VolumeCalc* m_volumeCalc = nullptr;
+};
+
+// Candles from the last-trade price, with the user's buys and sells in each.
+class CandleLastCalc : public CandleCalc {
+public:
+    CandleLastCalc(int interval, const std::vector<STradeItem>* trades, bool skipZeros = true)
+        : CandleCalc(interval, skipZeros), m_trades(trades) {}
+
+protected:
+    void AccumulateTrades(TimeValue start, SCandle& candle) override;
+
+private:
+    const std::vector<STradeItem>* m_trades;
+};
+
+class CCalcFunData;
+
+// Sums of traded quantities per bar; the range always holds 0.
+class VolumeCalc : public Calc {
+public:
+    VolumeCalc(int interval, const CCalcFunData* source) : m_interval(interval), m_source(source) {}
+
+    void AddValue(double value, TimeValue time) override;
+    void InsertValue(double value, TimeValue time) override;
+    void Rebuild(const std::vector<TimeValue>& times, const std::vector<double>& values) override;
+    // Rebuilt from the source set, after the linked candles rebuilt.
+    void Recalculate() override;
+    const std::vector<double>* GetVolumes() const override { return &m_volumes; }
+    const void* GetItems() const override { return m_bars.empty() ? nullptr : m_bars.data(); }
+    int GetCount() const override { return static_cast<int>(m_bars.size()); }
+    // The bars carry their own times.
+    const TimeValue* GetItemTimes() const override { return nullptr; }
+    bool GetRange(TimeValue from, TimeValue to, double* low, double* high) const override;
+    bool GetLastValue(double* value, TimeValue* time) const override;
+    const SVolumeBar* FindVolumeNear(TimeValue time) const override;
+
+    const std::vector<SVolumeBar>& GetBars() const { return m_bars; }
+    int GetInterval() const { return m_interval; }
+
+private:
+    void Widen(std::int64_t volume);
+
+    std::vector<double> m_volumes;
+    std::vector<SVolumeBar> m_bars;
+    int m_interval;
+    const CCalcFunData* m_source;
+};
+
+}  // namespace QvGraph

@@ -1,0 +1,183 @@
+#include "terminal/charts/SeriesCalc.h"
+
+#include <algorithm>
+
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/controls/ChartFields.h"
+
+namespace QvGraph {
+namespace {
+
+// A 0 is a missing price; volumes, sizes and an equity's profit take it as a value.
+bool IsPriceSet(const CCalcFunData& data) {
+    return !IsLineOnlyField(data.GetKey().c_str()) && data.GetTableName() != "tabEquity";
+}
+
+}  // namespace
+
+CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, int graphType, int interval,
+                         bool skipZeros, double, int, int, int, double)
+    : m_graphType(graphType),
+      m_model(model),
+      m_data(data),
+      m_chart(chart),
+      m_interval(interval),
+      m_skipZeros(skipZeros) {
+    const std::string& field = data->GetFieldName();
+    if (graphType >= kGraphLine && graphType <= kGraphCandles) {
+        const bool skip = skipZeros && IsPriceSet(*data);
+        if (field == kLastField)
+            m_calc = std::make_unique<CandleLastCalc>(interval, model ? &model->GetTrades() : nullptr, skip);
+        else
+            m_calc = std::make_unique<CandleCalc>(interval, skip);
+        if (field == kLastField)
+            if (CSeriesCalc* volume = FindPartnerCalc()) m_calc->SetVolumeCalc(volume->GetCalc());
+    } else if (graphType == kGraphColumns) {
+        m_calc = std::make_unique<VolumeCalc>(interval, data);
+        if (interval != 0 && field == kLastVolumeField)
+            if (CSeriesCalc* candles = FindPartnerCalc()) candles->GetCalc()->SetVolumeCalc(m_calc.get());
+    }
+}
+
+CSeriesCalc::~CSeriesCalc() {
+    if (m_graphType == kGraphColumns && m_interval != 0 && m_data->GetFieldName() == kLastVolumeField)
+        if (CSeriesCalc* candles = FindPartnerCalc()) candles->GetCalc()->ResetVolumeCalc();
+}
+
+CSeriesCalc* CSeriesCalc::FindPartnerCalc() const {
+    const CCalcFunData* partner = m_data->FindPartner();
+    if (!partner) return nullptr;
+    CSeriesCalc* calc = partner->FindSeriesCalcByInterval(m_interval);
+    return calc && calc->GetCalc() ? calc : nullptr;
+}
+
+void CSeriesCalc::TakeRange() {
+    if (!m_calc || m_calc->GetMin() > m_calc->GetMax()) return;
+    m_min = m_calc->GetMin();
+    m_max = m_calc->GetMax();
+    m_rangeValid = true;
+}
+
+void CSeriesCalc::Recalculate() {
+    if (!m_calc) return;
+    m_calc->Reload(m_data->GetTimes(), m_data->GetValues());
+    TakeRange();
+}
+
+void CSeriesCalc::SetData(TimeValue first, TimeValue last) {
+    if (!m_calc) return;
+    m_calc->SetData(m_data->GetTimes(), m_data->GetValues(), first, last);
+    TakeRange();
+}
+
+void CSeriesCalc::Append(double value, TimeValue time) {
+    if (!m_calc) return;
+    m_calc->Append(value, time);
+    TakeRange();
+}
+
+void CSeriesCalc::Insert(double value, TimeValue time) {
+    if (!m_calc) return;
+    m_calc->Insert(value, time);
+    TakeRange();
+}
+
+void CSeriesCalc::UpdateMinMax(double x) {
+    if (m_skipZeros && x == 0.0) return;
+    if (m_rangeValid) {
+        m_min = std::min(m_min, x);
+        m_max = std::max(m_max, x);
+    } else {
+        m_min = m_max = x;
+        m_rangeValid = true;
+    }
+}
+
+bool CSeriesCalc::GetValueRange(double& min, double& max) const {
+    if (!m_rangeValid) return false;
+    min = m_min;
+    max = m_max;
+    return true;
+}
+
+int CSeriesCalc::GetItems(const void*& first) const {
+    first = m_calc ? m_calc->GetItems() : nullptr;
+    return GetCount();
+}
+
+bool CSeriesCalc::GetRange(TimeValue from, TimeValue to, double& low, double& high) const {
+    return m_calc && m_calc->GetRange(from, to, &low, &high);
+}
+
+bool CSeriesCalc::GetLastValue(double& value, TimeValue& time) const {
+    return m_calc && m_calc->GetLastValue(&value, &time);
+}
+
+const void* CSeriesCalc::FindItemContaining(TimeValue time) const {
+    return m_calc ? m_calc->FindItemContaining(time) : nullptr;
+}
+
+TimeValue CSeriesCalc::GetNextItemTime(TimeValue time) const {
+    return m_calc ? m_calc->GetNextItemTime(time) : 0;
+}
+
+const void* CSeriesCalc::FindItemNear(TimeValue time) const {
+    return m_calc ? m_calc->FindItemNear(time) : nullptr;
+}
+
+const SVolumeBar* CSeriesCalc::FindVolumeNear(TimeValue time) const {
+    return m_calc ? m_calc->FindVolumeNear(time) : nullptr;
+}
+
+bool CSeriesCalc::AddIndicator(const std::string& name, const std::string& function,
+                               const IndicatorParameters& parameters, int& compatibility, int& inputPrice) {
+    return m_calc && m_calc->AddIndicator(name, function, parameters, compatibility, inputPrice,
+                                          m_chart ? m_chart->GetIndicatorFactory() : nullptr);
+}
+
+void CSeriesCalc::RemoveIndicator(const std::string& name) {
+    if (m_calc) m_calc->RemoveIndicator(name);
+}
+
+bool CSeriesCalc::HasIndicator(const std::string& name) const {
+    return m_calc && m_calc->FindIndicator(name);
+}
+
+bool CSeriesCalc::SetIndicatorParameters(const std::string& name, const IndicatorParameters& parameters,
+                                         int compatibility, int& inputPrice) {
+    CMathModelCalc* indicator = m_calc ? m_calc->FindIndicator(name) : nullptr;
+    if (!indicator) return false;
+    indicator->SetParameters(parameters, compatibility, inputPrice);
+    return true;
+}
+
+TimeValue CSeriesCalc::ItemTime(int index) const {
+    if (const TimeValue* times = m_calc->GetItemTimes()) return times[index];
+    if (const auto* bars = static_cast<const SVolumeBar*>(m_calc->GetItems());
+        bars && m_graphType == kGraphColumns)
+        return bars[index].time;
+    return 0;
+}
+
+int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValue>& times,
+                                   const SeriesOutputs*& outputs) const {
+    const CMathModelCalc* indicator = m_calc ? m_calc->FindIndicator(name) : nullptr;
+    if (!indicator) return 0;
+    int begin = 0;
+    const SeriesOutputs& lines = indicator->GetOutputs(begin);
+    outputs = &lines;
+    if (lines.empty() || !lines.front() || lines.front()->size() == 0) return 0;
+    const int n = static_cast<int>(lines.front()->size());
+    const int items = m_calc->GetCount();
+    times.resize(n);
+    for (int i = 0; i < n; ++i) times[i] = begin + i < items ? ItemTime(begin + i) : 0;
+    return n;
+}
+
+bool CSeriesCalc::GetIndicatorMinMax(const std::string& name, double& min, double& max) const {
+    const CMathModelCalc* indicator = m_calc ? m_calc->FindIndicator(name) : nullptr;
+    return indicator && indicator->GetMinMax(min, max);
+}
+
+}  // namespace QvGraph

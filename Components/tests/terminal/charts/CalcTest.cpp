@@ -1,0 +1,289 @@
+// The candle and volume calculators: against pandas' resample of the same ticks, fed live and as a
+// history block, across a daylight-saving change; and their own rules for zeros, late values, time
+// queries, trade volumes and 64-bit quantities.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "terminal/charts/ChartTestSupport.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/SeriesCalc.h"
+
+using namespace QvGraph;
+using charts_test::LocalTime;
+
+namespace {
+
+using charts_test::kLots;
+using charts_test::kPrice;
+
+struct STick {
+    TimeValue time;
+    double price;
+    double volume;
+};
+
+struct SBar {
+    TimeValue start;
+    double open, high, low, close;
+    std::int64_t volume;
+};
+
+// Ticks at uneven gaps from 25 March to 5 May 2024 in the zone of the test, over the spring change.
+std::vector<STick> MakeTicks() {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> gap(1, 1500), step(-30, 30), lots(1, 400);
+    std::vector<STick> ticks;
+    double price = 250.0;
+    const TimeValue end = LocalTime(2024, 5, 5);
+    for (TimeValue t = LocalTime(2024, 3, 25, 9, 58); t < end; t += gap(random)) {
+        price = std::max(1.0, price + step(random) / 100.0);
+        ticks.push_back({t, price, static_cast<double>(lots(random))});
+    }
+    return ticks;
+}
+
+// pandas' bars of the ticks; empty when the reference cannot be run.
+std::vector<SBar> Reference(const std::vector<STick>& ticks, const char* zone, const std::string& rule,
+                            const QTemporaryDir& folder) {
+    const std::string in = folder.filePath("ticks.csv").toStdString();
+    const std::string out = folder.filePath("bars.csv").toStdString();
+    {
+        std::ofstream file(in);
+        file.precision(10);
+        for (const STick& t : ticks) file << t.time << "," << t.price << "," << t.volume << "\n";
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + CHARTS_TEST_DIR + "/resample.py " + in +
+                                " " + out + " " + zone + " " + rule;
+    if (std::system(command.c_str()) != 0) return {};
+    std::vector<SBar> bars;
+    std::ifstream file(out);
+    std::string line;
+    while (std::getline(file, line)) {
+        SBar b{};
+        long long start = 0, volume = 0;
+        if (std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf,%lf,%lld", &start, &b.open, &b.high, &b.low, &b.close,
+                        &volume) == 6) {
+            b.start = start;
+            b.volume = volume;
+            bars.push_back(b);
+        }
+    }
+    return bars;
+}
+
+// A chart with candles of the price over volume columns of the lots, both of one interval.
+struct SChart {
+    explicit SChart(int interval) : chart(nullptr, nullptr, kTimeAxis, 0, 3, nullptr) {
+        chart.AddZone(std::make_unique<CZone>(&chart), true);
+        chart.AddZone(std::make_unique<CZone>(&chart), true);
+        chart.AddGraphModel(charts_test::kModel, "");
+        model = chart.FindGraphModel(charts_test::kModel);
+        for (const char* key : {kPrice, kLots})
+            model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, key, key, true));
+        SGraphDrawParams candles;
+        candles.style = kGraphCandles;
+        candles.interval = interval;
+        chart.AddGraphDraw(charts_test::kModel, 0, kPrice, candles);
+        SGraphDrawParams columns;
+        columns.style = kGraphColumns;
+        columns.interval = interval;
+        chart.AddGraphDraw(charts_test::kModel, 1, kLots, columns);
+    }
+    const CGraphDraw* Draw(int zone) const {
+        return chart.GetZones()[zone]->GetGraphDraws().begin()->second.get();
+    }
+    const CandleCalc& Candles() const {
+        return *static_cast<const CandleCalc*>(
+            model->FindCalcFunData(kPrice)->FindSeriesCalc(Draw(0))->GetCalc());
+    }
+    const VolumeCalc& Volumes() const {
+        return *static_cast<const VolumeCalc*>(
+            model->FindCalcFunData(kLots)->FindSeriesCalc(Draw(1))->GetCalc());
+    }
+    CGraph chart;
+    CGraphModel* model;
+};
+
+void ExpectBars(const SChart& c, const std::vector<SBar>& reference, const std::string& what) {
+    const std::vector<SCandle>& candles = c.Candles().GetCandles();
+    const std::vector<SVolumeBar>& volumes = c.Volumes().GetBars();
+    ASSERT_EQ(candles.size(), reference.size()) << what;
+    ASSERT_EQ(volumes.size(), reference.size()) << what;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const SBar& r = reference[i];
+        ASSERT_EQ(candles[i].time, r.start) << what << " bar " << i;
+        EXPECT_NEAR(candles[i].open, r.open, 1e-6) << what << " bar " << i;
+        EXPECT_NEAR(candles[i].high, r.high, 1e-6) << what << " bar " << i;
+        EXPECT_NEAR(candles[i].low, r.low, 1e-6) << what << " bar " << i;
+        EXPECT_NEAR(candles[i].close, r.close, 1e-6) << what << " bar " << i;
+        EXPECT_EQ(volumes[i].time, r.start) << what << " bar " << i;
+        EXPECT_EQ(volumes[i].volume, r.volume) << what << " bar " << i;
+        EXPECT_DOUBLE_EQ((*c.Volumes().GetVolumes())[i], static_cast<double>(r.volume));
+    }
+    // The bar series the indicators read runs parallel to the candles.
+    const IHLOCVData& data = *c.Candles().GetHLOCVData();
+    ASSERT_EQ(data.GetCount(), static_cast<int>(candles.size()));
+    EXPECT_EQ(data.GetTimes()[data.GetCount() - 1], candles.back().time);
+    EXPECT_EQ(data.GetClose()[0], candles.front().close);
+    EXPECT_EQ(c.Candles().GetVolumeCalc(), &c.Volumes());
+}
+
+TEST(CandleCalculator, CandlesAndVolumesMatchPandasFedLiveOrAsHistory) {
+    const char* zone = "Europe/Berlin";
+    charts_test::CTimeZoneGuard guard(zone);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::vector<STick> ticks = MakeTicks();
+    const struct {
+        int interval;
+        const char* rule;
+    } cases[] = {{60, "60"}, {300, "300"}, {3600, "3600"}, {86400, "D"}, {604800, "W"}, {2592000, "M"}};
+    for (const auto& c : cases) {
+        const std::vector<SBar> reference = Reference(ticks, zone, c.rule, folder);
+        ASSERT_FALSE(reference.empty()) << "pandas' resample did not run for " << c.rule;
+
+        SChart live(c.interval);
+        for (const STick& t : ticks)
+            ASSERT_TRUE(live.chart.AddModelValue(charts_test::kModel, t.time,
+                                                 {{kPrice, t.price}, {kLots, t.volume}}));
+        ExpectBars(live, reference, std::string("live ") + c.rule);
+
+        // History arrives in two blocks, the later one first, while the model is loading.
+        SChart history(c.interval);
+        history.model->SetLoading(true);
+        const std::size_t half = ticks.size() / 2;
+        for (auto [from, to] : {std::pair{half, ticks.size()}, std::pair{std::size_t{0}, half}}) {
+            std::vector<TimeValue> times;
+            std::vector<std::vector<double>> values(2);
+            for (std::size_t i = from; i < to; ++i) {
+                times.push_back(ticks[i].time);
+                values[0].push_back(ticks[i].price);
+                values[1].push_back(ticks[i].volume);
+            }
+            ASSERT_TRUE(history.chart.AddModelValues(history.model, times, {kPrice, kLots}, values));
+        }
+        EXPECT_EQ(history.Candles().GetCount(), 0) << "the calculators wait for the end of loading";
+        history.model->SetLoading(false);
+        ExpectBars(history, reference, std::string("history ") + c.rule);
+    }
+}
+
+TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
+    CandleCalc candles(60);
+    candles.Reload({100, 110, 170}, {0.0, 5.0, 0.0});
+    ASSERT_EQ(candles.GetCount(), 1);
+    EXPECT_EQ(candles.GetCandles()[0].open, 5.0);
+    candles.Append(0.0, 200);
+    candles.Insert(0.0, 30);
+    EXPECT_EQ(candles.GetCount(), 1);
+    EXPECT_EQ(candles.GetMin(), 5.0);
+
+    CandleCalc profits(60, false);
+    profits.Reload({100, 110}, {0.0, 5.0});
+    EXPECT_EQ(profits.GetCandles()[0].open, 0.0);
+    VolumeCalc volumes(60, nullptr);
+    volumes.Append(0.0, 200);
+    ASSERT_EQ(volumes.GetCount(), 1);
+    EXPECT_EQ(volumes.GetBars()[0].volume, 0);
+}
+
+TEST(CandleCalculator, AValueOfAnEarlierCandleGoesToThatCandle) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    CandleCalc candles(60);
+    for (auto [t, v] : {std::pair{60, 10.0}, {70, 12.0}, {180, 20.0}}) candles.Append(v, t);
+    candles.Append(9.0, 65);  // late, inside the first candle: the close stays the newest value's
+    ASSERT_EQ(candles.GetCount(), 2);
+    EXPECT_EQ(candles.GetCandles()[0].low, 9.0);
+    EXPECT_EQ(candles.GetCandles()[0].close, 12.0);
+    candles.Append(11.0, 100);  // late and the candle's newest now
+    EXPECT_EQ(candles.GetCandles()[0].close, 11.0);
+    EXPECT_EQ(candles.GetHLOCVData()->GetClose()[0], 11.0);
+    candles.Append(30.0, 130);  // a candle between the two
+    ASSERT_EQ(candles.GetCount(), 3);
+    EXPECT_EQ(candles.GetCandles()[1].time, 120);
+    EXPECT_EQ(candles.GetHLOCVData()->GetTimes()[1], 120);
+    EXPECT_EQ(candles.GetCandles()[2].close, 20.0);
+
+    VolumeCalc volumes(60, nullptr);
+    for (auto [t, v] : {std::pair{60, 10.0}, {180, 20.0}, {130, 2.9}}) volumes.Append(v, t);
+    ASSERT_EQ(volumes.GetCount(), 3);
+    EXPECT_EQ(volumes.GetBars()[1].volume, 2);  // truncated toward zero
+    EXPECT_EQ((*volumes.GetVolumes())[1], 2.0);
+    EXPECT_EQ(volumes.GetMin(), 0.0);
+    EXPECT_EQ(volumes.GetMax(), 20.0);
+}
+
+TEST(CandleCalculator, TimeQueriesFindCandlesByStartAndSpan) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    CandleCalc candles(60);
+    EXPECT_EQ(candles.GetNextItemTime(0), 0);
+    EXPECT_EQ(candles.FindItemNear(60), nullptr);
+    candles.Reload({60, 90, 120, 240}, {1.0, 2.0, 3.0, 4.0});
+    const auto* first = static_cast<const SCandle*>(candles.GetItems());
+    EXPECT_EQ(candles.FindItemContaining(60), first);  // the candle's first second is its own
+    EXPECT_EQ(candles.FindItemContaining(119), first);
+    EXPECT_EQ(candles.FindItemContaining(120), first + 1);
+    EXPECT_EQ(candles.FindItemContaining(180), nullptr);
+    EXPECT_EQ(candles.FindItemNear(89), first);
+    EXPECT_EQ(candles.FindItemNear(90), nullptr);
+    EXPECT_EQ(candles.GetNextItemTime(0), 60);
+    EXPECT_EQ(candles.GetNextItemTime(70), 120);
+    EXPECT_EQ(candles.GetNextItemTime(240), 0);
+    double low = 0, high = 0;
+    EXPECT_TRUE(candles.GetRange(60, 120, &low, &high));  // bars from 60, the last may start at 120
+    EXPECT_EQ(low, 1.0);
+    EXPECT_EQ(high, 3.0);
+    EXPECT_FALSE(candles.GetRange(121, 240, &low, &high));  // none starts before 240
+
+    VolumeCalc volumes(60, nullptr);
+    volumes.Reload({60, 90, 120}, {5.0, 6.0, 7.0});
+    EXPECT_TRUE(volumes.GetRange(60, 120, &low, &high));
+    EXPECT_EQ(low, 11.0);
+    EXPECT_EQ(high, 11.0);  // the bar at 120 is left out
+    EXPECT_EQ(volumes.FindVolumeNear(125)->volume, 7);
+    double last = 0;
+    TimeValue when = 0;
+    EXPECT_TRUE(volumes.GetLastValue(&last, &when));
+    EXPECT_EQ(when, 120);
+}
+
+TEST(CandleCalculator, LastPriceCandlesCountTheTradesOfTheirSpan) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    const std::vector<STradeItem> trades = {
+        {1, 59, 1.0, 1, true},  {2, 60, 1.0, 2, true},    {3, 90, 1.0, 4, false},
+        {4, 119, 1.0, 8, true}, {5, 120, 1.0, 16, false},
+    };
+    CandleLastCalc candles(60, &trades);
+    candles.Reload({60, 120}, {1.0, 2.0});
+    EXPECT_EQ(candles.GetCandles()[0].buyVolume, 10);  // at the start counts, at start + interval not
+    EXPECT_EQ(candles.GetCandles()[0].sellVolume, 4);
+    EXPECT_EQ(candles.GetCandles()[1].sellVolume, 16);
+}
+
+TEST(VolumeCalculator, QuantitiesSumInSixtyFourBits) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    VolumeCalc volumes(60, nullptr);
+    volumes.Append(3e9, 60);
+    volumes.Append(3e9, 70);
+    EXPECT_EQ(volumes.GetBars()[0].volume, 6000000000LL);
+    EXPECT_DOUBLE_EQ((*volumes.GetVolumes())[0], 6e9);
+    // Months by the calendar: the 31st in its month, 1 and 2 March in March's bar.
+    VolumeCalc months(2592000, nullptr);
+    months.Reload(
+        {LocalTime(2024, 1, 31, 12), LocalTime(2024, 2, 1), LocalTime(2024, 3, 1), LocalTime(2024, 3, 2)},
+        {1, 2, 3, 4});
+    ASSERT_EQ(months.GetCount(), 3);
+    EXPECT_EQ(months.GetBars()[2].volume, 7);
+    EXPECT_EQ(months.GetBars()[2].time, LocalTime(2024, 3, 1));
+}
+
+}  // namespace

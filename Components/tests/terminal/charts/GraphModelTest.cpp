@@ -1,0 +1,371 @@
+// Graph models and their data sets: keys, rows that land whole or not at all, history blocks whole
+// or point by point, the trading-hours filter, index ranges, request times, loading, trades and
+// marks; and the series calculators: the last-price and volume link and the indicator bookkeeping.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/charts/ChartTestSupport.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/SeriesCalc.h"
+
+using namespace QvGraph;
+using charts_test::LocalTime;
+
+namespace {
+
+using charts_test::kLots;
+using charts_test::kPrice;
+constexpr const char* kBid = "tabQuotes.I_BID";
+
+// A moving average of the closes over `period` bars, its first value at bar period - 1.
+class CMovingAverage : public CMathModelCalc {
+public:
+    explicit CMovingAverage(int period) : m_period(period) { m_lines.push_back(&m_values); }
+    void Calculate(const Calc& source, int, int) override {
+        const IHLOCVData* bars = source.GetHLOCVData();
+        m_values.doubles.clear();
+        if (!bars) return;
+        for (int i = m_period - 1; i < bars->GetCount(); ++i) {
+            double sum = 0;
+            for (int j = i - m_period + 1; j <= i; ++j) sum += bars->GetClose()[j];
+            m_values.doubles.push_back(sum / m_period);
+        }
+    }
+    const SeriesOutputs& GetOutputs(int& begin) const override {
+        begin = m_period - 1;
+        return m_lines;
+    }
+    bool GetMinMax(double& min, double& max) const override {
+        if (m_values.doubles.empty()) return false;
+        min = *std::min_element(m_values.doubles.begin(), m_values.doubles.end());
+        max = *std::max_element(m_values.doubles.begin(), m_values.doubles.end());
+        return min != max;
+    }
+    void SetParameters(const IndicatorParameters& parameters, int, int&) override {
+        if (!parameters.empty()) m_period = static_cast<int>(parameters[0].GetInt64());
+    }
+
+private:
+    int m_period;
+    SSeriesValues m_values;
+    SeriesOutputs m_lines;
+};
+
+class CAverages : public IIndicatorFactory {
+public:
+    std::unique_ptr<CMathModelCalc> CreateMathModelCalc(const std::string& function,
+                                                        const IndicatorParameters& parameters, int,
+                                                        int) override {
+        if (function != "SMA" || parameters.empty()) return nullptr;
+        return std::make_unique<CMovingAverage>(static_cast<int>(parameters[0].GetInt64()));
+    }
+};
+
+class GraphModelTest : public testing::Test {
+protected:
+    GraphModelTest() : chart(nullptr, nullptr, kTimeAxis, 0, 3, nullptr) {
+        chart.AddGraphModel(charts_test::kModel, "SBER");
+        model = chart.FindGraphModel(charts_test::kModel);
+        for (const char* key : {kPrice, kLots, kBid}) Add(key);
+    }
+    CCalcFunData* Add(const char* key) {
+        model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, key, key, true));
+        return model->FindCalcFunData(key);
+    }
+    CCalcFunData& Set(const char* key) { return *model->FindCalcFunData(key); }
+    // A consumer of a data set: any address the set can file a calculator under.
+    const void* Consumer(int i) { return &consumers[i]; }
+
+    charts_test::CTimeZoneGuard zone{"Europe/Moscow"};
+    CGraph chart;
+    CGraphModel* model;
+    int consumers[4]{};
+};
+
+TEST_F(GraphModelTest, KeysSplitAtTheirFirstPoint) {
+    const struct {
+        const char* key;
+        const char* table;
+        const char* field;
+    } cases[] = {{"tabQuotes.I_LAST", "tabQuotes", "I_LAST"},
+                 {"tab.A.B", "tab", "A.B"},
+                 {"I_LAST", "", "I_LAST"},
+                 {"", "", ""}};
+    for (const auto& c : cases) {
+        CCalcFunData data(&chart, model, c.key, "", true);
+        EXPECT_EQ(data.GetTableName(), c.table) << c.key;
+        EXPECT_EQ(data.GetFieldName(), c.field) << c.key;
+        EXPECT_EQ(data.GetChangePercent(), -101.0);
+    }
+    // A second set under a taken key is refused; the first stays.
+    CCalcFunData* first = &Set(kBid);
+    EXPECT_FALSE(model->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, model, kBid, "again", true)));
+    EXPECT_EQ(model->FindCalcFunData(kBid), first);
+    std::map<std::string, CCalcFunData*> sets;
+    EXPECT_EQ(model->GetCalcFunDataMap(sets), 3);
+    EXPECT_EQ(sets.at(kBid), first);
+}
+
+TEST_F(GraphModelTest, ARowLandsInEverySetOrInNone) {
+    EXPECT_TRUE(model->IsEmpty());
+    EXPECT_EQ(model->GetCommonFirstTime(), 0);
+    ASSERT_TRUE(model->AppendRow(100, {kPrice, kLots}, {10.0, 5.0}));
+    ASSERT_TRUE(model->AppendRow(100, {kPrice, kLots}, {11.0, 6.0}));  // the same time again: a second point
+    EXPECT_EQ(Set(kPrice).GetTimeCount(), 2);
+    ASSERT_TRUE(model->AppendRow(200, {kBid}, {9.5}));
+    // The bid's newest point is later than the row: nothing of the row is stored.
+    EXPECT_FALSE(model->AppendRow(150, {kPrice, kBid}, {12.0, 9.0}));
+    EXPECT_FALSE(model->AppendRow(300, {kPrice, "tabQuotes.I_ASK"}, {12.0, 9.0}));  // no such set
+    EXPECT_EQ(Set(kPrice).GetTimeCount(), 2);
+    EXPECT_EQ(Set(kBid).GetTimeCount(), 1);
+    EXPECT_FALSE(model->IsEmpty());
+    EXPECT_EQ(model->GetCommonFirstTime(), 200);
+    EXPECT_EQ(model->GetCommonLastTime(), 100);
+    // Through the chart: an unknown model, and a row outside the trading hours, are refused.
+    EXPECT_FALSE(chart.AddModelValue("other", 300, {{kPrice, 1.0}}));
+    const TimeValue day = LocalTime(2024, 3, 4);
+    model->SetRange(36000, 64800);
+    EXPECT_FALSE(chart.AddModelValue(charts_test::kModel, day + 35999, {{kPrice, 1.0}}));
+    EXPECT_TRUE(chart.AddModelValue(charts_test::kModel, day + 64800, {{kPrice, 1.0}}));
+    EXPECT_EQ(chart.GetTimeAxis()->GetSegments().size(), 1u);
+}
+
+TEST_F(GraphModelTest, HistoryBlocksGoInWholeOrPointByPoint) {
+    CCalcFunData& price = Set(kPrice);
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    const CSeriesCalc& calc = *price.FindSeriesCalc(Consumer(0));
+    model->SetLoading(true);
+    // After the stored points: in whole, the calculator not told while loading; a -1 time is skipped.
+    EXPECT_EQ(model->AddValues({600, -1, 660, 720}, {kPrice}, {{1.0, 7.0, 2.0, 3.0}}), 3);
+    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{600, 660, 720}));
+    EXPECT_EQ(calc.GetCount(), 0);
+    // Before them: still whole.
+    EXPECT_EQ(model->AddValues({60, 120}, {kPrice}, {{4.0, 5.0}}), 2);
+    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{60, 120, 600, 660, 720}));
+    EXPECT_EQ(calc.GetCount(), 0);
+    // Between them: point by point, every point told.
+    EXPECT_EQ(model->AddValues({-1, 300, 180}, {kPrice, "tabQuotes.I_NONE"}, {{9.0, 6.0, 8.0}, {}}), 2);
+    EXPECT_EQ(price.GetTimes(), (std::vector<TimeValue>{60, 120, 180, 300, 600, 660, 720}));
+    EXPECT_EQ(calc.GetCount(), 2);
+    model->SetLoading(false);
+    EXPECT_EQ(calc.GetCount(), 7);
+    // Not loading, a whole block reaches the calculators at once.
+    EXPECT_EQ(model->AddValues({780, 840}, {kPrice}, {{1.0, 1.0}}), 2);
+    EXPECT_EQ(calc.GetCount(), 9);
+    EXPECT_EQ(chart.GetTimeAxis()->GetSegments().size(), 1u);
+    EXPECT_EQ(model->AddValues({}, {kPrice}, {{}}), 0);
+}
+
+TEST_F(GraphModelTest, TheTradingHoursFilterDropsBlockPointsOutsideIt) {
+    const TimeValue day = LocalTime(2024, 3, 4);
+    model->SetRange(36000, 64800);  // 10:00 to 18:00
+    int from = 0, to = 0;
+    ASSERT_TRUE(model->GetRange(from, to));
+    EXPECT_EQ(model->AddValues({day + 35999, day + 36000, day + 64800, day + 64801}, {kPrice, kLots},
+                               {{1, 2, 3, 4}, {5, 6, 7, 8}}),
+              2);
+    EXPECT_EQ(Set(kPrice).GetTimes(), (std::vector<TimeValue>{day + 36000, day + 64800}));
+    EXPECT_EQ(Set(kLots).GetValues(), (std::vector<double>{6, 7}));
+    // No point inside: 0, and the keys after it are not handled.
+    EXPECT_EQ(model->AddValues({day + 70000}, {kBid, kLots}, {{1}, {2}}), 0);
+    EXPECT_EQ(Set(kLots).GetTimeCount(), 2);
+    model->ClearRange();
+    EXPECT_FALSE(model->HasRange());
+    EXPECT_EQ(model->AddValues({day + 70000}, {kBid}, {{1}}), 1);
+}
+
+TEST(FindIndexRange, TakesOnePointOfMarginOnEachSide) {
+    const std::vector<TimeValue> times = {10, 20, 30, 40};
+    const struct {
+        TimeValue from, to;
+        bool found;
+        int start, count;
+    } cases[] = {{20, 30, true, 1, 3},  {25, 26, true, 1, 2}, {5, 45, true, 0, 4},
+                 {50, 60, false, 0, 0}, {5, 9, true, 0, 1},   {40, 40, true, 2, 2}};
+    for (const auto& c : cases) {
+        int start = 0, count = 0;
+        EXPECT_EQ(FindIndexRange(times, c.from, c.to, start, count), c.found) << c.from << "-" << c.to;
+        if (!c.found) continue;
+        EXPECT_EQ(start, c.start) << c.from << "-" << c.to;
+        EXPECT_EQ(count, c.count) << c.from << "-" << c.to;
+    }
+    int start = 0, count = 0;
+    EXPECT_FALSE(FindIndexRange({}, 0, 10, start, count));
+}
+
+TEST_F(GraphModelTest, RangesComeFromTheCalculatorOrTheSetsOwnValues) {
+    CCalcFunData& bid = Set(kBid);
+    double min = -1, max = -1;
+    EXPECT_FALSE(bid.GetValueRange(nullptr, min, max));
+    for (auto [t, v] : {std::pair{10, 0.0}, {20, 0.0}, {30, 5.0}, {40, 7.0}}) bid.AppendValue(v, t);
+    // Only zeros in the span: true, and nothing written.
+    EXPECT_TRUE(bid.GetValueRangeIn(nullptr, 10, 15, min, max));
+    EXPECT_EQ(min, -1);
+    EXPECT_TRUE(bid.GetValueRangeIn(nullptr, 30, 30, min, max));
+    EXPECT_EQ(min, 5);
+    EXPECT_EQ(max, 7);
+    double last = 0;
+    TimeValue when = 0;
+    EXPECT_TRUE(bid.GetLastValue(nullptr, last, when));
+    EXPECT_EQ(when, 40);
+    // With a calculator, spans widen to whole bars.
+    bid.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    bid.AppendValue(9.0, 130);
+    EXPECT_TRUE(bid.GetValueRangeIn(Consumer(0), 125, 125, min, max));
+    EXPECT_EQ(min, 9.0);
+    EXPECT_TRUE(bid.GetValueRange(Consumer(0), min, max));
+    EXPECT_EQ(min, 5.0);
+    EXPECT_EQ(max, 9.0);
+    const void* first = nullptr;
+    EXPECT_EQ(bid.GetItems(Consumer(0), first), 2);
+    EXPECT_EQ(static_cast<const SCandle*>(first)->close, 7.0);
+    EXPECT_EQ(bid.GetItems(Consumer(1), first), 0);
+    // Before its first calculation a series calculator has no range.
+    CSeriesCalc fresh(&chart, model, &bid, kGraphCandles, 60, true, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(fresh.GetValueRange(min, max));
+}
+
+TEST_F(GraphModelTest, RequestTimesOnlyMoveOutward) {
+    model->NoteFirstRequestTime(0, "k");
+    EXPECT_EQ(model->GetFirstRequestTime("k"), 0);
+    model->NoteFirstRequestTime(500, "k");
+    model->NoteFirstRequestTime(700, "k");
+    model->NoteFirstRequestTime(300, "k");
+    EXPECT_EQ(model->GetFirstRequestTime("k"), 300);
+    model->NoteLastRequestTime(500, "k");
+    model->NoteLastRequestTime(400, "k");
+    EXPECT_EQ(model->GetLastRequestTime("k"), 500);
+    model->NoteLastRequestTime(0, "k");  // now
+    EXPECT_GT(model->GetLastRequestTime("k"), 1700000000);
+    EXPECT_EQ(model->GetLastRequestTime("other"), 0);
+}
+
+TEST_F(GraphModelTest, TradesAndMarksStayInTimeOrder) {
+    CCalcFunData& price = Set(kPrice);
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    price.AppendValue(10.0, 60);
+    price.AppendValue(11.0, 130);
+    const auto& candles =
+        static_cast<const CandleCalc*>(price.FindSeriesCalc(Consumer(0))->GetCalc())->GetCandles();
+    model->AddTrade({1, 130, 11.0, 5, true});
+    EXPECT_EQ(candles.back().buyVolume, 5);
+    // An older trade goes to its place and the candles it falls in count it.
+    model->AddTrade({2, 70, 10.0, 3, false});
+    ASSERT_EQ(model->GetTrades().size(), 2u);
+    EXPECT_EQ(model->GetTrades().front().rowKey, 2u);
+    EXPECT_EQ(candles.front().sellVolume, 3);
+    const STradeItem more[] = {{3, 100, 1, 1, true}, {4, 65, 1, 1, true}};
+    model->AddTrades(more, more + 2);
+    EXPECT_EQ(model->GetTrades()[0].rowKey, 4u);
+    EXPECT_EQ(candles.front().buyVolume, 2);
+
+    model->AddTradeMark({10, 0, 500, 1.0, true, 13});
+    model->AddTradeMark({11, 1, 300, 2.0, false, 20});
+    model->AddTradeMark({12, 2, 300, 3.0, false, 20});
+    EXPECT_EQ(model->GetTradeMarks()[0].rowKey, 11u);
+    EXPECT_EQ(model->GetTradeMarks()[1].rowKey, 12u);
+    // A mark whose time changes moves to its place.
+    ASSERT_TRUE(model->UpdateTradeMark({10, 0, 100, 1.5, true, 13}));
+    EXPECT_EQ(model->GetTradeMarks()[0].rowKey, 10u);
+    EXPECT_EQ(model->FindTradeMark(10)->price, 1.5);
+    EXPECT_FALSE(model->UpdateTradeMark({99, 0, 100, 1.5, true, 13}));
+    EXPECT_TRUE(model->RemoveTradeMark(11));
+    EXPECT_FALSE(model->HasTradeMark(11));
+
+    model->AddAuxiliaryEntry(0, 1);
+    model->AddAuxiliaryEntry(50, 1);
+    model->AddAuxiliaryEntry(50, 1);
+    model->AddAuxiliaryEntry(50, 2);
+    EXPECT_EQ(model->GetAuxiliaryMap().size(), 2u);
+    model->SetEodPrice(1.0);
+    model->ClearTradeInfo();
+    EXPECT_TRUE(model->GetTrades().empty());
+    EXPECT_TRUE(model->GetTradeMarks().empty());
+    EXPECT_EQ(model->GetEodPrice(), 0.0);
+}
+
+TEST_F(GraphModelTest, LastPriceCandlesAndVolumeBarsOfOneIntervalLinkWhicheverComesSecond) {
+    CCalcFunData& price = Set(kPrice);
+    CCalcFunData& lots = Set(kLots);
+    auto candleLink = [&](int consumer) {
+        return price.FindSeriesCalc(Consumer(consumer))->GetCalc()->GetVolumeCalc();
+    };
+    // Volume first, then candles of the same interval: linked at once; of another interval not.
+    lots.Attach(Consumer(0), kGraphColumns, 60, 0, 0, 0, 0, 0);
+    price.Attach(Consumer(1), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    price.Attach(Consumer(2), kGraphCandles, 300, 0, 0, 0, 0, 0);
+    EXPECT_EQ(candleLink(1), lots.FindSeriesCalc(Consumer(0))->GetCalc());
+    EXPECT_EQ(candleLink(2), nullptr);
+    // Volume bars going reset the link.
+    lots.Detach(Consumer(0));
+    EXPECT_EQ(candleLink(1), nullptr);
+    // Volume after the candles links itself in.
+    lots.Attach(Consumer(3), kGraphColumns, 300, 0, 0, 0, 0, 0);
+    EXPECT_EQ(candleLink(2), lots.FindSeriesCalc(Consumer(3))->GetCalc());
+    EXPECT_EQ(candleLink(1), nullptr);
+    lots.Attach(Consumer(0), kGraphColumns, 0, 0, 0, 0, 0, 0);  // no interval: no link
+    EXPECT_EQ(candleLink(1), nullptr);
+    // A row feeds the volume bars before the candles of its last price.
+    ASSERT_TRUE(model->AppendRow(320, {kPrice, kLots}, {10.0, 4.0}));
+    EXPECT_EQ(lots.FindVolumeNear(Consumer(3), 300)->volume, 4);
+    // The model goes with its calculators still linked.
+}
+
+TEST_F(GraphModelTest, IndicatorsAreFiledByNameOnAConsumersCalculator) {
+    CAverages averages;
+    chart.SetIndicatorFactory(&averages);
+    CCalcFunData& price = Set(kPrice);
+    int compatibility = 0, input = 0;
+    EXPECT_FALSE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(15)}, compatibility, input));
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 100; ++i) price.AppendValue(100.0 + i, 60 * (i + 1));
+    ASSERT_TRUE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(15)}, compatibility, input));
+    EXPECT_FALSE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(5)}, compatibility, input));
+    EXPECT_TRUE(price.HasIndicator(Consumer(0), "SMA(15)"));
+    std::vector<TimeValue> times;
+    const SeriesOutputs* outputs = nullptr;
+    ASSERT_EQ(price.GetIndicatorTimes(Consumer(0), "SMA(15)", times, outputs), 86);  // begins at bar 14
+    EXPECT_EQ(times.front(), 60 * 15);
+    EXPECT_EQ(times.back(), 60 * 100);
+    double value = 0;
+    TimeValue when = 0;
+    ASSERT_TRUE(price.GetLastIndicatorValue(Consumer(0), "SMA(15)", value, when));
+    EXPECT_EQ(when, 6000);
+    EXPECT_DOUBLE_EQ(value, 192.0);
+    // A new bar is computed as it comes.
+    price.AppendValue(300.0, 6060);
+    ASSERT_TRUE(price.GetLastIndicatorValue(Consumer(0), "SMA(15)", value, when));
+    EXPECT_EQ(when, 6060);
+    double min = 0, max = 0;
+    ASSERT_TRUE(price.GetIndicatorRange(Consumer(0), "SMA(15)", 60 * 50, 60 * 60, min, max));
+    EXPECT_GT(min, 140.0);
+    EXPECT_LT(max, 155.0);
+    EXPECT_TRUE(price.SetIndicatorParameters(Consumer(0), "SMA(15)", {CVarType(5)}, 0, input));
+    EXPECT_FALSE(price.SetIndicatorParameters(Consumer(0), "SMA(9)", {CVarType(5)}, 0, input));
+    price.DetachIndicator(Consumer(0), "SMA(15)");
+    EXPECT_FALSE(price.HasIndicator(Consumer(0), "SMA(15)"));
+    EXPECT_EQ(price.GetIndicatorTimes(Consumer(0), "SMA(15)", times, outputs), 0);
+}
+
+TEST_F(GraphModelTest, SeriesDrawsOfBarsKeepACalculatorAndTheirIntervalOnTheAxis) {
+    chart.AddZone(std::make_unique<CZone>(&chart), true);
+    SGraphDrawParams params;
+    params.style = kGraphCandles;
+    params.interval = 300;
+    ASSERT_TRUE(chart.AddGraphDraw(charts_test::kModel, 0, kPrice, params));
+    EXPECT_EQ(chart.GetTimeAxis()->GetLargestInterval(), 300);
+    EXPECT_EQ(Set(kPrice).GetSeriesCalcs().size(), 1u);
+    params.style = kGraphPoints;  // points keep none
+    params.slot = 1;
+    chart.AddGraphDraw(charts_test::kModel, 0, kPrice, params);
+    EXPECT_EQ(Set(kPrice).GetSeriesCalcs().size(), 1u);
+    chart.GetZones()[0]->DetachGraphModel(model);
+    EXPECT_TRUE(Set(kPrice).GetSeriesCalcs().empty());
+    EXPECT_EQ(chart.GetTimeAxis()->GetLargestInterval(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// A chart's graph model filled from the simulator's minute history through the history cache: its
+// five-minute candles and volumes are pandas' resample of the same trades.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/Application.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/server/HistoryTestSupport.h"
+
+namespace {
+
+using namespace history_test;
+
+constexpr const char* kModel = "TQBR SBER";
+constexpr const char* kPrice = "TRADES_H.I_LAST";
+constexpr const char* kLots = "TRADES_H.I_LASTVOLLOT";
+
+TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
+    // The chart's fonts need the window layer, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "terminal_server_tests";
+    char* argv[] = {name, nullptr};
+    platform::ui::Application application(argc, argv);
+    SLiveBench live;
+    ASSERT_TRUE(live.Connect());
+    CHistoryCache* cache = live.controller.GetHistoryCache();
+    ASSERT_NE(cache, nullptr);
+
+    QvGraph::CGraph chart(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+    chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
+    chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
+    chart.AddGraphModel(kModel, "SBER");
+    QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
+    for (const char* key : {kPrice, kLots})
+        model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, key, key, true));
+    QvGraph::SGraphDrawParams candles;
+    candles.style = QvGraph::kGraphCandles;
+    candles.interval = 300;
+    chart.AddGraphDraw(kModel, 0, kPrice, candles);
+    QvGraph::SGraphDrawParams columns = candles;
+    columns.style = QvGraph::kGraphColumns;
+    chart.AddGraphDraw(kModel, 1, kLots, columns);
+
+    // Each block of the answer goes to the model as it comes, while the model is loading.
+    CRecorder consumer(cache);
+    std::vector<TimeValue> allTimes;
+    std::vector<double> allPrices, allLots;
+    std::size_t lastAt = 99, lotsAt = 99;
+    consumer.onRows = [&](const SHistoryRequest&) {
+        std::vector<TimeValue> times;
+        std::vector<std::vector<double>> values(2);
+        for (const SHistoryRow& row : consumer.rows) {
+            // A header row (time 0) names the column of each value.
+            if (row.time == 0) {
+                for (std::size_t i = 0; i < row.values.size(); ++i) {
+                    if (row.values[i].GetInt64() == 4) lastAt = i;
+                    if (row.values[i].GetInt64() == 5) lotsAt = i;
+                }
+                continue;
+            }
+            if (std::max(lastAt, lotsAt) >= row.values.size()) continue;
+            times.push_back(row.time);
+            values[0].push_back(row.values[lastAt].GetDouble());
+            values[1].push_back(static_cast<double>(row.values[lotsAt].GetInt64()));
+        }
+        consumer.rows.clear();
+        allTimes.insert(allTimes.end(), times.begin(), times.end());
+        allPrices.insert(allPrices.end(), values[0].begin(), values[0].end());
+        allLots.insert(allLots.end(), values[1].begin(), values[1].end());
+        if (!times.empty()) chart.AddModelValues(model, times, {kPrice, kLots}, values);
+    };
+    SHistoryRequest request;
+    request.kind = 8;
+    request.table = "TRADES_H";
+    request.instrument = "SBER";
+    request.cacheKey = "SBER";
+    request.from = DaysAgo(4);
+    request.to = DaysAgo(2) - 1;
+    request.columnMask = 1 | 2 | 4 | 8 | 16 | 32;
+    request.columns = {4, 5};
+    model->SetLoading(true);
+    const int number = consumer.RequestHistory(request);
+    ASSERT_NE(number, 0);
+    ASSERT_TRUE(live.Ended(consumer, number));
+    model->SetLoading(false);
+    ASSERT_EQ(allTimes.size(), 2u * 525u);  // 10:00 to 18:44 on two days
+
+    testing_support::TempDir folder;
+    const std::string ticks = folder.file("ticks.csv"), bars = folder.file("bars.csv");
+    {
+        std::ofstream file(ticks);
+        file.precision(10);
+        for (std::size_t i = 0; i < allTimes.size(); ++i)
+            file << allTimes[i] << "," << allPrices[i] << "," << allLots[i] << "\n";
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + CHARTS_TEST_DIR + "/resample.py " + ticks +
+                                " " + bars + " Europe/Moscow 300";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
+    const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
+    const void* candleItems = nullptr;
+    const void* volumeItems = nullptr;
+    const int count = price.GetItems(chart.GetZones()[0]->GetGraphDraws().begin()->second.get(), candleItems);
+    ASSERT_EQ(lots.GetItems(chart.GetZones()[1]->GetGraphDraws().begin()->second.get(), volumeItems), count);
+    const auto* c = static_cast<const QvGraph::SCandle*>(candleItems);
+    const auto* v = static_cast<const QvGraph::SVolumeBar*>(volumeItems);
+    std::ifstream file(bars);
+    std::string line;
+    int i = 0;
+    for (; std::getline(file, line); ++i) {
+        long long start = 0, volume = 0;
+        double open = 0, high = 0, low = 0, close = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf,%lf,%lld", &start, &open, &high, &low, &close,
+                              &volume),
+                  6);
+        ASSERT_LT(i, count);
+        EXPECT_EQ(c[i].time, start) << i;
+        EXPECT_NEAR(c[i].open, open, 1e-6) << i;
+        EXPECT_NEAR(c[i].high, high, 1e-6) << i;
+        EXPECT_NEAR(c[i].low, low, 1e-6) << i;
+        EXPECT_NEAR(c[i].close, close, 1e-6) << i;
+        EXPECT_EQ(v[i].volume, volume) << i;
+    }
+    EXPECT_EQ(i, count);
+    EXPECT_EQ(count, 2 * 105);
+    // The time axis packs the two trading days.
+    EXPECT_EQ(chart.GetTimeAxis()->GetSegments().size(), 2u);
+}
+
+}  // namespace
