@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "terminal/tables/values/Row.h"
 
@@ -34,7 +36,14 @@ private:
 
     std::int32_t m_nameColumn;
     std::int32_t m_boardColumn = -1;
-    std::map<std::string, std::map<std::string, std::int32_t, std::less<>>, std::less<>> m_keys;
+    // Hashed by name, which every stored quote looks up; a name's boards stay in order for its first.
+    struct SNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::map<std::string, std::int32_t, std::less<>>, SNameHash,
+                       std::equal_to<>>
+        m_keys;
     std::int32_t m_nextKey = 0;
 };
 

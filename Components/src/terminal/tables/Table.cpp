@@ -493,25 +493,30 @@ void CTable::AddAuxRows(std::int64_t key) {
     m_changeMarks->AddRow(empty);
 }
 
-void CTable::UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& oldRow) {
-    try {
-        CRow changes = m_changeValues->FindRowConst(KeyValue(key));
-        CRow marks(GetColumnCount());
-        marks.SetField(0, KeyValue(key));
-        const unsigned count =
-            std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
-        for (unsigned m = 1; m < count; ++m) {
-            if (m_columnTypes[m] != VT_R8) continue;
-            const CVarType& now = change.GetField(m);
-            if (!now.HasValue()) continue;
-            const CVarType* before = m < oldRow.GetFieldCount() ? &oldRow.GetField(m) : nullptr;
-            if (before && before->HasValue() && now != *before) {
-                changes.SetField(m, CVarType(now.GetDouble() - before->GetDouble()));
-                marks.SetField(m, CVarType(1));
-            } else {
-                marks.SetField(m, CVarType(0));
-            }
+void CTable::MakeAuxChanges(std::int64_t key, const CRow& change, const CRow& current, CRow& changes,
+                            CRow& marks) const {
+    changes = CRow(GetColumnCount());
+    marks = CRow(GetColumnCount());
+    changes.SetField(0, KeyValue(key));
+    marks.SetField(0, KeyValue(key));
+    const unsigned count =
+        std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
+    for (unsigned m = 1; m < count; ++m) {
+        if (m_columnTypes[m] != VT_R8) continue;
+        const CVarType& now = change.GetField(m);
+        if (!now.HasValue()) continue;
+        const CVarType* before = m < current.GetFieldCount() ? &current.GetField(m) : nullptr;
+        if (before && before->HasValue() && now != *before) {
+            changes.SetField(m, CVarType(now.GetDouble() - before->GetDouble()));
+            marks.SetField(m, CVarType(1));
+        } else {
+            marks.SetField(m, CVarType(0));
         }
+    }
+}
+
+void CTable::StoreAuxChanges(const CRow& changes, const CRow& marks) {
+    try {
         m_changeMarks->UpdateRow(marks);
         m_changeValues->UpdateRow(changes);
     } catch (...) {
@@ -524,18 +529,32 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     bool isNew = false;
     const std::int32_t key = assignIndexKey(row, isNew);
     if (key == -1) return false;
-    CRow copy = row;
-    copy.SetField(0, KeyValue(key));
-    if (!isNew) {
-        CRow old(GetColumnCount());
+    const CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
+    // A known name whose row was deleted gets its row back as a new one.
+    if (current) {
+        // The change values are taken from the stored row before the merge, so the old row is copied
+        // only for a representation that reads it, and the change is merged under its key uncopied.
+        CRow changes;
+        CRow marks;
+        MakeAuxChanges(key, row, *current, changes, marks);
+        const bool notify = !silent && !m_representations.empty();
+        CRow old;
+        const bool takesOld =
+            notify && std::any_of(m_representations.begin(), m_representations.end(),
+                                  [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
         CRow* stored = nullptr;
-        if (m_rowSet->UpdateRow(copy, &stored, &old)) {
-            UpdateAuxRows(key, copy, old);
-            if (!silent) NotifyRowChanged(*stored, copy, &old);
+        if (m_rowSet->UpdateRow(key, row, &stored, takesOld ? &old : nullptr)) {
+            StoreAuxChanges(changes, marks);
+            if (notify) {
+                CRow keyed = row;
+                keyed.SetField(0, KeyValue(key));
+                NotifyRowChanged(*stored, keyed, takesOld ? &old : nullptr);
+            }
             return true;
         }
-        // A known name whose row was deleted gets its row back as a new one.
     }
+    CRow copy = row;
+    copy.SetField(0, KeyValue(key));
     const bool result = m_rowSet->AddRow(copy);
     if (result) {
         AddAuxRows(key);

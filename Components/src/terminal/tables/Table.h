@@ -195,7 +195,10 @@ private:
     }
     void UpdateMaxTxId(const CRow& row);
     bool InsertIndexRow(const CRow& row, bool silent);
-    void UpdateAuxRows(std::int64_t key, const CRow& change, const CRow& oldRow);
+    // The change values and marks of a change of the row of `key` against its row as stored now.
+    void MakeAuxChanges(std::int64_t key, const CRow& change, const CRow& current, CRow& changes,
+                        CRow& marks) const;
+    void StoreAuxChanges(const CRow& changes, const CRow& marks);
     void AddAuxRows(std::int64_t key);
     // Tells the representations of a change, with the change in progress meanwhile.
     void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);

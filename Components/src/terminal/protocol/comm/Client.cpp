@@ -164,7 +164,8 @@ void CClient::objectThreadProc() {
         OnConnected();
         const HANDLE stop = GetStopEvent().GetHandle();
         for (;;) {
-            if (::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            // Frames already read go first; the read of the socket asks for the stop itself.
+            if (!reader.HasFrame() && ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
                 throw CInterruptedException(kLoopPlace, kStopText);
             std::unique_ptr<CMessage, SReleaseMessage> message(
                 reader.GetMessage(stop, true, GetFrameArena()));
@@ -329,7 +330,8 @@ bool CClient::procHandshake(CMessage&) {
     // The authority's signature alone would take any certificate it issued: it must be this server's.
     std::string why;
     if (!library.CheckPeerCertificate(m_sslSession, m_login.host, why))
-        throw CInterruptedException(kHandshakePlace, Format("\nHandshake failed. Error:%s\n", why.c_str()).c_str());
+        throw CInterruptedException(kHandshakePlace,
+                                    Format("\nHandshake failed. Error:%s\n", why.c_str()).c_str());
     m_handshakeComplete = true;
     Dump("\nhandshake complete");
     return OnSecured();

@@ -318,6 +318,10 @@ private:
     // Messages in the queues; the connection thread waits while they reach m_queueLimit.
     std::size_t m_queuedMessages = 0;
     bool m_readingPaused = false;
+    // Whether m_queueNotEmpty is set: each post and take would otherwise set or reset it again.
+    bool m_queueSignalled = false;
+    // From the post that asks for a drain to the end of a drain that leaves the queues empty: posts
+    // meanwhile ask for none, as the drain under way takes their items.
     bool m_drainRequested = false;
     // GUI thread: the batch being dispatched, and the count of ClearQueue calls, by which a dispatch
     // sees that the queue was cleared under it.

@@ -112,7 +112,10 @@ void CBaseController::Post(std::unique_ptr<CCommMessage> item, HANDLE stopEvent)
         auto& queue = QueueFor(*item);
         m_queuedMessages += messages + (m_priorityQueue.size() - priority);
         queue.push_back(std::move(item));
-        m_queueNotEmpty.Set();
+        if (!m_queueSignalled) {
+            m_queueNotEmpty.Set();
+            m_queueSignalled = true;
+        }
         drain = !m_drainRequested;
         m_drainRequested = true;
         m_queueLock.Leave();
@@ -131,9 +134,13 @@ std::unique_ptr<CCommMessage> CBaseController::TakeNext(bool& more) {
     from.pop_front();
     const std::size_t messages = EntriesOf(*item);
     m_queuedMessages = m_queuedMessages > messages ? m_queuedMessages - messages : 0;
-    m_spaceFree.Set();
+    // Only a paused reader waits for room.
+    if (m_readingPaused) m_spaceFree.Set();
     more = !m_queue.empty();
-    if (!more) m_queueNotEmpty.Reset();
+    if (!more && m_queueSignalled) {
+        m_queueNotEmpty.Reset();
+        m_queueSignalled = false;
+    }
     return item;
 }
 
@@ -193,19 +200,16 @@ bool CBaseController::ProcessMessage() {
 void CBaseController::ProcessMessages(DWORD budget) {
     if (m_draining) return;
     m_draining = true;
-    {
-        Win32::CLock lock(m_queueLock);
-        m_drainRequested = false;
-    }
     const ULONGLONG start = ::GetTickCount64();
     while (ProcessMessage() && ::GetTickCount64() - start < budget) {
     }
     m_draining = false;
     bool drain;
     {
+        // What came during the drain and is left goes to the next, which this drain asks for.
         Win32::CLock lock(m_queueLock);
-        drain = !m_drainRequested && (m_current || !m_queue.empty() || !m_priorityQueue.empty());
-        if (drain) m_drainRequested = true;
+        drain = m_current || !m_queue.empty() || !m_priorityQueue.empty();
+        m_drainRequested = drain;
     }
     if (drain) RequestDrain();
 }
@@ -219,6 +223,7 @@ void CBaseController::ClearQueue() {
     m_queuedMessages = 0;
     m_spaceFree.Set();
     m_queueNotEmpty.Reset();
+    m_queueSignalled = false;
 }
 
 // ---- dispatch ----
@@ -279,7 +284,8 @@ void CBaseController::DispatchMessage(QvComm2::CMessage& message) {
                     } else if (sub == 2003 && !ssl) {
                         if (HasSecurity()) {
                             std::string encrypted;
-                            if (EncryptDecrypt(m_connection->GetLoginInfo().password, encrypted, true, nullptr))
+                            if (EncryptDecrypt(m_connection->GetLoginInfo().password, encrypted, true,
+                                               nullptr))
                                 m_connection->Login(encrypted.c_str());
                         } else {
                             m_connection->Login(nullptr);
@@ -362,9 +368,9 @@ void CBaseController::OnEnvelope(QvComm2::CMessage& message) {
         inner.message->DropEnvelopeHeader();
     } else if (HasSecurity()) {
         // A message the context refuses is dropped; the refusal has been shown where it was made.
-        if (!EncryptDecrypt(std::string(message.GetFieldText(5),
-                                        static_cast<std::size_t>(message.GetFieldLength(5))),
-                            plain, false, &signature))
+        if (!EncryptDecrypt(
+                std::string(message.GetFieldText(5), static_cast<std::size_t>(message.GetFieldLength(5))),
+                plain, false, &signature))
             return;
         const std::string frame = QvComm2::FS + plain + QvComm2::FS;
         inner.message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));

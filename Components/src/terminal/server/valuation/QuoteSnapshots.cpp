@@ -185,23 +185,24 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
                                                         const std::string& secCode) {
     auto& market = m_quoteSnapshots[marketCode];
     auto hit = market.find(secCode);
-    if (hit == market.end()) {
-        SQuoteSnapshot snapshot;
-        const QvModel::CMarket record = GetModel().GetMarket(marketCode);
-        const std::string table = m_owner.MapMarketToQuotesTable(record.code);
-        snapshot.found = GetFullQuote(record, secCode, snapshot.quote);
-        // The table's rows tell when the snapshot is out of date; without the columns the look-up
-        // reads nothing, so a miss stays one.
-        if (!table.empty() && !m_snapshotTables.count(table)) {
-            CServerDataSource* dataSource = GetDataSource();
-            const QvDb2::CTable* rows = dataSource ? dataSource->GetTable((table + "*").c_str()) : nullptr;
-            if (rows)
-                m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
-                                           rows->GetColumnIndex("TRADEBOARD", -1)};
-        }
-        hit = market.emplace(secCode, std::move(snapshot)).first;
+    if (hit != market.end() && hit->second.current) return hit->second.found ? &hit->second.quote : nullptr;
+    // A snapshot whose row changed is read again in its place.
+    if (hit == market.end()) hit = market.emplace(secCode, SQuoteSnapshot()).first;
+    SQuoteSnapshot& snapshot = hit->second;
+    const QvModel::CMarket record = GetModel().GetMarket(marketCode);
+    const std::string table = m_owner.MapMarketToQuotesTable(record.code);
+    snapshot.found = GetFullQuote(record, secCode, snapshot.quote);
+    snapshot.current = true;
+    // The table's rows tell when the snapshot is out of date; without the columns the look-up
+    // reads nothing, so a miss stays one.
+    if (!table.empty() && !m_snapshotTables.count(table)) {
+        CServerDataSource* dataSource = GetDataSource();
+        const QvDb2::CTable* rows = dataSource ? dataSource->GetTable((table + "*").c_str()) : nullptr;
+        if (rows)
+            m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
+                                       rows->GetColumnIndex("TRADEBOARD", -1)};
     }
-    return hit->second.found ? &hit->second.quote : nullptr;
+    return snapshot.found ? &snapshot.quote : nullptr;
 }
 
 bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const std::string& secCode,
@@ -224,8 +225,10 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
         return;
     }
     const auto market = m_quoteSnapshots.find(row.GetField(static_cast<unsigned>(columns.board)).GetString());
-    if (market != m_quoteSnapshots.end())
-        market->second.erase(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
+    if (market == m_quoteSnapshots.end()) return;
+    const auto snapshot =
+        market->second.find(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
+    if (snapshot != market->second.end()) snapshot->second.current = false;
 }
 
 void CServerValuation::OnQuotesCleared(const QvDb2::CTable& table) {

@@ -373,6 +373,16 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     };
     CServerValuation::COpeningPositions& openings = m_owner.GetOpeningPositions(m_tableName);
 
+    // The instrument of the row before, with what was found of it. The pass stores its rows without
+    // row events, so no quote snapshot goes while it runs.
+    struct SLast {
+        bool valid = false;
+        std::string shortName;
+        const SResolved* resolved = nullptr;
+        const QvModel::CMarket* market = nullptr;
+        const SQuoteInfo* quote = nullptr;
+    } last;
+
     // One result row for the pass: the fields a row sets are emptied again once it is stored.
     QvDb2::CRow result(table.GetColumnCount());
     std::vector<int> written;
@@ -419,13 +429,25 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                                        NumberAt(stored, plan.currentSecond) * rate));
             }
 
-            const SResolved& resolved = Resolve(shortName);
-            if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
-                const QvModel::CMarket& market = marketOf(resolved.board);
-                const SSecurityInfo& instrument = resolved.instrument;
-                const SQuoteInfo* quote = m_owner.FindCachedFullQuote(market.code, shortName);
-                if (!quote && IsTqMarket(market.code))
-                    quote = m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), shortName);
+            // The rows of an instrument come together: its look-ups are made again only for another.
+            if (!last.valid || last.shortName != shortName) {
+                last.valid = true;
+                last.shortName = shortName;
+                last.resolved = &Resolve(shortName);
+                last.market = nullptr;
+                last.quote = nullptr;
+                const SResolved& resolved = *last.resolved;
+                if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
+                    last.market = &marketOf(resolved.board);
+                    last.quote = m_owner.FindCachedFullQuote(last.market->code, shortName);
+                    if (!last.quote && IsTqMarket(last.market->code))
+                        last.quote = m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), shortName);
+                }
+            }
+            if (last.market) {
+                const QvModel::CMarket& market = *last.market;
+                const SSecurityInfo& instrument = last.resolved->instrument;
+                const SQuoteInfo* quote = last.quote;
                 if (!quote) return false;
                 const auto cost = [&](bool opening, double amount) {
                     return m_owner.CalcPositionCost(opening, opening ? market.openType : market.currentType,

@@ -79,8 +79,8 @@ public:
                             bool clearFirst);
     // The cached full quote in place; null for a miss. Valid until the next quote look-up or row event.
     const SQuoteInfo* FindCachedFullQuote(const std::string& marketCode, const std::string& secCode);
-    // A row event of any table: a row of a quotes table whose snapshot is kept takes that snapshot out
-    // of the cache (a cleared quotes table all of its own); the next look-up reads the row again.
+    // A row event of any table: a row of a quotes table whose snapshot is kept puts that snapshot out
+    // of date (a cleared quotes table empties the cache); the next look-up reads the row again.
     void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnQuotesCleared(const QvDb2::CTable& table);
 
@@ -191,9 +191,11 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // A quote snapshot kept until its row changes: found, or kept as a miss.
+    // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, it is read
+    // again in its place.
     struct SQuoteSnapshot {
         bool found = false;
+        bool current = true;
         SQuoteInfo quote;
     };
     // A quotes table whose rows have snapshots: its name without the "*" of the row store, and where

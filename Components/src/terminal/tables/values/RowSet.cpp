@@ -99,8 +99,11 @@ bool CRowSet::AddRow(const CRow& row) {
 }
 
 bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
+    return UpdateRow(row.GetFieldCount() > 0 ? row.m_fields[0].GetInt64() : 0, row, storedRow, oldRow);
+}
+
+bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
     const unsigned count = row.GetFieldCount();
-    const std::int64_t key = count > 0 ? row.m_fields[0].GetInt64() : 0;
     CRow** found = m_byKey.Find(key);
     if (!found) return false;
     CRow& stored = **found;

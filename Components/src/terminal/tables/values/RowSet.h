@@ -42,11 +42,18 @@ public:
     // (a non-empty field beyond the stored row throws "Invalid set field index." before any change).
     // False, with neither output written, when the key is absent.
     bool UpdateRow(const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
+    // The same into the row of `key`, whatever field 0 of `row` holds.
+    bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr, CRow* oldRow = nullptr);
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
+    // Null when the key is absent.
+    const CRow* FindRow(std::int64_t key) const {
+        CRow* const* found = m_byKey.Find(key);
+        return found ? *found : nullptr;
+    }
 
     // The first row, in key order, that the filter passes; `row` is unchanged when none does.
     template <class Filter>
