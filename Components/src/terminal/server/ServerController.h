@@ -169,6 +169,18 @@ public:
     bool IsExtConnectorEnabled() const { return m_extConnectorEnabled; }
     const std::set<std::string>& GetSignedOrderNames() const { return m_signedOrderNames; }
     bool IsSignedOrderName(const std::string& name) const { return m_signedOrderNames.count(name) != 0; }
+    // The comma-separated transaction names join the set (empty parts skipped).
+    void AddSignedOrderNames(const std::string& names);
+    // The order document of the template, filled from the client's CLIENTS row and the order row of
+    // the named table, signed with the security context: base64 into I_ORDER_TEXT, the signature's
+    // text into I_ORDER_SIGN. False, both fields cleared and `failure` told why, without a context,
+    // either table, the template or a signature a field can carry; the order must not be sent then.
+    bool AddSignedOrderDocument(LONGLONG clientId, const std::string& tableName, QvDb2::CRow& row,
+                                const std::string& templatePath, std::string* failure = nullptr);
+    // The template's placeholders replaced from the rows; one that names a missing column stays.
+    static std::string BuildOrderDocument(const std::string& templateText, const QvDb2::CTable& clients,
+                                          const QvDb2::CRow& client, const QvDb2::CTable& orders,
+                                          const QvDb2::CRow& order);
 
     // ---- subscription after login, catalog transfer ----
     using CBaseController::BuildSubscription;

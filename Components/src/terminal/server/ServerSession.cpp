@@ -389,11 +389,7 @@ void CServerController::ApplyServerParameters(QvComm2::CMessage& message) {
         } else if (name == "EXT_CONNECTOR") {
             EnableExtConnector();
         } else if (name == "QV_SIGNED_ORDER") {
-            for (std::size_t at = 0; at <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', at), value.size());
-                if (comma > at) m_signedOrderNames.insert(value.substr(at, comma - at));
-                at = comma + 1;
-            }
+            AddSignedOrderNames(value);
         } else if (name == "RISK_CONTROL_PARAM" && value == "1") {
             m_riskControlRequested = true;
             m_host->SetRiskControl();
