@@ -420,6 +420,8 @@ void CServerController::OnInitialLoadEnd() {
     m_host->PostToMainWindow(server_messages::kRefreshCommandState, 1, 0);
     m_lastConnInfo = m_currentConnInfo;
     m_latinAtLastLoad = GetEnglishNames();
+    if (m_index == 0) RequestNewsList();
+    SubscribeMoneyDemand();
 }
 
 // ---- table messages and answers ----
@@ -460,6 +462,9 @@ bool CServerController::OnCode203(QvComm2::CMessage& message) {
 
 bool CServerController::OnCode220(QvComm2::CMessage& message) {
     if (QvComm2::GetTableName(message) == "CATALOG") return OnCatalogAnswer(message);
+    if (QvComm2::GetTableName(message) == "FILES" && OnFilesAnswer(message)) return true;
+    if (!m_newsTableName.empty() && QvComm2::GetTableName(message) == m_newsTableName && OnNewsAnswer(message))
+        return true;
     if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message)) return true;
     return CBaseController::OnCode220(message);
 }

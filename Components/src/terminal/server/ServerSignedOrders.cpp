@@ -34,7 +34,7 @@ std::string LocalDateTime() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     ::localtime_r(&now, &t);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%02d:%02d %02d.%02d.%4d", t.tm_hour, t.tm_min, t.tm_mday, t.tm_mon + 1,
                   t.tm_year + 1900);
     return text;
