@@ -202,6 +202,12 @@ public:
     bool OnFilesAnswer(QvComm2::CMessage& message);
     bool OnFileAnswer(QvComm2::CMessage& message) { return OnFilesAnswer(message); }
     std::size_t GetPendingFileCount() const { return m_fileDownloads.size(); }
+    // The client's answer about a FILES_INFO row, sent protected; false without the table or its
+    // columns, or for a signature holding separator bytes.
+    bool SetFileStatus(LONG rowKey, bool agreed, const std::string& signature);
+    bool SendFileSignature(LONG rowKey, bool agreed, const std::string& signature) {
+        return SetFileStatus(rowKey, agreed, signature);
+    }
 
     // ---- news ----
     // The headlines of the news table; -1 without a news table.

@@ -112,3 +112,25 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
         log->OnFileReceived(fileId);
     return true;
 }
+
+// The signing dialogs' answer about a file: 166 agreed, with the signature, 167 refused.
+bool CServerController::SetFileStatus(LONG rowKey, bool agreed, const std::string& signature) {
+    NextRequestNumber();
+    QvDb2::CTable* files = m_dataSource ? m_dataSource->GetTable("FILES_INFO") : nullptr;
+    if (!files) return false;
+    const int status = files->GetColumnIndex("I_STATUS", -1);
+    const int signatureColumn = files->GetColumnIndex("I_SIGNATURE", -1);
+    if (status < 0 || (agreed && signatureColumn < 0)) return false;
+    // A signature is a field's text: separators in it would make another request of it.
+    if (signature.find_first_of(std::string("\x1c\x1d\x1e\x1f", 4)) != std::string::npos) return false;
+    CRequestText text(64);
+    text.Fs("3")
+        .Gs("FILES_INFO")
+        .Us(std::to_string(rowKey))
+        .Rs(std::to_string(status))
+        .Us(agreed ? "166" : "167");
+    if (agreed) text.Rs(std::to_string(signatureColumn)).Us(signature);
+    text.Fs(nullptr);
+    SendText(text.GetText(), true);
+    return true;
+}
