@@ -40,6 +40,7 @@ const char* const kUsage =
     "  --scenario FILE       what to play after the login (see scenarios/example.txt)\n"
     "  --data FILE           rows the tables hold from the start: the scenario's \"data\" lines and nothing\n"
     "                        else (scenarios/demo-data.txt is a whole account); may be given again\n"
+    "  --files DIR           the files that FILES_INFO names (default: \"files\" beside the first --data)\n"
     "  --ping-interval MS    ping a client silent for MS milliseconds; a second silence ends it (0: off)\n"
     "  --greeting CODE       the status that asks for the login: 2004 password (default), 2007 certificate\n"
     "  --tls-cert FILE       PEM certificate (and chain) of the server: every session starts with the SSL\n"
@@ -188,8 +189,17 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--scenario") {
             fromFile(value(),
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });
+        } else if (arg == "--files") {
+            options.config.filesFolder = value() + "/";
         } else if (arg == "--data") {
-            fromFile(value(), [&](const std::string& text) {
+            const std::string& path = value();
+            // The files of a market lie beside its data, in "files/".
+            if (options.config.filesFolder.empty()) {
+                const std::size_t slash = path.find_last_of('/');
+                options.config.filesFolder =
+                    (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "files/";
+            }
+            fromFile(path, [&](const std::string& text) {
                 for (SStep& step : ParseScenario(text)) {
                     if (step.kind != SStep::Data)
                         throw std::runtime_error("only data lines belong in a data file");

@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/kernel/Sync.h"
+#include "terminal/foundation/Base64.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/PackedData.h"
 #include "terminal/protocol/comm/Message.h"
@@ -39,6 +42,29 @@ std::string StatusFrame(int code, const std::string& detail = {}) {
     text.Fs("200").GsNumber(code, true);
     if (!detail.empty()) text.Gs(detail);
     return Frame(text);
+}
+
+// A file in blocks of five base64 chunks without their padding, each chunk small enough for the
+// client's chunk buffer; the file's id after the chunks.
+constexpr std::size_t kFileChunk = 150;
+constexpr int kChunksPerBlock = 5;
+
+void AppendFileBlocks(const CRequestText& head, const std::string& bytes, long long id,
+                      std::vector<std::string>& frames) {
+    int block = 1;
+    for (std::size_t at = 0; at < bytes.size(); ++block) {
+        CRequestText answer = head;
+        answer.Gs(nullptr).Rs("3").UsNumber(block, true);
+        for (int chunk = 0; chunk < kChunksPerBlock && at < bytes.size(); ++chunk, at += kFileChunk) {
+            std::vector<BYTE> encoded;
+            Win32::Base64Encode(bytes.data() + at, std::min(kFileChunk, bytes.size() - at), encoded);
+            std::string text(encoded.begin(), encoded.end());
+            while (!text.empty() && text.back() == '=') text.pop_back();
+            answer.RsNumber(4 + chunk, true).Us(text);
+        }
+        answer.Rs("9").UsNumber64(id, true);
+        frames.push_back(Frame(answer));
+    }
 }
 
 }  // namespace
@@ -387,7 +413,21 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     std::string condition;
     for (int i = 3; i < message.GetFieldCount(); ++i)
         if (message.GetByte(i) == '\x1f') condition = FieldOf(message, i);
-    if (table == "CATALOG") {
+    if (table == "FILES") {
+        const long long id =
+            condition.size() > 1 && condition[0] == '=' ? std::atoll(condition.c_str() + 1) : -1;
+        const STableInfo* info = m_config.tables ? m_config.tables->Info("FILES_INFO") : nullptr;
+        const int nameField = info ? info->Number({"I_FULLNAME"}) : -1;
+        const SFields row = m_config.tables ? m_config.tables->Row("FILES_INFO", id) : SFields();
+        const auto name = nameField < 0 ? row.end() : row.find(nameField);
+        // Only a plain name of the files folder is sent.
+        if (name != row.end() && name->second.find_first_of("/\\") == std::string::npos &&
+            name->second != "..") {
+            std::ifstream file(m_config.filesFolder + name->second, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            AppendFileBlocks(head, bytes, id, frames);
+        }
+    } else if (table == "CATALOG") {
         const std::string document = m_config.tables ? m_config.tables->GetCatalogDocument() : std::string();
         // A client that has the catalog's version gets the end of the answer alone.
         const bool current = m_config.catalogBlob.empty() && m_config.tables &&

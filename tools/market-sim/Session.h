@@ -70,6 +70,8 @@ struct SConfig {
     double dropAfter = 0;
     // The packed catalog text served in place of the packed document, whatever version the client has.
     std::string catalogBlob;
+    // The folder of the files that "120 FILES" sends, by the FILES_INFO row's I_FULLNAME; ends in "/".
+    std::string filesFolder;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }
 };

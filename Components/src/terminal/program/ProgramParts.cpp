@@ -12,7 +12,9 @@
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
+#include "terminal/messaging/FileLog.h"
 #include "terminal/messaging/MessageLog.h"
+#include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/foundation/System.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -367,6 +369,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     };
     m_services.Set(EServerService::MessageLog,
                    MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    m_services.Set(EServerService::FileLog, MakeFileLogFactory());
+    m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
 }
 
 CProgram::CParts::~CParts() = default;

@@ -2,7 +2,9 @@
 // notice box and alarm of a reached stop-loss, alert or take-profit, and the pending alert (with its
 // event-log line and alarm) of a request while it waits for the staff.
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
@@ -19,6 +21,9 @@ constexpr LONG kNoticeLevelReached = 21;
 constexpr LONG kNoticeExecuted = 31;
 constexpr ULONG kWithdrawalWaiting = 13;
 constexpr ULONG kTransferWaiting = 20;
+constexpr ULONG kMarginCallActive = 20;
+constexpr int kPortfolioTableKind = 10;
+constexpr ULONG kLevelsLimitType = 201;
 // The table view opened from a withdrawal alert: the transactions' menu, cell drawer and sort column.
 constexpr int kTransactionsMenu = 7;
 constexpr int kTransactionsDrawer = 2;
@@ -66,6 +71,9 @@ void CServerController::RegisterNoticeHandlers() {
     });
     SetTableHandler(ETableHandler::Transactions, [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) {
         return OnTransactionRow(t, n, o, c);
+    });
+    SetTableHandler(ETableHandler::MoneyDemand, [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) {
+        return OnMoneyDemandRow(t, n, o, c);
     });
     SetTableHandler(ETableHandler::RurTransactions,
                     [this](QvDb2::CTable& t, const Row& n, const Row& o, int c) {
@@ -185,7 +193,8 @@ bool CServerController::IsRequestWaiting(const QvDb2::CTable& table, const QvDb2
 
 // A request that changes while it waits keeps its one alert, with the new texts, and is not announced
 // again.
-void CServerController::RaiseRequestAlert(const SAlertInfo& alert, const char* separator) {
+void CServerController::RaiseRequestAlert(const SAlertInfo& alert, const std::string& logText,
+                                          const std::string& logCaption) {
     {
         Win32::CLock lock(m_alerts.GetLock());
         const int index = m_alerts.FindAlert(alert.tableName, alert.rowKey);
@@ -194,7 +203,7 @@ void CServerController::RaiseRequestAlert(const SAlertInfo& alert, const char* s
             return;
         }
     }
-    m_host->AddEvent(kEventAlert, alert.title + separator + alert.text, "");
+    m_host->AddEvent(kEventAlert, logText, logCaption);
     m_alerts.Add(alert);
 }
 
@@ -215,7 +224,7 @@ bool CServerController::OnTransactionRow(QvDb2::CTable& table, const QvDb2::CRow
     alert.drawerKind = kTransactionsDrawer;
     alert.sortColumn = kTransactionsSortColumn;
     // The title ends with its own blank.
-    RaiseRequestAlert(alert, "");
+    RaiseRequestAlert(alert, alert.title + alert.text, "");
     return true;
 }
 
@@ -229,6 +238,98 @@ bool CServerController::OnRurTransactionRow(QvDb2::CTable& table, const QvDb2::C
     alert.text =
         FormatNotice(kTransferText, client.fullName.c_str(), MarketName(newRow, table, "TRADEBOARD").c_str(),
                      MarketName(newRow, table, "I_TOTRADEBOARD").c_str());
-    RaiseRequestAlert(alert, " ");
+    RaiseRequestAlert(alert, alert.title + " " + alert.text, "");
+    return true;
+}
+
+namespace {
+
+bool IsReservedFundsBoard(const std::string& board) {
+    return board == "PSFU" || board == "ETFU" || board == "UXFU";
+}
+
+// The rows of a table that `keep` takes; none when the table is missing.
+template <class F>
+std::vector<QvDb2::CRow> RowsWhere(QvDb2::CTable* table, F&& keep) {
+    std::vector<QvDb2::CRow> rows, kept;
+    if (!table) return kept;
+    table->GetAllRows(rows);
+    for (QvDb2::CRow& row : rows)
+        if (keep(*table, row)) kept.push_back(std::move(row));
+    return kept;
+}
+
+// The field of a row of a table that may lack the column: 0 then.
+double NumberOrZero(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    return column < 0 ? 0 : row.GetField(static_cast<unsigned>(column)).GetDouble();
+}
+
+}  // namespace
+
+// The figures are read afresh for every demand: a client's margin parameters and reserved funds change
+// during the day, and a demand must speak of them as they are now.
+bool CServerController::OnMoneyDemandRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                         int) {
+    SAlertInfo alert;
+    if (!IsRequestWaiting(table, newRow, kMarginCallActive, alert)) return true;
+    alert.title = m_host->LoadString(IDS_MARGIN_CALL);
+    const std::string board = NoticeField(newRow, table, "TRADEBOARD");
+    const QvModel::CMarket market = m_model->GetMarket(board);
+    const ULONG clientId = newRow.GetField(table, "I_CLIENT_NAME").GetULong();
+    const auto ofClient = [clientId](const QvDb2::CTable& t, const QvDb2::CRow& row) {
+        return row.GetField(t, "I_CLIENT_NAME").GetULong() == clientId;
+    };
+    QvDb2::CTable* margins = m_dataSource ? m_dataSource->GetTable("MAIN_MARGIN") : nullptr;
+    const std::vector<QvDb2::CRow> clientMargins = RowsWhere(margins, ofClient);
+
+    if (IsReservedFundsBoard(board)) {
+        const std::string account = NoticeField(newRow, table, "I_ACCOUNT");
+        const std::string ref = NoticeField(newRow, table, "I_BROKERREF");
+        const std::string portfolioName = GetTableNameForMarket(market, kPortfolioTableKind);
+        QvDb2::CTable* portfolio =
+            m_dataSource && !portfolioName.empty() ? m_dataSource->GetTable(portfolioName.c_str()) : nullptr;
+        double reserved = 0;
+        for (const QvDb2::CRow& row : RowsWhere(portfolio, ofClient)) {
+            if (NoticeField(row, *portfolio, "I_ACCOUNT") != account ||
+                NoticeField(row, *portfolio, "I_BROKERREF") != ref)
+                continue;
+            const LONG type = row.GetField(*portfolio, "I_INSTRUMENT_TYPE").GetLong();
+            if (type == 0 || type == 1) reserved += NumberOrZero(*portfolio, row, "I_FREE");
+            if (type == 2) reserved += NumberOrZero(*portfolio, row, "I_VM");
+        }
+        const double limit =
+            clientMargins.empty() ? 0 : NumberOrZero(*margins, clientMargins.front(), "I_MARGIN_LIMIT_PSFU");
+        const double excess = std::fabs(reserved - limit);
+        alert.text = FormatNotice(m_host->LoadString(IDS_MARGIN_CALL_RESERVED).c_str(), market.name.c_str(),
+                                  m_model->GetClient(static_cast<LONG>(clientId)).fullName.c_str(),
+                                  account.c_str(), ref.c_str(), NoticeField(newRow, table, "I_DATE").c_str(),
+                                  NoticeField(newRow, table, "I_TIME").c_str(), excess, excess);
+    } else {
+        const std::string limitsBoard = board == "ALLM" ? "TQBR" : board;
+        const std::string current = NoticeField(newRow, table, "I_CURRENT_MARGIN");
+        if (m_model->GetLimitType(static_cast<LONG>(clientId), limitsBoard) == kLevelsLimitType) {
+            const double debt = newRow.GetField(table, "I_START_MARGIN").GetDouble() -
+                                newRow.GetField(table, "I_CURRENT_MARGIN").GetDouble();
+            alert.text = FormatNotice(m_host->LoadString(IDS_MARGIN_CALL_BELOW_START).c_str(),
+                                      current.c_str(), NoticeField(newRow, table, "I_START_MARGIN").c_str(),
+                                      debt, NoticeField(newRow, table, "I_MIN_MARGIN").c_str());
+        } else {
+            const std::string amount = table.GetColumnIndex("I_REQUIRED_MONEY", -1) < 0
+                                           ? std::string()
+                                           : " в размере " + NoticeField(newRow, table, "I_REQUIRED_MONEY");
+            const double marginValue =
+                clientMargins.empty() ? 0 : NumberOrZero(*margins, clientMargins.front(), "I_MARGIN_VALUE");
+            const double discount =
+                clientMargins.empty() ? 0 : NumberOrZero(*margins, clientMargins.front(), "I_DISCOUNT");
+            // No margin value gives no target rather than an infinite one.
+            const double target = marginValue == 0 ? 0 : 100 / marginValue;
+            alert.text =
+                FormatNotice(m_host->LoadString(IDS_MARGIN_CALL_BELOW_LEVEL).c_str(),
+                             NoticeField(newRow, table, "I_MARGIN_LIMIT").c_str(), current.c_str(),
+                             NoticeField(newRow, table, "I_SROK").c_str(), amount.c_str(), target, discount);
+        }
+    }
+    RaiseRequestAlert(alert, alert.text, alert.title);
     return true;
 }

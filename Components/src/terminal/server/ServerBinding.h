@@ -65,6 +65,9 @@ public:
         return m_model->FindClientByFullName(fullName);
     }
     bool IsMarketChosen(const std::string& code) override { return m_model->IsMarketChosen(code); }
+    ULONG GetLimitType(LONG clientId, const std::string& board) override {
+        return m_model->GetLimitTypes(clientId, board).limitType;
+    }
     void Clear() override;
     void ResetMarketList() override { m_model->ClearServerMarkets(); }
     std::vector<QvModel::SClientInfo> GetClients() override;

@@ -169,6 +169,18 @@ public:
     bool IsExtConnectorEnabled() const { return m_extConnectorEnabled; }
     const std::set<std::string>& GetSignedOrderNames() const { return m_signedOrderNames; }
     bool IsSignedOrderName(const std::string& name) const { return m_signedOrderNames.count(name) != 0; }
+    // The comma-separated transaction names join the set (empty parts skipped).
+    void AddSignedOrderNames(const std::string& names);
+    // The order document of the template, filled from the client's CLIENTS row and the order row of
+    // the named table, signed with the security context: base64 into I_ORDER_TEXT, the signature's
+    // text into I_ORDER_SIGN. False, both fields cleared and `failure` told why, without a context,
+    // either table, the template or a signature a field can carry; the order must not be sent then.
+    bool AddSignedOrderDocument(LONGLONG clientId, const std::string& tableName, QvDb2::CRow& row,
+                                const std::string& templatePath, std::string* failure = nullptr);
+    // The template's placeholders replaced from the rows; one that names a missing column stays.
+    static std::string BuildOrderDocument(const std::string& templateText, const QvDb2::CTable& clients,
+                                          const QvDb2::CRow& client, const QvDb2::CTable& orders,
+                                          const QvDb2::CRow& order);
 
     // ---- subscription after login, catalog transfer ----
     using CBaseController::BuildSubscription;
@@ -179,6 +191,33 @@ public:
     // the subscription follows. Always true.
     bool OnCatalogAnswer(QvComm2::CMessage& message);
     bool IsCatalogReceived() const { return m_catalogReceived; }
+    // ---- files ----
+    // Any thread: the number of a numbered request (file, news list, news text, file status).
+    LONG NextRequestNumber();
+    // Asks for the file of the record's id, to be written at its local path; the request number.
+    LONG RequestFile(const SLogFile& file);
+    // The "FILES" answers of a pending download: blocks kept per request, the file written at the
+    // end once blocks 1..N are all there (a gap or a write failure goes to the event log); the file
+    // log is told. False for a request number that is not pending.
+    bool OnFilesAnswer(QvComm2::CMessage& message);
+    bool OnFileAnswer(QvComm2::CMessage& message) { return OnFilesAnswer(message); }
+    std::size_t GetPendingFileCount() const { return m_fileDownloads.size(); }
+    // The client's answer about a FILES_INFO row, sent protected; false without the table or its
+    // columns, or for a signature holding separator bytes.
+    bool SetFileStatus(LONG rowKey, bool agreed, const std::string& signature);
+    bool SendFileSignature(LONG rowKey, bool agreed, const std::string& signature) {
+        return SetFileStatus(rowKey, agreed, signature);
+    }
+
+    // ---- news ----
+    // The headlines of the news table; -1 without a news table.
+    LONG RequestNewsList();
+    // The answer to the pending news-list request: its records collected (one of an id, the later
+    // kept), handed to the news log at its end. False for any other answer.
+    bool OnNewsAnswer(QvComm2::CMessage& message);
+
+    // At the end of the initial load: the margin calls, which the subscription leaves out.
+    void SubscribeMoneyDemand();
     // Null empties the model's server markets; otherwise the comma-separated codes.
     void SetServerMarkets(const char* codes);
     void EnableExtConnector();
@@ -272,6 +311,9 @@ public:
                           int change);
     bool OnRurTransactionRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                              int change);
+    // A margin call (MONEY_DEMAND, active in 20): one alert of the row while it is active, with its
+    // event-log line, withdrawn when it leaves the state or is deleted. Always true.
+    bool OnMoneyDemandRow(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, int change);
     bool ForgetLimitTypeClient(QvDb2::CTable& table, const QvDb2::CRow& row);
 
     // ---- services ----
@@ -527,7 +569,7 @@ protected:
     void PostLevelNotice(const char* format, const QvDb2::CTable& table, const QvDb2::CRow& row,
                          const char* levelColumn);
     bool IsRequestWaiting(const QvDb2::CTable& table, const QvDb2::CRow& row, ULONG waiting, SAlertInfo& alert);
-    void RaiseRequestAlert(const SAlertInfo& alert, const char* separator);
+    void RaiseRequestAlert(const SAlertInfo& alert, const std::string& logText, const std::string& logCaption);
     // The columns the notices read, by the table's generation (-1: the table lacks it).
     struct SNoticeColumns {
         int condition = -1, shortName = -1, board = -1, alertLevel = -1, marketLevel = -1, activation = -1;
@@ -598,6 +640,17 @@ protected:
     std::int64_t m_tableRequestKey = -1;
     LONG m_tableRequestValue = 0;
     bool m_tableRequestWaiting = false;
+
+    // The numbered requests and the downloads in progress, by request number.
+    std::atomic<LONG> m_requestCounter{0};
+    struct SFileDownload {
+        std::string path;
+        LONG fileId = -1;
+        std::map<int, std::vector<BYTE>> blocks;
+    };
+    std::map<LONG, SFileDownload> m_fileDownloads;
+    LONG m_newsListRequest = -1;
+    std::vector<SLogNews> m_collectedNews;
 
     // Beside the members above.
     std::string m_controllerDataFolder;

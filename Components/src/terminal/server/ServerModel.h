@@ -53,6 +53,11 @@ public:
     virtual QvModel::SClientInfo FindClientByFullName(const std::string& fullName) = 0;
     // True while the market filter is off or the market is chosen.
     virtual bool IsMarketChosen(const std::string& code) = 0;
+    // The first limit type of the client on the board; 201 when the model cannot say.
+    virtual ULONG GetLimitType(LONG clientId, const std::string& board) {
+        (void)clientId, (void)board;
+        return 201;
+    }
 
     // What the session changes; a model that holds nothing ignores it.
     // The user's data (clients, accounts, instrument indexes, positions); the catalog's markets stay.

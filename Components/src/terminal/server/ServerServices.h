@@ -72,6 +72,48 @@ public:
     virtual void ClearUnread() = 0;
 };
 
+// One file of the server's FILES_INFO as the file log keeps it.
+struct SLogFile {
+    LONG id = -1;
+    ULONG clientId = static_cast<ULONG>(-1);
+    ULONG size = 0;
+    ULONG flag = 0;
+    std::string name;
+    std::string time;
+    std::string date;
+    std::string localPath;  // empty until the file is requested
+    LONG status = -1;       // 165: awaiting the client's signature
+    LONG fileType = -1;
+    LONG linkNumber = -1;
+    // 0 not requested, 1 requested for signing, 2 requested for viewing, 3 handled.
+    LONG downloadState = 0;
+};
+
+// What the controller tells its file log: a requested file is written whole at its local path.
+class IFileLogService {
+public:
+    virtual ~IFileLogService() = default;
+    virtual bool HasPendingFiles() const = 0;
+    virtual void OnFileReceived(LONG fileId) = 0;
+};
+
+// One news item; rows of one news number make one item.
+struct SLogNews {
+    LONG id = -1;
+    LONG msgnum = -1;
+    std::string datetime;
+    LONG msgflag = -1;  // 0 a headline, 1 its continuation, 2 a part of the full text
+    std::string msgtext;  // as the server sends it, in the OEM code page
+    LONG msgimportant = 0;
+};
+
+// What the controller hands its news log: the answer to the news-list request, as received.
+class INewsLogService {
+public:
+    virtual ~INewsLogService() = default;
+    virtual void AddHistory(std::vector<SLogNews> items) = 0;
+};
+
 // What the controller and the application ask of the data-on-demand manager.
 class IDataOnDemandControl {
 public:

@@ -389,11 +389,7 @@ void CServerController::ApplyServerParameters(QvComm2::CMessage& message) {
         } else if (name == "EXT_CONNECTOR") {
             EnableExtConnector();
         } else if (name == "QV_SIGNED_ORDER") {
-            for (std::size_t at = 0; at <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', at), value.size());
-                if (comma > at) m_signedOrderNames.insert(value.substr(at, comma - at));
-                at = comma + 1;
-            }
+            AddSignedOrderNames(value);
         } else if (name == "RISK_CONTROL_PARAM" && value == "1") {
             m_riskControlRequested = true;
             m_host->SetRiskControl();
@@ -424,6 +420,8 @@ void CServerController::OnInitialLoadEnd() {
     m_host->PostToMainWindow(server_messages::kRefreshCommandState, 1, 0);
     m_lastConnInfo = m_currentConnInfo;
     m_latinAtLastLoad = GetEnglishNames();
+    if (m_index == 0) RequestNewsList();
+    SubscribeMoneyDemand();
 }
 
 // ---- table messages and answers ----
@@ -464,6 +462,9 @@ bool CServerController::OnCode203(QvComm2::CMessage& message) {
 
 bool CServerController::OnCode220(QvComm2::CMessage& message) {
     if (QvComm2::GetTableName(message) == "CATALOG") return OnCatalogAnswer(message);
+    if (QvComm2::GetTableName(message) == "FILES" && OnFilesAnswer(message)) return true;
+    if (!m_newsTableName.empty() && QvComm2::GetTableName(message) == m_newsTableName && OnNewsAnswer(message))
+        return true;
     if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message)) return true;
     return CBaseController::OnCode220(message);
 }

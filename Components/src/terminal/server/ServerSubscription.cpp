@@ -330,3 +330,16 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
     text.Fs("100").Gs("50").Us("EODL").Fs(nullptr);
     requests.push_back(text.GetText());
 }
+
+// The margin calls are asked for once the load is over; the catalog's category chooses the code.
+void CServerController::SubscribeMoneyDemand() {
+    const QvMeta::CTable* table = FindCatalogTableByName("MONEY_DEMAND");
+    if (!table) return;
+    const unsigned code = GetSubscriptionCode(table->GetType());
+    if (code == 0) return;
+    CRequestText text(64);
+    const std::string login = m_connection ? m_connection->GetLoginInfo().user : std::string();
+    CDataOnDemandManager::AppendOpening(text, table->IsAddressed(), login);
+    text.Add(std::to_string(code)).Gs("MONEY_DEMAND").Fs(nullptr);
+    SendText(text.GetText(), false);
+}

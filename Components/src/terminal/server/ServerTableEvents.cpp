@@ -149,7 +149,8 @@ bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
     const ETableHandler handler = ChooseTableHandler(table.GetName());
     if (handler == ETableHandler::Portfolio) m_valuation->OnPortfolioRowDeleted(table, row);
-    if (handler == ETableHandler::Transactions || handler == ETableHandler::RurTransactions)
+    if (handler == ETableHandler::Transactions || handler == ETableHandler::RurTransactions ||
+        handler == ETableHandler::MoneyDemand)
         WithdrawRequestAlert(table, row);
     if (table.GetName() == "ACTIVITY") return ForgetActiveClient(table, row);
     if (table.GetName() == "LIMIT_TYPES") return ForgetLimitTypeClient(table, row);

@@ -1,6 +1,7 @@
 // What the demo market's session shows a user who has switched the notices on: the notice of the new
 // message, the boxes of the reached stop-loss and alert, the requests in the event log with their
-// alarm, and the withdrawal's alert gone once the request is carried out.
+// alarm, the trader's margin call, and the alerts of the withdrawal and the margin call gone once the
+// request is carried out and the call settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,14 +49,16 @@ TEST(AlertsRun, TheDemoSessionShowsTheNoticesAndTheRequestsWithTheirAlarm) {
         auto& log = server.GetMessageLog();
         auto* notice = dynamic_cast<CNewMsgDlg*>(&log.GetNotice());
         ASSERT_NE(notice, nullptr);
-        // The demo market's request 602 waits from the load on; the session adds a withdrawal and a transfer.
-        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 3; }, 30s));
+        // The demo market's request 602 waits from the load on, and its margin call is active from the
+        // end of the load; the session adds a withdrawal and a transfer.
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 4; }, 30s));
         ASSERT_TRUE(program.PumpUntil([&] { return run.boxes.size() >= 2; }, 10s)) << run.boxes.size();
 
         ASSERT_TRUE(notice->IsOpen());
         char text[256] = {};
         ::GetDlgItemText(notice->GetWindow(), IDC_NEW_MESSAGE_COUNT, text, sizeof text);
-        EXPECT_STREQ(text, "В переговорной системе 1 новых сообщений.");
+        // The message and the file awaiting signature.
+        EXPECT_STREQ(text, "В переговорной системе 2 новых сообщений.");
 
         EXPECT_TRUE(HasLine(run.boxes,
                             "Оповещение: Условие по стоплоссу по инструменту  МануВол на рынке  "
@@ -73,20 +76,28 @@ TEST(AlertsRun, TheDemoSessionShowsTheNoticesAndTheRequestsWithTheirAlarm) {
         EXPECT_TRUE(HasLine(events,
                             "Внимание!: Запрос на перевод средств Клиент Иванов Иван Петрович просит "
                             "перевести рублевые средства с Акции Т+ на Фьючерсы"));
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& line) {
+            return line.rfind("Маржинальное требование: ", 0) == 0 &&
+                   line.find(" 42.5 %") != std::string::npos;
+        }));
         const CRecordingBackend::SCall beep{CRecordingBackend::SCall::kTone, {}, 1000, 200};
         const std::vector<CRecordingBackend::SCall> calls = sound.backend.Calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), beep), 2);
 
         // Carried out: the session's withdrawal's alert goes, the transfer's and request 602's stay.
-        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 2; }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 3; }, 30s));
         std::vector<std::pair<std::string, LONG>> left;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             SAlertInfo alert;
             ASSERT_EQ(server.GetAlertList().GetAt(i, alert), i);
             left.emplace_back(alert.tableName, alert.rowKey);
         }
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::pair<std::string, LONG>>{{"RUR_TRANSACTIONS", 1}, {"TRANSACTIONS", 602}}));
+        EXPECT_EQ(left, (std::vector<std::pair<std::string, LONG>>{
+                            {"MONEY_DEMAND", 801}, {"RUR_TRANSACTIONS", 1}, {"TRANSACTIONS", 602}}));
+        // Settled: the margin call's alert goes.
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 2; }, 30s));
+        EXPECT_LT(server.GetAlertList().FindAlert("MONEY_DEMAND", 801), 0);
     });
 }
 

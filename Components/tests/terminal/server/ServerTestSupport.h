@@ -20,6 +20,8 @@
 #include "platform/ui/Resource.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/WireNotation.h"
+#include "terminal/protocol/comm/Message.h"
 #include "terminal/res/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -153,6 +155,11 @@ public:
     QvModel::SClientInfo GetClient(LONG id) override {
         const auto found = clients.find(id);
         return found == clients.end() ? QvModel::SClientInfo() : found->second;
+    }
+    std::map<std::pair<LONG, std::string>, ULONG> limitTypes;  // client and board; 201 when absent
+    ULONG GetLimitType(LONG clientId, const std::string& board) override {
+        const auto found = limitTypes.find({clientId, board});
+        return found == limitTypes.end() ? 201 : found->second;
     }
     SSecurityInfo GetInstrument(const std::string& marketCode, const std::string& shortName) override {
         const auto market = instruments.find(marketCode);
@@ -473,6 +480,16 @@ inline QvDb2::CRow MakeRow(QvDb2::CTable& table, long long key,
 }
 
 inline CVarType Text(const char* text) { return CVarType(text); }
+
+// A 220 answer in the scenarios' notation through the controller's dispatch of answers; whether it
+// was taken.
+inline bool DispatchAnswer(CServerController& controller, const std::string& notation) {
+    const std::string frame = protocol_test::Wire(notation);
+    auto* message = new QvComm2::CMessage(frame.data(), static_cast<int>(frame.size()));
+    const bool taken = controller.OnCode220(*message);
+    message->Release();
+    return taken;
+}
 
 // Every field, for comparing instruments in a test.
 inline std::string Describe(const SSecurityInfo& i) {

@@ -10,6 +10,10 @@ constexpr UINT IDS_SOUND_FILE_FAILED = 40215;
 constexpr UINT IDS_WITHDRAWAL_REQUEST = 40208;
 constexpr UINT IDS_WITHDRAWAL_REQUEST_TEXT = 40209;
 constexpr UINT IDS_MARGIN_CALL = 40211;
+// The margin call's texts: the stock market's by limit type 201 and the others, the derivatives'.
+constexpr UINT IDS_MARGIN_CALL_BELOW_START = 224;
+constexpr UINT IDS_MARGIN_CALL_BELOW_LEVEL = 40210;
+constexpr UINT IDS_MARGIN_CALL_RESERVED = 40220;
 constexpr UINT IDS_TRANSFER_REQUEST = 40278;
 // The message log's notice.
 constexpr UINT IDS_NEW_MESSAGES = 40224;

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kQuotesType = 1;
-constexpr int kTradesType = 2;
-constexpr int kPortfolioType = 10;
-constexpr int kOrdersType = 11;
+constexpr int kReloadQuotesType = 1;
+constexpr int kReloadTradesType = 2;
+constexpr int kReloadPortfolioType = 10;
+constexpr int kReloadOrdersType = 11;
 
 bool IsReplayedOrderCondition(ULONG condition) {
     for (const ULONG excluded : {14u, 16u, 19u, 23u, 128u, 129u})
@@ -125,7 +125,7 @@ int CServerOrders::ReloadTableData(const std::string& name) {
             if (m_model) m_model->ClearClients();
             m_owner.SetOwnClientId(-1);
         }
-        if (type == kOrdersType) {
+        if (type == kReloadOrdersType) {
             if (m_model) {
                 for (const auto& [key, volumes] : m_model->GetClientOrderVolumes())
                     if (key.table == name) m_model->SetClientOrderVolumes(key, {});
@@ -140,7 +140,7 @@ int CServerOrders::ReloadTableData(const std::string& name) {
                 for (const auto& [orders, target] : ordersToPortfolio)
                     if (target == mapped->second) reloadList.push_back(orders);
             }
-        } else if (type == kPortfolioType) {
+        } else if (type == kReloadPortfolioType) {
             if (name == "PORTFOLIO_PSFU") m_owner.ClearVariationMarginSums();
             if (!ordersToPortfolio.empty()) {
                 ClearRowKeys(name);
@@ -191,7 +191,7 @@ void CServerOrders::SendReloadRequests(const std::string& name) {
     const bool addressed = catalogTable && catalogTable->IsAddressed();
     const CSettings* settings = m_owner.GetHost().GetSettings();
     const bool onDemand = settings && settings->m_dataOnDemand.enabled;
-    const bool quotesOrTrades = type == kQuotesType || type == kTradesType;
+    const bool quotesOrTrades = type == kReloadQuotesType || type == kReloadTradesType;
     bool send = catalogTable != nullptr;
     bool resubscribed = false;
 

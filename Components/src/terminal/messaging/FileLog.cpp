@@ -1,0 +1,184 @@
+#include "terminal/messaging/FileLog.h"
+
+#include <algorithm>
+
+#include "platform/kernel/File.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
+
+namespace {
+
+constexpr const char* kAutomaticSigningWarning = "fileslogcontroller";
+// FILES_INFO flags of rows that are not offered: 3 deleted, 1 and 2 files this terminal sends.
+constexpr ULONG kDeletedFlag = 3;
+
+ULONG Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    return column < 0 ? 0 : row.GetField(static_cast<unsigned>(column)).GetULong();
+}
+
+LONG NumberOr(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym, LONG missing) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    return column < 0 ? missing : row.GetField(static_cast<unsigned>(column)).GetLong();
+}
+
+std::string TextOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    const int column = table.GetColumnIndex(acronym, -1);
+    return column < 0 ? std::string() : row.GetField(static_cast<unsigned>(column)).GetString();
+}
+
+// The last component of a name the server gave, without the folders it may name.
+std::string BaseName(const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base == "." || base == "..") base.clear();
+    return base;
+}
+
+}  // namespace
+
+CFileLogController::CFileLogController(CServerController& server, SFileLogServices services)
+    : QvController::CDataConsumer(&server), m_server(server), m_services(std::move(services)) {
+    AddTable("FILES_INFO");
+}
+
+CFileLogController::~CFileLogController() {
+    for (const SLogFile& file : m_viewed) ::DeleteFile(file.localPath.c_str());
+    if (CSettings* settings = m_server.GetHost().GetSettings())
+        settings->SetWarning(kAutomaticSigningWarning, true);
+}
+
+std::string CFileLogController::BuildDownloadPath(const SLogFile& file) const {
+    const std::string folder =
+        m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder();
+    return folder + std::to_string(file.id) + BaseName(file.name);
+}
+
+std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
+    const std::string folder =
+        m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder();
+    return folder + std::to_string(file.id) + BaseName(file.name);
+}
+
+void CFileLogController::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                  bool changed) {
+    const LONG id = static_cast<LONG>(Number(table, newRow, "I_RID"));
+    const ULONG flag = Number(table, newRow, "I_FLAG");
+    if (changed) {
+        const int index = FindFirst([id](const SLogFile& file) { return file.id == id; });
+        if (index < 0) return;
+        if (flag == kDeletedFlag) {
+            RemoveAt(index);
+            return;
+        }
+        SLogFile file;
+        GetAt(index, file);
+        file.status = NumberOr(table, newRow, "I_STATUS", -1);
+        file.fileType = NumberOr(table, newRow, "I_FILETYPE", -1);
+        ReplaceAt(index, file);
+        return;
+    }
+    if (flag != 0) return;
+    SLogFile file;
+    file.id = id;
+    file.clientId = Number(table, newRow, "I_CLIENT_NAME");
+    file.size = Number(table, newRow, "I_QUANTITY");
+    file.flag = flag;
+    file.name = TextOf(table, newRow, "I_FULLNAME");
+    file.time = TextOf(table, newRow, "I_SERVER_TIME");
+    file.date = TextOf(table, newRow, "I_SERVER_DATE");
+    file.status = NumberOr(table, newRow, "I_STATUS", -1);
+    file.fileType = NumberOr(table, newRow, "I_FILETYPE", -1);
+    Add(file);
+    if (m_queuedIds.insert(id).second) m_queue.push_back(file);
+    if (m_loaded) ProcessQueue();
+}
+
+void CFileLogController::OnDataLoadComplete() {
+    m_loaded = true;
+    if (!m_queue.empty()) ProcessQueue();
+}
+
+void CFileLogController::OnDisconnected() {
+    m_loaded = false;
+    Clear();
+}
+
+bool CFileLogController::IsAutomaticRequestOutstanding() const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [this](const SLogFile& file) {
+        return file.id == m_current.id && file.downloadState == kRequestedForSigning && !m_keepCurrent;
+    });
+}
+
+// Worked from the newest end; files that do not await a signature leave the queue. One automatic
+// request at a time: the next is made when the current one has arrived.
+void CFileLogController::ProcessQueue() {
+    const CSettings* settings = m_server.GetHost().GetSettings();
+    while (m_loaded && !m_queue.empty() && !IsAutomaticRequestOutstanding()) {
+        if (!settings || !settings->IsWarningOn(kAutomaticSigningWarning)) return;
+        const SLogFile newest = m_queue.back();
+        m_queue.pop_back();
+        if (newest.status != kAwaitingSignature) continue;
+        m_current = newest;
+        RequestDownload(newest, false, kForSigning);
+        return;
+    }
+}
+
+void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mode) {
+    if (mode != kForSigning && mode != kForViewing) return;
+    const bool pending = std::any_of(m_pending.begin(), m_pending.end(),
+                                     [&](const SLogFile& waiting) { return waiting.id == file.id; });
+    if (pending) return;
+    if (mode == kForSigning) {
+        const CSettings* settings = m_server.GetHost().GetSettings();
+        if (settings && settings->m_general.DisableFilePreview && file.status == kAwaitingSignature &&
+            !m_signRequested)
+            return;
+        m_signRequested = false;
+        m_keepCurrent = keepCurrent;
+        file.localPath = BuildDownloadPath(file);
+        file.downloadState = kRequestedForSigning;
+        if (keepCurrent) m_current = file;
+    } else {
+        file.localPath = BuildViewPath(file);
+        file.downloadState = kRequestedForViewing;
+    }
+    // The downloads folder is made on first use.
+    const std::size_t slash = file.localPath.find_last_of('/');
+    if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
+    m_pending.push_back(file);
+    if (m_services.requestFile)
+        m_services.requestFile(file);
+    else
+        m_server.RequestFile(file);
+}
+
+// The signing dialogs are not there yet: a document for signing stays in the downloads folder,
+// listed as awaiting its signature, and the event log says where it is.
+void CFileLogController::OnFileReceived(LONG fileId) {
+    bool signingHandled = false;
+    for (SLogFile& file : m_pending) {
+        if (file.id != fileId) continue;
+        if (file.downloadState == kRequestedForSigning) {
+            m_awaitingSignature.push_back(file);
+            m_server.GetHost().AddEvent(
+                kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath, "Файл");
+            signingHandled = !m_keepCurrent || signingHandled;
+        } else if (file.downloadState == kRequestedForViewing) {
+            m_viewed.push_back(file);
+        }
+        file.downloadState = kHandled;
+    }
+    std::erase_if(m_pending, [](const SLogFile& file) { return file.downloadState == kHandled; });
+    if (signingHandled) ProcessQueue();
+}
+
+ServerServiceFactory MakeFileLogFactory(SFileLogServices services) {
+    return [services = std::move(services)](CServerController& owner) -> std::unique_ptr<IServerService> {
+        return std::make_unique<CFileLogController>(owner, services);
+    };
+}

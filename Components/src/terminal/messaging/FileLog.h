@@ -1,0 +1,90 @@
+#pragma once
+// The file log of one server connection: the files the server offers in FILES_INFO, listed for the
+// files pane, and the documents that await the client's signature downloaded one after another into
+// the downloads folder once the load is over. GUI thread only.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/app/EventController.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/server/ServerServices.h"
+
+class CServerController;
+
+// What the file log takes of the program beside its server controller. Empty members take the
+// program's own.
+struct SFileLogServices {
+    std::function<std::string()> downloadsFolder;  // ending in "/"
+    std::function<std::string()> temporaryFolder;  // ending in "/"
+    // Asks for the file of the record; the request number. Null: the first server's RequestFile.
+    std::function<LONG(const SLogFile&)> requestFile;
+};
+
+class CFileLogController : public Win32::CEventController<SLogFile>,
+                           public QvController::CDataConsumer,
+                           public IServerService,
+                           public IFileLogService {
+public:
+    // The status of a document that awaits the client's signature.
+    static constexpr LONG kAwaitingSignature = 165;
+    enum EMode : int { kForSigning = 1, kForViewing = 2 };
+    enum EDownloadState : LONG {
+        kListed = 0,
+        kRequestedForSigning = 1,
+        kRequestedForViewing = 2,
+        kHandled = 3
+    };
+
+    CFileLogController(CServerController& server, SFileLogServices services = {});
+    // The files downloaded for viewing are deleted.
+    ~CFileLogController() override;
+
+    // The user's or the queue's request. A record already pending is not asked for again.
+    void RequestDownload(SLogFile file, bool keepCurrent, int mode);
+    // The newest queued file that awaits a signature, while no automatic request is outstanding.
+    void ProcessQueue();
+    // The file's name kept to its last component behind its id, in the downloads folder: a name the
+    // server sends cannot leave the folder.
+    std::string BuildDownloadPath(const SLogFile& file) const;
+    std::string BuildViewPath(const SLogFile& file) const;
+
+    const std::vector<SLogFile>& GetPending() const { return m_pending; }
+    const std::vector<SLogFile>& GetQueue() const { return m_queue; }
+    // The documents received for signing, in arrival order; the signing dialogs take them from here.
+    const std::vector<SLogFile>& GetAwaitingSignature() const { return m_awaitingSignature; }
+
+    bool m_signRequested = false;
+    bool m_openInProgram = false;
+
+    // ---- IFileLogService ----
+    bool HasPendingFiles() const override { return !m_pending.empty(); }
+    void OnFileReceived(LONG fileId) override;
+
+    // ---- the consumer ----
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+    void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
+    void OnDataLoadComplete() override;
+    void OnDisconnected() override;
+
+private:
+    bool IsAutomaticRequestOutstanding() const;
+
+    CServerController& m_server;
+    SFileLogServices m_services;
+    bool m_loaded = false;
+    bool m_keepCurrent = false;
+    SLogFile m_current;
+    // Every file listed since the start, each id once, newest last.
+    std::vector<SLogFile> m_queue;
+    // The ids the queue has held: a reload after a reconnection does not queue them again.
+    std::set<LONG> m_queuedIds;
+    std::vector<SLogFile> m_pending;
+    std::vector<SLogFile> m_viewed;
+    std::vector<SLogFile> m_awaitingSignature;
+};
+
+ServerServiceFactory MakeFileLogFactory(SFileLogServices services = {});

@@ -1,0 +1,136 @@
+// Files from the server: a download request per file, its answers' blocks kept per request, and the
+// file written under a temporary name and moved into place once every block has come.
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/File.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/foundation/Base64.h"
+#include "terminal/foundation/FileHandle.h"
+#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/protocol/comm/Message.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
+
+namespace {
+
+constexpr int kBlockNumberCode = 3;
+constexpr int kFirstChunkCode = 4;
+constexpr int kLastChunkCode = 8;
+constexpr int kFileIdCode = 9;
+// The end of an answer: the code, the table, the request number and the closing entry.
+constexpr int kEndMarkerSize = 4;
+
+const char* const kFileCaption = "Файл";
+
+bool WriteWhole(const std::string& path, const std::map<int, std::vector<BYTE>>& blocks) {
+    CFileHandle file;
+    if (!file.Open(path.c_str(), GENERIC_WRITE, CREATE_ALWAYS, 0)) return false;
+    for (const auto& [number, bytes] : blocks)
+        if (!bytes.empty() && !file.WriteExact(bytes.data(), static_cast<DWORD>(bytes.size()))) return false;
+    return file.Close();
+}
+
+}  // namespace
+
+LONG CServerController::NextRequestNumber() { return ++m_requestCounter; }
+
+LONG CServerController::RequestFile(const SLogFile& file) {
+    const LONG number = NextRequestNumber();
+    m_fileDownloads[number].path = file.localPath;
+    CRequestText text(64);
+    text.Fs("120")
+        .Gs("FILES")
+        .Us(std::to_string(number))
+        .Gs(nullptr)
+        .Rs("2")
+        .Us("=" + std::to_string(file.id));
+    text.Fs(nullptr);
+    SendText(text.GetText(), true);
+    return number;
+}
+
+bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
+    const auto found = m_fileDownloads.find(message.GetIntField(2));
+    if (found == m_fileDownloads.end()) return false;
+    SFileDownload& download = found->second;
+    if (message.GetSize() != kEndMarkerSize) {
+        int block = -1, code = -1;
+        std::string chunks[kLastChunkCode - kFirstChunkCode + 1];
+        for (int i = 3; i < message.GetFieldCount(); ++i) {
+            const char separator = message.GetByte(i);
+            if (separator == QvComm2::RS) {
+                code = message.GetIntField(i);
+            } else if (separator == QvComm2::US) {
+                if (code == kBlockNumberCode) block = message.GetIntField(i);
+                if (code == kFileIdCode) download.fileId = message.GetIntField(i);
+                if (code >= kFirstChunkCode && code <= kLastChunkCode)
+                    chunks[code - kFirstChunkCode].assign(
+                        message.GetFieldText(i), static_cast<std::size_t>(message.GetFieldLength(i)));
+                code = -1;
+            }
+        }
+        if (block < 0) return true;
+        std::vector<BYTE>& bytes = download.blocks[block];
+        bytes.clear();
+        std::vector<BYTE> decoded;
+        for (std::string& chunk : chunks) {
+            if (chunk.empty()) continue;
+            // The server leaves the padding off.
+            chunk.append((4 - chunk.size() % 4) % 4, '=');
+            Win32::Base64Decode(chunk.data(), chunk.size(), decoded);
+            bytes.insert(bytes.end(), decoded.begin(), decoded.end());
+        }
+        return true;
+    }
+
+    // Blocks 1..N, N the highest number, must all be there: a file with a gap is never written.
+    const int last = download.blocks.empty() ? 0 : download.blocks.rbegin()->first;
+    for (int number = 1; number <= last; ++number) {
+        if (download.blocks.count(number)) continue;
+        m_host->AddEvent(
+            kEventError,
+            "Файл " + download.path + " получен не полностью: нет блока " + std::to_string(number),
+            kFileCaption);
+        m_fileDownloads.erase(found);
+        return true;
+    }
+    download.blocks.erase(0);
+    const std::string temporary = download.path + ".part";
+    const bool written = WriteWhole(temporary, download.blocks) &&
+                         ::MoveFileEx(temporary.c_str(), download.path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!written) {
+        ::DeleteFile(temporary.c_str());
+        m_host->AddEvent(kEventError, "Не удалось записать файл " + download.path, kFileCaption);
+        m_fileDownloads.erase(found);
+        return true;
+    }
+    const LONG fileId = download.fileId;
+    m_fileDownloads.erase(found);
+    if (auto* log = FindService<IFileLogService>(EServerService::FileLog); log && log->HasPendingFiles())
+        log->OnFileReceived(fileId);
+    return true;
+}
+
+// The signing dialogs' answer about a file: 166 agreed, with the signature, 167 refused.
+bool CServerController::SetFileStatus(LONG rowKey, bool agreed, const std::string& signature) {
+    NextRequestNumber();
+    QvDb2::CTable* files = m_dataSource ? m_dataSource->GetTable("FILES_INFO") : nullptr;
+    if (!files) return false;
+    const int status = files->GetColumnIndex("I_STATUS", -1);
+    const int signatureColumn = files->GetColumnIndex("I_SIGNATURE", -1);
+    if (status < 0 || (agreed && signatureColumn < 0)) return false;
+    // A signature is a field's text: separators in it would make another request of it.
+    if (signature.find_first_of(std::string("\x1c\x1d\x1e\x1f", 4)) != std::string::npos) return false;
+    CRequestText text(64);
+    text.Fs("3")
+        .Gs("FILES_INFO")
+        .Us(std::to_string(rowKey))
+        .Rs(std::to_string(status))
+        .Us(agreed ? "166" : "167");
+    if (agreed) text.Rs(std::to_string(signatureColumn)).Us(signature);
+    text.Fs(nullptr);
+    SendText(text.GetText(), true);
+    return true;
+}
