@@ -45,7 +45,7 @@ const DialogTemplate kServers{
     {
         Group("Сервер", 5, 5, 209, 118),
         Label(IDC_SRV_ADDRESS_LABEL, "Адрес", 12, 20, 30),
-        {"ComboBox", IDC_SRV_ADDRESSES, "", 45, 18, 110, 100, kDropList | CBS_SORT},
+        {"ComboBox", IDC_SRV_ADDRESSES, "", 45, 18, 110, 14, kDropList | CBS_SORT},
         {"Button", IDC_SRV_ADD, "+", 158, 17, 16, 14, kPush},
         {"Button", IDC_SRV_EDIT, "Изм", 175, 17, 18, 14, kPush},
         {"Button", IDC_SRV_DELETE, "-", 194, 17, 16, 14, kPush},
@@ -62,11 +62,11 @@ const DialogTemplate kServers{
         {"Button", IDC_SRV_SAVE_PASSWORD, "Запомнить пароль", 60, 108, 100, 10, kCheck},
         // Hidden by the page: one trading system and its switch.
         {"Static", IDC_SRV_SYSTEM_LABEL, "Торговая система", 12, 110, 40, 8, SS_LEFT},
-        {"ComboBox", IDC_SRV_SYSTEM, "", 60, 108, 100, 50, kDropList},
+        {"ComboBox", IDC_SRV_SYSTEM, "", 60, 108, 100, 14, kDropList},
         {"Button", IDC_SRV_ACTIVE, "Активна", 165, 108, 40, 10, kCheck},
         Group("Прокси", 5, 127, 209, 92),
         Label(IDC_PROXY_TYPE_LABEL, "Тип", 12, 142, 40),
-        {"ComboBox", IDC_PROXY_TYPE, "", 60, 140, 145, 80, kDropList},
+        {"ComboBox", IDC_PROXY_TYPE, "", 60, 140, 145, 14, kDropList},
         Label(IDC_PROXY_ADDRESS_LABEL, "Адрес", 12, 159, 40),
         {"Edit", IDC_PROXY_ADDRESS, "", 60, 157, 90, 12, kEdit},
         Label(IDC_PROXY_PORT_LABEL, "Порт", 155, 159, 20),
@@ -78,7 +78,7 @@ const DialogTemplate kServers{
         {"Edit", IDC_PROXY_PASSWORD, "", 60, 203, 145, 12, kEdit | ES_PASSWORD},
         Group("Безопасность", 5, 223, 209, 129),
         Label(IDC_SEC_TYPE_LABEL, "Криптосистема", 12, 238, 50),
-        {"ComboBox", IDC_SEC_TYPE, "", 65, 236, 140, 80, kDropList},
+        {"ComboBox", IDC_SEC_TYPE, "", 65, 236, 140, 14, kDropList},
         Label(IDC_SEC_BASE_LABEL, "", 12, 252, 190),
         {"Edit", IDC_SEC_BASE, "", 12, 261, 175, 12, kEdit},
         {"Button", IDC_SEC_BROWSE_BASE, "...", 190, 261, 15, 12, kPush},
@@ -112,7 +112,7 @@ std::vector<DialogItem> AlarmItems() {
     short y = 24;
     for (const SAlarmRow& row : kAlarmRows) {
         items.push_back(Label(-1, row.label, 12, static_cast<short>(y + 2), 100));
-        items.push_back({"ComboBox", row.combo, "", 115, y, 70, 60, kDropList});
+        items.push_back({"ComboBox", row.combo, "", 115, y, 70, 14, kDropList});
         items.push_back({"Button", row.button, "...", 190, y, 16, 13, kPush});
         y = static_cast<short>(y + 19);
     }
