@@ -7,7 +7,7 @@
 
 #include "QvSecMP/Codes.h"
 #include "QvSecMP/Context.h"
-#include "QvSecMP/ui/FileDialogs.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "QvSecMP/ui/Resource.h"
 #include "platform/gost/KeySet.h"
 #include "platform/ui/controls/Button.h"

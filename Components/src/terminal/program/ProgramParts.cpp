@@ -8,6 +8,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -17,6 +18,7 @@
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/foundation/System.h"
+#include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -26,6 +28,7 @@ namespace program {
 namespace {
 
 constexpr UINT kFormulaMasterCommand = 33434;
+constexpr UINT kSettingsCommand = 33018;
 
 // The user's choice of markets, in markets.xml.
 class CMarketsStore : public app::IProgramStore {
@@ -237,6 +240,38 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     };
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
+    m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
+}
+
+void CProgramFrame::OpenSettings() {
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    if (!settings) return;
+    SSettingsSheetServices services;
+    services.settings = settings;
+    services.save = [this, settings] {
+        if (m_saveSettings)
+            m_saveSettings(*settings);
+        else
+            settings->Save();
+    };
+    services.stopRepeatingSound = [admin](int kind) {
+        if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->RemoveSound(kind);
+    };
+    services.buildMenus = [this](int mode) { m_frame->BuildMenus(mode); };
+    services.showUpdaterSettings = [this] {
+        CQvUpdaterDll& updater = m_frame->GetUpdater();
+        if (updater.IsLoaded())
+            updater.ShowSettings();
+        else
+            ::MessageBox(m_frame->m_hWnd, "Модуль автообновления недоступен",
+                         platform::ui::LoadStringText(40001).c_str(), MB_OK | MB_ICONERROR);
+    };
+    services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
+    CSettingsSheet sheet(std::move(services));
+    if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
+    sheet.SaveSettings();
+    m_frame->BuildMenus(15);
 }
 
 // Over the main window, modal; the views take changed formulas from the message the master posts.
@@ -395,8 +430,11 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     if (settings) m_demo.Apply(*settings, m_program.GetPeers());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) RegisterBackOfficeEditors(*admin);
-    return std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
-                                           m_closeWhenOffscreen);
+    auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
+                                                 m_closeWhenOffscreen);
+    // The demo server's address never reaches the user's file.
+    frame->SetSettingsSave([this](CSettings& saved) { m_demo.WithUserRecord(saved, [&saved] { saved.Save(); }); });
+    return frame;
 }
 
 CProgramFrame* CProgram::CParts::GetFrame() const {

@@ -44,10 +44,15 @@ public:
     int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
     int GetActiveWorkspace() override { return 0; }
     void OnMenuSelect(WPARAM, LPARAM) override {}
+    // How the settings sheet writes the settings file; null: CSettings::Save.
+    void SetSettingsSave(std::function<void(CSettings&)> save) { m_saveSettings = std::move(save); }
 
 private:
     class CFormulaServices;
     void OpenFormulaMaster();
+    // "Настройки": the settings sheet over the main window; after OK the file is written once more
+    // and the frame takes the new settings.
+    void OpenSettings();
 
     // The windows whose areas the program does not have yet: the first request of each kind says so
     // in the event log, the later ones are dropped.
@@ -58,6 +63,7 @@ private:
     bool m_closeWhenOffscreen;
     std::unique_ptr<CFormulaServices> m_formulaServices;
     std::set<std::string> m_missingReported;
+    std::function<void(CSettings&)> m_saveSettings;
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     std::unique_ptr<mainframe::CMainFrame> m_frame;

@@ -29,3 +29,6 @@ void Register();
 namespace res::messaging {
 void Register();
 }  // namespace res::messaging
+namespace res::settings {
+void Register();
+}  // namespace res::settings

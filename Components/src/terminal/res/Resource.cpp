@@ -13,6 +13,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        settings::Register();
         tableview::RegisterTableSettings();
         tableview::Register();
         backoffice::Register();

@@ -293,6 +293,7 @@ public:
     // Binds the updater library to the version the current server asks for (when it names one).
     void BindUpdater();
     const CQvUpdaterDll& GetUpdater() const { return m_updater; }
+    CQvUpdaterDll& GetUpdater() { return m_updater; }
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL OnIdle() override;

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's folder browser and the system's open-file dialog as the settings dialog uses them, over
-// Qt's own file dialog (never the desktop's, so that it works offscreen and looks the same everywhere).
+// The shell's folder browser and the system's open-file dialog, over Qt's own file dialog (never the
+// desktop's, so that it works offscreen and looks the same everywhere).
 
 #include <string>
 #include <utility>
@@ -17,4 +17,4 @@ using FileFilter = std::vector<std::pair<const char*, const char*>>;
 
 // A file that exists, starting with `file` (at most 259 characters), into `file`; false when the
 // dialog was cancelled.
-bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file);
+bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file, const char* title = nullptr);

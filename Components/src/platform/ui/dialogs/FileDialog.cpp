@@ -1,4 +1,4 @@
-#include "QvSecMP/ui/FileDialogs.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 #include <algorithm>
 
@@ -42,10 +42,10 @@ bool BrowseForFolder(HWND owner, const char* title, std::string& folder) {
     return Run(dialog, folder);
 }
 
-bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file) {
+bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file, const char* title) {
     QStringList filters;
     for (const auto& [description, pattern] : filter) filters << QtFilter(description, pattern);
-    QFileDialog dialog(OwnerWidget(owner));
+    QFileDialog dialog(OwnerWidget(owner), platform::gdi::ToQString(title ? title : ""));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.selectFile(platform::gdi::ToQString(file.substr(0, std::min(file.size(), kPathLimit))));
