@@ -71,6 +71,24 @@ std::string COrderDesk::ClientOfLogin(const std::string& login) const {
     return "1";
 }
 
+namespace {
+
+// The orders table of the transaction's board, else "ORDERS", else the first orders table.
+std::string DeskOrdersTable(const CServerTables& tables, const std::string& market = {}) {
+    if (!market.empty())
+        for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
+            if (tables.Info(name)->market == market) return name;
+    return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
+}
+
+std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* acronym) {
+    const int number = info.Number({acronym});
+    const auto found = number >= 0 ? row.find(number) : row.end();
+    return found == row.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
 bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
                         std::vector<SMarketChange>& changes) {
     const STableInfo* request = m_tables.Info(transaction);
@@ -88,27 +106,17 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
                            quantity.empty() && price.empty(), changes);
     const std::string code = field("I_SECCODE");
     if (code.empty() || std::atoll(quantity.c_str()) <= 0) return false;
-    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), field("I_DIRECTION") != "S",
-                    ClientOfLogin(login), changes);
+    // A REPO transaction (I_BUYSELL without I_DIRECTION) names the side as the other party sees it:
+    // "S" is the client's buy.
+    const bool repo = request->Number({"I_DIRECTION"}) < 0 && request->Number({"I_BUYSELL"}) >= 0;
+    const bool buy = repo ? field("I_BUYSELL") == "S" : field("I_DIRECTION") != "S";
+    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), buy, ClientOfLogin(login),
+                    DeskOrdersTable(m_tables, request->market), changes);
 }
-
-namespace {
-
-std::string DeskOrdersTable(const CServerTables& tables) {
-    return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
-}
-
-std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* acronym) {
-    const int number = info.Number({acronym});
-    const auto found = number >= 0 ? row.find(number) : row.end();
-    return found == row.end() ? std::string() : found->second;
-}
-
-}  // namespace
 
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
-                          const std::string& client, std::vector<SMarketChange>& changes) {
-    const std::string ordersTable = DeskOrdersTable(m_tables);
+                          const std::string& client, const std::string& ordersTable,
+                          std::vector<SMarketChange>& changes) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
     std::string board = orders.market;

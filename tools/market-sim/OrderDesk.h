@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's order desk: a transaction request of the catalog (NEW_ORDER: code, quantity,
-// price, direction "B" or "S") becomes an active order row (condition 12) of the orders table; an
+// price, direction "B" or "S"; a REPO order: I_BUYSELL read from the other party's side) becomes an
+// active order row (condition 12) of the orders table of its board; an
 // order whose price reaches the instrument's last price of its quotes table is filled at once: the
 // order is executed (condition 14, nothing left), a deal row and the client's position follow. A
 // transaction that names an order (I_ORDER_CODE) changes it: with a quantity or price it is moved
@@ -27,7 +28,8 @@ public:
     std::string ClientOfLogin(const std::string& login) const;
 
 private:
-    bool NewOrder(const std::string& code, long long quantity, double price, bool buy, const std::string& client,
+    bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
+                  const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);
     bool ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
                      std::vector<SMarketChange>& changes);

@@ -352,7 +352,9 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
 // ---- the parts ----
 
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
-    : m_program(program), m_closeWhenOffscreen(closeWhenOffscreen) {}
+    : m_program(program),
+      m_closeWhenOffscreen(closeWhenOffscreen),
+      m_routes([this](int index) { return GetBinding(index); }) {}
 
 CProgram::CParts::~CParts() = default;
 
