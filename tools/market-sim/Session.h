@@ -70,6 +70,10 @@ struct SConfig {
     double dropAfter = 0;
     // The packed catalog text served in place of the packed document, whatever version the client has.
     std::string catalogBlob;
+    // The transactions taken only with their signed order document, and the authority its
+    // signature must verify against (empty: any signature is taken).
+    std::set<std::string> signedOrders;
+    std::string orderSignerAuthority;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }
 };

@@ -107,7 +107,7 @@ TEST(RoutesRun, AnEqrpRepoOrderGoesOnceAsTheBoardsTransactionAndShowsInItsOrders
 }
 
 TEST(RoutesRun, ARepoOrderTheServerWantsSignedIsRefusedWithoutItsDocument) {
-    RecordedRun({"--server-param", "QV_SIGNED_ORDER=EQRP_ORDER"},
+    RecordedRun({"--signed-orders", "EQRP_ORDER"},
                 [](program::CProgram& program, const std::string& recording) {
                     CServerController& controller = program.GetBinding(0)->GetController();
                     ASSERT_TRUE(controller.IsSignedOrderName("EQRP_ORDER"));
