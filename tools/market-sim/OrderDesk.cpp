@@ -134,8 +134,10 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
                           std::vector<SMarketChange>& changes) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
-    std::string board = orders.market;
-    LastPrice(code, board);
+    // The board of the orders table; a table of no board takes the instrument's quotes board.
+    std::string quoted = orders.market;
+    LastPrice(code, quoted);
+    const std::string board = orders.market.empty() ? quoted : orders.market;
     SFields row;
     for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(orders, row, acronym, code);
     Put(orders, row, "I_ORDER_CODE", std::to_string(key));

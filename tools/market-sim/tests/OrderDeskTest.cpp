@@ -95,6 +95,7 @@ TEST(OrderDesk, ARepoBuyTradesWhatTheDepthShowsAndLeavesTheRest) {
     EXPECT_EQ(rows[0].at(4), "3") << "the client's buy";
     EXPECT_EQ(rows[0].at(5), "15") << "partly filled";
     EXPECT_EQ(rows[0].at(9), "6") << "the rest";
+    EXPECT_EQ(rows[0].at(11), "EQRP") << "the order's board, not the instrument's quotes board";
     EXPECT_TRUE(tables.Rows("ORDERS_TQ").empty());
 }
 

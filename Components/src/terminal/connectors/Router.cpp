@@ -13,6 +13,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/orders/ServerOrders.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/values/RowSet.h"
 
 namespace {
 
@@ -34,18 +35,19 @@ QvDb2::CTable* FirstTable(const char* name) {
     return source ? source->FindTable(name) : nullptr;
 }
 
-void ConnectorLog(const std::string& text) {
+Win32::CLogFile* ConnectorLogFile() {
     IRouteServices* services = GetRouteServices();
-    if (Win32::CLogFile* log = services ? services->GetConnectorLog() : nullptr)
-        log->Write("connector: ", text.c_str());
+    return services ? services->GetConnectorLog() : nullptr;
 }
 
+void ConnectorLog(const std::string& text) {
+    if (Win32::CLogFile* log = ConnectorLogFile()) log->Write("connector: ", text.c_str());
+}
+
+// The outside-order tables keep their rows in memory: a key is looked up, never scanned for.
 bool HoldsKey(QvDb2::CTable& table, std::int64_t key) {
-    try {
-        return table.GetRow(CVarType(static_cast<long long>(key))).GetFieldCount() != 0;
-    } catch (const Win32::CException&) {
-        return false;
-    }
+    const QvDb2::CRowSet* rows = table.GetRowSet();
+    return rows && rows->FindRowByKey(key) != nullptr;
 }
 
 bool CurrentServerConnected() {
@@ -178,7 +180,7 @@ void CRouter::process_deal(SExtDeal& d) {
     const bool stored = HoldsKey(*table, d.dealNumber)
                             ? source->StoreRowAndExport(table, &row, false, true)
                             : source->StoreNewRowAndExport(table, &row, false, true);
-    if (stored) {
+    if (stored && ConnectorLogFile()) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "process_deal(). Table = LOCAL_EXT_DEALS. Operation = LocalRowInsert. I_RID = %lld, "
@@ -188,7 +190,60 @@ void CRouter::process_deal(SExtDeal& d) {
     }
 }
 
+namespace {
+
+// The positions of a writer's acronyms in its table, found again only when the table or its layout
+// is another: the outside systems report orders by the thousand.
+class CColumnSlots {
+public:
+    explicit CColumnSlots(std::vector<const char*> acronyms) : m_acronyms(std::move(acronyms)) {}
+    const std::vector<int>& Of(const QvDb2::CTable& table) {
+        const std::vector<QvDb2::CColumn>& columns = table.GetColumns();
+        if (&table != m_table || columns.data() != m_columns || columns.size() != m_count) {
+            m_slots.clear();
+            for (const char* acronym : m_acronyms) m_slots.push_back(table.GetColumnIndex(acronym, -1));
+            m_table = &table;
+            m_columns = columns.data();
+            m_count = columns.size();
+        }
+        return m_slots;
+    }
+
+private:
+    std::vector<const char*> m_acronyms;
+    std::vector<int> m_slots;
+    const QvDb2::CTable* m_table = nullptr;
+    const QvDb2::CColumn* m_columns = nullptr;
+    std::size_t m_count = 0;
+};
+
+enum EOrderSlot {
+    kRid,
+    kOrderCode,
+    kShortName,
+    kBoard,
+    kCondition,
+    kDirection,
+    kTime,
+    kDate,
+    kExtRef,
+    kBrokerRef,
+    kPrice,
+    kPriceSize,
+    kPriceVol,
+    kRemainder,
+};
+
+void Put(QvDb2::CRow& row, int slot, const CVarType& value) {
+    if (slot >= 0) row.SetField(static_cast<unsigned>(slot), value);
+}
+
+}  // namespace
+
 void CRouter::process_order(SExtOrder& o) {
+    static CColumnSlots slots({"I_RID", "I_ORDER_CODE", "I_SHORTNAME", "TRADEBOARD", "I_ORDER_CONDITION",
+                               "I_DIRECTION", "I_TIME", "I_DATE", "I_EXTREF", "I_BROKERREF", "I_PRICE",
+                               "I_PRICESIZE", "I_PRICEVOL", "I_REMAINDER_SIZE"});
     QvDb2::CTable* table = FirstTable("LOCAL_EXT_ORDERS");
     CServerController* controller = FirstController();
     CServerDataSource* source = controller ? controller->GetServerDataSource() : nullptr;
@@ -196,42 +251,44 @@ void CRouter::process_order(SExtOrder& o) {
     Complete(o);
     std::int64_t key = o.preferredId != -1 ? o.preferredId : o.secondId != -1 ? o.secondId : o.firstId;
     if (key == -1) key = g_nextAnonymousKey--;
-    const QvDb2::CTable& t = *table;
-    QvDb2::CRow row(t);
+    const std::vector<int>& at = slots.Of(*table);
+    QvDb2::CRow row(*table);
     const bool limit = o.orderType == 2;
     const int condition = OrderStatusToCondition(o.status);
-    Int64(t, row, "I_RID", key);
-    Int64(t, row, "I_ORDER_CODE", o.orderCode);
-    Text(t, row, "I_SHORTNAME", o.shortName);
-    Text(t, row, "TRADEBOARD", o.board);
-    row.TrySetField(t, "I_ORDER_CONDITION", CVarType(condition));
-    row.TrySetField(t, "I_DIRECTION", CVarType(o.direction == 1 ? 3 : 4));
-    Text(t, row, "I_TIME", o.time);
-    Text(t, row, "I_DATE", o.date);
-    Text(t, row, "I_EXTREF", WithoutBlanks(o.extRef));
-    Text(t, row, "I_BROKERREF", o.brokerRef);
-    row.TrySetField(t, "I_PRICE", limit ? CVarType(o.price) : CVarType(0));
+    Put(row, at[kRid], CVarType(static_cast<long long>(key)));
+    Put(row, at[kOrderCode], CVarType(static_cast<long long>(o.orderCode)));
+    Put(row, at[kShortName], CVarType(o.shortName.c_str()));
+    Put(row, at[kBoard], CVarType(o.board.c_str()));
+    Put(row, at[kCondition], CVarType(condition));
+    Put(row, at[kDirection], CVarType(o.direction == 1 ? 3 : 4));
+    Put(row, at[kTime], CVarType(o.time.c_str()));
+    Put(row, at[kDate], CVarType(o.date.c_str()));
+    Put(row, at[kExtRef], CVarType(WithoutBlanks(o.extRef).c_str()));
+    Put(row, at[kBrokerRef], CVarType(o.brokerRef.c_str()));
+    Put(row, at[kPrice], limit ? CVarType(o.price) : CVarType(0));
     if (o.lotSize != 0) {
-        Int64(t, row, "I_PRICESIZE", LotsOf(o, o.lotSize));
-        row.TrySetField(t, "I_PRICEVOL",
-                        limit ? CVarType(static_cast<double>(UnitsOf(o, o.lotSize)) * o.price) : CVarType(0));
+        Put(row, at[kPriceSize], CVarType(static_cast<long long>(LotsOf(o, o.lotSize))));
+        Put(row, at[kPriceVol],
+            limit ? CVarType(static_cast<double>(UnitsOf(o, o.lotSize)) * o.price) : CVarType(0));
     } else {
-        Int64(t, row, "I_PRICESIZE", o.quantity);
-        Int64(t, row, "I_PRICEVOL", o.quantity);
+        Put(row, at[kPriceSize], CVarType(static_cast<long long>(o.quantity)));
+        Put(row, at[kPriceVol], CVarType(static_cast<long long>(o.quantity)));
     }
-    Int64(t, row, "I_REMAINDER_SIZE", o.remainder);
+    Put(row, at[kRemainder], CVarType(static_cast<long long>(o.remainder)));
 
     const bool change = HoldsKey(*table, key);
     const bool stored = change ? source->StoreRowAndExport(table, &row, false, true)
                                : source->StoreNewRowAndExport(table, &row, false, true);
     if (!stored) return;
-    char text[200];
-    std::snprintf(
-        text, sizeof text,
-        "process_order(). Table = LOCAL_EXT_ORDERS. Operation = %s. I_RID = %lld, I_ORDER_CONDITION = "
-        "%d, I_EXTREF = ",
-        change ? "LocalRowChange" : "LocalRowInsert", static_cast<long long>(key), condition);
-    ConnectorLog(text + o.extRef);
+    if (ConnectorLogFile()) {
+        char text[200];
+        std::snprintf(
+            text, sizeof text,
+            "process_order(). Table = LOCAL_EXT_ORDERS. Operation = %s. I_RID = %lld, I_ORDER_CONDITION = "
+            "%d, I_EXTREF = ",
+            change ? "LocalRowChange" : "LocalRowInsert", static_cast<long long>(key), condition);
+        ConnectorLog(text + o.extRef);
+    }
 
     IRouteServices* services = GetRouteServices();
     if (condition == 16 && o.orderCode == 0 && services &&

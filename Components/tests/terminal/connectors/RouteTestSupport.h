@@ -47,6 +47,22 @@ public:
     void order_cancel(COrder* order) override { cancelled.push_back(order->GetDescription().orderNumber); }
 };
 
+// A limit buy of client 5 (code "C5") for SBER on TQBR at 250: the instrument and client are known, so
+// no look-up is needed.
+inline SExtOrder KnownOrder() {
+    SExtOrder o;
+    o.known = SOrderInstrument::kShortNameKnown | SOrderInstrument::kSecCodeKnown;
+    o.shortName = o.secCode = "SBER";
+    o.boardKnown = 1;
+    o.board = "TQBR";
+    o.clientId = 5;
+    o.clientCode = "C5";
+    o.direction = 1;
+    o.orderType = 2;
+    o.price = 250;
+    return o;
+}
+
 class CTestRoutes : public connectors::IRouteServices {
 public:
     explicit CTestRoutes(orders_test::SOrdersBench& bench) : m_bench(bench) {

@@ -21,20 +21,7 @@ struct SRouterBench {
     std::int64_t Field(const char* table, std::int64_t key, const char* acronym) {
         return Row(table, key).GetField(bench.Table(table), acronym).GetInt64();
     }
-    // An order of a known instrument, so that no look-up is needed.
-    static SExtOrder Order() {
-        SExtOrder o;
-        o.known = SOrderInstrument::kShortNameKnown | SOrderInstrument::kSecCodeKnown;
-        o.shortName = o.secCode = "SBER";
-        o.boardKnown = 1;
-        o.board = "TQBR";
-        o.clientId = 5;
-        o.clientCode = "C5";
-        o.direction = 1;
-        o.orderType = 2;
-        o.price = 250;
-        return o;
-    }
+    static SExtOrder Order() { return route_test::KnownOrder(); }
 
     orders_test::SOrdersBench bench;
     route_test::CTestRoutes routes;

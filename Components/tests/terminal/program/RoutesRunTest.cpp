@@ -4,7 +4,11 @@
 // them, and refuses the ones it must.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <cmath>
 #include <limits>
@@ -14,6 +18,7 @@
 
 #include "common/TempDir.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
@@ -48,6 +53,10 @@ int OpenView(program::CProgram& program, const char* table, int rows) {
     auto options = std::make_unique<TableViewOptions>();
     options->table = table;
     const HWND list = program_test::OpenTableView(program, std::move(options), rows, 20s);
+    // With TESSAMAR_GRAB_DIR set the view is kept there to be looked at.
+    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"); folder && list)
+        platform::ui::FindWindow(list)->Client()->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" +
+                                                                        table + ".png");
     return list ? static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
 }
 
@@ -103,6 +112,24 @@ TEST(RoutesRun, AnEqrpRepoOrderGoesOnceAsTheBoardsTransactionAndShowsInItsOrders
         for (const char* field : {"1=L01-00000F00", "2=S", "3=EQRP", "4=WRYI", "6=119", "7=24", "8=L", "9=O",
                                   "10= ", "11=12.5", "12=3", "13=1000"})
             EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+
+        // A sell on the negotiated REPO board with margin: its own transaction, the buy's letter.
+        std::unique_ptr<QvOrder::IOrder> negotiated = QvOrder::CreateRepoOrder("PSRP", controller);
+        ASSERT_NE(negotiated, nullptr);
+        QvOrder::SOrderEQRPParams sell = EqrpBuy();
+        sell.buy = false;
+        sell.board = "PSRP";
+        sell.useMargin = true;
+        sell.repoRate = "7.5";
+        sell.firmId = "MC0001";
+        ASSERT_TRUE(negotiated->SetParams(&sell));
+        EXPECT_EQ(negotiated->GetTransactionName(), "PSRP_ORDER");
+        ASSERT_TRUE(negotiated->Send(true, nullptr));
+        ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "PSRP_ORDER").size() == 1; }, 10s));
+        const std::string psrp = RequestsOf(recording, "PSRP_ORDER")[0];
+        for (const char* field : {"2=B", "3=PSRP", "6=118", "8=12.5", "9=3", "10=MC0001", "13=7.5"})
+            EXPECT_TRUE(Holds(psrp, field)) << field << " in " << psrp;
+        EXPECT_FALSE(Holds(psrp, "13=1000")) << "the value is the equity REPO's field";
     });
 }
 

@@ -47,6 +47,11 @@ public:
     void Prefetch(std::int64_t key) const { m_byKey.Prefetch(key); }
     // Throws CQvDb2Exception when the key is absent.
     const CRow& FindRowConst(const CVarType& key) const;
+    // Null when the key is absent.
+    const CRow* FindRowByKey(std::int64_t key) const {
+        CRow* const* found = m_byKey.Find(key);
+        return found ? *found : nullptr;
+    }
 
     // The first row, in key order, that the filter passes; `row` is unchanged when none does.
     template <class Filter>
