@@ -53,18 +53,15 @@ bool HoldsKey(QvDb2::CTable& table, std::int64_t key) {
 bool CurrentServerConnected() {
     IRouteServices* services = GetRouteServices();
     CServerController* current = services ? services->GetCurrentServerController() : nullptr;
-    return current && current->IsLoggedIn();
+    return current && current->GetConnectionState() == CServerController::kLoggedIn;
 }
 
-void PostDisconnect() {
-    IRouteServices* services = GetRouteServices();
-    if (!services || !CurrentServerConnected()) return;
-    services->PostToGui([] {
-        IRouteServices* gui = GetRouteServices();
-        if (!gui || !gui->GetActiveRouter()) return;
-        gui->ReleaseRouter();
-        if (CurrentServerConnected()) gui->DisconnectAll();
-    });
+// On the GUI thread: the lost route goes, and the servers with it while the current one is connected.
+void DisconnectOnGui() {
+    IRouteServices* gui = GetRouteServices();
+    if (!gui || !gui->GetActiveRouter() || !CurrentServerConnected()) return;
+    gui->ReleaseRouter();
+    if (CurrentServerConnected()) gui->DisconnectAll();
 }
 
 void Text(const QvDb2::CTable& t, QvDb2::CRow& row, const char* acronym, const std::string& value) {
@@ -106,15 +103,19 @@ std::string WithoutBlanks(const std::string& text) {
 
 }  // namespace
 
+// Routers call these from their own threads: the settings and the servers are the GUI thread's.
 void CRouter::notify_disconnect() {
     if (IRouteServices* services = GetRouteServices())
-        if (CSettings* settings = services->GetSettings()) settings->Save();
-    PostDisconnect();
+        services->PostToGui([] {
+            IRouteServices* gui = GetRouteServices();
+            if (CSettings* settings = gui ? gui->GetSettings() : nullptr) settings->Save();
+            DisconnectOnGui();
+        });
 }
 
 void CRouter::process_disconnected() {
-    PostDisconnect();
     m_connected = false;
+    if (IRouteServices* services = GetRouteServices()) services->PostToGui(DisconnectOnGui);
 }
 
 void CRouter::process_position(const SExtPosition& p) {

@@ -91,6 +91,8 @@ public:
         errors.push_back(caption + ": " + text);
     }
     void PostToGui(std::function<void()> work) override { work(); }
+    void ReleaseRouter() override { router.reset(); }
+    void DisconnectAll() override { ++disconnects; }
     connectors::IStrategyOrders& GetStrategies() override { return strategies; }
 
     std::unique_ptr<CRecordingRouter> router = std::make_unique<CRecordingRouter>();
@@ -99,6 +101,7 @@ public:
     CSettings settings;
     bool confirm = true;
     int confirmations = 0;
+    int disconnects = 0;
     std::vector<std::string> errors;
     CRecordingStrategies strategies;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "terminal/connectors/RouteTestSupport.h"
 
 namespace {
@@ -166,6 +167,58 @@ TEST(RouterWriters, ARejectedStrategyOrderIsToldWithTheActiveConnector) {
         b.routes.errors[0],
         "Внимание: Заявка на продажу инструмента SBER, отправленная в терминал TXML, отклонена торговой "
         "системой.");
+}
+
+TEST(RouterWriters, APositionReplacesTheRowOfItsShortNameUnderItsKey) {
+    SRouterBench b;
+    QvDb2::CTable& portfolio = b.bench.Table("LOCAL_EXT_PORTFOLIO");
+    SExtPosition p;
+    p.client = "5";
+    p.shortName = "SBER";
+    p.name = "SBER";
+    p.currentPosition = "10";
+    p.instrumentType = 2;
+    p.board = "TQBR";
+    route_test::CRecordingRouter router;
+    router.process_position(p);
+    std::vector<QvDb2::CRow> rows;
+    portfolio.GetAllRows(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::int64_t key = rows[0].GetField(0).GetInt64();
+    p.currentPosition = "4";
+    router.process_position(p);
+    rows.clear();
+    portfolio.GetAllRows(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].GetField(0).GetInt64(), key);
+    EXPECT_EQ(std::string(rows[0].GetField(portfolio, "I_CURRENT_PORTFOLIO").GetString()), "4");
+}
+
+TEST(RouterWriters, AHistoryLineIsStampedAndEndsWithCrLf) {
+    testing_support::TempDir folder;
+    const std::string file = folder.file("history.txt");
+    route_test::CRecordingRouter router;
+    router.append_history(file, "first");
+    router.append_history(file, "second");
+    const std::string text = testing_support::ReadAll(file);
+    // "2024.03.05 14:07:59 first\r\n"
+    ASSERT_EQ(text.size(), 2 * 20 + 5 + 6 + 4);
+    EXPECT_EQ(text.substr(4, 1) + text.substr(7, 1) + text.substr(13, 1), "..:");
+    EXPECT_EQ(text.substr(19, 8), " first\r\n");
+    router.clear_history(file);
+    EXPECT_TRUE(testing_support::ReadAll(file).empty());
+    router.append_history(folder.file("no/such/folder/history.txt"), "lost");  // skipped silently
+}
+
+TEST(RouterWriters, ALostRouteGoesAndTakesTheServersOnlyWhileTheCurrentOneIsConnected) {
+    SRouterBench b;
+    b.routes.router->process_disconnected();
+    EXPECT_NE(b.routes.router, nullptr) << "no server connected: nothing to take down";
+    EXPECT_EQ(b.routes.disconnects, 0);
+    b.bench.Loaded();
+    b.routes.router->notify_disconnect();
+    EXPECT_EQ(b.routes.router, nullptr);
+    EXPECT_EQ(b.routes.disconnects, 1);
 }
 
 }  // namespace
