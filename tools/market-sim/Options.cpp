@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -19,7 +20,9 @@ const char* const kUsage =
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--changes N] [--drop-after SECONDS] [--server-param NAME=VALUE]... [--verbose]\n"
+    "                  [--changes N] [--drop-after SECONDS] [--server-param NAME=VALUE]... [--signed-orders "
+    "NAMES]\n"
+    "                  [--order-signer-ca FILE] [--verbose]\n"
     "                  [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
@@ -64,6 +67,9 @@ const char* const kUsage =
     "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its load ended\n"
     "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
+    "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
+    "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
+    "  --order-signer-ca FILE  the documents' CMS signatures must verify against these PEM authorities\n"
     "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --verbose             log every frame on standard error\n"
     "  --help                print this text\n"
@@ -186,6 +192,16 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             fromFile(value(), [&](const std::string& text) { ParseUsers(options.config, text); });
         } else if (arg == "--server-param") {
             serverParameters.push_back(value());
+        } else if (arg == "--signed-orders") {
+            const std::string names = value();
+            serverParameters.push_back("QV_SIGNED_ORDER=" + names);
+            for (std::size_t at = 0; at <= names.size();) {
+                const std::size_t comma = std::min(names.find(',', at), names.size());
+                if (comma > at) options.config.signedOrders.insert(names.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (arg == "--order-signer-ca") {
+            options.config.orderSignerAuthority = value();
         } else if (arg == "--scenario") {
             fromFile(value(),
                      [&](const std::string& text) { options.config.scenario = ParseScenario(text); });

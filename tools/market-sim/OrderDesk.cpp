@@ -12,6 +12,7 @@ constexpr int kDeskOrdersType = 11;
 constexpr int kDeskQuotesType = 1;
 constexpr const char* kDeskActive = "12";
 constexpr const char* kDeskExecuted = "14";
+constexpr const char* kDeskPartlyFilled = "15";
 constexpr const char* kDeskCancelled = "16";
 
 std::string DeskNumber(double value) {
@@ -38,6 +39,11 @@ void Put(const STableInfo& info, SFields& row, const char* acronym, const std::s
 }  // namespace
 
 double COrderDesk::LastPrice(const std::string& code, std::string& board) const {
+    long long depth = 0;
+    return LastPrice(code, board, true, depth);
+}
+
+double COrderDesk::LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const {
     for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
         const STableInfo* info = m_tables.Info(table);
         const int name = info->Number({"I_NAME", "I_SECCODE", "I_SHORTNAME"});
@@ -48,6 +54,10 @@ double COrderDesk::LastPrice(const std::string& code, std::string& board) const 
             const auto price = row.find(last);
             if (found == row.end() || found->second != code || price == row.end()) continue;
             board = info->market;
+            // A buy takes what the offers show, a sell what the bids show; 0: no depth known.
+            const int depthField = info->Number({buy ? "I_OFFERDEPTH" : "I_BIDDEPTH"});
+            const auto shown = depthField >= 0 ? row.find(depthField) : row.end();
+            depth = shown == row.end() ? 0 : std::atoll(shown->second.c_str());
             return std::atof(price->second.c_str());
         }
     }
@@ -71,30 +81,13 @@ std::string COrderDesk::ClientOfLogin(const std::string& login) const {
     return "1";
 }
 
-bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
-                        std::vector<SMarketChange>& changes) {
-    const STableInfo* request = m_tables.Info(transaction);
-    if (!request || !request->transaction || m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
-    const auto field = [&](const char* acronym) {
-        const int number = request->Number({acronym});
-        const auto found = number >= 0 ? fields.find(number) : fields.end();
-        return found == fields.end() ? std::string() : found->second;
-    };
-    const std::string quantity = field("I_QUANTITY");
-    const std::string price = field("I_PRICE");
-    const std::string order = field("I_ORDER_CODE");
-    if (!order.empty())
-        return ChangeOrder(std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
-                           quantity.empty() && price.empty(), changes);
-    const std::string code = field("I_SECCODE");
-    if (code.empty() || std::atoll(quantity.c_str()) <= 0) return false;
-    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), field("I_DIRECTION") != "S",
-                    ClientOfLogin(login), changes);
-}
-
 namespace {
 
-std::string DeskOrdersTable(const CServerTables& tables) {
+// The orders table of the transaction's board, else "ORDERS", else the first orders table.
+std::string DeskOrdersTable(const CServerTables& tables, const std::string& market = {}) {
+    if (!market.empty())
+        for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
+            if (tables.Info(name)->market == market) return name;
     return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
 }
 
@@ -106,13 +99,45 @@ std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* 
 
 }  // namespace
 
+bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
+                        std::vector<SMarketChange>& changes) {
+    const STableInfo* request = m_tables.Info(transaction);
+    m_refusal.clear();
+    if (!request || !request->transaction || m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
+    const auto field = [&](const char* acronym) {
+        const int number = request->Number({acronym});
+        const auto found = number >= 0 ? fields.find(number) : fields.end();
+        return found == fields.end() ? std::string() : found->second;
+    };
+    const std::string quantity = field("I_QUANTITY");
+    const std::string price = field("I_PRICE");
+    std::string order = field("I_ORDER_CODE");
+    if (order.empty()) order = field("I_ORDER_NUMBER");
+    if (!order.empty())
+        return ChangeOrder(std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
+                           quantity.empty() && price.empty(), changes);
+    const std::string code = field("I_SECCODE");
+    if (code.empty() || std::atoll(quantity.c_str()) <= 0) {
+        m_refusal = "Заявка отклонена: не указаны инструмент или количество.";
+        return false;
+    }
+    // A REPO transaction (I_BUYSELL without I_DIRECTION) names the side as the other party sees it:
+    // "S" is the client's buy.
+    const bool repo = request->Number({"I_DIRECTION"}) < 0 && request->Number({"I_BUYSELL"}) >= 0;
+    const bool buy = repo ? field("I_BUYSELL") == "S" : field("I_DIRECTION") != "S";
+    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), buy, ClientOfLogin(login),
+                    DeskOrdersTable(m_tables, request->market), changes);
+}
+
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
-                          const std::string& client, std::vector<SMarketChange>& changes) {
-    const std::string ordersTable = DeskOrdersTable(m_tables);
+                          const std::string& client, const std::string& ordersTable,
+                          std::vector<SMarketChange>& changes) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
-    std::string board = orders.market;
-    LastPrice(code, board);
+    // The board of the orders table; a table of no board takes the instrument's quotes board.
+    std::string quoted = orders.market;
+    LastPrice(code, quoted);
+    const std::string board = orders.market.empty() ? quoted : orders.market;
     SFields row;
     for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(orders, row, acronym, code);
     Put(orders, row, "I_ORDER_CODE", std::to_string(key));
@@ -136,8 +161,12 @@ bool COrderDesk::ChangeOrder(std::int64_t key, long long quantity, double price,
     const std::string ordersTable = DeskOrdersTable(m_tables);
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const SFields row = m_tables.Row(ordersTable, key);
-    // Only an active order can be moved or cancelled.
-    if (row.empty() || DeskFieldOf(orders, row, "I_ORDER_CONDITION") != kDeskActive) return false;
+    // Only an active (or partly filled) order can be moved or cancelled.
+    const std::string condition = row.empty() ? std::string() : DeskFieldOf(orders, row, "I_ORDER_CONDITION");
+    if (condition != kDeskActive && condition != kDeskPartlyFilled) {
+        m_refusal = "Заявка " + std::to_string(key) + (row.empty() ? " не найдена." : " не активна.");
+        return false;
+    }
     SFields changed;
     if (cancel) {
         Put(orders, changed, "I_ORDER_CONDITION", kDeskCancelled);
@@ -167,13 +196,17 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     const double price = std::atof(DeskFieldOf(orders, row, "I_PRICE").c_str());
     const long long quantity = std::atoll(DeskFieldOf(orders, row, "I_REMAINDER_SIZE").c_str());
     std::string board = orders.market;
-    const double last = LastPrice(code, board);
-    // A buy at or above the last price, a sell at or below it, trades at once at the last price.
+    long long depth = 0;
+    const double last = LastPrice(code, board, buy, depth);
+    // A buy at or above the last price, a sell at or below it, trades at once at the last price, as
+    // much as the depth of the other side shows; the rest stays (partly filled) for a later move.
     if (last <= 0 || quantity <= 0 || (buy ? price < last : price > last)) return;
+    const long long traded = depth > 0 && depth < quantity ? depth : quantity;
+    const long long rest = quantity - traded;
     SFields executed;
-    Put(orders, executed, "I_ORDER_CONDITION", kDeskExecuted);
-    Put(orders, executed, "I_REMAINDER_SIZE", "0");
-    Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
+    Put(orders, executed, "I_ORDER_CONDITION", rest > 0 ? kDeskPartlyFilled : kDeskExecuted);
+    Put(orders, executed, "I_REMAINDER_SIZE", std::to_string(rest));
+    Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(rest)));
     Change(3, ordersTable, key, executed, changes);
 
     if (const STableInfo* deals = m_tables.Info("DEALS")) {
@@ -185,7 +218,7 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
         Put(*deals, trade, "TRADEBOARD", board);
         Put(*deals, trade, "I_DIRECTION", buy ? "3" : "4");
         Put(*deals, trade, "I_PRICE", DeskNumber(last));
-        Put(*deals, trade, "I_PRICESIZE", std::to_string(quantity));
+        Put(*deals, trade, "I_PRICESIZE", std::to_string(traded));
         Put(*deals, trade, "I_DATE", DeskToday("%d.%m.%Y"));
         Change(2, "DEALS", deal, trade, changes);
     }
@@ -210,7 +243,7 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Put(*portfolio, moved, "I_CLIENT_NAME", client);
     Put(*portfolio, moved, "I_NAME", code);
     Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
-    moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(quantity));
+    moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(traded));
     Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The simulator's order desk: a transaction request of the catalog (NEW_ORDER: code, quantity,
-// price, direction "B" or "S") becomes an active order row (condition 12) of the orders table; an
-// order whose price reaches the instrument's last price of its quotes table is filled at once: the
-// order is executed (condition 14, nothing left), a deal row and the client's position follow. A
-// transaction that names an order (I_ORDER_CODE) changes it: with a quantity or price it is moved
-// (and may fill), without either it is cancelled (condition 16, nothing left).
+// price, direction "B" or "S"; a REPO order: I_BUYSELL read from the other party's side) becomes an
+// active order row (condition 12) of the orders table of its board. An order whose price reaches the
+// instrument's last price of its quotes table trades at once, as much as the other side's depth
+// shows: executed (condition 14, nothing left) or partly filled (15, the rest left for a later
+// move); a deal row and the client's position follow. A transaction that names an order
+// (I_ORDER_CODE or I_ORDER_NUMBER) changes it: with a quantity or price it is moved (and may fill),
+// without either it is cancelled (condition 16, nothing left). A request the desk refuses has its
+// reason, which the session sends as a server message.
 
 #include <cstdint>
 #include <string>
@@ -25,9 +28,12 @@ public:
                 std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
+    // Why the last Accept refused an order request the client should hear of; empty for none.
+    const std::string& GetRefusal() const { return m_refusal; }
 
 private:
-    bool NewOrder(const std::string& code, long long quantity, double price, bool buy, const std::string& client,
+    bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
+                  const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);
     bool ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
                      std::vector<SMarketChange>& changes);
@@ -35,10 +41,13 @@ private:
     void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes);
     // The last price of the code in a quotes table of the catalog; 0 when none.
     double LastPrice(const std::string& code, std::string& board) const;
+    // With the depth the other side of a buy or sell shows; 0 when the table has none.
+    double LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const;
     void Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
                 std::vector<SMarketChange>& changes);
 
     CServerTables& m_tables;
+    std::string m_refusal;
 };
 
 }  // namespace market_sim

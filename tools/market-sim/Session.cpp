@@ -2,6 +2,7 @@
 
 #include "History.h"
 #include "OrderDesk.h"
+#include "OrderDocuments.h"
 
 #include <sys/socket.h>
 
@@ -496,11 +497,23 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         }
     }
     if (info->transaction) {
+        if (code != 2) return;
+        // A refused request is told as a server message, which the terminal shows.
+        const std::string refusal =
+            CheckOrderDocument(table, *info, fields, m_config.signedOrders, m_config.orderSignerAuthority);
+        if (!refusal.empty()) {
+            SendFrame(StatusFrame(507, refusal));
+            return;
+        }
         // An order request: the desk makes its rows, which go out as the server's own.
         std::vector<SMarketChange> changes;
-        if (code == 2 && COrderDesk(*m_config.tables).Accept(table, fields, m_login, changes))
+        COrderDesk desk(*m_config.tables);
+        if (desk.Accept(table, fields, m_login, changes)) {
             for (const SMarketChange& change : changes)
                 SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        } else if (!desk.GetRefusal().empty()) {
+            SendFrame(StatusFrame(507, desk.GetRefusal()));
+        }
         return;
     }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);

@@ -72,6 +72,10 @@ struct SConfig {
     std::string catalogBlob;
     // The folder of the files that "120 FILES" sends, by the FILES_INFO row's I_FULLNAME; ends in "/".
     std::string filesFolder;
+    // The transactions taken only with their signed order document, and the authority its
+    // signature must verify against (empty: any signature is taken).
+    std::set<std::string> signedOrders;
+    std::string orderSignerAuthority;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }
 };

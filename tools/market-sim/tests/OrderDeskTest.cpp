@@ -68,9 +68,35 @@ TEST(OrderDesk, RequestWithoutCodeOrQuantityOrOfATableIsRefused) {
     SDeskBench bench;
     std::vector<market_sim::SMarketChange> changes;
     EXPECT_FALSE(bench.desk.Accept("NEW_ORDER", {{2, "10"}}, "trader", changes));
+    EXPECT_FALSE(bench.desk.GetRefusal().empty()) << "the client hears why";
     EXPECT_FALSE(bench.desk.Accept("NEW_ORDER", {{1, "SBER"}, {2, "0"}}, "trader", changes));
+    EXPECT_FALSE(bench.desk.GetRefusal().empty());
     EXPECT_FALSE(bench.desk.Accept("ORDERS", {{1, "SBER"}, {2, "10"}}, "trader", changes));
+    EXPECT_TRUE(bench.desk.GetRefusal().empty()) << "a table is no order";
     EXPECT_TRUE(changes.empty());
+}
+
+// The demo market's REPO board: the order goes into the board's orders table with the side read from
+// the other party's letter, and trades only what the offers' depth shows.
+TEST(OrderDesk, ARepoBuyTradesWhatTheDepthShowsAndLeavesTheRest) {
+    std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", std::ios::binary);
+    std::ostringstream catalog;
+    catalog << in.rdbuf();
+    market_sim::CServerTables tables;
+    tables.LoadCatalog(catalog.str());
+    // WRYI last 100, offers 4 deep.
+    tables.Set("QUOTES_TQ", 1, {{1, "WRYI"}, {2, "TQBR"}, {3, "100"}, {5, "100"}, {7, "4"}});
+    market_sim::COrderDesk desk{tables};
+    std::vector<market_sim::SMarketChange> changes;
+    ASSERT_TRUE(
+        desk.Accept("EQRP_ORDER", {{2, "S"}, {4, "WRYI"}, {11, "100"}, {12, "10"}}, "trader", changes));
+    const auto rows = tables.Rows("ORDERS_EQRP");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(4), "3") << "the client's buy";
+    EXPECT_EQ(rows[0].at(5), "15") << "partly filled";
+    EXPECT_EQ(rows[0].at(9), "6") << "the rest";
+    EXPECT_EQ(rows[0].at(11), "EQRP") << "the order's board, not the instrument's quotes board";
+    EXPECT_TRUE(tables.Rows("ORDERS_TQ").empty());
 }
 
 }  // namespace

@@ -189,8 +189,9 @@ TEST(ServerTables, AnswersSubscriptionsTheCatalogRequestTablesAndRowRequests) {
     EXPECT_EQ(Notation(client.Next()), "|220^CLIENTS`17^~0`1~1`C1~2`Ivanov~3`1|");
     EXPECT_EQ(Notation(client.Next()), "|220^CLIENTS`17|");
 
-    // Row requests come back as rows once stored; a transaction is not answered.
+    // Row requests come back as rows once stored; an order the desk refuses is told why.
     client.Send("|2^NEW_ORDER`~1`SBER|");
+    EXPECT_EQ(Notation(client.Next()).rfind("|200^507^", 0), 0u);
     client.Send("|500^qv`trader.trader.qv`1^1^2^ORDERS`~3`GAZP~6`5|");
     EXPECT_EQ(Notation(client.Next()), "|500^qv`trader.trader.qv`1^1^2^ORDERS^10~0`10~3`GAZP~6`5|");
     client.Send("|3^CLIENTS`1~0`1~3`0|");

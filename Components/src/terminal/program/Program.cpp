@@ -121,6 +121,8 @@ CServerTableViewServer* CProgram::GetTableViewServer(int index) const {
     return frame ? frame->GetTableViewServer(index) : nullptr;
 }
 
+CProgramRoutes* CProgram::GetRoutes() const { return m_entry ? &m_entry->GetParts().GetRoutes() : nullptr; }
+
 mainframe::CMainFrame* CProgram::GetFrame() const {
     CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
     return frame ? &frame->GetFrame() : nullptr;

@@ -33,6 +33,8 @@ class CMainFrame;
 
 namespace program {
 
+class CProgramRoutes;
+
 // What a run may replace of the program's surroundings. Empty members take the program's own.
 struct SProgramPeers {
     // The demo server ("host:port") and its login, taken while the first server's settings name no
@@ -73,6 +75,8 @@ public:
     QvModel::CModel* GetModel(int index) const;
     // The table-view side of that server as the frame's views use it (made on first use).
     CServerTableViewServer* GetTableViewServer(int index) const;
+    // The trading routes: the active router, as the order placement and the router orders use it.
+    CProgramRoutes* GetRoutes() const;
     // The main frame while its window exists.
     mainframe::CMainFrame* GetFrame() const;
     HWND GetMainWindow() const;

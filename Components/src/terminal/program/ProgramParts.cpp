@@ -391,7 +391,9 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
 // ---- the parts ----
 
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
-    : m_program(program), m_closeWhenOffscreen(closeWhenOffscreen) {
+    : m_program(program),
+      m_closeWhenOffscreen(closeWhenOffscreen),
+      m_routes([this](int index) { return GetBinding(index); }) {
     // The program has no view of the talking system yet: it is never the one in front.
     SMessageLogServices messaging;
     messaging.mainWindow = [] {

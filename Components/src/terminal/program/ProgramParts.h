@@ -12,6 +12,7 @@
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
 class CServerTableViewServer;
@@ -98,11 +99,13 @@ public:
     // Null while the application controller has no main frame.
     CProgramFrame* GetFrame() const;
     CDemoServer& GetDemoServer() { return m_demo; }
+    CProgramRoutes& GetRoutes() { return m_routes; }
 
 private:
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;
+    CProgramRoutes m_routes;
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
 };
 

@@ -114,25 +114,13 @@ TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        mainframe::CMainFrame* frame = program.GetFrame();
         const auto open = [&](const char* table, int kind, int rows) -> HWND {
             auto options = std::make_unique<TableViewOptions>();
             options->table = table;
             options->draw = kind;
             STableViewHighlights& groups = options->viewSettings.highlights;
             groups.rise.use = groups.fall.use = groups.stat.use = groups.alert.use = true;
-            const HWND before = frame->GetActiveChild();
-            EXPECT_TRUE(::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW,
-                                      reinterpret_cast<WPARAM>(options.release()), 0));
-            HWND list = nullptr;
-            program.PumpUntil(
-                [&] {
-                    const HWND child = frame->GetActiveChild();
-                    if (!child || child == before) return false;
-                    list = GetWindow(GetWindow(child, GW_CHILD), GW_CHILD);
-                    return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= rows;
-                },
-                10s);
+            const HWND list = program_test::OpenTableView(program, std::move(options), rows);
             // Nothing selected: every row shows its own colours.
             LVITEM none{};
             none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

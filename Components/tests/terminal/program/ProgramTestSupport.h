@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "terminal/app/UserHomes.h"
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/tableview/TableViewOptions.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/protocol/MarketSim.h"
 
@@ -46,6 +50,46 @@ inline std::vector<std::string> Events(program::CProgram& program) {
         if (log.GetEvent(i, event)) events.push_back(event.caption + ": " + event.text);
     }
     return events;
+}
+
+// The row requests the simulator received, one a line: "code table key number=value ...", in the
+// order they came, as row_requests.py reads them out of the recording ("-": no key).
+inline std::vector<std::string> RowRequests(const std::string& recording) {
+    const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
+    const std::string script =
+        std::string(root ? root : ".") + "/Components/tests/terminal/program/row_requests.py";
+    const auto result = testing_support::Shell("python3 '" + script + "' '" + recording + "' 2>&1");
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : result.output) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A view opened from a record posted as the openers post it: its list once it shows `rows` rows or
+// the time is out; null when no view opened.
+inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewOptions> options, int rows,
+                          std::chrono::milliseconds timeout = 10s) {
+    mainframe::CMainFrame* frame = program.GetFrame();
+    const HWND before = frame->GetActiveChild();
+    EXPECT_TRUE(::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.release()), 0));
+    HWND list = nullptr;
+    program.PumpUntil(
+        [&] {
+            const HWND child = frame->GetActiveChild();
+            if (!child || child == before) return false;
+            list = GetWindow(GetWindow(child, GW_CHILD), GW_CHILD);
+            return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= rows;
+        },
+        timeout);
+    return list;
 }
 
 class CDemoRun {

@@ -84,27 +84,6 @@ TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
 
 namespace {
 
-// The row requests the simulator received, one a line: "code table key number=value ...", in the
-// order they came, as row_requests.py reads them out of the recording ("-": no key).
-std::vector<std::string> RowRequests(const std::string& recording) {
-    const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-    const std::string script =
-        std::string(root ? root : ".") + "/Components/tests/terminal/program/row_requests.py";
-    const auto result = testing_support::Shell("python3 '" + script + "' '" + recording + "' 2>&1");
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : result.output) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* field) {
     const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(key)));
     if (row.GetFieldCount() == 0) return "";
@@ -207,7 +186,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
         program.Pump(200ms);
     });
-    EXPECT_EQ(RowRequests(editors.Recording()),
+    EXPECT_EQ(program_test::RowRequests(editors.Recording()),
               (std::vector<std::string>{"2 TARIFF_PLANS - 1=Новый", "2 TARIFF_PLANS - 1=Базовый",
                                         "3 TARIFF_PLANS 2 0=2 1=Активный плюс"}));
 }
@@ -246,7 +225,7 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
         QvDb2::CTable* limits = ServerTable(program, "LIMIT_TYPES");
         ASSERT_TRUE(program.PumpUntil([&] { return FieldText(*limits, 1, "I_PARAM2") == "118"; }, 20s));
     });
-    EXPECT_EQ(RowRequests(editors.Recording()),
+    EXPECT_EQ(program_test::RowRequests(editors.Recording()),
               (std::vector<std::string>{"3 LIMIT_TYPES 1 0=1 1=2 2=TQBR 4=118 5=118 6=118"}));
 }
 
@@ -268,7 +247,7 @@ TEST(RowEditorsRun, AFailedSaveKeepsTheEditorOpenWithTheErrorShown) {
         CEditorRun::Click(dialog, IDCANCEL);
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
     });
-    EXPECT_TRUE(RowRequests(editors.Recording()).empty());
+    EXPECT_TRUE(program_test::RowRequests(editors.Recording()).empty());
 }
 
 }  // namespace
@@ -426,7 +405,7 @@ TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
         program.Pump(300ms);
     });
-    EXPECT_EQ(RowRequests(folder.file("received.bin")), (std::vector<std::string>{"2 TARIFF_PLANS -"}));
+    EXPECT_EQ(program_test::RowRequests(folder.file("received.bin")), (std::vector<std::string>{"2 TARIFF_PLANS -"}));
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ public:
 
 // A started controller of the orders catalog with the account model; ORDERS feeds PORTFOLIO_TQ.
 struct SOrdersBench {
-    explicit SOrdersBench(int index = 0) {
+    // Without `recording`, the program's services: no export or other test consumer hears the rows.
+    explicit SOrdersBench(int index = 0, bool recording = true) {
         testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"),
                                   OrdersCatalog());
         SServerControllerSetup setup;
@@ -100,7 +101,7 @@ struct SOrdersBench {
             owner.GetValuation().SetModel(model);
             return made;
         };
-        setup.services = server_test::StandIns(journal, rows);
+        if (recording) setup.services = server_test::StandIns(journal, rows);
         setup.userDataFolder = folder.folder();
         setup.securityLogFolder = folder.folder() + "Seclog/";
         controller = std::make_unique<COrdersTestController>(index, std::move(setup));

@@ -1,0 +1,108 @@
+#pragma once
+// The orders that go through the active router: a copy of the order's description with what the
+// sending needs (confirmation, a reference, the strategy log). COrder is the plain order of the order
+// book, the panels and the order placement; the strategies' signal and synch orders, the ticket's
+// simple order and the position panel's order differ in how they confirm and what they do after.
+//
+// Every order is sent at most once: a second send is refused and logged. The orders made by the
+// Create functions stay in the live list until they are final (ReleaseOrder), so that the routers
+// and the strategies can refer to them. GUI thread only.
+
+#include <memory>
+#include <string>
+
+#include "terminal/app/OpenDialogs.h"
+#include "terminal/connectors/OrderDescription.h"
+
+namespace Win32 {
+class CLogFile;
+}
+
+class COrder : public app::IOrderConfirmRequest {
+public:
+    explicit COrder(const SOrderDescription& description);
+    ~COrder() override = default;
+
+    // True when the router took the order (and, where it asks, the user confirmed it).
+    virtual bool send();
+    virtual std::shared_ptr<app::IOrderConfirmDialog> make_confirm_dialog();
+    virtual void on_sent() {}
+    virtual void on_send_failed() {}
+
+    std::shared_ptr<app::IOrderConfirmDialog> CreateConfirmDialog() override { return make_confirm_dialog(); }
+
+    SOrderDescription& GetDescription() { return m_description; }
+    const SOrderDescription& GetDescription() const { return m_description; }
+    bool NeedsConfirmation() const { return m_needsConfirmation; }
+    const std::string& GetReference() const { return m_reference; }
+    bool WasSent() const { return m_sent; }
+
+protected:
+    // False when the order went already (logged) or no router exists; else takes the one send.
+    bool BeginSend();
+    // The active router's order_send.
+    bool Route();
+
+    SOrderDescription m_description;
+    bool m_needsConfirmation = false;
+    std::string m_reference;
+    Win32::CLogFile* m_strategyLog = nullptr;
+
+private:
+    bool m_sent = false;
+};
+
+// An order of an automatic strategy: its reference is "<strategy>_<short name>_<client>".
+class CTmStrategyOrder : public COrder {
+public:
+    explicit CTmStrategyOrder(const SOrderDescription& description);
+    std::shared_ptr<app::IOrderConfirmDialog> make_confirm_dialog() override;
+    long GetStrategy() const;
+};
+
+class CTmSignalOrder : public CTmStrategyOrder {
+public:
+    using CTmStrategyOrder::CTmStrategyOrder;
+    bool send() override;
+    void on_sent() override;
+    void on_send_failed() override;
+};
+
+class CTmSynchOrder : public CTmStrategyOrder {
+public:
+    using CTmStrategyOrder::CTmStrategyOrder;
+    bool send() override;
+    void on_sent() override;
+    void on_send_failed() override;
+};
+
+class CTmSimpleOrder : public COrder {
+public:
+    using COrder::COrder;
+    bool send() override;
+    std::shared_ptr<app::IOrderConfirmDialog> make_confirm_dialog() override;
+};
+
+class CPanelPosOrder : public COrder {
+public:
+    explicit CPanelPosOrder(const SOrderDescription& description) : COrder(description) {
+        m_needsConfirmation = false;
+    }
+};
+
+// Made into the live list; the pointer stays valid until ReleaseOrder.
+COrder* CreateTmSignalOrder(const SOrderDescription& description);
+COrder* CreateTmSynchOrder(const SOrderDescription& description);
+COrder* CreateTmSimpleOrder(const SOrderDescription& description);
+COrder* CreatePanelPosOrder(const SOrderDescription& description);
+// A final order leaves the live list; false when it is not there.
+bool ReleaseOrder(const COrder* order);
+std::size_t GetLiveOrderCount();
+
+// A plain order owned by the caller.
+std::unique_ptr<COrder> CreateOrder(const SOrderDescription& description);
+
+namespace ConnectionManager {
+// The active router's order_cancel. Throws Win32::CException when no router exists.
+void CancelOrder(COrder* order);
+}  // namespace ConnectionManager

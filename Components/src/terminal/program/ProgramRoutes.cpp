@@ -1,0 +1,110 @@
+#include "terminal/program/ProgramRoutes.h"
+
+#include <utility>
+#include <vector>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/connectors/Router.h"
+#include "terminal/connectors/RouterOrders.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+
+namespace program {
+
+namespace {
+
+class CWorkCallback : public CustomCallback {
+public:
+    explicit CWorkCallback(std::function<void()> work) : m_work(std::move(work)) {}
+    void Run() override {
+        const std::function<void()> work = std::move(m_work);
+        delete this;
+        work();
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+}  // namespace
+
+CProgramRoutes::CProgramRoutes(BindingLookup bindings) : m_bindings(std::move(bindings)) {
+    connectors::SetRouteServices(this);
+}
+
+CProgramRoutes::~CProgramRoutes() {
+    ReleaseRouter();
+    if (connectors::GetRouteServices() == this) connectors::SetRouteServices(nullptr);
+}
+
+void CProgramRoutes::SetRouter(std::unique_ptr<CRouter> router) {
+    ReleaseRouter();
+    m_router = std::move(router);
+}
+
+void CProgramRoutes::ReleaseRouter() {
+    if (!m_router) return;
+    m_router->drop_connection();
+    m_router->detach();
+    m_router.reset();
+}
+
+CServerController* CProgramRoutes::GetServerController(int index) {
+    CServerControllerBinding* binding = m_bindings(index);
+    return binding ? &binding->GetController() : nullptr;
+}
+
+CServerController* CProgramRoutes::GetCurrentServerController() {
+    CQvAdminController* admin = GetAdminController();
+    return GetServerController(admin ? admin->GetCurrentServerIndex() : 0);
+}
+
+QvModel::CModel* CProgramRoutes::GetModel(int index) {
+    CServerControllerBinding* binding = m_bindings(index);
+    return binding ? &binding->GetModel() : nullptr;
+}
+
+QvModel::CModel* CProgramRoutes::GetCurrentModel() {
+    CQvAdminController* admin = GetAdminController();
+    return GetModel(admin ? admin->GetCurrentServerIndex() : 0);
+}
+
+std::map<std::int64_t, std::string> CProgramRoutes::GetClientCodes() {
+    std::map<std::int64_t, std::string> codes;
+    CServerController* controller = GetServerController(0);
+    auto* source = controller ? controller->GetServerDataSource() : nullptr;
+    QvDb2::CTable* clients = source ? source->FindTable("CLIENTS") : nullptr;
+    if (!clients || clients->GetColumnIndex("I_CLIENTCODE", -1) < 0) return codes;
+    std::vector<QvDb2::CRow> rows;
+    clients->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows)
+        codes[row.GetField(0).GetInt64()] = row.GetField(*clients, "I_CLIENTCODE").GetString();
+    return codes;
+}
+
+void CProgramRoutes::DisconnectAll() {
+    for (int index = 0; index < 2; ++index)
+        if (CServerControllerBinding* binding = m_bindings(index)) binding->Disconnect(false, false, true);
+}
+
+CSettings* CProgramRoutes::GetSettings() {
+    CQvAdminController* admin = GetAdminController();
+    return admin ? admin->GetSettings() : nullptr;
+}
+
+bool CProgramRoutes::ConfirmOrder(COrder& order) {
+    CQvAdminController* admin = GetAdminController();
+    return admin && admin->ConfirmOrder(order) != 0;
+}
+
+void CProgramRoutes::ShowError(const std::string& caption, const std::string& text, int kind, bool log,
+                               bool show) {
+    if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, kind, 0, show, log);
+}
+
+void CProgramRoutes::PostToGui(std::function<void()> work) {
+    CCustomCallbackQueue::Instance().Post(new CWorkCallback(std::move(work)));
+}
+
+}  // namespace program

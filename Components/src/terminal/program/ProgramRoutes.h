@@ -1,0 +1,45 @@
+#pragma once
+// The program's side of the trading routes: the active router, the server controllers and their
+// models, the settings, confirmation and errors of the application controller, and its GUI queue,
+// as the router orders and the order placement reach them. Installed for the program's life.
+
+#include <memory>
+
+#include "terminal/connectors/RouteServices.h"
+
+class CServerControllerBinding;
+
+namespace program {
+
+class CProgramRoutes : public connectors::IRouteServices {
+public:
+    // The bindings of the server controllers by index; null without one.
+    using BindingLookup = std::function<CServerControllerBinding*(int index)>;
+    explicit CProgramRoutes(BindingLookup bindings);
+    ~CProgramRoutes() override;
+    CProgramRoutes(const CProgramRoutes&) = delete;
+    CProgramRoutes& operator=(const CProgramRoutes&) = delete;
+
+    // The active router; null releases the one there is.
+    void SetRouter(std::unique_ptr<CRouter> router);
+
+    CRouter* GetActiveRouter() override { return m_router.get(); }
+    void ReleaseRouter() override;
+    CServerController* GetServerController(int index) override;
+    CServerController* GetCurrentServerController() override;
+    QvModel::CModel* GetModel(int index) override;
+    QvModel::CModel* GetCurrentModel() override;
+    std::map<std::int64_t, std::string> GetClientCodes() override;
+    void DisconnectAll() override;
+    CSettings* GetSettings() override;
+    bool ConfirmOrder(COrder& order) override;
+    void ShowError(const std::string& caption, const std::string& text, int kind, bool log,
+                   bool show) override;
+    void PostToGui(std::function<void()> work) override;
+
+private:
+    BindingLookup m_bindings;
+    std::unique_ptr<CRouter> m_router;
+};
+
+}  // namespace program

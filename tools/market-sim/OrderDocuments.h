@@ -1,0 +1,18 @@
+#pragma once
+// The check of an order's signed document: a transaction the server lists as signed
+// (--signed-orders) is taken only with its document, I_ORDER_TEXT (the document in base64) and
+// I_ORDER_SIGN (a CMS signature of the document, DER as it is or in base64, the document inside or
+// beside it); with --order-signer-ca the signature must verify against that authority.
+
+#include <set>
+#include <string>
+
+#include "Tables.h"
+
+namespace market_sim {
+
+// Empty when the transaction may go; otherwise why it is refused.
+std::string CheckOrderDocument(const std::string& transaction, const STableInfo& info, const SFields& fields,
+                               const std::set<std::string>& signedOrders, const std::string& signerAuthority);
+
+}  // namespace market_sim
