@@ -11,6 +11,7 @@
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
@@ -350,12 +351,20 @@ void CMainFrame::CreateReducedForm() {
     settings.fsStyle = BTNS_BUTTON;
     settings.iString = reinterpret_cast<INT_PTR>("Настройки…");
     SendMessage(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&settings));
+    REBARBANDINFO band{};
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_ID;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_USECHEVRON | RBBS_BREAK;
+    band.hwndChild = bar;
+    band.wID = BandId(kMainToolBar);
+    SendMessage(m_reBar, RB_INSERTBAND, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
+    m_toolBars[kMainToolBar] = bar;
     m_mdiClient = CreateMdiClient(m_hWnd);
     UpdateLayout();
 }
 
 void CMainFrame::CreateFullForm() {
     CheckDrawingTool(ID_GRAPHTOOL_CURSOR);
+    CreateBars();
     m_statusBar.Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0xE801);
     const int panes[] = {platform::ui::ID_DEFAULT_PANE, ID_PANE_INFO, ID_PANE_CONNECTION};
     m_statusBar.SetPanes(panes, 3);
@@ -394,8 +403,10 @@ void CMainFrame::CreateDockingPanes() {
 }
 
 void CMainFrame::SetInitialChecks() {
-    for (UINT id : {33103u, 33265u, 33267u, 33269u, 59393u, 33635u}) UISetCheck(id, 1);
-    for (UINT id : {33271u, 33404u, 33355u, 33430u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
+    // Every bar shows until the user's layout says which of them the user works with.
+    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33271u, 33355u, 33430u, 59392u, 59393u, 33635u})
+        UISetCheck(id, 1);
+    for (UINT id : {33404u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
     UISetCheck(ID_TABLES_EXPORT_EXCEL, m_excelExport);
     UISetCheck(32971, IsSingleWindowMode());
 }
@@ -413,6 +424,9 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     platform::ui::RemoveIdleHandler(this);
     StopAllMainFrameTimers(m_hWnd);
     for (HWND& pane : m_panes) pane = nullptr;
+    m_marketsCombo.reset();
+    for (HWND& bar : m_toolBars) bar = nullptr;
+    m_commandBar = nullptr;
     m_reBar = nullptr;
     m_destroyed = true;
     if (m_progress) {
@@ -495,6 +509,10 @@ void CMainFrame::UpdateLayout() {
     if (!m_hWnd || !GetClientRect(m_hWnd, &client)) return;
     int top = 0;
     if (m_reBar) {
+        // The rows depend on the width: the re-bar takes it before it says its height.
+        RECT bar{};
+        GetWindowRect(m_reBar, &bar);
+        MoveWindow(m_reBar, 0, 0, client.right, bar.bottom - bar.top, TRUE);
         const int height = static_cast<int>(SendMessage(m_reBar, RB_GETBARHEIGHT, 0, 0));
         MoveWindow(m_reBar, 0, 0, client.right, height, TRUE);
         top = height;
@@ -517,7 +535,6 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     if (!m_hWnd) return FALSE;
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
-    // The tool bars' tip windows would see the mouse messages first; there are no tool bars here yet.
     if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
     if (m_mdiClient && TranslateMDISysAccel(m_mdiClient, message)) return TRUE;
@@ -546,6 +563,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
+    if (OnViewBarCommand(id)) return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

@@ -16,6 +16,7 @@
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/app/ChildWindowConfiguration.h"
+#include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
@@ -109,6 +110,30 @@ constexpr UINT_PTR kDrainTimer = 4;
 // a drain that leaves messages behind asks for the next.
 constexpr DWORD kDrainBudget = 5;
 
+// The tool bars, in the order they are made; each sits in its own re-bar band.
+enum EToolBar {
+    kMainToolBar,
+    kOrdersToolBar,
+    kPrintPreviewToolBar,
+    kOwnTablesToolBar,
+    kAdminToolBar,
+    kClientsToolBar,
+    kDeleteCancelToolBar,
+    kChartsToolBar,
+    kToolBarCount
+};
+// Band 60160 holds the command bar, the bars follow by band id; nine bands in all.
+constexpr UINT kFirstBandId = 60160;
+constexpr int kBandCount = 9;
+// The standard view-tool-bar command: the main bar's band alone, without a band notice.
+constexpr UINT kViewMainBandCommand = 0xE800;
+constexpr UINT kMarketsComboId = 10000;
+constexpr int kMarketsComboWidth = 150;
+// The main bar's item that keeps the markets combo's room.
+constexpr WPARAM kMarketsComboButton = 2;
+// A tool bar button's tip by its command; null for a command on no bar.
+const char* ToolBarTip(UINT command);
+
 // The docking panes, in the order they are made.
 enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
 
@@ -185,6 +210,8 @@ struct SFrameServices {
     // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
     std::function<void(int what)> buildMenus;
     std::function<void(bool atLogin)> applyUserLayout;
+    // A View command showed or hid a bar's band (its index, shown).
+    std::function<void(int bandIndex, bool shown)> bandVisibilityChanged;
     // The information pane takes each new state.
     std::function<void(const SInfoPaneState&)> showConnectionInfo;
     // The title's text before the connections.
@@ -223,6 +250,9 @@ struct SFrameServices {
 
 class CDlg_Progress;
 class CErrorMessageDlg;
+}  // namespace mainframe
+class CMarketsTreeCombo;
+namespace mainframe {
 
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
@@ -285,6 +315,14 @@ public:
     bool IsCreated() const { return m_created; }
     HWND GetDockingPane(EDockingPane pane) const { return m_panes[pane]; }
     HWND GetReBar() const { return m_reBar; }
+    HWND GetCommandBar() const { return m_commandBar; }
+    HWND GetToolBar(EToolBar bar) const { return m_toolBars[bar]; }
+    CMarketsTreeCombo* GetMarketsCombo() const { return m_marketsCombo.get(); }
+    bool IsBandVisible(EToolBar bar) const;
+    static UINT BandId(EToolBar bar);
+    // The re-bar's bands by id: width, row start, hidden, place.
+    void SaveBandState(std::map<DWORD, SRebarBandConfig>& bands) const;
+    void RestoreBandState(const std::map<DWORD, SRebarBandConfig>& bands);
     // True unless an order, stop-loss, take-profit or alert is still active.
     bool HasNoActiveOrders() const;
     // Releases the updater (a pending installation starts) and ends the message loop.
@@ -356,6 +394,7 @@ private:
     // MainFrameMessages.cpp
     LRESULT OnTimeChange(WPARAM, LPARAM, BOOL&);
     LRESULT OnHelp(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNotify(WPARAM, LPARAM, BOOL&);
     LRESULT OnFocusChange(WPARAM, LPARAM, BOOL&);
     LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
     LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
@@ -400,6 +439,13 @@ private:
     void CreateReducedForm();
     void CreateFullForm();
     void CreateDockingPanes();
+    // MainFrameBars.cpp
+    void CreateBars();
+    void CreateMarketsCombo();
+    void CreatePageCounter();
+    WPARAM BandIndex(EToolBar bar) const;
+    // The seven bar commands and the main band's; false for any other command.
+    bool OnViewBarCommand(UINT id);
     void SetInitialChecks();
     void StartTimers();
 
@@ -448,6 +494,11 @@ private:
 
     CQvUpdaterDll m_updater;
     HWND m_reBar = nullptr;
+    HWND m_commandBar = nullptr;
+    HWND m_toolBars[kToolBarCount] = {};
+    std::unique_ptr<CMarketsTreeCombo> m_marketsCombo;
+    bool m_barShown[kToolBarCount] = {true, true, false, true, true, true, true, true};
+    bool m_mainBandShown = true;
     HWND m_panes[kDockingPaneCount] = {};
     bool m_created = false;
     bool m_destroyed = false;
