@@ -365,11 +365,7 @@ void CMainFrame::CreateReducedForm() {
 void CMainFrame::CreateFullForm() {
     CheckDrawingTool(ID_GRAPHTOOL_CURSOR);
     CreateBars();
-    m_statusBar.Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0xE801);
-    const int panes[] = {platform::ui::ID_DEFAULT_PANE, ID_PANE_INFO, ID_PANE_CONNECTION};
-    m_statusBar.SetPanes(panes, 3);
-    m_statusBar.SetPaneWidth(ID_PANE_INFO, 220);
-    m_statusBar.SetPaneWidth(ID_PANE_CONNECTION, 220);
+    CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
     CreateDockingPanes();
     SetInitialChecks();
@@ -490,8 +486,8 @@ LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
         bool& flag;
         ~SClearOnExit() { flag = false; }
     } clear{m_inTimer};
-    // The status tick (the export step of every server, the alert pane, the status texts and the title)
-    // has nothing of its own yet: the server controllers give neither an export step nor alerts here.
+    // The database exports' steps are not here yet.
+    if (id == kStatusTimer) OnStatusTick();
     if (id == kDrainTimer)
         for (app::IServerController* server : m_services.servers)
             if (server) server->ProcessMessages(kDrainBudget);
@@ -518,7 +514,7 @@ void CMainFrame::UpdateLayout() {
         top = height;
     }
     int bottom = client.bottom;
-    if (m_statusBar.m_hWnd) {
+    if (m_statusBar.m_hWnd && m_statusBarShown) {
         RECT bar{};
         GetWindowRect(m_statusBar.m_hWnd, &bar);
         const int height = bar.bottom - bar.top;
@@ -563,7 +559,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
-    if (OnViewBarCommand(id)) return 0;
+    if (OnViewBarCommand(id) || OnStatusCommand(id)) return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

@@ -137,9 +137,21 @@ const char* ToolBarTip(UINT command);
 // The docking panes, in the order they are made.
 enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
 
-// Status bar panes.
+// Status bar panes: the outside connector, the connection with its traffic, the alerts' blink, the
+// connection's security and the clocks.
 constexpr int ID_PANE_INFO = 123;
 constexpr int ID_PANE_CONNECTION = 130;
+constexpr int ID_PANE_ALERT = 131;
+constexpr int ID_PANE_SECURITY = 132;
+constexpr int ID_PANE_CLOCK = 133;
+constexpr UINT ID_VIEW_LOCAL_TIME = 33635;
+constexpr UINT ID_VIEW_EXCHANGE_TIME = 33636;
+constexpr UINT ID_VIEW_FORTS_TIME = 33637;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+// A server controller's connection state once its login has completed.
+constexpr int kServerLoggedIn = 2;
+// The server's table of its boards' times, which feeds the exchange clocks.
+inline constexpr const char* kServerTimeTable = "TESYSTIME";
 
 // An object posted to the frame with kDeletePostedMessage: the frame owns and deletes it.
 class CPostedObject {
@@ -210,6 +222,14 @@ struct SFrameServices {
     // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
     std::function<void(int what)> buildMenus;
     std::function<void(bool atLogin)> applyUserLayout;
+    // Whether alerts wait on the server controller of that index.
+    std::function<bool(int serverIndex)> alertsPending;
+    // Each second: the last server with pending alerts, -1 when none; its repeating alarm sounds again.
+    std::function<void(int serverIndex)> remindAlarm;
+    // The connection's byte counters (received, sent).
+    std::function<void(int serverIndex, unsigned& received, unsigned& sent)> trafficCounters;
+    // A request text for that table, sent to the server of that index.
+    std::function<void(int serverIndex, const std::string& table, const std::string& text)> sendServerRequest;
     // A View command showed or hid a bar's band (its index, shown).
     std::function<void(int bandIndex, bool shown)> bandVisibilityChanged;
     // The information pane takes each new state.
@@ -278,6 +298,13 @@ public:
     HWND GetErrorWindow() const;
     // The initial load's bar in the first status pane, null when no load runs.
     HWND GetLoadProgressBar() const { return m_loadBar; }
+
+    // A row of the server's time table of server 0 (its TRADEBOARD and I_DATETIME texts).
+    void OnServerTimeRow(const std::string& board, const std::string& dateTime);
+    // The exchange and derivatives clocks' requests, by the clocks shown; nothing unless logged in.
+    void RequestServerTime();
+    const std::string& GetExchangeTime() const { return m_exchangeTime; }
+    const std::string& GetFortsTime() const { return m_fortsTime; }
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
@@ -446,6 +473,14 @@ private:
     WPARAM BandIndex(EToolBar bar) const;
     // The seven bar commands and the main band's; false for any other command.
     bool OnViewBarCommand(UINT id);
+    // MainFrameStatus.cpp
+    void CreateStatusBar();
+    void OnStatusTick();
+    void UpdateSecurityPane();
+    void UpdateClockPaneWidth();
+    void UpdateClockText();
+    // The clock and status bar commands; false for any other command.
+    bool OnStatusCommand(UINT id);
     void SetInitialChecks();
     void StartTimers();
 
@@ -499,6 +534,14 @@ private:
     std::unique_ptr<CMarketsTreeCombo> m_marketsCombo;
     bool m_barShown[kToolBarCount] = {true, true, false, true, true, true, true, true};
     bool m_mainBandShown = true;
+    bool m_alertBlinkOn = false;
+    bool m_statusBarShown = true;
+    bool m_showLocalTime = true;
+    bool m_showExchangeTime = false;
+    bool m_showFortsTime = false;
+    std::string m_exchangeTime = "--:--:--";
+    std::string m_fortsTime = "--:--:--";
+    bool m_serverTimeStarted = false;
     HWND m_panes[kDockingPaneCount] = {};
     bool m_created = false;
     bool m_destroyed = false;
