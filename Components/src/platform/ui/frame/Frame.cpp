@@ -4,6 +4,7 @@
 #include "platform/ui/frame/Frame.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -537,6 +538,28 @@ void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+BOOL DockPaneToSide(HWND pane, int side, int size) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    auto* host = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!host || side < DOCK_LEFT || side > DOCK_BOTTOM) return FALSE;
+    constexpr Qt::DockWidgetArea kAreas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
+                                             Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+    const bool hidden = dock->isHidden();
+    host->addDockWidget(kAreas[side], dock);
+    const Qt::Orientation across = side == DOCK_LEFT || side == DOCK_RIGHT ? Qt::Horizontal : Qt::Vertical;
+    host->resizeDocks({dock}, {size}, across);
+    if (hidden) dock->hide();
+    return TRUE;
+}
+
+BOOL IsDockingPaneVisible(HWND pane) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    if (!dock) return IsWindowVisible(pane);
+    // A pane behind another's tab is not visible itself; its view action says it is in the layout.
+    return dock->isVisible() || (!dock->isFloating() && dock->toggleViewAction()->isChecked() &&
+                                 dock->parentWidget() && dock->parentWidget()->isVisible());
+}
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
     if (!entries || count <= 0) return nullptr;

@@ -17,6 +17,16 @@ inline constexpr const char* kMdiClientClass = "MDIClient";
 // A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the
 // caption and its children fill it.
 inline constexpr const char* kDockingPaneClass = "PlatformDockingPane";
+// Docks a pane at a side of its frame (DOCK_LEFT, DOCK_TOP, DOCK_RIGHT, DOCK_BOTTOM), `size` pixels
+// across the side; panes docked at one side share it.
+constexpr int DOCK_LEFT = 0;
+constexpr int DOCK_TOP = 1;
+constexpr int DOCK_RIGHT = 2;
+constexpr int DOCK_BOTTOM = 3;
+BOOL DockPaneToSide(HWND pane, int side, int size);
+// A pane counts as shown when its window is, or when it is docked in a group of panes that is shown
+// with another pane's tab in front.
+BOOL IsDockingPaneVisible(HWND pane);
 // The re-bar host: its children (tool bars) one under another; its height follows theirs.
 inline constexpr const char* REBARCLASSNAME = "ReBarWindow32";
 

@@ -395,6 +395,8 @@ void CMainFrame::CreateDockingPanes() {
                                        platform::ui::LoadStringText(kCaptions[pane]).c_str(), kStyle, 0, 0,
                                        200, 300, m_hWnd, nullptr, nullptr, nullptr);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
+        if (m_panes[pane]) DockPaneToSide(m_panes[pane], DOCK_BOTTOM, pane == kClientsPane ? 150 : 50);
+    for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
         if (m_panes[pane]) ShowWindow(m_panes[pane], SW_HIDE);
 }
 
@@ -539,7 +541,25 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     return FALSE;
 }
 
+bool CMainFrame::IsPaneVisible(EDockingPane pane) const {
+    return m_panes[pane] && IsDockingPaneVisible(m_panes[pane]);
+}
+
+// The pane's command shows it unless it counts as shown; the checks follow at the idle update.
+bool CMainFrame::OnViewPaneCommand(UINT id) {
+    for (int pane = 0; pane < kDockingPaneCount; ++pane) {
+        if (kPaneCommands[pane] != id) continue;
+        if (!m_panes[pane]) return true;
+        ShowWindow(m_panes[pane], IsPaneVisible(static_cast<EDockingPane>(pane)) ? SW_HIDE : SW_SHOW);
+        OnIdle();
+        return true;
+    }
+    return false;
+}
+
 BOOL CMainFrame::OnIdle() {
+    for (int pane = 0; pane < kDockingPaneCount; ++pane)
+        UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
     UpdateConnectCommand();
     UIUpdateToolBar();
     return FALSE;
@@ -559,7 +579,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
-    if (OnViewBarCommand(id) || OnStatusCommand(id)) return 0;
+    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id)) return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

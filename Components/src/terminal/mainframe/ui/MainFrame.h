@@ -136,6 +136,8 @@ const char* ToolBarTip(UINT command);
 
 // The docking panes, in the order they are made.
 enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
+// The View commands of the panes, by pane.
+constexpr UINT kPaneCommands[kDockingPaneCount] = {201, 202, 203, 33083};
 
 // Status bar panes: the outside connector, the connection with its traffic, the alerts' blink, the
 // connection's security and the clocks.
@@ -341,6 +343,8 @@ public:
     bool IsReducedForm() const { return m_reduced; }
     bool IsCreated() const { return m_created; }
     HWND GetDockingPane(EDockingPane pane) const { return m_panes[pane]; }
+    // Shown, or docked behind another pane's tab in a group that is shown.
+    bool IsPaneVisible(EDockingPane pane) const;
     HWND GetReBar() const { return m_reBar; }
     HWND GetCommandBar() const { return m_commandBar; }
     HWND GetToolBar(EToolBar bar) const { return m_toolBars[bar]; }
@@ -473,6 +477,8 @@ private:
     WPARAM BandIndex(EToolBar bar) const;
     // The seven bar commands and the main band's; false for any other command.
     bool OnViewBarCommand(UINT id);
+    // The panes' View commands; false for any other command.
+    bool OnViewPaneCommand(UINT id);
     // MainFrameStatus.cpp
     void CreateStatusBar();
     void OnStatusTick();

@@ -58,8 +58,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The about box, the tabs and the ticker tape.
     57664, 33597, 33478,
-    // Arranging and closing the windows, the screen capture, the panes, the news, the single window.
-    57650, 57651, 57652, 57649, 33666, 201, 202, 203, 33083, 33111, 32971,
+    // Arranging and closing the windows, the screen capture, the news, the single window.
+    57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
     33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
     // Workspaces.

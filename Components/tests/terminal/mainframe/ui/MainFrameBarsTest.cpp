@@ -203,3 +203,20 @@ TEST_F(MainFrameBarsTest, ButtonsReachTheFrameThroughTheReBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameBarsTest, APaneCommandShowsAHiddenPaneAndHidesAShownOne) {
+    for (const auto& [pane, command] : {std::pair{kClientsPane, 201u}, std::pair{kInfoPane, 202u},
+                                        std::pair{kEventsPane, 203u}, std::pair{kFilesPane, 33083u}}) {
+        ASSERT_FALSE(frame->IsPaneVisible(pane)) << "never shown";
+        Command(command);
+        EXPECT_TRUE(IsWindowVisible(frame->GetDockingPane(pane))) << command;
+        EXPECT_TRUE(Checked(command)) << command;
+        Command(command);
+        EXPECT_FALSE(frame->IsPaneVisible(pane)) << command;
+        EXPECT_FALSE(Checked(command)) << command;
+    }
+}
+
+}  // namespace
