@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
@@ -20,6 +21,7 @@
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/comm/InputStream.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/templates/TemplateStore.h"
@@ -223,6 +225,32 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.requestServerTime = [&parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             binding->GetController().RequestServerTime();
+    };
+    // The status bar's refresh asks the alerts whether they wait, and sounds the repeating alarm of
+    // the last server that has some again (the player keeps one job an alarm).
+    services.alertsPending = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding && binding->GetController().GetAlertList().GetCount() > 0;
+    };
+    services.remindAlarm = [&parts](int index) {
+        CServerControllerBinding* binding = index >= 0 ? parts.GetBinding(index) : nullptr;
+        CQvAdminController* admin = GetAdminController();
+        std::string name, wavePath;
+        if (!binding || !admin || !admin->GetSoundPlayer() ||
+            !binding->GetController().GetAlertList().FindAlarm(name, wavePath, nullptr))
+            return;
+        admin->GetSoundPlayer()->PlayAlarm(name, GetAlarmSoundKind(name), "");
+    };
+    services.trafficCounters = [&parts](int index, unsigned& received, unsigned& sent) {
+        QvComm2::STrafficCounters counters;
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().GetTrafficCounters(counters);
+        received = static_cast<unsigned>(counters.received);
+        sent = static_cast<unsigned>(counters.written);
+    };
+    services.sendServerRequest = [&parts](int index, const std::string& table, const std::string& text) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().SendTableRequest(table, text, false);
     };
     services.singleWindowMode = [] {
         CQvAdminController* admin = GetAdminController();

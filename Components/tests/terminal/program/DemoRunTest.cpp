@@ -63,8 +63,16 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         EXPECT_TRUE(binding.IsReady()) << "the initial load ended";
         EXPECT_TRUE(barShown) << "the load's bar was in the status bar";
         EXPECT_EQ(frame->GetLoadProgressBar(), nullptr) << "and went at the end of the load";
-        EXPECT_EQ(pane(), "Подключен, без шифрования");
-        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), run.Address());
+        // The state, until the first second's refresh writes the traffic; the address is in the title.
+        EXPECT_TRUE(pane() == "Подключен, без шифрования" || pane().rfind("In: ", 0) == 0) << pane();
+        EXPECT_TRUE(program.PumpUntil([&] { return pane().rfind("In: ", 0) == 0; }, 10s)) << pane();
+        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "") << "no outside connector";
+        EXPECT_NE(platform::ui::WindowText(frame->m_hWnd).find(run.Address()), std::string::npos);
+        EXPECT_EQ(frame->GetStatusBar().GetPaneTipText(mainframe::ID_PANE_SECURITY),
+                  "Используется открытое соединение");
+        EXPECT_NE(frame->GetToolBar(mainframe::kMainToolBar), nullptr);
+        EXPECT_TRUE(frame->IsBandVisible(mainframe::kChartsToolBar));
+        EXPECT_FALSE(frame->IsBandVisible(mainframe::kPrintPreviewToolBar));
 
         // A view of the board's securities, from a record posted as the openers post it; the view takes
         // its row count when it paints.

@@ -4,6 +4,7 @@
 #include "platform/ui/frame/Frame.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -184,18 +185,127 @@ LRESULT MdiClientProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPara
 
 // --- the re-bar ----------------------------------------------------------------------------------
 
-// Lays the children out one under another across the width; their total height.
-int StackBands(WindowObject& w) {
+struct Band {
+    REBARBANDINFO info;
+};
+
+struct ReBarState : ClassState {
+    std::vector<Band> bands;
+};
+
+bool IsBandChild(const ReBarState& s, HWND child) {
+    return std::any_of(s.bands.begin(), s.bands.end(),
+                       [child](const Band& b) { return b.info.hwndChild == child; });
+}
+
+int PreferredHeight(HWND child, UINT minimum) {
+    QWidget* widget = WidgetOf(child);
+    const int hint = widget ? std::max(widget->height(), widget->sizeHint().height()) : 0;
+    return std::max(static_cast<int>(minimum), hint);
+}
+
+int PreferredWidth(const REBARBANDINFO& info) {
+    if (info.cx) return static_cast<int>(info.cx);
+    QWidget* widget = WidgetOf(info.hwndChild);
+    return std::max(static_cast<int>(info.cxMinChild), widget ? widget->sizeHint().width() : 0);
+}
+
+// Each visible band's rectangle: a row starts at the first visible band, at every band with
+// RBBS_BREAK and at a band that does not fit beside the ones before it; the last band of a row takes
+// what is left of the width. A hidden band's break goes with it.
+std::vector<QRect> BandRects(const ReBarState& s, int width, int& height, int& rows) {
+    std::vector<QRect> rects(s.bands.size());
+    std::vector<size_t> row;
+    int top = 0;
+    rows = 0;
+    const auto closeRow = [&] {
+        if (row.empty()) return;
+        int rowHeight = 0;
+        for (size_t k : row)
+            rowHeight =
+                std::max(rowHeight, PreferredHeight(s.bands[k].info.hwndChild, s.bands[k].info.cyMinChild));
+        int left = 0;
+        for (size_t n = 0; n < row.size(); ++n) {
+            const REBARBANDINFO& info = s.bands[row[n]].info;
+            const int w =
+                n + 1 == row.size() ? std::max(width - left, PreferredWidth(info)) : PreferredWidth(info);
+            rects[row[n]] = QRect(left, top, w, rowHeight);
+            left += w;
+        }
+        top += rowHeight;
+        ++rows;
+        row.clear();
+    };
+    int used = 0;
+    for (size_t k = 0; k < s.bands.size(); ++k) {
+        const REBARBANDINFO& info = s.bands[k].info;
+        if (info.fStyle & RBBS_HIDDEN) continue;
+        // A band that does not fit beside the others of its row goes on to a row of its own.
+        const int preferred = PreferredWidth(info);
+        if ((info.fStyle & RBBS_BREAK) || (!row.empty() && used + preferred > width)) {
+            closeRow();
+            used = 0;
+        }
+        row.push_back(k);
+        used += preferred;
+    }
+    closeRow();
+    height = top;
+    return rects;
+}
+
+// Lays the bands out in their rows, then the children without a band one under another; the total
+// height.
+int LayOutReBar(WindowObject& w) {
+    ReBarState& s = StateOf<ReBarState>(w);
     const int width = w.widget ? w.widget->width() : 0;
     int top = 0;
-    for (HWND band : w.children) {
-        QWidget* widget = WidgetOf(band);
-        if (!widget || widget->isHidden()) continue;
+    int rows = 0;
+    const std::vector<QRect> rects = BandRects(s, width, top, rows);
+    for (size_t k = 0; k < s.bands.size(); ++k) {
+        const REBARBANDINFO& info = s.bands[k].info;
+        QWidget* widget = WidgetOf(info.hwndChild);
+        if (!widget) continue;
+        if (info.fStyle & RBBS_HIDDEN) {
+            widget->hide();
+            continue;
+        }
+        widget->show();
+        const QRect& r = rects[k];
+        MoveWindow(info.hwndChild, r.x(), r.y(), r.width(), r.height(), TRUE);
+    }
+    for (HWND child : w.children) {
+        QWidget* widget = WidgetOf(child);
+        if (IsBandChild(s, child) || !widget || widget->isHidden()) continue;
         const int height = std::max(widget->height(), widget->sizeHint().height());
-        MoveWindow(band, 0, top, width, height, TRUE);
+        MoveWindow(child, 0, top, width, height, TRUE);
         top += height;
     }
     return top;
+}
+
+void SetBandInfo(REBARBANDINFO& band, const REBARBANDINFO& from) {
+    if (from.fMask & RBBIM_STYLE) band.fStyle = from.fStyle;
+    if (from.fMask & RBBIM_CHILD) band.hwndChild = from.hwndChild;
+    if (from.fMask & RBBIM_CHILDSIZE) {
+        band.cxMinChild = from.cxMinChild;
+        band.cyMinChild = from.cyMinChild;
+    }
+    if (from.fMask & RBBIM_SIZE) band.cx = from.cx;
+    if (from.fMask & RBBIM_ID) band.wID = from.wID;
+    if (from.fMask & RBBIM_IDEALSIZE) band.cxIdeal = from.cxIdeal;
+}
+
+void GetBandInfo(const REBARBANDINFO& band, REBARBANDINFO& to) {
+    if (to.fMask & RBBIM_STYLE) to.fStyle = band.fStyle;
+    if (to.fMask & RBBIM_CHILD) to.hwndChild = band.hwndChild;
+    if (to.fMask & RBBIM_CHILDSIZE) {
+        to.cxMinChild = band.cxMinChild;
+        to.cyMinChild = band.cyMinChild;
+    }
+    if (to.fMask & RBBIM_SIZE) to.cx = band.cx ? band.cx : static_cast<UINT>(PreferredWidth(band));
+    if (to.fMask & RBBIM_ID) to.wID = band.wID;
+    if (to.fMask & RBBIM_IDEALSIZE) to.cxIdeal = band.cxIdeal;
 }
 
 QWidget* CreateReBar(WindowObject&, const CreateParams& p) {
@@ -205,11 +315,79 @@ QWidget* CreateReBar(WindowObject&, const CreateParams& p) {
 }
 
 LRESULT ReBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ReBarState& s = StateOf<ReBarState>(w);
+    const auto index = static_cast<size_t>(wParam);
+    auto* info = reinterpret_cast<REBARBANDINFO*>(lParam);
     switch (message) {
+        case RB_INSERTBAND: {
+            if (!info) return FALSE;
+            Band band;
+            SetBandInfo(band.info, *info);
+            const size_t at = static_cast<int>(wParam) < 0 || index > s.bands.size() ? s.bands.size() : index;
+            s.bands.insert(s.bands.begin() + static_cast<std::ptrdiff_t>(at), band);
+            LayOutReBar(w);
+            return TRUE;
+        }
+        case RB_DELETEBAND:
+            if (index >= s.bands.size()) return FALSE;
+            s.bands.erase(s.bands.begin() + static_cast<std::ptrdiff_t>(index));
+            LayOutReBar(w);
+            return TRUE;
+        case RB_SETBANDINFO:
+            if (!info || index >= s.bands.size()) return FALSE;
+            SetBandInfo(s.bands[index].info, *info);
+            LayOutReBar(w);
+            return TRUE;
+        case RB_GETBANDINFO:
+            if (!info || index >= s.bands.size()) return FALSE;
+            GetBandInfo(s.bands[index].info, *info);
+            return TRUE;
+        case RB_GETBANDCOUNT:
+            return static_cast<LRESULT>(s.bands.size());
+        case RB_GETROWCOUNT: {
+            int height = 0;
+            int rows = 0;
+            BandRects(s, w.widget ? w.widget->width() : 0, height, rows);
+            return rows;
+        }
+        case RB_IDTOINDEX:
+            for (size_t k = 0; k < s.bands.size(); ++k)
+                if (s.bands[k].info.wID == static_cast<UINT>(wParam)) return static_cast<LRESULT>(k);
+            return -1;
+        case RB_GETRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect || index >= s.bands.size()) return FALSE;
+            int height = 0;
+            int rows = 0;
+            const QRect r = BandRects(s, w.widget ? w.widget->width() : 0, height, rows)[index];
+            *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            return TRUE;
+        }
+        case RB_SHOWBAND:
+            if (index >= s.bands.size()) return FALSE;
+            if (lParam)
+                s.bands[index].info.fStyle &= ~RBBS_HIDDEN;
+            else
+                s.bands[index].info.fStyle |= RBBS_HIDDEN;
+            LayOutReBar(w);
+            return TRUE;
+        case RB_MOVEBAND: {
+            const auto to = static_cast<size_t>(lParam);
+            if (index >= s.bands.size() || to >= s.bands.size()) return FALSE;
+            const Band moved = s.bands[index];
+            s.bands.erase(s.bands.begin() + static_cast<std::ptrdiff_t>(index));
+            s.bands.insert(s.bands.begin() + static_cast<std::ptrdiff_t>(to), moved);
+            LayOutReBar(w);
+            return TRUE;
+        }
         case RB_GETBARHEIGHT:
-            return StackBands(w);
+            return LayOutReBar(w);
+        case WM_COMMAND:
+        case WM_NOTIFY:
+            // The bands' bars report to the re-bar's owner.
+            return w.parent ? SendMessage(w.parent, message, wParam, lParam) : 0;
         case WM_SIZE:
-            StackBands(w);
+            LayOutReBar(w);
             return 0;
         default:
             return DefaultWindowProc(w, message, wParam, lParam);
@@ -360,6 +538,28 @@ void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+BOOL DockPaneToSide(HWND pane, int side, int size) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    auto* host = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!host || side < DOCK_LEFT || side > DOCK_BOTTOM) return FALSE;
+    constexpr Qt::DockWidgetArea kAreas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
+                                             Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+    const bool hidden = dock->isHidden();
+    host->addDockWidget(kAreas[side], dock);
+    const Qt::Orientation across = side == DOCK_LEFT || side == DOCK_RIGHT ? Qt::Horizontal : Qt::Vertical;
+    host->resizeDocks({dock}, {size}, across);
+    if (hidden) dock->hide();
+    return TRUE;
+}
+
+BOOL IsDockingPaneVisible(HWND pane) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    if (!dock) return IsWindowVisible(pane);
+    // A pane behind another's tab is not visible itself; its view action says it is in the layout.
+    return dock->isVisible() || (!dock->isFloating() && dock->toggleViewAction()->isChecked() &&
+                                 dock->parentWidget() && dock->parentWidget()->isVisible());
+}
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
     if (!entries || count <= 0) return nullptr;

@@ -17,11 +17,57 @@ inline constexpr const char* kMdiClientClass = "MDIClient";
 // A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the
 // caption and its children fill it.
 inline constexpr const char* kDockingPaneClass = "PlatformDockingPane";
+// Docks a pane at a side of its frame (DOCK_LEFT, DOCK_TOP, DOCK_RIGHT, DOCK_BOTTOM), `size` pixels
+// across the side; panes docked at one side share it.
+constexpr int DOCK_LEFT = 0;
+constexpr int DOCK_TOP = 1;
+constexpr int DOCK_RIGHT = 2;
+constexpr int DOCK_BOTTOM = 3;
+BOOL DockPaneToSide(HWND pane, int side, int size);
+// A pane counts as shown when its window is, or when it is docked in a group of panes that is shown
+// with another pane's tab in front.
+BOOL IsDockingPaneVisible(HWND pane);
 // The re-bar host: its children (tool bars) one under another; its height follows theirs.
 inline constexpr const char* REBARCLASSNAME = "ReBarWindow32";
 
+// The re-bar's bands: each holds one child (a tool bar), rows start at a band with RBBS_BREAK, a
+// hidden band takes no room. Children made in the re-bar without a band are stacked under the rows.
+constexpr UINT RB_INSERTBAND = WM_USER + 1;  // wParam the index (-1: at the end), lParam the info
+constexpr UINT RB_DELETEBAND = WM_USER + 2;
+constexpr UINT RB_SETBANDINFO = WM_USER + 6;  // wParam the index, lParam the info (its fMask fields)
+constexpr UINT RB_GETBANDCOUNT = WM_USER + 12;
+constexpr UINT RB_GETROWCOUNT = WM_USER + 13;
+constexpr UINT RB_IDTOINDEX = WM_USER + 16;  // -1 when no band has that id
+constexpr UINT RB_GETRECT = WM_USER + 9;     // wParam the index, lParam a RECT in the re-bar
 // The re-bar's preferred height for the bands it holds.
 constexpr UINT RB_GETBARHEIGHT = WM_USER + 27;
+constexpr UINT RB_GETBANDINFO = WM_USER + 29;
+constexpr UINT RB_SHOWBAND = WM_USER + 35;  // wParam the index, lParam show
+constexpr UINT RB_MOVEBAND = WM_USER + 39;  // wParam from, lParam to
+
+constexpr UINT RBBS_BREAK = 0x1;
+constexpr UINT RBBS_CHILDEDGE = 0x4;
+constexpr UINT RBBS_HIDDEN = 0x8;
+constexpr UINT RBBS_USECHEVRON = 0x200;
+
+constexpr UINT RBBIM_STYLE = 0x1;
+constexpr UINT RBBIM_CHILD = 0x10;
+constexpr UINT RBBIM_CHILDSIZE = 0x20;
+constexpr UINT RBBIM_SIZE = 0x40;
+constexpr UINT RBBIM_ID = 0x100;
+constexpr UINT RBBIM_IDEALSIZE = 0x200;
+
+struct REBARBANDINFO {
+    UINT cbSize = sizeof(REBARBANDINFO);
+    UINT fMask = 0;
+    UINT fStyle = 0;
+    HWND hwndChild = nullptr;
+    UINT cxMinChild = 0;
+    UINT cyMinChild = 0;
+    UINT cx = 0;  // the band's width; 0: its child's preferred width
+    UINT wID = 0;
+    UINT cxIdeal = 0;
+};
 
 // --- accelerators --------------------------------------------------------------------------------
 

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QLayout>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +25,8 @@ struct ToolButton {
     int command;
     BYTE style;
     std::string text;
-    QAction* action;
+    QAction* action;  // null for a separator
+    QAction* place;   // what holds the item's room on the bar
 };
 
 struct ToolBarState : ClassState {
@@ -55,7 +58,13 @@ public:
         if (!b) return false;
         NMTTDISPINFO info{};
         info.hdr = {m_toolBar, static_cast<UINT_PTR>(b->command), TTN_GETDISPINFO};
-        SendMessage(m_toolBar, WM_NOTIFY, static_cast<WPARAM>(b->command), reinterpret_cast<LPARAM>(&info));
+        // The owner answers first (a re-bar passes the question on to its own owner), then the bar.
+        if (w->parent)
+            SendMessage(w->parent, WM_NOTIFY, static_cast<WPARAM>(b->command),
+                        reinterpret_cast<LPARAM>(&info));
+        if (!*info.szText && (!info.lpszText || info.lpszText == LPSTR_TEXTCALLBACK))
+            SendMessage(m_toolBar, WM_NOTIFY, static_cast<WPARAM>(b->command),
+                        reinterpret_cast<LPARAM>(&info));
         const char* text = info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK ? info.lpszText : info.szText;
         if (*text)
             QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), gdi::ToQString(text), button);
@@ -66,6 +75,31 @@ public:
 
 private:
     HWND m_toolBar;
+};
+
+// Keeps a control over a separator's room as the bar moves and sizes the room.
+class RoomFollower : public QObject {
+public:
+    RoomFollower(QWidget* room, HWND control) : QObject(room), m_room(room), m_control(control) {
+        room->installEventFilter(this);
+        Follow();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) Follow();
+        return false;
+    }
+
+private:
+    void Follow() {
+        QWidget* control = WidgetOf(m_control);
+        if (!control) return;
+        const QRect r = m_room->geometry();
+        const int height = std::min(control->height(), r.height());
+        control->setGeometry(r.x(), r.y() + (r.height() - height) / 2, r.width(), height);
+        control->raise();
+    }
+    QWidget* m_room;
+    HWND m_control;
 };
 
 QWidget* CreateToolBar(WindowObject& w, const CreateParams& p) {
@@ -91,8 +125,16 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
     for (WPARAM k = 0; k < count; ++k) {
         const TBBUTTON& tb = buttons[k];
         if (tb.fsStyle & BTNS_SEP) {
-            bar->addSeparator();
-            s.buttons.push_back({tb.idCommand, tb.fsStyle, {}, nullptr});
+            // A separator with a width keeps that room free, for a control the owner puts over it.
+            QAction* place = nullptr;
+            if (tb.iBitmap > 0) {
+                auto* room = new QWidget(bar);
+                room->setFixedWidth(tb.iBitmap);
+                place = bar->addWidget(room);
+            } else {
+                place = bar->addSeparator();
+            }
+            s.buttons.push_back({tb.idCommand, tb.fsStyle, {}, nullptr, place});
             continue;
         }
         const std::string text =
@@ -112,7 +154,7 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
             asker->setParent(button);
             button->installEventFilter(asker);
         }
-        s.buttons.push_back({tb.idCommand, tb.fsStyle, text, action});
+        s.buttons.push_back({tb.idCommand, tb.fsStyle, text, action, action});
     }
     return TRUE;
 }
@@ -166,12 +208,41 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             s.buttons.erase(s.buttons.begin() + static_cast<std::ptrdiff_t>(wParam));
             return TRUE;
         }
+        case TB_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            auto* bar = WidgetAs<QToolBar>(w);
+            if (!rect || !bar || wParam >= s.buttons.size()) return FALSE;
+            bar->layout()->activate();
+            const QWidget* item = bar->widgetForAction(s.buttons[wParam].place);
+            const QRect r = item ? item->geometry() : bar->actionGeometry(s.buttons[wParam].place);
+            *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            return TRUE;
+        }
+        case TB_GETMAXSIZE: {
+            auto* size = reinterpret_cast<SIZE*>(lParam);
+            auto* bar = WidgetAs<QToolBar>(w);
+            if (!size || !bar) return FALSE;
+            const QSize hint = bar->sizeHint();
+            *size = {hint.width(), hint.height()};
+            return TRUE;
+        }
+        case TB_PLACECONTROL: {
+            auto* bar = WidgetAs<QToolBar>(w);
+            QWidget* room =
+                bar && wParam < s.buttons.size() ? bar->widgetForAction(s.buttons[wParam].place) : nullptr;
+            if (!room || !WidgetOf(reinterpret_cast<HWND>(lParam))) return FALSE;
+            new RoomFollower(room, reinterpret_cast<HWND>(lParam));
+            return TRUE;
+        }
         case TB_SETIMAGELIST:
             return reinterpret_cast<LRESULT>(std::exchange(s.images, reinterpret_cast<HIMAGELIST>(lParam)));
         case TB_GETIMAGELIST:
             return reinterpret_cast<LRESULT>(s.images);
         case WM_NOTIFY:
             return Notify(w, reinterpret_cast<const NMHDR*>(lParam));
+        case WM_COMMAND:
+            // A control over a separator tells the bar's owner, as the bar's buttons do.
+            return w.parent ? SendMessage(w.parent, WM_COMMAND, wParam, lParam) : 0;
         default:
             return DefaultWindowProc(w, message, wParam, lParam);
     }

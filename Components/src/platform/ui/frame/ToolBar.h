@@ -23,7 +23,7 @@ constexpr BYTE BTNS_SEP = 0x1;
 constexpr BYTE BTNS_CHECK = 0x2;
 
 struct TBBUTTON {
-    int iBitmap;
+    int iBitmap;  // the image; for a separator, its width (0: the usual one)
     int idCommand;
     BYTE fsState;
     BYTE fsStyle;
@@ -39,6 +39,11 @@ constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
 constexpr UINT TB_ADDBUTTONS = WM_USER + 20;  // wParam the count, lParam the TBBUTTONs
 constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
 constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;  // wParam the index, lParam a RECT in the bar
 constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
 constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETMAXSIZE = WM_USER + 83;
+// Ours: wParam the index of a separator with a width, lParam a child control of the bar, which is
+// kept over the separator's room wherever the bar lays its items out (its height stays its own).
+constexpr UINT TB_PLACECONTROL = WM_USER + 200;  // lParam a SIZE: what the bar needs for all its items

@@ -11,6 +11,7 @@
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
@@ -350,17 +351,21 @@ void CMainFrame::CreateReducedForm() {
     settings.fsStyle = BTNS_BUTTON;
     settings.iString = reinterpret_cast<INT_PTR>("Настройки…");
     SendMessage(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&settings));
+    REBARBANDINFO band{};
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_ID;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_USECHEVRON | RBBS_BREAK;
+    band.hwndChild = bar;
+    band.wID = BandId(kMainToolBar);
+    SendMessage(m_reBar, RB_INSERTBAND, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
+    m_toolBars[kMainToolBar] = bar;
     m_mdiClient = CreateMdiClient(m_hWnd);
     UpdateLayout();
 }
 
 void CMainFrame::CreateFullForm() {
     CheckDrawingTool(ID_GRAPHTOOL_CURSOR);
-    m_statusBar.Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0xE801);
-    const int panes[] = {platform::ui::ID_DEFAULT_PANE, ID_PANE_INFO, ID_PANE_CONNECTION};
-    m_statusBar.SetPanes(panes, 3);
-    m_statusBar.SetPaneWidth(ID_PANE_INFO, 220);
-    m_statusBar.SetPaneWidth(ID_PANE_CONNECTION, 220);
+    CreateBars();
+    CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
     CreateDockingPanes();
     SetInitialChecks();
@@ -390,12 +395,16 @@ void CMainFrame::CreateDockingPanes() {
                                        platform::ui::LoadStringText(kCaptions[pane]).c_str(), kStyle, 0, 0,
                                        200, 300, m_hWnd, nullptr, nullptr, nullptr);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
+        if (m_panes[pane]) DockPaneToSide(m_panes[pane], DOCK_BOTTOM, pane == kClientsPane ? 150 : 50);
+    for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
         if (m_panes[pane]) ShowWindow(m_panes[pane], SW_HIDE);
 }
 
 void CMainFrame::SetInitialChecks() {
-    for (UINT id : {33103u, 33265u, 33267u, 33269u, 59393u, 33635u}) UISetCheck(id, 1);
-    for (UINT id : {33271u, 33404u, 33355u, 33430u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
+    // Every bar shows until the user's layout says which of them the user works with.
+    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33271u, 33355u, 33430u, 59392u, 59393u, 33635u})
+        UISetCheck(id, 1);
+    for (UINT id : {33404u, 33597u, 33636u, 33637u, 33478u}) UISetCheck(id, 0);
     UISetCheck(ID_TABLES_EXPORT_EXCEL, m_excelExport);
     UISetCheck(32971, IsSingleWindowMode());
 }
@@ -413,6 +422,9 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     platform::ui::RemoveIdleHandler(this);
     StopAllMainFrameTimers(m_hWnd);
     for (HWND& pane : m_panes) pane = nullptr;
+    m_marketsCombo.reset();
+    for (HWND& bar : m_toolBars) bar = nullptr;
+    m_commandBar = nullptr;
     m_reBar = nullptr;
     m_destroyed = true;
     if (m_progress) {
@@ -476,8 +488,8 @@ LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
         bool& flag;
         ~SClearOnExit() { flag = false; }
     } clear{m_inTimer};
-    // The status tick (the export step of every server, the alert pane, the status texts and the title)
-    // has nothing of its own yet: the server controllers give neither an export step nor alerts here.
+    // The database exports' steps are not here yet.
+    if (id == kStatusTimer) OnStatusTick();
     if (id == kDrainTimer)
         for (app::IServerController* server : m_services.servers)
             if (server) server->ProcessMessages(kDrainBudget);
@@ -495,12 +507,16 @@ void CMainFrame::UpdateLayout() {
     if (!m_hWnd || !GetClientRect(m_hWnd, &client)) return;
     int top = 0;
     if (m_reBar) {
+        // The rows depend on the width: the re-bar takes it before it says its height.
+        RECT bar{};
+        GetWindowRect(m_reBar, &bar);
+        MoveWindow(m_reBar, 0, 0, client.right, bar.bottom - bar.top, TRUE);
         const int height = static_cast<int>(SendMessage(m_reBar, RB_GETBARHEIGHT, 0, 0));
         MoveWindow(m_reBar, 0, 0, client.right, height, TRUE);
         top = height;
     }
     int bottom = client.bottom;
-    if (m_statusBar.m_hWnd) {
+    if (m_statusBar.m_hWnd && m_statusBarShown) {
         RECT bar{};
         GetWindowRect(m_statusBar.m_hWnd, &bar);
         const int height = bar.bottom - bar.top;
@@ -517,7 +533,6 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     if (!m_hWnd) return FALSE;
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
-    // The tool bars' tip windows would see the mouse messages first; there are no tool bars here yet.
     if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
     if (m_mdiClient && TranslateMDISysAccel(m_mdiClient, message)) return TRUE;
@@ -526,7 +541,25 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     return FALSE;
 }
 
+bool CMainFrame::IsPaneVisible(EDockingPane pane) const {
+    return m_panes[pane] && IsDockingPaneVisible(m_panes[pane]);
+}
+
+// The pane's command shows it unless it counts as shown; the checks follow at the idle update.
+bool CMainFrame::OnViewPaneCommand(UINT id) {
+    for (int pane = 0; pane < kDockingPaneCount; ++pane) {
+        if (kPaneCommands[pane] != id) continue;
+        if (!m_panes[pane]) return true;
+        ShowWindow(m_panes[pane], IsPaneVisible(static_cast<EDockingPane>(pane)) ? SW_HIDE : SW_SHOW);
+        OnIdle();
+        return true;
+    }
+    return false;
+}
+
 BOOL CMainFrame::OnIdle() {
+    for (int pane = 0; pane < kDockingPaneCount; ++pane)
+        UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
     UpdateConnectCommand();
     UIUpdateToolBar();
     return FALSE;
@@ -546,6 +579,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
+    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id)) return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

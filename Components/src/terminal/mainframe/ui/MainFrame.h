@@ -16,6 +16,7 @@
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/StatusBar.h"
 #include "terminal/app/ChildWindowConfiguration.h"
+#include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
@@ -109,12 +110,50 @@ constexpr UINT_PTR kDrainTimer = 4;
 // a drain that leaves messages behind asks for the next.
 constexpr DWORD kDrainBudget = 5;
 
+// The tool bars, in the order they are made; each sits in its own re-bar band.
+enum EToolBar {
+    kMainToolBar,
+    kOrdersToolBar,
+    kPrintPreviewToolBar,
+    kOwnTablesToolBar,
+    kAdminToolBar,
+    kClientsToolBar,
+    kDeleteCancelToolBar,
+    kChartsToolBar,
+    kToolBarCount
+};
+// Band 60160 holds the command bar, the bars follow by band id; nine bands in all.
+constexpr UINT kFirstBandId = 60160;
+constexpr int kBandCount = 9;
+// The standard view-tool-bar command: the main bar's band alone, without a band notice.
+constexpr UINT kViewMainBandCommand = 0xE800;
+constexpr UINT kMarketsComboId = 10000;
+constexpr int kMarketsComboWidth = 150;
+// The main bar's item that keeps the markets combo's room.
+constexpr WPARAM kMarketsComboButton = 2;
+// A tool bar button's tip by its command; null for a command on no bar.
+const char* ToolBarTip(UINT command);
+
 // The docking panes, in the order they are made.
 enum EDockingPane { kClientsPane, kInfoPane, kEventsPane, kFilesPane, kDockingPaneCount };
+// The View commands of the panes, by pane.
+constexpr UINT kPaneCommands[kDockingPaneCount] = {201, 202, 203, 33083};
 
-// Status bar panes.
+// Status bar panes: the outside connector, the connection with its traffic, the alerts' blink, the
+// connection's security and the clocks.
 constexpr int ID_PANE_INFO = 123;
 constexpr int ID_PANE_CONNECTION = 130;
+constexpr int ID_PANE_ALERT = 131;
+constexpr int ID_PANE_SECURITY = 132;
+constexpr int ID_PANE_CLOCK = 133;
+constexpr UINT ID_VIEW_LOCAL_TIME = 33635;
+constexpr UINT ID_VIEW_EXCHANGE_TIME = 33636;
+constexpr UINT ID_VIEW_FORTS_TIME = 33637;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+// A server controller's connection state once its login has completed.
+constexpr int kServerLoggedIn = 2;
+// The server's table of its boards' times, which feeds the exchange clocks.
+inline constexpr const char* kServerTimeTable = "TESYSTIME";
 
 // An object posted to the frame with kDeletePostedMessage: the frame owns and deletes it.
 class CPostedObject {
@@ -185,6 +224,16 @@ struct SFrameServices {
     // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
     std::function<void(int what)> buildMenus;
     std::function<void(bool atLogin)> applyUserLayout;
+    // Whether alerts wait on the server controller of that index.
+    std::function<bool(int serverIndex)> alertsPending;
+    // Each second: the last server with pending alerts, -1 when none; its repeating alarm sounds again.
+    std::function<void(int serverIndex)> remindAlarm;
+    // The connection's byte counters (received, sent).
+    std::function<void(int serverIndex, unsigned& received, unsigned& sent)> trafficCounters;
+    // A request text for that table, sent to the server of that index.
+    std::function<void(int serverIndex, const std::string& table, const std::string& text)> sendServerRequest;
+    // A View command showed or hid a bar's band (its index, shown).
+    std::function<void(int bandIndex, bool shown)> bandVisibilityChanged;
     // The information pane takes each new state.
     std::function<void(const SInfoPaneState&)> showConnectionInfo;
     // The title's text before the connections.
@@ -223,6 +272,9 @@ struct SFrameServices {
 
 class CDlg_Progress;
 class CErrorMessageDlg;
+}  // namespace mainframe
+class CMarketsTreeCombo;
+namespace mainframe {
 
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
@@ -248,6 +300,13 @@ public:
     HWND GetErrorWindow() const;
     // The initial load's bar in the first status pane, null when no load runs.
     HWND GetLoadProgressBar() const { return m_loadBar; }
+
+    // A row of the server's time table of server 0 (its TRADEBOARD and I_DATETIME texts).
+    void OnServerTimeRow(const std::string& board, const std::string& dateTime);
+    // The exchange and derivatives clocks' requests, by the clocks shown; nothing unless logged in.
+    void RequestServerTime();
+    const std::string& GetExchangeTime() const { return m_exchangeTime; }
+    const std::string& GetFortsTime() const { return m_fortsTime; }
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
@@ -284,7 +343,17 @@ public:
     bool IsReducedForm() const { return m_reduced; }
     bool IsCreated() const { return m_created; }
     HWND GetDockingPane(EDockingPane pane) const { return m_panes[pane]; }
+    // Shown, or docked behind another pane's tab in a group that is shown.
+    bool IsPaneVisible(EDockingPane pane) const;
     HWND GetReBar() const { return m_reBar; }
+    HWND GetCommandBar() const { return m_commandBar; }
+    HWND GetToolBar(EToolBar bar) const { return m_toolBars[bar]; }
+    CMarketsTreeCombo* GetMarketsCombo() const { return m_marketsCombo.get(); }
+    bool IsBandVisible(EToolBar bar) const;
+    static UINT BandId(EToolBar bar);
+    // The re-bar's bands by id: width, row start, hidden, place.
+    void SaveBandState(std::map<DWORD, SRebarBandConfig>& bands) const;
+    void RestoreBandState(const std::map<DWORD, SRebarBandConfig>& bands);
     // True unless an order, stop-loss, take-profit or alert is still active.
     bool HasNoActiveOrders() const;
     // Releases the updater (a pending installation starts) and ends the message loop.
@@ -357,6 +426,7 @@ private:
     // MainFrameMessages.cpp
     LRESULT OnTimeChange(WPARAM, LPARAM, BOOL&);
     LRESULT OnHelp(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNotify(WPARAM, LPARAM, BOOL&);
     LRESULT OnFocusChange(WPARAM, LPARAM, BOOL&);
     LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
     LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
@@ -401,6 +471,23 @@ private:
     void CreateReducedForm();
     void CreateFullForm();
     void CreateDockingPanes();
+    // MainFrameBars.cpp
+    void CreateBars();
+    void CreateMarketsCombo();
+    void CreatePageCounter();
+    WPARAM BandIndex(EToolBar bar) const;
+    // The seven bar commands and the main band's; false for any other command.
+    bool OnViewBarCommand(UINT id);
+    // The panes' View commands; false for any other command.
+    bool OnViewPaneCommand(UINT id);
+    // MainFrameStatus.cpp
+    void CreateStatusBar();
+    void OnStatusTick();
+    void UpdateSecurityPane();
+    void UpdateClockPaneWidth();
+    void UpdateClockText();
+    // The clock and status bar commands; false for any other command.
+    bool OnStatusCommand(UINT id);
     void SetInitialChecks();
     void StartTimers();
 
@@ -449,6 +536,19 @@ private:
 
     CQvUpdaterDll m_updater;
     HWND m_reBar = nullptr;
+    HWND m_commandBar = nullptr;
+    HWND m_toolBars[kToolBarCount] = {};
+    std::unique_ptr<CMarketsTreeCombo> m_marketsCombo;
+    bool m_barShown[kToolBarCount] = {true, true, false, true, true, true, true, true};
+    bool m_mainBandShown = true;
+    bool m_alertBlinkOn = false;
+    bool m_statusBarShown = true;
+    bool m_showLocalTime = true;
+    bool m_showExchangeTime = false;
+    bool m_showFortsTime = false;
+    std::string m_exchangeTime = "--:--:--";
+    std::string m_fortsTime = "--:--:--";
+    bool m_serverTimeStarted = false;
     HWND m_panes[kDockingPaneCount] = {};
     bool m_created = false;
     bool m_destroyed = false;

@@ -144,15 +144,7 @@ LRESULT CMainFrame::OnConnectionChanged(WPARAM wParam, LPARAM lParam, BOOL&) {
     if (plain) state += ", без шифрования";
     m_statusBar.SetPaneText(ID_PANE_CONNECTION, state.c_str());
     m_statusBar.SetPaneIcon(ID_PANE_CONNECTION, PaneIcon(loggedIn ? IDI_CONNECTED : IDI_DISCONNECTED));
-    if (!loggedIn) {
-        m_statusBar.SetPaneIcon(ID_PANE_INFO, nullptr);
-        m_statusBar.SetPaneText(ID_PANE_INFO, "");
-    } else {
-        // Until the status bar shows the outside connector there, the connection's address.
-        m_statusBar.SetPaneText(
-            ID_PANE_INFO,
-            (first->GetConnectionHost() + ":" + std::to_string(first->GetConnectionPort())).c_str());
-    }
+    if (loggedIn) RequestServerTime();
     const SServerSettings* settings = ServerSettings(0);
     const bool active = !settings || settings->Connection.Active != 0;
     m_statusBar.SetPaneTipText(ID_PANE_CONNECTION, !(active && loggedIn) ? "Вы отключены от сервера"

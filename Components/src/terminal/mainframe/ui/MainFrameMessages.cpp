@@ -2,12 +2,14 @@
 // messages the rest of the program sends it, the commands it keeps for itself or hands to the active
 // child, and the commands and messages whose handlers are not here yet.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
@@ -54,10 +56,10 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
     // Desktop files and tools.
     33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
-    // The about box, the bars, clocks, status bar, tabs and ticker tape.
-    57664, 59392, 33265, 33267, 33269, 33271, 33355, 33430, 33103, 33635, 33636, 33637, 59393, 33597, 33478,
-    // Arranging and closing the windows, the screen capture, the panes, the news, the single window.
-    57650, 57651, 57652, 57649, 33666, 201, 202, 203, 33083, 33111, 32971,
+    // The about box, the tabs and the ticker tape.
+    57664, 33597, 33478,
+    // Arranging and closing the windows, the screen capture, the news, the single window.
+    57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
     33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
     // Workspaces.
@@ -78,6 +80,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_KILLFOCUS, &CMainFrame::OnFocusChange},
         {WM_SETFOCUS, &CMainFrame::OnFocusChange},
         {WM_HELP, &CMainFrame::OnHelp},
+        {WM_NOTIFY, &CMainFrame::OnNotify},
         {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
         {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
         {kTrayNotifyMessage, &CMainFrame::OnIgnored},
@@ -146,6 +149,25 @@ LRESULT CMainFrame::OnFocusChange(WPARAM, LPARAM, BOOL& handled) {
 
 // The ticker tape would follow the activation (on top only while the terminal is active).
 LRESULT CMainFrame::OnActivateApp(WPARAM, LPARAM, BOOL&) { return 0; }
+
+// The tool bars' tips: the connect button's follows the connection.
+LRESULT CMainFrame::OnNotify(WPARAM, LPARAM lParam, BOOL& handled) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->code == TTN_GETDISPINFO) {
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+        const auto id = static_cast<UINT>(header->idFrom);
+        const char* tip = id == ID_FILE_CONNECT && !m_connectDisplay.commandText.empty()
+                              ? m_connectDisplay.commandText.c_str()
+                              : ToolBarTip(id);
+        if (tip) {
+            std::snprintf(info->szText, sizeof info->szText, "%s", tip);
+            info->lpszText = info->szText;
+            return 0;
+        }
+    }
+    handled = FALSE;
+    return 0;
+}
 
 LRESULT CMainFrame::OnPassOn(WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;

@@ -54,6 +54,9 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_PANE_INFO, "Инфо"},
     {IDS_PANE_CLIENTS, "Клиенты"},
     {IDS_PANE_FILES, "Файлы"},
+    {IDS_ALERTS_PENDING, "Сформированы маржинальные требования"},
+    {IDS_SECURE_CONNECTION, "Используется защищенное соединение"},
+    {IDS_OPEN_CONNECTION, "Используется открытое соединение"},
 };
 
 }  // namespace

@@ -33,3 +33,11 @@ constexpr UINT IDS_PANE_FILES = 40187;
 // The connection pane's icons (16 x 16).
 constexpr int IDI_CONNECTED = 267;
 constexpr int IDI_DISCONNECTED = 268;
+// The alert pane's blink, and the security pane's secure and open connection.
+constexpr int IDI_ALERT_ON = 271;
+constexpr int IDI_ALERT_OFF = 272;
+constexpr int IDI_SECURE = 273;
+constexpr int IDI_OPEN = 274;
+constexpr UINT IDS_ALERTS_PENDING = 220;
+constexpr UINT IDS_SECURE_CONNECTION = 222;
+constexpr UINT IDS_OPEN_CONNECTION = 223;

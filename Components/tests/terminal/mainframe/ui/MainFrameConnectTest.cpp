@@ -22,6 +22,7 @@
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/mainframe/ui/HostedFrame.h"
+#include "terminal/mainframe/ui/IconResources.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 
@@ -57,19 +58,8 @@ private:
     int m_index;
 };
 
-// A 16 x 16 icon resource of one colour.
-void RegisterIconResource(int id, QRgb colour) {
-    static std::map<int, QByteArray> data;
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QBuffer buffer(&data[id]);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    platform::RegisterResource(RT_ICON, static_cast<WORD>(id), data[id].constData(),
-                               static_cast<DWORD>(data[id].size()));
-}
-
-QRgb IconColour(HICON icon) { return platform::gdi::IconImage(icon).pixel(8, 8); }
+using mainframe_testing::IconColour;
+using mainframe_testing::RegisterIconResource;
 
 class ConnectTest : public testing::Test {
 protected:

@@ -1,0 +1,306 @@
+// The frame's tool bars in their re-bar: what each bar holds, the View commands that show and hide
+// the bands, and the band state the desktop keeps.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Static.h"
+#include "platform/ui/controls/ToolTip.h"
+#include "platform/ui/frame/ToolBar.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+
+namespace mainframe {
+namespace {
+
+// A button: its command, A (auto-size), C (check) or S (separator, `width` pixels when not 0), the
+// text on the button and the tip (the text when null).
+struct SBarButton {
+    UINT command;
+    char kind;
+    const char* text;
+    const char* tip = nullptr;
+    int width = 0;
+};
+
+constexpr SBarButton kMainBar[] = {
+    {ID_FILE_CONNECT, 'A', "Подключиться"},
+    {0, 'S', nullptr},
+    {0, 'S', nullptr, nullptr, kMarketsComboWidth},
+    {0, 'S', nullptr},
+    {32993, 'A', "Котировки", "Текущие котировки"},
+    {33014, 'A', "Сделки", "Текущие сделки"},
+    {33107, 'A', "Графики", "Графики…"},
+    {33111, 'C', "Новости"},
+    {33098, 'C', "Экспорт", "Экспорт в Excel…"},
+    {33016, 'A', "Сводная", "Сводная таблица…"},
+};
+constexpr SBarButton kOrdersBar[] = {
+    {32951, 'A', "Заявка", "Новая заявка…"},
+    {32952, 'A', "Стоп-лосс", "Выставить стоп-лосс…"},
+    {32953, 'A', "Тейк-профит", "Выставить тейк-профит…"},
+    {32984, 'A', "Алерт", "Выставить алерт…"},
+};
+constexpr SBarButton kPrintPreviewBar[] = {
+    {135, 'A', "<", "Предыдущая страница"},
+    {136, 'A', ">", "Следующая страница"},
+    {33095, 'A', "Шрифт", "Шрифт печати"},
+    {57607, 'A', "Печать"},
+    {57605, 'A', "Страница", "Параметры страницы"},
+    {134, 'A', "Закрыть", "Закрыть просмотр"},
+    {0, 'S', nullptr, nullptr, 0},
+};
+constexpr SBarButton kOwnTablesBar[] = {
+    {32903, 'A', "Портфель"},
+    {32958, 'A', "Заявки", "Список заявок"},
+    {32959, 'A', "Сделки", "Список сделок"},
+    {32960, 'A', "Стопы", "Список стоп-лоссов/алертов"},
+    {32961, 'A', "Тейки", "Список тейк-профитов"},
+    {33607, 'A', "Т+", "Текущая маржа Т+"},
+};
+constexpr SBarButton kAdminBar[] = {
+    {32787, 'A', "Пользователь", "Добавить пользователя…"},
+    {32881, 'A', "Рынок/счет", "Присвоить рынок/счет…"},
+    {32791, 'A', "Портфель", "Изменить портфель…"},
+    {33273, 'A', "Маржа", "Управление маржой"},
+};
+constexpr SBarButton kClientsBar[] = {{201, 'C', "Клиенты", "Дерево пользователей"}};
+constexpr SBarButton kDeleteCancelBar[] = {{ID_DELETE_RECORD, 'A', "Удалить", "Удаление и отмена"}};
+constexpr SBarButton kChartsBar[] = {
+    {33471, 'A', "Период", "Установить период"},
+    {33097, 'A', "+", "Увеличить масштаб"},
+    {33099, 'A', "-", "Уменьшить масштаб"},
+    {33100, 'A', "Все", "Показать все"},
+    {33104, 'A', "<<", "Левее"},
+    {33105, 'A', ">>", "Правее"},
+    {0, 'S', nullptr},
+    {33164, 'C', "Курсор", "Стандартный курсор"},
+    {33165, 'C', "|", "Вертикальный курсор"},
+    {33166, 'C', "+|", "Курсор перекрестие"},
+    {33167, 'C', "--", "Горизонтальная линия"},
+    {33168, 'C', "||", "Вертикальная линия"},
+    {33169, 'C', "Т", "Тренд"},
+    {33170, 'C', "К", "Канал"},
+    {33171, 'C', "У", "Угловой тренд"},
+    {33172, 'C', "Фк", "Коррекция Фибоначчи"},
+    {33173, 'C', "Фз", "Зоны Фибоначчи"},
+    {33174, 'C', "Фа", "Арки Фибоначчи"},
+    {33175, 'C', "Фв", "Веер Фибоначчи"},
+    {204, 'C', "П", "Прямоугольник"},
+    {227, 'C', "Тр", "Треугольник"},
+    {226, 'C', "Э", "Эллипс"},
+    {33585, 'C', "%", "Процентная линейка"},
+    {33583, 'C', "XABCD", "XABCD Pattern"},
+    {0, 'S', nullptr},
+    {33102, 'A', "Окно", "Настройки окна"},
+    {119, 'A', "Тип", "Тип графика"},
+};
+
+struct SBarTable {
+    const SBarButton* buttons;
+    size_t count;
+};
+template <size_t N>
+constexpr SBarTable Table(const SBarButton (&buttons)[N]) {
+    return {buttons, N};
+}
+
+// By bar, in the order of EToolBar.
+constexpr SBarTable kBars[kToolBarCount] = {
+    Table(kMainBar),  Table(kOrdersBar),  Table(kPrintPreviewBar), Table(kOwnTablesBar),
+    Table(kAdminBar), Table(kClientsBar), Table(kDeleteCancelBar), Table(kChartsBar)};
+
+// The View command of each bar band, and the band it shows; the print preview has none.
+constexpr struct {
+    UINT command;
+    EToolBar bar;
+} kViewBarCommands[] = {{33269, kMainToolBar},  {33267, kOrdersToolBar},  {33265, kOwnTablesToolBar},
+                        {33271, kAdminToolBar}, {33355, kClientsToolBar}, {33430, kDeleteCancelToolBar},
+                        {33103, kChartsToolBar}};
+
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TBSTYLE_FLAT |
+                            TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
+
+HWND MakeToolBar(HWND parent, UINT id, const SBarTable& table) {
+    const HWND bar = CreateWindowEx(0, TOOLBARCLASSNAME, "", kBarStyle, 0, 0, 100, 24, parent,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    if (!bar) return nullptr;
+    SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    std::vector<TBBUTTON> buttons(table.count);
+    for (size_t k = 0; k < table.count; ++k) {
+        const SBarButton& b = table.buttons[k];
+        TBBUTTON& tb = buttons[k];
+        tb.idCommand = static_cast<int>(b.command);
+        tb.fsState = TBSTATE_ENABLED;
+        tb.fsStyle = b.kind == 'S' ? BTNS_SEP : b.kind == 'C' ? BTNS_CHECK : BTNS_BUTTON;
+        tb.iBitmap = b.kind == 'S' ? b.width : -1;
+        tb.iString = b.text ? reinterpret_cast<INT_PTR>(b.text) : -1;
+    }
+    SendMessage(bar, TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    return bar;
+}
+
+}  // namespace
+
+const char* ToolBarTip(UINT command) {
+    for (const SBarTable& table : kBars)
+        for (size_t k = 0; k < table.count; ++k)
+            if (table.buttons[k].command == command && table.buttons[k].kind != 'S')
+                return table.buttons[k].tip ? table.buttons[k].tip : table.buttons[k].text;
+    return nullptr;
+}
+
+// The command bar first (its menu is put on it by the menus), then the bars; every band but the
+// command bar's and the bars of the same row starts a row, the print preview's is hidden until a
+// preview shows it.
+void CMainFrame::CreateBars() {
+    m_reBar = CreateWindowEx(0, REBARCLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                             0, 0, 100, 30, m_hWnd, nullptr, nullptr, nullptr);
+    m_commandBar = CreateWindowEx(0, TOOLBARCLASSNAME, "", kBarStyle | TBSTYLE_LIST, 0, 0, 100, 24, m_reBar,
+                                  nullptr, nullptr, nullptr);
+    for (int bar = 0; bar < kToolBarCount; ++bar)
+        m_toolBars[bar] = MakeToolBar(m_reBar, bar == kPrintPreviewToolBar ? 0xE802 : 0xE800, kBars[bar]);
+    CreateMarketsCombo();
+    CreatePageCounter();
+    // The bands in their fixed order: 60160 the command bar, then the bars by band id.
+    const HWND bandChildren[kBandCount] = {m_commandBar,
+                                           m_toolBars[kMainToolBar],
+                                           m_toolBars[kOrdersToolBar],
+                                           m_toolBars[kPrintPreviewToolBar],
+                                           m_toolBars[kOwnTablesToolBar],
+                                           m_toolBars[kAdminToolBar],
+                                           m_toolBars[kClientsToolBar],
+                                           m_toolBars[kDeleteCancelToolBar],
+                                           m_toolBars[kChartsToolBar]};
+    constexpr bool kStartsRow[kBandCount] = {true, true, false, true, false, false, false, false, false};
+    for (int k = 0; k < kBandCount; ++k) {
+        REBARBANDINFO band{};
+        band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_ID | RBBIM_IDEALSIZE;
+        const HWND child = bandChildren[k];
+        const bool hasButtons = child && SendMessage(child, TB_BUTTONCOUNT, 0, 0) > 0;
+        band.fStyle = RBBS_CHILDEDGE | (hasButtons ? RBBS_USECHEVRON : 0) | (kStartsRow[k] ? RBBS_BREAK : 0);
+        band.hwndChild = child;
+        SIZE size{};
+        SendMessage(child, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+        RECT first{};
+        if (hasButtons) SendMessage(child, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        band.cxMinChild = hasButtons ? static_cast<UINT>(first.right) : 0;
+        band.cyMinChild = static_cast<UINT>(size.cy);
+        band.cx = band.cxIdeal = hasButtons ? static_cast<UINT>(size.cx) : 0;
+        band.wID = kFirstBandId + static_cast<UINT>(k);
+        SendMessage(m_reBar, RB_INSERTBAND, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
+    }
+    SendMessage(m_reBar, RB_SHOWBAND, BandIndex(kPrintPreviewToolBar), FALSE);
+    for (HWND bar : m_toolBars) UIAddToolBar(bar);
+}
+
+// Made over the 150-pixel separator of the main bar, so the bar's layout keeps its room.
+void CMainFrame::CreateMarketsCombo() {
+    const HWND bar = m_toolBars[kMainToolBar];
+    RECT place{};
+    if (!bar || !SendMessage(bar, TB_GETITEMRECT, kMarketsComboButton, reinterpret_cast<LPARAM>(&place)))
+        return;
+    place.bottom += 200;
+    m_marketsCombo = std::make_unique<CMarketsTreeCombo>();
+    if (!m_marketsCombo->Create(bar, place, kMarketsComboId,
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST)) {
+        m_marketsCombo.reset();
+        return;
+    }
+    ::SendMessage(m_marketsCombo->m_hWnd, WM_SETFONT,
+                  reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    ::SendMessage(m_marketsCombo->m_hWnd, CB_SETDROPPEDWIDTH, CMarketsTreeCombo::kDroppedWidth, 0);
+    SendMessage(bar, TB_PLACECONTROL, kMarketsComboButton, reinterpret_cast<LPARAM>(m_marketsCombo->m_hWnd));
+}
+
+// The print preview writes "Страница %d из %d" into it.
+void CMainFrame::CreatePageCounter() {
+    const HWND bar = m_toolBars[kPrintPreviewToolBar];
+    RECT place{};
+    const auto last = static_cast<WPARAM>(std::size(kPrintPreviewBar) - 1);
+    if (!bar || !SendMessage(bar, TB_GETITEMRECT, last, reinterpret_cast<LPARAM>(&place))) return;
+    CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_CENTER, place.right, place.top,
+                   160, place.bottom - place.top, bar, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1371)),
+                   nullptr, nullptr);
+}
+
+WPARAM CMainFrame::BandIndex(EToolBar bar) const {
+    return static_cast<WPARAM>(SendMessage(m_reBar, RB_IDTOINDEX, BandId(bar), 0));
+}
+
+UINT CMainFrame::BandId(EToolBar bar) {
+    constexpr UINT kBandOf[kToolBarCount] = {60161, 60162, 60163, 60164, 60165, 60166, 60167, 60168};
+    return kBandOf[bar];
+}
+
+bool CMainFrame::IsBandVisible(EToolBar bar) const {
+    if (!m_reBar) return false;
+    REBARBANDINFO band{};
+    band.fMask = RBBIM_STYLE;
+    if (!SendMessage(m_reBar, RB_GETBANDINFO, BandIndex(bar), reinterpret_cast<LPARAM>(&band))) return false;
+    return !(band.fStyle & RBBS_HIDDEN);
+}
+
+bool CMainFrame::OnViewBarCommand(UINT id) {
+    if (id == kViewMainBandCommand) {
+        m_mainBandShown = !m_mainBandShown;
+        SendMessage(m_reBar, RB_SHOWBAND, BandIndex(kMainToolBar), m_mainBandShown);
+        UISetCheck(id, m_mainBandShown);
+        UpdateLayout();
+        return true;
+    }
+    for (const auto& view : kViewBarCommands) {
+        if (view.command != id) continue;
+        bool& shown = m_barShown[view.bar];
+        shown = !shown;
+        const WPARAM index = BandIndex(view.bar);
+        SendMessage(m_reBar, RB_SHOWBAND, index, shown);
+        if (m_services.bandVisibilityChanged)
+            m_services.bandVisibilityChanged(static_cast<int>(index), shown);
+        UISetCheck(id, shown);
+        UpdateLayout();
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::SaveBandState(std::map<DWORD, SRebarBandConfig>& bands) const {
+    bands.clear();
+    if (!m_reBar) return;
+    const auto count = static_cast<DWORD>(SendMessage(m_reBar, RB_GETBANDCOUNT, 0, 0));
+    for (DWORD k = 0; k < count; ++k) {
+        REBARBANDINFO band{};
+        band.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID;
+        SendMessage(m_reBar, RB_GETBANDINFO, k, reinterpret_cast<LPARAM>(&band));
+        const auto index = static_cast<DWORD>(SendMessage(m_reBar, RB_IDTOINDEX, band.wID, 0));
+        bands[band.wID] = {band.wID, band.cx, (band.fStyle & RBBS_BREAK) != 0,
+                           (band.fStyle & RBBS_HIDDEN) != 0, index};
+    }
+}
+
+// Places and widths only: which bands show is the bar flags' and the desktop's business.
+void CMainFrame::RestoreBandState(const std::map<DWORD, SRebarBandConfig>& bands) {
+    if (bands.empty() || !m_reBar) return;
+    const auto count = static_cast<DWORD>(SendMessage(m_reBar, RB_GETBANDCOUNT, 0, 0));
+    for (DWORD k = 0; k < count; ++k) {
+        const auto saved = bands.find(kFirstBandId + k);
+        if (saved == bands.end() || saved->second.index >= count) continue;
+        const LRESULT current = SendMessage(m_reBar, RB_IDTOINDEX, saved->first, 0);
+        if (current < 0) continue;
+        if (static_cast<DWORD>(current) != saved->second.index)
+            SendMessage(m_reBar, RB_MOVEBAND, static_cast<WPARAM>(current), saved->second.index);
+        REBARBANDINFO band{};
+        band.fMask = RBBIM_STYLE;
+        SendMessage(m_reBar, RB_GETBANDINFO, saved->second.index, reinterpret_cast<LPARAM>(&band));
+        band.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID;
+        band.fStyle = saved->second.newline ? band.fStyle | RBBS_BREAK : band.fStyle & ~RBBS_BREAK;
+        band.cx = saved->second.size;
+        band.wID = saved->first;
+        SendMessage(m_reBar, RB_SETBANDINFO, saved->second.index, reinterpret_cast<LPARAM>(&band));
+    }
+    UpdateLayout();
+}
+
+}  // namespace mainframe
