@@ -14,6 +14,7 @@
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
+#include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/foundation/System.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/server/ServerTableViewServer.h"
@@ -365,6 +366,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     messaging.saveSettings = [this](CSettings& settings) {
         m_demo.WithUserRecord(settings, [&settings] { settings.Save(); });
     };
+    m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
     m_services.Set(EServerService::MessageLog,
                    MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
 }
