@@ -98,7 +98,7 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_EQ(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!3|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!4|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
@@ -222,7 +222,7 @@ TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheO
         EXPECT_TRUE(controller.IsCatalogReceived());
         if (!damaged) {
             EXPECT_EQ(file, newer);
-            EXPECT_EQ(controller.GetCatalog().GetVersion(), "4");
+            EXPECT_EQ(controller.GetCatalog().GetVersion(), "5");
             EXPECT_NE(controller.FindCatalogTableByName("EXTRA_TABLE"), nullptr);
             EXPECT_NE(controller.GetDataSource()->FindTable("EXTRA_TABLE"), nullptr);
             EXPECT_EQ(demo.Posted(server_messages::kCatalogReceived, 0).size(), 1u);
