@@ -148,6 +148,30 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
             if (op == '[') timeBefore = ParseSeconds(value) + 1;
         }
     }
+    // A book table's history is its current levels of the instrument.
+    if (info->type == 3) {
+        CRequestText head;
+        head.Fs("220").Gs(table).Us(message.GetFieldText(2));
+        CRequestText answer = head;
+        int inMessage = 0;
+        for (const SFields& row : tables.Rows(table)) {
+            const auto name = row.find(nameField);
+            if (named && (name == row.end() || name->second != code)) continue;
+            answer.Gs(nullptr).Rs("0").Us(row.at(0));
+            for (const int column : columns) {
+                const auto value = row.find(column);
+                if (column != 0 && value != row.end()) answer.RsNumber(column, true).Us(value->second);
+            }
+            if (++inMessage == kRowsPerMessage) {
+                frames.push_back(answer.Fs(nullptr).GetText());
+                answer = head;
+                inMessage = 0;
+            }
+        }
+        if (inMessage > 0) frames.push_back(answer.Fs(nullptr).GetText());
+        frames.push_back(head.Fs(nullptr).GetText());
+        return true;
+    }
     const bool history = EndsWith(table, "__MIN") || daily || (named && dateField >= 0 && timeField >= 0);
     if (!history || dateField < 0 || timeField < 0) return false;
     if (columns.empty())

@@ -8,15 +8,6 @@
 namespace market_sim {
 namespace {
 
-double Number(const SFields& row, int field, double fallback) {
-    if (field < 0) return fallback;
-    const auto found = row.find(field);
-    if (found == row.end() || found->second.empty()) return fallback;
-    char* end = nullptr;
-    const double value = std::strtod(found->second.c_str(), &end);
-    return end == found->second.c_str() ? fallback : value;
-}
-
 void Put(SFields& fields, int field, const std::string& value) {
     if (field >= 0) fields[field] = value;
 }
@@ -69,9 +60,9 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     const STableInfo& info = *m_tables.Info(chosen.board->quotes);
     const std::int64_t key = std::atoll(chosen.row[0].c_str());
 
-    const double step = Number(chosen.row, info.Number({"I_MINSTEP"}), 0.01);
+    const double step = FieldNumber(chosen.row, info.Number({"I_MINSTEP"}), 0.01);
     const int lastField = info.Number({"I_LAST"});
-    double last = Number(chosen.row, lastField, 100);
+    double last = FieldNumber(chosen.row, lastField, 100);
     last = std::max(step, last + step * std::uniform_int_distribution<int>(-3, 3)(m_random));
     const double spread = step * std::uniform_int_distribution<int>(1, 2)(m_random);
     std::uniform_int_distribution<int> depth(1, 500);

@@ -20,9 +20,9 @@ const char* const kUsage =
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--changes N] [--drop-after SECONDS] [--server-param NAME=VALUE]... [--signed-orders "
-    "NAMES]\n"
-    "                  [--order-signer-ca FILE] [--verbose]\n"
+    "                  [--changes N] [--book-depth N] [--book-rate N] [--drop-after SECONDS]\n"
+    "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
+    "                  [--verbose]\n"
     "                  [--help]\n"
     "\n"
     "Plays the broker's trading server: greets every client with the login request, answers the\n"
@@ -64,6 +64,10 @@ const char* const kUsage =
     "  --rate N              once a client's initial load has ended, N changes a second of those rows;\n"
     "                        without --rows, N moves a second of the quotes tables' prices (a random walk,\n"
     "                        with trades), sent for the tables the client started\n"
+    "  --book-depth N        N levels a side in every order-book table (catalog type 3) of a board with a\n"
+    "                        quotes table, on the price step's grid around the instrument's last price\n"
+    "  --book-rate N         once a client's initial load has ended, N book moves a second over the\n"
+    "                        instruments whose books it asked for (122) in the book tables it started\n"
     "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its load ended\n"
     "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
@@ -267,6 +271,10 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             options.config.changes = ParseCount(arg, value(), INT_MAX, "changes");
         } else if (arg == "--rate") {
             options.config.rate = ParseCount(arg, value(), 10000000, "changes a second");
+        } else if (arg == "--book-depth") {
+            options.bookDepth = ParseCount(arg, value(), 1000, "levels a side");
+        } else if (arg == "--book-rate") {
+            options.config.bookRate = ParseCount(arg, value(), 1000000, "book moves a second");
         } else if (arg == "--verbose") {
             options.config.verbose = true;
         } else {
@@ -282,6 +290,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             "--tls-client-ca, --withhold-tls, --stall-tls and --before-tls need --tls-cert and --tls-key");
     if (c.withholdTls && c.stallTls)
         throw std::runtime_error("--withhold-tls and --stall-tls exclude each other");
+    if ((options.bookDepth > 0 || c.bookRate > 0) && options.catalog.empty())
+        throw std::runtime_error("--book-depth and --book-rate need --catalog");
     if ((options.rows > 0 || c.rate > 0) && options.catalog.empty())
         throw std::runtime_error("--rows and --rate need --catalog");
     if (options.config.feedTable.empty()) options.config.feedTable = "SECURITIES";

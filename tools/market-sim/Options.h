@@ -16,6 +16,8 @@ struct SOptions {
     std::string catalog;
     // Rows generated for the feed table before any client comes.
     int rows = 0;
+    // Levels a side of every order book; 0: the book tables stay empty.
+    int bookDepth = 0;
     // The rows of the --data files, in the order given: what the tables hold from the start.
     std::vector<SStep> data;
     bool help = false;

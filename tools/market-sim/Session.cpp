@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "Books.h"
 #include "History.h"
 #include "OrderDesk.h"
 #include "OrderDocuments.h"
@@ -231,6 +232,7 @@ void CSession::Serve(QvComm2::CInputStream& input) {
     m_loadDone.notify_all();
     if (scenario.joinable()) scenario.join();
     if (m_feed.joinable()) m_feed.join();
+    if (m_bookFeed.joinable()) m_bookFeed.join();
     if (m_dropper.joinable()) m_dropper.join();
 }
 
@@ -547,6 +549,8 @@ void CSession::EndLoad() {
         m_loaded = true;
     }
     m_loadDone.notify_all();
+    if (m_config.bookRate > 0 && m_config.books && !m_bookFeed.joinable())
+        m_bookFeed = std::thread([this] { WalkBooks(); });
     if (m_config.rate <= 0 || !m_config.tables || m_feed.joinable()) return;
     std::int64_t key = 0;
     SFields fields;
@@ -571,6 +575,37 @@ void CSession::Walk() {
             for (const SMarketChange& change : changes)
                 if (change.code == 3 || Wanted(change.table, m_config.tables->Row(change.table, change.key)))
                     SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        }
+        moved = std::max(moved, due);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool CSession::WantedBook(const std::string& table, const std::string& code) {
+    std::lock_guard<std::mutex> lock(m_requestsLock);
+    if (!m_started.count(table)) return false;
+    const auto requests = m_instrumentRequests.find(table);
+    if (requests == m_instrumentRequests.end()) return false;
+    for (const auto& [number, requested] : requests->second)
+        if (requested == code) return true;
+    return false;
+}
+
+// The books' moves at the configured rate, sent in steps of 10 ms; a book nobody asked for stays still.
+void CSession::WalkBooks() {
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t moved = 0;
+    std::vector<SMarketChange> changes;
+    auto wanted = [this](const std::string& table, const std::string& code) { return WantedBook(table, code); };
+    while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto due = static_cast<std::uint64_t>(elapsed * m_config.bookRate);
+        for (; moved < due && !m_closing; ++moved) {
+            changes.clear();
+            if (!m_config.books->Step(wanted, changes)) break;
+            for (const SMarketChange& change : changes)
+                SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
         }
         moved = std::max(moved, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -64,6 +64,10 @@ struct SConfig {
     // of `feedTable`.
     std::string feedTable;
     int rate = 0;
+    // The order books, shared by the sessions; null: no book moves. `bookRate` moves a second, each
+    // over one of the instruments the client asked the book of (122) in a started book table.
+    class CBookMarket* books = nullptr;
+    int bookRate = 0;
     // The generated changes a session sends in all; 0: no end.
     int changes = 0;
     // Seconds after its login at which the first session's connection is cut; 0: never.
@@ -128,6 +132,8 @@ private:
     void EndLoad();
     bool AwaitLoad();
     void Feed();
+    void WalkBooks();
+    bool WantedBook(const std::string& table, const std::string& code);
     bool Pause(int milliseconds);
     void Close();
     void Log(const char* direction, const std::string& frame) const;
@@ -149,6 +155,7 @@ private:
     std::condition_variable m_loadDone;
     bool m_loaded = false;
     std::thread m_feed;
+    std::thread m_bookFeed;
     std::thread m_dropper;
     // What the client asked of the tables: the started ones, those that had their rows, the
     // instrument filters, and the instrument requests by number.

@@ -1,5 +1,6 @@
 #include "Tables.h"
 
+#include <cstdlib>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,6 +9,16 @@
 #include "terminal/protocol/catalog/Catalog.h"
 
 namespace market_sim {
+
+double FieldNumber(const SFields& row, int field, double fallback) {
+    if (field < 0) return fallback;
+    const auto found = row.find(field);
+    if (found == row.end() || found->second.empty()) return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(found->second.c_str(), &end);
+    return end == found->second.c_str() ? fallback : value;
+}
+
 namespace {
 
 constexpr char FS = '\x1c', GS = '\x1d', RS = '\x1e', US = '\x1f';

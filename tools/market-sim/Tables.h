@@ -29,6 +29,9 @@ struct STableInfo {
     int Number(std::initializer_list<const char*> acronyms) const;
 };
 
+// The number in a field of the row; `fallback` when the row has none there or it is not a number.
+double FieldNumber(const SFields& row, int field, double fallback);
+
 // "|{code}^{table}^{key}~0`{key}~{num}`{value}...|": a row message of codes 1 to 5 (code 1 carries
 // the key alone, code 4 the table alone).
 std::string RowFrame(int code, const std::string& table, std::int64_t key, const SFields& fields);

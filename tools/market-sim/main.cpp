@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "Books.h"
 #include "Options.h"
 #include "Session.h"
 #include "Tls.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     market_sim::SOptions options;
     market_sim::CServerTables tables;
     std::unique_ptr<market_sim::CTlsContext> tls;
+    std::unique_ptr<market_sim::CBookMarket> books;
     int listener = -1;
     try {
         options = market_sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -93,6 +96,11 @@ int main(int argc, char** argv) {
             if (step.kind == market_sim::SStep::Data) tables.Set(step.table, step.key, step.fields);
         if (options.rows > 0) tables.Generate(options.config.feedTable, options.rows);
         options.config.tables = &tables;
+        if (options.bookDepth > 0) {
+            books = std::make_unique<market_sim::CBookMarket>(tables, options.bookDepth,
+                                                              static_cast<std::uint32_t>(std::time(nullptr)));
+            options.config.books = books.get();
+        }
         if (options.config.UsesTls())
             tls = std::make_unique<market_sim::CTlsContext>(
                 options.config.tlsCertificate, options.config.tlsKey, options.config.tlsClientAuthority);

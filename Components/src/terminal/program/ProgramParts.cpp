@@ -18,6 +18,7 @@
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
+#include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -432,6 +433,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     messaging.saveSettings = [this](CSettings& settings) {
         m_demo.WithUserRecord(settings, [&settings] { settings.Save(); });
     };
+    m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
     m_services.Set(EServerService::MessageLog,
                    MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     m_services.Set(EServerService::FileLog, MakeFileLogFactory());
