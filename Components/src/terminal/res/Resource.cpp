@@ -15,6 +15,7 @@ void RegisterAll() {
         mainframe::Register();
         tableview::RegisterTableSettings();
         tableview::Register();
+        tableview::RegisterMenus();
         backoffice::Register();
         return true;
     }();
