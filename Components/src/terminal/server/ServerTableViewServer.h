@@ -72,6 +72,9 @@ public:
     long GetServerVersion() override { return m_controller.GetServerVersion(); }
     bool IsInMainDataSource(const std::string& table) override;
     std::int64_t GetCurrentClientId() override;
+    std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row) override {
+        return m_controller.GetRowMarketCode(table, row);
+    }
     bool TranslateByName(const std::string& dictionary, CVarType& value) override;
 
 private:

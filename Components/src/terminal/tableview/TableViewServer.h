@@ -16,6 +16,8 @@
 
 namespace QvDb2 {
 class CDataSource;
+class CRow;
+class CTable;
 class CTableFilter;
 class IColumn;
 }  // namespace QvDb2
@@ -194,6 +196,9 @@ public:
         (void)table;
         return true;
     }
+    // The market (board) of a table's row as the server knows it: its TRADEBOARD, else the market of
+    // the table that holds its instrument; empty when none.
+    virtual std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row);
     // The main server's current client id (-1 none).
     virtual std::int64_t GetCurrentClientId() { return -1; }
 

@@ -16,9 +16,12 @@
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/protocol/MarketSim.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace program_test {
 
@@ -46,6 +49,16 @@ inline std::vector<std::string> Events(program::CProgram& program) {
         if (log.GetEvent(i, event)) events.push_back(event.caption + ": " + event.text);
     }
     return events;
+}
+
+// The open view of that table in the frame's children; null when none.
+inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string& table) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
+        if (view && view->GetOptions().table == table) return view;
+    }
+    return nullptr;
 }
 
 class CDemoRun {

@@ -779,7 +779,7 @@ private:
         m_searchTime.start();
         const int current = currentIndex().isValid() ? currentIndex().row() : -1;
         if (!goOn) m_search.clear();
-        m_search += FromQString(search);
+        m_search += platform::gdi::FromQString(search);
         NMLVFINDITEM find{};
         find.iStart = goOn ? std::max(current, 0) : current + 1;
         find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
