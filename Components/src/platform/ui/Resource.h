@@ -33,12 +33,11 @@ struct DialogTemplate {
     DWORD exStyle = 0;  // WS_EX_TOOLWINDOW gives the small caption
 };
 
-// One item of a menu template: a string item with its command, a separator (MF_SEPARATOR) or a
-// pop-up (MF_POPUP) with its own items; flags may add MF_GRAYED or MF_CHECKED.
+// One item of a menu template: a string item with its command, a separator (no text) or a pop-up
+// (with items of its own).
 struct MenuTemplateItem {
     const char* text;
-    UINT id;
-    UINT flags = 0;
+    UINT id = 0;
     std::vector<MenuTemplateItem> items;
 };
 

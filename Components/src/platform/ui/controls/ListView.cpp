@@ -518,6 +518,7 @@ protected:
         if (!pressed.isValid()) return;
         NMLISTVIEW drag{};
         drag.iItem = pressed.row();
+        drag.iSubItem = pressed.column();
         drag.ptAction = Point(viewport()->mapFromGlobal(QCursor::pos()));
         NotifyParent(m_handle, drag.hdr, LVN_BEGINDRAG);
     }

@@ -244,12 +244,14 @@ HMENU CreateMenu() { return NewMenu(false); }
 namespace {
 void AppendTemplateItems(HMENU menu, const std::vector<platform::ui::MenuTemplateItem>& items) {
     for (const platform::ui::MenuTemplateItem& item : items) {
-        if (item.flags & MF_POPUP) {
+        if (!item.items.empty()) {
             const HMENU sub = NewMenu(true);
             AppendTemplateItems(sub, item.items);
-            AppendMenu(menu, item.flags, reinterpret_cast<UINT_PTR>(sub), item.text);
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item.text);
+        } else if (!item.text) {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            AppendMenu(menu, item.flags, item.id, item.text);
+            AppendMenu(menu, MF_STRING, item.id, item.text);
         }
     }
 }

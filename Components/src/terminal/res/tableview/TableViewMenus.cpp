@@ -1,6 +1,5 @@
 // The table views' row menu and header menu, and the texts of the items the row menu adds.
 #include "platform/ui/Resource.h"
-#include "platform/ui/frame/Menu.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/tableview/Resource.h"
 
@@ -12,7 +11,6 @@ using platform::ui::MenuTemplate;
 const MenuTemplate kRowMenu{IDR_TABLEVIEW_ROW_MENU,
                             {{"tabedit",
                               0,
-                              MF_POPUP,
                               {{"Добавить...", 32776},
                                {"Копировать...", 32773},
                                {"Редактировать...", 32774},
@@ -22,14 +20,13 @@ const MenuTemplate kRowMenu{IDR_TABLEVIEW_ROW_MENU,
 const MenuTemplate kHeaderMenu{IDR_TABLEVIEW_HEADER_MENU,
                                {{"top",
                                  0,
-                                 MF_POPUP,
                                  {{"Фильтр", 32935},
                                   {"Сбросить фильтр", 33654},
                                   {"Сбросить все фильтры", 33655},
-                                  {nullptr, 0, MF_SEPARATOR},
+                                  {nullptr},
                                   {"Сортировка по возрастанию", 32936},
                                   {"Сортировка по убыванию", 32937},
-                                  {nullptr, 0, MF_SEPARATOR},
+                                  {nullptr},
                                   {"Столбцы", 32947},
                                   {"Скрыть столбец", 33664}}}}};
 

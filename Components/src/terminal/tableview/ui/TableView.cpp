@@ -667,6 +667,11 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
         }
         case NM_RCLICK:
             return OnContextMenu();
+        case LVN_BEGINDRAG: {
+            const auto& drag = reinterpret_cast<NMLISTVIEW&>(header);
+            BeginRowDrag(drag.iItem, drag.iSubItem);
+            return 0;
+        }
         case LVN_ODFINDITEM: {
             const auto& find = reinterpret_cast<NMLVFINDITEM&>(header);
             if (!(find.lvfi.flags & LVFI_STRING) || !find.lvfi.psz) return -1;

@@ -378,6 +378,9 @@ public:
     void SetCopyQuestion(std::function<bool(const std::string&, const std::string&)> ask) {
         m_askCopy = std::move(ask);
     }
+    // With Ctrl held, a drag of the displayed row (from that list column) to the program's drop targets;
+    // false when it did not start.
+    bool BeginRowDrag(int row, int subItem);
 
 private:
     LRESULT OnContextMenu();

@@ -8,6 +8,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/Header.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/DataSource.h"
@@ -774,4 +775,17 @@ bool CTableView::ConfirmLargeCopy() {
     const std::string caption = "Копирование";
     if (m_askCopy) return m_askCopy(text, caption);
     return MessageBox(m_hWnd, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool CTableView::BeginRowDrag(int row, int subItem) {
+    if (GetKeyState(VK_CONTROL) >= 0) return false;
+    SDragDropData data;
+    if (!GetRowDragData(row, MapColumnIndex(subItem, true), data)) return false;
+    platform::ui::DoDragDrop(m_hWnd, kDragDropDataFormat, &data,
+                             DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    if (m_drawer) {
+        m_drawer->SetDropMarker(-1, false);
+        InvalidateList(false);
+    }
+    return true;
 }

@@ -2,6 +2,9 @@
 // drag, type-ahead, select all and the large-copy question.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +12,9 @@
 
 #include "ViewTestServer.h"
 #include "common/UiSupport.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/Header.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/controls/Host.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/res/Resource.h"
@@ -472,6 +477,62 @@ TEST_F(TableViewActionsTest, SelectAllThenCopyTakesEveryRowAndALargeCopyAsksFirs
     Command(*view, 57642);
     Command(*view, 57634);
     EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A drop target that keeps what it was handed.
+class CRecordingTarget : public platform::ui::IDropTarget {
+public:
+    DWORD DragEnter(const void* record, DWORD, POINT) override {
+        entered.push_back(record ? static_cast<const SDragDropData*>(record)->name : "<none>");
+        return record ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    DWORD DragOver(DWORD, POINT) override { return DROPEFFECT_COPY; }
+    void DragLeave() override {}
+    bool Drop(const void* record, DWORD, POINT, DWORD& effect) override {
+        if (!record) return false;
+        dropped.push_back(*static_cast<const SDragDropData*>(record));
+        effect = DROPEFFECT_COPY;
+        return true;
+    }
+    std::vector<std::string> entered;
+    std::vector<SDragDropData> dropped;
+};
+
+void Deliver(QWidget* target, QMimeData& data) {
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// A data object of the program's format that no drag of this process made reaches a target as
+// nothing, and is not taken. (The offscreen platform runs no drag loop: a drag between two windows
+// is seen under a display.)
+TEST_F(TableViewActionsTest, AForeignObjectReachesNoTargetAndNoDragStartsWithoutCtrl) {
+    QvDb2::CTable& table = server.Make("QUOTES", 2);
+    server.Add(table, 7, Text("GAZP"), 100);
+    auto view = Open("QUOTES");
+    testing_support::ClientOf(view->GetList())->grab();
+    Host other{200, 200};
+    CRecordingTarget target;
+    ASSERT_TRUE(platform::ui::RegisterDragDrop(other.m_hWnd, kDragDropDataFormat, &target));
+    QWidget* targetWidget = platform::ui::FindWindow(other.m_hWnd)->widget;
+
+    QMimeData foreign;
+    foreign.setData(QString::fromStdString(platform::ui::DragMimeType(kDragDropDataFormat)), "1");
+    Deliver(targetWidget, foreign);
+    EXPECT_EQ(target.entered, std::vector<std::string>{"<none>"});
+    EXPECT_TRUE(target.dropped.empty());
+
+    platform::ui::RevokeDragDrop(other.m_hWnd);
+
+    // Without Ctrl held a drag does not start.
+    EXPECT_FALSE(view->BeginRowDrag(0, 1));
 }
 
 }  // namespace
