@@ -12,6 +12,7 @@ struct Tables {
     std::mutex lock;
     std::map<UINT, const DialogTemplate*> dialogs;
     std::map<UINT, const char*> strings;
+    std::map<UINT, const MenuTemplate*> menus;
 };
 
 Tables& Get() {
@@ -24,6 +25,17 @@ Tables& Get() {
 void RegisterDialogTemplate(const DialogTemplate& dialog) {
     std::lock_guard guard(Get().lock);
     Get().dialogs[dialog.id] = &dialog;
+}
+
+void RegisterMenuTemplate(const MenuTemplate& menu) {
+    std::lock_guard guard(Get().lock);
+    Get().menus[menu.id] = &menu;
+}
+
+const MenuTemplate* FindMenuTemplate(UINT id) {
+    std::lock_guard guard(Get().lock);
+    auto it = Get().menus.find(id);
+    return it == Get().menus.end() ? nullptr : it->second;
 }
 
 void RegisterStringTable(const StringEntry* entries, size_t count) {

@@ -33,6 +33,19 @@ struct DialogTemplate {
     DWORD exStyle = 0;  // WS_EX_TOOLWINDOW gives the small caption
 };
 
+// One item of a menu template: a string item with its command, a separator (no text) or a pop-up
+// (with items of its own).
+struct MenuTemplateItem {
+    const char* text;
+    UINT id = 0;
+    std::vector<MenuTemplateItem> items;
+};
+
+struct MenuTemplate {
+    UINT id;
+    std::vector<MenuTemplateItem> items;
+};
+
 struct StringEntry {
     UINT id;
     const char* text;
@@ -40,6 +53,7 @@ struct StringEntry {
 
 // Tables are kept by reference: they must outlive the program's use of them (static data does).
 void RegisterDialogTemplate(const DialogTemplate& dialog);
+void RegisterMenuTemplate(const MenuTemplate& menu);
 void RegisterStringTable(const StringEntry* entries, size_t count);
 template <size_t N>
 void RegisterStringTable(const StringEntry (&entries)[N]) {
@@ -47,6 +61,7 @@ void RegisterStringTable(const StringEntry (&entries)[N]) {
 }
 
 const DialogTemplate* FindDialogTemplate(UINT id);
+const MenuTemplate* FindMenuTemplate(UINT id);
 // Null when the table has no such string.
 const char* FindString(UINT id);
 // The string, or an empty text.

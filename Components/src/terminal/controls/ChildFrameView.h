@@ -15,6 +15,12 @@
 class CViewConfig;
 struct MSG;
 
+// The format under which the program's own drags carry an SDragDropData: only a drag of this process
+// in this format shows a target its record.
+constexpr char kDragDropDataFormat[] = "{F22C459B-276C-4B6E-9994-07149D7D523A}";
+
+// A record travels by value; the source window, which a view compares on a drop, is its only
+// reference to another window.
 struct SDragDropData {
     enum EKind { kNone = 0, kTableRow = 1, kChartItem = 2, kChartSeries = 3 };
 

@@ -323,6 +323,25 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
             CQvAdminController* admin = GetAdminController();
             return admin && admin->ApplyClientFilter(table, filter);
         });
+        CServerTableViewServer::SApplication application;
+        application.showRowEditor = [](const SEditRowRequest& request) {
+            CQvAdminController* admin = GetAdminController();
+            return admin && admin->ShowRowEditor(request, false);
+        };
+        application.warnMarketNotChosen = [] {
+            if (CQvAdminController* admin = GetAdminController()) admin->WarnMarketNotChosen();
+        };
+        application.workspaces = [](std::map<int, std::string>& workspaces) {
+            CQvAdminController* admin = GetAdminController();
+            if (!admin) return 0;
+            admin->GetWorkspaceWindows(workspaces);
+            return admin->GetCurrentWorkspace();
+        };
+        application.riskControl = [] {
+            CQvAdminController* admin = GetAdminController();
+            return admin && admin->IsRiskControl();
+        };
+        server->SetApplication(std::move(application));
     }
     return server.get();
 }

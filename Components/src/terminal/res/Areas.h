@@ -22,6 +22,7 @@ void Register();
 }  // namespace res::mainframe
 namespace res::tableview {
 void Register();
+void RegisterMenus();
 }  // namespace res::tableview
 namespace res::backoffice {
 void Register();

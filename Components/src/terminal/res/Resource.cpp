@@ -16,6 +16,7 @@ void RegisterAll() {
         settings::Register();
         tableview::RegisterTableSettings();
         tableview::Register();
+        tableview::RegisterMenus();
         backoffice::Register();
         messaging::Register();
         return true;

@@ -107,3 +107,55 @@ void CServerTableViewServer::GetCurrentMarketInstrumentNames(std::vector<std::st
     if (!model.GetInstrumentMap(model.GetCurrentMarketCode(), instruments)) return;
     for (const auto& entry : instruments) names.push_back(entry.first);
 }
+
+// ---- the row menu and the row commands ----
+
+std::string CServerTableViewServer::GetCurrentMarket() {
+    CServerController* main = MainController();
+    return main ? main->GetModel().GetCurrentMarketCode() : std::string();
+}
+
+bool CServerTableViewServer::IsMarketNotChosen(const std::string& market) {
+    CServerController* main = MainController();
+    return main && main->GetModel().IsMarketFilterOn() && !main->GetModel().IsMarketChosen(market);
+}
+
+bool CServerTableViewServer::IsMainServerConnected() {
+    CServerController* main = MainController();
+    return main && main->IsConnected();
+}
+
+bool CServerTableViewServer::IsTradingBlocked() {
+    CServerController* main = MainController();
+    std::string demo;
+    return main && main->GetServerParameter("QV_TESSAMAR", demo) && demo == "1" &&
+           !m_controller.GetHost().IsQvConnectorActive();
+}
+
+bool CServerTableViewServer::HasInstruments(const std::string& market) {
+    std::map<std::string, SSecurityInfo> instruments;
+    return m_controller.LoadInstruments(market, instruments) && !instruments.empty();
+}
+
+bool CServerTableViewServer::IsInMainDataSource(const std::string& table) {
+    CServerController* main = MainController();
+    QvDb2::CDataSource* source = main ? main->GetDataSource() : nullptr;
+    return source && source->GetTable(table.c_str()) != nullptr;
+}
+
+std::int64_t CServerTableViewServer::GetCurrentClientId() {
+    CServerController* main = MainController();
+    return main ? main->GetCurrentClient().id : -1;
+}
+
+bool CServerTableViewServer::TranslateByName(const std::string& dictionary, CVarType& value) {
+    CServerController* main = MainController();
+    if (!main) return false;
+    QvController::CDictionaryCtrl& dictionaries = main->GetDictionaryCtrl();
+    const int index = dictionaries.FindDictionaryIndex(dictionary);
+    if (index <= 0) return false;
+    const CVarType& found = dictionaries.Translate(index, value);
+    if (found.IsEmpty()) return false;
+    value = found;
+    return true;
+}

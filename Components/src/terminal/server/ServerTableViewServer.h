@@ -4,6 +4,7 @@
 // the program's formula store; the main server's current client and data on demand.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,44 @@ public:
         return m_clientFilter && m_clientFilter(table, filter);
     }
 
+    // ---- the row menu and the row commands ----
+    // What the application answers for the views; the program gives it.
+    struct SApplication {
+        std::function<bool(const SEditRowRequest&)> showRowEditor;
+        std::function<void()> warnMarketNotChosen;
+        std::function<int(std::map<int, std::string>&)> workspaces;
+        std::function<bool()> riskControl;
+    };
+    void SetApplication(SApplication application) { m_application = std::move(application); }
+    bool ShowRowEditor(const SEditRowRequest& request) override {
+        return m_application.showRowEditor && m_application.showRowEditor(request);
+    }
+    void WarnMarketNotChosen() override {
+        if (m_application.warnMarketNotChosen) m_application.warnMarketNotChosen();
+    }
+    int GetWorkspaces(std::map<int, std::string>& workspaces) override {
+        workspaces.clear();
+        return m_application.workspaces ? m_application.workspaces(workspaces) : 0;
+    }
+    bool IsRiskControlOn() override { return m_application.riskControl && m_application.riskControl(); }
+    std::string GetCurrentMarket() override;
+    bool IsMarketNotChosen(const std::string& market) override;
+    bool IsMainServerConnected() override;
+    bool IsTradingBlocked() override;
+    bool HasInstruments(const std::string& market) override;
+    long GetServerVersion() override { return m_controller.GetServerVersion(); }
+    bool IsInMainDataSource(const std::string& table) override;
+    std::int64_t GetCurrentClientId() override;
+    std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row) override {
+        return m_controller.GetRowMarketCode(table, row);
+    }
+    bool TranslateByName(const std::string& dictionary, CVarType& value) override;
+
 private:
     // The broker's server (index 0), this one or the one its host holds; may be null.
     CServerController* MainController() const;
 
     CServerController& m_controller;
     ClientFilter m_clientFilter;
+    SApplication m_application;
 };

@@ -4,16 +4,20 @@
 // log for the errors of the view's handlers.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "terminal/tableview/Totals.h"
 #include "terminal/tableview/TableViewExcelExport.h"
+#include "terminal/tables/RowEditRequest.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
 class CDataSource;
+class CRow;
+class CTable;
 class CTableFilter;
 class IColumn;
 }  // namespace QvDb2
@@ -146,6 +150,57 @@ public:
                                      const std::vector<std::int64_t>& keys) {
         (void)table, (void)market, (void)keys;
     }
+
+    // ---- what the row menu and the row commands ask ----
+    // The application's row editor for the request; false when none opened.
+    virtual bool ShowRowEditor(const SEditRowRequest& request) {
+        (void)request;
+        return false;
+    }
+    // The main server model's current market code ("ALLM" for every market).
+    virtual std::string GetCurrentMarket() { return {}; }
+    // The user works with chosen markets only and that market is not among them.
+    virtual bool IsMarketNotChosen(const std::string& market) {
+        (void)market;
+        return false;
+    }
+    // The warning about a market outside the chosen list.
+    virtual void WarnMarketNotChosen() {}
+    // The main server's connection is up.
+    virtual bool IsMainServerConnected() { return false; }
+    // The demo session's "QV_TESSAMAR" of the main server is "1" and no own-server connector trades.
+    virtual bool IsTradingBlocked() { return false; }
+    // This server's instrument map of the market has instruments.
+    virtual bool HasInstruments(const std::string& market) {
+        (void)market;
+        return false;
+    }
+    // A server sent RISK_CONTROL_PARAM = "1".
+    virtual bool IsRiskControlOn() { return false; }
+    // This server's version number (0 unknown).
+    virtual long GetServerVersion() { return 0; }
+    // The main window's workspaces by id, and the current one's id.
+    virtual int GetWorkspaces(std::map<int, std::string>& workspaces) {
+        workspaces.clear();
+        return 0;
+    }
+    // Requests the table from the server again.
+    virtual void RefreshTable(const std::string& table) { (void)table; }
+    // The markets (boards) of the table that hold the instrument; the first one found, empty when none.
+    virtual std::string FindInstrumentMarket(const std::string& table, const std::string& instrument) {
+        (void)table, (void)instrument;
+        return {};
+    }
+    // Whether the table is in the main server's data source.
+    virtual bool IsInMainDataSource(const std::string& table) {
+        (void)table;
+        return true;
+    }
+    // The market (board) of a table's row as the server knows it: its TRADEBOARD, else the market of
+    // the table that holds its instrument; empty when none.
+    virtual std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // The main server's current client id (-1 none).
+    virtual std::int64_t GetCurrentClientId() { return -1; }
 
 protected:
     ~ITableViewServer() = default;

@@ -18,11 +18,13 @@
 #include "platform/ui/controls/ListView.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/protocol/MarketSim.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace program_test {
 
@@ -90,6 +92,16 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
         },
         timeout);
     return list;
+}
+
+// The open view of that table in the frame's children; null when none.
+inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string& table) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
+        if (view && view->GetOptions().table == table) return view;
+    }
+    return nullptr;
 }
 
 class CDemoRun {

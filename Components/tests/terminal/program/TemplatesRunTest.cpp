@@ -34,15 +34,6 @@ std::string Hidden() {
     return columns;
 }
 
-CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string& table) {
-    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
-        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr;
-        if (view && view->GetOptions().table == table) return view;
-    }
-    return nullptr;
-}
-
 TEST(TemplatesRun, AViewOpensWithTheDefaultTemplatesOfItsTableTypeFromTheUsersFolder) {
     CDemoRun run;
     WriteTemplate("quotes_Мой.tc", R"(<?xml version="1.0" encoding="windows-1251"?>

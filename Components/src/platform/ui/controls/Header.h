@@ -89,3 +89,7 @@ constexpr UINT HDN_DIVIDERDBLCLICK = HDN_FIRST - 5;
 constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;  // a non-zero answer keeps the width
 constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
 constexpr UINT HDN_TRACK = HDN_FIRST - 8;
+// A list's header item dragged to another place (LVS_EX_HEADERDRAGDROP): iItem the item, pitem->iOrder
+// the new position. Sent to the list's parent, from the header, with the item back at its place; a
+// zero answer moves it, a non-zero one leaves the order to the parent.
+constexpr UINT HDN_ENDDRAG = HDN_FIRST - 11;

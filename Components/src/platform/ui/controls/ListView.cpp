@@ -7,6 +7,8 @@
 #include "platform/ui/controls/ListView.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QCursor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -316,6 +318,24 @@ public:
             change.iSubItem = column;
             NotifyParent(m_handle, change.hdr, LVN_COLUMNCLICK);
         });
+        QObject::connect(horizontalHeader(), &QHeaderView::sectionMoved,
+                         [this](int logical, int oldVisual, int newVisual) {
+                             if (m_syncingHeader) return;
+                             m_syncingHeader = true;
+                             horizontalHeader()->moveSection(newVisual, oldVisual);
+                             m_syncingHeader = false;
+                             HDITEM item{};
+                             item.mask = HDI_ORDER;
+                             item.iOrder = newVisual;
+                             NMHEADER drag{};
+                             drag.iItem = logical;
+                             drag.pitem = &item;
+                             drag.hdr.hwndFrom = header;
+                             if (NotifyParent(m_handle, drag.hdr, HDN_ENDDRAG)) return;
+                             m_syncingHeader = true;
+                             horizontalHeader()->moveSection(oldVisual, newVisual);
+                             m_syncingHeader = false;
+                         });
         QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged,
                          [this](const QItemSelection& selected, const QItemSelection& deselected) {
                              SelectionChanged(deselected, LVIS_SELECTED, 0);
@@ -498,6 +518,7 @@ protected:
         if (!pressed.isValid()) return;
         NMLISTVIEW drag{};
         drag.iItem = pressed.row();
+        drag.iSubItem = pressed.column();
         drag.ptAction = Point(viewport()->mapFromGlobal(QCursor::pos()));
         NotifyParent(m_handle, drag.hdr, LVN_BEGINDRAG);
     }
@@ -747,9 +768,36 @@ private:
         if (FindWindow(m_handle) && !scrollReachedClass) bar->setSliderPosition(bar->value());
     }
 
+    // An owner-data list asks its parent for the row the typed text names.
+    void keyboardSearch(const QString& search) override {
+        if (!m_model->OwnerData()) {
+            QTableView::keyboardSearch(search);
+            return;
+        }
+        if (search.isEmpty()) return;
+        const bool goOn = m_searchTime.isValid() &&
+                          m_searchTime.elapsed() < QApplication::keyboardInputInterval();
+        m_searchTime.start();
+        const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+        if (!goOn) m_search.clear();
+        m_search += platform::gdi::FromQString(search);
+        NMLVFINDITEM find{};
+        find.iStart = goOn ? std::max(current, 0) : current + 1;
+        find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+        find.lvfi.psz = m_search.c_str();
+        const auto row = static_cast<int>(NotifyParent(m_handle, find.hdr, LVN_ODFINDITEM));
+        if (!m_model->Has(row)) return;
+        const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+
     HWND m_handle;
     ListModel* m_model;
     bool m_syncing = false;
+    bool m_syncingHeader = false;
+    std::string m_search;
+    QElapsedTimer m_searchTime;
     Qt::MouseButton m_pressed = Qt::NoButton;
     std::optional<QPoint> m_bandStart;
     QRect m_band;

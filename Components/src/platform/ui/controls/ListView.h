@@ -161,6 +161,27 @@ constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
 constexpr UINT LVN_ODCACHEHINT = LVN_FIRST - 13;
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 50;
 constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
+constexpr UINT LVN_ODFINDITEM = LVN_FIRST - 52;
+
+constexpr UINT LVFI_STRING = 0x2;
+constexpr UINT LVFI_PARTIAL = 0x8;
+constexpr UINT LVFI_WRAP = 0x20;
+
+struct LVFINDINFO {
+    UINT flags;
+    const char* psz;
+    LPARAM lParam;
+    POINT pt;
+    UINT vkDirection;
+};
+
+// LVN_ODFINDITEM, of an owner-data list: the typed text from the start row on; the parent answers the
+// row that matches, or -1. Typing within the double-click time goes on with the same text.
+struct NMLVFINDITEM {
+    NMHDR hdr;
+    int iStart;
+    LVFINDINFO lvfi;
+};
 
 // LVN_ITEMCHANGED (iItem -1: every item), LVN_COLUMNCLICK (iSubItem the column), LVN_BEGINDRAG.
 struct NMLISTVIEW {

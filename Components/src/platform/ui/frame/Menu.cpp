@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/core/WindowObject.h"
 
 namespace {
@@ -239,6 +240,31 @@ void Build(QMenu& target, HMENU h, PopupStyle& style) {
 }  // namespace
 
 HMENU CreateMenu() { return NewMenu(false); }
+
+namespace {
+void AppendTemplateItems(HMENU menu, const std::vector<platform::ui::MenuTemplateItem>& items) {
+    for (const platform::ui::MenuTemplateItem& item : items) {
+        if (!item.items.empty()) {
+            const HMENU sub = NewMenu(true);
+            AppendTemplateItems(sub, item.items);
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item.text);
+        } else if (!item.text) {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenu(menu, MF_STRING, item.id, item.text);
+        }
+    }
+}
+}  // namespace
+
+HMENU LoadMenu(HINSTANCE, const char* name) {
+    const auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+    const platform::ui::MenuTemplate* found = id <= 0xFFFF ? platform::ui::FindMenuTemplate(id) : nullptr;
+    if (!found) return nullptr;
+    const HMENU menu = NewMenu(false);
+    AppendTemplateItems(menu, found->items);
+    return menu;
+}
 HMENU CreatePopupMenu() { return NewMenu(true); }
 
 BOOL DestroyMenu(HMENU h) {

@@ -70,6 +70,9 @@ struct TPMPARAMS {
 };
 
 HMENU CreateMenu();
+// A menu bar built from the registered menu template of that number (MAKEINTRESOURCE), its pop-ups
+// as sub-menus; null when there is no such template. The caller destroys it.
+HMENU LoadMenu(HINSTANCE instance, const char* name);
 HMENU CreatePopupMenu();
 // Destroys the menu and its sub-menus.
 BOOL DestroyMenu(HMENU menu);

@@ -2,6 +2,7 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "platform/ui/DragDrop.h"
 #include "terminal/tableview/TableViewMessages.h"
 
 namespace mainframe {
@@ -36,6 +37,34 @@ IChildFrameHost& ApplicationChildFrameHost() {
     static CApplicationChildFrameHost host;
     return host;
 }
+
+class CChildFrame::CDropTarget : public platform::ui::IDropTarget {
+public:
+    explicit CDropTarget(CChildFrame& frame) : m_frame(frame) {}
+
+    DWORD DragEnter(const void* record, DWORD keyState, POINT point) override {
+        DWORD effect = DROPEFFECT_NONE;
+        if (!record) return effect;
+        const SDragDropData data = *static_cast<const SDragDropData*>(record);
+        if (m_frame.SetDragData(data)) m_frame.OnDragOver(keyState, point, effect);
+        return effect;
+    }
+    DWORD DragOver(DWORD keyState, POINT point) override {
+        DWORD effect = DROPEFFECT_NONE;
+        m_frame.OnDragOver(keyState, point, effect);
+        return effect;
+    }
+    void DragLeave() override { m_frame.OnDragLeave(); }
+    bool Drop(const void* record, DWORD keyState, POINT, DWORD& effect) override {
+        effect = DROPEFFECT_NONE;
+        if (!record) return false;
+        const SDragDropData data = *static_cast<const SDragDropData*>(record);
+        return m_frame.Drop(keyState, data, effect);
+    }
+
+private:
+    CChildFrame& m_frame;
+};
 
 CChildFrame::CChildFrame(std::unique_ptr<IChildFrameView> view, const WINDOWPLACEMENT* initialPlacement,
                          int workspaceId, IChildFrameHost* host)
@@ -78,6 +107,9 @@ BOOL CChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
             if (OnCreate() == 0) return FALSE;
             result = -1;
             return TRUE;
+        case WM_DESTROY:
+            platform::ui::RevokeDragDrop(m_hWnd);
+            return FALSE;
         case WM_MDIACTIVATE:
         case kActivateFrameMessage:
             OnActivate(message, wParam, lParam);
@@ -143,6 +175,8 @@ LRESULT CChildFrame::OnCreate() {
     if (m_clientWindow) ShowWindow(m_clientWindow, SW_SHOW);
     m_host.RegisterChildWindow(this);
     if (GetLinkKind() != kLinkNone) RegisterLinkedWindow();
+    m_dropTarget = std::make_unique<CDropTarget>(*this);
+    platform::ui::RegisterDragDrop(m_hWnd, kDragDropDataFormat, m_dropTarget.get());
     m_ownedByWindow = true;
     return 0;
 }

@@ -115,6 +115,9 @@ private:
     HWND m_lastWindow = nullptr;
     int m_workspaceId;
     std::unique_ptr<SDragDropData> m_pendingDrag;
+    // Hands the drags of the program's records over the frame to the frame.
+    class CDropTarget;
+    std::unique_ptr<CDropTarget> m_dropTarget;
     std::unique_ptr<IChildFrameView> m_view;
     HWND m_mdiClient = nullptr;
     HWND m_clientWindow = nullptr;

@@ -88,3 +88,22 @@ constexpr int IDC_FILTER_AND = 1985;
 constexpr int IDC_FILTER_RESET = 1987;
 constexpr int IDC_FILTER_CONDITIONS_GROUP = 2138;
 constexpr int IDC_FILTER_LINK_GROUP = 2139;
+
+// The row menu "tabedit" and the header menu "top" of every table view
+constexpr int IDR_TABLEVIEW_ROW_MENU = 250;
+constexpr int IDR_TABLEVIEW_HEADER_MENU = 265;
+
+// The texts of the row menu's own items
+constexpr unsigned IDS_TV_BUY = 40227;
+constexpr unsigned IDS_TV_SELL = 40228;
+constexpr unsigned IDS_TV_CLOSE_POSITIONS = 40425;
+constexpr unsigned IDS_TV_GROUP_ORDER = 40239;
+constexpr unsigned IDS_TV_GROUP_STOPLOSS = 40240;
+constexpr unsigned IDS_TV_GROUP_TAKEPROFIT = 40241;
+constexpr unsigned IDS_TV_TRUST_OPERATIONS = 40242;
+constexpr unsigned IDS_TV_TICKERS = 40235;
+constexpr unsigned IDS_TV_HISTORY = 40236;
+constexpr unsigned IDS_TV_LOOK_SETTINGS = 187;
+constexpr unsigned IDS_TV_COLUMN_SETTINGS = 188;
+constexpr unsigned IDS_TV_MOVE_TO_WORKSPACE = 40183;
+constexpr unsigned IDS_TV_REFRESH_TABLE = 40238;

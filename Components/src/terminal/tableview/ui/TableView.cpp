@@ -69,6 +69,12 @@ bool TableTypeTakesHotKeys(int type) {
 }
 constexpr UINT kExportExcelCommand = 33098;       // ID_TABLES_EXPORT_EXCEL
 constexpr UINT kRefreshTableItemCommand = 43200;  // "Обновить таблицу" of the context menu
+// The view's own: a header item dropped at another place (wParam the item, lParam its new place).
+constexpr UINT kMoveColumnMessage = WM_USER + 1201;
+constexpr UINT kEditCopyCommand = 57634;            // ID_EDIT_COPY
+constexpr UINT kEditSelectAllCommand = 57642;       // ID_EDIT_SELECT_ALL
+constexpr UINT kEditEraseSelectionCommand = 33507;  // ID_EDIT_ERASE_SELECT_ALL
+constexpr UINT kAccelNewOrderCommand = 32987;       // ID_ACCEL_NEW_ORDER
 
 bool IsRightAligned(VARTYPE type, bool firstColumn) {
     switch (type) {
@@ -190,6 +196,10 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         case WM_COMMAND:
             result = OnCommand(wParam, lParam);
+            return TRUE;
+        case kMoveColumnMessage:
+            MoveColumn(static_cast<int>(wParam), static_cast<int>(lParam));
+            result = 0;
             return TRUE;
         case WM_TABLEVIEW_APPLY_TEMPLATE: {
             const std::unique_ptr<STableViewTemplateApply> record(
@@ -581,8 +591,21 @@ void CTableView::OnSize(WPARAM type, int width, int height) {
 }
 
 void CTableView::OnKeyDown(WPARAM key, LPARAM flags) {
-    if ((key == 'C' || key == VK_INSERT) && GetKeyState(VK_CONTROL) < 0) {
-        CopyToClipboard();
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if ((key == 'C' || key == VK_INSERT) && ctrl) {
+        SendMessage(m_hWnd, WM_COMMAND, kEditCopyCommand, 0);
+        return;
+    }
+    if (key == 'A' && ctrl) {
+        SendMessage(m_hWnd, WM_COMMAND, kEditSelectAllCommand, 0);
+        return;
+    }
+    if (key == VK_ESCAPE) {
+        SendMessage(m_hWnd, WM_COMMAND, kEditEraseSelectionCommand, 0);
+        return;
+    }
+    if (key == VK_F2 && !ctrl) {
+        SendMessage(m_hWnd, WM_COMMAND, kAccelNewOrderCommand, 0);
         return;
     }
     // Only the first key-down of Shift anchors the row selection, not its repeats.
@@ -625,8 +648,35 @@ LRESULT CTableView::OnDestroy() {
 }
 
 LRESULT CTableView::OnNotify(NMHDR& header) {
+    if (header.code == HDN_ENDDRAG) {
+        // The list rebuilds its columns in their order, so an item's place is its index. The header is
+        // left as it was; the columns are rebuilt once the header is done with the drag.
+        const auto& drag = reinterpret_cast<NMHEADER&>(header);
+        if (!drag.pitem || drag.pitem->iOrder == drag.iItem) return 0;
+        PostMessage(m_hWnd, kMoveColumnMessage, static_cast<WPARAM>(drag.iItem),
+                    static_cast<LPARAM>(drag.pitem->iOrder));
+        return 1;
+    }
     if (header.hwndFrom != m_list.m_hWnd) return 0;
     switch (header.code) {
+        case NM_DBLCLK: {
+            const auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
+            OnItemDoubleClick(FirstSelectedRow() >= 0 && click.iItem >= 0 ? FirstSelectedRow() : -1,
+                              click.iSubItem);
+            return 0;
+        }
+        case NM_RCLICK:
+            return OnContextMenu();
+        case LVN_BEGINDRAG: {
+            const auto& drag = reinterpret_cast<NMLISTVIEW&>(header);
+            BeginRowDrag(drag.iItem, drag.iSubItem);
+            return 0;
+        }
+        case LVN_ODFINDITEM: {
+            const auto& find = reinterpret_cast<NMLVFINDITEM&>(header);
+            if (!(find.lvfi.flags & LVFI_STRING) || !find.lvfi.psz) return -1;
+            return FindItem(find.lvfi.psz, find.iStart);
+        }
         case LVN_GETDISPINFO:
             OnGetDispInfo(reinterpret_cast<NMLVDISPINFO&>(header));
             return 0;
@@ -636,8 +686,12 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
             return OnItemClick(reinterpret_cast<NMITEMACTIVATE&>(header));
         case LVN_ITEMCHANGED:
             return OnItemChanged(reinterpret_cast<NMLISTVIEW&>(header));
-        case LVN_COLUMNCLICK:
-            return OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header));
+        case LVN_COLUMNCLICK: {
+            const int column = MapColumnIndex(reinterpret_cast<NMLISTVIEW&>(header).iSubItem, true);
+            if (column >= 0 && GetKeyState(VK_CONTROL) < 0) return OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header));
+            OnHeaderClick(column);
+            return 0;
+        }
         default:
             return 0;
     }
@@ -647,6 +701,7 @@ LRESULT CTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT command = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     PrepareCommand();
+    if (LRESULT result = 0; OnActionCommand(command, result)) return result;
     if (command == kExportExcelCommand) return OnExportExcel();
     if (command == kRefreshTableItemCommand) return OnRefreshTableItem();
     if (command >= 40000 && command <= 40999) return OnTableMenuCommand(code, command, lParam);

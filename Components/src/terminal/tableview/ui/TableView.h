@@ -17,6 +17,7 @@
 #include "platform/ui/frame/Frame.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
+#include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
 #include "terminal/controls/ui/MsgListGrabber.h"
 #include "terminal/tableview/DdeCSVManager.h"
@@ -342,4 +343,65 @@ private:
     SEditRowRequest m_editRequest;
     // Made from the options' sorter kind; the representation reads it, the view owns it.
     std::unique_ptr<QvDb2::CCustomSortLess> m_customSort;
+
+    // ---- row actions, the row and header menus, templates, copy and drag (TableViewActions.cpp) ----
+public:
+    // The dialogs of other windows the view's commands open; an item whose opener is missing is
+    // greyed. Each answers whether the user confirmed.
+    struct SOpeners {
+        std::function<bool(CTableView& view)> columns;                // the column chooser
+        std::function<bool(CTableView& view, int kind)> manage;       // "Управление шаблонами..."
+        std::function<bool(CTableView& view, int kind)> saveAs;       // "Сохранить как шаблон..."
+        std::function<void(CTableView& view)> tickers;                // "Тикеры"
+        std::function<bool(CTableView& view, STableViewSettings& look)> look;  // "Вид окна"
+    };
+    static SOpeners& Openers();
+
+    // The row context menu of the first selected row, built into the view's popup; null when the view
+    // shows none (no bound representation, or a market outside the chosen ones, which is warned of).
+    HMENU BuildRowMenu();
+    // The header menu of a displayed column (a popup the caller destroys); null for none.
+    HMENU BuildHeaderMenu(int column);
+    // The template submenu of kind 5 (look) or 6 (columns); the caller destroys it.
+    HMENU BuildTemplateMenu(int kind);
+    // A double click on a displayed cell (row -1: below the rows).
+    void OnItemDoubleClick(int row, int subItem);
+    // The first row from start on (wrapping) whose name column begins with the text, in any case; -1.
+    int FindItem(const std::string& text, int start);
+    // A header item dragged from one position to another (list positions, the number column included).
+    bool MoveColumn(int from, int to);
+    void SelectAll();
+    void EraseSelection();
+    // Above this many cells a copy asks first.
+    static constexpr long long kLargeCopyCells = 1000000;
+    // The question before a large copy (text, caption) -> whether to go on; null: a message box.
+    void SetCopyQuestion(std::function<bool(const std::string&, const std::string&)> ask) {
+        m_askCopy = std::move(ask);
+    }
+    // With Ctrl held, a drag of the displayed row (from that list column) to the program's drop targets;
+    // false when it did not start.
+    bool BeginRowDrag(int row, int subItem);
+
+private:
+    LRESULT OnContextMenu();
+    // The commands of the menus, the row actions and the edit keys; false for any other command.
+    bool OnActionCommand(UINT command, LRESULT& result);
+    void OnHeaderClick(int column);
+    bool OnColumnCommand(UINT command);
+    bool OnTemplateCommand(UINT command);
+    void OpenOrderForm(int side);
+    void OpenStopOrderForm(UINT command);
+    void OnHistory();
+    bool OnAccelNewOrder();
+    void OnDeleteRecord();
+    void RefreshTables();
+    void ShowViewSettingsDialog();
+    void ApplyColumns(const std::vector<int>& columns);
+    void ShowEditor(SEditRowRequest& request, int operation, int kind);
+    // The first of I_SHORTNAME, I_NAME, I_SECCODE the row's table has, read from the request's row.
+    std::string ReadRowText(const char* const* acronyms, int count);
+    bool ConfirmLargeCopy();
+
+    CIconedMenu m_popup;
+    std::function<bool(const std::string&, const std::string&)> m_askCopy;
 };

@@ -205,11 +205,8 @@ bool CTableView::FillEditRequest(int row) {
         QvDb2::CTable& table = m_representation->GetTableAndRow(static_cast<unsigned>(row), &values, &key);
         m_editRequest.m_strTable = table.GetName();
         m_editRequest.m_nRowKey = key;
-        const int board = table.GetColumnIndex("TRADEBOARD", -1);
-        if (board >= 0 && static_cast<unsigned>(board) < values.GetFieldCount()) {
-            const std::string market = values.GetField(static_cast<unsigned>(board)).GetString();
-            if (!market.empty()) m_editRequest.m_strMarket = market;
-        }
+        const std::string market = m_server.GetRowMarket(table, values);
+        if (!market.empty()) m_editRequest.m_strMarket = market;
         return true;
     } catch (const Win32::CException& e) {
         ReportError(e);

@@ -1,0 +1,41 @@
+#pragma once
+// Drag and drop between the windows of the process, over Qt's drag loop. A drag carries one record of
+// the source's, by value, under a format name; only a drag that this process started shows its record
+// to a target, so an object from another program (or of another format) reaches no target. Esc cancels
+// the loop and releasing the buttons drops, as the system's loop does.
+
+#include <string>
+
+#include "platform/kernel/Types.h"
+
+constexpr DWORD DROPEFFECT_NONE = 0;
+constexpr DWORD DROPEFFECT_COPY = 1;
+constexpr DWORD DROPEFFECT_MOVE = 2;
+constexpr DWORD DROPEFFECT_LINK = 4;
+
+namespace platform::ui {
+
+// What a registered window hears of a drag over it. `record` is the dragging source's record of the
+// target's format, or null for anything else; it lives for the call only.
+class IDropTarget {
+public:
+    virtual ~IDropTarget() = default;
+    // The effect the target would take (DROPEFFECT_NONE refuses).
+    virtual DWORD DragEnter(const void* record, DWORD keyState, POINT point) = 0;
+    virtual DWORD DragOver(DWORD keyState, POINT point) = 0;
+    virtual void DragLeave() = 0;
+    // False when the target did not take it.
+    virtual bool Drop(const void* record, DWORD keyState, POINT point, DWORD& effect) = 0;
+};
+
+// The target hears of drags of the format over the window until it is revoked or the window goes.
+// The target stays the caller's.
+BOOL RegisterDragDrop(HWND window, const char* format, IDropTarget* target);
+BOOL RevokeDragDrop(HWND window);
+// Runs the drag loop from the source window with the record; the effect the target took, or
+// DROPEFFECT_NONE.
+DWORD DoDragDrop(HWND source, const char* format, const void* record, DWORD allowedEffects);
+// The MIME type under which a format's drags travel.
+std::string DragMimeType(const char* format);
+
+}  // namespace platform::ui

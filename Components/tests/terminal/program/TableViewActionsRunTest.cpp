@@ -1,0 +1,121 @@
+// A table view's menus and row actions in the running program against the demo market: the quotes'
+// menu with its trading items as the session allows them, and a double click on a reference row
+// opening that row's editor.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace program_test;
+
+void WaitForRows(program::CProgram& program, CTableView& view) {
+    CTableView* const shown = &view;
+    // The list takes its row count at its next paint.
+    program.PumpUntil(
+        [&] {
+            platform::ui::FindWindow(shown->GetList())->Client()->grab();
+            return SendMessage(shown->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        20s);
+}
+
+CTableView* OpenView(program::CProgram& program, const char* table) {
+    TableViewOptions options;
+    options.table = table;
+    program.GetFrame()->OpenTableView(options, true);
+    CTableView* view = FindTableView(*program.GetFrame(), table);
+    if (view) WaitForRows(program, *view);
+    return view;
+}
+
+void SelectFirstRow(CTableView& view) {
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(view.GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+std::vector<std::string> Texts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The demo's session frame with the trading block of the demo set to `blocked`.
+std::string SessionWithBlock(const testing_support::TempDir& folder, bool blocked) {
+    std::ifstream in(Scenario("demo-session.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string session = text.str();
+    const std::string from = "QV_TESSAMAR=1";
+    if (const auto at = session.find(from); at != std::string::npos)
+        session.replace(at, from.size(), blocked ? "QV_TESSAMAR=1" : "QV_TESSAMAR=0");
+    const std::string path = folder.file("session.txt");
+    std::ofstream(path) << session;
+    return path;
+}
+
+std::vector<std::string> DemoWithSession(const std::string& session) {
+    std::vector<std::string> args = DemoMarket();
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--scenario") args[i + 1] = session;
+    return args;
+}
+
+// The demo sends quotes on demand only, which the markets window asks for; the view's menu without a
+// row still follows the session's trading block.
+TEST(TableViewActionsRun, AQuotesViewOffersHistoryUnlessTheDemoBlocksTrading) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "QV_TESSAMAR=1" : "QV_TESSAMAR=0");
+        testing_support::TempDir folder;
+        CDemoRun run(DemoWithSession(SessionWithBlock(folder, blocked)));
+        run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+            TableViewOptions options;
+            options.table = "QUOTES_TQ";
+            program.GetFrame()->OpenTableView(options, true);
+            CTableView* view = FindTableView(*program.GetFrame(), "QUOTES_TQ");
+            ASSERT_NE(view, nullptr);
+            const std::vector<std::string> items = Texts(view->BuildRowMenu());
+            EXPECT_EQ(Has(items, "История"), !blocked);
+            EXPECT_FALSE(Has(items, "Купить...")) << "no row";
+            for (const char* always :
+                 {"Настройки вида", "Настройки столбцов", "Перенести на рабочий стол", "Обновить таблицу"})
+                EXPECT_TRUE(Has(items, always)) << always;
+        });
+    }
+}
+
+TEST(TableViewActionsRun, ADoubleClickOnAReferenceRowOpensItsEditor) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTableView* view = OpenView(program, "TARIFF_PLANS");
+        ASSERT_NE(view, nullptr);
+        SelectFirstRow(*view);
+        view->OnItemDoubleClick(0, 1);
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NE(editor->GetEditorWindow(), nullptr);
+        program.GetController()->CloseRowEditors();
+    });
+}
+
+}  // namespace
