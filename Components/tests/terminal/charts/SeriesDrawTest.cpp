@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/charts/ChartTestSupport.h"
+#include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 
 using namespace QvGraph;
@@ -66,6 +67,11 @@ protected:
         }
         chart->SetTimeRange(start - 60, start + 60 * static_cast<TimeValue>(bars.size()));
         canvas = std::make_unique<Canvas>(width, 300);
+        Paint();
+    }
+
+    void Paint() {
+        const int width = canvas->image().width();
         canvas->Fill(RGB(255, 255, 255));
         chart->DrawBackground(canvas->dc(), RECT{0, 0, width, 300});
         // A second paint, so that the value ranges the first one gathered are in place.
@@ -181,4 +187,37 @@ TEST_F(SeriesDrawTest, HitTestsFindTheBodyTheTicksAndTheColumns) {
     const POINT body{X(0), Y(0, 101)};
     chart->SetMousePoint(body);
     EXPECT_FALSE(Draw(0).HitTest(body));
+}
+
+TEST_F(SeriesDrawTest, NarrowCandlesAreWicksAndTheCursorToolMarksTheBarUnderIt) {
+    std::vector<SPriceBar> bars;
+    for (int i = 0; i < 200; ++i) bars.push_back({100.0 + i % 7, 108, 99, 101.0 + i % 5, 5});
+    Make(kGraphCandles, bars);
+    canvas->Keep("series-narrow");
+    ASSERT_EQ(HalfBar(), 0);
+    const RECT plot{0, 0, 300, Y(0, 99) + 1};
+    EXPECT_EQ(charts_test::CountIn(*canvas, plot, kRise), 0);
+    EXPECT_EQ(charts_test::CountIn(*canvas, plot, kFall), 0);
+    EXPECT_GT(charts_test::CountIn(*canvas, plot, kWick), 100);
+
+    // The cross over a wide bar: a diamond filled 50 lighter than the rising colour at its middle.
+    Make(kGraphCandles, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}});
+    chart->SetCursorMode(kToolCross);
+    chart->SetMousePoint({X(1), 10});
+    Paint();
+    canvas->Keep("series-cursor");
+    const COLORREF light = RGB(50, 220, 50);
+    const int middle = (Y(0, 102) + Y(0, 97)) / 2;
+    EXPECT_EQ(canvas->at(X(1), middle), light);
+    EXPECT_EQ(canvas->at(X(1) + 5, middle), RGB(0, 0, 0));
+    EXPECT_NE(canvas->at(X(0), (Y(0, 100) + Y(0, 102)) / 2), light);
+
+    // Selected under the pointer tool: an 8 by 8 black square at each bar's middle.
+    chart->SetCursorMode(kToolPointer);
+    chart->SetSelectedGraphDraw(&Draw(0));
+    Paint();
+    canvas->Keep("series-selected");
+    EXPECT_EQ(canvas->at(X(1) - 4, middle), RGB(0, 0, 0));
+    EXPECT_EQ(canvas->at(X(1) + 3, middle), RGB(0, 0, 0));
+    EXPECT_EQ(canvas->at(X(1) - 3, middle), kFall);
 }
