@@ -1,10 +1,117 @@
 #include "terminal/charts/GraphDraw.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/TimeAxis.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/controls/Colors.h"
 
 namespace QvGraph {
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+void Line(HDC dc, int x1, int y1, int x2, int y2) {
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+// A pen or brush made for one paint, deleted with the scope; what it replaced is put back.
+class CPaintObject {
+public:
+    explicit CPaintObject(HGDIOBJ object) : m_object(object) {}
+    ~CPaintObject() { DeleteObject(m_object); }
+    CPaintObject(const CPaintObject&) = delete;
+    CPaintObject& operator=(const CPaintObject&) = delete;
+    HGDIOBJ get() const { return m_object; }
+
+private:
+    HGDIOBJ m_object;
+};
+
+class CSelection {
+public:
+    explicit CSelection(HDC dc) : m_dc(dc) {}
+    ~CSelection() {
+        if (m_oldPen) SelectObject(m_dc, m_oldPen);
+        if (m_oldBrush) SelectObject(m_dc, m_oldBrush);
+    }
+    CSelection(const CSelection&) = delete;
+    CSelection& operator=(const CSelection&) = delete;
+    void Pen(const CPaintObject& pen) {
+        const HGDIOBJ old = SelectObject(m_dc, pen.get());
+        if (!m_oldPen) m_oldPen = old;
+    }
+    void Brush(const CPaintObject& brush) {
+        const HGDIOBJ old = SelectObject(m_dc, brush.get());
+        if (!m_oldBrush) m_oldBrush = old;
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_oldPen = nullptr;
+    HGDIOBJ m_oldBrush = nullptr;
+};
+
+// The middle row, halfway from the upper to the lower of two rows.
+int Middle(int a, int b) {
+    const int upper = std::min(a, b);
+    return upper + (std::max(a, b) - upper) / 2;
+}
+
+}  // namespace
+
+bool DrawPolyline(const POINT* points, int count, HDC dc) {
+    if (count <= 0) return false;
+    MoveToEx(dc, points[0].x, points[0].y, nullptr);
+    int column = points[0].x;
+    int low = points[0].y;
+    int high = points[0].y;
+    bool skipped = false;
+    for (int i = 1; i < count; ++i) {
+        const POINT& p = points[i];
+        if (p.x == column) {
+            if (p.y > high || p.y < low) {
+                high = std::max(high, static_cast<int>(p.y));
+                low = std::min(low, static_cast<int>(p.y));
+                LineTo(dc, p.x, p.y);
+                skipped = false;
+            } else {
+                skipped = true;
+            }
+            continue;
+        }
+        column = p.x;
+        low = high = p.y;
+        if (skipped) MoveToEx(dc, points[i - 1].x, points[i - 1].y, nullptr);
+        LineTo(dc, p.x, p.y);
+        skipped = false;
+    }
+    return true;
+}
+
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void DrawDiamond(HDC dc, int x, int y) {
+    const POINT corners[] = {{x - 5, y}, {x, y - 5}, {x + 5, y}, {x, y + 5}};
+    Polygon(dc, corners, 4);
+}
+
+void DrawSelectionSquare(HDC dc, int x, int y) {
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, x - 4, y - 4, x + 4, y + 4);
+    SelectObject(dc, old);
+}
 
 CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::string key,
                        const SGraphDrawParams& params)
@@ -13,7 +120,7 @@ CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::stri
     m_font.color1 = params.color1;
     m_font.color2 = params.color2;
     m_font.color3 = params.color3;
-    m_font.linewidth = params.linewidth;
+    m_font.linewidth = ValidLineWidth(params.linewidth);
     if (!HasSeriesCalc()) return;
     if (CTimeAxis* axis = chart ? chart->GetTimeAxis() : nullptr) axis->AddBarInterval(params.interval);
     if (CCalcFunData* data = m_model ? m_model->FindCalcFunData(m_key) : nullptr)
@@ -36,7 +143,262 @@ CCalcFunData* CGraphDraw::GetCalcFunData() const {
     return m_model ? m_model->FindCalcFunData(m_key) : nullptr;
 }
 
-bool CGraphDraw::Draw(HDC) { return true; }
+bool CGraphDraw::Draw(HDC dc) {
+    if (m_hidden) return false;
+    switch (m_params.style) {
+        case kGraphLine:
+            return m_params.interval ? DrawCloseLine(dc) : false;
+        case kGraphBars:
+            return DrawBars(dc);
+        case kGraphCandles:
+            return DrawCandles(dc);
+        case kGraphColumns:
+            return m_params.interval ? DrawVolumeColumns(dc) : false;
+        default:
+            return false;
+    }
+}
+
+const void* CGraphDraw::FindItemContaining(TimeValue time) const {
+    const CCalcFunData* data = GetCalcFunData();
+    return data ? data->FindItemContaining(this, time) : nullptr;
+}
+
+const void* CGraphDraw::FindItemNear(TimeValue time) const {
+    const CCalcFunData* data = GetCalcFunData();
+    return data ? data->FindItemNear(this, time) : nullptr;
+}
+
+const SVolumeBar* CGraphDraw::FindVolumeNear(TimeValue time) const {
+    const CCalcFunData* data = GetCalcFunData();
+    return data ? data->FindVolumeNear(this, time) : nullptr;
+}
+
+const void* CGraphDraw::GetBarItems(const CTimeAxis*& time, int& count) const {
+    const CCalcFunData* data = GetCalcFunData();
+    time = m_chart ? m_chart->GetTimeAxis() : nullptr;
+    const void* first = nullptr;
+    count = data ? data->GetItems(this, first) : 0;
+    return count > 0 && time ? first : nullptr;
+}
+
+int CGraphDraw::ValueToY(CAxis& axis, double value) const {
+    return axis.ValueToY(value, m_zone->GetNorm() ? this : nullptr);
+}
+
+bool CGraphDraw::GetVisibleSpan(TimeValue& from, TimeValue& to) const {
+    const CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr;
+    if (!axis) return false;
+    from = RoundTimeToPeriod(axis->GetLeftTime(), m_params.interval);
+    to = axis->GetRightTime();
+    return true;
+}
+
+int CGraphDraw::GetCursorX() const {
+    const CTimeAxis* axis = m_chart->GetTimeAxis();
+    const TimeValue t = m_chart->GetTimeAtMouse();
+    if (!axis || t < axis->GetLeftTime() || t > axis->GetRightTime()) return -100;
+    return axis->TimeToX(t);
+}
+
+bool CGraphDraw::IsCursorToolActive() const {
+    const int tool = m_chart->GetCursorMode();
+    return tool == kToolCross || tool == kToolCrosshairs;
+}
+
+bool CGraphDraw::IsSelected() const { return m_chart->GetSelectedGraphDraw() == this; }
+
+void CGraphDraw::DrawBarMarker(HDC dc, int x, int middle, int halfBar, int cursorX, int& lastX) const {
+    const bool far = std::abs(x - lastX) > 20;
+    if (IsCursorToolActive() && std::abs(cursorX - x) <= halfBar) {
+        const CPaintObject brush(CreateSolidBrush(ShiftColorBrightness(m_font.color1, 50)));
+        const HGDIOBJ old = SelectObject(dc, brush.get());
+        DrawDiamond(dc, x, middle);
+        SelectObject(dc, old);
+    } else if (IsSelected() && far) {
+        DrawSelectionSquare(dc, x, middle);
+    }
+    if (far) lastX = x;
+}
+
+bool CGraphDraw::DrawCloseLine(HDC dc) {
+    const CTimeAxis* time = nullptr;
+    int count = 0;
+    const SCandle* candles = static_cast<const SCandle*>(GetBarItems(time, count));
+    if (!candles) return false;
+    CAxis& axis = *m_zone->GetDrawerAxis(this);
+    const CPaintObject pen(CreatePen(PS_SOLID, ValidLineWidth(m_font.linewidth), m_font.color1));
+    const CPaintObject black(CreatePen(PS_SOLID, 1, kBlack));
+    CSelection selection(dc);
+    const TimeValue start = RoundTimeToPeriod(time->GetLeftTime(), m_params.interval);
+    const TimeValue right = time->GetRightTime();
+    const bool selected = IsSelected();
+    const bool cursorTool = IsCursorToolActive();
+    std::vector<POINT> points;
+    int lastX = -1000;
+    int i = 0;
+    TimeValue examined = 0;
+    for (; i < count - 1; ++i) {
+        if (candles[i + 1].time < start) continue;
+        examined = candles[i].time;
+        const POINT p{time->TimeToX(candles[i].time), ValueToY(axis, candles[i].close)};
+        points.push_back(p);
+        if (selected) {
+            selection.Pen(black);
+            if (cursorTool) {
+                DrawDiamond(dc, p.x, p.y);
+            } else if (std::abs(p.x - lastX) > 20) {
+                DrawSelectionSquare(dc, p.x, p.y);
+                lastX = p.x;
+            }
+        }
+        if (candles[i].time > right) break;
+    }
+    if (i == count - 1 && examined <= right)
+        points.push_back({time->TimeToX(candles[i].time), ValueToY(axis, candles[i].close)});
+    selection.Pen(pen);
+    DrawPolyline(points.data(), static_cast<int>(points.size()), dc);
+    return true;
+}
+
+bool CGraphDraw::DrawBars(HDC dc) {
+    const CTimeAxis* time = nullptr;
+    int count = 0;
+    const SCandle* candles = static_cast<const SCandle*>(GetBarItems(time, count));
+    if (!candles) return false;
+    CAxis& axis = *m_zone->GetDrawerAxis(this);
+    const int width = ValidLineWidth(m_font.linewidth);
+    const CPaintObject rising(CreatePen(PS_SOLID, width, m_font.color1));
+    const CPaintObject falling(CreatePen(PS_SOLID, width, m_font.color2));
+    const CPaintObject black(CreatePen(PS_SOLID, 1, kBlack));
+    CSelection selection(dc);
+    selection.Pen(rising);
+    HGDIOBJ barPen = rising.get();
+    TimeValue from = 0, to = 0;
+    GetVisibleSpan(from, to);
+    const int w = time->GetBarHalfWidth(m_params.interval);
+    const int cursorX = GetCursorX();
+    int lastX = -1000;
+    for (int i = 0; i < count; ++i) {
+        const SCandle& c = candles[i];
+        if (c.time < from || c.time > to) continue;
+        const int x = time->TimeToX(c.time);
+        const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
+        const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
+        if (w == 0 && high == low) {
+            SetPixel(dc, x, high, close < open ? m_font.color1 : m_font.color2);
+            continue;
+        }
+        if (close < open)
+            barPen = rising.get();
+        else if (close > open)
+            barPen = falling.get();
+        SelectObject(dc, barPen);
+        Line(dc, x, low, x, high);
+        if (w != 0) {
+            Line(dc, x, open, x - w, open);
+            Line(dc, x, close, x + w + 1, close);
+        }
+        SelectObject(dc, black.get());
+        DrawBarMarker(dc, x, w != 0 ? Middle(open, close) : Middle(high, low), w, cursorX, lastX);
+    }
+    return true;
+}
+
+bool CGraphDraw::DrawCandles(HDC dc) {
+    const CTimeAxis* time = nullptr;
+    int count = 0;
+    const SCandle* candles = static_cast<const SCandle*>(GetBarItems(time, count));
+    if (!candles) return false;
+    CAxis& axis = *m_zone->GetDrawerAxis(this);
+    const CPaintObject risingBody(CreateSolidBrush(m_font.color1));
+    const CPaintObject fallingBody(CreateSolidBrush(m_font.color2));
+    const CPaintObject wick(CreatePen(PS_SOLID, ValidLineWidth(m_font.linewidth), m_font.color3));
+    const CPaintObject black(CreatePen(PS_SOLID, 1, kBlack));
+    CSelection selection(dc);
+    selection.Pen(wick);
+    TimeValue from = 0, to = 0;
+    GetVisibleSpan(from, to);
+    const int w = time->GetBarHalfWidth(m_params.interval);
+    const int cursorX = GetCursorX();
+    int lastX = -1000;
+    TimeValue lastTime = 0;
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        const SCandle& c = candles[i];
+        if (c.time < from || c.time > to) continue;
+        if (i == 0 || c.time != lastTime) x = time->TimeToX(c.time);
+        lastTime = c.time;
+        const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
+        const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
+        if (w == 0 && high == low) {
+            SetPixel(dc, x, high, m_font.color3);
+            continue;
+        }
+        SelectObject(dc, wick.get());
+        Line(dc, x, low, x, high);
+        if (w != 0) {
+            const HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            if (c.open > c.close) {
+                Rectangle(dc, x - w, open, x + w + 1, close);
+                const RECT inside{x - w + 1, open + 1, x + w, close - 1};
+                FillRect(dc, &inside, static_cast<HBRUSH>(fallingBody.get()));
+            } else if (c.open < c.close) {
+                Rectangle(dc, x - w, close, x + w + 1, open);
+                const RECT inside{x - w + 1, close + 1, x + w, open - 1};
+                FillRect(dc, &inside, static_cast<HBRUSH>(risingBody.get()));
+            } else {
+                Line(dc, x - w, open, x + w + 1, close);
+            }
+            SelectObject(dc, old);
+        }
+        SelectObject(dc, black.get());
+        DrawBarMarker(dc, x, w != 0 ? Middle(open, close) : Middle(high, low), w, cursorX, lastX);
+    }
+    return true;
+}
+
+bool CGraphDraw::DrawVolumeColumns(HDC dc) {
+    const CTimeAxis* time = nullptr;
+    int count = 0;
+    const SVolumeBar* bars = static_cast<const SVolumeBar*>(GetBarItems(time, count));
+    if (!bars) return false;
+    CAxis& axis = *m_zone->GetDrawerAxis(this);
+    const CPaintObject upBrush(CreateSolidBrush(m_font.color1));
+    const CPaintObject downBrush(CreateSolidBrush(m_font.color2));
+    const CPaintObject white(CreateSolidBrush(kWhite));
+    const CPaintObject upPen(CreatePen(PS_SOLID, 1, ShiftColorBrightness(m_font.color1, -100)));
+    const CPaintObject downPen(CreatePen(PS_SOLID, 1, ShiftColorBrightness(m_font.color2, -100)));
+    const CPaintObject black(CreatePen(PS_SOLID, 1, kBlack));
+    CSelection selection(dc);
+    selection.Brush(white);
+    selection.Pen(upPen);
+    const int base = ValueToY(axis, 0.0);
+    const int w = time->GetBarHalfWidth(m_params.interval);
+    const int cursorX = GetCursorX();
+    int lastX = -1000;
+    std::int64_t previous = 0;
+    for (int i = 0; i < count; ++i) {
+        const SVolumeBar& bar = bars[i];
+        const int x = time->TimeToX(bar.time);
+        const int top = ValueToY(axis, static_cast<double>(bar.volume));
+        const bool up = bar.volume >= previous;
+        previous = bar.volume;
+        const HBRUSH brush = static_cast<HBRUSH>((up ? upBrush : downBrush).get());
+        SelectObject(dc, (up ? upPen : downPen).get());
+        if (w < 2) {
+            const RECT r{x - w, top, x + w + 1, base};
+            FillRect(dc, &r, brush);
+        } else {
+            Rectangle(dc, x - w, top, x + w + 1, base);
+            const RECT inside{x - w + 1, top + 1, x + w, base - 1};
+            FillRect(dc, &inside, brush);
+        }
+        SelectObject(dc, black.get());
+        DrawBarMarker(dc, x, top + (base - top) / 2, w, cursorX, lastX);
+    }
+    return true;
+}
 
 std::string CGraphDraw::GetFieldName() const {
     const size_t point = m_key.find('.');
@@ -61,7 +423,37 @@ bool CGraphDraw::GetWadMarker(SAxisMarker&) const { return false; }
 
 bool CGraphDraw::GetEodMarker(SAxisMarker&) const { return false; }
 
-bool CGraphDraw::HitTest(POINT) const { return false; }
+bool CGraphDraw::HitTest(POINT p) const {
+    if (m_hidden || !m_chart || !m_zone) return false;
+    const CTimeAxis* time = m_chart->GetTimeAxis();
+    if (!time || !m_params.interval) return false;
+    // A copy, so that a hit test leaves the axis' remembered range alone.
+    CAxis axis = *m_zone->GetDrawerAxis(this);
+    const TimeValue t = m_chart->GetTimeAtMouse();
+    const int w = time->GetBarHalfWidth(m_params.interval);
+    if (m_params.style == kGraphBars || m_params.style == kGraphCandles) {
+        // Bars stand centred on their start, so the left half of one lies in the time of the bar
+        // before: the candle nearest in time is the one under the point.
+        const SCandle* c = static_cast<const SCandle*>(FindItemNear(t));
+        if (!c) return false;
+        const int x = time->TimeToX(c->time);
+        const int high = ValueToY(axis, c->high), low = ValueToY(axis, c->low);
+        if (p.x < x - w || p.x > x + w || p.y < high || p.y > low) return false;
+        if (std::abs(p.x - x) <= 1) return true;
+        const int open = ValueToY(axis, c->open), close = ValueToY(axis, c->close);
+        if (m_params.style == kGraphCandles)
+            return p.y >= std::min(open, close) && p.y <= std::max(open, close);
+        return (std::abs(p.y - open) <= 1 && p.x <= x + 1) || (std::abs(p.y - close) <= 1 && p.x >= x - 1);
+    }
+    if (m_params.style == kGraphColumns) {
+        const SVolumeBar* bar = FindVolumeNear(t);
+        if (!bar) return false;
+        const int x = time->TimeToX(bar->time);
+        if (p.x < x - w || p.x > x + w) return false;
+        return p.y >= ValueToY(axis, static_cast<double>(bar->volume)) - 1 && p.y <= ValueToY(axis, 0.0) + 1;
+    }
+    return false;
+}
 
 bool CGraphDraw::HitTradeMark(POINT, std::int64_t&, double&) const { return false; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/charts/Axis.h"
+#include "terminal/charts/Calc.h"
 #include "terminal/charts/Glyph.h"
 #include "terminal/foundation/TimeHelpers.h"
 
@@ -13,6 +14,7 @@ namespace QvGraph {
 
 class CCalcFunData;
 class CGraphModel;
+class CTimeAxis;
 class CZone;
 
 // Graph types of a series draw.
@@ -56,6 +58,16 @@ struct SGraphDrawParams {
     double symbolsize = 0.0;
 };
 
+// Draws the points as one line, one stroke per pixel column: a point inside the column's reach so far
+// draws nothing.
+bool DrawPolyline(const POINT* points, int count, HDC dc);
+// Fills the rectangle with the colour, as an opaque empty text does.
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
+// The diamond of the cursor marker, corners 5 pixels from the centre.
+void DrawDiamond(HDC dc, int x, int y);
+// The 8 by 8 selection square around the point.
+void DrawSelectionSquare(HDC dc, int x, int y);
+
 class CGraphDraw : public CGlyph {
 public:
     CGraphDraw(CZone* zone, CGraph* chart, CGraphModel* model, std::string key,
@@ -94,11 +106,36 @@ public:
     // The trade mark under the point: its row key and price.
     virtual bool HitTradeMark(POINT point, std::int64_t& rowKey, double& price) const;
 
+    const void* FindItemContaining(TimeValue time) const;
+    const void* FindItemNear(TimeValue time) const;
+    const SVolumeBar* FindVolumeNear(TimeValue time) const;
+
     // Graph types 2 to 7 with an interval keep a series calculator in their data set.
     bool HasSeriesCalc() const;
     CCalcFunData* GetCalcFunData() const;
 
 protected:
+    // The rendering by graph type; each answers whether it painted.
+    bool DrawCloseLine(HDC dc);
+    bool DrawBars(HDC dc);
+    bool DrawCandles(HDC dc);
+    bool DrawVolumeColumns(HDC dc);
+
+    // The first item of the draw's series calculator and their count; null without items or without
+    // a time axis.
+    const void* GetBarItems(const CTimeAxis*& time, int& count) const;
+    // The row of a value on the draw's axis.
+    int ValueToY(CAxis& axis, double value) const;
+    // The start of the bar that holds the time axis's left time, and its right time.
+    bool GetVisibleSpan(TimeValue& from, TimeValue& to) const;
+    // The x of the mouse's time, -100 outside the view.
+    int GetCursorX() const;
+    bool IsCursorToolActive() const;
+    bool IsSelected() const;
+    // The diamond of a cursor tool or the selection square at a bar's middle; lastX is the x of the
+    // last square and follows the bars that lie more than 20 pixels from it.
+    void DrawBarMarker(HDC dc, int x, int middle, int halfBar, int cursorX, int& lastX) const;
+
     CZone* m_zone;
     CGraphModel* m_model;
     std::string m_key;

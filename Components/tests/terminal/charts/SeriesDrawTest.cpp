@@ -1,0 +1,223 @@
+// The series draws of the bar types painted into a memory bitmap: candle bodies and wicks, bars and
+// their ticks, volume columns against the bar before, the line of closes, and the hit tests.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "terminal/charts/ChartTestSupport.h"
+#include "terminal/charts/CursorMode.h"
+#include "terminal/charts/Graph.h"
+
+using namespace QvGraph;
+using charts_test::Canvas;
+using charts_test::kLots;
+using charts_test::kModel;
+using charts_test::kPrice;
+
+namespace {
+
+constexpr COLORREF kRise = RGB(0, 170, 0);
+constexpr COLORREF kFall = RGB(210, 0, 0);
+constexpr COLORREF kWick = RGB(0, 0, 160);
+// The column outlines, each channel 100 darker.
+constexpr COLORREF kRiseOutline = RGB(0, 70, 0);
+constexpr COLORREF kFallOutline = RGB(110, 0, 0);
+
+struct SPriceBar {
+    double open, high, low, close;
+    double lots;
+};
+
+// One-minute bars of the price in zone 0 drawn as `style`, over volume columns in zone 1.
+class SeriesDrawTest : public testing::Test {
+protected:
+    void Make(int style, const std::vector<SPriceBar>& bars, int width = 400) {
+        chart = std::make_unique<CGraph>(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
+        chart->AddZone(std::make_unique<CZone>(chart.get()), true);
+        chart->AddZone(std::make_unique<CZone>(chart.get()), true);
+        chart->AddGraphModel(kModel, "");
+        CGraphModel* model = chart->FindGraphModel(kModel);
+        for (const char* key : {kPrice, kLots})
+            model->AddCalcFunData(std::make_unique<CCalcFunData>(chart.get(), model, key, key, true));
+        SGraphDrawParams price;
+        price.style = style;
+        price.interval = 60;
+        price.axis = 2;
+        price.color1 = kRise;
+        price.color2 = kFall;
+        price.color3 = kWick;
+        chart->AddGraphDraw(kModel, 0, kPrice, price);
+        SGraphDrawParams columns;
+        columns.style = kGraphColumns;
+        columns.interval = 60;
+        columns.axis = 2;
+        columns.color1 = kRise;
+        columns.color2 = kFall;
+        chart->AddGraphDraw(kModel, 1, kLots, columns);
+        const TimeValue start = 600000;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const TimeValue t = start + 60 * static_cast<TimeValue>(i);
+            const SPriceBar& b = bars[i];
+            chart->AddModelValue(kModel, t, {{kPrice, b.open}, {kLots, b.lots}});
+            chart->AddModelValue(kModel, t + 10, {{kPrice, b.high}, {kLots, 0.0}});
+            chart->AddModelValue(kModel, t + 20, {{kPrice, b.low}, {kLots, 0.0}});
+            chart->AddModelValue(kModel, t + 30, {{kPrice, b.close}, {kLots, 0.0}});
+        }
+        chart->SetTimeRange(start - 60, start + 60 * static_cast<TimeValue>(bars.size()));
+        canvas = std::make_unique<Canvas>(width, 300);
+        Paint();
+    }
+
+    void Paint() {
+        const int width = canvas->image().width();
+        canvas->Fill(RGB(255, 255, 255));
+        chart->DrawBackground(canvas->dc(), RECT{0, 0, width, 300});
+        // A second paint, so that the value ranges the first one gathered are in place.
+        chart->DrawBackground(canvas->dc(), RECT{0, 0, width, 300});
+    }
+
+    CGraphDraw& Draw(int zone) const { return *chart->GetZones()[zone]->GetGraphDraws().begin()->second; }
+    CAxis& Axis(int zone) const { return *chart->GetZones()[zone]->FindAxis(2); }
+    int X(int bar) const { return chart->GetTimeAxis()->TimeToX(600000 + 60 * bar); }
+    int Y(int zone, double value) const { return Axis(zone).ValueToY(value, nullptr); }
+    int HalfBar() const { return chart->GetTimeAxis()->GetBarHalfWidth(60); }
+
+    std::unique_ptr<CGraph> chart;
+    std::unique_ptr<Canvas> canvas;
+};
+
+}  // namespace
+
+TEST_F(SeriesDrawTest, CandlesFillTheirBodiesByDirectionAndDrawWicksAndDojis) {
+    Make(kGraphCandles, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}, {97, 99, 95, 97, 5}});
+    canvas->Keep("series-candles");
+    const int w = HalfBar();
+    ASSERT_GE(w, 3);
+    // Rising: the body inside in the rising colour, its outline and the wick in the wick colour.
+    const int x0 = X(0);
+    EXPECT_EQ(canvas->at(x0 - w + 1, Y(0, 101)), kRise);
+    EXPECT_EQ(canvas->at(x0 - w, Y(0, 101)), kWick);
+    EXPECT_EQ(canvas->at(x0, Y(0, 103)), kWick);
+    EXPECT_EQ(canvas->at(x0, Y(0, 99)), kWick);
+    EXPECT_EQ(canvas->at(x0 + w + 2, Y(0, 101)), RGB(255, 255, 255));
+    // Falling.
+    const int x1 = X(1);
+    EXPECT_EQ(canvas->at(x1 - w + 1, Y(0, 99.5)), kFall);
+    EXPECT_EQ(canvas->at(x1 + w, Y(0, 99.5)), kWick);
+    // A doji is a line across the bar at its price.
+    const int x2 = X(2);
+    EXPECT_EQ(canvas->at(x2 - w, Y(0, 97)), kWick);
+    EXPECT_EQ(canvas->at(x2 + w, Y(0, 97)), kWick);
+    EXPECT_EQ(canvas->at(x2 + w + 1, Y(0, 97)), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->at(x2 - w + 1, Y(0, 97) - 1), RGB(255, 255, 255));
+}
+
+TEST_F(SeriesDrawTest, BarsKeepThePreviousPenOnAFlatBarAndTickOpenLeftCloseRight) {
+    Make(kGraphBars, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}, {97, 99, 95, 97, 5}});
+    canvas->Keep("series-bars");
+    const int w = HalfBar();
+    ASSERT_GE(w, 2);
+    EXPECT_EQ(canvas->at(X(0), Y(0, 103)), kRise);
+    EXPECT_EQ(canvas->at(X(0) - w + 1, Y(0, 100)), kRise);
+    EXPECT_EQ(canvas->at(X(0) - w, Y(0, 100)), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->at(X(0) + w, Y(0, 102)), kRise);
+    EXPECT_EQ(canvas->at(X(0) + w, Y(0, 100)), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->at(X(1), Y(0, 100)), kFall);
+    // Open equal to close: the falling pen of the bar before stays.
+    EXPECT_EQ(canvas->at(X(2), Y(0, 98)), kFall);
+    EXPECT_EQ(canvas->at(X(2) + w, Y(0, 97)), kFall);
+}
+
+TEST_F(SeriesDrawTest, VolumeColumnsTakeTheRisingColourUnlessBelowTheBarBefore) {
+    Make(kGraphCandles,
+         {{100, 101, 99, 100, 10}, {100, 101, 99, 100, 4}, {100, 101, 99, 100, 4}, {100, 101, 99, 100, 9}});
+    canvas->Keep("series-volumes");
+    const int w = HalfBar();
+    ASSERT_GE(w, 2);
+    const int base = Y(1, 0);
+    const COLORREF expected[] = {kRise, kFall, kRise, kRise};
+    const COLORREF outline[] = {kRiseOutline, kFallOutline, kRiseOutline, kRiseOutline};
+    const int middle = Y(1, 2);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(canvas->at(X(i), middle), expected[i]) << i;
+        EXPECT_EQ(canvas->at(X(i) - w, middle), outline[i]) << i;
+        EXPECT_EQ(canvas->at(X(i) + w + 1, middle), RGB(255, 255, 255)) << i;
+    }
+    // Each column stands on the row of 0 and reaches its volume.
+    EXPECT_EQ(canvas->at(X(0), Y(1, 9.5)), kRise);
+    EXPECT_EQ(canvas->at(X(1), Y(1, 9.5)), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->at(X(1), base - 2), kFall);
+}
+
+TEST_F(SeriesDrawTest, TheLineOfClosesJoinsTheBars) {
+    Make(kGraphLine, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}, {97, 99, 95, 104, 5}});
+    canvas->Keep("series-closes");
+    EXPECT_EQ(canvas->at(X(0), Y(0, 102)), kRise);
+    EXPECT_EQ(canvas->at(X(1), Y(0, 97)), kRise);
+    // The line runs on to the last close (its end pixel left out, as every line's).
+    EXPECT_EQ(canvas->at(X(2) - 1, Y(0, 104) + 1), kRise);
+    EXPECT_EQ(charts_test::CountIn(*canvas, RECT{0, 0, 400, 300}, kWick), 0);
+}
+
+TEST_F(SeriesDrawTest, HitTestsFindTheBodyTheTicksAndTheColumns) {
+    Make(kGraphBars, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}});
+    const int w = HalfBar();
+    ASSERT_GE(w, 3);
+    struct {
+        int bar, dx;
+        double value;
+        bool hit;
+    } bars[] = {{0, 0, 103, true},     {0, -w + 1, 100, true},  {0, w - 1, 100, false},
+                {0, w - 1, 102, true}, {0, -w + 1, 102, false}, {0, 0, 104.9, false},
+                {1, 0, 96.5, true}};
+    for (const auto& c : bars) {
+        const POINT p{X(c.bar) + c.dx, Y(0, c.value)};
+        chart->SetMousePoint(p);
+        EXPECT_EQ(Draw(0).HitTest(p), c.hit) << c.bar << " " << c.dx << " " << c.value;
+    }
+    const POINT column{X(0) + w, Y(1, 5)};
+    chart->SetMousePoint(column);
+    EXPECT_TRUE(Draw(1).HitTest(column));
+    const POINT above{X(0), Y(1, 10) - 3};
+    chart->SetMousePoint(above);
+    EXPECT_FALSE(Draw(1).HitTest(above));
+    Draw(0).SetHidden(true);
+    const POINT body{X(0), Y(0, 101)};
+    chart->SetMousePoint(body);
+    EXPECT_FALSE(Draw(0).HitTest(body));
+}
+
+TEST_F(SeriesDrawTest, NarrowCandlesAreWicksAndTheCursorToolMarksTheBarUnderIt) {
+    std::vector<SPriceBar> bars;
+    for (int i = 0; i < 200; ++i) bars.push_back({100.0 + i % 7, 108, 99, 101.0 + i % 5, 5});
+    Make(kGraphCandles, bars);
+    canvas->Keep("series-narrow");
+    ASSERT_EQ(HalfBar(), 0);
+    const RECT plot{0, 0, 300, Y(0, 99) + 1};
+    EXPECT_EQ(charts_test::CountIn(*canvas, plot, kRise), 0);
+    EXPECT_EQ(charts_test::CountIn(*canvas, plot, kFall), 0);
+    EXPECT_GT(charts_test::CountIn(*canvas, plot, kWick), 100);
+
+    // The cross over a wide bar: a diamond filled 50 lighter than the rising colour at its middle.
+    Make(kGraphCandles, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}});
+    chart->SetCursorMode(kToolCross);
+    chart->SetMousePoint({X(1), 10});
+    Paint();
+    canvas->Keep("series-cursor");
+    const COLORREF light = RGB(50, 220, 50);
+    const int middle = (Y(0, 102) + Y(0, 97)) / 2;
+    EXPECT_EQ(canvas->at(X(1), middle), light);
+    EXPECT_EQ(canvas->at(X(1) + 5, middle), RGB(0, 0, 0));
+    EXPECT_NE(canvas->at(X(0), (Y(0, 100) + Y(0, 102)) / 2), light);
+
+    // Selected under the pointer tool: an 8 by 8 black square at each bar's middle.
+    chart->SetCursorMode(kToolPointer);
+    chart->SetSelectedGraphDraw(&Draw(0));
+    Paint();
+    canvas->Keep("series-selected");
+    EXPECT_EQ(canvas->at(X(1) - 4, middle), RGB(0, 0, 0));
+    EXPECT_EQ(canvas->at(X(1) + 3, middle), RGB(0, 0, 0));
+    EXPECT_EQ(canvas->at(X(1) - 3, middle), kFall);
+}
