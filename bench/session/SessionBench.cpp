@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,7 +92,8 @@ struct SOurs {
     CSettings settings;
 };
 
-// The plain client: frames split at FS, the rows of the snapshots by table and key.
+// The plain client: frames split at FS, the rows of the snapshots by table and key. It asks for
+// compression as the controller does, so both get the same wire, and inflates the blocks with zlib.
 class CPeer {
 public:
     explicit CPeer(int port) {
@@ -104,6 +106,7 @@ public:
     }
     ~CPeer() {
         if (m_socket >= 0) ::close(m_socket);
+        if (m_compressed) inflateEnd(&m_zlib);
     }
     bool Send(const std::string& notation) {
         const std::string bytes = protocol_test::Wire(notation);
@@ -130,6 +133,13 @@ public:
                 if (end == std::string::npos) break;
                 const std::string frame = m_buffer.substr(begin + 1, end - begin - 1);
                 m_at = end + 1;
+                if (!m_compressed && frame == "200\0351000") {
+                    // Everything after the switch is compressed blocks.
+                    const std::string rest = m_buffer.substr(m_at);
+                    m_buffer.erase(m_at);
+                    m_compressed = inflateInit(&m_zlib) == Z_OK;
+                    Inflate(rest.data(), rest.size());
+                }
                 Take(frame);
                 if (enough(frame)) return true;
             }
@@ -137,13 +147,43 @@ public:
             m_at = 0;
             const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
             if (got <= 0) return false;
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
+            if (m_compressed)
+                Inflate(chunk, static_cast<std::size_t>(got));
+            else
+                m_buffer.append(chunk, static_cast<std::size_t>(got));
         }
     }
     std::size_t changes = 0;
     std::unordered_map<std::string, std::string> rows;  // "table key" to the row's fields
 
 private:
+    // Blocks of a 16-bit big-endian length and the bytes, one zlib stream, onto the frame buffer.
+    void Inflate(const char* bytes, std::size_t size) {
+        m_raw.append(bytes, size);
+        std::size_t at = 0;
+        for (;;) {
+            if (m_blockLeft == 0) {
+                if (m_raw.size() - at < 2) break;
+                m_blockLeft =
+                    (static_cast<unsigned char>(m_raw[at]) << 8) | static_cast<unsigned char>(m_raw[at + 1]);
+                at += 2;
+            }
+            const std::size_t take = std::min(m_blockLeft, m_raw.size() - at);
+            if (take == 0) break;
+            m_zlib.next_in = reinterpret_cast<Bytef*>(m_raw.data() + at);
+            m_zlib.avail_in = static_cast<uInt>(take);
+            do {
+                char out[1 << 16];
+                m_zlib.next_out = reinterpret_cast<Bytef*>(out);
+                m_zlib.avail_out = sizeof out;
+                if (inflate(&m_zlib, Z_SYNC_FLUSH) == Z_DATA_ERROR) return;
+                m_buffer.append(out, sizeof out - m_zlib.avail_out);
+            } while (m_zlib.avail_in > 0 || m_zlib.avail_out == 0);
+            at += take;
+            m_blockLeft -= take;
+        }
+        m_raw.erase(0, at);
+    }
     // "201" GS table (GS row)...: each row RS-separated, its first field the key.
     void Take(const std::string& frame) {
         if (frame.rfind("201\035", 0) == 0 || frame.rfind("205\035", 0) == 0) {
@@ -171,6 +211,10 @@ private:
     int m_socket = -1;
     std::string m_buffer;
     std::size_t m_at = 0;
+    bool m_compressed = false;
+    z_stream m_zlib{};
+    std::string m_raw;
+    std::size_t m_blockLeft = 0;
 };
 
 // What the controller asks for the demo catalog's tables, as plain subscriptions.
@@ -178,7 +222,8 @@ const char* const kTables[] = {"SECURITIES_TQBR", "SECURITIES_PSFU", "CLIENTS",
                                "USERS",           "PORTFOLIO_TQ",    "NEWS"};
 
 bool PeerLogin(CPeer& peer) {
-    return peer.Send("|100^1`trader`demo|") && peer.ReadUntil(protocol_test::Wire("200^1"));
+    return peer.Send("|100^1`trader`demo|") && peer.ReadUntil(protocol_test::Wire("200^1")) &&
+           peer.Send("|100^1000`2`0`0|") && peer.ReadUntil(protocol_test::Wire("200^1000"));
 }
 
 double g_loadOurs = 0, g_loadPeer = 0, g_rateOurs = 0, g_ratePeer = 0;

@@ -112,7 +112,8 @@ bool CSession::Write(const char* bytes, int length, bool) {
     Log("out:", frame);
     if (!m_compressed) return SendRaw(frame);
 
-    // Each frame is flushed on its own and sent as blocks of a 16-bit big-endian length and the bytes.
+    // What is written at once (a frame, or a batch of them) is one deflate with one sync flush and one
+    // send, as blocks of a 16-bit big-endian length and the bytes.
     std::string out;
     unsigned char chunk[16384];
     m_deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(frame.data()));
@@ -302,6 +303,24 @@ void CSession::SendAbout(const std::string& table, const std::string& frame) {
     SendFrame(info && info->addressed ? Envelope(m_login, frame) : frame);
 }
 
+void CSession::Queue(std::string& batch, const std::string& table, const std::string& frame) {
+    const STableInfo* info = m_config.tables ? m_config.tables->Info(table) : nullptr;
+    batch += info && info->addressed ? Envelope(m_login, frame) : frame;
+    if (batch.size() >= kBatchBytes) Flush(batch);
+}
+
+void CSession::SendAllAbout(const std::string& table, const std::vector<std::string>& frames) {
+    std::string batch;
+    for (const std::string& frame : frames) Queue(batch, table, frame);
+    Flush(batch);
+}
+
+void CSession::Flush(std::string& batch) {
+    if (batch.empty()) return;
+    Write(batch.data(), static_cast<int>(batch.size()), true);
+    batch.clear();
+}
+
 // 101 is answered with snapshot 201, 105 with 205.
 void CSession::Subscribe(int code, const std::string& table) {
     {
@@ -310,10 +329,12 @@ void CSession::Subscribe(int code, const std::string& table) {
         if (code == 101) m_started.insert(table);
     }
     const std::vector<SFields> rows = m_config.tables ? m_config.tables->Rows(table) : std::vector<SFields>();
+    std::string batch;
     for (const std::string& frame : SnapshotFrames(code + 100, table, rows, CServerTables::kBatch)) {
         if (m_closing) return;
-        SendAbout(table, frame);
+        Queue(batch, table, frame);
     }
+    Flush(batch);
 }
 
 bool CSession::Wanted(const std::string& table, const SFields& row) {
@@ -341,12 +362,14 @@ void CSession::StartTable(const std::string& table) {
     }
     if (served || !m_config.tables) return;
     // A table started without a snapshot (the orders tables, a continuation) gets its rows as new rows.
+    std::string batch;
     for (const SFields& row : m_config.tables->Rows(table)) {
         if (m_closing) return;
         if (!Wanted(table, row)) continue;
         const std::int64_t key = std::atoll(row.at(0).c_str());
-        SendAbout(table, RowFrame(2, table, key, row));
+        Queue(batch, table, RowFrame(2, table, key, row));
     }
+    Flush(batch);
 }
 
 // FS "122" GS T US "0" US N US "OR" GS "=" RS field US code FS
@@ -366,10 +389,12 @@ void CSession::SendInstrumentRows(QvComm2::CMessage& message) {
             const auto value = row.find(field);
             if (value != row.end() && value->second == code) rows.push_back(std::move(row));
         }
+    std::string batch;
     for (const std::string& frame : SnapshotFrames(205, table, rows, CServerTables::kBatch)) {
         if (m_closing) return;
-        SendAbout(table, frame);
+        Queue(batch, table, frame);
     }
+    Flush(batch);
 }
 
 // FS "130" GS T US "27417621" GS RS field US "=" code FS
@@ -409,7 +434,7 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     head.Fs("220").Gs(table).Us(request);
     std::vector<std::string> frames;
     if (m_config.tables && table != "CATALOG" && AnswerHistoryRequest(*m_config.tables, message, frames)) {
-        for (const std::string& frame : frames) SendAbout(table, frame);
+        SendAllAbout(table, frames);
         return;
     }
     // The condition after the request: RS field US operator and value ("!" a version, ">" a lower bound).
@@ -472,7 +497,7 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
     }
     CRequestText end = head;
     frames.push_back(Frame(end));
-    for (const std::string& frame : frames) SendAbout(table, frame);
+    SendAllAbout(table, frames);
 }
 
 // A row request comes back as the server's row message once it is stored; transactions and tables
@@ -511,8 +536,10 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         std::vector<SMarketChange> changes;
         COrderDesk desk(*m_config.tables);
         if (desk.Accept(table, fields, m_login, changes)) {
+            std::string batch;
             for (const SMarketChange& change : changes)
-                SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+                Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
+            Flush(batch);
         } else if (!desk.GetRefusal().empty()) {
             SendFrame(StatusFrame(507, desk.GetRefusal()));
         }
@@ -565,6 +592,7 @@ void CSession::Walk() {
     std::uint64_t moved = 0;
     std::vector<SMarketChange> changes;
     auto wanted = [this](const std::string& table, const SFields& row) { return Wanted(table, row); };
+    std::string batch;
     while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -574,8 +602,10 @@ void CSession::Walk() {
             if (!walk.Step(wanted, changes)) break;
             for (const SMarketChange& change : changes)
                 if (change.code == 3 || Wanted(change.table, m_config.tables->Row(change.table, change.key)))
-                    SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+                    Queue(batch, change.table,
+                          RowFrame(change.code, change.table, change.key, change.fields));
         }
+        Flush(batch);
         moved = std::max(moved, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -622,18 +652,23 @@ bool CSession::AwaitLoad() {
 void CSession::Feed() {
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t sent = 0;
+    std::string batch;
     while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * m_config.rate);
         for (; sent < due && !m_closing; ++sent) {
-            if (m_config.changes > 0 && sent >= static_cast<std::uint64_t>(m_config.changes)) return;
             std::int64_t key = 0;
             SFields fields;
-            if (!m_config.tables->NextChange(m_config.feedTable, sent, key, fields)) return;
+            if ((m_config.changes > 0 && sent >= static_cast<std::uint64_t>(m_config.changes)) ||
+                !m_config.tables->NextChange(m_config.feedTable, sent, key, fields)) {
+                Flush(batch);
+                return;
+            }
             m_config.tables->Set(m_config.feedTable, key, fields);
-            SendAbout(m_config.feedTable, RowFrame(3, m_config.feedTable, key, fields));
+            Queue(batch, m_config.feedTable, RowFrame(3, m_config.feedTable, key, fields));
         }
+        Flush(batch);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -113,6 +113,12 @@ private:
     // Sends a frame about `table`, inside the envelope when the catalog marks the table addressed.
     void SendAbout(const std::string& table, const std::string& frame);
     void SendFrame(const std::string& frame);
+    // Frames that go out together, as a server sends what it has at once: appended to `batch`, which
+    // is written (one deflate, one flush, one send) when it grows past kBatchBytes or at Flush.
+    void Queue(std::string& batch, const std::string& table, const std::string& frame);
+    void Flush(std::string& batch);
+    void SendAllAbout(const std::string& table, const std::vector<std::string>& frames);
+    static constexpr std::size_t kBatchBytes = 1 << 18;
     // 101 and 105 (124 as 105): the snapshot of the table; 101 also starts its changes.
     void Subscribe(int code, const std::string& table);
     // 106: the table's changes go out from now on; its rows first when the session has not had them.

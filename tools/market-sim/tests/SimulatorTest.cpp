@@ -7,7 +7,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -145,6 +147,110 @@ TEST(Simulator, AScenarioSwitchesCompressionOnInBand) {
                                   "1`a|"));
     EXPECT_EQ(client.Next(), Wire("|200^53^talk|"));
     EXPECT_TRUE(client.Compressed());
+}
+
+// A bare socket that sees the wire as it comes: the frames before compression, then the raw blocks.
+class CWireSide {
+public:
+    explicit CWireSide(int port) {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval wait{30, 0};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) m_socket = -1;
+    }
+    ~CWireSide() {
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    void Send(const std::string& bytes) { ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // The next `count` bytes; fewer when the socket ends.
+    std::string Take(std::size_t count) {
+        while (m_buffer.size() < count) {
+            char chunk[1 << 16];
+            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::string taken = m_buffer.substr(0, count);
+        m_buffer.erase(0, taken.size());
+        return taken;
+    }
+    // One plain frame, FS to FS.
+    std::string Frame() {
+        std::string frame = Take(1);
+        while (frame.size() < 2 || frame.back() != '\x1c') {
+            const std::string next = Take(1);
+            if (next.empty()) break;
+            frame += next;
+        }
+        return frame;
+    }
+    // The compressed bytes of one write: blocks up to the one that ends in a sync flush's marker.
+    std::string FlushedUnit() {
+        std::string unit;
+        for (;;) {
+            const std::string header = Take(2);
+            if (header.size() < 2) return unit;
+            const std::size_t length =
+                (static_cast<unsigned char>(header[0]) << 8) | static_cast<unsigned char>(header[1]);
+            const std::string block = Take(length);
+            unit += block;
+            if (block.size() < length ||
+                (unit.size() >= 4 && unit.compare(unit.size() - 4, 4, std::string("\0\0\xff\xff", 4)) == 0))
+                return unit;
+        }
+    }
+
+private:
+    int m_socket = -1;
+    std::string m_buffer;
+};
+
+TEST(Simulator, SendsASnapshotAsOneCompressedWriteOfTheSameFrames) {
+    CSimulator sim({"--catalog", TESSAMAR_SCENARIOS "/demo-catalog.xml", "--table", "SECURITIES_TQBR",
+                    "--rows", "1000"});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+    const std::string subscribe = Wire("|101^SECURITIES_TQBR|");
+
+    // The snapshot as plain frames: several of them, the rows in batches.
+    CWireSide plain(sim.Port());
+    EXPECT_EQ(plain.Frame(), Wire("|200^2004|"));
+    plain.Send(Login("anyone", "any"));
+    EXPECT_EQ(plain.Frame(), Wire("|200^1|"));
+    // The ping is answered after the subscription, so its answer marks the end of the snapshot.
+    plain.Send(subscribe + Wire("|100^50^end|"));
+    std::string frames;
+    for (std::string frame = plain.Frame(); frame != Wire("|200^50^end|"); frame = plain.Frame()) {
+        ASSERT_FALSE(frame.empty());
+        frames += frame;
+    }
+    ASSERT_GE(std::count(frames.begin(), frames.end(), '\x1c'), 2 * 5);
+
+    CWireSide compressed(sim.Port());
+    EXPECT_EQ(compressed.Frame(), Wire("|200^2004|"));
+    compressed.Send(Login("anyone", "any"));
+    EXPECT_EQ(compressed.Frame(), Wire("|200^1|"));
+    compressed.Send(Wire("|100^1000`2`0`0|"));
+    EXPECT_EQ(compressed.Frame(), Wire("|200^1000|"));
+    compressed.Send(subscribe);
+    const std::string unit = compressed.FlushedUnit();
+
+    z_stream zlib{};
+    ASSERT_EQ(inflateInit(&zlib), Z_OK);
+    std::string inflated(frames.size() * 2 + 1024, '\0');
+    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(unit.data()));
+    zlib.avail_in = static_cast<uInt>(unit.size());
+    zlib.next_out = reinterpret_cast<Bytef*>(inflated.data());
+    zlib.avail_out = static_cast<uInt>(inflated.size());
+    EXPECT_EQ(inflate(&zlib, Z_SYNC_FLUSH), Z_OK);
+    EXPECT_EQ(zlib.avail_in, 0u);
+    inflated.resize(inflated.size() - zlib.avail_out);
+    inflateEnd(&zlib);
+    EXPECT_EQ(inflated.size(), frames.size());
+    EXPECT_TRUE(inflated == frames);
 }
 
 TEST(Simulator, PingsASilentClientAndGivesUpAfterASecondSilence) {
