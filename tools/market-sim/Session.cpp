@@ -631,12 +631,15 @@ void CSession::WalkBooks() {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<std::uint64_t>(elapsed * m_config.bookRate);
+        // A step's moves go out as one unit, as the quotes' walk sends them.
+        std::string batch;
         for (; moved < due && !m_closing; ++moved) {
             changes.clear();
             if (!m_config.books->Step(wanted, changes)) break;
             for (const SMarketChange& change : changes)
-                SendAbout(change.table, RowFrame(change.code, change.table, change.key, change.fields));
+                Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
         }
+        Flush(batch);
         moved = std::max(moved, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
