@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/Types.h"
 
 constexpr DWORD DROPEFFECT_NONE = 0;

@@ -9,6 +9,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/server/ServerController.h"

@@ -10,6 +10,7 @@
 #include "terminal/foundation/FileHandle.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/comm/Message.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 

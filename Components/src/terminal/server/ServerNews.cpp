@@ -7,6 +7,7 @@
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 
 LONG CServerController::RequestNewsList() {
