@@ -235,7 +235,10 @@ private:
     void Begin(Bitmap* bitmap) {
         m_bitmap = bitmap;
         ++bitmap->selections;
-        m_own = std::make_unique<QPainter>(&bitmap->image);
+        // The stock 1x1 bitmap sits in any number of memory DCs at once, as the system's does, but an
+        // image takes one painter at a time: each DC draws into a scratch image of its own then.
+        if (bitmap == DefaultBitmap() && m_scratch.isNull()) m_scratch = QImage(1, 1, QImage::Format_RGB32);
+        m_own = std::make_unique<QPainter>(bitmap == DefaultBitmap() ? &m_scratch : &bitmap->image);
         m_painter = m_own.get();
     }
     void End() {
@@ -246,6 +249,7 @@ private:
     }
 
     QPainter* m_painter = nullptr;
+    QImage m_scratch;
     std::unique_ptr<QPainter> m_own;
     Bitmap* m_bitmap = nullptr;
 };

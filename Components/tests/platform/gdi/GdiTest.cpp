@@ -5,8 +5,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QString>
+#include <QtGlobal>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
@@ -68,6 +71,25 @@ private:
     int m_height;
     HGDIOBJ m_old;
 };
+
+// A window's DC asked for while another is open, as a header measures its height while its list
+// lays itself out: each gets a painter of its own (Qt refuses a second painter on one image, and
+// says so).
+TEST(DeviceContext, MemoryDCsOpenAtOnceEachMeasureWithAPainterOfTheirOwn) {
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.push_back(text.toStdString()); });
+    const HDC outer = CreateCompatibleDC(nullptr);
+    const HDC inner = CreateCompatibleDC(nullptr);
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32(inner, "Wide", 4, &size));
+    EXPECT_GT(size.cx, 0);
+    DeleteDC(inner);
+    DeleteDC(outer);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
 
 TEST(DeviceContext, ColorrefIsBlueGreenRedInMemoryAndRedLandsInTheRedChannel) {
     EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x00563412u);
