@@ -22,6 +22,17 @@ void Grow(std::vector<T>& v, std::size_t needed) {
     if (room > v.capacity()) v.reserve(room);
 }
 
+// Widens [min, max] by a value; the first value sets both.
+void Widen(double v, bool& first, double& min, double& max) {
+    if (first) {
+        min = max = v;
+        first = false;
+    } else {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+}
+
 }  // namespace
 
 bool FindIndexRange(const std::vector<TimeValue>& times, TimeValue from, TimeValue to, int& start,
@@ -182,13 +193,7 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     for (int i = start; i < start + count; ++i) {
         const double v = m_values[i];
         if (m_skipZeros && v == 0.0) continue;
-        if (first) {
-            min = max = v;
-            first = false;
-        } else {
-            min = std::min(min, v);
-            max = std::max(max, v);
-        }
+        Widen(v, first, min, max);
     }
     return true;
 }
@@ -292,13 +297,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
                 v = line->integers[j];
             else
                 v = std::fabs(line->doubles[j]) > 1e-10 ? line->doubles[j] : 0.0;
-            if (first) {
-                min = max = v;
-                first = false;
-            } else {
-                min = std::min(min, v);
-                max = std::max(max, v);
-            }
+            Widen(v, first, min, max);
         }
     }
     return true;
