@@ -1,10 +1,11 @@
 // The settings sheet in the running program: its command opens it over the main window with the
 // demo server on the connection page, and OK stores a switch in the settings and in config.xml
-// without the demo server's address.
+// without the demo server's address; a proxy chosen on the connection page carries the next login.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "common/TempDir.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/LoopbackPeer.h"
+#include "terminal/protocol/RealProxies.h"
+#include "terminal/res/settings/Resource.h"
 
 using program_test::CDemoRun;
 using namespace std::chrono_literals;
@@ -33,35 +37,42 @@ std::string ComboText(HWND page, int id, int index) {
     return text;
 }
 
+// Opens the sheet with its command, lets `act` fill the pages and presses OK. The sheet is modal: a
+// timer of the test drives it once it shows.
+void EditSettings(program::CProgram& program, const std::function<void(HWND sheet)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND sheet = GetActiveWindow();
+        if (!sheet || Text(sheet) != "Настройки") return;
+        timer.stop();
+        act(sheet);
+        SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        done = true;
+    });
+    timer.start(20);
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(200ms);
+}
+
 }  // namespace
 
 TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
     CDemoRun run;
     std::string caption, address, user;
-    bool done = false;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         EXPECT_FALSE(program.GetController()->GetSettings()->IsWarningOn("order"));
-        // The sheet is modal: a timer of the test drives it once it shows.
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND sheet = GetActiveWindow();
-            if (!sheet || Text(sheet) != "Настройки") return;
-            timer.stop();
+        EditSettings(program, [&](HWND sheet) {
             caption = Text(sheet);
             const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            address = ComboText(servers, 1361, 0);
-            user = Text(GetDlgItem(servers, 1323));
+            address = ComboText(servers, IDC_SRV_ADDRESSES, 0);
+            user = Text(GetDlgItem(servers, IDC_SRV_USER));
             SendMessage(sheet, PSM_SETCURSEL, 3, 0);
             const HWND warnings = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             SendMessage(GetDlgItem(warnings, 1203), BM_CLICK, 0, 0);
-            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            done = true;
         });
-        timer.start(20);
-        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
-        program.PumpUntil([&] { return done; }, 20s);
-        program.Pump(200ms);
         EXPECT_TRUE(program.GetController()->GetSettings()->IsWarningOn("order"));
         // The demo server stands in memory still.
         EXPECT_EQ(program.GetController()->GetSettings()->m_servers[0].Connection.hosts.size(), 1u);
@@ -72,4 +83,55 @@ TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
     const std::string config = testing_support::ReadAll(GetConfigFilePath());
     EXPECT_NE(config.find("<order Value=\"1\""), std::string::npos) << config;
     EXPECT_EQ(config.find(std::to_string(run.Port())), std::string::npos) << config;
+}
+
+TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
+    testing_support::TempDir dir;
+    const int dantePort = protocol_test::FreePort();
+    const auto dante = protocol_test::StartDante(dir, dantePort);
+    ASSERT_EQ(dante->Error(), "") << testing_support::ReadAll(dir.file("danted.log"));
+    const int httpPort = protocol_test::FreePort();
+    const auto http = protocol_test::StartTinyproxy(dir, httpPort);
+    ASSERT_EQ(http->Error(), "");
+
+    struct SCase {
+        int type;  // the proxy type combo's item
+        int port;
+        bool authenticate;
+        const char* log;
+    };
+    const SCase cases[] = {{QvComm2::CProxySettings::Socks5, dantePort, false, "danted.log"},
+                           {QvComm2::CProxySettings::HttpConnect, httpPort, true, "tinyproxy.log"}};
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        for (const SCase& c : cases) {
+            EditSettings(program, [&](HWND sheet) {
+                const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                SendDlgItemMessage(servers, IDC_PROXY_TYPE, CB_SETCURSEL, static_cast<WPARAM>(c.type), 0);
+                SendMessage(servers, WM_COMMAND, MAKEWPARAM(IDC_PROXY_TYPE, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(GetDlgItem(servers, IDC_PROXY_TYPE)));
+                SetDlgItemText(servers, IDC_PROXY_ADDRESS, "127.0.0.1");
+                SetDlgItemText(servers, IDC_PROXY_PORT, std::to_string(c.port).c_str());
+                if (c.authenticate != (IsDlgButtonChecked(servers, IDC_PROXY_AUTH) == BST_CHECKED))
+                    SendMessage(GetDlgItem(servers, IDC_PROXY_AUTH), BM_CLICK, 0, 0);
+                SetDlgItemText(servers, IDC_PROXY_USER, "trader");
+                SetDlgItemText(servers, IDC_PROXY_PASSWORD, "s3cret");
+            });
+            const QvComm2::CProxySettings& proxy = program.GetController()->GetSettings()->m_servers[0].Proxy;
+            EXPECT_EQ(proxy.type, c.type);
+            EXPECT_EQ(proxy.port, c.port);
+
+            program.GetFrame()->Disconnect(false);
+            ASSERT_TRUE(program.PumpUntil(
+                [&] { return program.GetBinding(0)->GetConnectionState() == CServerController::kDisconnected; },
+                20s));
+            program.GetFrame()->Connect(false);
+            EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) << c.log;
+            // The proxy passed a connect to the simulator's port.
+            const std::string log = testing_support::ReadAll(dir.file(c.log));
+            EXPECT_NE(log.find(std::to_string(run.Port())), std::string::npos) << c.log << "\n" << log;
+        }
+    });
+    for (const std::string& box : run.boxes) EXPECT_EQ(box.find("Ошибка"), std::string::npos) << box;
 }

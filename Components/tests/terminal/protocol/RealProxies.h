@@ -40,8 +40,8 @@ private:
     std::string m_error;
 };
 
-// dante without authentication on the port, passing connects from the loopback anywhere; its log
-// goes to danted.log in the folder.
+// dante without authentication on the port, passing connects from the loopback anywhere; its log,
+// with a line per connect it passes, goes to danted.log in the folder.
 inline std::unique_ptr<CProxyProcess> StartDante(const testing_support::TempDir& dir, int port) {
     std::string config = "logoutput: " + dir.file("danted.log") + "\n";
     config += "internal: 127.0.0.1 port = " + std::to_string(port) + "\n";
@@ -57,6 +57,7 @@ socks pass {
     from: 127.0.0.0/8 to: 0.0.0.0/0
     command: connect
     protocol: tcp
+    log: connect
 }
 )";
     testing_support::WriteAll(dir.file("danted.conf"), config);
@@ -66,12 +67,14 @@ socks pass {
         port);
 }
 
-// tinyproxy on the port, asking for the user "trader" with the password "s3cret".
+// tinyproxy on the port, asking for the user "trader" with the password "s3cret"; the connects it
+// passes are written to tinyproxy.log in the folder.
 inline std::unique_ptr<CProxyProcess> StartTinyproxy(const testing_support::TempDir& dir, int port) {
     testing_support::WriteAll(dir.file("tinyproxy.conf"),
                               "Port " + std::to_string(port) +
                                   "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                                  "Allow 127.0.0.1\nBasicAuth trader s3cret\nLogLevel Critical\n");
+                                  "Allow 127.0.0.1\nBasicAuth trader s3cret\nLogLevel Connect\nLogFile \"" +
+                                  dir.file("tinyproxy.log") + "\"\n");
     return std::make_unique<CProxyProcess>(
         "tinyproxy", std::vector<std::string>{"-d", "-c", dir.file("tinyproxy.conf")}, port);
 }
