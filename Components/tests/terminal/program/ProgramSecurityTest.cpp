@@ -4,17 +4,27 @@
 // it. The first server's settings are the user's file, written before the run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/crypto/Registry.h"
 #include "platform/crypto/Stores.h"
+#include "common/UiDialog.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "security/GostPki.h"
 #include "security/Pki.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/connection/ConnectionTestSupport.h"
+#include "terminal/res/settings/Resource.h"
 #include "terminal/server/ServerController.h"
 
 namespace {
@@ -100,11 +110,9 @@ TEST(ProgramSecurity, LogsInOverTlsWithTheKeyFileOfTheProvidersRegistryAndTheUse
     EXPECT_TRUE(seen.secured);
 }
 
-// QvSec.so (type 2) with the user's stores: the authority, the trader's certificate with its key and
+// The user's stores of QvSec.so (type 2): the authority, the trader's certificate with its key and
 // the server's certificate among the peers.
-TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
-    CDemoRun run;
-    ASSERT_NE(run.Port(), 0);
+void PutTypeTwoStores() {
     using testing_support::MakeCertificate;
     const testing_support::Issued ca =
         MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
@@ -116,9 +124,97 @@ TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
     PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
     PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
     PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
+}
+
+TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
+    CDemoRun run;
+    ASSERT_NE(run.Port(), 0);
+    PutTypeTwoStores();
     WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
 
     ExpectSecuredLogin(run);
+}
+
+// The connection page's buttons call on the chosen type's provider: QvSec.so's server certificate
+// list fills the peer's certificate, and QvSecMP.so's settings dialog opens for the store and the own
+// certificate.
+TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
+    CDemoRun run;
+    ASSERT_NE(run.Port(), 0);
+    PutTypeTwoStores();
+    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA"});
+    QStringList listed;
+    std::string chosen, mpCaption;
+    int step = 0;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        HWND sheet = nullptr, servers = nullptr;
+        const auto click = [&](int id) {
+            ::PostMessage(servers, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(GetDlgItem(servers, id)));
+        };
+        const auto chooseType = [&](int type) {
+            SendDlgItemMessage(servers, IDC_SEC_TYPE, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
+            SendMessage(servers, WM_COMMAND, MAKEWPARAM(IDC_SEC_TYPE, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(servers, IDC_SEC_TYPE)));
+        };
+        // Each modal window in turn, driven by a timer of the test from inside its loop.
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            // The innermost modal window and its handle in this program's window layer.
+            QWidget* modal = QApplication::activeModalWidget();
+            const HWND active = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+            switch (step) {
+                case 0:
+                    if (!active || testing_support::WindowText(active) != "Настройки") return;
+                    sheet = active;
+                    servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    click(IDC_SEC_CHOOSE_PUBLIC);
+                    step = 1;
+                    return;
+                case 1: {
+                    auto* list = modal ? modal->findChild<QListWidget*>() : nullptr;
+                    if (!list) return;
+                    for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+                    list->setCurrentRow(0);
+                    for (auto* button : modal->findChildren<QPushButton*>())
+                        if (button->text() == "OK") button->click();
+                    step = 2;
+                    return;
+                }
+                case 2:
+                    if (active != sheet) return;
+                    chosen = testing_support::WindowText(GetDlgItem(servers, IDC_SEC_PUBLIC));
+                    chooseType(3);
+                    SetDlgItemText(servers, IDC_SEC_BASE, "USER:trader");
+                    SetDlgItemText(servers, IDC_SEC_PRIVATE, "0A1B");
+                    click(IDC_SEC_CONFIGURE);
+                    step = 3;
+                    return;
+                case 3:
+                    // The provider's dialog is of its own window layer: it is driven through Qt.
+                    if (!modal || active == sheet) return;
+                    mpCaption = modal->windowTitle().toStdString();
+                    for (auto* button : modal->findChildren<QPushButton*>())
+                        if (button->text() == "Cancel") button->click();
+                    step = 4;
+                    return;
+                case 4:
+                    if (active != sheet) return;
+                    SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                    step = 5;
+                    return;
+            }
+        });
+        timer.start(20);
+        ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+        program.PumpUntil([&] { return step == 5; }, 30s);
+        program.Pump(200ms);
+    });
+    EXPECT_EQ(step, 5);
+    EXPECT_EQ(listed.size(), 3) << listed.join("|").toStdString();
+    EXPECT_EQ(chosen, "02,Test CA");
+    EXPECT_EQ(mpCaption, "USER:trader, Serial 0A1B");
 }
 
 // QvSecMP.so (type 3) with its settings in the providers' registry; the user's certificate ends in

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "common/UiDialog.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -21,15 +22,10 @@
 #include "terminal/res/settings/Resource.h"
 
 using program_test::CDemoRun;
+using testing_support::WindowText;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string Text(HWND window) {
-    char text[256] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
 
 std::string ComboText(HWND page, int id, int index) {
     char text[256] = {};
@@ -44,7 +40,7 @@ void EditSettings(program::CProgram& program, const std::function<void(HWND shee
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const HWND sheet = GetActiveWindow();
-        if (!sheet || Text(sheet) != "Настройки") return;
+        if (!sheet || WindowText(sheet) != "Настройки") return;
         timer.stop();
         act(sheet);
         SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
@@ -65,10 +61,10 @@ TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         EXPECT_FALSE(program.GetController()->GetSettings()->IsWarningOn("order"));
         EditSettings(program, [&](HWND sheet) {
-            caption = Text(sheet);
+            caption = WindowText(sheet);
             const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             address = ComboText(servers, IDC_SRV_ADDRESSES, 0);
-            user = Text(GetDlgItem(servers, IDC_SRV_USER));
+            user = WindowText(GetDlgItem(servers, IDC_SRV_USER));
             SendMessage(sheet, PSM_SETCURSEL, 3, 0);
             const HWND warnings = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             SendMessage(GetDlgItem(warnings, 1203), BM_CLICK, 0, 0);
@@ -124,10 +120,13 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
 
             program.GetFrame()->Disconnect(false);
             ASSERT_TRUE(program.PumpUntil(
-                [&] { return program.GetBinding(0)->GetConnectionState() == CServerController::kDisconnected; },
+                [&] {
+                    return program.GetBinding(0)->GetConnectionState() == CServerController::kDisconnected;
+                },
                 20s));
             program.GetFrame()->Connect(false);
-            EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) << c.log;
+            EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s))
+                << c.log;
             // The proxy passed a connect to the simulator's port.
             const std::string log = testing_support::ReadAll(dir.file(c.log));
             EXPECT_NE(log.find(std::to_string(run.Port())), std::string::npos) << c.log << "\n" << log;
