@@ -6,6 +6,7 @@
 #include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
+#include "terminal/charts/PaintObjects.h"
 #include "terminal/charts/TimeAxis.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/controls/Colors.h"
@@ -13,51 +14,6 @@
 namespace QvGraph {
 
 namespace {
-
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-void Line(HDC dc, int x1, int y1, int x2, int y2) {
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-// A pen or brush made for one paint, deleted with the scope; what it replaced is put back.
-class CPaintObject {
-public:
-    explicit CPaintObject(HGDIOBJ object) : m_object(object) {}
-    ~CPaintObject() { DeleteObject(m_object); }
-    CPaintObject(const CPaintObject&) = delete;
-    CPaintObject& operator=(const CPaintObject&) = delete;
-    HGDIOBJ get() const { return m_object; }
-
-private:
-    HGDIOBJ m_object;
-};
-
-class CSelection {
-public:
-    explicit CSelection(HDC dc) : m_dc(dc) {}
-    ~CSelection() {
-        if (m_oldPen) SelectObject(m_dc, m_oldPen);
-        if (m_oldBrush) SelectObject(m_dc, m_oldBrush);
-    }
-    CSelection(const CSelection&) = delete;
-    CSelection& operator=(const CSelection&) = delete;
-    void Pen(const CPaintObject& pen) {
-        const HGDIOBJ old = SelectObject(m_dc, pen.get());
-        if (!m_oldPen) m_oldPen = old;
-    }
-    void Brush(const CPaintObject& brush) {
-        const HGDIOBJ old = SelectObject(m_dc, brush.get());
-        if (!m_oldBrush) m_oldBrush = old;
-    }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_oldPen = nullptr;
-    HGDIOBJ m_oldBrush = nullptr;
-};
 
 // The middle row, halfway from the upper to the lower of two rows.
 int Middle(int a, int b) {
@@ -97,9 +53,9 @@ bool DrawPolyline(const POINT* points, int count, HDC dc) {
 }
 
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    const COLORREF old = SetBkColor(dc, colour);
+    ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    SetBkColor(dc, old);
 }
 
 void DrawDiamond(HDC dc, int x, int y) {
@@ -145,18 +101,37 @@ CCalcFunData* CGraphDraw::GetCalcFunData() const {
 
 bool CGraphDraw::Draw(HDC dc) {
     if (m_hidden) return false;
+    bool drawn = false;
     switch (m_params.style) {
+        case kGraphPoints:
+            drawn = DrawPoints(dc);
+            break;
         case kGraphLine:
-            return m_params.interval ? DrawCloseLine(dc) : false;
+            drawn = m_params.interval ? DrawCloseLine(dc) : DrawLine(dc);
+            break;
         case kGraphBars:
-            return DrawBars(dc);
+            drawn = DrawBars(dc);
+            break;
         case kGraphCandles:
-            return DrawCandles(dc);
+            drawn = DrawCandles(dc);
+            break;
         case kGraphColumns:
-            return m_params.interval ? DrawVolumeColumns(dc) : false;
+            drawn = m_params.interval ? DrawVolumeColumns(dc) : DrawColumns(dc);
+            break;
+        case kGraphPointAndFigure:
+            drawn = DrawPointAndFigure(dc);
+            break;
+        case kGraphMarketProfile:
+            drawn = DrawMarketProfile(dc);
+            break;
         default:
             return false;
     }
+    if (drawn && GetFieldName() == kLastField) {
+        DrawEodLine(dc);
+        DrawWadLine(dc);
+    }
+    return drawn;
 }
 
 const void* CGraphDraw::FindItemContaining(TimeValue time) const {
@@ -243,6 +218,8 @@ bool CGraphDraw::DrawCloseLine(HDC dc) {
         examined = candles[i].time;
         const POINT p{time->TimeToX(candles[i].time), ValueToY(axis, candles[i].close)};
         points.push_back(p);
+        DrawStrategyMarks(dc, candles[i].time, {p.x, p.y - 5}, {p.x, p.y + 5});
+        DrawVolumeArrows(dc, p, p, candles[i].buyVolume, candles[i].sellVolume);
         if (selected) {
             selection.Pen(black);
             if (cursorTool) {
@@ -295,6 +272,9 @@ bool CGraphDraw::DrawBars(HDC dc) {
             barPen = falling.get();
         SelectObject(dc, barPen);
         Line(dc, x, low, x, high);
+        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
+        SelectObject(dc, barPen);
         if (w != 0) {
             Line(dc, x, open, x - w, open);
             Line(dc, x, close, x + w + 1, close);
@@ -337,6 +317,9 @@ bool CGraphDraw::DrawCandles(HDC dc) {
         }
         SelectObject(dc, wick.get());
         Line(dc, x, low, x, high);
+        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
+        SelectObject(dc, wick.get());
         if (w != 0) {
             const HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
             if (c.open > c.close) {
@@ -419,16 +402,17 @@ bool CGraphDraw::GetLastValueMarker(SAxisMarker& marker) const {
     return true;
 }
 
-bool CGraphDraw::GetWadMarker(SAxisMarker&) const { return false; }
-
-bool CGraphDraw::GetEodMarker(SAxisMarker&) const { return false; }
-
 bool CGraphDraw::HitTest(POINT p) const {
     if (m_hidden || !m_chart || !m_zone) return false;
     const CTimeAxis* time = m_chart->GetTimeAxis();
-    if (!time || !m_params.interval) return false;
+    if (!time) return false;
     // A copy, so that a hit test leaves the axis' remembered range alone.
     CAxis axis = *m_zone->GetDrawerAxis(this);
+    // The line of candle closes is tested on the raw points as well.
+    if (m_params.style == kGraphPoints || m_params.style == kGraphLine ||
+        (m_params.style == kGraphColumns && !m_params.interval))
+        return HitTestRaw(p, axis);
+    if (!m_params.interval) return false;
     const TimeValue t = m_chart->GetTimeAtMouse();
     const int w = time->GetBarHalfWidth(m_params.interval);
     if (m_params.style == kGraphBars || m_params.style == kGraphCandles) {
@@ -454,7 +438,5 @@ bool CGraphDraw::HitTest(POINT p) const {
     }
     return false;
 }
-
-bool CGraphDraw::HitTradeMark(POINT, std::int64_t&, double&) const { return false; }
 
 }  // namespace QvGraph
