@@ -23,6 +23,19 @@ int Middle(int a, int b) {
 
 }  // namespace
 
+const char* GetSeriesParamsFault(const SGraphDrawParams& params) {
+    if (params.style == kGraphPointAndFigure) {
+        if (!(params.boxsize > 0)) return "Размер клетки должен быть больше нуля";
+        if (params.reversal < 1) return "Разворот должен быть не меньше одной клетки";
+    } else if (params.style == kGraphMarketProfile) {
+        if (!(params.symbolsize > 0)) return "Шаг цены профиля должен быть больше нуля";
+        if (params.groupsize < 1) return "В профиле должна быть хотя бы одна свеча";
+    } else {
+        return nullptr;
+    }
+    return params.interval < 1 ? "Интервал должен быть не меньше секунды" : nullptr;
+}
+
 bool DrawPolyline(const POINT* points, int count, HDC dc) {
     if (count <= 0) return false;
     MoveToEx(dc, points[0].x, points[0].y, nullptr);

@@ -61,6 +61,10 @@ struct SGraphDrawParams {
     double symbolsize = 0.0;
 };
 
+// Why the parameters make no series of their graph type (a point-and-figure box size or a profile
+// step not above 0, a reversal or group size under 1, an interval under 1 s); null when they do.
+const char* GetSeriesParamsFault(const SGraphDrawParams& params);
+
 // Draws the points as one line, one stroke per pixel column: a point inside the column's reach so far
 // draws nothing.
 bool DrawPolyline(const POINT* points, int count, HDC dc);
