@@ -322,3 +322,30 @@ TEST_F(ColumnsCalcTest, ProfilesOfARandomWalkMatchTheSecondModel) {
         EXPECT_EQ(i, profiles.size()) << group;
     }
 }
+
+TEST_F(ColumnsCalcTest, ABlockFillingAGapRebuildsTheProfilesOfItsSpanAsAFullRebuildDoes) {
+    // Three periods of five one-minute candles; the middle one arrives later as a block.
+    std::vector<SBarIn> all = Walk(3, 15, 0.1);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i].time = 86400 * 19000 + 36000 + 60 * static_cast<TimeValue>(i);
+    std::vector<SBarIn> gap = all;
+    gap.erase(gap.begin() + 5, gap.begin() + 10);
+    CandleData data = Candles(all);
+    MarketProfileCalc full(SProfileParams{60, 5, 0.1}, &data);
+    full.Recalculate();
+    data = Candles(gap);
+    MarketProfileCalc partial(SProfileParams{60, 5, 0.1}, &data);
+    partial.Recalculate();
+    ASSERT_EQ(partial.GetProfiles().size(), 2u);
+    data = Candles(all);
+    partial.SetData({}, {}, all[5].time, all[9].time);
+    ASSERT_EQ(partial.GetProfiles().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const SMarketProfile &a = partial.GetProfiles()[i], &b = full.GetProfiles()[i];
+        EXPECT_EQ(a.time, b.time) << i;
+        EXPECT_NEAR(a.base, b.base, 1e-9) << i;
+        EXPECT_EQ(a.letters, b.letters) << i;
+        EXPECT_EQ(a.valueAreaHigh, b.valueAreaHigh) << i;
+    }
+    EXPECT_EQ(partial.GetHLOCVData()->GetCount(), 3);
+}
