@@ -47,7 +47,7 @@ void DrawRing(HDC dc, HGDIOBJ pen, int left, int top, int right, int bottom) {
 }
 
 // open + (close - open) x f per channel, each kept to its low byte; f within 0..1.
-COLORREF Blend(COLORREF open, COLORREF close, double f) {
+COLORREF ProfileCellColour(COLORREF open, COLORREF close, double f) {
     f = std::clamp(f, 0.0, 1.0);
     const auto channel = [&](int shift) {
         const int a = (open >> shift) & 0xFF, b = (close >> shift) & 0xFF;
@@ -199,8 +199,8 @@ bool CGraphDraw::DrawMarketProfile(HDC dc) {
             return std::max(ValueToY(axis, p.base + (j - 0.5) * step), top + 2);
         };
         const auto cellColour = [&](int letter) {
-            return Blend(m_params.opencolor, m_params.closecolor,
-                         p.lastLetter == 0 ? 0.0 : static_cast<double>(letter) / p.lastLetter);
+            return ProfileCellColour(m_params.opencolor, m_params.closecolor,
+                                     p.lastLetter == 0 ? 0.0 : static_cast<double>(letter) / p.lastLetter);
         };
         if (letters) {
             if (m_params.drawvaluearea) {

@@ -26,31 +26,31 @@ struct SBarIn {
 };
 
 // A source candle series as the candle calculator would hand it on.
-CandleData Candles(const std::vector<SBarIn>& bars) {
+CandleData SourceOf(const std::vector<SBarIn>& bars) {
     CandleData data;
     for (const SBarIn& b : bars) data.Append(SCandle{b.time, b.open, b.close, b.high, b.low, 0, 0});
     return data;
 }
 
 // Candles of closes one minute apart from 10:00 UTC of a day; the last one is the forming candle.
-std::vector<SBarIn> Closes(const std::vector<double>& closes, TimeValue start = 86400 * 19000 + 36000) {
+std::vector<SBarIn> CloseBars(const std::vector<double>& closes, TimeValue start = 86400 * 19000 + 36000) {
     std::vector<SBarIn> bars;
     for (std::size_t i = 0; i < closes.size(); ++i)
         bars.push_back({start + 60 * static_cast<TimeValue>(i), closes[i], closes[i], closes[i], closes[i]});
     return bars;
 }
 
-std::vector<SXOColumn> Columns(const std::vector<SBarIn>& bars, SXOParams params,
-                               const std::vector<STradeItem>* trades = nullptr,
-                               CNonLinearAxis* axis = nullptr) {
-    const CandleData data = Candles(bars);
+std::vector<SXOColumn> XOColumnsOf(const std::vector<SBarIn>& bars, SXOParams params,
+                                   const std::vector<STradeItem>* trades = nullptr,
+                                   CNonLinearAxis* axis = nullptr) {
+    const CandleData data = SourceOf(bars);
     XOCalc calc(params, trades, &data, axis);
     calc.Recalculate();
     return calc.GetColumns();
 }
 
 // Boxes of a column, start and end.
-std::pair<int, int> Boxes(const SXOColumn& c, double size) {
+std::pair<int, int> BoxesOf(const SXOColumn& c, double size) {
     return {static_cast<int>(std::lround(c.start / size)), static_cast<int>(std::lround(c.end / size))};
 }
 
@@ -74,42 +74,42 @@ TEST_F(ColumnsCalcTest, BoxesRoundToTheNearestHalvesUpward) {
 TEST_F(ColumnsCalcTest, ReversalStartsTheNextColumnOneBoxAwayAndTheNewestCandleNeverCounts) {
     // Box 10, reversal 3: up to box 15; 13 changes nothing; 12 starts an O column from 14 down to 12.
     const std::vector<double> closes = {100, 150, 130, 120, 118, 999};
-    const auto columns = Columns(Closes(closes), SXOParams{10, 3, kXOClose});
+    const auto columns = XOColumnsOf(CloseBars(closes), SXOParams{10, 3, kXOClose});
     ASSERT_EQ(columns.size(), 2u);
-    EXPECT_EQ(Boxes(columns[0], 10), std::make_pair(10, 15));
-    EXPECT_EQ(Boxes(columns[1], 10), std::make_pair(14, 12));
-    EXPECT_EQ(columns[1].time, Closes(closes)[3].time);
+    EXPECT_EQ(BoxesOf(columns[0], 10), std::make_pair(10, 15));
+    EXPECT_EQ(BoxesOf(columns[1], 10), std::make_pair(14, 12));
+    EXPECT_EQ(columns[1].time, CloseBars(closes)[3].time);
     // Hi and Lo read closes as Close does.
     for (const int type : {kXOHigh, kXOLow}) {
-        const auto same = Columns(Closes(closes), SXOParams{10, 3, type});
+        const auto same = XOColumnsOf(CloseBars(closes), SXOParams{10, 3, type});
         ASSERT_EQ(same.size(), 2u);
-        EXPECT_EQ(Boxes(same[1], 10), std::make_pair(14, 12));
+        EXPECT_EQ(BoxesOf(same[1], 10), std::make_pair(14, 12));
     }
     // The forming candle: only a newer candle lets 80 count.
-    EXPECT_EQ(Columns(Closes({100, 150, 120, 80}), SXOParams{10, 3, kXOClose}).back().end, 120);
-    EXPECT_EQ(Columns(Closes({100, 150, 120, 80, 80}), SXOParams{10, 3, kXOClose}).back().end, 80);
+    EXPECT_EQ(XOColumnsOf(CloseBars({100, 150, 120, 80}), SXOParams{10, 3, kXOClose}).back().end, 120);
+    EXPECT_EQ(XOColumnsOf(CloseBars({100, 150, 120, 80, 80}), SXOParams{10, 3, kXOClose}).back().end, 80);
 }
 
 TEST_F(ColumnsCalcTest, AShortFirstColumnIsDroppedAndItsStartGoesToTheSecond) {
     // The first move sets the direction (up to 12, two boxes); the reversal to 9 makes a second column.
-    const auto columns = Columns(Closes({100, 120, 90, 90}), SXOParams{10, 3, kXOClose});
+    const auto columns = XOColumnsOf(CloseBars({100, 120, 90, 90}), SXOParams{10, 3, kXOClose});
     ASSERT_EQ(columns.size(), 1u);
-    EXPECT_EQ(Boxes(columns[0], 10), std::make_pair(10, 9));
+    EXPECT_EQ(BoxesOf(columns[0], 10), std::make_pair(10, 9));
     // Three boxes stay.
-    const auto kept = Columns(Closes({100, 130, 100, 100}), SXOParams{10, 3, kXOClose});
+    const auto kept = XOColumnsOf(CloseBars({100, 130, 100, 100}), SXOParams{10, 3, kXOClose});
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(Boxes(kept[0], 10), std::make_pair(10, 13));
+    EXPECT_EQ(BoxesOf(kept[0], 10), std::make_pair(10, 13));
 }
 
 TEST_F(ColumnsCalcTest, TradesCountInTheColumnBeforeTheirTimeAndDaysAreMarked) {
     // Columns up 10-15, down 14-11, up 12-16; a new day begins during the second.
     const TimeValue start = 86400 * 19000 + 86400 - 180;
-    std::vector<SBarIn> bars = Closes({100, 150, 110, 110, 160, 160}, start);
+    std::vector<SBarIn> bars = CloseBars({100, 150, 110, 110, 160, 160}, start);
     const std::vector<STradeItem> trades = {{1, bars[4].time, 150, 7, true},  // at the third column's time
                                             {2, bars[2].time + 5, 111, 3, false},
                                             {3, bars[0].time - 60, 99, 100, true}};
     CNonLinearAxis axis(nullptr, 5);
-    const auto columns = Columns(bars, SXOParams{10, 3, kXOClose}, &trades, &axis);
+    const auto columns = XOColumnsOf(bars, SXOParams{10, 3, kXOClose}, &trades, &axis);
     ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[1].buyVolume, 7);
     EXPECT_EQ(columns[1].sellVolume, 3);
@@ -134,7 +134,7 @@ void WriteCandles(const std::string& path, const std::vector<SBarIn>& bars) {
 }
 
 // A random walk of one-minute candles over two days, with equal times now and then.
-std::vector<SBarIn> Walk(unsigned seed, int count, double tick) {
+std::vector<SBarIn> RandomWalkBars(unsigned seed, int count, double tick) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> move(-6, 6), reach(0, 4), gap(0, 12);
     std::vector<SBarIn> bars;
@@ -159,7 +159,8 @@ TEST_F(ColumnsCalcTest, ColumnsOfARandomWalkMatchTheSecondModel) {
     const std::string out = folder.filePath("columns.csv").toStdString();
     for (const int type : {kXOClose, kXOHighLow})
         for (const int reversal : {1, 3}) {
-            const std::vector<SBarIn> bars = Walk(static_cast<unsigned>(type * 10 + reversal), 3000, 0.5);
+            const std::vector<SBarIn> bars =
+                RandomWalkBars(static_cast<unsigned>(type * 10 + reversal), 3000, 0.5);
             std::vector<STradeItem> deals;
             for (std::size_t i = 5; i < bars.size(); i += 97)
                 deals.push_back({i, bars[i].time + (i % 3 == 0 ? 0 : 20), bars[i].close,
@@ -174,7 +175,7 @@ TEST_F(ColumnsCalcTest, ColumnsOfARandomWalkMatchTheSecondModel) {
                                                " " + std::to_string(type) + " " + trades)
                                       .c_str()),
                       0);
-            const auto columns = Columns(bars, SXOParams{2.5, reversal, type}, &deals);
+            const auto columns = XOColumnsOf(bars, SXOParams{2.5, reversal, type}, &deals);
             std::ifstream file(out);
             std::string line;
             std::size_t i = 0;
@@ -233,9 +234,9 @@ TEST_F(ColumnsCalcTest, PointOfControlAndValueAreaOfTheWorkedCounts) {
 TEST_F(ColumnsCalcTest, ProfilesCoverTheirCandlesRowsAndStartAnewAfterTheirPeriod) {
     // Step 0.1, two-candle periods of a minute each: a candle from 100.0 to 100.25 covers rows 0 to 2.
     const TimeValue day = 86400 * 19000;
-    const CandleData data = Candles({{day, 100.0, 100.25, 100.0, 100.2},
-                                     {day + 60, 100.2, 100.3, 100.1, 100.3},
-                                     {day + 120, 100.3, 100.3, 100.2, 100.2}});
+    const CandleData data = SourceOf({{day, 100.0, 100.25, 100.0, 100.2},
+                                      {day + 60, 100.2, 100.3, 100.1, 100.3},
+                                      {day + 120, 100.3, 100.3, 100.2, 100.2}});
     MarketProfileCalc calc(SProfileParams{60, 2, 0.1}, &data);
     calc.Recalculate();
     const auto& profiles = calc.GetProfiles();
@@ -289,7 +290,7 @@ TEST_F(ColumnsCalcTest, ProfilesOfARandomWalkMatchTheSecondModel) {
     const std::string in = folder.filePath("candles.csv").toStdString();
     const std::string out = folder.filePath("profiles.txt").toStdString();
     for (const int group : {1, 5, 30}) {
-        std::vector<SBarIn> bars = Walk(static_cast<unsigned>(group), 1500, 0.1);
+        std::vector<SBarIn> bars = RandomWalkBars(static_cast<unsigned>(group), 1500, 0.1);
         bars.erase(std::unique(bars.begin(), bars.end(), [](auto& a, auto& b) { return a.time == b.time; }),
                    bars.end());
         WriteCandles(in, bars);
@@ -297,7 +298,7 @@ TEST_F(ColumnsCalcTest, ProfilesOfARandomWalkMatchTheSecondModel) {
             std::system(
                 ModelCommand("profile " + in + " " + out + " 60 " + std::to_string(group) + " 0.1").c_str()),
             0);
-        const CandleData data = Candles(bars);
+        const CandleData data = SourceOf(bars);
         MarketProfileCalc calc(SProfileParams{60, group, 0.1}, &data);
         calc.Recalculate();
         const auto& profiles = calc.GetProfiles();
@@ -325,19 +326,19 @@ TEST_F(ColumnsCalcTest, ProfilesOfARandomWalkMatchTheSecondModel) {
 
 TEST_F(ColumnsCalcTest, ABlockFillingAGapRebuildsTheProfilesOfItsSpanAsAFullRebuildDoes) {
     // Three periods of five one-minute candles; the middle one arrives later as a block.
-    std::vector<SBarIn> all = Walk(3, 15, 0.1);
+    std::vector<SBarIn> all = RandomWalkBars(3, 15, 0.1);
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i].time = 86400 * 19000 + 36000 + 60 * static_cast<TimeValue>(i);
     std::vector<SBarIn> gap = all;
     gap.erase(gap.begin() + 5, gap.begin() + 10);
-    CandleData data = Candles(all);
+    CandleData data = SourceOf(all);
     MarketProfileCalc full(SProfileParams{60, 5, 0.1}, &data);
     full.Recalculate();
-    data = Candles(gap);
+    data = SourceOf(gap);
     MarketProfileCalc partial(SProfileParams{60, 5, 0.1}, &data);
     partial.Recalculate();
     ASSERT_EQ(partial.GetProfiles().size(), 2u);
-    data = Candles(all);
+    data = SourceOf(all);
     partial.SetData({}, {}, all[5].time, all[9].time);
     ASSERT_EQ(partial.GetProfiles().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
