@@ -190,8 +190,8 @@ const SMinuteBars& MinuteBars() {
 }
 
 // The chart of the bars (four ticks each: open, high, low, close, the lots with the open), the price
-// zone 70 % of the height over the volume zone, showing the whole history or the last `view` bars.
-std::unique_ptr<QvGraph::CGraph> MakeFilledChart(int view) {
+// zone 70 % of the height over the volume zone.
+std::unique_ptr<QvGraph::CGraph> MakeFilledChart() {
     std::unique_ptr<QvGraph::CGraph> chart = MakeChart();
     chart->GetZones()[0]->SetHeight(70);
     chart->GetZones()[1]->SetHeight(30);
@@ -278,7 +278,7 @@ struct SPlainChart {
 
 void Frame_Ours(benchmark::State& state) {
     const int view = static_cast<int>(state.range(0));
-    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart(view);
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
     SFrame frame;
     ShowLast(*chart, view);
     frame.Paint(*chart);
@@ -295,7 +295,7 @@ void Frame_Peer(benchmark::State& state) {
 
 // A new minute's tick through the model, then the next frame of the last 500 bars.
 void AppendBar_Ours(benchmark::State& state) {
-    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart(500);
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
     SFrame frame;
     ShowLast(*chart, 500);
     frame.Paint(*chart);

@@ -53,8 +53,15 @@ struct Region : Object {
     QRegion region;
 };
 
+// Tells apart the fonts and clip regions a DC's painter was last given.
+std::uint64_t NextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 struct Font : Object {
     Font() : Object(Kind::Font) {}
+    const std::uint64_t serial = NextSerial();
     LOGFONT logFont{};
     QFont font;
 };
@@ -165,6 +172,7 @@ struct State {
     int fillMode = ALTERNATE;
     POINT position{0, 0};
     std::optional<QRegion> clip;
+    std::uint64_t clipSerial = 0;  // a new number with every change of the clip
 };
 
 }  // namespace
@@ -192,11 +200,25 @@ public:
         QPainter& p = *m_painter;
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (state.clip)
-            p.setClipRegion(*state.clip);
-        else
-            p.setClipping(false);
-        p.setFont(state.font->font);
+        // A painter of our own keeps the clip and font it was given, so that a paint of many small
+        // shapes does not copy them for each; a borrowed painter may have been changed by its owner.
+        if (!m_own || m_appliedClip != state.clipSerial) {
+            if (state.clip)
+                p.setClipRegion(*state.clip);
+            else
+                p.setClipping(false);
+            m_appliedClip = state.clipSerial;
+        }
+        if (!m_own || m_appliedFont != state.font->serial) {
+            p.setFont(state.font->font);
+            m_appliedFont = state.font->serial;
+        }
+        return p;
+    }
+    // Whoever is handed the painter may change its clip and font.
+    QPainter& HandOutPainter() {
+        QPainter& p = Painter();
+        m_appliedClip = m_appliedFont = ~0ULL;
         return p;
     }
 
@@ -241,6 +263,7 @@ private:
         if (bitmap == DefaultBitmap() && m_scratch.isNull()) m_scratch = QImage(1, 1, QImage::Format_RGB32);
         m_own = std::make_unique<QPainter>(bitmap == DefaultBitmap() ? &m_scratch : &bitmap->image);
         m_painter = m_own.get();
+        m_appliedClip = m_appliedFont = ~0ULL;
     }
     void End() {
         if (m_own) m_own->end();
@@ -250,6 +273,8 @@ private:
     }
 
     QPainter* m_painter = nullptr;
+    std::uint64_t m_appliedClip = ~0ULL;
+    std::uint64_t m_appliedFont = ~0ULL;
     QImage m_scratch;
     std::unique_ptr<QPainter> m_own;
     Bitmap* m_bitmap = nullptr;
@@ -307,6 +332,15 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
         p.drawLine(from, to);
         return;
     }
+    // Upright and level lines are runs of pixels: a rectangle one pixel across, the end left out.
+    if (from.x() == to.x() || from.y() == to.y()) {
+        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
+        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
+        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
+        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
+        p.fillRect(QRect(x, y, w, h), pen.color());
+        return;
+    }
     std::vector<QPoint> points;
     LinePixels(from, to, [&](int x, int y) { points.emplace_back(x, y); });
     p.drawPoints(points.data(), static_cast<int>(points.size()));
@@ -343,7 +377,7 @@ COLORREF SysColorFallback(int index) {
 
 HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
 
-QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->Painter() : nullptr; }
+QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->HandOutPainter() : nullptr; }
 
 QImage* BitmapImage(HBITMAP bitmap) {
     auto* b = As<Bitmap>(bitmap, Kind::Bitmap);
@@ -783,6 +817,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     if (!d) return ERROR;
     const QRegion r(QRect(left, top, right - left, bottom - top));
     d->state.clip = d->state.clip ? d->state.clip->intersected(r) : r;
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
 }
 
@@ -793,6 +828,7 @@ int SelectClipRect(HDC dc, const RECT* rect) {
         d->state.clip = QRegion(ToQRect(*rect));
     else
         d->state.clip.reset();
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
 }
 
@@ -811,11 +847,13 @@ int SelectClipRgn(HDC dc, HRGN region) {
     if (!d) return ERROR;
     if (!region) {
         d->state.clip.reset();
+        d->state.clipSerial = NextSerial();
         return SIMPLEREGION;
     }
     auto* r = As<Region>(region, Kind::Region);
     if (!r) return ERROR;
     d->state.clip = r->region;
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
 }
 
@@ -1048,10 +1086,12 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
     QPainter& p = d->Painter();
     if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(*rect), ToQColor(d->state.bkColor));
     if (!text || length == 0) return TRUE;
-    if (rect && (options & ETO_CLIPPED)) p.setClipRect(ToQRect(*rect), Qt::IntersectClip);
     const QFontMetrics m = d->Metrics();
+    p.save();
+    if (rect && (options & ETO_CLIPPED)) p.setClipRect(ToQRect(*rect), Qt::IntersectClip);
     p.setPen(ToQColor(d->state.textColor));
     p.drawText(QPoint(x, y + m.ascent()), Text(text, static_cast<int>(length)));
+    p.restore();
     return TRUE;
 }
 

@@ -15,6 +15,14 @@ namespace QvGraph {
 
 namespace {
 
+// The first of the time-ordered items not before t.
+template <class T>
+int FirstFrom(const T* items, int count, TimeValue t) {
+    return static_cast<int>(
+        std::lower_bound(items, items + count, t, [](const T& item, TimeValue v) { return item.time < v; }) -
+        items);
+}
+
 // The middle row, halfway from the upper to the lower of two rows.
 int Middle(int a, int b) {
     const int upper = std::min(a, b);
@@ -269,9 +277,8 @@ bool CGraphDraw::DrawBars(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    for (int i = 0; i < count; ++i) {
+    for (int i = FirstFrom(candles, count, from); i < count && candles[i].time <= to; ++i) {
         const SCandle& c = candles[i];
-        if (c.time < from || c.time > to) continue;
         const int x = time->TimeToX(c.time);
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
@@ -317,10 +324,10 @@ bool CGraphDraw::DrawCandles(HDC dc) {
     int lastX = -1000;
     TimeValue lastTime = 0;
     int x = 0;
-    for (int i = 0; i < count; ++i) {
+    const int first = FirstFrom(candles, count, from);
+    for (int i = first; i < count && candles[i].time <= to; ++i) {
         const SCandle& c = candles[i];
-        if (c.time < from || c.time > to) continue;
-        if (i == 0 || c.time != lastTime) x = time->TimeToX(c.time);
+        if (i == first || c.time != lastTime) x = time->TimeToX(c.time);
         lastTime = c.time;
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
@@ -373,8 +380,12 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    std::int64_t previous = 0;
-    for (int i = 0; i < count; ++i) {
+    // Bars outside the view would only be clipped; each still sets the colour of the one after it.
+    TimeValue from = 0, to = 0;
+    GetVisibleSpan(from, to);
+    const int first = FirstFrom(bars, count, from);
+    std::int64_t previous = first > 0 ? bars[first - 1].volume : 0;
+    for (int i = first; i < count && bars[i].time <= to; ++i) {
         const SVolumeBar& bar = bars[i];
         const int x = time->TimeToX(bar.time);
         const int top = ValueToY(axis, static_cast<double>(bar.volume));
