@@ -15,7 +15,7 @@
 
 #include "common/TempDir.h"
 #include "platform/ui/Application.h"
-#include "terminal/charts/ChartTestSupport.h"
+#include "platform/gdi/QtBridge.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/server/HistoryTestSupport.h"
 
@@ -186,18 +186,27 @@ TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
     // The minutes' last price and volume.
     const SFilled filled = FillFromHistory(live, chart, request, 7, 8);
     ASSERT_EQ(filled.times.size(), 525u);
-    charts_test::Canvas canvas(900, 500);
-    canvas.Fill(RGB(255, 255, 255));
-    for (int i = 0; i < 2; ++i) chart.DrawBackground(canvas.dc(), RECT{0, 0, 900, 500});
+    // Painted as the chart window paints, into a memory bitmap.
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 900, 500);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int i = 0; i < 2; ++i) chart.DrawBackground(dc, RECT{0, 0, 900, 500});
+    const QImage image = platform::gdi::BitmapImage(bitmap)->copy();
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
     // Kept beside the test's output for a look.
-    canvas.image().save(QDir::current().filePath("chart-demo-history.png"));
-    canvas.Keep("chart-demo-history");
+    image.save(QDir::current().filePath("chart-demo-history.png"));
     const RECT prices = chart.GetZones()[0]->GetRect(), volumes = chart.GetZones()[1]->GetRect();
     EXPECT_LT(prices.bottom, volumes.top + 10);
     for (const RECT& zone : {prices, volumes}) {
-        EXPECT_GT(charts_test::CountIn(canvas, zone, RGB(0, 160, 0)) +
-                      charts_test::CountIn(canvas, zone, RGB(200, 0, 0)),
-                  100);
+        int coloured = 0;
+        for (int y = zone.top; y < zone.bottom; ++y)
+            for (int x = zone.left; x < zone.right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c == QColor(0, 160, 0) || c == QColor(200, 0, 0);
+            }
+        EXPECT_GT(coloured, 100);
     }
     const void* first = nullptr;
     const QvGraph::CCalcFunData& price = *chart.FindGraphModel(kModel)->FindCalcFunData(kPrice);
