@@ -105,7 +105,7 @@ TEST_F(ColumnsDrawTest, PointAndFigureColumnsAreBoxesOfCrossesAndRingsOnTheirAxi
     EXPECT_EQ(CountIn(*canvas, RECT{x1 - w, Y(155), x1 + w, Y(95)}, kUp), 0);
 }
 
-TEST_F(ColumnsDrawTest, ColumnsTooSmallForTheirBoxesAreSolidAndOneBoxColumnsStandHalfABoxHigh) {
+TEST_F(ColumnsDrawTest, ColumnsTooSmallForTheirBoxesAreOneSolidRectangleWithoutTheStartBox) {
     charts_test::CTimeZoneGuard zone("UTC");
     // A range of 2000 over the plot's height leaves a box of 10 under 3 pixels.
     std::vector<double> closes = {100, 140, 100, 2100, 2100};
