@@ -1,12 +1,18 @@
 // The chart's data layer at ticks per second: 10^6 ticks fed live through the chart into one-minute
 // candles and volume bars, and a 10^5-row history block inserted while the model is loading and
 // recalculated when loading ends. Each beside a peer building the same OHLCV vectors from the same
-// ticks in a plain loop. The run ends with the ratio of ours to the peer.
+// ticks in a plain loop. Then its painting: frames of 10^5 one-minute candles over their volumes,
+// offscreen at 1600 by 900 through a memory DC, the whole history and the last 500 bars, and a new
+// minute's tick appended live with the next frame; beside a plain QPainter loop drawing the same
+// wicks, bodies and columns from vectors. The run ends with the ratio of ours to the peer.
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -147,6 +153,182 @@ void HistoryBlock_Peer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * ticks.times.size());
 }
+
+// ---- frames ----
+
+constexpr int kFrameWidth = 1600, kFrameHeight = 900;
+constexpr int kBars = 100000;
+
+// One-minute bars of a random walk on consecutive trading days from 10:00 to 18:45.
+struct SMinuteBars {
+    std::vector<TimeValue> time;
+    std::vector<double> open, high, low, close, volume;
+};
+
+const SMinuteBars& MinuteBars() {
+    static SMinuteBars bars = [] {
+        SMinuteBars b;
+        std::srand(5);
+        TimeValue day = GetDayStart(1704067200);
+        double price = 250;
+        while (static_cast<int>(b.time.size()) < kBars) {
+            for (int minute = 0; minute < 525 && static_cast<int>(b.time.size()) < kBars; ++minute) {
+                const double open = price;
+                price = std::max(1.0, price + (std::rand() % 41 - 20) / 100.0);
+                b.time.push_back(day + 36000 + 60 * minute);
+                b.open.push_back(open);
+                b.high.push_back(std::max(open, price) + (std::rand() % 10) / 100.0);
+                b.low.push_back(std::min(open, price) - (std::rand() % 10) / 100.0);
+                b.close.push_back(price);
+                b.volume.push_back(1 + std::rand() % 400);
+            }
+            day = GetNextDayStart(day);
+        }
+        return b;
+    }();
+    return bars;
+}
+
+// The chart of the bars (four ticks each: open, high, low, close, the lots with the open), the price
+// zone 70 % of the height over the volume zone.
+std::unique_ptr<QvGraph::CGraph> MakeFilledChart() {
+    std::unique_ptr<QvGraph::CGraph> chart = MakeChart();
+    chart->GetZones()[0]->SetHeight(70);
+    chart->GetZones()[1]->SetHeight(30);
+    const SMinuteBars& b = MinuteBars();
+    std::vector<TimeValue> times;
+    std::vector<std::vector<double>> values(2);
+    for (std::size_t i = 0; i < b.time.size(); ++i) {
+        const double prices[] = {b.open[i], b.high[i], b.low[i], b.close[i]};
+        for (int k = 0; k < 4; ++k) {
+            times.push_back(b.time[i] + 10 * k);
+            values[0].push_back(prices[k]);
+            values[1].push_back(k == 0 ? b.volume[i] : 0.0);
+        }
+    }
+    QvGraph::CGraphModel* model = chart->FindGraphModel(kModel);
+    model->SetLoading(true);
+    chart->AddModelValues(model, times, {kPrice, kLots}, values);
+    model->SetLoading(false);
+    return chart;
+}
+
+// The view of the last `view` minutes of the packed trading time, or all of it.
+void ShowLast(QvGraph::CGraph& chart, int view) {
+    std::int64_t total = 0, width = 0, right = 0;
+    chart.GetTimeAxisView(total, width, right);
+    chart.SetVisibleRange(view > 0 ? std::min<std::int64_t>(total, 60LL * view) : total, total, 0);
+}
+
+// A memory DC over a 1600 by 900 bitmap, as the chart window paints into.
+struct SFrame {
+    SFrame()
+        : dc(CreateCompatibleDC(nullptr)),
+          bitmap(CreateCompatibleBitmap(nullptr, kFrameWidth, kFrameHeight)) {
+        old = SelectObject(dc, bitmap);
+    }
+    ~SFrame() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    void Paint(QvGraph::CGraph& chart) {
+        chart.InvalidateAll();
+        chart.DrawBackground(dc, RECT{0, 0, kFrameWidth, kFrameHeight});
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+// The peer: the same wicks, bodies and columns from plain vectors with a QPainter, into an image of
+// the same size, the prices over 70 % of the height.
+struct SPlainChart {
+    SMinuteBars bars = MinuteBars();
+    QImage image{kFrameWidth, kFrameHeight, QImage::Format_RGB32};
+    void Paint(int view) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const int n = static_cast<int>(bars.time.size());
+        const int first = view > 0 ? std::max(0, n - view) : 0;
+        const double low = *std::min_element(bars.low.begin() + first, bars.low.end());
+        const double high = *std::max_element(bars.high.begin() + first, bars.high.end());
+        const double top = *std::max_element(bars.volume.begin() + first, bars.volume.end());
+        const int plot = kFrameWidth - 60, priceHeight = kFrameHeight * 7 / 10,
+                  volumeBase = kFrameHeight - 20;
+        const double step = static_cast<double>(plot) / (n - first);
+        const int w = std::min(30, static_cast<int>(step / 2) - 1);
+        const auto y = [&](double v) { return static_cast<int>((high - v) / (high - low) * priceHeight); };
+        const QColor rise(0, 160, 0), fall(200, 0, 0);
+        for (int i = first; i < n; ++i) {
+            const int x = static_cast<int>((i - first + 0.5) * step);
+            p.setPen(Qt::black);
+            p.drawLine(x, y(bars.low[i]), x, y(bars.high[i]));
+            const int o = y(bars.open[i]), c = y(bars.close[i]);
+            if (w > 0) {
+                p.setBrush(bars.close[i] >= bars.open[i] ? rise : fall);
+                p.drawRect(x - w, std::min(o, c), 2 * w, std::abs(o - c));
+            }
+            const int v = volumeBase - static_cast<int>(bars.volume[i] / top * (kFrameHeight * 0.3 - 30));
+            const bool up = i == 0 || bars.volume[i] >= bars.volume[i - 1];
+            p.fillRect(QRect(x - w, v, 2 * w + 1, volumeBase - v), up ? rise : fall);
+        }
+    }
+};
+
+void Frame_Ours(benchmark::State& state) {
+    const int view = static_cast<int>(state.range(0));
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
+    SFrame frame;
+    ShowLast(*chart, view);
+    frame.Paint(*chart);
+    for (auto _ : state) frame.Paint(*chart);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Frame_Peer(benchmark::State& state) {
+    const int view = static_cast<int>(state.range(0));
+    SPlainChart plain;
+    for (auto _ : state) plain.Paint(view);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A new minute's tick through the model, then the next frame of the last 500 bars.
+void AppendBar_Ours(benchmark::State& state) {
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
+    SFrame frame;
+    ShowLast(*chart, 500);
+    frame.Paint(*chart);
+    TimeValue t = MinuteBars().time.back();
+    double price = MinuteBars().close.back();
+    for (auto _ : state) {
+        t += 60;
+        price += (std::rand() % 41 - 20) / 100.0;
+        chart->AddModelValue(kModel, t, {{kPrice, price}, {kLots, 10.0}});
+        ShowLast(*chart, 500);
+        frame.Paint(*chart);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void AppendBar_Peer(benchmark::State& state) {
+    SPlainChart plain;
+    double price = plain.bars.close.back();
+    for (auto _ : state) {
+        price += (std::rand() % 41 - 20) / 100.0;
+        plain.bars.time.push_back(plain.bars.time.back() + 60);
+        for (auto* v : {&plain.bars.open, &plain.bars.high, &plain.bars.low, &plain.bars.close})
+            v->push_back(price);
+        plain.bars.volume.push_back(10.0);
+        plain.Paint(500);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(Frame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendBar_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendBar_Peer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(LiveTicks_Ours)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveTicks_Peer)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -52,8 +53,15 @@ struct Region : Object {
     QRegion region;
 };
 
+// Tells apart the fonts and clip regions a DC's painter was last given.
+std::uint64_t NextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 struct Font : Object {
     Font() : Object(Kind::Font) {}
+    const std::uint64_t serial = NextSerial();
     LOGFONT logFont{};
     QFont font;
 };
@@ -164,6 +172,7 @@ struct State {
     int fillMode = ALTERNATE;
     POINT position{0, 0};
     std::optional<QRegion> clip;
+    std::uint64_t clipSerial = 0;  // a new number with every change of the clip
 };
 
 }  // namespace
@@ -191,11 +200,25 @@ public:
         QPainter& p = *m_painter;
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (state.clip)
-            p.setClipRegion(*state.clip);
-        else
-            p.setClipping(false);
-        p.setFont(state.font->font);
+        // A painter of our own keeps the clip and font it was given, so that a paint of many small
+        // shapes does not copy them for each; a borrowed painter may have been changed by its owner.
+        if (!m_own || m_appliedClip != state.clipSerial) {
+            if (state.clip)
+                p.setClipRegion(*state.clip);
+            else
+                p.setClipping(false);
+            m_appliedClip = state.clipSerial;
+        }
+        if (!m_own || m_appliedFont != state.font->serial) {
+            p.setFont(state.font->font);
+            m_appliedFont = state.font->serial;
+        }
+        return p;
+    }
+    // Whoever is handed the painter may change its clip and font.
+    QPainter& HandOutPainter() {
+        QPainter& p = Painter();
+        m_appliedClip = m_appliedFont = ~0ULL;
         return p;
     }
 
@@ -240,6 +263,7 @@ private:
         if (bitmap == DefaultBitmap() && m_scratch.isNull()) m_scratch = QImage(1, 1, QImage::Format_RGB32);
         m_own = std::make_unique<QPainter>(bitmap == DefaultBitmap() ? &m_scratch : &bitmap->image);
         m_painter = m_own.get();
+        m_appliedClip = m_appliedFont = ~0ULL;
     }
     void End() {
         if (m_own) m_own->end();
@@ -249,6 +273,8 @@ private:
     }
 
     QPainter* m_painter = nullptr;
+    std::uint64_t m_appliedClip = ~0ULL;
+    std::uint64_t m_appliedFont = ~0ULL;
     QImage m_scratch;
     std::unique_ptr<QPainter> m_own;
     Bitmap* m_bitmap = nullptr;
@@ -272,27 +298,14 @@ int RegionKind(const std::optional<QRegion>& clip) {
     return clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-// Draws a Windows line: the end point is left out, so joined segments do not overdraw.
-void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
-    QPainter& p = dc.Painter();
-    const QPen pen = dc.MakePen();
-    if (pen.style() == Qt::NoPen || from == to) return;
-    p.setPen(pen);
-    if (pen.width() > 1) {
-        p.drawLine(from, to);
-        return;
-    }
-    // Bresenham, leaving out the last point.
+// Bresenham from `from` towards `to`, leaving out the last point.
+template <class F>
+void LinePixels(QPoint from, QPoint to, F&& pixel) {
     const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
     const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
     int err = dx + dy, x = from.x(), y = from.y();
-    if (pen.style() != Qt::SolidLine) {
-        p.drawLine(from, to);
-        return;
-    }
-    std::vector<QPoint> points;
     while (x != to.x() || y != to.y()) {
-        points.emplace_back(x, y);
+        pixel(x, y);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -303,6 +316,33 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
             y += sy;
         }
     }
+}
+
+// Draws a Windows line: the end point is left out, so joined segments do not overdraw.
+void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
+    QPainter& p = dc.Painter();
+    const QPen pen = dc.MakePen();
+    if (pen.style() == Qt::NoPen || from == to) return;
+    p.setPen(pen);
+    if (pen.width() > 1) {
+        p.drawLine(from, to);
+        return;
+    }
+    if (pen.style() != Qt::SolidLine) {
+        p.drawLine(from, to);
+        return;
+    }
+    // Upright and level lines are runs of pixels: a rectangle one pixel across, the end left out.
+    if (from.x() == to.x() || from.y() == to.y()) {
+        const int x = from.x() == to.x() ? from.x() : std::min(from.x(), to.x() + 1);
+        const int y = from.y() == to.y() ? from.y() : std::min(from.y(), to.y() + 1);
+        const int w = from.x() == to.x() ? 1 : std::abs(to.x() - from.x());
+        const int h = from.y() == to.y() ? 1 : std::abs(to.y() - from.y());
+        p.fillRect(QRect(x, y, w, h), pen.color());
+        return;
+    }
+    std::vector<QPoint> points;
+    LinePixels(from, to, [&](int x, int y) { points.emplace_back(x, y); });
     p.drawPoints(points.data(), static_cast<int>(points.size()));
 }
 
@@ -337,7 +377,7 @@ COLORREF SysColorFallback(int index) {
 
 HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
 
-QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->Painter() : nullptr; }
+QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->HandOutPainter() : nullptr; }
 
 QImage* BitmapImage(HBITMAP bitmap) {
     auto* b = As<Bitmap>(bitmap, Kind::Bitmap);
@@ -777,6 +817,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     if (!d) return ERROR;
     const QRegion r(QRect(left, top, right - left, bottom - top));
     d->state.clip = d->state.clip ? d->state.clip->intersected(r) : r;
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
 }
 
@@ -787,6 +828,7 @@ int SelectClipRect(HDC dc, const RECT* rect) {
         d->state.clip = QRegion(ToQRect(*rect));
     else
         d->state.clip.reset();
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
 }
 
@@ -805,12 +847,107 @@ int SelectClipRgn(HDC dc, HRGN region) {
     if (!d) return ERROR;
     if (!region) {
         d->state.clip.reset();
+        d->state.clipSerial = NextSerial();
         return SIMPLEREGION;
     }
     auto* r = As<Region>(region, Kind::Region);
     if (!r) return ERROR;
     d->state.clip = r->region;
+    d->state.clipSerial = NextSerial();
     return RegionKind(d->state.clip);
+}
+
+namespace {
+
+QRegion RegionOf(HRGN region) {
+    auto* r = As<Region>(region, Kind::Region);
+    return r ? r->region : QRegion();
+}
+
+}  // namespace
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int mode) {
+    if (!points || count < 3) return ToHandle(new Region(QRegion()));
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+    return ToHandle(new Region(QRegion(polygon, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill)));
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    return ToHandle(new Region(QRegion(QRect(left, top, right - left, bottom - top), QRegion::Ellipse)));
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    const QRect box(left, top, right - left, bottom - top);
+    width = std::min(std::abs(width), box.width());
+    height = std::min(std::abs(height), box.height());
+    if (width < 2 || height < 2) return ToHandle(new Region(QRegion(box)));
+    // The straight middle bands and one corner ellipse at each corner.
+    QRegion r(QRect(left + width / 2, top, box.width() - 2 * (width / 2), box.height()));
+    r += QRect(left, top + height / 2, box.width(), box.height() - 2 * (height / 2));
+    for (const QPoint corner : {QPoint(left, top), QPoint(right - width, top), QPoint(left, bottom - height),
+                                QPoint(right - width, bottom - height)})
+        r += QRegion(QRect(corner, QSize(width, height)), QRegion::Ellipse);
+    return ToHandle(new Region(r));
+}
+
+int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode) {
+    auto* d = As<Region>(destination, Kind::Region);
+    if (!d || !As<Region>(a, Kind::Region)) return ERROR;
+    const QRegion first = RegionOf(a);
+    if (mode == RGN_COPY) {
+        d->region = first;
+    } else {
+        if (!As<Region>(b, Kind::Region)) return ERROR;
+        const QRegion second = RegionOf(b);
+        switch (mode) {
+            case RGN_AND:
+                d->region = first.intersected(second);
+                break;
+            case RGN_OR:
+                d->region = first.united(second);
+                break;
+            case RGN_XOR:
+                d->region = first.xored(second);
+                break;
+            case RGN_DIFF:
+                d->region = first.subtracted(second);
+                break;
+            default:
+                return ERROR;
+        }
+    }
+    return RegionKind(d->region);
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) { return RegionOf(region).contains(QPoint(x, y)); }
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
+    DeviceContext* d = Dc(dc);
+    auto* b = As<Brush>(brush, Kind::Brush);
+    auto* r = As<Region>(region, Kind::Region);
+    if (!d || !b || !r) return FALSE;
+    if (b->null) return TRUE;
+    QPainter& p = d->Painter();
+    for (const QRect& rect : r->region) p.fillRect(rect, b->ToQBrush());
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
+    auto* r = As<Region>(region, Kind::Region);
+    if (!r || width < 1 || height < 1) return FALSE;
+    // The border is what the region loses when it shrinks by the brush's size on every side.
+    const QRegion& all = r->region;
+    const QRegion inner = all.intersected(all.translated(width, 0))
+                              .intersected(all.translated(-width, 0))
+                              .intersected(all.translated(0, height))
+                              .intersected(all.translated(0, -height));
+    Region border(all.subtracted(inner));
+    return FillRgn(dc, ToHandle(&border), brush);
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
@@ -904,4 +1041,62 @@ int MulDiv(int number, int numerator, int denominator) {
     const long long q =
         product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
     return static_cast<int>(q);
+}
+
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+    DeviceContext* d = Dc(destination);
+    DeviceContext* s = Dc(source);
+    if (!d || !s || !s->SelectedBitmap() || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0 ||
+        width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0)
+        return FALSE;
+    const QImage part = s->SelectedBitmap()->image.copy(sourceX, sourceY, sourceWidth, sourceHeight);
+    QPainter& p = d->Painter();
+    p.setOpacity(blend.SourceConstantAlpha / 255.0);
+    p.drawImage(QRect(x, y, width, height), part);
+    p.setOpacity(1.0);
+    return TRUE;
+}
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int startX, int startY, int endX, int endY) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    const QPen pen = d->MakePen();
+    if (pen.style() == Qt::NoPen) return TRUE;
+    const QRectF box(left, top, right - left - 1, bottom - top - 1);
+    const QPointF centre = box.center();
+    // Qt's angles run counter-clockwise with y upwards, as the system's arcs do on the screen.
+    const auto angle = [&](int px, int py) {
+        return std::atan2(centre.y() - py, px - centre.x()) * 180.0 / M_PI;
+    };
+    const double start = angle(startX, startY);
+    double span = angle(endX, endY) - start;
+    if (span <= 0) span += 360.0;
+    QPainter& p = d->Painter();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    return TRUE;
+}
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length,
+                const int*) {
+    DeviceContext* d = Dc(dc);
+    if (!d) return FALSE;
+    QPainter& p = d->Painter();
+    if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(*rect), ToQColor(d->state.bkColor));
+    if (!text || length == 0) return TRUE;
+    const QFontMetrics m = d->Metrics();
+    p.save();
+    if (rect && (options & ETO_CLIPPED)) p.setClipRect(ToQRect(*rect), Qt::IntersectClip);
+    p.setPen(ToQColor(d->state.textColor));
+    p.drawText(QPoint(x, y + m.ascent()), Text(text, static_cast<int>(length)));
+    p.restore();
+    return TRUE;
+}
+
+BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
+    if (!proc) return FALSE;
+    LinePixels(QPoint(x1, y1), QPoint(x2, y2), [&](int x, int y) { proc(x, y, data); });
+    return TRUE;
 }

@@ -232,12 +232,55 @@ int GetClipBox(HDC dc, RECT* rect);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 int SelectClipRgn(HDC dc, HRGN region);
+// Regions of other shapes, as the system makes them: a polygon (ALTERNATE or WINDING), the ellipse
+// inscribed in the box, a rectangle with rounded corners (the corner ellipse width by height).
+HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+// destination = a (mode) b; destination may be a or b. The result's kind.
+int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+// Paints the region's border, `width` pixels across and `height` pixels down, with the brush.
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height);
 // Fills a rectangle with the selected brush: PATCOPY paints it, PATINVERT XORs it with the pixels,
 // DSTINVERT inverts the pixels and ignores the brush. Clipping applies.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
+
+// A constant alpha over the whole source (AC_SRC_OVER, no per-pixel alpha); the source is stretched
+// to the destination's size.
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+constexpr BYTE AC_SRC_OVER = 0x00;
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
+
+// The arc of the ellipse inscribed in the box, counter-clockwise from the ray towards the start point
+// to the ray towards the end point (equal points: the whole ellipse), in the selected pen.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int startX, int startY, int endX, int endY);
+
+// ETO_OPAQUE fills the rectangle with the background colour first; ETO_CLIPPED clips the text to it.
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length,
+                const int* dx);
+
+// Calls back for every pixel of the line from (x1, y1) to (x2, y2), the end point left out, as LineTo
+// draws it.
+using LINEDDAPROC = void (*)(int x, int y, LPARAM data);
+BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);

@@ -296,6 +296,8 @@ bool CGraph::AddGraphDraw(const std::string& modelName, int zoneIndex, const std
     CGraphModel* model = FindGraphModel(modelName);
     if (!model) return false;
     if (key.empty()) return true;
+    // A series its parameters cannot make is refused; the caller shows GetSeriesParamsFault's text.
+    if (params.operation != kDrawRemove && GetSeriesParamsFault(params)) return false;
     CZone& zone = *m_zones[zoneIndex];
     if (params.operation != kDrawRemove && !zone.HasAxis(params.axis))
         zone.AddAxis(CAxis(this, &zone, params.axis, 2, 0, 20, 5));

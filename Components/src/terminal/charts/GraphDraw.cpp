@@ -6,6 +6,7 @@
 #include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
+#include "terminal/charts/PaintObjects.h"
 #include "terminal/charts/TimeAxis.h"
 #include "terminal/charts/Zone.h"
 #include "terminal/controls/Colors.h"
@@ -14,50 +15,13 @@ namespace QvGraph {
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-void Line(HDC dc, int x1, int y1, int x2, int y2) {
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
+// The first of the time-ordered items not before t.
+template <class T>
+int FirstFrom(const T* items, int count, TimeValue t) {
+    return static_cast<int>(
+        std::lower_bound(items, items + count, t, [](const T& item, TimeValue v) { return item.time < v; }) -
+        items);
 }
-
-// A pen or brush made for one paint, deleted with the scope; what it replaced is put back.
-class CPaintObject {
-public:
-    explicit CPaintObject(HGDIOBJ object) : m_object(object) {}
-    ~CPaintObject() { DeleteObject(m_object); }
-    CPaintObject(const CPaintObject&) = delete;
-    CPaintObject& operator=(const CPaintObject&) = delete;
-    HGDIOBJ get() const { return m_object; }
-
-private:
-    HGDIOBJ m_object;
-};
-
-class CSelection {
-public:
-    explicit CSelection(HDC dc) : m_dc(dc) {}
-    ~CSelection() {
-        if (m_oldPen) SelectObject(m_dc, m_oldPen);
-        if (m_oldBrush) SelectObject(m_dc, m_oldBrush);
-    }
-    CSelection(const CSelection&) = delete;
-    CSelection& operator=(const CSelection&) = delete;
-    void Pen(const CPaintObject& pen) {
-        const HGDIOBJ old = SelectObject(m_dc, pen.get());
-        if (!m_oldPen) m_oldPen = old;
-    }
-    void Brush(const CPaintObject& brush) {
-        const HGDIOBJ old = SelectObject(m_dc, brush.get());
-        if (!m_oldBrush) m_oldBrush = old;
-    }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_oldPen = nullptr;
-    HGDIOBJ m_oldBrush = nullptr;
-};
 
 // The middle row, halfway from the upper to the lower of two rows.
 int Middle(int a, int b) {
@@ -66,6 +30,19 @@ int Middle(int a, int b) {
 }
 
 }  // namespace
+
+const char* GetSeriesParamsFault(const SGraphDrawParams& params) {
+    if (params.style == kGraphPointAndFigure) {
+        if (!(params.boxsize > 0)) return "Размер клетки должен быть больше нуля";
+        if (params.reversal < 1) return "Разворот должен быть не меньше одной клетки";
+    } else if (params.style == kGraphMarketProfile) {
+        if (!(params.symbolsize > 0)) return "Шаг цены профиля должен быть больше нуля";
+        if (params.groupsize < 1) return "В профиле должна быть хотя бы одна свеча";
+    } else {
+        return nullptr;
+    }
+    return params.interval < 1 ? "Интервал должен быть не меньше секунды" : nullptr;
+}
 
 bool DrawPolyline(const POINT* points, int count, HDC dc) {
     if (count <= 0) return false;
@@ -97,9 +74,9 @@ bool DrawPolyline(const POINT* points, int count, HDC dc) {
 }
 
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    const COLORREF old = SetBkColor(dc, colour);
+    ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    SetBkColor(dc, old);
 }
 
 void DrawDiamond(HDC dc, int x, int y) {
@@ -145,18 +122,37 @@ CCalcFunData* CGraphDraw::GetCalcFunData() const {
 
 bool CGraphDraw::Draw(HDC dc) {
     if (m_hidden) return false;
+    bool drawn = false;
     switch (m_params.style) {
+        case kGraphPoints:
+            drawn = DrawPoints(dc);
+            break;
         case kGraphLine:
-            return m_params.interval ? DrawCloseLine(dc) : false;
+            drawn = m_params.interval ? DrawCloseLine(dc) : DrawLine(dc);
+            break;
         case kGraphBars:
-            return DrawBars(dc);
+            drawn = DrawBars(dc);
+            break;
         case kGraphCandles:
-            return DrawCandles(dc);
+            drawn = DrawCandles(dc);
+            break;
         case kGraphColumns:
-            return m_params.interval ? DrawVolumeColumns(dc) : false;
+            drawn = m_params.interval ? DrawVolumeColumns(dc) : DrawColumns(dc);
+            break;
+        case kGraphPointAndFigure:
+            drawn = DrawPointAndFigure(dc);
+            break;
+        case kGraphMarketProfile:
+            drawn = DrawMarketProfile(dc);
+            break;
         default:
             return false;
     }
+    if (drawn && GetFieldName() == kLastField) {
+        DrawEodLine(dc);
+        DrawWadLine(dc);
+    }
+    return drawn;
 }
 
 const void* CGraphDraw::FindItemContaining(TimeValue time) const {
@@ -243,6 +239,8 @@ bool CGraphDraw::DrawCloseLine(HDC dc) {
         examined = candles[i].time;
         const POINT p{time->TimeToX(candles[i].time), ValueToY(axis, candles[i].close)};
         points.push_back(p);
+        DrawStrategyMarks(dc, candles[i].time, {p.x, p.y - 5}, {p.x, p.y + 5});
+        DrawVolumeArrows(dc, p, p, candles[i].buyVolume, candles[i].sellVolume);
         if (selected) {
             selection.Pen(black);
             if (cursorTool) {
@@ -279,9 +277,8 @@ bool CGraphDraw::DrawBars(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    for (int i = 0; i < count; ++i) {
+    for (int i = FirstFrom(candles, count, from); i < count && candles[i].time <= to; ++i) {
         const SCandle& c = candles[i];
-        if (c.time < from || c.time > to) continue;
         const int x = time->TimeToX(c.time);
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
@@ -295,6 +292,9 @@ bool CGraphDraw::DrawBars(HDC dc) {
             barPen = falling.get();
         SelectObject(dc, barPen);
         Line(dc, x, low, x, high);
+        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
+        SelectObject(dc, barPen);
         if (w != 0) {
             Line(dc, x, open, x - w, open);
             Line(dc, x, close, x + w + 1, close);
@@ -324,10 +324,10 @@ bool CGraphDraw::DrawCandles(HDC dc) {
     int lastX = -1000;
     TimeValue lastTime = 0;
     int x = 0;
-    for (int i = 0; i < count; ++i) {
+    const int first = FirstFrom(candles, count, from);
+    for (int i = first; i < count && candles[i].time <= to; ++i) {
         const SCandle& c = candles[i];
-        if (c.time < from || c.time > to) continue;
-        if (i == 0 || c.time != lastTime) x = time->TimeToX(c.time);
+        if (i == first || c.time != lastTime) x = time->TimeToX(c.time);
         lastTime = c.time;
         const int open = ValueToY(axis, c.open), close = ValueToY(axis, c.close);
         const int high = ValueToY(axis, c.high), low = ValueToY(axis, c.low);
@@ -337,6 +337,9 @@ bool CGraphDraw::DrawCandles(HDC dc) {
         }
         SelectObject(dc, wick.get());
         Line(dc, x, low, x, high);
+        DrawStrategyMarks(dc, c.time, {x, high}, {x, low});
+        DrawVolumeArrows(dc, {x, high}, {x, low}, c.buyVolume, c.sellVolume);
+        SelectObject(dc, wick.get());
         if (w != 0) {
             const HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
             if (c.open > c.close) {
@@ -377,8 +380,12 @@ bool CGraphDraw::DrawVolumeColumns(HDC dc) {
     const int w = time->GetBarHalfWidth(m_params.interval);
     const int cursorX = GetCursorX();
     int lastX = -1000;
-    std::int64_t previous = 0;
-    for (int i = 0; i < count; ++i) {
+    // Bars outside the view would only be clipped; each still sets the colour of the one after it.
+    TimeValue from = 0, to = 0;
+    GetVisibleSpan(from, to);
+    const int first = FirstFrom(bars, count, from);
+    std::int64_t previous = first > 0 ? bars[first - 1].volume : 0;
+    for (int i = first; i < count && bars[i].time <= to; ++i) {
         const SVolumeBar& bar = bars[i];
         const int x = time->TimeToX(bar.time);
         const int top = ValueToY(axis, static_cast<double>(bar.volume));
@@ -419,16 +426,17 @@ bool CGraphDraw::GetLastValueMarker(SAxisMarker& marker) const {
     return true;
 }
 
-bool CGraphDraw::GetWadMarker(SAxisMarker&) const { return false; }
-
-bool CGraphDraw::GetEodMarker(SAxisMarker&) const { return false; }
-
 bool CGraphDraw::HitTest(POINT p) const {
     if (m_hidden || !m_chart || !m_zone) return false;
     const CTimeAxis* time = m_chart->GetTimeAxis();
-    if (!time || !m_params.interval) return false;
+    if (!time) return false;
     // A copy, so that a hit test leaves the axis' remembered range alone.
     CAxis axis = *m_zone->GetDrawerAxis(this);
+    // The line of candle closes is tested on the raw points as well.
+    if (m_params.style == kGraphPoints || m_params.style == kGraphLine ||
+        (m_params.style == kGraphColumns && !m_params.interval))
+        return HitTestRaw(p, axis);
+    if (!m_params.interval) return false;
     const TimeValue t = m_chart->GetTimeAtMouse();
     const int w = time->GetBarHalfWidth(m_params.interval);
     if (m_params.style == kGraphBars || m_params.style == kGraphCandles) {
@@ -454,7 +462,5 @@ bool CGraphDraw::HitTest(POINT p) const {
     }
     return false;
 }
-
-bool CGraphDraw::HitTradeMark(POINT, std::int64_t&, double&) const { return false; }
 
 }  // namespace QvGraph

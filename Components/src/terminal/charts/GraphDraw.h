@@ -3,7 +3,10 @@
 // its id. This holds the draw's identity, its parameters and what the zone and its axes ask of it;
 // the rendering by graph type comes with the series layer.
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/Calc.h"
@@ -58,6 +61,10 @@ struct SGraphDrawParams {
     double symbolsize = 0.0;
 };
 
+// Why the parameters make no series of their graph type (a point-and-figure box size or a profile
+// step not above 0, a reversal or group size under 1, an interval under 1 s); null when they do.
+const char* GetSeriesParamsFault(const SGraphDrawParams& params);
+
 // Draws the points as one line, one stroke per pixel column: a point inside the column's reach so far
 // draws nothing.
 bool DrawPolyline(const POINT* points, int count, HDC dc);
@@ -67,6 +74,16 @@ void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
 void DrawDiamond(HDC dc, int x, int y);
 // The 8 by 8 selection square around the point.
 void DrawSelectionSquare(HDC dc, int x, int y);
+// Whether some pixel of the segment lies within tolerance + 5 of the point in x and in y.
+bool IsNearSegment(int x1, int y1, int x2, int y2, int px, int py, int tolerance);
+// The triangle of size a that points right with its tip at (x, y).
+void FillTriangle(HDC dc, HBRUSH brush, int a, int x, int y);
+
+// A trade of the user at its pixel, for the arrows of the raw series.
+struct STradeArrow {
+    POINT point;
+    STradeItem trade;
+};
 
 class CGraphDraw : public CGlyph {
 public:
@@ -106,6 +123,22 @@ public:
     // The trade mark under the point: its row key and price.
     virtual bool HitTradeMark(POINT point, std::int64_t& rowKey, double& price) const;
 
+    // The trade whose arrow lies under the point, for the tooltip.
+    bool HitTestTrade(POINT point, STradeItem& trade) const;
+    // The raw points around the pixel column x, in time order: the nearest non-zero point before the
+    // column, the column's non-zero points and the first non-zero point after it.
+    bool CollectPointsAt(int x, std::vector<std::pair<TimeValue, double>>& points) const;
+    // The value of the raw point nearest in time, the later one on equal distance; null without points.
+    const double* GetValueAtTime(TimeValue time) const;
+    // As GetValueAtTime, for the cursor marker: time becomes the found point's time; the last answer is
+    // kept while the asked time stays.
+    const double* GetCursorValue(TimeValue& time) const;
+    // The decimal text of n, formatted once per value.
+    const std::string& GetNumberText(int n) const;
+    // Whether the model has strategy marks at the time.
+    bool HasStrategyMarks(TimeValue time) const;
+    const std::vector<POINT>& GetPoints() const { return m_points; }
+
     const void* FindItemContaining(TimeValue time) const;
     const void* FindItemNear(TimeValue time) const;
     const SVolumeBar* FindVolumeNear(TimeValue time) const;
@@ -120,6 +153,29 @@ protected:
     bool DrawBars(HDC dc);
     bool DrawCandles(HDC dc);
     bool DrawVolumeColumns(HDC dc);
+    bool DrawPoints(HDC dc);
+    bool DrawLine(HDC dc);
+    bool DrawColumns(HDC dc);
+    bool DrawPointAndFigure(HDC dc);
+    bool DrawMarketProfile(HDC dc);
+
+    // The pixels of the raw series (types 1, and 2 and 5 without interval) for the current view.
+    void BuildPoints(CAxis& axis);
+    void DrawCursorMarker(HDC dc, CAxis& axis);
+    bool HitTestRaw(POINT p, CAxis& axis) const;
+    // The dashed price lines of an "I_LAST" series with their labels.
+    void DrawEodLine(HDC dc);
+    void DrawWadLine(HDC dc);
+    void DrawPriceLine(HDC dc, double price, bool eod);
+    void DrawTradeArrow(HDC dc, POINT point, bool buy, const std::string& text);
+    void DrawTradeArrows(HDC dc);
+    // A bar's buy volume as an arrow above the top point, its sell volume below the bottom point.
+    void DrawVolumeArrows(HDC dc, POINT top, POINT bottom, std::int64_t buy, std::int64_t sell);
+    // Every strategy mark of the model at the time.
+    void DrawStrategyMarks(HDC dc, TimeValue time, POINT top, POINT bottom);
+    void DrawStrategyMark(HDC dc, POINT top, POINT bottom, int kind);
+    // The pin glyph at the anchor: down = 1 points down, -1 up.
+    static void DrawPin(HDC dc, int x, int y, int down, COLORREF colour);
 
     // The first item of the draw's series calculator and their count; null without items or without
     // a time axis.
@@ -143,6 +199,32 @@ protected:
     bool m_hidden = false;
     bool m_legend = true;
     bool m_recalculate = true;
+
+    std::vector<POINT> m_points;
+    std::vector<STradeArrow> m_tradeArrows;
+    // The last answer of GetCursorValue.
+    struct SValueCache {
+        TimeValue asked = 0;
+        TimeValue found = 0;
+        double value = 0.0;
+    };
+    mutable SValueCache m_valueCache;
+    // The last position of the raw types' cursor marker.
+    struct SCursorCache {
+        TimeValue time = 0;
+        int x = 0;
+        int y = 0;
+    };
+    SCursorCache m_cursorCache;
+    // A price label's text and what it was made from.
+    struct SLabelCache {
+        int precision = 0;
+        double price = 0.0;
+        std::string text;
+    };
+    SLabelCache m_eodCache;
+    SLabelCache m_wadCache;
+    mutable std::map<int, std::string> m_numberTexts;
 };
 
 }  // namespace QvGraph

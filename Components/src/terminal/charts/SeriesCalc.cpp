@@ -4,6 +4,8 @@
 
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
+#include "terminal/charts/PointFigureCalc.h"
+#include "terminal/charts/ProfileCalc.h"
 #include "terminal/controls/ChartFields.h"
 
 namespace QvGraph {
@@ -17,7 +19,8 @@ bool IsPriceSet(const CCalcFunData& data) {
 }  // namespace
 
 CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, int graphType, int interval,
-                         bool skipZeros, double, int, int, int, double)
+                         bool skipZeros, double boxSize, int reversal, int priceType, int groupSize,
+                         double step)
     : m_graphType(graphType),
       m_model(model),
       m_data(data),
@@ -33,6 +36,14 @@ CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, 
             m_calc = std::make_unique<CandleCalc>(interval, skip);
         if (field == kLastField)
             if (CSeriesCalc* volume = FindPartnerCalc()) m_calc->SetVolumeCalc(volume->GetCalc());
+    } else if (graphType == kGraphPointAndFigure) {
+        if (boxSize > 0 && reversal >= 1 && interval >= 1)
+            m_calc = std::make_unique<RawXOCalc>(interval, SXOParams{boxSize, reversal, priceType},
+                                                 model ? &model->GetTrades() : nullptr,
+                                                 chart ? chart->GetNonLinearAxis() : nullptr);
+    } else if (graphType == kGraphMarketProfile) {
+        if (step > 0 && groupSize >= 1 && interval >= 1)
+            m_calc = std::make_unique<RawMarketProfileCalc>(SProfileParams{interval, groupSize, step});
     } else if (graphType == kGraphColumns) {
         m_calc = std::make_unique<VolumeCalc>(interval, data);
         if (interval != 0 && field == kLastVolumeField)

@@ -177,12 +177,13 @@ TEST(Chart, AxisStripsGridsAndTheTimeAxisAtTheirPlaces) {
     EXPECT_EQ(canvas.at(10, strip.top), look.haxiscolor);
     EXPECT_EQ(canvas.at(10, strip.bottom - 2), look.roundcolor);
     EXPECT_EQ(zone.GetRect().bottom, strip.top);  // one zone takes the whole height above the axis
-    // A dotted grid line across the plot at every tick of the axis.
+    // A dotted grid line across the plot at every tick of the axis (the series' line covers a dot
+    // or two where it crosses).
     ASSERT_GE(axis.GetTicks().size(), 3u);
     for (const auto& [y, value] : axis.GetTicks()) {
         if (y >= zone.GetRect().bottom - 1) continue;
         const int dots = charts_test::CountInRow(canvas, y, look.hgridcolor, 0, 400 - width);
-        EXPECT_GT(dots, (400 - width) / 3) << y;
+        EXPECT_GT(dots + 2, (400 - width) / 3) << y;
         EXPECT_LT(dots, 400 - width) << y;
     }
 }
@@ -320,7 +321,8 @@ TEST(Chart, RemovingAZoneTakesTheIndicatorsBuiltOnItsSeriesAndTheModelsOnlyItSho
     for (int i = 0; i < 2; ++i) chart.AddZone(ZoneOf(chart, 0), true);
     for (const char* name : {kModel, "TQBR GAZP"}) {
         chart.AddGraphModel(name, "");
-        chart.FindGraphModel(name)->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(name), kLast, "", true));
+        chart.FindGraphModel(name)->AddCalcFunData(
+            std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(name), kLast, "", true));
     }
     SGraphDrawParams params;
     chart.AddGraphDraw(kModel, 0, kLast, params);
@@ -351,7 +353,8 @@ TEST(Chart, AFigureDeletedForUndoComesBackOrGoesWithTheChart) {
         CGraph chart(nullptr, nullptr, -1, 0, 3, nullptr);
         chart.AddZone(ZoneOf(chart, 0), true);
         chart.AddGraphModel(kModel, "");
-        chart.FindGraphModel(kModel)->AddCalcFunData(std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(kModel), kLast, "", true));
+        chart.FindGraphModel(kModel)->AddCalcFunData(
+            std::make_unique<CCalcFunData>(&chart, chart.FindGraphModel(kModel), kLast, "", true));
         chart.AddGraphDraw(kModel, 0, kLast, SGraphDrawParams{});
         CZone& zone = *chart.GetZones()[0];
         CGraphModelDraw* figure = zone.AddModelDraw(1, {}, {}, false);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 using namespace QvGraph;
 using charts_test::Canvas;
+using charts_test::CountIn;
+using charts_test::CountInRow;
 using charts_test::kLots;
 using charts_test::kModel;
 using charts_test::kPrice;
@@ -33,7 +36,9 @@ struct SPriceBar {
 // One-minute bars of the price in zone 0 drawn as `style`, over volume columns in zone 1.
 class SeriesDrawTest : public testing::Test {
 protected:
-    void Make(int style, const std::vector<SPriceBar>& bars, int width = 400) {
+    // `before` runs on the model before the bars arrive (trades, strategy marks, reference prices).
+    void Make(int style, const std::vector<SPriceBar>& bars, int width = 400,
+              const std::function<void(CGraphModel&)>& before = {}) {
         chart = std::make_unique<CGraph>(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
@@ -56,6 +61,7 @@ protected:
         columns.color1 = kRise;
         columns.color2 = kFall;
         chart->AddGraphDraw(kModel, 1, kLots, columns);
+        if (before) before(*model);
         const TimeValue start = 600000;
         for (std::size_t i = 0; i < bars.size(); ++i) {
             const TimeValue t = start + 60 * static_cast<TimeValue>(i);
@@ -220,4 +226,86 @@ TEST_F(SeriesDrawTest, NarrowCandlesAreWicksAndTheCursorToolMarksTheBarUnderIt) 
     EXPECT_EQ(canvas->at(X(1) - 4, middle), RGB(0, 0, 0));
     EXPECT_EQ(canvas->at(X(1) + 3, middle), RGB(0, 0, 0));
     EXPECT_EQ(canvas->at(X(1) - 3, middle), kFall);
+}
+
+namespace {
+
+STradeInfoSettings Deals() {
+    STradeInfoSettings flags;
+    flags.deals = true;
+    return flags;
+}
+
+}  // namespace
+
+TEST_F(SeriesDrawTest, TradeArrowsShowTheBarsBuyAndSellVolumesAndTheirTooltipsHit) {
+    Make(kGraphCandles, {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}, {97, 99, 95, 97, 5}}, 400,
+         [](CGraphModel& model) {
+             model.AddTrade(STradeItem{7, 600000 + 5, 101, 250, false});
+             model.AddTrade(STradeItem{8, 600000 + 60 + 5, 102, 40, true});
+         });
+    chart->SetTradeInfoSettings(Deals());
+    Paint();
+    canvas->Keep("series-trades");
+    // A sell under the low, pointing down: the shaft from 4 to 9 rows below, the head widest at 9.
+    const int x0 = X(0), low = Y(0, 98);
+    for (int dy = 4; dy < 9; ++dy) EXPECT_EQ(canvas->at(x0, low + dy), kFall) << dy;
+    EXPECT_EQ(CountInRow(*canvas, low + 9, kFall, x0 - 6, x0 + 7), 9);
+    EXPECT_EQ(CountInRow(*canvas, low + 12, kFall, x0 - 6, x0 + 7), 3);
+    EXPECT_EQ(canvas->at(x0, low + 13), kFall);
+    // Its quantity below the arrow.
+    const RECT text250{x0 - 10, low + 15, x0 + 10, low + 30};
+    const int white = CountIn(*canvas, text250, RGB(255, 255, 255));
+    EXPECT_LT(white, 20 * 15 - 10);
+    // A buy above the high, pointing up (its shaft one row further off); the third bar has no trade
+    // and no arrow.
+    const int x1 = X(1), high = Y(0, 103);
+    for (int dy = 5; dy < 10; ++dy) EXPECT_EQ(canvas->at(x1, high - dy), kRise) << dy;
+    EXPECT_EQ(CountInRow(*canvas, high - 9, kRise, x1 - 6, x1 + 7), 9);
+    EXPECT_EQ(CountIn(*canvas, RECT{X(2) - 6, Y(0, 95) + 1, X(2) + 7, Y(0, 95) + 30}, kFall), 0);
+    EXPECT_EQ(CountIn(*canvas, RECT{X(2) - 6, Y(0, 99) - 30, X(2) + 7, Y(0, 99)}, kRise), 0);
+
+    // The tooltip's test: 7 pixels across and 7 rows from the anchor, 8 below the low, hit.
+    struct {
+        int dx, dy;
+        bool hit;
+    } cases[] = {{0, 0, true}, {7, 7, true}, {-7, -7, true}, {8, 0, false}, {0, 8, false}, {0, -8, false}};
+    for (const auto& c : cases) {
+        STradeItem trade;
+        EXPECT_EQ(Draw(0).HitTestTrade({x0 + c.dx, low + 8 + c.dy}, trade), c.hit) << c.dx << "," << c.dy;
+        if (c.hit) EXPECT_EQ(trade.rowKey, 7u);
+    }
+    STradeItem buy;
+    ASSERT_TRUE(Draw(0).HitTestTrade({x1, high - 8}, buy));
+    EXPECT_EQ(buy.quantity, 40);
+    chart->SetTradeInfoSettings({});
+    EXPECT_FALSE(Draw(0).HitTestTrade({x0, low + 8}, buy));
+}
+
+TEST_F(SeriesDrawTest, StrategyMarksArePinsAboveAndBelowTheBarAndKindFourIsNone) {
+    const std::vector<SPriceBar> bars = {{100, 104, 98, 102, 10}, {102, 103, 96, 97, 5}, {97, 99, 95, 97, 5}};
+    Make(kGraphCandles, bars, 400, [](CGraphModel& model) { model.AddAuxiliaryEntry(600000 + 120, 4); });
+    const QImage plain = canvas->image().copy();
+    struct {
+        int kind;
+        int dy;  // of the anchor from the high (up) or the low (down)
+        bool top;
+        COLORREF colour;
+    } cases[] = {{0, -10, true, kWick}, {1, 10, false, kWick}, {2, -22, true, kFall}, {3, 22, false, kRise}};
+    for (const auto& c : cases) {
+        Make(kGraphCandles, bars, 400,
+             [&](CGraphModel& model) { model.AddAuxiliaryEntry(600000 + 60, c.kind); });
+        canvas->Keep("series-pin-" + std::to_string(c.kind));
+        const int x = X(1);
+        const int y = (c.top ? Y(0, 103) : Y(0, 96)) + c.dy;
+        // The pin's ring reaches 6 pixels left of the anchor and 7 right; its arrow runs along the
+        // anchor's column, cut out of the ring.
+        const int s = c.top ? 1 : -1;
+        const RECT box{x - 7, std::min(y - 4 * s, y + 11 * s), x + 8, std::max(y - 4 * s, y + 11 * s)};
+        EXPECT_GT(CountIn(*canvas, box, c.colour), 20) << c.kind;
+        EXPECT_EQ(CountIn(*canvas, RECT{x - 20, box.top, x - 8, box.bottom}, c.colour), 0) << c.kind;
+    }
+    // Kind 4 at the third bar drew nothing: the picture equals one without marks.
+    Make(kGraphCandles, bars);
+    EXPECT_EQ(canvas->image(), plain);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "common/TempDir.h"
 #include "platform/ui/Application.h"
+#include "platform/gdi/QtBridge.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/server/HistoryTestSupport.h"
 
@@ -25,19 +27,19 @@ constexpr const char* kModel = "TQBR SBER";
 constexpr const char* kPrice = "TRADES_H.I_LAST";
 constexpr const char* kLots = "TRADES_H.I_LASTVOLLOT";
 
-TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
-    // The chart's fonts need the window layer, offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+// The window layer's fonts, offscreen, for the charts of the test.
+struct SGuiApplication {
+    SGuiApplication() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     int argc = 1;
-    char name[] = "terminal_server_tests";
-    char* argv[] = {name, nullptr};
-    platform::ui::Application application(argc, argv);
-    SLiveBench live;
-    ASSERT_TRUE(live.Connect());
-    CHistoryCache* cache = live.controller.GetHistoryCache();
-    ASSERT_NE(cache, nullptr);
+    char name[32] = "terminal_server_tests";
+    char* argv[2] = {name, nullptr};
+    platform::ui::Application application{argc, argv};
+};
 
-    QvGraph::CGraph chart(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+// Candles of the price over volume columns of the lots, both of the interval, in two zones.
+void MakeChart(QvGraph::CGraph& chart, int interval) {
     chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
     chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
     chart.AddGraphModel(kModel, "SBER");
@@ -46,16 +48,29 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
         model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, key, key, true));
     QvGraph::SGraphDrawParams candles;
     candles.style = QvGraph::kGraphCandles;
-    candles.interval = 300;
+    candles.interval = interval;
+    candles.axis = 2;
+    candles.color1 = RGB(0, 160, 0);
+    candles.color2 = RGB(200, 0, 0);
+    candles.color3 = RGB(0, 0, 0);
     chart.AddGraphDraw(kModel, 0, kPrice, candles);
     QvGraph::SGraphDrawParams columns = candles;
     columns.style = QvGraph::kGraphColumns;
     chart.AddGraphDraw(kModel, 1, kLots, columns);
+}
 
-    // Each block of the answer goes to the model as it comes, while the model is loading.
-    CRecorder consumer(cache);
-    std::vector<TimeValue> allTimes;
-    std::vector<double> allPrices, allLots;
+struct SFilled {
+    std::vector<TimeValue> times;
+    std::vector<double> prices, lots;
+};
+
+// Asks the history cache for the table's last price and lots (the columns of those numbers) and hands
+// each block of the answer to the model as it comes, while the model is loading.
+SFilled FillFromHistory(SLiveBench& live, QvGraph::CGraph& chart, SHistoryRequest request, std::int64_t last,
+                        std::int64_t lots) {
+    QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
+    CRecorder consumer(live.controller.GetHistoryCache());
+    SFilled all;
     std::size_t lastAt = 99, lotsAt = 99;
     consumer.onRows = [&](const SHistoryRequest&) {
         std::vector<TimeValue> times;
@@ -64,8 +79,8 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
             // A header row (time 0) names the column of each value.
             if (row.time == 0) {
                 for (std::size_t i = 0; i < row.values.size(); ++i) {
-                    if (row.values[i].GetInt64() == 4) lastAt = i;
-                    if (row.values[i].GetInt64() == 5) lotsAt = i;
+                    if (row.values[i].GetInt64() == last) lastAt = i;
+                    if (row.values[i].GetInt64() == lots) lotsAt = i;
                 }
                 continue;
             }
@@ -75,25 +90,40 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
             values[1].push_back(static_cast<double>(row.values[lotsAt].GetInt64()));
         }
         consumer.rows.clear();
-        allTimes.insert(allTimes.end(), times.begin(), times.end());
-        allPrices.insert(allPrices.end(), values[0].begin(), values[0].end());
-        allLots.insert(allLots.end(), values[1].begin(), values[1].end());
+        all.times.insert(all.times.end(), times.begin(), times.end());
+        all.prices.insert(all.prices.end(), values[0].begin(), values[0].end());
+        all.lots.insert(all.lots.end(), values[1].begin(), values[1].end());
         if (!times.empty()) chart.AddModelValues(model, times, {kPrice, kLots}, values);
     };
-    SHistoryRequest request;
     request.kind = 8;
+    request.columnMask = 1 | 2 | 4 | 8 | 16 | 32;
+    request.columns = {static_cast<int>(last), static_cast<int>(lots)};
+    model->SetLoading(true);
+    const int number = consumer.RequestHistory(request);
+    EXPECT_NE(number, 0);
+    EXPECT_TRUE(number != 0 && live.Ended(consumer, number));
+    model->SetLoading(false);
+    return all;
+}
+
+TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
+    SGuiApplication gui;
+    SLiveBench live;
+    ASSERT_TRUE(live.Connect());
+    ASSERT_NE(live.controller.GetHistoryCache(), nullptr);
+    QvGraph::CGraph chart(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+    MakeChart(chart, 300);
+    QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
+    SHistoryRequest request;
     request.table = "TRADES_H";
     request.instrument = "SBER";
     request.cacheKey = "SBER";
     request.from = DaysAgo(4);
     request.to = DaysAgo(2) - 1;
-    request.columnMask = 1 | 2 | 4 | 8 | 16 | 32;
-    request.columns = {4, 5};
-    model->SetLoading(true);
-    const int number = consumer.RequestHistory(request);
-    ASSERT_NE(number, 0);
-    ASSERT_TRUE(live.Ended(consumer, number));
-    model->SetLoading(false);
+    const SFilled filled = FillFromHistory(live, chart, request, 4, 5);
+    const std::vector<TimeValue>& allTimes = filled.times;
+    const std::vector<double>& allPrices = filled.prices;
+    const std::vector<double>& allLots = filled.lots;
     ASSERT_EQ(allTimes.size(), 2u * 525u);  // 10:00 to 18:44 on two days
 
     testing_support::TempDir folder;
@@ -140,3 +170,45 @@ TEST(ChartHistory, AModelFilledFromTheCachedMinuteHistoryGivesPandasCandles) {
 }
 
 }  // namespace
+
+TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
+    SGuiApplication gui;
+    SLiveBench live(testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"));
+    ASSERT_TRUE(live.Connect());
+    QvGraph::CGraph chart(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+    MakeChart(chart, 300);
+    SHistoryRequest request;
+    request.table = "ALL_TRADES_TQ__MIN";
+    request.instrument = "WRYI";
+    request.cacheKey = "WRYI";
+    request.from = DaysAgo(2);
+    request.to = DaysAgo(1) - 1;
+    // The minutes' last price and volume.
+    const SFilled filled = FillFromHistory(live, chart, request, 7, 8);
+    ASSERT_EQ(filled.times.size(), 525u);
+    // Painted as the chart window paints, into a memory bitmap.
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 900, 500);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int i = 0; i < 2; ++i) chart.DrawBackground(dc, RECT{0, 0, 900, 500});
+    const QImage image = platform::gdi::BitmapImage(bitmap)->copy();
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    // Kept beside the test's output for a look.
+    image.save(QDir::current().filePath("chart-demo-history.png"));
+    const RECT prices = chart.GetZones()[0]->GetRect(), volumes = chart.GetZones()[1]->GetRect();
+    EXPECT_LT(prices.bottom, volumes.top + 10);
+    for (const RECT& zone : {prices, volumes}) {
+        int coloured = 0;
+        for (int y = zone.top; y < zone.bottom; ++y)
+            for (int x = zone.left; x < zone.right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c == QColor(0, 160, 0) || c == QColor(200, 0, 0);
+            }
+        EXPECT_GT(coloured, 100);
+    }
+    const void* first = nullptr;
+    const QvGraph::CCalcFunData& price = *chart.FindGraphModel(kModel)->FindCalcFunData(kPrice);
+    EXPECT_EQ(price.GetItems(chart.GetZones()[0]->GetGraphDraws().begin()->second.get(), first), 105);
+}

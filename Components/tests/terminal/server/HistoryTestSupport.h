@@ -158,19 +158,21 @@ inline TimeValue At(int day, int month, int year, int hour = 0, int minute = 0, 
                                        static_cast<WORD>(minute), static_cast<WORD>(second), 0});
 }
 
-// A controller with the history provider and cache, connected to a simulator over the history catalog.
+// A controller with the history provider and cache, connected to a simulator over the catalog (the
+// history catalog unless another is given).
 struct SLiveBench {
     CZone zone{"Europe/Moscow"};
-    SControllerBench bench{0, HistoryCatalog(), {}, [](CServerServiceFactories& factories) {
-                               factories.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
-                               factories.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
-                           }};
+    SControllerBench bench;
     CTestServerController& controller = *bench.controller;
     std::unique_ptr<protocol_test::CSimulator> sim;
     CSettings settings;
 
-    SLiveBench() {
-        testing_support::WriteAll(bench.folder.file("sim-catalog.xml"), HistoryCatalog());
+    explicit SLiveBench(const std::string& catalog = HistoryCatalog())
+        : bench{0, catalog, {}, [](CServerServiceFactories& factories) {
+                    factories.Set(EServerService::HistoryProvider, MakeHistoryProviderFactory());
+                    factories.Set(EServerService::HistoryCache, MakeHistoryCacheFactory());
+                }} {
+        testing_support::WriteAll(bench.folder.file("sim-catalog.xml"), catalog);
         sim = std::make_unique<protocol_test::CSimulator>(
             std::vector<std::string>{"--catalog", bench.folder.file("sim-catalog.xml")});
         server_test::PointAtSimulator(settings, sim->Port());
