@@ -124,7 +124,9 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     // A REPO transaction (I_BUYSELL without I_DIRECTION) names the side as the other party sees it:
     // "S" is the client's buy.
     const bool repo = request->Number({"I_DIRECTION"}) < 0 && request->Number({"I_BUYSELL"}) >= 0;
-    const bool buy = repo ? field("I_BUYSELL") == "S" : field("I_DIRECTION") != "S";
+    // An order of the book's fast order panel names its side in I_BUYSELL, the others in I_DIRECTION.
+    const std::string buySell = field("I_BUYSELL");
+    const bool buy = repo ? buySell == "S" : !buySell.empty() ? buySell != "S" : field("I_DIRECTION") != "S";
     return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), buy, ClientOfLogin(login),
                     DeskOrdersTable(m_tables, request->market), changes);
 }

@@ -130,6 +130,8 @@ public:
     int MessageBoxById(UINT type, UINT textId, UINT captionId) override {
         return MessageBoxByIdEx(nullptr, type, textId, captionId);
     }
+    // A message box of given texts through the window system; the button pressed.
+    int MessageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type);
     // The text of the main menu's item (menu 489) with that command, at most 254 characters.
     std::string GetMenuItemText(UINT command);
 

@@ -76,6 +76,11 @@ void CQvAdminController::WarnMarketNotChosen() {
     ShowError(caption, text, kEventError, 0, true, true);
 }
 
+int CQvAdminController::MessageBoxText(HWND owner, const std::string& text, const std::string& caption,
+                                       UINT type) {
+    return m_windows.MessageBox(owner, text, caption, type);
+}
+
 int CQvAdminController::MessageBoxByIdEx(HWND owner, UINT type, UINT textId, UINT captionId) {
     return m_windows.MessageBox(owner, Cut(LoadString(textId), 255), Cut(LoadString(captionId), 255), type);
 }

@@ -29,6 +29,8 @@ void SetText(const QvDb2::CTable& table, QvDb2::CRow& row, const char* acronym, 
 
 void SetSignedDocumentAdder(SignedDocumentAdder adder) { DocumentAdder() = std::move(adder); }
 
+const SignedDocumentAdder& GetSignedDocumentAdder() { return DocumentAdder(); }
+
 bool COrderBase::SetParams(const SOrderParams* params) {
     if (!params) return false;
     m_params = params;

@@ -95,5 +95,7 @@ using SignedDocumentAdder =
                        QvDb2::CRow& row, const std::string& templatePath, std::string& error)>;
 // The program's signer; null (the default) refuses every order that must be signed.
 void SetSignedDocumentAdder(SignedDocumentAdder adder);
+// The adder set last; empty while none is.
+const SignedDocumentAdder& GetSignedDocumentAdder();
 
 }  // namespace QvOrder

@@ -19,6 +19,7 @@ void RegisterAll() {
         tableview::RegisterMenus();
         backoffice::Register();
         messaging::Register();
+        orderbook::Register();
         return true;
     }();
     (void)done;

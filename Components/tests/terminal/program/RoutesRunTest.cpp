@@ -26,6 +26,7 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orders/RepoOrder.h"
 #include "terminal/program/ProgramRoutes.h"
+#include "terminal/program/NewOrderRouter.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/server/ServerBinding.h"
@@ -155,29 +156,7 @@ TEST(RoutesRun, ARepoOrderTheServerWantsSignedIsRefusedWithoutItsDocument) {
                 });
 }
 
-// A router that sends an order as the demo market's NEW_ORDER on the first server.
-class CNewOrderRouter : public CRouter {
-public:
-    explicit CNewOrderRouter(CServerController& controller) : m_controller(controller) {}
-    void drop_connection() override {}
-    void order_cancel(COrder* order) override { cancelled.push_back(order->GetDescription().orderNumber); }
-    bool order_send(COrder* order) override {
-        const SOrderDescription& d = order->GetDescription();
-        QvDb2::CTable* table = m_controller.GetServerDataSource()->FindTable("NEW_ORDER");
-        QvDb2::CRow row(*table);
-        row.TrySetField(*table, "I_SECCODE", CVarType(d.secCode.c_str()));
-        row.TrySetField(*table, "I_QUANTITY", CVarType(static_cast<long long>(d.quantity)));
-        row.TrySetField(*table, "I_PRICE", CVarType(d.price));
-        row.TrySetField(*table, "I_DIRECTION", CVarType(d.direction == 1 ? "B" : "S"));
-        CRequestText request(128);
-        m_controller.CreateZentiMsg(request, "2", "NEW_ORDER", -1, &row);
-        return m_controller.SendText(request.GetText(), true) == 0;
-    }
-    std::vector<std::int64_t> cancelled;
-
-private:
-    CServerController& m_controller;
-};
+using program_test::CNewOrderRouter;
 
 TEST(RoutesRun, TheOrderPlacementHandsItsOrdersToTheActiveRouter) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {

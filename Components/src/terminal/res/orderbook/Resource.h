@@ -1,0 +1,53 @@
+#pragma once
+// Identifiers of the order books' trading panels: their dialogs, controls, texts and images.
+
+#include "platform/kernel/Types.h"
+
+// The dialogs of the panels.
+constexpr UINT IDD_FAST_ORDER_PANEL = 411;
+constexpr UINT IDD_PANEL_COMMAND = 533;
+constexpr UINT IDD_PANEL_ORDER_CANCEL = 534;
+constexpr UINT IDD_PANEL_BY_MARKET = 535;
+
+// Controls; one number may serve several panels.
+constexpr int IDC_PANEL_GROUP = 1543;
+constexpr int IDC_PANEL_PRICE = 1005;
+constexpr int IDC_PANEL_PRICE_LABEL = 1084;
+constexpr int IDC_PANEL_QUANTITY = 1018;
+constexpr int IDC_PANEL_QUANTITY_LABEL = 1095;
+constexpr int IDC_PANEL_STICKY = 1472;
+constexpr int IDC_PANEL_BUY = 1021;
+constexpr int IDC_PANEL_SELL = 1075;
+constexpr int IDC_PANEL_ROLLBACK = 1728;  // the command panel's take-profit rollback
+constexpr int IDC_PANEL_ALL = 1728;       // the cancel panel's "all" button
+constexpr int IDC_PANEL_MARGIN = 1008;
+constexpr int IDC_PANEL_BUY_MARKET = 1729;
+constexpr int IDC_PANEL_TO_LAST = 1730;
+constexpr int IDC_PANEL_SELL_MARKET = 1731;
+
+// The images: the sticky quantity on and off (13 x 12), the cancel buttons' image.
+constexpr UINT IDI_STICKY_ON = 408;
+constexpr UINT IDI_STICKY_OFF = 409;
+constexpr UINT IDB_ORDER_CANCEL = 556;
+
+// Texts.
+constexpr UINT IDS_PANEL_ERROR = 40001;  // "Ошибка"
+constexpr UINT IDS_NO_INSTRUMENT = 40002;
+constexpr UINT IDS_NO_PRICE = 40004;
+constexpr UINT IDS_NO_QUANTITY = 40007;
+constexpr UINT IDS_NO_ACCOUNTS = 40023;
+constexpr UINT IDS_PANEL_CONFIRMATION = 40036;  // "Подтверждение"
+constexpr UINT IDS_CONFIRM_EXECUTE = 40140;
+constexpr UINT IDS_CONFIRM_PLACE = 40141;
+constexpr UINT IDS_QUANTITY_TIP = 40146;
+constexpr UINT IDS_PRICE_TIP = 40147;
+constexpr UINT IDS_LIMIT_ORDER = 40153;
+constexpr UINT IDS_ORDER_TYPE = 40154;
+constexpr UINT IDS_TO_TRADING_SYSTEM = 40158;
+constexpr UINT IDS_CONFIRM_PRICE = 40341;
+constexpr UINT IDS_CANCEL_BUY = 40319;
+constexpr UINT IDS_CANCEL_BUY_COUNT = 40545;
+constexpr UINT IDS_CANCEL_SELL = 40262;
+constexpr UINT IDS_CANCEL_SELL_COUNT = 40546;
+constexpr UINT IDS_CANCEL_ALL_COUNT = 40547;
+constexpr UINT IDS_CANCEL_ALL = 40548;
