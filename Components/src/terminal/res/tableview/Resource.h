@@ -6,6 +6,11 @@
 constexpr int IDB_TABLEVIEW_HEADER = 253;
 constexpr int kTableViewHeaderImageSize = 12;
 
+// The cursors of a row dragged within its view: the drop row above the dragged one, no drop, below.
+constexpr int IDC_TABLEVIEW_DROP_ABOVE = 580;
+constexpr int IDC_TABLEVIEW_DROP_NONE = 581;
+constexpr int IDC_TABLEVIEW_DROP_BELOW = 582;
+
 // The look window "Вид окна"
 constexpr int IDD_TABLE_SETTINGS = 485;
 constexpr int IDC_TS_RISE_CHECK = 1569;

@@ -473,12 +473,16 @@ bool CTableView::ShowColumnFilterPopup(int column) {
 
 bool CTableView::SortByColumn(bool ascending) {
     if (!m_representation || !m_representation->IsConnected() || m_clickedColumn < 0) return false;
+    // Ending a manual order re-sorts by the sort column, which may already be the one asked for.
+    bool orderEnded = false;
     if (m_options.customSort == kSortRowsOrder || m_options.customSort == kSortNone) {
+        orderEnded = m_customSort != nullptr;
         m_options.customSort = kSortNone;
         m_representation->SetCustomSort(nullptr);
         m_customSort.reset();
     }
-    const bool sorted = m_representation->SortByColumn(static_cast<unsigned>(m_clickedColumn), ascending);
+    const bool sorted =
+        m_representation->SortByColumn(static_cast<unsigned>(m_clickedColumn), ascending) || orderEnded;
     if (sorted) ResetAfterFilter();
     InvalidateList(false);
     m_columnsChanged = true;
