@@ -32,6 +32,7 @@
 #include "terminal/tableview/ui/HotKeys.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/templates/TableViewTemplates.h"
 
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
@@ -351,10 +352,10 @@ public:
     // The dialogs of other windows the view's commands open; an item whose opener is missing is
     // greyed. Each answers whether the user confirmed.
     struct SOpeners {
-        std::function<bool(CTableView& view)> columns;                // the column chooser
-        std::function<bool(CTableView& view, int kind)> manage;       // "Управление шаблонами..."
-        std::function<bool(CTableView& view, int kind)> saveAs;       // "Сохранить как шаблон..."
-        std::function<void(CTableView& view)> tickers;                // "Тикеры"
+        std::function<bool(CTableView& view)> columns;           // the column chooser
+        std::function<bool(CTableView& view, int kind)> manage;  // "Управление шаблонами..."
+        std::function<bool(CTableView& view, int kind)> saveAs;  // "Сохранить как шаблон..."
+        std::function<void(CTableView& view)> tickers;           // "Тикеры"
         std::function<bool(CTableView& view, STableViewSettings& look)> look;  // "Вид окна"
     };
     static SOpeners& Openers();
@@ -398,6 +399,13 @@ private:
     void OnDeleteRecord();
     void RefreshTables();
     void ShowViewSettingsDialog();
+    // The column chooser, the template saver and the template manager over the view (TableViewChoosers.cpp).
+    void ShowColumnsDialog();
+    void SaveAsTemplate(int kind);
+    void ManageTemplates(int kind);
+    // The view's columns as a column set: the shown ones in order, then the others hidden.
+    std::vector<SColumnEntry> GetColumnEntries();
+    void ApplyColumnEntries(const std::vector<SColumnEntry>& entries, bool numbering);
     void ApplyColumns(const std::vector<int>& columns);
     void ShowEditor(SEditRowRequest& request, int operation, int kind);
     // The first of I_SHORTNAME, I_NAME, I_SECCODE the row's table has, read from the request's row.

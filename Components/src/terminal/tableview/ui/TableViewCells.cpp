@@ -297,8 +297,8 @@ LRESULT CTableView::OnRecalculatePortfolios() {
             if (keys.empty()) continue;
             any = true;
             m_server.RecalcPortfolioRows(
-                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(), m_editRequest.m_strMarket,
-                keys);
+                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(),
+                m_editRequest.m_strMarket, keys);
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
         }
@@ -308,10 +308,16 @@ LRESULT CTableView::OnRecalculatePortfolios() {
 }
 
 LRESULT CTableView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
     if (!m_representation || !m_representation->IsConnected() || !IsListAlive()) return 0;
     try {
         switch (message) {
+            case WM_TABLEVIEW_APPLY_TEMPLATE: {
+                // Handed on by the main window to every view: the record stays the sender's.
+                const auto* record = reinterpret_cast<const STableViewTemplateApply*>(wParam);
+                if (!record || record->tableType != m_tableType) return 0;
+                ApplyTemplate(static_cast<int>(lParam), record->name);
+                return 1;
+            }
             case kSelectInstrument:
                 return SelectLinkedInstrument(reinterpret_cast<const SLinkRecord*>(lParam));
             case kReportInstrument:
