@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/foundation/ConfigNode.h"
@@ -107,6 +109,46 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
         });
         SendMessage(view->m_hWnd, WM_COMMAND, kManageColumnTemplates, 0);
         EXPECT_EQ(caption, "Управление шаблонами столбцов для таблиц \"Заявки\"");
+    });
+}
+
+// "Сводная таблица…" of the main window: the composite of the demo's orders tables opens in a view
+// with the orders of every member.
+TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTables) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        std::vector<std::string> chosen;
+        WithModalDialog([&](HWND dialog) {
+            SendDlgItemMessage(dialog, IDC_CT_TYPE, CB_SETCURSEL, 3, 0);  // "Заявки"
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CT_TYPE, CBN_SELCHANGE), 0);
+            SendMessage(dialog, WM_COMMAND, IDC_CT_ADD_ALL, 0);
+            const int count = static_cast<int>(SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char text[128] = {};
+                SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(text));
+                chosen.push_back(text);
+            }
+            Grab(dialog, "composite-run.png");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33016, 0);
+        ASSERT_FALSE(chosen.empty()) << "the demo catalog has orders tables";
+        CTableView* view = FindTableView(frame, "Заявки");
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view->GetOptions().composite, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::WidgetOf(frame.m_hWnd)
+                ->grab()
+                .save(QString::fromLocal8Bit(folder) + "/composite-view.png");
     });
 }
 

@@ -154,6 +154,23 @@ constexpr unsigned IDS_TM_ENTER_NAME = 40016;
 constexpr unsigned IDS_TM_REPLACE = 40165;
 constexpr unsigned IDS_TM_NAME_NOT_ALLOWED = 40166;
 
+// The composite-table dialog "Новая сводная таблица"
+constexpr int IDD_COMPOSITE_TABLE = 298;
+constexpr int IDC_CT_TYPE_LABEL = 2138;
+constexpr int IDC_CT_TYPE = 1212;
+constexpr int IDC_CT_NAME_LABEL = 2139;
+constexpr int IDC_CT_NAME = 1202;
+constexpr int IDC_CT_AVAILABLE_LABEL = 1221;
+constexpr int IDC_CT_AVAILABLE = 1000;
+constexpr int IDC_CT_CHOSEN_LABEL = 1125;
+constexpr int IDC_CT_CHOSEN = 1001;
+constexpr int IDC_CT_ADD_ALL = 1215;
+constexpr int IDC_CT_ADD = 1216;
+constexpr int IDC_CT_SEPARATOR = 1220;
+constexpr int IDC_CT_REMOVE = 1217;
+constexpr int IDC_CT_REMOVE_ALL = 1218;
+constexpr int IDC_CT_COLUMNS = 1219;
+
 namespace res::tableview {
 void RegisterTemplateDialogs();
 }  // namespace res::tableview

@@ -1,8 +1,9 @@
 // The column chooser, the template manager and the template saver of the table views and the other
-// windows with templates.
+// windows with templates, and the composite-table dialog.
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
@@ -81,6 +82,37 @@ const DialogTemplate kTemplateSaver{
         {"Button", IDCANCEL, "Отмена", 127, 195, 50, 14, kTemplateButton},
     }};
 
+constexpr DWORD kTablesListStyle =
+    LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
+
+const DialogTemplate kCompositeTable{
+    IDD_COMPOSITE_TABLE,
+    "Новая сводная таблица",
+    302,
+    206,
+    "Tahoma",
+    8,
+    kTemplateDialogStyle,
+    {
+        {"Static", IDC_CT_TYPE_LABEL, "Тип таблицы:", 7, 9, 50, 8, SS_LEFT},
+        // The drop-down list sizes itself: the box is one line high.
+        {"ComboBox", IDC_CT_TYPE, "", 60, 7, 180, 12, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"Static", IDC_CT_NAME_LABEL, "Название:", 7, 26, 50, 8, SS_LEFT},
+        {"Edit", IDC_CT_NAME, "", 60, 24, 180, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", IDC_CT_AVAILABLE_LABEL, "Доступные таблицы:", 7, 44, 110, 8, SS_LEFT},
+        {"ListBox", IDC_CT_AVAILABLE, "", 7, 55, 110, 144, kTablesListStyle},
+        {"Button", IDC_CT_ADD_ALL, "Добавить все", 123, 70, 54, 14, kTemplateButton},
+        {"Button", IDC_CT_ADD, "Добавить", 123, 88, 54, 14, kTemplateButton},
+        {"Static", IDC_CT_SEPARATOR, "", 123, 108, 54, 1, SS_SUNKEN},
+        {"Button", IDC_CT_REMOVE, "Удалить", 123, 114, 54, 14, kTemplateButton},
+        {"Button", IDC_CT_REMOVE_ALL, "Удалить все", 123, 132, 54, 14, kTemplateButton},
+        {"Static", IDC_CT_CHOSEN_LABEL, "Выбранные таблицы:", 183, 44, 110, 8, SS_LEFT},
+        {"ListBox", IDC_CT_CHOSEN, "", 183, 55, 112, 144, kTablesListStyle},
+        {"Button", IDC_CT_COLUMNS, "Столбцы...", 123, 185, 54, 14, kTemplateButton},
+        {"Button", IDOK, "OK", 246, 7, 50, 14, kTemplateDefault},
+        {"Button", IDCANCEL, "Отмена", 246, 24, 50, 14, kTemplateButton},
+    }};
+
 const platform::ui::StringEntry kTemplateStrings[] = {
     {IDS_TM_ERROR_CAPTION, "Ошибка менеджера шаблонов"},
     {IDS_TM_NAME_TAKEN, "Шаблон с таким именем уже существует"},
@@ -101,6 +133,7 @@ void RegisterTemplateDialogs() {
     platform::ui::RegisterDialogTemplate(kColumns);
     platform::ui::RegisterDialogTemplate(kTemplateManager);
     platform::ui::RegisterDialogTemplate(kTemplateSaver);
+    platform::ui::RegisterDialogTemplate(kCompositeTable);
     platform::ui::RegisterStringTable(kTemplateStrings);
 }
 

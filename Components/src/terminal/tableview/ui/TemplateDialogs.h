@@ -16,6 +16,7 @@
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/tableview/TableViewMessages.h"
 #include "terminal/tableview/TableViewOptions.h"
+#include "terminal/templates/TableViewTemplates.h"
 #include "terminal/templates/TemplateData.h"
 
 class ITableViewServer;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalDialogs.h"
 #include "ViewTestServer.h"
 #include "platform/ui/controls/Host.h"
 #include "platform/ui/controls/ListBox.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+using tableview_test::ListBoxTexts;
+using tableview_test::RunModal;
+using tableview_test::SendCommand;
 using Names = std::vector<std::string>;
 using Entries = std::vector<SColumnEntry>;
 
@@ -61,16 +65,6 @@ private:
     const QvMeta::CCatalog& m_catalog;
 };
 
-// Runs the dialog modally; `act` runs once it shows and must end it.
-INT_PTR RunModal(platform::ui::Dialog& dialog, const std::function<void(HWND)>& act) {
-    QTimer::singleShot(0, [&] { act(dialog.m_hWnd); });
-    return dialog.DoModal(nullptr);
-}
-
-void Command(HWND dialog, int id, WORD code = BN_CLICKED) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 std::string DialogItemText(HWND dialog, int id) {
     char text[256] = {};
     GetDlgItemText(dialog, id, text, sizeof text);
@@ -104,17 +98,6 @@ void SetItemState(HWND list, int row, UINT mask, UINT state) {
     item.stateMask = mask;
     item.state = state;
     SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
-Names ListBoxTexts(HWND dialog, int id) {
-    Names texts;
-    const int count = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = {};
-        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
 }
 
 void Grab(HWND dialog, const char* file) {
@@ -230,7 +213,7 @@ TEST_F(TemplateDialogsTest, AnEntryThatCannotBeNamedKeepsAPlaceholderAndTheCheck
         result.clear();
         EXPECT_EQ(ListTexts(list), (Names{"I_PRICE", "I_LOT", "I_NAME", "MY_FORMULA"}));
         SetItemState(list, 2, LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(1));
-        Command(d, IDOK);
+        SendCommand(d, IDOK);
     });
     EXPECT_EQ(answer, IDOK);
     const Entries expected{{true, "I_PRICE"}, {true, "I_LOT"}, {false, "I_NAME"}, {false, "MY_FORMULA"}};
@@ -238,7 +221,7 @@ TEST_F(TemplateDialogsTest, AnEntryThatCannotBeNamedKeepsAPlaceholderAndTheCheck
     EXPECT_TRUE(chooser.GetRowNumbering());
 
     CColumnsDlg cancelled(entries, false, &server, 0, "QUOTES", CColumnsDlg::kModeEdit);
-    EXPECT_EQ(RunModal(cancelled, [](HWND d) { Command(d, IDCANCEL); }), IDCANCEL);
+    EXPECT_EQ(RunModal(cancelled, [](HWND d) { SendCommand(d, IDCANCEL); }), IDCANCEL);
 }
 
 // A check box of a selected item sets every selected item alike.
@@ -275,8 +258,8 @@ TEST_F(TemplateDialogsTest, ANewColumnTemplateRefusesATakenName) {
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_COLUMNS_TEMPLATE_NAME)));
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDC_COLUMNS_TO_TEMPLATE)));
             SetDlgItemText(d, IDC_COLUMNS_TEMPLATE_NAME, c.name);
-            Command(d, IDOK);
-            if (!errors.empty()) Command(d, IDCANCEL);  // it stayed open
+            SendCommand(d, IDOK);
+            if (!errors.empty()) SendCommand(d, IDCANCEL);  // it stayed open
         });
         EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
         if (!c.refused) EXPECT_EQ(chooser.GetTemplateName(), c.name);
@@ -306,13 +289,13 @@ TEST_F(TemplateDialogsTest, TheSaverProposesAFreeNameAndAsksBeforeReplacing) {
         EXPECT_EQ(ListBoxTexts(d, IDC_TS_SAVER_LIST), (Names{"Новый шаблон", "Новый шаблон 1"}));
         Grab(d, "template-saver.png");
         SetDlgItemText(d, IDC_TS_SAVER_NAME, "");
-        Command(d, IDOK);
+        SendCommand(d, IDOK);
         SetDlgItemText(d, IDC_TS_SAVER_NAME, "Исходный");
-        Command(d, IDOK);
+        SendCommand(d, IDOK);
         SetDlgItemText(d, IDC_TS_SAVER_NAME, "Новый шаблон 1");
-        Command(d, IDOK);  // No: stays
+        SendCommand(d, IDOK);  // No: stays
         answer = IDYES;
-        Command(d, IDOK);
+        SendCommand(d, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(asked, (Names{"Ошибка: Необходимо ввести название шаблона.",
@@ -354,12 +337,12 @@ TEST_F(TemplateDialogsTest, TheManagerListsTheDefaultFirstAndDeletesOnlyAtOK) {
             EXPECT_TRUE(Enabled(d, IDC_TM_SET_DEFAULT));
             Grab(d, "template-manager.png");
             SendDlgItemMessage(d, IDC_TM_LIST, LB_SETCURSEL, 1, 0);
-            Command(d, IDC_TM_LIST, LBN_SELCHANGE);
+            SendCommand(d, IDC_TM_LIST, LBN_SELCHANGE);
             EXPECT_TRUE(Enabled(d, IDC_TM_DELETE));
-            Command(d, IDC_TM_DELETE);
+            SendCommand(d, IDC_TM_DELETE);
             EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), Names{"Исходный"});
             EXPECT_EQ(DialogItemText(d, IDC_TM_DEFAULT_NAME), "Исходный");
-            Command(d, confirm ? IDOK : IDCANCEL);
+            SendCommand(d, confirm ? IDOK : IDCANCEL);
         });
         EXPECT_EQ(result, confirm ? IDOK : IDCANCEL);
         EXPECT_EQ(std::filesystem::exists(platform::text::Cp1251ToUtf8(file)), !confirm);
@@ -391,13 +374,13 @@ TEST_F(TemplateDialogsTest, TheManagerCreatesAColumnTemplateSetsTheDefaultAndApp
         appliedKind = kind;
     });
     const INT_PTR result = RunModal(manager, [&](HWND d) {
-        Command(d, IDC_TM_NEW);
+        SendCommand(d, IDC_TM_NEW);
         EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Объёмы"}));
         EXPECT_EQ(SendDlgItemMessage(d, IDC_TM_LIST, LB_GETCURSEL, 0, 0), 1);
-        Command(d, IDC_TM_SET_DEFAULT);
+        SendCommand(d, IDC_TM_SET_DEFAULT);
         EXPECT_EQ(templateHost.saved, 0) << "nothing written before OK";
-        Command(d, IDC_TM_APPLY_TO_ALL);
-        Command(d, IDOK);
+        SendCommand(d, IDC_TM_APPLY_TO_ALL);
+        SendCommand(d, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(offered.size(), 3u);
