@@ -1,5 +1,6 @@
 // The column chooser, the template manager and the template saver of the table views and the other
 // windows with templates, and the composite-table dialog.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/templates/TableViewTemplates.h"
 

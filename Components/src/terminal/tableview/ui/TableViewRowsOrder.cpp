@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/ui/Cursor.h"
+#include "platform/ui/DragDrop.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/res/tableview/Resource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tableview/ui/TableView.h"
 
 namespace {
