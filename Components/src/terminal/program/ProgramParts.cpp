@@ -53,7 +53,7 @@ public:
     void Load() override {}
     void Save() override {
         CSettings* settings = GetAdminController() ? GetAdminController()->GetSettings() : nullptr;
-        if (settings) m_demo.WithUserRecord(*settings, [settings] { settings->Save(); });
+        if (settings) m_demo.Save(*settings);
     }
 
 private:
@@ -66,8 +66,8 @@ private:
 // come from the settings, the catalog from the first server.
 class CTemplatesStore : public app::IProgramStore, private ITemplateStoreHost {
 public:
-    explicit CTemplatesStore(CServerControllerParts& parts)
-        : m_parts(parts), m_store(GetTemplatesFolder(), "", *this) {
+    CTemplatesStore(CServerControllerParts& parts, CDemoServer& demo)
+        : m_parts(parts), m_demo(demo), m_store(GetTemplatesFolder(), "", *this) {
         SetTemplateStore(&m_store);
     }
     ~CTemplatesStore() override {
@@ -96,12 +96,19 @@ private:
         const CTemplateInfo* info = settings ? settings->FindTemplateInfo(kind) : nullptr;
         return info ? info->GetDefaultTemplateName(tableType) : m_store.GetDefaultTemplateName();
     }
+    void SetDefaultTemplateName(int kind, const std::string& name, int tableType) override {
+        if (CSettings* settings = Settings()) settings->SetDefaultTemplate(kind, name, tableType);
+    }
+    void SaveSettings() override {
+        if (CSettings* settings = Settings()) m_demo.Save(*settings);
+    }
     const QvMeta::CCatalog* GetCatalog() override {
         CServerControllerBinding* first = m_parts.GetBinding(0);
         return first ? &first->GetController().GetCatalog() : nullptr;
     }
 
     CServerControllerParts& m_parts;
+    CDemoServer& m_demo;
     CTemplateStore m_store;
 };
 
@@ -436,6 +443,10 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
     *record = m_demo;
 }
 
+void CDemoServer::Save(CSettings& settings) {
+    WithUserRecord(settings, [&settings] { settings.Save(); });
+}
+
 // ---- the parts ----
 
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
@@ -449,12 +460,11 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
         return admin ? admin->GetMainWindow() : nullptr;
     };
     // The demo server's address never reaches the user's file.
-    messaging.saveSettings = [this](CSettings& settings) {
-        m_demo.WithUserRecord(settings, [&settings] { settings.Save(); });
-    };
+    messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(EServerService::MessageLog,
-                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    m_services.Set(
+        EServerService::MessageLog,
+        MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     m_services.Set(EServerService::FileLog, MakeFileLogFactory());
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
 }
@@ -472,7 +482,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     std::vector<std::unique_ptr<app::IProgramStore>> stores;
     stores.push_back(std::make_unique<CMarketsStore>());
     stores.push_back(std::make_unique<CSettingsStore>(m_demo));
-    stores.push_back(std::make_unique<CTemplatesStore>(*this));
+    stores.push_back(std::make_unique<CTemplatesStore>(*this, m_demo));
     return stores;
 }
 
@@ -484,7 +494,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                                  m_closeWhenOffscreen);
     // The demo server's address never reaches the user's file.
-    frame->SetSettingsSave([this](CSettings& saved) { m_demo.WithUserRecord(saved, [&saved] { saved.Save(); }); });
+    frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;
 }
 

@@ -79,6 +79,8 @@ public:
     // Runs `save` with the user's own record in place of the demo one (unless the user has changed
     // the record since), then puts the demo one back.
     void WithUserRecord(CSettings& settings, const std::function<void()>& save);
+    // Writes the settings so, the demo server's address never reaching the user's file.
+    void Save(CSettings& settings);
 
 private:
     bool m_applied = false;

@@ -17,6 +17,7 @@ void RegisterAll() {
         tableview::RegisterTableSettings();
         tableview::Register();
         tableview::RegisterMenus();
+        tableview::RegisterTemplateDialogs();
         backoffice::Register();
         messaging::Register();
         orderbook::Register();

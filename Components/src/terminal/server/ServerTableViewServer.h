@@ -17,6 +17,7 @@ public:
     virtual ~CServerTableViewServer() = default;
 
     QvDb2::CDataSource& GetDataSource() override;
+    const QvMeta::CCatalog* GetCatalog() override { return &m_controller.GetCatalog(); }
     bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override;
     bool GetServerParameter(const std::string& name, std::string& value) override {
         return m_controller.GetServerParameter(name, value);

@@ -81,10 +81,10 @@ bool CCustomSortLessTransactions::operator()(const QvDb2::SRepresentationEntry& 
 
 bool CCustomSortLessRowsOrder::operator()(const QvDb2::SRepresentationEntry& a,
                                           const QvDb2::SRepresentationEntry& b) const {
-    const auto x = m_order.find(a.key);
-    const auto y = m_order.find(b.key);
-    if (x != m_order.end() && y != m_order.end()) return x->second < y->second;
-    if (x != m_order.end()) return true;
-    if (y != m_order.end()) return false;
+    const auto x = m_positions.find(a.key);
+    const auto y = m_positions.find(b.key);
+    if (x != m_positions.end() && y != m_positions.end()) return x->second < y->second;
+    if (x != m_positions.end()) return true;
+    if (y != m_positions.end()) return false;
     return a.key < b.key;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,11 +123,16 @@ public:
     CCustomSortLessRowsOrder() : CCustomSortLess(kSortRowsOrder) {}
     bool operator()(const QvDb2::SRepresentationEntry& a,
                     const QvDb2::SRepresentationEntry& b) const override;
-    void SetRowsOrder(const std::map<std::int64_t, int>& order) { m_order = order; }
+    void SetRowsOrder(const std::map<std::int64_t, int>& order) {
+        m_order = order;
+        m_positions = std::unordered_map<std::int64_t, int>(order.begin(), order.end());
+    }
     const std::map<std::int64_t, int>& GetRowsOrder() const { return m_order; }
 
 private:
     std::map<std::int64_t, int> m_order;
+    // The same positions by hash: a sort asks for them at every comparison.
+    std::unordered_map<std::int64_t, int> m_positions;
 };
 
 // The calculator's orders (kinds 3 to 5) come with the option calculator: until then they make none.

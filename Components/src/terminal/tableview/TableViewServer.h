@@ -14,6 +14,10 @@
 #include "terminal/tables/RowEditRequest.h"
 #include "terminal/tables/values/VarType.h"
 
+namespace QvMeta {
+class CCatalog;
+}
+
 namespace QvDb2 {
 class CDataSource;
 class CRow;
@@ -47,6 +51,8 @@ struct SOnDemandTickers {
 class ITableViewServer {
 public:
     virtual QvDb2::CDataSource& GetDataSource() = 0;
+    // The server's catalog; null without one.
+    virtual const QvMeta::CCatalog* GetCatalog() { return nullptr; }
     // False when the catalog has no such table (a trailing "*" of a family is dropped first).
     virtual bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) = 0;
     virtual bool GetServerParameter(const std::string& name, std::string& value) = 0;

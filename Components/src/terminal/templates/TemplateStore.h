@@ -29,6 +29,12 @@ public:
     virtual std::string GetDefaultTemplateName(int kind, int tableType) = 0;
     // The first server's catalog, which column templates are checked against; null without one.
     virtual const QvMeta::CCatalog* GetCatalog() = 0;
+    // Makes the name the kind's default (for column templates, of that table type), kept by the
+    // settings; SaveSettings writes them.
+    virtual void SetDefaultTemplateName(int kind, const std::string& name, int tableType) {
+        (void)kind, (void)name, (void)tableType;
+    }
+    virtual void SaveSettings() {}
 
 protected:
     ~ITemplateStoreHost() = default;

@@ -21,6 +21,7 @@
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tableview/TableViewMessages.h"
 #include "terminal/protocol/catalog/Catalog.h"
 
 namespace {
@@ -189,15 +190,21 @@ TEST(ProgramRun, TheFramePassesWhatItIsToldOnToItsChildren) {
         for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
             frame.AddChildWindow(child);
         const HWND window = program.GetMainWindow();
+        // A template for every table view is a record the message owns: the frame frees it after
+        // handing it on (the sanitizer sees a second free or a leak).
+        auto* record = new STableViewTemplateApply{"Мой", 11};
+        const WPARAM owned = reinterpret_cast<WPARAM>(record);
+        const std::string relayed = "76 " + std::to_string(owned) + " 6";
         const std::pair<UINT, std::pair<WPARAM, LPARAM>> posts[] = {
-            {WM_USER + 76, {7, 1}}, {WM_USER + 76, {8, 2}}, {WM_USER + 76, {9, 6}},  {WM_USER + 76, {9, 4}},
-            {WM_USER + 88, {0, 0}}, {WM_USER + 89, {3, 4}}, {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
+            {WM_USER + 76, {7, 1}},  {WM_USER + 76, {8, 2}},  {WM_USER + 76, {owned, 6}},
+            {WM_USER + 76, {9, 4}},  {WM_USER + 88, {0, 0}},  {WM_USER + 89, {3, 4}},
+            {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
         };
         for (const auto& [message, parameters] : posts)
             ::PostMessage(window, message, parameters.first, parameters.second);
         program.Pump(300ms);
-        EXPECT_EQ(table.messages, (std::vector<std::string>{"76 9 6", "88 0 0", "402 5 6"}));
-        EXPECT_EQ(portfolio.messages, (std::vector<std::string>{"76 9 6", "88 0 0", "71 0 0", "402 5 6"}));
+        EXPECT_EQ(table.messages, (std::vector<std::string>{relayed, "88 0 0", "402 5 6"}));
+        EXPECT_EQ(portfolio.messages, (std::vector<std::string>{relayed, "88 0 0", "71 0 0", "402 5 6"}));
         EXPECT_EQ(orderBook.messages, (std::vector<std::string>{"76 7 1"}));
         EXPECT_EQ(scanners.messages, (std::vector<std::string>{"76 8 2"}));
         EXPECT_EQ(optionGraph.messages, (std::vector<std::string>{"89 3 4"}));

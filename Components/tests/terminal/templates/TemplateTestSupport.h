@@ -64,8 +64,18 @@ public:
         return "Исходный";
     }
     const QvMeta::CCatalog* GetCatalog() override { return &catalog; }
+    void SetDefaultTemplateName(int kind, const std::string& name, int tableType) override {
+        for (auto& [k, t, n] : defaults)
+            if (k == kind && t == tableType) {
+                n = name;
+                return;
+            }
+        defaults.emplace_back(kind, tableType, name);
+    }
+    void SaveSettings() override { ++saved; }
 
     QvMeta::CCatalog catalog;
+    int saved = 0;  // SaveSettings calls
     std::vector<std::string> logged;
     std::vector<std::string> shown;
     std::vector<std::tuple<int, int, std::string>> defaults;

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -54,7 +55,10 @@ struct Row {
     std::vector<std::string> texts;
     LPARAM data = 0;
     int image = -1;
+    UINT stateImage = 0;  // 1 unchecked, 2 checked, with LVS_EX_CHECKBOXES
 };
+
+constexpr int kCheckBoxSize = 13;
 
 // The rows and columns of one list: stored items, or only a count with the texts asked of the parent.
 class ListModel : public QAbstractTableModel {
@@ -385,6 +389,25 @@ public:
     }
     int RowsPerPage() const { return RowHeight() > 0 ? viewport()->height() / RowHeight() : 0; }
 
+    // The check box of a row, at the start of its first column.
+    QRect CheckBoxRect(int row) const {
+        const QRect cell = CellRect(row, 0);
+        return QRect(cell.left() + kCellPadding, cell.top() + (cell.height() - kCheckBoxSize) / 2,
+                     kCheckBoxSize, kCheckBoxSize);
+    }
+    // Sets a row's check box and reports the change.
+    void SetCheck(int row, UINT image) {
+        Row* stored = m_model->RowAt(row);
+        if (!stored || stored->stateImage == image) return;
+        const UINT old = INDEXTOSTATEIMAGEMASK(stored->stateImage);
+        stored->stateImage = image;
+        viewport()->update(RowRect(row));
+        StateChanged(row, old, INDEXTOSTATEIMAGEMASK(image));
+    }
+    void ToggleCheck(int row) {
+        if (const Row* stored = m_model->RowAt(row)) SetCheck(row, stored->stateImage == 2 ? 1 : 2);
+    }
+
     void UpdateRowHeight() {
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + kRowPadding);
@@ -457,6 +480,14 @@ protected:
 
     void mousePressEvent(QMouseEvent* e) override {
         m_pressed = e->button();
+        if ((extendedStyle & LVS_EX_CHECKBOXES) && e->button() == Qt::LeftButton) {
+            const QPoint at = e->position().toPoint();
+            const int row = rowAt(at.y());
+            if (row >= 0 && CheckBoxRect(row).contains(at)) {
+                ToggleCheck(row);
+                if (!FindWindow(m_handle)) return;
+            }
+        }
         QTableView::mousePressEvent(e);
         const QPoint p = e->position().toPoint();
         if (e->button() == Qt::LeftButton && selectionMode() == ExtendedSelection && !indexAt(p).isValid())
@@ -533,6 +564,14 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((extendedStyle & LVS_EX_CHECKBOXES) && e->key() == Qt::Key_Space && currentIndex().isValid()) {
+            ToggleCheck(currentIndex().row());
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+
     void focusInEvent(QFocusEvent* e) override {
         QTableView::focusInEvent(e);
         viewport()->update();
@@ -597,8 +636,10 @@ private:
             const bool fullRow = extendedStyle & LVS_EX_FULLROWSELECT;
             const bool highlighted =
                 (cellDraw.nmcd.uItemState & CDIS_SELECTED) && showSelection && (fullRow || column == 0);
+            const bool checkBox = (extendedStyle & LVS_EX_CHECKBOXES) && column == 0 && stored;
             DrawCell(painter, cell, m_model->Text(row, column), m_model->ColumnAt(column).format, cellFont,
-                     highlighted, focused, cellDraw);
+                     highlighted, focused, cellDraw, checkBox ? kCheckBoxSize + kCellPadding : 0);
+            if (checkBox) DrawCheckBox(painter, CheckBoxRect(row), stored->stateImage == 2);
         }
         if ((draw.nmcd.uItemState & CDIS_FOCUS)) {
             painter.save();
@@ -618,7 +659,8 @@ private:
     }
 
     void DrawCell(QPainter& painter, const QRect& cell, const std::string& text, int format,
-                  const QFont& cellFont, bool highlighted, bool focused, const NMLVCUSTOMDRAW& draw) {
+                  const QFont& cellFont, bool highlighted, bool focused, const NMLVCUSTOMDRAW& draw,
+                  int indent = 0) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setClipRect(cell);
@@ -636,7 +678,7 @@ private:
         }
         painter.setFont(cellFont);
         painter.setPen(gdi::ToQColor(fore));
-        const QRect area = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+        const QRect area = cell.adjusted(kCellPadding + indent, 0, -kCellPadding, 0);
         const int justify = format & LVCFMT_JUSTIFYMASK;
         const Qt::Alignment align = justify == LVCFMT_RIGHT    ? Qt::AlignRight
                                     : justify == LVCFMT_CENTER ? Qt::AlignHCenter
@@ -678,6 +720,24 @@ private:
             if (total > width) return false;
         }
         return true;
+    }
+
+    void DrawCheckBox(QPainter& painter, const QRect& box, bool checked) {
+        painter.save();
+        painter.setPen(gdi::ToQColor(GetSysColor(COLOR_WINDOWTEXT)));
+        painter.setBrush(gdi::ToQColor(GetSysColor(COLOR_WINDOW)));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (checked) {
+            QPen tick(gdi::ToQColor(GetSysColor(COLOR_WINDOWTEXT)));
+            tick.setWidth(2);
+            painter.setPen(tick);
+            const QPoint a(box.left() + 3, box.top() + box.height() / 2);
+            const QPoint b(box.left() + 5, box.bottom() - 3);
+            const QPoint c(box.right() - 3, box.top() + 3);
+            painter.drawLine(a, b);
+            painter.drawLine(b, c);
+        }
+        painter.restore();
     }
 
     // The band's frame as drag feedback over the rows, in place of the one shown before.
@@ -775,8 +835,8 @@ private:
             return;
         }
         if (search.isEmpty()) return;
-        const bool goOn = m_searchTime.isValid() &&
-                          m_searchTime.elapsed() < QApplication::keyboardInputInterval();
+        const bool goOn =
+            m_searchTime.isValid() && m_searchTime.elapsed() < QApplication::keyboardInputInterval();
         m_searchTime.start();
         const int current = currentIndex().isValid() ? currentIndex().row() : -1;
         if (!goOn) m_search.clear();
@@ -788,7 +848,8 @@ private:
         const auto row = static_cast<int>(NotifyParent(m_handle, find.hdr, LVN_ODFINDITEM));
         if (!m_model->Has(row)) return;
         const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
 
@@ -829,6 +890,7 @@ UINT ItemState(ListWidget& l, int row, UINT mask) {
     UINT state = 0;
     if (IsSelected(l, row)) state |= LVIS_SELECTED;
     if (l.currentIndex().isValid() && l.currentIndex().row() == row) state |= LVIS_FOCUSED;
+    if (const Row* stored = l.Model().RowAt(row)) state |= INDEXTOSTATEIMAGEMASK(stored->stateImage);
     return state & mask;
 }
 
@@ -852,6 +914,13 @@ void SetRowState(ListWidget& l, int row, UINT state, UINT mask) {
         } else {
             selection->select(m.index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         }
+    }
+    if (mask & LVIS_STATEIMAGEMASK) {
+        const UINT image = (state & LVIS_STATEIMAGEMASK) >> 12;
+        if (row >= 0)
+            l.SetCheck(row, image);
+        else
+            for (int r = 0; r < m.Count(); ++r) l.SetCheck(r, image);
     }
     if (mask & LVIS_FOCUSED) {
         const bool focus = state & LVIS_FOCUSED;
@@ -894,6 +963,7 @@ LRESULT InsertItem(ListWidget& l, const LVITEM* item) {
     if ((item->mask & LVIF_TEXT) && item->pszText) row.texts[0] = item->pszText;
     if (item->mask & LVIF_PARAM) row.data = item->lParam;
     if (item->mask & LVIF_IMAGE) row.image = item->iImage;
+    if (l.extendedStyle & LVS_EX_CHECKBOXES) row.stateImage = 1;
     const int at = m.InsertRow(item->iItem, std::move(row));
     if (item->mask & LVIF_STATE) SetRowState(l, at, item->state, item->stateMask);
     return at;
@@ -1073,6 +1143,9 @@ LRESULT SetExtendedStyle(ListWidget& l, DWORD mask, DWORD bits) {
     const DWORD previous = l.extendedStyle;
     l.extendedStyle = mask ? (previous & ~mask) | (bits & mask) : bits;
     l.horizontalHeader()->setSectionsMovable(l.extendedStyle & LVS_EX_HEADERDRAGDROP);
+    if ((l.extendedStyle & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES))
+        for (int row = 0; row < l.Model().Count(); ++row)
+            if (Row* stored = l.Model().RowAt(row); stored && stored->stateImage == 0) stored->stateImage = 1;
     l.viewport()->update();
     return previous;
 }

@@ -21,6 +21,9 @@ constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
 constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+// A check box before each item's text: state image 1 unchecked, 2 checked. A click on it or Space
+// toggles the focused item, reported as LVN_ITEMCHANGED of the state image bits.
+constexpr DWORD LVS_EX_CHECKBOXES = 0x4;
 constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x10;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 constexpr DWORD LVS_EX_INFOTIP = 0x400;
@@ -36,6 +39,8 @@ constexpr UINT LVIS_FOCUSED = 0x1;
 constexpr UINT LVIS_SELECTED = 0x2;
 constexpr UINT LVIS_CUT = 0x4;
 constexpr UINT LVIS_DROPHILITED = 0x8;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 
 struct LVITEM {
     UINT mask;

@@ -63,6 +63,7 @@ constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
 // wParam a value; lParam the views: 1 order books, 2 market scanners, 3 the second kind of chart,
 // 5 and 6 table views, order packs and packs.
 constexpr UINT kNotifyViewsByKindMessage = WM_USER + 76;
+constexpr UINT kNewCompositeTableCommand = 33016;
 constexpr UINT kCommandTablesMessage = WM_USER + 77;
 // To every table view, sent.
 constexpr UINT kTableViewsNotifyMessage = WM_USER + 88;
@@ -499,6 +500,8 @@ private:
     // Sends the frame message to each child window (of the current desk; of that view type unless -1)
     // still registered when its turn comes.
     void RelayToChildren(bool currentDeskOnly, int viewType, UINT message, WPARAM wParam, LPARAM lParam);
+    // "Сводная таблица…": the composite-table dialog, then a view of the composite.
+    void OpenNewCompositeTable();
     int CurrentServerIndex() const;
     const SServerSettings* ServerSettings(size_t index) const;
     // False when the user cancelled the login dialog.

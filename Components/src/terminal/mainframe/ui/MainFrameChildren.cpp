@@ -125,10 +125,15 @@ LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
             RelayToChildren(false, 3, kNotifyViewsByKindMessage, wParam, 3);
             break;
         case 5:
-        case 6:
-            for (const int kind : {0, 9, 10})
-                RelayToChildren(false, kind, kNotifyViewsByKindMessage, wParam, lParam);
+        case 6: {
+            // The message owns its record: every table view applies it, then it goes.
+            const std::unique_ptr<STableViewTemplateApply> record(
+                reinterpret_cast<STableViewTemplateApply*>(wParam));
+            if (record)
+                for (const int kind : {kViewTable, kViewOrderPacks, kViewPack})
+                    RelayToChildren(false, kind, WM_TABLEVIEW_APPLY_TEMPLATE, wParam, lParam);
             break;
+        }
         default:
             break;
     }

@@ -15,6 +15,7 @@
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/Resource.h"
+#include "terminal/tableview/ui/CompositeTableDlg.h"
 
 namespace mainframe {
 namespace {
@@ -46,7 +47,6 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33489, 32865, 32866, 32869, 33002, 32975, 32880, 32913, 32872, 32906, 32907, 33117, 33119, 32915, 32914,
     32908, 32916, 32917, 32910, 33146, 33147, 33059, 33060, 33041, 32876, 33039, 33077, 33008, 32923, 32877,
     32878, 32924, 32939, 33064, 33073, 33075, 33493, 33598, 33601, 33604, 33606, 33640, 33613, 33614, 33620,
-    33016,
     // The position and balance tables.
     33615, 33610, 33612, 33617, 33651,
     // Row editors, transaction forms and the clients' commands.
@@ -328,6 +328,9 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
             if (HWND view = m_panes[kClientsPane] ? ::GetWindow(m_panes[kClientsPane], GW_CHILD) : nullptr)
                 ::SendMessage(view, WM_COMMAND, kClientsOnLineCommand, 0);
             return true;
+        case kNewCompositeTableCommand:
+            OpenNewCompositeTable();
+            return true;
         case ID_TABLES_REFRESH:
             UIEnable(ID_TABLES_REFRESH, FALSE);
             result = ForwardToActiveChild(id);
@@ -351,6 +354,16 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         default:
             return false;
     }
+}
+
+// The tables and columns of a composite come from the first server; the current one names the columns.
+void CMainFrame::OpenNewCompositeTable() {
+    ITableViewServer* server = m_services.tableViewServer ? m_services.tableViewServer(0) : nullptr;
+    if (!server) return;
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    CCompositeTableDlg dialog(*server, current < 0 ? 0 : current, true);
+    if (dialog.DoModal(m_hWnd) != IDOK) return;
+    OpenTableView(dialog.MakeViewOptions(), true);
 }
 
 // One window, owned by the frame: a later error goes below the ones it shows.

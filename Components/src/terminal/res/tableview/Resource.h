@@ -6,6 +6,11 @@
 constexpr int IDB_TABLEVIEW_HEADER = 253;
 constexpr int kTableViewHeaderImageSize = 12;
 
+// The cursors of a row dragged within its view: the drop row above the dragged one, no drop, below.
+constexpr int IDC_TABLEVIEW_DROP_ABOVE = 580;
+constexpr int IDC_TABLEVIEW_DROP_NONE = 581;
+constexpr int IDC_TABLEVIEW_DROP_BELOW = 582;
+
 // The look window "Вид окна"
 constexpr int IDD_TABLE_SETTINGS = 485;
 constexpr int IDC_TS_RISE_CHECK = 1569;
@@ -107,3 +112,65 @@ constexpr unsigned IDS_TV_LOOK_SETTINGS = 187;
 constexpr unsigned IDS_TV_COLUMN_SETTINGS = 188;
 constexpr unsigned IDS_TV_MOVE_TO_WORKSPACE = 40183;
 constexpr unsigned IDS_TV_REFRESH_TABLE = 40238;
+
+// The column chooser "Столбцы"
+constexpr int IDD_COLUMNS = 106;
+constexpr int IDC_COLUMNS_TEMPLATE_LABEL = 2172;
+constexpr int IDC_COLUMNS_TEMPLATE_NAME = 2173;
+constexpr int IDC_COLUMNS_LIST = 1000;
+constexpr int IDC_COLUMNS_UP = 1021;
+constexpr int IDC_COLUMNS_DOWN = 1022;
+constexpr int IDC_COLUMNS_NUMBERING = 1203;
+constexpr int IDC_COLUMNS_TO_TEMPLATE = 5;
+
+// The template manager "Управление шаблонами" and the saver "Сохранение шаблона"
+constexpr int IDD_TEMPLATE_MANAGER = 384;
+constexpr int IDD_TEMPLATE_SAVER = 385;
+constexpr int IDC_TM_DEFAULT_GROUP = 2140;
+constexpr int IDC_TM_DEFAULT_NAME = 1457;
+constexpr int IDC_TM_LIST_GROUP = 2138;
+constexpr int IDC_TM_LIST = 1458;
+constexpr int IDC_TM_ACTIONS_GROUP = 2139;
+constexpr int IDC_TM_NEW = 1459;
+constexpr int IDC_TM_CONFIGURE = 1460;
+constexpr int IDC_TM_DELETE = 1461;
+constexpr int IDC_TM_APPLY_TO_ALL = 1401;
+constexpr int IDC_TM_SET_DEFAULT = 1402;
+constexpr int IDC_TS_SAVER_GROUP = 2138;
+constexpr int IDC_TS_SAVER_LIST = 1458;
+constexpr int IDC_TS_SAVER_LABEL = 2139;
+constexpr int IDC_TS_SAVER_NAME = 1457;
+
+// Their texts
+constexpr unsigned IDS_TM_ERROR_CAPTION = 190;
+constexpr unsigned IDS_TM_NAME_TAKEN = 191;
+constexpr unsigned IDS_TM_COLUMN_TEMPLATES = 198;
+constexpr unsigned IDS_TM_VIEW_TEMPLATES = 199;
+constexpr unsigned IDS_TM_FOR_TABLES = 200;
+constexpr unsigned IDS_TM_NEW_TEMPLATE = 205;
+constexpr unsigned IDS_TM_ERROR = 40001;
+constexpr unsigned IDS_TM_ATTENTION = 40015;
+constexpr unsigned IDS_TM_ENTER_NAME = 40016;
+constexpr unsigned IDS_TM_REPLACE = 40165;
+constexpr unsigned IDS_TM_NAME_NOT_ALLOWED = 40166;
+
+// The composite-table dialog "Новая сводная таблица"
+constexpr int IDD_COMPOSITE_TABLE = 298;
+constexpr int IDC_CT_TYPE_LABEL = 2138;
+constexpr int IDC_CT_TYPE = 1212;
+constexpr int IDC_CT_NAME_LABEL = 2139;
+constexpr int IDC_CT_NAME = 1202;
+constexpr int IDC_CT_AVAILABLE_LABEL = 1221;
+constexpr int IDC_CT_AVAILABLE = 1000;
+constexpr int IDC_CT_CHOSEN_LABEL = 1125;
+constexpr int IDC_CT_CHOSEN = 1001;
+constexpr int IDC_CT_ADD_ALL = 1215;
+constexpr int IDC_CT_ADD = 1216;
+constexpr int IDC_CT_SEPARATOR = 1220;
+constexpr int IDC_CT_REMOVE = 1217;
+constexpr int IDC_CT_REMOVE_ALL = 1218;
+constexpr int IDC_CT_COLUMNS = 1219;
+
+namespace res::tableview {
+void RegisterTemplateDialogs();
+}  // namespace res::tableview

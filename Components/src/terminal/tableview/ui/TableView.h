@@ -6,7 +6,9 @@
 // window; the frame that hosts it posts it nothing it needs to open.
 
 #include <ctime>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +32,7 @@
 #include "terminal/tableview/ui/HotKeys.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/representations/TableRepresentationBase.h"
+#include "terminal/templates/TableViewTemplates.h"
 
 class CTableView : public platform::ui::WindowImpl,
                    public IChildFrameView,
@@ -264,9 +267,9 @@ private:
     void ReloadTotals();
     bool IsShiftOrCtrlDown() const;
     void ReselectInstrument();
-    // The manual row order of an instrument view (custom sort kind 6) is set on the representation
-    // again after rows came; until the custom sorts exist there is none to apply.
-    void ReapplyManualRowOrder() {}
+    // The manual row order of an instrument view (custom sort kind 6) takes the keys of rows that came
+    // for instruments of its order (TableViewRowsOrder.cpp).
+    void ReapplyManualRowOrder();
     bool IsListAlive() const { return m_list.m_hWnd && IsWindow(m_list.m_hWnd); }
     void InvalidateList(bool erase) const { InvalidateRect(m_list.m_hWnd, nullptr, erase); }
     void SetListRedraw(bool on) const { SendMessage(m_list.m_hWnd, WM_SETREDRAW, on, 0); }
@@ -349,10 +352,10 @@ public:
     // The dialogs of other windows the view's commands open; an item whose opener is missing is
     // greyed. Each answers whether the user confirmed.
     struct SOpeners {
-        std::function<bool(CTableView& view)> columns;                // the column chooser
-        std::function<bool(CTableView& view, int kind)> manage;       // "Управление шаблонами..."
-        std::function<bool(CTableView& view, int kind)> saveAs;       // "Сохранить как шаблон..."
-        std::function<void(CTableView& view)> tickers;                // "Тикеры"
+        std::function<bool(CTableView& view)> columns;           // the column chooser
+        std::function<bool(CTableView& view, int kind)> manage;  // "Управление шаблонами..."
+        std::function<bool(CTableView& view, int kind)> saveAs;  // "Сохранить как шаблон..."
+        std::function<void(CTableView& view)> tickers;           // "Тикеры"
         std::function<bool(CTableView& view, STableViewSettings& look)> look;  // "Вид окна"
     };
     static SOpeners& Openers();
@@ -396,6 +399,13 @@ private:
     void OnDeleteRecord();
     void RefreshTables();
     void ShowViewSettingsDialog();
+    // The column chooser, the template saver and the template manager over the view (TableViewChoosers.cpp).
+    void ShowColumnsDialog();
+    void SaveAsTemplate(int kind);
+    void ManageTemplates(int kind);
+    // The view's columns as a column set: the shown ones in order, then the others hidden.
+    std::vector<SColumnEntry> GetColumnEntries();
+    void ApplyColumnEntries(const std::vector<SColumnEntry>& entries, bool numbering);
     void ApplyColumns(const std::vector<int>& columns);
     void ShowEditor(SEditRowRequest& request, int operation, int kind);
     // The first of I_SHORTNAME, I_NAME, I_SECCODE the row's table has, read from the request's row.
@@ -404,4 +414,35 @@ private:
 
     CIconedMenu m_popup;
     std::function<bool(const std::string&, const std::string&)> m_askCopy;
+
+    // ---- the manual row order: rows dragged within the view (TableViewRowsOrder.cpp) ----
+public:
+    // Board -> instrument code -> position, for views of quotes and all trades (table types 1 and 2):
+    // the order survives a reload of the table, whose keys change.
+    using InstrumentOrder = std::map<std::string, std::map<std::string, int>>;
+
+    // The frame's drop target asks these with the cursor's place and the keys held.
+    bool CanDrop(const SDragDropData& data) override;
+    bool Drop(DWORD keyState, const SDragDropData& data, DWORD& effect) override;
+    void DragLeave() override;
+    // A row of this view dragged to that point of the list: true when it would move there. With Shift
+    // the rows from the dragged one to the one under the point are selected instead.
+    bool OnDragOver(const SDragDropData& data, POINT listPoint, bool shift);
+    // Moves the selected row next to the row under the point: before it when moved up, after it when
+    // moved down. True when handled.
+    bool OnDrop(POINT listPoint, bool shift);
+    // "rows_order" under the element, while a manual order is set: every position of it.
+    void SaveRowsOrder(Win32::CConfigNode& element) const;
+    void LoadRowsOrder(const Win32::CConfigNode& element);
+    const InstrumentOrder& GetInstrumentOrder() const { return m_instrumentOrder; }
+    // The manual order's row keys and positions; empty without one.
+    std::map<std::int64_t, int> GetRowsOrder() const;
+
+private:
+    bool IsInstrumentTable() const { return (m_tableType == 1 || m_tableType == 2) && !m_options.composite; }
+    void InstallRowsOrder(const std::map<std::int64_t, int>& order);
+    // The keys of the displayed rows of the instrument order's instruments, with their positions.
+    std::map<std::int64_t, int> KeysOfInstrumentOrder();
+
+    InstrumentOrder m_instrumentOrder;
 };

@@ -269,13 +269,11 @@ HMENU CTableView::BuildTemplateMenu(int kind) {
         AppendMenu(menu, MF_STRING | (!isDefault && names[i] == applied ? MF_CHECKED : 0),
                    first + static_cast<UINT>(i), names[i].c_str());
     if (GetMenuItemCount(menu) > 0) AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING | (kind == kLookKind || Openers().columns ? 0 : MF_GRAYED),
-               kind == kLookKind ? kLookSettings : kColumnSettings, "Настроить...");
+    AppendMenu(menu, MF_STRING, kind == kLookKind ? kLookSettings : kColumnSettings, "Настроить...");
     if (!composite) {
-        AppendMenu(menu, MF_STRING | (Openers().saveAs ? 0 : MF_GRAYED),
-                   kind == kLookKind ? kSaveLookTemplate : kSaveColumnTemplate, "Сохранить как шаблон...");
-        AppendMenu(menu, MF_STRING | (Openers().manage ? 0 : MF_GRAYED),
-                   kind == kLookKind ? kManageLookTemplates : kManageColumnTemplates,
+        AppendMenu(menu, MF_STRING, kind == kLookKind ? kSaveLookTemplate : kSaveColumnTemplate,
+                   "Сохранить как шаблон...");
+        AppendMenu(menu, MF_STRING, kind == kLookKind ? kManageLookTemplates : kManageColumnTemplates,
                    "Управление шаблонами...");
     }
     return menu;
@@ -554,7 +552,6 @@ HMENU CTableView::BuildHeaderMenu(int column) {
     }
     if (m_options.title == "OPERATING_INSTRUMENTS")
         for (UINT command : {kColumns, kHideColumn}) Remove(menu, command);
-    if (!Openers().columns) Grey(menu, kColumns);
     return menu;
 }
 
@@ -653,7 +650,11 @@ bool CTableView::OnColumnCommand(UINT command) {
             return true;
         case kColumns:
         case kColumnSettings:
-            if (bound && Openers().columns) Openers().columns(*this);
+            if (!bound) return true;
+            if (Openers().columns)
+                Openers().columns(*this);
+            else
+                ShowColumnsDialog();
             return true;
         case kHideColumn: {
             if (!bound) return true;
@@ -710,11 +711,15 @@ bool CTableView::OnTemplateCommand(UINT command) {
             case kManageColumnTemplates:
                 if (Openers().manage)
                     Openers().manage(*this, command == kManageLookTemplates ? kLookKind : kColumnsKind);
+                else
+                    ManageTemplates(command == kManageLookTemplates ? kLookKind : kColumnsKind);
                 return true;
             case kSaveLookTemplate:
             case kSaveColumnTemplate:
                 if (Openers().saveAs)
                     Openers().saveAs(*this, command == kSaveLookTemplate ? kLookKind : kColumnsKind);
+                else
+                    SaveAsTemplate(command == kSaveLookTemplate ? kLookKind : kColumnsKind);
                 return true;
             default:
                 return false;

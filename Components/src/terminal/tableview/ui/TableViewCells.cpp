@@ -297,8 +297,8 @@ LRESULT CTableView::OnRecalculatePortfolios() {
             if (keys.empty()) continue;
             any = true;
             m_server.RecalcPortfolioRows(
-                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(), m_editRequest.m_strMarket,
-                keys);
+                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(),
+                m_editRequest.m_strMarket, keys);
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
         }
@@ -308,10 +308,16 @@ LRESULT CTableView::OnRecalculatePortfolios() {
 }
 
 LRESULT CTableView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
     if (!m_representation || !m_representation->IsConnected() || !IsListAlive()) return 0;
     try {
         switch (message) {
+            case WM_TABLEVIEW_APPLY_TEMPLATE: {
+                // Handed on by the main window to every view: the record stays the sender's.
+                const auto* record = reinterpret_cast<const STableViewTemplateApply*>(wParam);
+                if (!record || record->tableType != m_tableType) return 0;
+                ApplyTemplate(static_cast<int>(lParam), record->name);
+                return 1;
+            }
             case kSelectInstrument:
                 return SelectLinkedInstrument(reinterpret_cast<const SLinkRecord*>(lParam));
             case kReportInstrument:
@@ -473,12 +479,16 @@ bool CTableView::ShowColumnFilterPopup(int column) {
 
 bool CTableView::SortByColumn(bool ascending) {
     if (!m_representation || !m_representation->IsConnected() || m_clickedColumn < 0) return false;
+    // Ending a manual order re-sorts by the sort column, which may already be the one asked for.
+    bool orderEnded = false;
     if (m_options.customSort == kSortRowsOrder || m_options.customSort == kSortNone) {
+        orderEnded = m_customSort != nullptr;
         m_options.customSort = kSortNone;
         m_representation->SetCustomSort(nullptr);
         m_customSort.reset();
     }
-    const bool sorted = m_representation->SortByColumn(static_cast<unsigned>(m_clickedColumn), ascending);
+    const bool sorted =
+        m_representation->SortByColumn(static_cast<unsigned>(m_clickedColumn), ascending) || orderEnded;
     if (sorted) ResetAfterFilter();
     InvalidateList(false);
     m_columnsChanged = true;

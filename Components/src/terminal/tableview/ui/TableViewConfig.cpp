@@ -134,6 +134,7 @@ bool CTableView::LoadState(const Win32::CConfigNode* element) {
         if (!columnName.empty()) ApplyTemplate(kTemplateTableColumns, columnName);
         if (!viewName.empty()) ApplyTemplate(kTemplateTableView, viewName);
         ApplyViewSettings();
+        LoadRowsOrder(*element);
     } catch (const Win32::CException& e) {
         m_server.ShowWarning(e.GetWhere(), e.GetMessage());
     }
@@ -175,6 +176,7 @@ std::unique_ptr<Win32::CConfigNode> CTableView::CreateConfigDataNode(bool templa
     if (!templateOnly) {
         node->SetAttribute("TemplateColumnsName", GetColumnTemplateName().c_str());
         node->SetAttribute("TemplateViewName", GetViewTemplateName().c_str());
+        SaveRowsOrder(*node);
     }
     int group = 0;
     if (m_hWnd) SendMessage(GetParent(m_hWnd), kGetLinkColorGroup, reinterpret_cast<WPARAM>(&group), 0);

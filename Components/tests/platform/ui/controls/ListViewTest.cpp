@@ -286,3 +286,56 @@ TEST(ListView, HeaderItemsAreTheColumnsAndShowTheImageTheirFormatAsksFor) {
 }
 
 }  // namespace
+
+namespace {
+
+UINT CheckOf(HWND list, int row) {
+    return static_cast<UINT>(
+               SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK)) >>
+           12;
+}
+
+}  // namespace
+
+// Items show a check box once the style is set; a click on a box, Space on the focused item and a
+// state message each change one item and report the old and new state images.
+TEST(ListView, CheckBoxesToggleByClickSpaceAndMessageAndReportTheChange) {
+    Host host;
+    std::vector<NMLISTVIEW> changes;
+    host.onNotify = [&](NMHDR& h) -> LRESULT {
+        const auto& change = reinterpret_cast<NMLISTVIEW&>(h);
+        if (h.code == LVN_ITEMCHANGED && (change.uNewState | change.uOldState) & LVIS_STATEIMAGEMASK)
+            changes.push_back(change);
+        return 0;
+    };
+    const HWND list = MakeList(host, 0, 4, 1);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(CheckOf(list, 0), 1u) << "items made before the style are unchecked";
+    std::string text = "late";
+    LVITEM late{LVIF_TEXT, 4, 0, 0, 0, text.data(), 0, 0, 0, 0};
+    SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&late));
+    EXPECT_EQ(CheckOf(list, 4), 1u);
+
+    QWidget* viewport = ClientOf(list);
+    RECT cell{LVIR_LABEL, 0, 0, 0};
+    SendMessage(list, LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&cell));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.left + 8, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(CheckOf(list, 2), 2u);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.left + 40, CellCentre(list, 1, 0).y()));
+    EXPECT_EQ(CheckOf(list, 1), 1u) << "a click on the text only selects";
+
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+    QTest::keyClick(platform::ui::FindWindow(list)->widget, Qt::Key_Space);
+    EXPECT_EQ(CheckOf(list, 1), 2u);
+    LVITEM clear{};
+    clear.stateMask = LVIS_STATEIMAGEMASK;
+    clear.state = INDEXTOSTATEIMAGEMASK(1);
+    SendMessage(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&clear));
+    EXPECT_EQ(CheckOf(list, 2), 1u);
+
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].iItem, 2);
+    EXPECT_EQ(changes[0].uOldState, INDEXTOSTATEIMAGEMASK(1));
+    EXPECT_EQ(changes[0].uNewState, INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(changes[2].uNewState, INDEXTOSTATEIMAGEMASK(1));
+}

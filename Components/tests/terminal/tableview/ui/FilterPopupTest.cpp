@@ -19,7 +19,9 @@ namespace {
 using testing_support::Host;
 using testing_support::WaitUntil;
 
-int Count(HWND dialog, int list) { return static_cast<int>(SendDlgItemMessage(dialog, list, LB_GETCOUNT, 0, 0)); }
+int Count(HWND dialog, int list) {
+    return static_cast<int>(SendDlgItemMessage(dialog, list, LB_GETCOUNT, 0, 0));
+}
 
 void Click(HWND dialog, int id) { SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -53,7 +55,9 @@ TEST(FilterPopup, TheButtonsMoveValuesAndTheSearchFillsTheListOfAColumnOfManyVal
     EXPECT_EQ(Count(searching, IDC_FILTER_AVAILABLE), 1) << "the hint";
     SetDlgItemText(searching, IDC_FILTER_VALUE, "сбер");
     SendMessage(searching, WM_COMMAND, MAKEWPARAM(IDC_FILTER_VALUE, EN_CHANGE), 0);
-    ASSERT_TRUE(WaitUntil([&] { return search.GetModel().GetAvailable().size() == 1 && !search.GetModel().IsHintShown(); }, 10000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return search.GetModel().GetAvailable().size() == 1 && !search.GetModel().IsHintShown(); },
+        10000));
     char text[32] = {};
     SendDlgItemMessage(searching, IDC_FILTER_AVAILABLE, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Сбербанк");

@@ -209,14 +209,15 @@ TEST_F(TableViewActionsTest, TheWorkspaceSubmenuChecksTheCurrentOneAndMovesTheVi
     EXPECT_EQ(GetMenuState(move, 41000, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
-// The template submenu: "Настроить..." always; the template dialogs are greyed while not there; a
-// composite view offers only "Настроить...".
+// The template submenu: "Настроить...", saving and managing; a composite view offers only
+// "Настроить...".
 TEST_F(TableViewActionsTest, TheTemplateMenuOfACompositeViewHoldsOnlyTheSettings) {
     server.Make("QUOTES", 2);
     auto view = Open("QUOTES");
     const HMENU plain = view->BuildTemplateMenu(5);
     EXPECT_TRUE(Has(Items(plain), "Настроить..."));
-    EXPECT_TRUE(Has(Items(plain), "(Сохранить как шаблон...)"));
+    EXPECT_TRUE(Has(Items(plain), "Сохранить как шаблон..."));
+    EXPECT_TRUE(Has(Items(plain), "Управление шаблонами..."));
     DestroyMenu(plain);
 
     TableViewOptions options;
@@ -377,7 +378,7 @@ TEST_F(TableViewActionsTest, TheHeaderMenuShowsTheColumnsFilterAndSortState) {
     HMENU menu = view->BuildHeaderMenu(1);
     EXPECT_EQ(Items(menu),
               (std::vector<std::string>{"Фильтр", "-", "Сортировка по возрастанию", "Сортировка по убыванию",
-                                        "-", "(Столбцы)", "Скрыть столбец"}));
+                                        "-", "Столбцы", "Скрыть столбец"}));
     DestroyMenu(menu);
     view->GetRepresentation()->SetColumnFilter(1, {"GAZP"}, false, false);
     view->SetClickedColumn(1);

@@ -1,0 +1,155 @@
+// A demo orders view in the running program: a row dragged to a new place keeps it in the view's
+// saved configuration, "Настроить..." of the columns opens the chooser and hides what is unchecked,
+// and "Управление шаблонами..." opens the manager of the view's table type.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/tableview/Resource.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr UINT kColumnSettings = 43208;
+constexpr UINT kManageColumnTemplates = 43205;
+
+POINT PointOfRow(const CTableView& view, int row) {
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    SendMessage(view.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void Grab(HWND window, const char* file) {
+    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+        platform::ui::WidgetOf(window)->window()->grab().save(QString::fromLocal8Bit(folder) + "/" + file);
+}
+
+// `act` runs on the modal dialog the command opens; it must end it.
+void WithModalDialog(const std::function<void(HWND)>& act) {
+    QTimer::singleShot(200, [act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) act(platform::ui::WindowFromWidget(modal));
+    });
+}
+
+TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProgram) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        TableViewOptions options;
+        options.table = "ORDERS_TQ";
+        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
+        CTableView* view = FindTableView(frame, "ORDERS_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) >= 3;
+            },
+            20s));
+
+        // Row 0 dragged onto row 2 goes after it.
+        QvDb2::CTableRepresentationBase* representation = view->GetRepresentation();
+        const std::int64_t first = representation->GetRowKey(0);
+        const std::int64_t third = representation->GetRowKey(2);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        SDragDropData row;
+        ASSERT_TRUE(view->GetRowDragData(0, -1, row));
+        EXPECT_TRUE(view->OnDragOver(row, PointOfRow(*view, 2), false));
+        EXPECT_TRUE(view->OnDrop(PointOfRow(*view, 2), false));
+        EXPECT_EQ(representation->GetRowKey(1), third);
+        EXPECT_EQ(representation->GetRowKey(2), first);
+        const std::unique_ptr<Win32::CConfigNode> saved = view->CreateConfigDataNode(false);
+        const Win32::CConfigNode* order = saved->FindChild("rows_order");
+        ASSERT_NE(order, nullptr);
+        EXPECT_GE(order->GetChildCount(), 3);
+
+        // The chooser: the first column unchecked is hidden after "Применить".
+        const int shown = representation->GetDisplayedColumnCount();
+        ASSERT_GT(shown, 1);
+        std::string caption;
+        WithModalDialog([&](HWND dialog) {
+            char text[64] = {};
+            GetWindowText(dialog, text, sizeof text);
+            caption = text;
+            Grab(dialog, "columns-run.png");
+            LVITEM uncheck{};
+            uncheck.stateMask = LVIS_STATEIMAGEMASK;
+            uncheck.state = INDEXTOSTATEIMAGEMASK(1);
+            SendDlgItemMessage(dialog, IDC_COLUMNS_LIST, LVM_SETITEMSTATE, 0,
+                               reinterpret_cast<LPARAM>(&uncheck));
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(view->m_hWnd, WM_COMMAND, kColumnSettings, 0);
+        EXPECT_EQ(caption, "Столбцы");
+        EXPECT_EQ(representation->GetDisplayedColumnCount(), shown - 1);
+
+        caption.clear();
+        WithModalDialog([&](HWND dialog) {
+            char text[128] = {};
+            GetWindowText(dialog, text, sizeof text);
+            caption = text;
+            Grab(dialog, "manager-run.png");
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessage(view->m_hWnd, WM_COMMAND, kManageColumnTemplates, 0);
+        EXPECT_EQ(caption, "Управление шаблонами столбцов для таблиц \"Заявки\"");
+    });
+}
+
+// "Сводная таблица…" of the main window: the composite of the demo's orders tables opens in a view
+// with the orders of every member.
+TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTables) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        std::vector<std::string> chosen;
+        WithModalDialog([&](HWND dialog) {
+            SendDlgItemMessage(dialog, IDC_CT_TYPE, CB_SETCURSEL, 3, 0);  // "Заявки"
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CT_TYPE, CBN_SELCHANGE), 0);
+            SendMessage(dialog, WM_COMMAND, IDC_CT_ADD_ALL, 0);
+            const int count = static_cast<int>(SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char text[128] = {};
+                SendDlgItemMessage(dialog, IDC_CT_CHOSEN, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(text));
+                chosen.push_back(text);
+            }
+            Grab(dialog, "composite-run.png");
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33016, 0);
+        ASSERT_FALSE(chosen.empty()) << "the demo catalog has orders tables";
+        CTableView* view = FindTableView(frame, "Заявки");
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view->GetOptions().composite, 0);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::WidgetOf(frame.m_hWnd)
+                ->grab()
+                .save(QString::fromLocal8Bit(folder) + "/composite-view.png");
+    });
+}
+
+}  // namespace
