@@ -33,3 +33,6 @@ void Register();
 namespace res::settings {
 void Register();
 }  // namespace res::settings
+namespace res::clients {
+void Register();
+}  // namespace res::clients
