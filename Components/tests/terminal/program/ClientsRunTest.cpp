@@ -153,6 +153,10 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
     CDemoRun run;
     run.Run([&](program::CProgram& p) {
         ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));
+        SendMessage(p.GetFrame()->m_hWnd, WM_COMMAND, 201, 0);
+        SetFocus(p.GetClientsView()->GetSearchBox());
+        p.Pump(200ms);
+        const HWND focus = GetFocus();
         clients::CMarketScanners& scanners = *p.GetScanners();
         std::unique_ptr<clients::CMarketScanner> scanner = scanners.MakeScanner();
         scanner->m_MarketCode = "TQBR";
@@ -173,10 +177,6 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         bad->m_TableType = 1;
         scanners.Add(std::move(bad));
 
-        SendMessage(p.GetFrame()->m_hWnd, WM_COMMAND, 201, 0);
-        SetFocus(p.GetClientsView()->GetSearchBox());
-        p.Pump(100ms);
-        const HWND focus = GetFocus();
         auto& alert = dynamic_cast<clients::CScanerAlertFrame&>(scanners.Get(0)->GetAlert());
         ASSERT_TRUE(p.PumpUntil([&] { return alert.IsOpen(); }, 10s));
         EXPECT_EQ(PaneText(alert.m_hWnd), "Сканер рынка");
@@ -185,6 +185,7 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         DWORD flags = 0;
         EXPECT_TRUE(GetLayeredWindowAttributes(alert.m_hWnd, nullptr, &alpha, &flags));
         EXPECT_EQ(alpha, 200);
+        p.Pump(300ms);
         EXPECT_EQ(GetFocus(), focus);
         EXPECT_FALSE(GetFocus() && (GetFocus() == alert.m_hWnd || IsChild(alert.m_hWnd, GetFocus())));
         ASSERT_TRUE(p.PumpUntil([&] { return scanners.Get(1)->IsDisabled(); }, 5s));

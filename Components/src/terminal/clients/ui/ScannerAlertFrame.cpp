@@ -15,6 +15,10 @@ using namespace res::clients;
 
 // Of 255: the alert lets the user read what lies under it.
 constexpr BYTE kAlpha = 200;
+// Once shown: the window system activates a new window some time after Show, on some systems even
+// one shown without activation; the focus goes back again then.
+constexpr UINT_PTR kRestoreFocusTimer = 1;
+constexpr UINT kRestoreFocusDelay = 100;
 
 }  // namespace
 
@@ -30,12 +34,34 @@ CScanerAlertFrame::~CScanerAlertFrame() {
 bool CScanerAlertFrame::IsOpen() const { return m_hWnd && ::IsWindow(m_hWnd); }
 
 void CScanerAlertFrame::Show() {
-    const HWND focus = GetFocus();
+    m_focusBefore = GetFocus();
     const HWND main = m_services.mainWindow ? m_services.mainWindow() : nullptr;
     Create(main);
     // An alert never takes the focus from the user's typing.
-    if (focus && ::IsWindow(focus)) SetFocus(focus);
+    RestoreFocus();
+    if (m_hWnd) SetTimer(m_hWnd, kRestoreFocusTimer, kRestoreFocusDelay, nullptr);
     if (main && IsIconic(main)) FlashWindow(main, FALSE);
+}
+
+void CScanerAlertFrame::RestoreFocus() {
+    if (!m_focusBefore || !::IsWindow(m_focusBefore)) return;
+    const HWND now = GetFocus();
+    if (now == m_focusBefore || (now && m_hWnd && now != m_hWnd && !IsChild(m_hWnd, now))) return;
+    HWND top = m_focusBefore;
+    while (GetParent(top) && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+    SetForegroundWindow(top);
+    SetFocus(m_focusBefore);
+}
+
+BOOL CScanerAlertFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                             LRESULT& result) {
+    if (message == WM_TIMER && wParam == kRestoreFocusTimer) {
+        KillTimer(m_hWnd, kRestoreFocusTimer);
+        RestoreFocus();
+        result = 0;
+        return TRUE;
+    }
+    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 void CScanerAlertFrame::SetText(const std::string& text) {

@@ -40,13 +40,20 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     std::time_t Now() const { return m_services.clock ? m_services.clock() : std::time(nullptr); }
     void OnOK();
 
+    // Gives the focus back to where the user was typing, also after the window system activated the
+    // new window on its own.
+    void RestoreFocus();
+
     SScannerAlertServices m_services;
     SScannerMute m_mute;
+    HWND m_focusBefore = nullptr;
 };
 
 }  // namespace clients
