@@ -33,7 +33,7 @@ class CMainFrame;
 namespace clients {
 class CClientsView;
 class CMarketScanners;
-}
+}  // namespace clients
 
 namespace program {
 

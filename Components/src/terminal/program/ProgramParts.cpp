@@ -496,7 +496,8 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     stores.push_back(std::make_unique<CTemplatesStore>(*this));
     stores.push_back(std::make_unique<clients::CMarketScannersStore>(
         m_scanners, [](const std::string& caption, const std::string& text) {
-            if (CQvAdminController* admin = GetAdminController()) admin->ShowError(caption, text, 0, 0, true, true);
+            if (CQvAdminController* admin = GetAdminController())
+                admin->ShowError(caption, text, 0, 0, true, true);
         }));
     return stores;
 }

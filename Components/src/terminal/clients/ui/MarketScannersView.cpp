@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/clients/Resource.h"

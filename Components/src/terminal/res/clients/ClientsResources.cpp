@@ -1,5 +1,6 @@
 // The clients pane's dialog, menu and texts, the tree's look dialog, and the scanners' alert window,
 // property dialog and view texts.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
@@ -23,7 +24,7 @@ const platform::ui::DialogTemplate kClientsView{
     91,
     "Tahoma",
     8,
-    DS_SETFONT | WS_CHILD,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE,
     {
         {"SysTreeView32", IDC_CLIENTS_TREE, "", 0, 16, 125, 75, kTreeStyle | WS_HSCROLL | WS_TABSTOP,
          WS_EX_CLIENTEDGE},
