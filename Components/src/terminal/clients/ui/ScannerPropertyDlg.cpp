@@ -123,7 +123,8 @@ void CTabEdit_ScanerProperty::FillInstruments() {
 }
 
 void CTabEdit_ScanerProperty::FillFields() {
-    const int kind = IsDlgButtonChecked(m_hWnd, IDC_SCANNER_QUOTES) == BST_CHECKED ? 1 : 2;
+    // The table the scanner reads (12 for trades), so that the column index fits the rows it reads.
+    const int kind = IsDlgButtonChecked(m_hWnd, IDC_SCANNER_QUOTES) == BST_CHECKED ? 1 : 12;
     CServerController* server = m_services.server ? m_services.server() : nullptr;
     const std::string name = server ? server->GetMarketTableName(m_marketCode, kind) : std::string();
     QvDb2::CDataSource* source = server ? server->GetDataSource() : nullptr;
