@@ -156,6 +156,9 @@ BOOL IsWindowVisible(HWND window);
 // Minimised, maximised: windows and MDI children.
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
+// Draws the user's attention to a top-level window that is not active (the task bar entry blinks);
+// `invert` is not kept apart. Returns whether the window was active.
+BOOL FlashWindow(HWND window, BOOL invert);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns whether the window was disabled before
 BOOL IsWindowEnabled(HWND window);
 // LWA_ALPHA: the window is drawn with opacity alpha (0 transparent, 255 opaque). A colour key

@@ -133,6 +133,15 @@ HWND CProgram::GetMainWindow() const {
     return controller ? controller->GetMainWindow() : nullptr;
 }
 
+clients::CMarketScanners* CProgram::GetScanners() const {
+    return m_entry ? &m_entry->GetParts().GetScanners() : nullptr;
+}
+
+clients::CClientsView* CProgram::GetClientsView() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? frame->GetClients().GetClientsView() : nullptr;
+}
+
 void CProgram::Close() {
     if (const HWND window = GetMainWindow()) ::PostMessage(window, WM_CLOSE, 0, 0);
 }

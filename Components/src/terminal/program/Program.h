@@ -30,6 +30,10 @@ class CModel;
 namespace mainframe {
 class CMainFrame;
 }
+namespace clients {
+class CClientsView;
+class CMarketScanners;
+}  // namespace clients
 
 namespace program {
 
@@ -80,6 +84,10 @@ public:
     // The main frame while its window exists.
     mainframe::CMainFrame* GetFrame() const;
     HWND GetMainWindow() const;
+    // The market scanners, as the stores load them and the frame's timer evaluates them.
+    clients::CMarketScanners* GetScanners() const;
+    // The clients pane's view while the main window exists.
+    clients::CClientsView* GetClientsView() const;
     // Closes the main window as the exit command does; the loop then ends and Exit saves the stores.
     void Close();
 

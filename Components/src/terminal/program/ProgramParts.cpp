@@ -12,6 +12,7 @@
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/FileLog.h"
@@ -164,7 +165,8 @@ private:
 
 CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
                              CServerControllerParts& parts, const SProgramPeers& peers,
-                             bool closeWhenOffscreen)
+                             bool closeWhenOffscreen, clients::CMarketScanners& scanners,
+                             clients::IScannerValues& scannerValues)
     : m_parts(parts),
       m_peers(peers),
       m_closeWhenOffscreen(closeWhenOffscreen),
@@ -277,6 +279,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
+    m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
 }
 
 void CProgramFrame::OpenSettings() {
@@ -317,7 +320,7 @@ void CProgramFrame::OpenFormulaMaster() {
     sheet.DoModal(m_frame->m_hWnd);
 }
 
-CProgramFrame::~CProgramFrame() = default;
+CProgramFrame::~CProgramFrame() { m_clients.reset(); }
 
 // One view server a controller, made when its first view opens.
 CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
@@ -358,6 +361,7 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
 HWND CProgramFrame::Create(DWORD, DWORD) {
     const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
     if (!window) return nullptr;
+    m_clients->AttachPane();
     const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
                              Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
     std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
@@ -406,7 +410,10 @@ void CProgramFrame::RefreshMarketsView() { NotThereYet("Рынки"); }
 
 void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки"); }
 
-void CProgramFrame::OnCurrentClientChanged() { m_frame->NotifyCurrentClientChanged(); }
+void CProgramFrame::OnCurrentClientChanged() {
+    m_frame->NotifyCurrentClientChanged();
+    m_clients->OnCurrentClientChanged();
+}
 
 int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
     windows.clear();
@@ -452,7 +459,21 @@ void CDemoServer::Save(CSettings& settings) {
 CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     : m_program(program),
       m_closeWhenOffscreen(closeWhenOffscreen),
-      m_routes([this](int index) { return GetBinding(index); }) {
+      m_routes([this](int index) { return GetBinding(index); }),
+      m_scannerValues([this]() -> CServerController* {
+          CServerControllerBinding* first = GetBinding(0);
+          return first ? &first->GetController() : nullptr;
+      }) {
+    // Each scanner's alert window, over the main window; the program's message boxes answer it.
+    m_scanners.SetAlertFactory([this]() -> std::unique_ptr<clients::IScannerAlert> {
+        clients::SScannerAlertServices services;
+        services.mainWindow = [] {
+            CQvAdminController* admin = GetAdminController();
+            return admin ? admin->GetMainWindow() : nullptr;
+        };
+        services.messageBox = m_program.GetPeers().messageBox;
+        return std::make_unique<clients::CScanerAlertFrame>(std::move(services));
+    });
     // The program has no view of the talking system yet: it is never the one in front.
     SMessageLogServices messaging;
     messaging.mainWindow = [] {
@@ -483,6 +504,11 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     stores.push_back(std::make_unique<CMarketsStore>());
     stores.push_back(std::make_unique<CSettingsStore>(m_demo));
     stores.push_back(std::make_unique<CTemplatesStore>(*this, m_demo));
+    stores.push_back(std::make_unique<clients::CMarketScannersStore>(
+        m_scanners, [](const std::string& caption, const std::string& text) {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->ShowError(caption, text, 0, 0, true, true);
+        }));
     return stores;
 }
 
@@ -492,7 +518,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) RegisterBackOfficeEditors(*admin);
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
-                                                 m_closeWhenOffscreen);
+                                                 m_closeWhenOffscreen, m_scanners, m_scannerValues);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;

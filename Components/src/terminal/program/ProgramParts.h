@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/clients/MarketScanners.h"
+#include "terminal/clients/ScannerServices.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -23,7 +26,8 @@ namespace program {
 class CProgramFrame : public app::IMainFrame {
 public:
     CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
-                  CServerControllerParts& parts, const SProgramPeers& peers, bool closeWhenOffscreen);
+                  CServerControllerParts& parts, const SProgramPeers& peers, bool closeWhenOffscreen,
+                  clients::CMarketScanners& scanners, clients::IScannerValues& scannerValues);
     ~CProgramFrame() override;
 
     mainframe::CMainFrame& GetFrame() { return *m_frame; }
@@ -31,7 +35,8 @@ public:
 
     HWND Create(DWORD, DWORD) override;
     int GetShowCommand() const override { return 10; }
-    void OnWindowDestroyed() override {}
+    void OnWindowDestroyed() override { m_clients->DetachPane(); }
+    CProgramClients& GetClients() { return *m_clients; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -68,6 +73,7 @@ private:
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
+    std::unique_ptr<CProgramClients> m_clients;
 };
 
 // The first server's connection record as the user's file holds it, while the demo server stands in
@@ -102,6 +108,7 @@ public:
     CProgramFrame* GetFrame() const;
     CDemoServer& GetDemoServer() { return m_demo; }
     CProgramRoutes& GetRoutes() { return m_routes; }
+    clients::CMarketScanners& GetScanners() { return m_scanners; }
 
 private:
     CProgram& m_program;
@@ -109,6 +116,9 @@ private:
     CDemoServer m_demo;
     CProgramRoutes m_routes;
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
+    // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
+    clients::CMarketScanners m_scanners;
+    clients::CServerScannerValues m_scannerValues;
 };
 
 }  // namespace program

@@ -36,3 +36,6 @@ void Register();
 namespace res::orderbook {
 void Register();
 }  // namespace res::orderbook
+namespace res::clients {
+void Register();
+}  // namespace res::clients

@@ -21,6 +21,7 @@ void RegisterAll() {
         backoffice::Register();
         messaging::Register();
         orderbook::Register();
+        clients::Register();
         return true;
     }();
     (void)done;

@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -111,6 +113,13 @@ QWidget* CreateButton(WindowObject& w, const CreateParams& p) {
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
         case BS_AUTO3STATE: {
+            if ((p.style & BS_PUSHLIKE) && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)) {
+                auto* push = new PushButton(w.handle, p.parentWidget);
+                push->setAutoDefault(false);
+                push->setCheckable(true);
+                button = push;
+                break;
+            }
             auto* check = new QCheckBox(p.parentWidget);
             check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
             button = check;
@@ -200,6 +209,13 @@ LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             return SetCheck(w, wParam);
         case BM_CLICK:
             return Click(w);
+        case BM_SETIMAGE:
+            if (auto* button = WidgetAs<QAbstractButton>(w); button && wParam == 1) {
+                const QImage image = gdi::IconImage(reinterpret_cast<HICON>(lParam));
+                button->setIcon(QIcon(QPixmap::fromImage(image)));
+                if (!image.isNull()) button->setIconSize(image.size());
+            }
+            return 0;
         case BM_GETSTATE:
             return GetState(w);
         case BM_SETSTATE:

@@ -22,6 +22,8 @@ constexpr DWORD BS_CENTER = 0x300;
 constexpr DWORD BS_TOP = 0x400;
 constexpr DWORD BS_BOTTOM = 0x800;
 constexpr DWORD BS_VCENTER = 0xC00;
+// A check box or radio button drawn as a push button that stays down while checked.
+constexpr DWORD BS_PUSHLIKE = 0x1000;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD BS_FLAT = 0x8000;
 
@@ -30,6 +32,9 @@ constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;  // wParam TRUE: shown pushed
 constexpr UINT BM_CLICK = 0x00F5;
+// wParam IMAGE_ICON, lParam the icon (borrowed: the button keeps a copy of its picture); the previous
+// icon is not returned.
+constexpr UINT BM_SETIMAGE = 0x00F7;
 constexpr WPARAM BST_UNCHECKED = 0;
 constexpr WPARAM BST_CHECKED = 1;
 constexpr WPARAM BST_INDETERMINATE = 2;

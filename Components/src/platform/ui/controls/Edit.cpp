@@ -231,6 +231,10 @@ LRESULT EditProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             return e.line ? MAKELONG(e.line->textMargins().left(), e.line->textMargins().right()) : 0;
         case EM_SCROLLCARET:
             return TRUE;
+        case EM_SETCUEBANNER:
+            if (!e.line || !lParam) return FALSE;
+            e.line->setPlaceholderText(QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)));
+            return TRUE;
         case WM_SETTEXT:
             return SetText(w, e, lParam);
         case WM_GETTEXT:

@@ -25,6 +25,8 @@ constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_SETMARGINS = 0x00D3;
 constexpr UINT EM_GETMARGINS = 0x00D4;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// lParam the grey hint text (UTF-16, as Windows takes it) shown while a single-line edit is empty.
+constexpr UINT EM_SETCUEBANNER = 0x1501;
 
 // EM_SETMARGINS: which margins wParam sets; lParam holds the left in its low word, the right in its
 // high word (EM_GETMARGINS answers the same form).

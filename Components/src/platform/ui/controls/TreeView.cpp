@@ -208,6 +208,8 @@ public:
     TreeModel& Model() { return m_model; }
     COLORREF background = CLR_NONE;
     COLORREF textColour = CLR_NONE;
+    HIMAGELIST images = nullptr;
+    HIMAGELIST stateImages = nullptr;
     // Set while the tree changes for a message: expanding by message tells the parent nothing.
     bool byMessage = false;
     // What the next caret change comes from, for TVN_SELCHANGED.
@@ -247,11 +249,17 @@ public:
     QRect TextRect(const Node* node) {
         const QRect cell = visualRect(m_model.IndexOf(node));
         if (!cell.isValid()) return {};
+        const int left = cell.left() + ImageWidth();
         if (GetWindowLong(m_handle, GWL_STYLE) & TVS_FULLROWSELECT)
-            return QRect(cell.left(), cell.top(), viewport()->width() - cell.left(), cell.height());
+            return QRect(left, cell.top(), viewport()->width() - left, cell.height());
         const int width =
             QFontMetrics(FontOf(*node)).horizontalAdvance(ToQString(node->text)) + 2 * kTextPadding;
-        return QRect(cell.left(), cell.top(), width, cell.height());
+        return QRect(left, cell.top(), width, cell.height());
+    }
+    // The room an item's image takes left of its text, with a gap; 0 without a normal image list.
+    int ImageWidth() const {
+        int width = 0, height = 0;
+        return images && ImageList_GetIconSize(images, &width, &height) ? width + kTextPadding : 0;
     }
     QFont FontOf(const Node& node) const {
         QFont f = font();
@@ -383,10 +391,19 @@ private:
         if (HasButton(&node)) {
             QStyleOption option;
             option.initFrom(this);
-            option.rect = QRect(text.left() - indentation(), row.top(), indentation(), row.height());
+            option.rect = QRect(text.left() - ImageWidth() - indentation(), row.top(), indentation(),
+                                row.height());
             option.state = QStyle::State_Children | QStyle::State_Item;
             if (isExpanded(m_model.IndexOf(&node))) option.state |= QStyle::State_Open;
             style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, this);
+        }
+        if (images) {
+            if (HICON icon = ImageList_GetIcon(images, caret ? node.selectedImage : node.image, ILD_NORMAL)) {
+                const QImage image = gdi::IconImage(icon);
+                painter.drawImage(text.left() - ImageWidth(), row.top() + (row.height() - image.height()) / 2,
+                                  image);
+                DestroyIcon(icon);
+            }
         }
         painter.fillRect(text, gdi::ToQColor(back));
         painter.setFont(itemFont);
@@ -731,6 +748,14 @@ LRESULT TreeViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
             return std::exchange(t.textColour, static_cast<COLORREF>(lParam));
         case TVM_GETBKCOLOR:
             return t.background;
+        case TVM_SETIMAGELIST: {
+            HIMAGELIST& slot = wParam == TVSIL_STATE ? t.stateImages : t.images;
+            const HIMAGELIST previous = std::exchange(slot, reinterpret_cast<HIMAGELIST>(lParam));
+            t.viewport()->update();
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case TVM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? t.stateImages : t.images);
         case TVM_GETTEXTCOLOR:
             return t.textColour;
         case WM_LBUTTONDOWN: {

@@ -2,6 +2,7 @@
 // The tree view class (WC_TREEVIEW): its styles, messages, records and notifications with the
 // Windows names and numbers. The native selection is the caret item, one at most.
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/controls/Notify.h"
 
 inline constexpr const char* WC_TREEVIEW = "SysTreeView32";
@@ -105,6 +106,13 @@ constexpr UINT TVM_EXPAND = TV_FIRST + 2;
 constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
 constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
 constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
+// wParam TVSIL_NORMAL or TVSIL_STATE, lParam the list (borrowed); the previous list is returned.
+// Each item of a tree with a normal list shows its image (iImage, iSelectedImage for the caret
+// item) left of its text; a state list alone draws nothing.
+constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+constexpr WPARAM TVSIL_NORMAL = 0;
+constexpr WPARAM TVSIL_STATE = 2;
 constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
 constexpr UINT TVM_GETITEM = TV_FIRST + 12;

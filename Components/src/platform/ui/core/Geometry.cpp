@@ -91,6 +91,14 @@ BOOL IsZoomed(HWND window) {
     return widget && widget->isMaximized();
 }
 
+BOOL FlashWindow(HWND window, BOOL) {
+    QWidget* widget = WidgetOf(window);
+    if (!widget) return FALSE;
+    const bool active = widget->isActiveWindow();
+    QApplication::alert(widget->window());
+    return active;
+}
+
 BOOL EnableWindow(HWND window, BOOL enable) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget) return FALSE;

@@ -1,9 +1,27 @@
 #include "terminal/mainframe/ui/FrameTimers.h"
 
+#include <map>
+
 namespace mainframe {
+namespace {
+
+std::map<UINT, std::function<std::shared_ptr<CMainFrameTimer>()>>& ProgramJobs() {
+    static std::map<UINT, std::function<std::shared_ptr<CMainFrameTimer>()>> jobs;
+    return jobs;
+}
+
+}  // namespace
+
+void SetMainFrameTimerJob(UINT id, std::function<std::shared_ptr<CMainFrameTimer>()> make) {
+    if (make)
+        ProgramJobs()[id] = std::move(make);
+    else
+        ProgramJobs().erase(id);
+}
 
 std::shared_ptr<CMainFrameTimer> MakeMainFrameTimer(UINT id, int period) {
     (void)period;
+    if (const auto job = ProgramJobs().find(id); job != ProgramJobs().end()) return job->second();
     switch (id) {
         case CPostMessageTimer::kId:
             return std::make_shared<CPostMessageTimer>();

@@ -4,6 +4,7 @@
 // procedure hands to the object of their id. Only ids with a job class make an object; the table and
 // the timers belong to the GUI thread.
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Window.h"
@@ -14,6 +15,9 @@ namespace mainframe {
 // The job of an id started with that period; null for an id without one. Ids 15, 16 and 17 always
 // tick every 1000 ms.
 std::shared_ptr<CMainFrameTimer> MakeMainFrameTimer(UINT id, int period);
+// The job the program gives an id the frame has none of itself (the market scanners' 15); a null
+// maker takes it away again. Set before the frame starts its timers.
+void SetMainFrameTimerJob(UINT id, std::function<std::shared_ptr<CMainFrameTimer>()> make);
 
 // The timer of the id runs on the window with the period: one already running with that period keeps
 // its object (and its state); one with another period is replaced. An id without a job changes nothing.

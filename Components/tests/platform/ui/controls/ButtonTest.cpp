@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ControlDialog.h"
+#include "Host.h"
 
 namespace {
 
@@ -24,6 +25,23 @@ TEST_F(Controls, AutoRadioButtonsAreExclusiveWithinTheirGroup) {
         EXPECT_EQ(impl.commands.back().id, s.click);
     }
     EXPECT_EQ(WindowText(GetDlgItem(h, 17)), "Группа");
+}
+
+}  // namespace
+
+namespace {
+
+// A push-like auto check box stays down while checked, as a check box would stay ticked.
+TEST(Button, APushLikeCheckBoxTogglesItsCheckOnEachClick) {
+    testing_support::Host host;
+    const HWND button =
+        CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 0, 25, 25,
+                       host.m_hWnd, reinterpret_cast<HMENU>(2181), nullptr, nullptr);
+    EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+    SendMessage(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+    SendMessage(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(button, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
 }
 
 }  // namespace

@@ -192,3 +192,24 @@ TEST(TreeView, CustomDrawGivesAnItemItsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A normal image list puts each item's image left of its text; a state list alone draws none.
+TEST(TreeView, ANormalImageListMakesRoomForTheImageLeftOfTheText) {
+    Host host;
+    const HWND tree = MakeTree(host);
+    const HTREEITEM item = Insert(tree, TVI_ROOT, "item");
+    const RECT before = TextRect(tree, item);
+    const HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+    EXPECT_EQ(SendMessage(tree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(images)), 0);
+    EXPECT_EQ(TextRect(tree, item).left, before.left);
+    EXPECT_EQ(SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images)), 0);
+    EXPECT_EQ(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), reinterpret_cast<LRESULT>(images));
+    EXPECT_GE(TextRect(tree, item).left, before.left + 16);
+    EXPECT_EQ(SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0), reinterpret_cast<LRESULT>(images));
+    EXPECT_EQ(TextRect(tree, item).left, before.left);
+    ImageList_Destroy(images);
+}
+
+}  // namespace

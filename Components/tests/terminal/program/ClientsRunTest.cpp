@@ -1,0 +1,290 @@
+// The clients pane and the market scanners in the running program against the demo market: the
+// trader's client tree with online marks and counts, the search, the online-only toggle, the
+// current client; a scanner's alert window, its property dialog over the server's markets.
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/clients/MarketScanners.h"
+#include "terminal/clients/ui/ClientsView.h"
+#include "terminal/clients/ui/ScannerAlertFrame.h"
+#include "terminal/clients/ui/ScannerPropertyDlg.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+
+std::string PaneText(HWND window) {
+    char text[512] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+struct SNode {
+    std::string text;
+    int image = 0;
+    LONG id = 0;
+    std::vector<SNode> kids;
+};
+
+std::vector<SNode> Nodes(HWND tree, HTREEITEM first) {
+    std::vector<SNode> nodes;
+    for (HTREEITEM item = first; item;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        char text[256] = {};
+        TVITEM record{};
+        record.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM | TVIF_HANDLE;
+        record.hItem = item;
+        record.pszText = text;
+        record.cchTextMax = sizeof text;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&record));
+        nodes.push_back(
+            {text, record.iImage, static_cast<LONG>(record.lParam),
+             Nodes(tree, reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                 reinterpret_cast<LPARAM>(item))))});
+    }
+    return nodes;
+}
+
+std::vector<SNode> Tree(HWND tree) {
+    return Nodes(tree, reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+}
+
+// "Name[child child[grandchild]]", each with "*" while online.
+std::string Print(const std::vector<SNode>& nodes) {
+    std::string out;
+    for (const SNode& node : nodes) {
+        if (!out.empty()) out += " ";
+        out += node.text.substr(0, node.text.find(' '));
+        if (node.image >= 10) out += "*";
+        if (!node.kids.empty()) out += "[" + Print(node.kids) + "]";
+    }
+    return out;
+}
+
+bool Loaded(program::CProgram& p) {
+    clients::CClientsView* view = p.GetClientsView();
+    return CDemoRun::LoggedInAndLoaded(p) && view && !view->IsRebuildPending() &&
+           !Tree(view->GetTree()).empty();
+}
+
+TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& p) {
+        ASSERT_TRUE(p.PumpUntil([&] { return Loaded(p); }, 30s));
+        mainframe::CMainFrame& frame = *p.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, 201, 0);
+        ASSERT_TRUE(frame.IsPaneVisible(mainframe::kClientsPane));
+        clients::CClientsView& view = *p.GetClientsView();
+        const HWND tree = view.GetTree();
+        const HWND pane = frame.GetDockingPane(mainframe::kClientsPane);
+
+        // The trader (a broker, status 1) over the clients of broker code 2; VST a sub-broker.
+        std::vector<SNode> nodes = Tree(tree);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0].text, "Иванов Иван Петрович");
+        std::vector<std::string> names;
+        for (const SNode& kid : nodes[0].kids) names.push_back(kid.text.substr(0, kid.text.find(' ')));
+        EXPECT_EQ(names, (std::vector<std::string>{"Сидоров", "Кузнецова", "Иванова", "ООО", "Морозова"}));
+        ASSERT_EQ(nodes[0].kids.size(), 5u);
+        EXPECT_EQ(nodes[0].kids[3].kids.size(), 2u) << Print(nodes);
+        // Smirnov (8) is on line from the start; the counts follow the ACTIVITY rows.
+        EXPECT_GE(nodes[0].kids[3].kids[0].image, 10) << Print(nodes);
+        ASSERT_TRUE(p.PumpUntil(
+            [&] {
+                const std::string caption = PaneText(pane);
+                return caption == "Клиенты 3/10" || caption == "Клиенты 4/10" || caption == "Клиенты 2/10";
+            },
+            5s))
+            << PaneText(pane);
+
+        // Typed in capitals, the search finds the lower-case letters; the trader's node stays on top.
+        SetWindowText(view.GetSearchBox(), "ИВАН");
+        ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
+        EXPECT_EQ(Print(Tree(tree)).find("Иванов"), 0u);
+        nodes = Tree(tree);
+        ASSERT_EQ(nodes.size(), 1u);
+        ASSERT_EQ(nodes[0].kids.size(), 1u) << Print(nodes);
+        EXPECT_EQ(nodes[0].kids[0].text, "Иванова Ольга Викторовна");
+        SetWindowText(view.GetSearchBox(), "");
+        ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
+
+        // The menu's command flips the toggle: offline clients go, an offline broker stays over an
+        // online client.
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33662, 0);
+        ASSERT_TRUE(view.IsOnlineOnly());
+        EXPECT_EQ(SendMessage(view.GetToggle(), BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+        ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
+        nodes = Tree(tree);
+        ASSERT_EQ(nodes.size(), 1u);
+        for (const SNode& kid : nodes[0].kids)
+            EXPECT_TRUE(kid.image >= 10 || !kid.kids.empty()) << Print(nodes);
+        EXPECT_NE(Print(nodes).find("ООО[Смирнов*"), std::string::npos) << Print(nodes);
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33662, 0);
+        ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
+
+        // Selecting a client makes it current.
+        const SNode morozova = Tree(tree)[0].kids.back();
+        HTREEITEM item = view.GetClientTree().GetNodes().count(morozova.id)
+                             ? static_cast<HTREEITEM>(view.GetClientTree().GetNodes().at(morozova.id))
+                             : nullptr;
+        ASSERT_NE(item, nullptr);
+        SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(p.GetModel(0)->GetCurrentClientId(), morozova.id);
+    });
+}
+
+// The first evaluation alerts only below a threshold of 0: a scanner of -1 % alerts at the timer's
+// next tick, over the running program's own quotes.
+TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMuted) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& p) {
+        ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));
+        SendMessage(p.GetFrame()->m_hWnd, WM_COMMAND, 201, 0);
+        SetFocus(p.GetClientsView()->GetSearchBox());
+        p.Pump(200ms);
+        const HWND focus = GetFocus();
+        clients::CMarketScanners& scanners = *p.GetScanners();
+        std::unique_ptr<clients::CMarketScanner> scanner = scanners.MakeScanner();
+        scanner->m_MarketCode = "TQBR";
+        scanner->m_MarketName = "TQBR";
+        scanner->m_Instrument = "WRYI";
+        scanner->m_Field = 3;
+        scanner->m_FieldName = "Последняя";
+        scanner->m_Delta = -1;
+        scanner->m_Period = 1;
+        scanner->m_TableType = 1;
+        scanners.Add(std::move(scanner));
+        // A bad scanner beside it is switched off with one message; the good one goes on.
+        std::unique_ptr<clients::CMarketScanner> bad = scanners.MakeScanner();
+        bad->m_MarketCode = "TQBR";
+        bad->m_Instrument = "WRYI";
+        bad->m_Field = 99;
+        bad->m_Period = 1;
+        bad->m_TableType = 1;
+        scanners.Add(std::move(bad));
+
+        auto& alert = dynamic_cast<clients::CScanerAlertFrame&>(scanners.Get(0)->GetAlert());
+        ASSERT_TRUE(p.PumpUntil([&] { return alert.IsOpen(); }, 10s));
+        EXPECT_EQ(PaneText(alert.m_hWnd), "Сканер рынка");
+        EXPECT_NE(PaneText(GetDlgItem(alert.m_hWnd, 1781)).find("WRYI | Последняя"), std::string::npos);
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        EXPECT_TRUE(GetLayeredWindowAttributes(alert.m_hWnd, nullptr, &alpha, &flags));
+        EXPECT_EQ(alpha, 200);
+        p.Pump(300ms);
+        EXPECT_EQ(GetFocus(), focus);
+        EXPECT_FALSE(GetFocus() && (GetFocus() == alert.m_hWnd || IsChild(alert.m_hWnd, GetFocus())));
+        ASSERT_TRUE(p.PumpUntil([&] { return scanners.Get(1)->IsDisabled(); }, 5s));
+        EXPECT_FALSE(scanners.Get(0)->IsDisabled());
+
+        // "0" and "abc" are refused and the window stays; 5 minutes mute it.
+        CheckDlgButton(alert.m_hWnd, 1780, BST_UNCHECKED);
+        CheckDlgButton(alert.m_hWnd, 1428, BST_CHECKED);
+        for (const char* minutes : {"0", "abc"}) {
+            run.boxes.clear();
+            SetDlgItemText(alert.m_hWnd, 1431, minutes);
+            SendMessage(alert.m_hWnd, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(alert.IsOpen()) << minutes;
+            EXPECT_EQ(run.boxes, (std::vector<std::string>{"Ошибка: Число должно быть положительным"}))
+                << minutes;
+        }
+        SetDlgItemText(alert.m_hWnd, 1431, "5");
+        SendMessage(alert.m_hWnd, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(alert.IsOpen());
+        EXPECT_TRUE(alert.IsMuted());
+        EXPECT_EQ(alert.GetMute().minutes, 5);
+        p.Pump(2500ms);
+        EXPECT_FALSE(alert.IsOpen()) << "a muted scanner raises no window";
+    });
+}
+
+// The property dialog over the demo market: the quotes table's numeric fields; the period's checks.
+TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& p) {
+        ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));
+        struct SCase {
+            const char* period;
+            const char* box;  // empty: accepted
+        } const cases[] = {{"0", "Ошибка: В поле \"Период\" должно быть целое число."},
+                           {"abc", "Ошибка: В поле \"Период\" должно быть целое число."},
+                           {"1441", "Ошибка: Максимальный период 1440 минут"},
+                           {"1440", ""}};
+        for (const SCase& c : cases) {
+            run.boxes.clear();
+            std::vector<std::string> markets, fields;
+            std::string periodAfter;
+            clients::SScannerPropertyServices services;
+            services.server = [&]() -> CServerController* { return &p.GetBinding(0)->GetController(); };
+            services.model = [&] { return p.GetModel(0); };
+            services.messageBox = p.GetPeers().messageBox;
+            clients::CTabEdit_ScanerProperty property(services);
+            QTimer::singleShot(0, [&] {
+                const HWND dialog = property.m_hWnd;
+                ASSERT_NE(dialog, nullptr);
+                for (int i = 0; i < SendDlgItemMessage(dialog, 1715, CB_GETCOUNT, 0, 0); ++i) {
+                    char text[128] = {};
+                    SendDlgItemMessage(dialog, 1715, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                       reinterpret_cast<LPARAM>(text));
+                    markets.push_back(text);
+                }
+                // The share board: the market whose instruments hold WRYI.
+                for (int i = 0; i < static_cast<int>(markets.size()); ++i) {
+                    SendDlgItemMessage(dialog, 1715, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1715, CBN_SELCHANGE),
+                                reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1715)));
+                    if (SendDlgItemMessage(dialog, 1714, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>("WRYI")) != CB_ERR)
+                        break;
+                }
+                SendDlgItemMessage(dialog, 1714, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("WRYI"));
+                for (int i = 0; i < SendDlgItemMessage(dialog, 1716, CB_GETCOUNT, 0, 0); ++i) {
+                    char text[128] = {};
+                    SendDlgItemMessage(dialog, 1716, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                       reinterpret_cast<LPARAM>(text));
+                    fields.push_back(text);
+                }
+                SetDlgItemText(dialog, 1713, "0.5");
+                SetDlgItemText(dialog, 1712, c.period);
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                periodAfter = PaneText(GetDlgItem(dialog, 1712));
+                if (IsWindow(dialog)) SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+            const INT_PTR result = property.DoModal(p.GetMainWindow());
+            EXPECT_FALSE(markets.empty());
+            EXPECT_NE(std::find(fields.begin(), fields.end(), "Последняя"), fields.end()) << fields.size();
+            if (*c.box) {
+                EXPECT_EQ(result, IDCANCEL) << c.period;
+                EXPECT_EQ(run.boxes, (std::vector<std::string>{c.box})) << c.period;
+                if (std::string(c.period) == "1441") EXPECT_EQ(periodAfter, "1440");
+            } else {
+                EXPECT_EQ(result, IDOK);
+                EXPECT_TRUE(run.boxes.empty());
+                clients::CMarketScanner scanner;
+                property.GetScanner(scanner);
+                EXPECT_EQ(scanner.m_Period, 1440);
+                EXPECT_EQ(scanner.m_Delta, 0.5);
+                EXPECT_EQ(scanner.m_TableType, 1);
+                EXPECT_EQ(scanner.m_MarketCode, "TQBR");
+                EXPECT_EQ(scanner.m_Instrument, "WRYI");
+            }
+        }
+    });
+}
+
+}  // namespace
