@@ -216,6 +216,13 @@ public:
     // kept), handed to the news log at its end. False for any other answer.
     bool OnNewsAnswer(QvComm2::CMessage& message);
 
+    // ---- other table answers ----
+    // A 220 answer of a data-source table that no other handler took: without rows the table is
+    // cleared (CLIENTS then counts as loaded); otherwise its rows are merged by key, those an addressed
+    // table marks with I_RECTYPE 1 deleted. False for a table or catalog table that does not exist,
+    // and for the history tag's answers.
+    bool OnTableAnswer(QvComm2::CMessage& message);
+
     // At the end of the initial load: the margin calls, which the subscription leaves out.
     void SubscribeMoneyDemand();
     // Null empties the model's server markets; otherwise the comma-separated codes.

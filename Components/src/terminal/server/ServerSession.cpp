@@ -465,8 +465,10 @@ bool CServerController::OnCode220(QvComm2::CMessage& message) {
     if (QvComm2::GetTableName(message) == "FILES" && OnFilesAnswer(message)) return true;
     if (!m_newsTableName.empty() && QvComm2::GetTableName(message) == m_newsTableName && OnNewsAnswer(message))
         return true;
+    // History answers carry the tables' rows of other days: they go to their consumers, never into
+    // the tables, also when their request has ended.
     if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message)) return true;
-    return CBaseController::OnCode220(message);
+    return OnTableAnswer(message);
 }
 
 bool CServerController::OnCode224(QvComm2::CMessage& message) {
