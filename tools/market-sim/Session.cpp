@@ -484,11 +484,28 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
         const bool byTransaction =
             condition.size() > 1 && condition[0] == '>' && condition.find('.') == std::string::npos;
         const long long since = byTransaction ? std::atoll(condition.c_str() + 1) : 0;
+        // "=" and "!" ask for the rows whose field of that number has, or has not, the value.
+        std::vector<std::pair<int, std::string>> matches;
+        for (int i = 4; i < message.GetFieldCount(); ++i) {
+            const std::string text = FieldOf(message, i);
+            if (message.GetByte(i) == '\x1f' && message.GetByte(i - 1) == '\x1e' && !text.empty() &&
+                (text[0] == '=' || text[0] == '!'))
+                matches.emplace_back(message.GetIntField(i - 1), text);
+        }
+        const auto matching = [&matches](const SFields& row) {
+            for (const auto& [field, test] : matches) {
+                const auto value = row.find(field);
+                const bool equal = value != row.end() && value->second == test.substr(1);
+                if (equal != (test[0] == '=')) return false;
+            }
+            return true;
+        };
         for (const SFields& row : m_config.tables->Rows(table)) {
             if (byTransaction && txField >= 0) {
                 const auto tx = row.find(txField);
                 if (tx == row.end() || std::atoll(tx->second.c_str()) <= since) continue;
             }
+            if (!matching(row)) continue;
             CRequestText answer = head;
             answer.Gs(nullptr);
             for (const auto& [number, value] : row) answer.RsNumber(number, true).Us(value);
@@ -626,7 +643,9 @@ void CSession::WalkBooks() {
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t moved = 0;
     std::vector<SMarketChange> changes;
-    auto wanted = [this](const std::string& table, const std::string& code) { return WantedBook(table, code); };
+    auto wanted = [this](const std::string& table, const std::string& code) {
+        return WantedBook(table, code);
+    };
     while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -212,8 +212,14 @@ public:
     // ---- news ----
     // The headlines of the news table; -1 without a news table.
     LONG RequestNewsList();
-    // The answer to the pending news-list request: its records collected (one of an id, the later
-    // kept), handed to the news log at its end. False for any other answer.
+    // The full text of the news item of that number: its parts, joined in order and turned from the
+    // OEM code page, go to the main window as kNewsText (a heap text, the item's id) at the end of
+    // the answer. -1 without a news table. `window` is the asker's, kept with the request.
+    LONG RequestNewsText(HWND window, const SLogNews& item);
+    std::size_t GetPendingNewsTextCount() const { return m_newsTextRequests.size(); }
+    // Every answer about the news table: the pending list's records collected (one of an id, the
+    // later kept) and handed to the news log at its end; any other answer is a news text's. Always
+    // true.
     bool OnNewsAnswer(QvComm2::CMessage& message);
 
     // ---- other table answers ----
@@ -658,6 +664,16 @@ protected:
     std::map<LONG, SFileDownload> m_fileDownloads;
     LONG m_newsListRequest = -1;
     std::vector<SLogNews> m_collectedNews;
+    // The news texts asked for, by request number, each with its parts by part number (I_RID).
+    struct SNewsTextRequest {
+        HWND window = nullptr;
+        SLogNews item;
+        std::map<LONG, std::string> parts;
+    };
+    std::map<LONG, SNewsTextRequest> m_newsTextRequests;
+    bool OnNewsTextAnswer(QvComm2::CMessage& message);
+    std::vector<SLogNews> ReadNewsRecords(QvComm2::CMessage& message) const;
+    std::string NewsFieldNumber(const char* acronym, int fallback) const;
 
     // Beside the members above.
     std::string m_controllerDataFolder;
