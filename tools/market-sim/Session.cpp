@@ -21,6 +21,7 @@
 #include "terminal/foundation/Base64.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/PackedData.h"
+#include "terminal/protocol/comm/Client.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -34,6 +35,10 @@ std::string Frame(CRequestText& text) { return text.Fs(nullptr).GetText(); }
 
 // Only the first session of the process is cut by --drop-after.
 std::atomic<bool> g_dropped{false};
+
+// The passwords users changed, for every later session of the process.
+std::mutex g_passwordsLock;
+std::map<std::string, std::string> g_changedPasswords;
 
 std::string FieldOf(QvComm2::CMessage& message, int field) {
     return std::string(message.GetFieldText(field), static_cast<std::size_t>(message.GetFieldLength(field)));
@@ -210,6 +215,8 @@ void CSession::Serve(QvComm2::CInputStream& input) {
                 // The login's password stays out of the log.
                 Log("in: ",
                     std::string("\034100\0351\037") + message->GetFieldText(2) + "\x1f*password*\x1c");
+            } else if (QvComm2::IsPasswordChange(message->GetFrame().data(), message->GetFrame().size())) {
+                Log("in: ", "*password change*");
             } else {
                 Log("in: ", message->GetFrame());
             }
@@ -289,6 +296,14 @@ void CSession::Handle(QvComm2::CMessage& message) {
         EchoRowRequest(message);
     } else if (code == 500) {
         Unwrap(message);
+    } else if (code == 2000 && m_loggedIn) {
+        // FS "2000" GS password FS: the new password holds from the next login; the server closes
+        // the connection.
+        {
+            std::lock_guard<std::mutex> lock(g_passwordsLock);
+            g_changedPasswords[m_login] = FieldOf(message, 1);
+        }
+        Close();
     } else if (m_config.verbose && !(code == 200 && sub == 50)) {
         std::fprintf(stderr, "not handled: %s\n", EncodeFrame(message.GetFrame()).c_str());
     }
@@ -708,7 +723,12 @@ void CSession::Login(QvComm2::CMessage& message) {
         const std::string password = message.GetFieldText(3);
         m_login = user;
         const auto found = m_config.users.find(user);
-        accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+        std::lock_guard<std::mutex> lock(g_passwordsLock);
+        const auto changed = g_changedPasswords.find(user);
+        if (changed != g_changedPasswords.end())
+            accepted = changed->second == password;
+        else
+            accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
     }
     const std::string answer = StatusFrame(accepted ? 1 : 2);
     Write(answer.data(), static_cast<int>(answer.size()), true);

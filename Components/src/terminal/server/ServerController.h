@@ -135,6 +135,9 @@ public:
     void OnHandshakeComplete();
     // The server-time request, then the version, catalog and start requests in one text.
     virtual void SendLoginRequests();
+    // The new password to the server, protected; the result of SendText, 21 for a password holding
+    // separator bytes.
+    int RequestPasswordChange(const std::string& password);
     // "lastconninfo.xml" in the controller's data folder, written through "_tmp".
     std::string GetLastConnInfoPath();
     bool SaveLastConnInfo(const SLastConnInfo& info);
@@ -229,7 +232,9 @@ public:
     // and for the history tag's answers.
     bool OnTableAnswer(QvComm2::CMessage& message);
 
-    // At the end of the initial load: the margin calls, which the subscription leaves out.
+    // At the end of the initial load, in one send each: the forex and index rows again (FE and
+    // INDEXES, those the catalog has), then the margin calls, which the subscription leaves out.
+    void SubscribeFeAndIndexes();
     void SubscribeMoneyDemand();
     // Null empties the model's server markets; otherwise the comma-separated codes.
     void SetServerMarkets(const char* codes);
@@ -674,6 +679,7 @@ protected:
     bool OnNewsTextAnswer(QvComm2::CMessage& message);
     std::vector<SLogNews> ReadNewsRecords(QvComm2::CMessage& message) const;
     std::string NewsFieldNumber(const char* acronym, int fallback) const;
+    void AppendFeAndIndexes(CRequestText& text);
 
     // Beside the members above.
     std::string m_controllerDataFolder;

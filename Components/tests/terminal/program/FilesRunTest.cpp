@@ -13,6 +13,7 @@
 #include "terminal/messaging/FileLog.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
             << events.size();
         EXPECT_TRUE(log.GetPending().empty());
         EXPECT_EQ(server.GetPendingFileCount(), 0u);
+
+        // The trader signs: the server keeps the status and the signature and sends the row back.
+        ASSERT_TRUE(server.SetFileStatus(901, true, "U0lHTg"));
+        QvDb2::CTable* files = server.GetDataSource()->FindTable("FILES_INFO");
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return files->GetField(901, "I_STATUS").GetLong() == 166; }, 30s));
+        EXPECT_STREQ(files->GetField(901, "I_SIGNATURE").GetString(), "U0lHTg");
     });
 }
 
