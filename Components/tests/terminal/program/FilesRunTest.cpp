@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "terminal/app/ProgramFolders.h"
@@ -46,6 +47,33 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
         EXPECT_TRUE(
             program.PumpUntil([&] { return files->GetField(901, "I_STATUS").GetLong() == 166; }, 30s));
         EXPECT_STREQ(files->GetField(901, "I_SIGNATURE").GetString(), "U0lHTg");
+    });
+}
+
+// The trader views the document: it comes into the viewing folder, and once the trader agrees the
+// desktop's program for PDF files gets its path.
+TEST(FilesRun, AViewedDocumentOpensInTheDesktopsProgramWhenTheTraderAgrees) {
+    program_test::CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CFileLogController& log = program.GetBinding(0)->GetController().GetFileLog();
+        ASSERT_TRUE(program.PumpUntil([&] { return log.GetCount() > 0 && log.GetPending().empty(); }, 30s));
+        SLogFile file;
+        ASSERT_EQ(log.GetAt(0, file), 0);
+        log.RequestDownload(file, false, CFileLogController::kForViewing);
+        ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
+        EXPECT_EQ(opened, std::vector<std::string>{log.BuildViewPath(file)});
+        EXPECT_EQ(testing_support::ReadAll(opened[0]),
+                  testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
+        EXPECT_TRUE(
+            std::count(run.boxes.begin(), run.boxes.end(),
+                       "Файл: Открыть файл \"agreement-2026.pdf\" в программе для файлов этого типа?") == 1);
     });
 }
 
