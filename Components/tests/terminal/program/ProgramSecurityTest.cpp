@@ -49,6 +49,24 @@ void PutInStore(const std::string& store, const std::string& file, const std::st
     testing_support::WriteAll(folder + file, bytes);
 }
 
+// The trader's certificate and key, the server's certificate and their authority in the user's
+// stores, and the first server's security record of type 2 (QvSec.so) naming them; the authority.
+testing_support::Issued TypeTwoTrader() {
+    using testing_support::MakeCertificate;
+    testing_support::Issued ca =
+        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
+    const testing_support::Issued trader =
+        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
+    const testing_support::Issued server =
+        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
+    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
+    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
+    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
+    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
+    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+    return ca;
+}
+
 // What a run shows of the security context and the login: the shown errors and warnings, whether the
 // connection logged in and loaded, with or without a context.
 struct SSecuredRun {
@@ -108,18 +126,7 @@ TEST(ProgramSecurity, LogsInOverTlsWithTheKeyFileOfTheProvidersRegistryAndTheUse
 TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
     CDemoRun run;
     ASSERT_NE(run.Port(), 0);
-    using testing_support::MakeCertificate;
-    const testing_support::Issued ca =
-        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
-    const testing_support::Issued trader =
-        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
-    const testing_support::Issued server =
-        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
-    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
-    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
-    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
-    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
-    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+    TypeTwoTrader();
 
     ExpectSecuredLogin(run);
 }
@@ -162,20 +169,9 @@ TEST(ProgramSecurity, OpensTheTypeThreeProviderFromTheProgramsFolderAndWarnsOfTh
 // certificate under the authority, and not for another text.
 TEST(ProgramSecurity, ASignedOrderDocumentVerifiesWithOpensslForItsBytesOnly) {
     testing_support::TempDir folder;
-    using testing_support::MakeCertificate;
-    const testing_support::Issued ca =
-        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
-    const testing_support::Issued trader =
-        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
-    const testing_support::Issued server =
-        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
-    testing_support::WriteAll(folder.file("ca.pem"), testing_support::Pem(ca.cert.get()));
     CDemoRun run;
-    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
-    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
-    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
-    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
-    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+    const testing_support::Issued ca = TypeTwoTrader();
+    testing_support::WriteAll(folder.file("ca.pem"), testing_support::Pem(ca.cert.get()));
     testing_support::WriteAll(
         folder.file("assignment.txt"),
         "Поручение #I_BUYSELL# #I_SECCODE# #I_QUANTITY# по #I_PRICE#, счёт #I_ACCOUNT#.");
