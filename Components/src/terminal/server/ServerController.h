@@ -667,6 +667,9 @@ protected:
         std::map<int, std::vector<BYTE>> blocks;
     };
     std::map<LONG, SFileDownload> m_fileDownloads;
+    // A chunk's text with its padding and its bytes, kept between answers.
+    std::string m_chunkText;
+    std::vector<BYTE> m_chunkBytes;
     LONG m_newsListRequest = -1;
     std::vector<SLogNews> m_collectedNews;
     // The news texts asked for, by request number, each with its parts by part number (I_RID).

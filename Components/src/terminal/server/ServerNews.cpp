@@ -12,6 +12,7 @@
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/tables/Table.h"
 
