@@ -21,6 +21,7 @@
 #include "terminal/foundation/Base64.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/PackedData.h"
+#include "terminal/protocol/comm/Client.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/MessageReader.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -34,6 +35,10 @@ std::string Frame(CRequestText& text) { return text.Fs(nullptr).GetText(); }
 
 // Only the first session of the process is cut by --drop-after.
 std::atomic<bool> g_dropped{false};
+
+// The passwords users changed, for every later session of the process.
+std::mutex g_passwordsLock;
+std::map<std::string, std::string> g_changedPasswords;
 
 std::string FieldOf(QvComm2::CMessage& message, int field) {
     return std::string(message.GetFieldText(field), static_cast<std::size_t>(message.GetFieldLength(field)));
@@ -210,6 +215,8 @@ void CSession::Serve(QvComm2::CInputStream& input) {
                 // The login's password stays out of the log.
                 Log("in: ",
                     std::string("\034100\0351\037") + message->GetFieldText(2) + "\x1f*password*\x1c");
+            } else if (QvComm2::IsPasswordChange(message->GetFrame().data(), message->GetFrame().size())) {
+                Log("in: ", "*password change*");
             } else {
                 Log("in: ", message->GetFrame());
             }
@@ -289,6 +296,14 @@ void CSession::Handle(QvComm2::CMessage& message) {
         EchoRowRequest(message);
     } else if (code == 500) {
         Unwrap(message);
+    } else if (code == 2000 && m_loggedIn) {
+        // FS "2000" GS password FS: the new password holds from the next login; the server closes
+        // the connection.
+        {
+            std::lock_guard<std::mutex> lock(g_passwordsLock);
+            g_changedPasswords[m_login] = FieldOf(message, 1);
+        }
+        Close();
     } else if (m_config.verbose && !(code == 200 && sub == 50)) {
         std::fprintf(stderr, "not handled: %s\n", EncodeFrame(message.GetFrame()).c_str());
     }
@@ -484,11 +499,28 @@ void CSession::AnswerTableRequest(QvComm2::CMessage& message) {
         const bool byTransaction =
             condition.size() > 1 && condition[0] == '>' && condition.find('.') == std::string::npos;
         const long long since = byTransaction ? std::atoll(condition.c_str() + 1) : 0;
+        // "=" and "!" ask for the rows whose field of that number has, or has not, the value.
+        std::vector<std::pair<int, std::string>> matches;
+        for (int i = 4; i < message.GetFieldCount(); ++i) {
+            const std::string text = FieldOf(message, i);
+            if (message.GetByte(i) == '\x1f' && message.GetByte(i - 1) == '\x1e' && !text.empty() &&
+                (text[0] == '=' || text[0] == '!'))
+                matches.emplace_back(message.GetIntField(i - 1), text);
+        }
+        const auto matching = [&matches](const SFields& row) {
+            for (const auto& [field, test] : matches) {
+                const auto value = row.find(field);
+                const bool equal = value != row.end() && value->second == test.substr(1);
+                if (equal != (test[0] == '=')) return false;
+            }
+            return true;
+        };
         for (const SFields& row : m_config.tables->Rows(table)) {
             if (byTransaction && txField >= 0) {
                 const auto tx = row.find(txField);
                 if (tx == row.end() || std::atoll(tx->second.c_str()) <= since) continue;
             }
+            if (!matching(row)) continue;
             CRequestText answer = head;
             answer.Gs(nullptr);
             for (const auto& [number, value] : row) answer.RsNumber(number, true).Us(value);
@@ -626,7 +658,9 @@ void CSession::WalkBooks() {
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t moved = 0;
     std::vector<SMarketChange> changes;
-    auto wanted = [this](const std::string& table, const std::string& code) { return WantedBook(table, code); };
+    auto wanted = [this](const std::string& table, const std::string& code) {
+        return WantedBook(table, code);
+    };
     while (!m_closing && ::WaitForSingleObject(m_stopEvent, 0) != WAIT_OBJECT_0) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -689,7 +723,12 @@ void CSession::Login(QvComm2::CMessage& message) {
         const std::string password = message.GetFieldText(3);
         m_login = user;
         const auto found = m_config.users.find(user);
-        accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
+        std::lock_guard<std::mutex> lock(g_passwordsLock);
+        const auto changed = g_changedPasswords.find(user);
+        if (changed != g_changedPasswords.end())
+            accepted = changed->second == password;
+        else
+            accepted = m_config.users.empty() || (found != m_config.users.end() && found->second == password);
     }
     const std::string answer = StatusFrame(accepted ? 1 : 2);
     Write(answer.data(), static_cast<int>(answer.size()), true);

@@ -127,6 +127,7 @@ public:
 
     // Message boxes from resource texts (each cut to 255 characters); the button pressed.
     int MessageBoxByIdEx(HWND owner, UINT type, UINT textId, UINT captionId);
+    app::IWindowSystem& GetWindowSystem() { return m_windows; }
     int MessageBoxById(UINT type, UINT textId, UINT captionId) override {
         return MessageBoxByIdEx(nullptr, type, textId, captionId);
     }

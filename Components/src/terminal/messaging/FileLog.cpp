@@ -1,6 +1,10 @@
 #include "terminal/messaging/FileLog.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
 
 #include "platform/kernel/File.h"
 #include "terminal/app/EventLog.h"
@@ -28,6 +32,22 @@ LONG NumberOr(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* ac
 std::string TextOf(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     const int column = table.GetColumnIndex(acronym, -1);
     return column < 0 ? std::string() : row.GetField(static_cast<unsigned>(column)).GetString();
+}
+
+// Market portraits, which their own dialog shows.
+constexpr LONG kPortraitTypes[] = {183, 184};
+constexpr std::array<std::string_view, 17> kOpenableExtensions = {"pdf", "txt",  "rtf", "csv", "doc", "docx",
+                                                                  "xls", "xlsx", "odt", "ods", "jpg", "jpeg",
+                                                                  "png", "gif",  "bmp", "tif", "tiff"};
+const char* const kFileCaption = "Файл";
+
+// Whether the path names a file directly in the folder, links resolved.
+bool LiesIn(const std::string& path, const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    if (error) return false;
+    const std::filesystem::path place = std::filesystem::canonical(folder, error);
+    return !error && file.parent_path() == place && std::filesystem::is_regular_file(file, error);
 }
 
 // The last component of a name the server gave, without the folders it may name.
@@ -61,6 +81,34 @@ std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
     const std::string folder =
         m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder();
     return folder + std::to_string(file.id) + BaseName(file.name);
+}
+
+bool CFileLogController::IsOpenableDocument(const std::string& path) {
+    const std::string base = BaseName(path);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string extension = base.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(kOpenableExtensions.begin(), kOpenableExtensions.end(), extension) !=
+           kOpenableExtensions.end();
+}
+
+bool CFileLogController::OpenInProgram(const SLogFile& file) {
+    const std::string downloads =
+        m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder();
+    const std::string viewing =
+        m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder();
+    const bool inPlace = LiesIn(file.localPath, downloads) || LiesIn(file.localPath, viewing);
+    if (!inPlace || !IsOpenableDocument(file.localPath)) {
+        m_server.GetHost().AddEvent(
+            kEventWarning, "Файл \"" + file.name + "\" не открывается в другой программе: " + file.localPath,
+            kFileCaption);
+        return false;
+    }
+    if (!m_services.ask || !m_services.openDocument ||
+        !m_services.ask("Открыть файл \"" + file.name + "\" в программе для файлов этого типа?"))
+        return false;
+    return m_services.openDocument(file.localPath);
 }
 
 void CFileLogController::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
@@ -161,19 +209,30 @@ void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mo
 // listed as awaiting its signature, and the event log says where it is.
 void CFileLogController::OnFileReceived(LONG fileId) {
     bool signingHandled = false;
+    std::vector<SLogFile> viewed;
     for (SLogFile& file : m_pending) {
         if (file.id != fileId) continue;
         if (file.downloadState == kRequestedForSigning) {
             m_awaitingSignature.push_back(file);
             m_server.GetHost().AddEvent(
-                kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath, "Файл");
+                kEventInfo, "Документ \"" + file.name + "\" ожидает подписи: " + file.localPath, kFileCaption);
             signingHandled = !m_keepCurrent || signingHandled;
         } else if (file.downloadState == kRequestedForViewing) {
             m_viewed.push_back(file);
+            viewed.push_back(file);
         }
         file.downloadState = kHandled;
     }
     std::erase_if(m_pending, [](const SLogFile& file) { return file.downloadState == kHandled; });
+    // The market portraits' dialog is not there yet: a portrait stays in the viewing folder, logged.
+    for (const SLogFile& file : viewed) {
+        if (std::find(std::begin(kPortraitTypes), std::end(kPortraitTypes), file.fileType) !=
+            std::end(kPortraitTypes))
+            m_server.GetHost().AddEvent(
+                kEventInfo, "Портрет рынка \"" + file.name + "\" получен: " + file.localPath, kFileCaption);
+        else
+            OpenInProgram(file);
+    }
     if (signingHandled) ProcessQueue();
 }
 

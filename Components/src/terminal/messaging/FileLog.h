@@ -21,6 +21,11 @@ struct SFileLogServices {
     std::function<std::string()> temporaryFolder;  // ending in "/"
     // Asks for the file of the record; the request number. Null: the first server's RequestFile.
     std::function<LONG(const SLogFile&)> requestFile;
+    // The user's answer to a question about a file: true for yes. Null: no file opens.
+    std::function<bool(const std::string& question)> ask;
+    // Opens the file with the desktop's program for its type; false when nothing took it. Null: no
+    // file opens.
+    std::function<bool(const std::string& path)> openDocument;
 };
 
 class CFileLogController : public Win32::CEventController<SLogFile>,
@@ -50,6 +55,13 @@ public:
     // server sends cannot leave the folder.
     std::string BuildDownloadPath(const SLogFile& file) const;
     std::string BuildViewPath(const SLogFile& file) const;
+    // The document types another program may open, by the name's extension: documents, tables and
+    // pictures, never a program, a script or a page that could run one.
+    static bool IsOpenableDocument(const std::string& path);
+    // A received file in the desktop's program for its type, after asking the user: only a document
+    // of the list that lies, as itself and not as a link, in the downloads or the viewing folder.
+    // True when it was handed over; what is refused goes to the event log.
+    bool OpenInProgram(const SLogFile& file);
 
     const std::vector<SLogFile>& GetPending() const { return m_pending; }
     const std::vector<SLogFile>& GetQueue() const { return m_queue; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "terminal/server/ServerController.h"
 
@@ -54,22 +55,32 @@ void CNewsLogController::Replace(const std::vector<SLogNews>& items) {
 
 void CNewsLogController::AddHistory(std::vector<SLogNews> items) {
     std::vector<SLogNews> merged;
+    merged.reserve(items.size());
+    std::unordered_map<LONG, std::size_t> byNumber;
     for (SLogNews& item : items) {
-        const auto same = std::find_if(merged.begin(), merged.end(), [&](const SLogNews& earlier) {
-            return earlier.msgnum == item.msgnum;
-        });
-        if (same == merged.end()) {
+        const auto [found, added] = byNumber.try_emplace(item.msgnum, merged.size());
+        if (added) {
             merged.push_back(std::move(item));
-        } else if (same->msgflag == 0) {
-            same->msgtext += item.msgtext;
+            continue;
+        }
+        SLogNews& same = merged[found->second];
+        if (same.msgflag == 0) {
+            same.msgtext += item.msgtext;
         } else {
-            item.msgtext += same->msgtext;
-            *same = std::move(item);
+            item.msgtext += same.msgtext;
+            same = std::move(item);
         }
     }
+    // As PutInPlace puts them one by one: newest first, items of one time (and those without one, at
+    // the end) in arrival order.
+    std::vector<std::pair<std::int64_t, std::size_t>> keys;
+    keys.reserve(merged.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) keys.emplace_back(TimeKey(merged[i].datetime), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<SLogNews> ordered;
     ordered.reserve(merged.size());
-    for (const SLogNews& item : merged) PutInPlace(ordered, item);
+    for (const auto& [key, index] : keys) ordered.push_back(std::move(merged[index]));
     Replace(ordered);
 }
 

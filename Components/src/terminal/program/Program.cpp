@@ -27,6 +27,9 @@ public:
         return m_peers.messageBox ? m_peers.messageBox(text, caption, type)
                                   : CWindowLayerSystem::MessageBox(owner, text, caption, type);
     }
+    bool OpenDocument(const std::string& target) override {
+        return m_peers.openDocument ? m_peers.openDocument(target) : CWindowLayerSystem::OpenDocument(target);
+    }
 
 private:
     const SProgramPeers& m_peers;

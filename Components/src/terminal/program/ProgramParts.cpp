@@ -483,10 +483,20 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(
-        EServerService::MessageLog,
-        MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
-    m_services.Set(EServerService::FileLog, MakeFileLogFactory());
+    m_services.Set(EServerService::MessageLog,
+                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    // A received file opens in another program only when the user says so.
+    SFileLogServices files;
+    files.ask = [](const std::string& question) {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->GetWindowSystem().MessageBox(admin->GetMainWindow(), question, "Файл",
+                                                            MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    files.openDocument = [](const std::string& path) {
+        CQvAdminController* admin = GetAdminController();
+        return admin && admin->GetWindowSystem().OpenDocument(path);
+    };
+    m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
 }
 

@@ -71,6 +71,7 @@ public:
     void Clear() override;
     void ResetMarketList() override { m_model->ClearServerMarkets(); }
     std::vector<QvModel::SClientInfo> GetClients() override;
+    void SetClientsLoaded() override { m_model->SetClientsLoaded(true); }
     bool IsMarketFilterOn() override { return m_model->IsMarketFilterOn(); }
     void ClearMarkets() override { m_model->ClearMarkets(); }
     void AddMarket(const std::string& code, const std::string& name, LONG kind, LONG id,

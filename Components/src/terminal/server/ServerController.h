@@ -135,6 +135,9 @@ public:
     void OnHandshakeComplete();
     // The server-time request, then the version, catalog and start requests in one text.
     virtual void SendLoginRequests();
+    // The new password to the server, protected; the result of SendText, 21 for a password holding
+    // separator bytes.
+    int RequestPasswordChange(const std::string& password);
     // "lastconninfo.xml" in the controller's data folder, written through "_tmp".
     std::string GetLastConnInfoPath();
     bool SaveLastConnInfo(const SLastConnInfo& info);
@@ -212,11 +215,26 @@ public:
     // ---- news ----
     // The headlines of the news table; -1 without a news table.
     LONG RequestNewsList();
-    // The answer to the pending news-list request: its records collected (one of an id, the later
-    // kept), handed to the news log at its end. False for any other answer.
+    // The full text of the news item of that number: its parts, joined in order and turned from the
+    // OEM code page, go to the main window as kNewsText (a heap text, the item's id) at the end of
+    // the answer. -1 without a news table. `window` is the asker's, kept with the request.
+    LONG RequestNewsText(HWND window, const SLogNews& item);
+    std::size_t GetPendingNewsTextCount() const { return m_newsTextRequests.size(); }
+    // Every answer about the news table: the pending list's records collected (one of an id, the
+    // later kept) and handed to the news log at its end; any other answer is a news text's. Always
+    // true.
     bool OnNewsAnswer(QvComm2::CMessage& message);
 
-    // At the end of the initial load: the margin calls, which the subscription leaves out.
+    // ---- other table answers ----
+    // A 220 answer of a data-source table that no other handler took: without rows the table is
+    // cleared (CLIENTS then counts as loaded); otherwise its rows are merged by key, those an addressed
+    // table marks with I_RECTYPE 1 deleted. False for a table or catalog table that does not exist,
+    // and for the history tag's answers.
+    bool OnTableAnswer(QvComm2::CMessage& message);
+
+    // At the end of the initial load, in one send each: the forex and index rows again (FE and
+    // INDEXES, those the catalog has), then the margin calls, which the subscription leaves out.
+    void SubscribeFeAndIndexes();
     void SubscribeMoneyDemand();
     // Null empties the model's server markets; otherwise the comma-separated codes.
     void SetServerMarkets(const char* codes);
@@ -649,8 +667,22 @@ protected:
         std::map<int, std::vector<BYTE>> blocks;
     };
     std::map<LONG, SFileDownload> m_fileDownloads;
+    // A chunk's text with its padding and its bytes, kept between answers.
+    std::string m_chunkText;
+    std::vector<BYTE> m_chunkBytes;
     LONG m_newsListRequest = -1;
     std::vector<SLogNews> m_collectedNews;
+    // The news texts asked for, by request number, each with its parts by part number (I_RID).
+    struct SNewsTextRequest {
+        HWND window = nullptr;
+        SLogNews item;
+        std::map<LONG, std::string> parts;
+    };
+    std::map<LONG, SNewsTextRequest> m_newsTextRequests;
+    bool OnNewsTextAnswer(QvComm2::CMessage& message);
+    std::vector<SLogNews> ReadNewsRecords(QvComm2::CMessage& message) const;
+    std::string NewsFieldNumber(const char* acronym, int fallback) const;
+    void AppendFeAndIndexes(CRequestText& text);
 
     // Beside the members above.
     std::string m_controllerDataFolder;

@@ -1,7 +1,9 @@
 // Files from the server: a download request per file, its answers' blocks kept per request, and the
 // file written under a temporary name and moved into place once every block has come.
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/File.h"
@@ -26,10 +28,15 @@ constexpr int kEndMarkerSize = 4;
 const char* const kFileCaption = "Файл";
 
 bool WriteWhole(const std::string& path, const std::map<int, std::vector<BYTE>>& blocks) {
+    // One write of the whole file: a write per block would cost a system call per 750 bytes.
+    std::size_t size = 0;
+    for (const auto& [number, bytes] : blocks) size += bytes.size();
+    std::vector<BYTE> whole;
+    whole.reserve(size);
+    for (const auto& [number, bytes] : blocks) whole.insert(whole.end(), bytes.begin(), bytes.end());
     CFileHandle file;
     if (!file.Open(path.c_str(), GENERIC_WRITE, CREATE_ALWAYS, 0)) return false;
-    for (const auto& [number, bytes] : blocks)
-        if (!bytes.empty() && !file.WriteExact(bytes.data(), static_cast<DWORD>(bytes.size()))) return false;
+    if (!whole.empty() && !file.WriteExact(whole.data(), static_cast<DWORD>(whole.size()))) return false;
     return file.Close();
 }
 
@@ -58,7 +65,8 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
     SFileDownload& download = found->second;
     if (message.GetSize() != kEndMarkerSize) {
         int block = -1, code = -1;
-        std::string chunks[kLastChunkCode - kFirstChunkCode + 1];
+        // Where each chunk's text lies in the message, by code.
+        std::pair<const char*, std::size_t> chunks[kLastChunkCode - kFirstChunkCode + 1] = {};
         for (int i = 3; i < message.GetFieldCount(); ++i) {
             const char separator = message.GetByte(i);
             if (separator == QvComm2::RS) {
@@ -67,21 +75,24 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
                 if (code == kBlockNumberCode) block = message.GetIntField(i);
                 if (code == kFileIdCode) download.fileId = message.GetIntField(i);
                 if (code >= kFirstChunkCode && code <= kLastChunkCode)
-                    chunks[code - kFirstChunkCode].assign(
-                        message.GetFieldText(i), static_cast<std::size_t>(message.GetFieldLength(i)));
+                    chunks[code - kFirstChunkCode] = {message.GetFieldText(i),
+                                                      static_cast<std::size_t>(message.GetFieldLength(i))};
                 code = -1;
             }
         }
         if (block < 0) return true;
         std::vector<BYTE>& bytes = download.blocks[block];
         bytes.clear();
-        std::vector<BYTE> decoded;
-        for (std::string& chunk : chunks) {
-            if (chunk.empty()) continue;
-            // The server leaves the padding off.
-            chunk.append((4 - chunk.size() % 4) % 4, '=');
-            Win32::Base64Decode(chunk.data(), chunk.size(), decoded);
-            bytes.insert(bytes.end(), decoded.begin(), decoded.end());
+        std::size_t total = 0;
+        for (const auto& [text, length] : chunks) total += length;
+        bytes.reserve(total / 4 * 3 + 3 * std::size(chunks));
+        for (const auto& [text, length] : chunks) {
+            if (length == 0) continue;
+            // The server leaves the padding off; the buffers grow as the chunks need.
+            m_chunkText.assign(text, length);
+            m_chunkText.append((4 - length % 4) % 4, '=');
+            Win32::Base64Decode(m_chunkText.data(), m_chunkText.size(), m_chunkBytes);
+            bytes.insert(bytes.end(), m_chunkBytes.begin(), m_chunkBytes.end());
         }
         return true;
     }

@@ -64,6 +64,8 @@ public:
     virtual void Clear() {}
     // The market list rebuilt per login: the server's markets.
     virtual void ResetMarketList() {}
+    // The clients count as loaded, as after CLIENTS's initial load.
+    virtual void SetClientsLoaded() {}
     // The clients in key order.
     virtual std::vector<QvModel::SClientInfo> GetClients() { return {}; }
     virtual bool IsMarketFilterOn() { return false; }

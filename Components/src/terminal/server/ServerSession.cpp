@@ -38,7 +38,8 @@ const char* const kSecurityCaption = "Ошибка безопасности";
 
 SServerSettings* ServerSettingsOf(IServerHost& host, int index) {
     CSettings* settings = host.GetSettings();
-    if (!settings || index < 0 || static_cast<std::size_t>(index) >= settings->m_servers.size()) return nullptr;
+    if (!settings || index < 0 || static_cast<std::size_t>(index) >= settings->m_servers.size())
+        return nullptr;
     return &settings->m_servers[static_cast<std::size_t>(index)];
 }
 
@@ -79,8 +80,10 @@ bool CServerController::OpenServerSecurity(const SServerSettings& server) {
         if (left < 0) {
             // Taken as unsigned the seconds of an expired certificate would give no warning at all.
             std::snprintf(text, sizeof text, "Внимание! Срок действия Вашего сертификата истек.");
-        } else if (static_cast<ULONG>(left) <= static_cast<ULONG>(QvController::CBaseSecurity::kExpiryWarning)) {
-            std::snprintf(text, sizeof text, "Внимание! До истечения срока действия Вашего сертификата осталось %d дней.",
+        } else if (static_cast<ULONG>(left) <=
+                   static_cast<ULONG>(QvController::CBaseSecurity::kExpiryWarning)) {
+            std::snprintf(text, sizeof text,
+                          "Внимание! До истечения срока действия Вашего сертификата осталось %d дней.",
                           static_cast<int>(left / 86400));
         } else {
             return true;
@@ -202,7 +205,8 @@ void CServerController::OnLoginComplete(int result) {
     m_statusFlag = true;
     m_host->AddEvent(kEventDataBase, m_host->LoadString(IDS_CONNECTED), m_host->LoadString(IDS_ATTENTION));
     if (m_connection)
-        if (Win32::CLogFile* dump = m_connection->GetDumpLog()) dump->SetLogin(m_currentConnInfo.login.c_str());
+        if (Win32::CLogFile* dump = m_connection->GetDumpLog())
+            dump->SetLogin(m_currentConnInfo.login.c_str());
     m_model->ResetMarketList();
     m_host->PostToMainWindow(server_messages::kConnectionState, 0, 0);
     m_host->PostToMainWindow(server_messages::kLoadProgress, 0, 0);
@@ -218,7 +222,12 @@ void CServerController::OnHandshakeComplete() {
 void CServerController::SendLoginRequests() {
     if (m_loginRequestDelay) ::Sleep(m_loginRequestDelay);
     CRequestText request(256);
-    request.Fs("100").Gs("55").Us("tm").Us(GetProgramVersion()).Us(m_host->GetActiveConnectorId()).Fs(nullptr);
+    request.Fs("100")
+        .Gs("55")
+        .Us("tm")
+        .Us(GetProgramVersion())
+        .Us(m_host->GetActiveConnectorId())
+        .Fs(nullptr);
     request.Fs("120").Gs("CATALOG").Us("0").Rs("0").Rs("3").Rs("4").Gs(nullptr);
     request.Rs("1").Us("=ALL").Rs("2").Us("!" + m_catalog.GetVersion()).Fs(nullptr);
     request.Fs("100").Gs("54").Fs(nullptr);
@@ -226,9 +235,25 @@ void CServerController::SendLoginRequests() {
     if (m_connection) m_connection->SendRequest(request.GetText(), false);
 }
 
+// The server closes the connection once it has taken the new password. It goes only on a logged-in
+// connection, so with TLS only after the handshake, as the login does; the dumps leave it out.
+int CServerController::RequestPasswordChange(const std::string& password) {
+    if (password.find_first_of(std::string("\x1c\x1d\x1e\x1f", 4)) != std::string::npos) return 21;
+    if (!m_connection || !m_connection->IsLoggedIn()) {
+        // The failure is told without the text that holds the password.
+        OnSendFailed("*password change*");
+        return 21;
+    }
+    CRequestText text(64);
+    text.Fs("2000").Gs(password).Fs(nullptr);
+    return SendText(text.GetText(), true);
+}
+
 // ---- the last connection information ----
 
-std::string CServerController::GetLastConnInfoPath() { return GetControllerDataFolder() + "/lastconninfo.xml"; }
+std::string CServerController::GetLastConnInfoPath() {
+    return GetControllerDataFolder() + "/lastconninfo.xml";
+}
 
 bool CServerController::SaveLastConnInfo(const SLastConnInfo& info) {
     try {
@@ -250,7 +275,8 @@ bool CServerController::SaveLastConnInfo(const SLastConnInfo& info) {
 
 bool CServerController::LoadLastConnInfo(SLastConnInfo& info) {
     try {
-        const std::unique_ptr<Win32::CConfigNode> node = Win32::CConfigNode::Load(GetLastConnInfoPath().c_str());
+        const std::unique_ptr<Win32::CConfigNode> node =
+            Win32::CConfigNode::Load(GetLastConnInfoPath().c_str());
         if (!node) return false;
         info.login = node->GetAttribute("login", "");
         info.host = node->GetAttribute("ip", "");
@@ -302,16 +328,18 @@ void CServerController::ProcessConnectionLost() {
         if (m_connectionState == kLostWaitingToReconnect && m_index == 0) {
             char line[1024];
             std::snprintf(line, sizeof line, "%s %d %s", m_host->LoadString(IDS_RECONNECT_EVERY).c_str(),
-                          server ? server->Connection.Period : 0, m_host->LoadString(IDS_RECONNECT_HOW).c_str());
+                          server ? server->Connection.Period : 0,
+                          m_host->LoadString(IDS_RECONNECT_HOW).c_str());
             text = line;
         }
-        m_host->ShowError(m_host->LoadString(m_index == 1 ? IDS_CONNECTOR_DISCONNECTED : IDS_LINK_ERROR), text,
-                          kEventError, true, true);
+        m_host->ShowError(m_host->LoadString(m_index == 1 ? IDS_CONNECTOR_DISCONNECTED : IDS_LINK_ERROR),
+                          text, kEventError, true, true);
     }
     if (server && server->Connection.GoThroughList && !server->Connection.hosts.empty()) {
         SConnectionSettings& connection = server->Connection;
         const int count = static_cast<int>(connection.hosts.size());
-        connection.LastHost = connection.LastHost + 1 >= count || connection.LastHost < 0 ? 0 : connection.LastHost + 1;
+        connection.LastHost =
+            connection.LastHost + 1 >= count || connection.LastHost < 0 ? 0 : connection.LastHost + 1;
     }
     DisconnectDependent();
 }
@@ -345,14 +373,17 @@ void CServerController::OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, Q
     if (code == 507 && (!m_connection || !m_connection->IsLoggedIn())) Disconnect(false, false, false);
     if (status->IsError()) {
         const CSettings* settings = m_host->GetSettings();
-        const bool quiet = (code == 9 || code == 10 || code == 515) && settings && settings->m_general.ErrorNotShow;
+        const bool quiet =
+            (code == 9 || code == 10 || code == 515) && settings && settings->m_general.ErrorNotShow;
         std::string caption = status->GetText();
         if (code == 19)
-            caption = m_index == 1 ? "Внимание! Произошло отключение коннектора Tessamar от сервера, так как с "
-                                     "другого рабочего места выполнено подключение с этим же логином."
-                                   : "Внимание! Произошло отключение программы от сервера, так как с другого "
-                                     "рабочего места выполнено подключение с этим же логином.";
-        m_host->ShowError(caption, status->GetDetail() + " \r\n" + status->GetParams(), kEventError, true, !quiet);
+            caption = m_index == 1
+                          ? "Внимание! Произошло отключение коннектора Tessamar от сервера, так как с "
+                            "другого рабочего места выполнено подключение с этим же логином."
+                          : "Внимание! Произошло отключение программы от сервера, так как с другого "
+                            "рабочего места выполнено подключение с этим же логином.";
+        m_host->ShowError(caption, status->GetDetail() + " \r\n" + status->GetParams(), kEventError, true,
+                          !quiet);
         if (code == 2002) m_host->PostToMainWindow(server_messages::kServerStatusShown, 0, 0);
         return;
     }
@@ -421,6 +452,7 @@ void CServerController::OnInitialLoadEnd() {
     m_lastConnInfo = m_currentConnInfo;
     m_latinAtLastLoad = GetEnglishNames();
     if (m_index == 0) RequestNewsList();
+    SubscribeFeAndIndexes();
     SubscribeMoneyDemand();
 }
 
@@ -455,7 +487,8 @@ bool CServerController::OnCode230(QvComm2::CMessage& message) {
 
 bool CServerController::OnCode203(QvComm2::CMessage& message) {
     if (message.GetSize() < 4 && message.GetFieldText(1)[0] != 0 && m_dataSource) {
-        if (QvDb2::CTable* table = m_dataSource->FindTable(QvComm2::GetTableName(message).c_str())) table->Clear();
+        if (QvDb2::CTable* table = m_dataSource->FindTable(QvComm2::GetTableName(message).c_str()))
+            table->Clear();
     }
     return false;
 }
@@ -463,10 +496,14 @@ bool CServerController::OnCode203(QvComm2::CMessage& message) {
 bool CServerController::OnCode220(QvComm2::CMessage& message) {
     if (QvComm2::GetTableName(message) == "CATALOG") return OnCatalogAnswer(message);
     if (QvComm2::GetTableName(message) == "FILES" && OnFilesAnswer(message)) return true;
-    if (!m_newsTableName.empty() && QvComm2::GetTableName(message) == m_newsTableName && OnNewsAnswer(message))
+    if (!m_newsTableName.empty() && QvComm2::GetTableName(message) == m_newsTableName &&
+        OnNewsAnswer(message))
         return true;
-    if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message)) return true;
-    return CBaseController::OnCode220(message);
+    // History answers carry the tables' rows of other days: they go to their consumers, never into
+    // the tables, also when their request has ended.
+    if (CHistoryProvider* history = GetHistoryProvider(); history && history->ProcessAnswer(message))
+        return true;
+    return OnTableAnswer(message);
 }
 
 bool CServerController::OnCode224(QvComm2::CMessage& message) {

@@ -225,13 +225,7 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
     const std::string login = m_connection ? m_connection->GetLoginInfo().user : std::string();
     auto envelope = [&] { CDataOnDemandManager::AppendOpening(text, true, login); };
 
-    if (m_index == 0) {
-        for (const char* name : {"FE", "INDEXES"}) {
-            if (!FindCatalogTableByName(name)) continue;
-            envelope();
-            text.Add("124").Gs(name).Rs("1").Fs(nullptr);
-        }
-    }
+    if (m_index == 0) AppendFeAndIndexes(text);
     const bool same = m_currentConnInfo == m_lastConnInfo;
     if (!same) {
         m_model->Clear();
@@ -329,6 +323,22 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
     }
     text.Fs("100").Gs("50").Us("EODL").Fs(nullptr);
     requests.push_back(text.GetText());
+}
+
+// The forex and index rows, in the envelope whether or not their tables are addressed.
+void CServerController::AppendFeAndIndexes(CRequestText& text) {
+    const std::string login = m_connection ? m_connection->GetLoginInfo().user : std::string();
+    for (const char* name : {"FE", "INDEXES"}) {
+        if (!FindCatalogTableByName(name)) continue;
+        CDataOnDemandManager::AppendOpening(text, true, login);
+        text.Add("124").Gs(name).Rs("1").Fs(nullptr);
+    }
+}
+
+void CServerController::SubscribeFeAndIndexes() {
+    CRequestText text(128);
+    AppendFeAndIndexes(text);
+    if (text.GetLength() > 0) SendText(text.GetText(), false);
 }
 
 // The margin calls are asked for once the load is over; the catalog's category chooses the code.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,77 @@ TEST_F(FileLog, AStatusChangeKeepsTheRecordInItsPlaceAndAFlagOfThreeRemovesIt) {
     ASSERT_EQ(log->GetCount(), 1);
     log->GetAt(0, first);
     EXPECT_EQ(first.id, 2);
+}
+
+// A viewed file goes to another program only as a document of the list, lying itself in the viewing
+// folder, and only when the user agrees; a market portrait waits for its own dialog.
+TEST(FileLogOpening, AViewedFileOpensInAnotherProgramOnlyAsAListedDocumentInItsFolderWhenAgreed) {
+    testing_support::TempDir folder;
+    std::filesystem::create_directories(folder.file("downloads"));
+    std::filesystem::create_directories(folder.file("view"));
+    testing_support::WriteAll(folder.file("elsewhere.pdf"), "%PDF");
+    std::vector<std::string> asked, opened;
+    bool answer = true;
+    server_test::SControllerBench bench(
+        0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"), {},
+        [&](CServerServiceFactories& factories) {
+            SFileLogServices services;
+            services.downloadsFolder = [&] { return folder.file("downloads") + "/"; };
+            services.temporaryFolder = [&] { return folder.file("view") + "/"; };
+            services.requestFile = [](const SLogFile&) { return 1; };
+            services.ask = [&](const std::string& question) {
+                asked.push_back(question);
+                return answer;
+            };
+            services.openDocument = [&](const std::string& path) {
+                opened.push_back(path);
+                return true;
+            };
+            factories.Set(EServerService::FileLog, MakeFileLogFactory(services));
+        });
+    bench.controller->Start();
+    CFileLogController& log = bench.controller->GetFileLog();
+    const struct {
+        const char* name;
+        LONG type;
+        bool agree;
+        bool link;  // the received file is a link to one outside the folder
+        bool asks, opens;
+    } cases[] = {
+        {"report.PDF", 0, true, false, true, true},        {"table.xlsx", 0, false, false, true, false},
+        {"run.sh", 0, true, false, false, false},          {"start.desktop", 0, true, false, false, false},
+        {"invoice.pdf.exe", 0, true, false, false, false}, {"noext", 0, true, false, false, false},
+        {"linked.pdf", 0, true, true, false, false},       {"portrait.pdf", 183, true, false, false, false},
+    };
+    LONG id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        opened.clear();
+        answer = c.agree;
+        SLogFile file;
+        file.id = ++id;
+        file.name = c.name;
+        file.fileType = c.type;
+        log.RequestDownload(file, false, CFileLogController::kForViewing);
+        const std::string path = log.BuildViewPath(file);
+        if (c.link)
+            std::filesystem::create_symlink(folder.file("elsewhere.pdf"), path);
+        else
+            testing_support::WriteAll(path, "bytes");
+        log.OnFileReceived(file.id);
+        EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{path} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(bench.host.events.back(),
+              "5 Файл | Портрет рынка \"portrait.pdf\" получен: " + folder.file("view") + "/108portrait.pdf");
+    // A file that is not in either folder is not opened whatever it is.
+    SLogFile outside;
+    outside.name = "elsewhere.pdf";
+    outside.localPath = folder.file("elsewhere.pdf");
+    asked.clear();
+    EXPECT_FALSE(log.OpenInProgram(outside));
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

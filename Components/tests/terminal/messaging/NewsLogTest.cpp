@@ -89,10 +89,41 @@ TEST(NewsLog, TheNewsListAnswerKeepsOneRecordAnIdTheLaterOne) {
     ASSERT_TRUE(server_test::DispatchAnswer(
         *bench.controller,
         head + "^~0`6~2`2~3`15.12.2026 11:00:00~4`0~5`x^~0`5~2`1~3`15.12.2026 10:00:00~4`0~5`new|"));
-    EXPECT_FALSE(
+    // Another request's end is a news text's, and nobody waits for that one.
+    EXPECT_TRUE(
         server_test::DispatchAnswer(*bench.controller, "|220^NEWS`" + std::to_string(request + 100) + "|"));
     ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "|"));
     EXPECT_EQ(Texts(bench.controller->GetNewsLog()), (std::vector<std::string>{"6 x", "5 new"}));
+}
+
+TEST(NewsLog, ANewsTextIsAskedByItsNumberAndItsPartsJoinedInOrder) {
+    server_test::SControllerBench bench(0, NewsCatalog());
+    bench.controller->Start();
+    SLogNews item = Item(1001, 7, "15.12.2026 09:30:00", 0, "");
+    const LONG request = bench.controller->RequestNewsText(nullptr, item);
+    ASSERT_GT(request, 0);
+    const LONG other = bench.controller->RequestNewsText(nullptr, Item(1003, 8, "", 0, ""));
+    // The catalog's numbers: 2 the news number, 4 the part kind.
+    EXPECT_EQ(bench.controller->notSent.at(0),
+              protocol_test::Wire("|120^NEWS`" + std::to_string(request) + "^~2`=7~4`=2|"));
+    const std::string head = "|220^NEWS`" + std::to_string(request);
+    // CP866 bytes: parts 12 and 11 in one answer, the last one closed by no GS; part 13 later.
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller,
+                                            head + "^~0`12~5`\x20\xad\xa0^~0`11~5`\x92\xae\xe0\xa3\xa8|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller,
+                                            "|220^NEWS`" + std::to_string(other) + "^~0`1~5`\x8e|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "^~0`13~5`\x20\xa1\xa8\xe0\xa6\xa5|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "|"));
+    ASSERT_EQ(bench.host.posted.size(), 1u);
+    const auto [message, wParam, lParam] = bench.host.posted[0];
+    EXPECT_EQ(message, server_messages::kNewsText);
+    EXPECT_EQ(lParam, 1001);
+    std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
+    EXPECT_EQ(*text, "Торги на бирже");
+    EXPECT_EQ(bench.controller->GetPendingNewsTextCount(), 1u) << "the other text still comes";
+    // An answered request's late end is dropped.
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "|"));
+    EXPECT_EQ(bench.host.posted.size(), 1u);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
@@ -37,6 +39,41 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
             << events.size();
         EXPECT_TRUE(log.GetPending().empty());
         EXPECT_EQ(server.GetPendingFileCount(), 0u);
+
+        // The trader signs: the server keeps the status and the signature and sends the row back.
+        ASSERT_TRUE(server.SetFileStatus(901, true, "U0lHTg"));
+        QvDb2::CTable* files = server.GetDataSource()->FindTable("FILES_INFO");
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return files->GetField(901, "I_STATUS").GetLong() == 166; }, 30s));
+        EXPECT_STREQ(files->GetField(901, "I_SIGNATURE").GetString(), "U0lHTg");
+    });
+}
+
+// The trader views the document: it comes into the viewing folder, and once the trader agrees the
+// desktop's program for PDF files gets its path.
+TEST(FilesRun, AViewedDocumentOpensInTheDesktopsProgramWhenTheTraderAgrees) {
+    program_test::CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CFileLogController& log = program.GetBinding(0)->GetController().GetFileLog();
+        ASSERT_TRUE(program.PumpUntil([&] { return log.GetCount() > 0 && log.GetPending().empty(); }, 30s));
+        SLogFile file;
+        ASSERT_EQ(log.GetAt(0, file), 0);
+        log.RequestDownload(file, false, CFileLogController::kForViewing);
+        ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
+        EXPECT_EQ(opened, std::vector<std::string>{log.BuildViewPath(file)});
+        EXPECT_EQ(testing_support::ReadAll(opened[0]),
+                  testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/files/agreement-2026.pdf"));
+        EXPECT_TRUE(
+            std::count(run.boxes.begin(), run.boxes.end(),
+                       "Файл: Открыть файл \"agreement-2026.pdf\" в программе для файлов этого типа?") == 1);
     });
 }
 

@@ -41,6 +41,13 @@ TEST(NewsRun, TheNewsListFillsTheNewsLogNewestFirst) {
         EXPECT_EQ(Iconv866(items[1].msgtext), "Открылись торги на бирже Т+");
         for (const SLogNews& item : items)
             EXPECT_EQ(platform::text::Cp866ToCp1251(item.msgtext), Iconv866(item.msgtext)) << item.id;
+
+        // The full text of the first news goes to the main window, which takes it over.
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_GT(server.RequestNewsText(program.GetFrame()->m_hWnd, items[1]), 0);
+        EXPECT_EQ(server.GetPendingNewsTextCount(), 1u);
+        EXPECT_TRUE(program.PumpUntil([&] { return server.GetPendingNewsTextCount() == 0; }, 30s));
+        EXPECT_EQ(log.GetCount(), 3) << "the full text's parts are no headlines";
     });
 }
 

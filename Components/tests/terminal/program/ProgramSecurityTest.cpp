@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
+#include "terminal/foundation/Base64.h"
+#include "terminal/tables/Table.h"
 #include "platform/crypto/Registry.h"
 #include "platform/crypto/Stores.h"
 #include "common/UiDialog.h"
@@ -54,6 +57,24 @@ void PutInStore(const std::string& store, const std::string& file, const std::st
     const std::string folder = platform::crypto::StoreFolder(Location::CurrentUser, store);
     std::filesystem::create_directories(folder);
     testing_support::WriteAll(folder + file, bytes);
+}
+
+// The trader's certificate and key, the server's certificate and their authority in the user's
+// stores, and the first server's security record of type 2 (QvSec.so) naming them; the authority.
+testing_support::Issued TypeTwoTrader() {
+    using testing_support::MakeCertificate;
+    testing_support::Issued ca =
+        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
+    const testing_support::Issued trader =
+        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
+    const testing_support::Issued server =
+        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
+    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
+    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
+    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
+    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
+    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+    return ca;
 }
 
 // What a run shows of the security context and the login: the shown errors and warnings, whether the
@@ -110,27 +131,10 @@ TEST(ProgramSecurity, LogsInOverTlsWithTheKeyFileOfTheProvidersRegistryAndTheUse
     EXPECT_TRUE(seen.secured);
 }
 
-// The user's stores of QvSec.so (type 2): the authority, the trader's certificate with its key and
-// the server's certificate among the peers.
-void PutTypeTwoStores() {
-    using testing_support::MakeCertificate;
-    const testing_support::Issued ca =
-        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
-    const testing_support::Issued trader =
-        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
-    const testing_support::Issued server =
-        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
-    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
-    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
-    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
-    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
-}
-
 TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
     CDemoRun run;
     ASSERT_NE(run.Port(), 0);
-    PutTypeTwoStores();
-    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
+    TypeTwoTrader();
 
     ExpectSecuredLogin(run);
 }
@@ -141,7 +145,8 @@ TEST(ProgramSecurity, OpensTheTypeTwoProviderFromTheProgramsFolderAndLogsIn) {
 TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
     CDemoRun run;
     ASSERT_NE(run.Port(), 0);
-    PutTypeTwoStores();
+    TypeTwoTrader();
+    // The server's certificate is to be chosen.
     WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA"});
     QStringList listed;
     std::string chosen, mpCaption;
@@ -248,6 +253,58 @@ TEST(ProgramSecurity, OpensTheTypeThreeProviderFromTheProgramsFolderAndWarnsOfTh
     EXPECT_NE(events.find("До истечения срока действия Вашего сертификата осталось 10 дней."),
               std::string::npos)
         << events;
+}
+
+// The order document of a signed REPO order, signed by QvSec.so (type 2) in the running program: the
+// system's openssl finds the signature good for exactly the document's bytes, by the trader's
+// certificate under the authority, and not for another text.
+TEST(ProgramSecurity, ASignedOrderDocumentVerifiesWithOpensslForItsBytesOnly) {
+    testing_support::TempDir folder;
+    CDemoRun run;
+    const testing_support::Issued ca = TypeTwoTrader();
+    testing_support::WriteAll(folder.file("ca.pem"), testing_support::Pem(ca.cert.get()));
+    testing_support::WriteAll(
+        folder.file("assignment.txt"),
+        "Поручение #I_BUYSELL# #I_SECCODE# #I_QUANTITY# по #I_PRICE#, счёт #I_ACCOUNT#.");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CServerController& controller = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(controller.HasSecurity());
+        QvDb2::CTable* orders = controller.GetDataSource()->FindTable("EQRP_ORDER");
+        ASSERT_NE(orders, nullptr);
+        QvDb2::CRow row(*orders);
+        row.TrySetField(*orders, "I_ACCOUNT", CVarType("L01-00000F00"));
+        row.TrySetField(*orders, "I_BUYSELL", CVarType("S"));
+        row.TrySetField(*orders, "I_SECBOARD", CVarType("EQRP"));
+        row.TrySetField(*orders, "I_SECCODE", CVarType("WRYI"));
+        row.TrySetField(*orders, "I_PRICE", CVarType(12.5));
+        row.TrySetField(*orders, "I_QUANTITY", CVarType(3L));
+        std::string failure;
+        ASSERT_TRUE(controller.AddSignedOrderDocument(controller.GetCurrentClientId(), "EQRP_ORDER", row,
+                                                      folder.file("assignment.txt"), &failure))
+            << failure;
+        std::vector<BYTE> document;
+        const std::string text = row.GetField(*orders, "I_ORDER_TEXT").GetString();
+        Win32::Base64Decode(text.data(), text.size(), document);
+        testing_support::WriteAll(folder.file("document.txt"), std::string(document.begin(), document.end()));
+        // The provider's text: the CMS structure in DER, or that in base64.
+        std::string signature = row.GetField(*orders, "I_ORDER_SIGN").GetString();
+        if (!signature.empty() && signature[0] != '\x30') {
+            std::vector<BYTE> der;
+            Win32::Base64Decode(signature.data(), signature.size(), der);
+            signature.assign(der.begin(), der.end());
+        }
+        testing_support::WriteAll(folder.file("signature.der"), signature);
+        const std::string verify = "cd '" + folder.folder() +
+                                   "' && openssl cms -verify -binary -inform DER -in signature.der -content "
+                                   "document.txt -CAfile ca.pem -purpose any -out verified.txt 2>&1";
+        const auto verified = testing_support::Shell(verify);
+        EXPECT_EQ(verified.status, 0) << verified.output;
+        EXPECT_EQ(testing_support::ReadAll(folder.file("verified.txt")),
+                  std::string(document.begin(), document.end()));
+        testing_support::WriteAll(folder.file("document.txt"), "Поручение другое");
+        EXPECT_NE(testing_support::Shell(verify).status, 0) << "another text";
+    });
 }
 
 }  // namespace

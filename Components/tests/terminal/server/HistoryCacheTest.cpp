@@ -176,8 +176,11 @@ TEST(HistoryCache, CancellingANumberCancelsOnlyThatRequest) {
     EXPECT_EQ(b.server.GetPendingCount(), 1u);
     b.Answer(nc, {DaysAgo(5) + 60});
     EXPECT_EQ(b.chart.events.back(), "end " + std::to_string(nc));
+    // The cancelled request's late answer is dropped: neither the chart nor a table gets it.
     SAnswer late("|220{TRADES_H~" + std::to_string(na) + "|");
-    EXPECT_FALSE(b.server.ProcessAnswer(*late.message));
+    const std::size_t heard = b.chart.events.size();
+    EXPECT_TRUE(b.server.ProcessAnswer(*late.message));
+    EXPECT_EQ(b.chart.events.size(), heard);
     // A consumer that goes cancels all of its requests, a disk answer still queued included.
     SHistoryRequest queued = b.Chart(DaysAgo(5), DaysAgo(5) + 3600);
     {

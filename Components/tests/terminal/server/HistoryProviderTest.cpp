@@ -132,8 +132,14 @@ TEST(HistoryProvider, EndsARequestAfterItsLastPartAndKeepsRequestsWhileOffline) 
     }
     EXPECT_EQ(consumer.events, Texts{"end 1"});
     EXPECT_FALSE(consumer.HasPendingRequest());
-    SAnswer late(end);
-    EXPECT_FALSE(provider.ProcessAnswer(*late.message)) << "no longer pending";
+    // A late part of the ended request is dropped, so that no table takes another day's rows; on a
+    // new connection the number is nobody's.
+    SAnswer late("|220{TRADES_H~1{^0~7^2~05.03.2024|");
+    EXPECT_TRUE(provider.ProcessAnswer(*late.message)) << "ended, still its own";
+    EXPECT_EQ(consumer.events, Texts{"end 1"});
+    provider.OnDisconnected();
+    EXPECT_FALSE(provider.ProcessAnswer(*late.message)) << "a new connection";
+    provider.OnLoadComplete();
 
     // A number given by the caller that is pending already keeps the earlier request.
     SHistoryRequest first = Trades(0, 0, 0, false);

@@ -125,7 +125,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     // The demo market's waiting withdrawal request logs its alert beside the end of the load.
     const auto& events = demo.bench.host.events;
     const char* const loaded = "5 Внимание! | Загрузка завершена";
-    EXPECT_TRUE(controller.PumpUntil([&] { return std::find(events.begin(), events.end(), loaded) != events.end(); }));
+    EXPECT_TRUE(controller.PumpUntil(
+        [&] { return std::find(events.begin(), events.end(), loaded) != events.end(); }));
     EXPECT_EQ(controller.GetLastConnInfo(), controller.GetCurrentConnInfo());
 
     // Stop writes the record; a well-formed file that gives the record back.
@@ -303,6 +304,37 @@ TEST(ServerSession, ATrafficDumpOfTwoGigabytesOrMoreIsNotCutAtAWrappedLimit) {
     for (const auto& entry : std::filesystem::directory_iterator(demo.bench.folder.folder() + "Log/"))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"Tessamar.log"}));
+}
+
+TEST(ServerSession, APasswordChangeGoesProtectedStaysOutOfTheDumpAndHoldsFromTheNextLogin) {
+    SDemo demo({"--user", "trader:demo"});
+    ASSERT_NE(demo.sim->Port(), 0);
+    demo.settings.m_servers[0].Connection.Journal = 1;
+    std::filesystem::create_directories(demo.bench.folder.folder() + "Log");
+    CTestServerController& controller = demo.Controller();
+    controller.Start();
+    EXPECT_EQ(controller.RequestPasswordChange("n3w-pass"), 21) << "not logged in";
+    ASSERT_TRUE(demo.ConnectAndLoad());
+    EXPECT_EQ(controller.RequestPasswordChange("bad\x1dpass"), 21);
+    EXPECT_EQ(controller.RequestPasswordChange("n3w-pass"), 0);
+    // The server takes it and closes the connection.
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
+    EXPECT_EQ(Count(demo.Received(), protocol_test::Wire("|500^qv`trader.trader.qv`1^1^2000^n3w-pass|")), 1u);
+    controller.Disconnect(false, true, true);
+    const std::string dump = testing_support::ReadAll(demo.bench.folder.folder() + "Log/Tessamar.log");
+    EXPECT_NE(dump.find("*password change*"), std::string::npos);
+    EXPECT_EQ(dump.find("n3w-pass"), std::string::npos);
+    for (const std::string& line : demo.bench.host.ErrorLines())
+        EXPECT_EQ(line.find("n3w-pass"), std::string::npos) << line;
+
+    // The old password no longer opens, the new one does.
+    ASSERT_TRUE(controller.Connect());
+    controller.PumpUntil([&] { return controller.IsLoggedIn(); }, 2000);
+    EXPECT_FALSE(controller.IsLoggedIn());
+    controller.Disconnect(false, true, true);
+    demo.settings.m_servers[0].Connection.Passwd = "n3w-pass";
+    demo.settings.m_servers[0].Connection.LastHost = 0;
+    ASSERT_TRUE(demo.ConnectAndLoad());
 }
 
 TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {

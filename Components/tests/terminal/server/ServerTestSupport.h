@@ -207,6 +207,7 @@ public:
     }
     bool IsMarketChosen(const std::string& code) override { return !filterOn || chosenMarkets.count(code); }
     void Clear() override { ++cleared; }
+    void SetClientsLoaded() override { clientsLoaded = true; }
     void ResetMarketList() override { serverMarkets.clear(); }
     std::vector<QvModel::SClientInfo> GetClients() override {
         std::vector<QvModel::SClientInfo> list;
@@ -224,6 +225,7 @@ public:
     bool HasServerMarkets() override { return !serverMarkets.empty(); }
 
     int cleared = 0;
+    bool clientsLoaded = false;
     bool filterOn = false;
     std::set<std::string> chosenMarkets;
     std::set<std::string> serverMarkets;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/Sync.h"
@@ -44,6 +45,15 @@ struct SReleaseMessage {
 };
 
 }  // namespace
+
+bool IsPasswordChange(const char* bytes, std::size_t length) {
+    const std::string_view frame(bytes, length);
+    constexpr std::string_view head = "\0342000\035";
+    constexpr std::string_view envelope = "\034500\035";
+    if (frame.substr(0, head.size()) == head) return true;
+    return frame.substr(0, envelope.size()) == envelope &&
+           frame.find("\0352000\035") != std::string_view::npos;
+}
 
 // The write operation the socket stream pings with. Before the handshake of an SSL connection the
 // silence it reports is the server not switching SSL on: the run ends instead of a ping going out.
@@ -389,6 +399,8 @@ bool CClient::WriteShown(const char* bytes, int length, bool dump, const char* s
     } else if (m_dump && dump) {
         if (length >= 8 && std::memcmp(bytes, kLoginHead, sizeof kLoginHead - 1) == 0)
             m_dump->Write("\n\nOut: ", Format("*%s/password*", m_login.user.c_str()).c_str());
+        else if (IsPasswordChange(bytes, static_cast<std::size_t>(length)))
+            m_dump->Write("\n\nOut: ", "*password change*");
         else
             m_dump->Write("\n\nOut: ", bytes, static_cast<DWORD>(length));
     }

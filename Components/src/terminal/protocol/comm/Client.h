@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ class CLogFile;
 }
 
 namespace QvComm2 {
+
+// A password change (FS "2000" GS text FS), alone or in a plain envelope: its text goes into no log.
+bool IsPasswordChange(const char* bytes, std::size_t length);
 
 class CFrameArena;
 class CMessage;

@@ -66,12 +66,15 @@ bool CBaseConnection::SendEnvelope(const std::string& text) {
         envelope += CRequestText::GS;
         envelope += payload;
         envelope += CRequestText::FS;
-        m_controller->LogSentMessage(envelope, &inner, &signature);
+        const std::string masked = "*password change*";
+        m_controller->LogSentMessage(
+            envelope, QvComm2::IsPasswordChange(text.data(), text.size()) ? &masked : &inner, &signature);
     } else {
         envelope += "1";
         envelope += CRequestText::GS;
         envelope.append(text, 1, std::string::npos);
-        m_controller->LogSentMessage(envelope, nullptr, nullptr);
+        if (!QvComm2::IsPasswordChange(text.data(), text.size()))
+            m_controller->LogSentMessage(envelope, nullptr, nullptr);
     }
     return Write(envelope.data(), static_cast<int>(envelope.size()), true);
 }

@@ -145,6 +145,12 @@ public:
     // the type does not take, becomes null.
     virtual void SetFieldFromText(QvDb2::CTable& table, QvDb2::CRow& row, int column, const char* text,
                                   int length = -1);
+    // The rows of a message from field `from` on, as the snapshots and the table answers carry them:
+    // each GS after the first, and the end, closes a row; names in English in Latin mode. A row whose
+    // `markColumn` holds 1 goes to `marked` when that is given.
+    void ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTable& table, const QvMeta::CStructure& structure,
+                  std::vector<QvDb2::CRow>& rows, std::vector<QvDb2::CRow>* marked = nullptr,
+                  int markColumn = -1);
     // The first occurrence of the first known Russian phrase put into English.
     std::string TranslateFullName(const std::string& text) const;
 

@@ -472,6 +472,45 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
     return add ? m_dataSource->StoreInsert(*table, row) : m_dataSource->StoreUpdate(*table, row);
 }
 
+void CBaseController::ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTable& table,
+                               const QvMeta::CStructure& structure, std::vector<QvDb2::CRow>& rows,
+                               std::vector<QvDb2::CRow>* marked, int markColumn) {
+    const int fields = message.GetFieldCount();
+    const int columnCount = table.GetColumnCount();
+    QvDb2::CRow row(table);
+    SNameColumns names;
+    if (m_englishNames) names = NameColumns(table);
+    const auto close = [&] {
+        const bool isMarked =
+            marked && markColumn >= 0 && row.GetField(static_cast<unsigned>(markColumn)).GetLong() == 1;
+        (isMarked ? *marked : rows).push_back(std::move(row));
+        row = QvDb2::CRow(table);
+    };
+    bool opened = false;
+    int column = -1;
+    for (int i = from; i < fields; ++i) {
+        const char separator = message.GetByte(i);
+        if (separator == QvComm2::GS) {
+            if (opened) close();
+            opened = true;
+        } else if (separator == QvComm2::RS) {
+            column = GetColumnIndex(structure, message.GetIntField(i));
+            if (column >= columnCount) column = -1;
+        } else if (separator == QvComm2::US && column >= 0) {
+            const char* text = message.GetFieldText(i);
+            if (m_englishNames && (column == names.name || column == names.shortName)) {
+                SetFieldFromText(table, row, column, Transliterate(text).c_str());
+            } else if (m_englishNames && column == names.fullName) {
+                SetFieldFromText(table, row, column, TranslateFullName(text).c_str());
+            } else {
+                SetFieldFromText(table, row, column, text, message.GetFieldLength(i));
+            }
+            column = -1;
+        }
+    }
+    close();
+}
+
 bool CBaseController::OnSnapshotMessage(QvComm2::CMessage& message) { return LoadSnapshot(message, false); }
 
 bool CBaseController::LoadSnapshot(QvComm2::CMessage& message, bool extraField) {
@@ -489,39 +528,9 @@ bool CBaseController::LoadSnapshot(QvComm2::CMessage& message, bool extraField) 
         return m_dataSource->EndTableLoad(*table);
     }
 
-    const QvMeta::CStructure& structure = catalogTable->GetStructure();
-    const int columnCount = table->GetColumnCount();
     std::vector<QvDb2::CRow> rows;
     rows.reserve(256);
-    QvDb2::CRow row(*table);
-    SNameColumns names;
-    if (m_englishNames) names = NameColumns(*table);
-    bool opened = false;
-    int column = -1;
-    for (int i = extraField ? 3 : 2; i < fields; ++i) {
-        const char separator = message.GetByte(i);
-        if (separator == QvComm2::GS) {
-            if (opened) {
-                rows.push_back(std::move(row));
-                row = QvDb2::CRow(*table);
-            }
-            opened = true;
-        } else if (separator == QvComm2::RS) {
-            column = GetColumnIndex(structure, message.GetIntField(i));
-            if (column >= columnCount) column = -1;
-        } else if (separator == QvComm2::US && column >= 0) {
-            const char* text = message.GetFieldText(i);
-            if (m_englishNames && (column == names.name || column == names.shortName)) {
-                SetFieldFromText(*table, row, column, Transliterate(text).c_str());
-            } else if (m_englishNames && column == names.fullName) {
-                SetFieldFromText(*table, row, column, TranslateFullName(text).c_str());
-            } else {
-                SetFieldFromText(*table, row, column, text, message.GetFieldLength(i));
-            }
-            column = -1;
-        }
-    }
-    rows.push_back(std::move(row));
+    ReadRows(message, extraField ? 3 : 2, *table, catalogTable->GetStructure(), rows);
     m_dispatchingUpdate = true;
     struct SClear {
         bool& flag;

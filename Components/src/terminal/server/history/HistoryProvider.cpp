@@ -256,12 +256,14 @@ bool CHistoryProvider::Cancel(CHistoryConsumer* consumer, std::int32_t number) {
     if (number != 0) {
         const auto found = m_pending.find(number);
         if (found == m_pending.end() || found->second.consumer != consumer) return false;
+        m_ended.insert(number);
         m_pending.erase(found);
         return true;
     }
     bool removed = false;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->second.consumer == consumer) {
+            m_ended.insert(it->first);
             it = m_pending.erase(it);
             removed = true;
         } else {
@@ -287,7 +289,8 @@ bool CHistoryProvider::ProcessAnswer(QvComm2::CMessage& message) {
     Win32::CLock lock(m_lock);
     const std::int32_t number = message.GetIntField(2);
     const auto found = m_pending.find(number);
-    if (found == m_pending.end()) return false;
+    // The rest of an ended request's answer is dropped: it must not reach the tables' handler.
+    if (found == m_pending.end()) return m_ended.count(number) != 0;
     SHistoryRequest& stored = found->second;
     if (message.GetFieldCount() <= 3) {
         if (--stored.partsOutstanding > 0) return true;
@@ -297,6 +300,7 @@ bool CHistoryProvider::ProcessAnswer(QvComm2::CMessage& message) {
             ended.consumer->OnHistoryEnd(ended);
             Cancel(ended.consumer, number);
         } else {
+            m_ended.insert(number);
             m_pending.erase(number);
         }
         return true;
@@ -333,6 +337,8 @@ void CHistoryProvider::OnDisconnected() {
         else
             it = m_pending.upper_bound(ended.number);
     }
+    // A new connection answers only what is asked on it.
+    m_ended.clear();
 }
 
 ServerServiceFactory MakeHistoryProviderFactory() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ private:
 
     std::map<std::string, SHistoryFieldIndexes> m_fieldIndexes;
     std::map<std::int32_t, SHistoryRequest> m_pending;
+    // The numbers of the requests ended on this connection, whose late answers are dropped.
+    std::set<std::int32_t> m_ended;
     std::vector<unsigned char> m_buffer;  // one block of a fixed layout
     std::atomic<bool> m_online{false};
     mutable Win32::CCriticalSection m_lock;
