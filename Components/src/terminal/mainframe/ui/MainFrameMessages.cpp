@@ -189,9 +189,21 @@ LRESULT CMainFrame::OnServersReady(WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-// The title and menus that follow the parameters are not built yet; the updater is.
+// The updater, the title with the version again, the MDI client's window menu ("&Окна", the
+// second-last item) and the menus the parameters decide.
 LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
     BindUpdater();
+    SetWindowText(m_hWnd, SFrameServices::FrameTitle().c_str());
+    if (m_mdiClient && m_workingMenu) {
+        const int count = ::GetMenuItemCount(m_workingMenu);
+        char text[51] = {};
+        if (count >= 2) ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
+        const HMENU windows = std::string(text) == "&Окна" ? ::GetSubMenu(m_workingMenu, count - 2) : nullptr;
+        ::SendMessage(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_workingMenu),
+                      reinterpret_cast<LPARAM>(windows));
+        ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
+    }
+    BuildMenus(3);
     return 0;
 }
 

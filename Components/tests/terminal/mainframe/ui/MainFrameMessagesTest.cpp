@@ -176,9 +176,10 @@ TEST_F(MainFrameMessagesTest, TheFullFormHasItsStatusBarPanesAndTimersAndTheInit
         EXPECT_FALSE(IsWindowVisible(pane)) << p.caption << " starts hidden";
     }
 
-    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33271u, 33355u, 33430u, 59393u, 33635u, 33164u, 32971u})
+    // The trader's layout hides the administrator's and the clients' bars.
+    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33430u, 59393u, 33635u, 33164u, 32971u})
         EXPECT_TRUE(Checked(id)) << id;
-    for (UINT id : {33404u, 33597u, 33636u, 33637u, 33478u, 33098u, 33165u, 33583u})
+    for (UINT id : {33271u, 33355u, 33404u, 33597u, 33636u, 33637u, 33478u, 33098u, 33165u, 33583u})
         EXPECT_FALSE(Checked(id)) << id;
 
     // Of the main window's jobs only the delayed posts are here; they go with the frame.
