@@ -368,6 +368,27 @@ std::vector<std::string> CHotKeys::FindClashes() const {
     return clashes;
 }
 
+std::string VirtualKeyName(int key) {
+    static const std::map<int, const char*> kNames = {
+        {0x08, "Backspace"}, {0x09, "Tab"},   {0x0D, "Enter"},     {0x10, "Shift"},
+        {0x11, "Ctrl"},      {0x12, "Alt"},   {0x13, "Pause"},     {0x14, "Caps Lock"},
+        {0x1B, "Esc"},       {0x20, "Space"}, {0x21, "Page Up"},   {0x22, "Page Down"},
+        {0x23, "End"},       {0x24, "Home"},  {0x25, "Left"},      {0x26, "Up"},
+        {0x27, "Right"},     {0x28, "Down"},  {0x2C, "Prnt Scrn"}, {0x2D, "Insert"},
+        {0x2E, "Delete"},    {0x6A, "Num *"}, {0x6B, "Num +"},     {0x6D, "Num -"},
+        {0x6E, "Num Del"},   {0x6F, "Num /"}, {0x90, "Num Lock"},  {0x91, "Scroll Lock"},
+        {0xBA, ";"},         {0xBB, "="},     {0xBC, ","},         {0xBD, "-"},
+        {0xBE, "."},         {0xBF, "/"},     {0xC0, "`"},         {0xDB, "["},
+        {0xDC, "\\"},        {0xDD, "]"},     {0xDE, "'"},
+    };
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return std::string(1, static_cast<char>(key));
+    if (key >= 0x60 && key <= 0x69) return "Num " + std::to_string(key - 0x60);
+    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x6F);
+    const auto it = kNames.find(key);
+    return it != kNames.end() ? it->second : std::string();
+}
+
 std::string HotKeyText(const SHotKey& hotKey, const std::function<std::string(int key)>& keyName) {
     constexpr int kShift = 0x10, kControl = 0x11, kAlt = 0x12;
     std::string text;

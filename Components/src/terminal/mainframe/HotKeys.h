@@ -110,6 +110,9 @@ private:
     HotKeyAssignments m_assignments;
 };
 
+// A virtual-key code's name as the keyboard layout names the key ("Ctrl", "F5", "Page Up", "Num +").
+std::string VirtualKeyName(int key);
+
 // The text a list shows for an assignment: "Ctrl+Shift+Alt" names, " + ", the key's name; empty for
 // key 0 without modifiers. `keyName` names a virtual-key code as the keyboard layout does.
 std::string HotKeyText(const SHotKey& hotKey, const std::function<std::string(int key)>& keyName);

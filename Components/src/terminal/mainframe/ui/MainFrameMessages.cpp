@@ -13,6 +13,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/Resource.h"
 
@@ -204,6 +205,12 @@ LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
         ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
     }
     BuildMenus(3);
+    // The keys of the reduced program follow the parameters too.
+    if (CHotKeysManager* keys = m_services.menus.hotKeys) {
+        HotKeyAssignments assignments;
+        keys->GetHotKeys(assignments);
+        keys->SetHotKeys(assignments);
+    }
     return 0;
 }
 
