@@ -537,6 +537,8 @@ private:
     HACCEL m_hotKeyTable = nullptr;
     std::string m_workingConnectText;
     int m_screenCaptureFound = -1;
+    // Bit 1 the transaction form's template, bit 2 the money transfer's.
+    int m_transferFormsFound = 0;
     // The panes' visibility kept by the trader's layout, given back by the administrator's.
     std::vector<bool> m_savedPaneStates;
     bool m_hasSavedPaneStates = false;

@@ -395,12 +395,17 @@ void CMainFrame::UpdateCommandStates() {
     allowed({33045});
     on(32881, code != "ALLM" && allowedIn(32881, 0));
     allowed({225, 32793, 219, 32921, 32965, 32931, 33244, 32999, 33248, 32996});
-    const std::string folder = GetProgramFolder();
-    const auto present = [&](const char* name) {
-        return ::GetFileAttributes((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    };
-    on(33437, present("trans_edit.htm") && allowedIn(33437, 0));
-    on(kTransferMoneyCommand, present("trans_rur_edit.htm"));
+    // The program's folder is looked at once a run: the pass runs at every idle moment.
+    if (m_screenCaptureFound < 0) {
+        const std::string folder = GetProgramFolder();
+        const auto present = [&](const char* name) {
+            return ::GetFileAttributes((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+        };
+        m_screenCaptureFound = present("Addons/Qv.ScreenCapture.exe") ? 1 : 0;
+        m_transferFormsFound = (present("trans_edit.htm") ? 1 : 0) | (present("trans_rur_edit.htm") ? 2 : 0);
+    }
+    on(33437, (m_transferFormsFound & 1) && allowedIn(33437, 0));
+    on(kTransferMoneyCommand, (m_transferFormsFound & 2) != 0);
     // Tools.
     UISetCheck(33098, m_excelExport && s.active);
     on(33098, s.active && (s.view == 0 || s.view == 1) && !s.restricted);
@@ -431,7 +436,6 @@ void CMainFrame::UpdateCommandStates() {
     on(33478, false);
     // Windows.
     on(32969, s.active && s.view == 0);
-    if (m_screenCaptureFound < 0) m_screenCaptureFound = present("Addons/Qv.ScreenCapture.exe") ? 1 : 0;
     on(33666, m_screenCaptureFound == 1);
     on(33016, !s.restricted);
     on(33273, false);
