@@ -410,12 +410,20 @@ LRESULT CMainFrame::ForwardToActiveChild(UINT id) {
 }
 
 // Only the arriving command is checked among the drawing tools, so a chart or edit command unchecks
-// them all. A drawing tool is for every chart; until the frame keeps its child windows it reaches the
-// active child only, as every other command here does.
+// them all. A drawing tool is for every window of the list but the split frames; the other commands
+// reach the active child only.
 void CMainFrame::OnDrawingToolCommand(UINT id) {
     CheckDrawingTool(id);
-    if (Contains(kDrawingTools, id)) m_drawingTool = id;
-    ForwardToActiveChild(id);
+    if (!Contains(kDrawingTools, id)) {
+        ForwardToActiveChild(id);
+        return;
+    }
+    m_drawingTool = id;
+    const std::vector<IChildWindowConfiguration*> windows = m_childWindows;
+    for (IChildWindowConfiguration* window : windows)
+        if (std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end() &&
+            window->GetViewType() != 7)
+            ::SendMessage(window->GetWindowHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void CMainFrame::CheckDrawingTool(UINT id) {
