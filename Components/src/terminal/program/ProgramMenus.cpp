@@ -12,14 +12,15 @@
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/mainframe/MenuResource.h"
 #include "terminal/server/ServerBinding.h"
 
 namespace program {
 
-// Until the server's tables of granted commands are read, a command counts as allowed on a market
-// the current server knows, when the server names a table (or a transaction) of the asked category
-// for that market. The server refuses what the user may not do in any case.
+// Until the server's tables of granted commands are read, a command counts as allowed when the
+// server names a table (or a transaction) of the asked category for the current market, or, before a
+// market is chosen, when its catalog has one. The server refuses what the user may not do in any case.
 class CProgramMenus::CAvailability : public mainframe::ICommandAvailability {
 public:
     explicit CAvailability(CServerControllerParts& parts) : m_parts(parts) {}
@@ -27,11 +28,16 @@ public:
     bool IsCommandAllowed(UINT, int category, bool transaction) override {
         CServerControllerBinding* binding = Current();
         if (!binding) return false;
-        const std::string market = binding->GetCurrentMarketCode();
-        if (market.empty()) return false;
         if (category == 0) return true;
-        return transaction ? !binding->GetCatalogTransactionName(category, market).empty()
-                           : !binding->GetController().GetMarketTableName(market, category).empty();
+        const std::string market = binding->GetCurrentMarketCode();
+        if (!market.empty())
+            return transaction ? !binding->GetCatalogTransactionName(category, market).empty()
+                               : !binding->GetController().GetMarketTableName(market, category).empty();
+        // Before a market is chosen, the catalog's tables (or transactions) of any market.
+        std::vector<QvMeta::CCatalogObject*> objects;
+        binding->GetController().GetCatalog().GetObjectsOfKind(transaction ? QvMeta::kTransaction : QvMeta::kTable,
+                                                               category, nullptr, objects, true);
+        return !objects.empty();
     }
     bool MarketHasTable(const std::string& table) override {
         CServerControllerBinding* binding = Current();

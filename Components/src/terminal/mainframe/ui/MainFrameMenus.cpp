@@ -10,6 +10,7 @@
 
 #include "platform/kernel/Error.h"
 #include "platform/kernel/File.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/ProgramFolders.h"

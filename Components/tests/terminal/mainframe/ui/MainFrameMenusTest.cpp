@@ -2,12 +2,16 @@
 // by their predicates, the reduced mode, the main window's hot keys and the menu lookup.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/TestParts.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
@@ -255,6 +259,27 @@ TEST_F(MainFrameMenusTest, AMainWindowKeyIsTheFramesAndAViewsKeyGoesOn) {
     EXPECT_EQ(view.table, nullptr);
     EXPECT_FALSE(frame->PreTranslateMessage(&f9));
     hotKeys->RemoveHandler(&view);
+}
+
+// A click on the command bar's button opens that menu's pop-up with the frame's states on its items.
+TEST_F(MainFrameMenusTest, TheCommandBarOpensThePopupWithTheStates) {
+    Make();
+    std::vector<std::pair<std::string, bool>> items;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        timer.stop();
+        for (QAction* action : popup->actions())
+            if (!action->isSeparator()) items.emplace_back(platform::gdi::FromQString(action->text()), action->isEnabled());
+        popup->close();
+    });
+    timer.start(20);
+    SendMessage(frame->m_hWnd, WM_COMMAND, kCommandBarFirstButton, 0);
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0], (std::pair<std::string, bool>{"Подключиться", true}));
+    // Offline: no password to change.
+    EXPECT_EQ(items[1], (std::pair<std::string, bool>{"Изменить пароль…", false}));
 }
 
 TEST(FindMenuItemByText, ComparesWholeTextsUpTo49Characters) {
