@@ -33,6 +33,7 @@ namespace {
 
 constexpr UINT kFormulaMasterCommand = 33434;
 constexpr UINT kSettingsCommand = 33018;
+constexpr UINT kHotKeySettingsCommand = 33440;
 
 // The user's choice of markets, in markets.xml.
 class CMarketsStore : public app::IProgramStore {
@@ -276,10 +277,15 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->GetLastMessageText() : std::string();
     };
+    m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
+    m_menus->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
+    m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
+        m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    });
 }
 
 void CProgramFrame::OpenSettings() {
@@ -311,6 +317,7 @@ void CProgramFrame::OpenSettings() {
     if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
     sheet.SaveSettings();
     m_frame->BuildMenus(15);
+    m_frame->ApplyUserLayout(false);
 }
 
 // Over the main window, modal; the views take changed formulas from the message the master posts.

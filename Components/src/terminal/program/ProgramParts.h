@@ -15,6 +15,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
+#include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -72,6 +73,8 @@ private:
     std::function<void(CSettings&)> m_saveSettings;
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
+    // The menus' services and the hot keys, which the frame uses to the end.
+    std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
 };

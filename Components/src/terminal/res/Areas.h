@@ -19,6 +19,7 @@ void Register();
 }  // namespace res::server
 namespace res::mainframe {
 void Register();
+void RegisterMainMenu();
 }  // namespace res::mainframe
 namespace res::tableview {
 void Register();

@@ -13,6 +13,7 @@ void RegisterAll() {
         app::Register();
         server::Register();
         mainframe::Register();
+        mainframe::RegisterMainMenu();
         settings::Register();
         tableview::RegisterTableSettings();
         tableview::Register();

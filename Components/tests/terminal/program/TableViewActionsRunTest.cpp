@@ -64,7 +64,7 @@ std::string SessionWithBlock(const testing_support::TempDir& folder, bool blocke
     std::stringstream text;
     text << in.rdbuf();
     std::string session = text.str();
-    const std::string from = "QV_TESSAMAR=1";
+    const std::string from = "QV_TESSAMAR=0";
     if (const auto at = session.find(from); at != std::string::npos)
         session.replace(at, from.size(), blocked ? "QV_TESSAMAR=1" : "QV_TESSAMAR=0");
     const std::string path = folder.file("session.txt");

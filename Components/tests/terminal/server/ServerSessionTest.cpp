@@ -114,7 +114,7 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_EQ(demo.Posted(server_messages::kLoadProgress, 2).size(), 1u);
 
     // The server's parameters, session and time.
-    EXPECT_TRUE(controller.IsQvTessamar());
+    EXPECT_FALSE(controller.IsQvTessamar()) << "the demo terminal runs in its full form";
     EXPECT_EQ(demo.bench.model->serverMarkets, (std::set<std::string>{"EQRP", "PSFU", "PSRP", "TQBR"}));
     EXPECT_FALSE(controller.IsDiskStorage());
     EXPECT_EQ(controller.GetCurrentConnInfo().session, 20261215u);

@@ -17,6 +17,7 @@
 #include "terminal/mainframe/ui/ActiveOrders.h"
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -264,12 +265,14 @@ std::string SFrameServices::FrameTitle() {
     return "Бревант Tessamar v" + Win32::GetFileVersionString(nullptr);
 }
 
-CMainFrame::CMainFrame(SFrameServices services) : UpdateUI(kUpdateMap), m_services(std::move(services)) {
+CMainFrame::CMainFrame(SFrameServices services)
+    : UpdateUI(WithMenuCommands(kUpdateMap)), m_services(std::move(services)) {
     res::RegisterAll();
 }
 
 CMainFrame::~CMainFrame() {
     if (m_hWnd) DestroyWindow();
+    if (m_services.menus.hotKeys) m_services.menus.hotKeys->RemoveHandler(this);
     DestroyAcceleratorTable(m_accelerators);
 }
 
@@ -365,6 +368,8 @@ void CMainFrame::CreateReducedForm() {
 void CMainFrame::CreateFullForm() {
     CheckDrawingTool(ID_GRAPHTOOL_CURSOR);
     CreateBars();
+    m_workingMenu = ::CreateMenu();
+    BuildMenus(15);
     CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
     CreateDockingPanes();
@@ -375,6 +380,8 @@ void CMainFrame::CreateFullForm() {
     BOOL handled = TRUE;
     OnConnectionChanged(0, 0, handled);
     UpdateLayout();
+    ApplyUserLayout(false);
+    RegisterHotKeys();
     m_created = true;
     // Connecting at start-up goes through the connect command, once the loop runs.
     app::IServerController* first = Server(0);
@@ -427,6 +434,15 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     m_commandBar = nullptr;
     m_reBar = nullptr;
     m_destroyed = true;
+    if (m_services.menus.hotKeys) m_services.menus.hotKeys->RemoveHandler(this);
+    m_hotKeyTable = nullptr;
+    if (::IsMenu(m_workingMenu)) {
+        // The submenus are the template's.
+        while (::GetMenuItemCount(m_workingMenu) > 0) ::RemoveMenu(m_workingMenu, 0, MF_BYPOSITION);
+        ::DestroyMenu(m_workingMenu);
+    }
+    if (::IsMenu(m_templateMenu)) ::DestroyMenu(m_templateMenu);
+    m_workingMenu = m_templateMenu = nullptr;
     if (m_progress) {
         m_progress->DestroyWindow();
         m_progress.reset();
@@ -534,6 +550,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message) {
     const HWND top = message->hwnd;
     if (top != m_hWnd && !::IsChild(m_hWnd, top)) return FALSE;
     if (message->message == WM_LBUTTONDBLCLK && OnStatusBarDoubleClick(*message)) return TRUE;
+    if (m_hotKeyTable && TranslateAccelerator(m_hWnd, m_hotKeyTable, message)) return TRUE;
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, message)) return TRUE;
     if (m_mdiClient && TranslateMDISysAccel(m_mdiClient, message)) return TRUE;
     if (HWND child = GetActiveChild())
@@ -561,6 +578,7 @@ BOOL CMainFrame::OnIdle() {
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
     UpdateConnectCommand();
+    UpdateCommandStates();
     UIUpdateToolBar();
     return FALSE;
 }
@@ -575,6 +593,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         OnConnectToggle();
         return 0;
     }
+    if (OnCommandBarButton(id)) return 0;
     if (auto it = m_commands.find(id); it != m_commands.end()) {
         it->second();
         return 0;

@@ -20,8 +20,10 @@
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
+#include "terminal/mainframe/ui/MainFrameMenus.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
+#include "terminal/tableview/ui/HotKeys.h"
 
 namespace app {
 class IServerController;
@@ -222,9 +224,6 @@ struct SFrameServices {
     std::function<bool()> isQvConnectorActive;
     // The automatic-strategy log; null (or a null hook) while it does not exist.
     std::function<Win32::CLogFile*()> strategyLog;
-    // The menus and the user layout, rebuilt after a login; null: nothing to rebuild.
-    std::function<void(int what)> buildMenus;
-    std::function<void(bool atLogin)> applyUserLayout;
     // Whether alerts wait on the server controller of that index.
     std::function<bool(int serverIndex)> alertsPending;
     // Each second: the last server with pending alerts, -1 when none; its repeating alarm sounds again.
@@ -269,6 +268,8 @@ struct SFrameServices {
     std::function<void(int serverIndex)> stopOrderBookExport;
     // The id of the client the server identified as the logged-in user; null: none (-1).
     std::function<int(int serverIndex)> ownClientId;
+    // The menus, the user layouts and the command states (MainFrameMenus.cpp).
+    SMenuServices menus;
 };
 
 class CDlg_Progress;
@@ -280,6 +281,7 @@ namespace mainframe {
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
                    public IChildFrameHost,
+                   public IKeyHookHandler,
                    private platform::ui::MessageFilter,
                    private platform::ui::IdleHandler {
 public:
@@ -336,9 +338,20 @@ public:
     void UpdateConnectCommand();
     const SConnectDisplay& GetConnectDisplay() const { return m_connectDisplay; }
     const SInfoPaneState& GetInfoPaneState() const { return m_infoPane; }
-    // The menus (what: which of them) and the user layout, rebuilt through the program's hooks.
-    void BuildMenus(int what);
-    void ApplyUserLayout(bool atLogin);
+    // MainFrameMenus.cpp: the working menu from menu 489 by the settings and the server's parameters
+    // (flags 15 at creation and after the settings, 3 when the parameters arrive, 1 after a login),
+    // the administrator's, trader's or restricted bars and panes, and the command states at idle.
+    void BuildMenus(int flags);
+    void ApplyUserLayout(bool restorePanes);
+    void UpdateCommandStates();
+    // UIEnable, except that the reduced mode (QV_BEST "1") keeps its commands disabled.
+    BOOL EnableCommand(UINT id, bool enable);
+    HMENU GetWorkingMenu() const { return m_workingMenu; }
+    // Opens the command bar's pop-up of that top-level item, as a click on its button does.
+    void TrackCommandBarMenu(int position);
+    // IKeyHookHandler: the main window's table, which the manager owns.
+    void SetHotKeyTable(HACCEL table) override { m_hotKeyTable = table; }
+    int GetHotKeyGroup() const override { return 1; }
 
     // Without a current server controller the frame has only the settings command.
     bool IsReducedForm() const { return m_reduced; }
@@ -510,8 +523,28 @@ private:
     void ShowConnectionInfo(const SInfoPaneState& state);
     HICON PaneIcon(int id);
 
+    // MainFrameMenus.cpp
+    void PutMenuOnCommandBar();
+    bool OnCommandBarButton(UINT id);
+    void RegisterHotKeys();
+    void ApplyRestrictedLayout();
+    bool IsRestricted() const;
+    bool IsTessamarRestricted() const;
+    std::string ServerParameter(size_t server, const char* name) const;
+    bool HasServerParameter(size_t server, const char* name, std::string& value) const;
+
     SFrameServices m_services;
     HWND m_mdiClient = nullptr;
+    HMENU m_workingMenu = nullptr;
+    HMENU m_templateMenu = nullptr;
+    HACCEL m_hotKeyTable = nullptr;
+    std::string m_workingConnectText;
+    int m_screenCaptureFound = -1;
+    // Bit 1 the transaction form's template, bit 2 the money transfer's.
+    int m_transferFormsFound = 0;
+    // The panes' visibility kept by the trader's layout, given back by the administrator's.
+    std::vector<bool> m_savedPaneStates;
+    bool m_hasSavedPaneStates = false;
     platform::ui::MultiPaneStatusBar m_statusBar;
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
@@ -564,5 +597,7 @@ private:
 
 // The frame's command-state map.
 const platform::ui::UpdateUIEntry* MainFrameUpdateMap();
+// The map with every command of the main menu added for its pop-ups (MainFrameMenus.cpp).
+const platform::ui::UpdateUIEntry* WithMenuCommands(const platform::ui::UpdateUIEntry* map);
 
 }  // namespace mainframe

@@ -11,6 +11,7 @@
 #include "terminal/controls/GDIManager.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/ui/TableView.h"
@@ -250,6 +251,7 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
                 controller->ApplySingleWindowClientFilter(copy.table, filter);
         }
         auto view = std::make_unique<CTableView>(copy, *server, m_hWnd);
+        view->SetHotKeysManager(m_services.menus.hotKeys);
         CTableView& tableView = *view;
         auto frame =
             std::make_unique<CChildFrame>(std::move(view), copy.savedPlacement, copy.workspace, this);

@@ -217,14 +217,6 @@ HICON CMainFrame::PaneIcon(int id) {
     return owned.icon;
 }
 
-void CMainFrame::BuildMenus(int what) {
-    if (m_services.buildMenus) m_services.buildMenus(what);
-}
-
-void CMainFrame::ApplyUserLayout(bool atLogin) {
-    if (m_services.applyUserLayout) m_services.applyUserLayout(atLogin);
-}
-
 // ---- the progress window ----
 
 // At most one window; the frame is disabled exactly while it exists, and enabled again when it cannot

@@ -13,6 +13,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/Resource.h"
 #include "terminal/tableview/ui/CompositeTableDlg.h"
@@ -189,9 +190,27 @@ LRESULT CMainFrame::OnServersReady(WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-// The title and menus that follow the parameters are not built yet; the updater is.
+// The updater, the title with the version again, the MDI client's window menu ("&Окна", the
+// second-last item) and the menus the parameters decide.
 LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
     BindUpdater();
+    SetWindowText(m_hWnd, SFrameServices::FrameTitle().c_str());
+    if (m_mdiClient && m_workingMenu) {
+        const int count = ::GetMenuItemCount(m_workingMenu);
+        char text[51] = {};
+        if (count >= 2) ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
+        const HMENU windows = std::string(text) == "&Окна" ? ::GetSubMenu(m_workingMenu, count - 2) : nullptr;
+        ::SendMessage(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_workingMenu),
+                      reinterpret_cast<LPARAM>(windows));
+        ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
+    }
+    BuildMenus(3);
+    // The keys of the reduced program follow the parameters too.
+    if (CHotKeysManager* keys = m_services.menus.hotKeys) {
+        HotKeyAssignments assignments;
+        keys->GetHotKeys(assignments);
+        keys->SetHotKeys(assignments);
+    }
     return 0;
 }
 
@@ -404,12 +423,20 @@ LRESULT CMainFrame::ForwardToActiveChild(UINT id) {
 }
 
 // Only the arriving command is checked among the drawing tools, so a chart or edit command unchecks
-// them all. A drawing tool is for every chart; until the frame keeps its child windows it reaches the
-// active child only, as every other command here does.
+// them all. A drawing tool is for every window of the list but the split frames; the other commands
+// reach the active child only.
 void CMainFrame::OnDrawingToolCommand(UINT id) {
     CheckDrawingTool(id);
-    if (Contains(kDrawingTools, id)) m_drawingTool = id;
-    ForwardToActiveChild(id);
+    if (!Contains(kDrawingTools, id)) {
+        ForwardToActiveChild(id);
+        return;
+    }
+    m_drawingTool = id;
+    const std::vector<IChildWindowConfiguration*> windows = m_childWindows;
+    for (IChildWindowConfiguration* window : windows)
+        if (std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end() &&
+            window->GetViewType() != 7)
+            ::SendMessage(window->GetWindowHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void CMainFrame::CheckDrawingTool(UINT id) {

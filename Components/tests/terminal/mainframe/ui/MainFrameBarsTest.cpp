@@ -26,8 +26,11 @@ protected:
         services.servers = {&server};
         services.messageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
         services.bandVisibilityChanged = [this](int index, bool shown) { notices.push_back({index, shown}); };
+        // The administrator's layout shows every bar.
+        services.menus.setting = [](const char* name) { return std::string(name) == "AdminView"; };
         frame = std::make_unique<CMainFrame>(std::move(services));
         ASSERT_TRUE(frame->Create(RECT{0, 0, 1200, 700}));
+        notices.clear();
         ShowWindow(frame->m_hWnd, SW_SHOW);
         reBar = frame->GetReBar();
     }

@@ -102,10 +102,7 @@ protected:
         };
         services.isQvConnectorActive = [this] { return qvActive; };
         services.currentServerIndex = [this] { return current; };
-        services.buildMenus = [this](int what) { rebuilt.push_back("menus " + std::to_string(what)); };
-        services.applyUserLayout = [this](bool atLogin) {
-            rebuilt.push_back(std::string("layout ") + (atLogin ? "1" : "0"));
-        };
+        services.menus.setting = [this](const char* name) { return adminView && std::string(name) == "AdminView"; };
         services.showConnectionInfo = [this](const SInfoPaneState& state) {
             infoStates.push_back(state.status);
         };
@@ -134,7 +131,7 @@ protected:
     INT_PTR loginAnswer = IDOK;
     bool qvActive = true;
     int current = 0;
-    std::vector<std::string> rebuilt;
+    bool adminView = false;
     std::vector<std::string> infoStates;
     std::vector<std::string> asked;
     int answer = IDYES;
@@ -336,17 +333,24 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     EXPECT_EQ(frame->GetConnectDisplay().connectButtonImage, 1);
 }
 
+// The administrator's view, switched on meanwhile, shows its menu and its bar after the next login.
 TEST_F(ConnectTest, OnlyTheLoginMessageRebuildsTheMenusAndTheLayout) {
     MakeFrame();
+    const auto usersMenu = [this] { return mainframe::FindMenuItemByText(frame->GetWorkingMenu(), "Пользователи"); };
+    EXPECT_EQ(usersMenu(), -1);
+    adminView = true;
     first.state = 2;
     for (const auto& [wParam, lParam] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{0, 0}})
         Changed(wParam, lParam);
-    EXPECT_TRUE(rebuilt.empty());
+    EXPECT_EQ(usersMenu(), -1);
+    EXPECT_FALSE(frame->IsBandVisible(mainframe::kAdminToolBar));
     Changed(1, 1);
-    EXPECT_EQ(rebuilt, (std::vector<std::string>{"menus 1", "layout 1"}));
+    EXPECT_EQ(usersMenu(), 1);
+    EXPECT_TRUE(frame->IsBandVisible(mainframe::kAdminToolBar));
+    adminView = false;
     first.state = 0;
     Changed(1, 1);
-    EXPECT_EQ(rebuilt.size(), 2u) << "not without a login";
+    EXPECT_EQ(usersMenu(), 1) << "not without a login";
 }
 
 // A child window that records the frame messages it is sent.

@@ -91,6 +91,27 @@ protected:
     }
 };
 
+// A window of the frame's list, of a view type.
+class CListedWindow : public IChildWindowConfiguration {
+public:
+    CListedWindow(HWND window, int viewType) : m_window(window), m_viewType(viewType) {}
+    bool GetConfiguration(CViewConfig&, DWORD) override { return false; }
+    int Close() override { return 0; }
+    int Hide() override { return 0; }
+    int Show() override { return 0; }
+    LRESULT SendFrameMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    HWND GetWindowHandle() const override { return m_window; }
+    int GetWorkspaceId() const override { return 0; }
+    HMENU GetMenu() const override { return nullptr; }
+    int GetViewType() const override { return m_viewType; }
+    bool SetDragData(const SDragDropData&) override { return false; }
+    bool Drop(DWORD, const SDragDropData&, DWORD&) override { return false; }
+
+private:
+    HWND m_window;
+    int m_viewType;
+};
+
 class MainFrameMessagesTest : public testing::Test {
 protected:
     void SetUp() override { Make(); }
@@ -176,9 +197,10 @@ TEST_F(MainFrameMessagesTest, TheFullFormHasItsStatusBarPanesAndTimersAndTheInit
         EXPECT_FALSE(IsWindowVisible(pane)) << p.caption << " starts hidden";
     }
 
-    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33271u, 33355u, 33430u, 59393u, 33635u, 33164u, 32971u})
+    // The trader's layout hides the administrator's and the clients' bars.
+    for (UINT id : {33103u, 33265u, 33267u, 33269u, 33430u, 59393u, 33635u, 33164u, 32971u})
         EXPECT_TRUE(Checked(id)) << id;
-    for (UINT id : {33404u, 33597u, 33636u, 33637u, 33478u, 33098u, 33165u, 33583u})
+    for (UINT id : {33271u, 33355u, 33404u, 33597u, 33636u, 33637u, 33478u, 33098u, 33165u, 33583u})
         EXPECT_FALSE(Checked(id)) << id;
 
     // Of the main window's jobs only the delayed posts are here; they go with the frame.
@@ -393,13 +415,23 @@ TEST_F(MainFrameMessagesTest, CommandsGoToTheFrameOrTheActiveChildAsTheirsAre) {
     SendMessage(frame->GetMdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child.m_hWnd), 0);
     ASSERT_EQ(frame->GetActiveChild(), child.m_hWnd);
 
-    // A drawing tool is checked alone and goes to the chart; a chart command unchecks all of them.
+    // A drawing tool is checked alone and goes to every listed window but a split frame; a chart
+    // command unchecks all of them and goes to the active child only.
+    CCommandChild otherChart, split;
+    ASSERT_TRUE(otherChart.Create(frame->GetMdiClient()));
+    ASSERT_TRUE(split.Create(frame->GetMdiClient()));
+    SendMessage(frame->GetMdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child.m_hWnd), 0);
+    CListedWindow listed[] = {{child.m_hWnd, 2}, {otherChart.m_hWnd, 2}, {split.m_hWnd, 7}};
+    for (CListedWindow& window : listed) frame->AddChildWindow(&window);
     Command(33169);
     EXPECT_TRUE(Checked(33169));
     EXPECT_FALSE(Checked(33164));
     Command(33097);
     EXPECT_FALSE(Checked(33169));
     EXPECT_FALSE(Checked(33164));
+    for (CListedWindow& window : listed) frame->RemoveChildWindow(&window);
+    EXPECT_EQ(otherChart.commands, std::vector<WORD>{33169});
+    EXPECT_TRUE(split.commands.empty());
 
     // The refresh is greyed until the servers say again, and goes to the child like the filter drop.
     Command(ID_TABLES_REFRESH);

@@ -1,0 +1,42 @@
+#pragma once
+// What the main frame's menus, command states and hot keys take of the program: the settings'
+// switches, the stand-in for the server's command availability, the hot-key manager with hotkeys.xml,
+// and the hot-key settings dialog its command opens.
+
+#include <memory>
+#include <vector>
+
+#include "terminal/mainframe/ui/MainFrame.h"
+
+class CSettings;
+class CServerControllerParts;
+namespace mainframe {
+class CHotKeysManager;
+}
+
+namespace program {
+
+class CProgramMenus {
+public:
+    CProgramMenus(std::vector<app::IServerController*> servers, CSettings* settings,
+                  CServerControllerParts& parts);
+    ~CProgramMenus();
+
+    // Fills the frame's menu services; the frame must go before this object.
+    void AddTo(mainframe::SFrameServices& services);
+    // "Настроить клавиши...": the dialog over the window, modal.
+    void OpenHotKeySettings(HWND owner);
+    mainframe::CHotKeysManager& GetHotKeys() { return *m_hotKeys; }
+
+private:
+    class CAvailability;
+    bool IsReduced() const;
+
+    std::vector<app::IServerController*> m_servers;
+    CSettings* m_settings;
+    CServerControllerParts& m_parts;
+    std::unique_ptr<CAvailability> m_availability;
+    std::unique_ptr<mainframe::CHotKeysManager> m_hotKeys;
+};
+
+}  // namespace program

@@ -1,0 +1,154 @@
+// The menus and hot keys in the running program: the menu bar the demo server's parameters give, the
+// settings sheet by F9 and by its menu item, the hot-key dialog from the File menu writing
+// hotkeys.xml, and the reduced program of a server that asks for it.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+#include "platform/ui/frame/ToolBar.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/mainframe/ui/MainFrameMenus.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Caption(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+std::vector<std::string> MenuBarTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char text[64] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The command of the item with that text in the top-level menu of that text.
+UINT FileMenuCommand(HMENU menu, const std::string& top, const std::string& item) {
+    const int position = mainframe::FindMenuItemByText(menu, top);
+    const HMENU sub = position >= 0 ? GetSubMenu(menu, position) : nullptr;
+    const int at = sub ? mainframe::FindMenuItemByText(sub, item) : -1;
+    return at >= 0 ? GetMenuItemID(sub, at) : 0;
+}
+
+// Closes the first window of that caption that becomes active (with `act` run on it first).
+struct SModalCloser {
+    std::string caption;
+    std::function<void(HWND)> act;
+    bool seen = false;
+    QTimer timer;
+    void Start() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const HWND window = GetActiveWindow();
+            if (seen || !window || Caption(window) != caption) return;
+            seen = true;
+            timer.stop();
+            act(window);
+        });
+        timer.start(20);
+    }
+};
+
+}  // namespace
+
+TEST(MenusRun, TheMenuBarF9AndTheFileMenuReachTheFrame) {
+    CDemoRun run;
+    std::vector<std::string> menus;
+    LRESULT buttons = 0;
+    bool f9Opened = false, itemOpened = false;
+    UINT settingsItem = 0, hotKeysItem = 0;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(300ms);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        menus = MenuBarTexts(frame.GetWorkingMenu());
+        buttons = SendMessage(frame.GetCommandBar(), TB_BUTTONCOUNT, 0, 0);
+        settingsItem = FileMenuCommand(frame.GetWorkingMenu(), "&Файл", "Настройки…");
+        hotKeysItem = FileMenuCommand(frame.GetWorkingMenu(), "&Файл", "Настроить клавиши...");
+        // F9 as the keyboard gives it, through the loop's filters.
+        {
+            SModalCloser sheet{"Настройки",
+                               [](HWND window) { SendMessage(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }};
+            sheet.Start();
+            PostMessage(frame.m_hWnd, WM_KEYDOWN, 0x78, 1);
+            program.PumpUntil([&] { return sheet.seen; }, 20s);
+            f9Opened = sheet.seen;
+        }
+        {
+            SModalCloser sheet{"Настройки",
+                               [](HWND window) { SendMessage(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }};
+            sheet.Start();
+            PostMessage(frame.m_hWnd, WM_COMMAND, settingsItem, 0);
+            program.PumpUntil([&] { return sheet.seen; }, 20s);
+            itemOpened = sheet.seen;
+        }
+        program.Pump(200ms);
+        // "Настроить клавиши...": F9 taken off the settings, OK writes the file.
+        remove(GetHotKeysFilePath().c_str());
+        SModalCloser dialog{"Настройки клавиш",
+                            [](HWND window) { SendMessage(window, WM_COMMAND, IDOK, 0); }};
+        dialog.Start();
+        PostMessage(frame.m_hWnd, WM_COMMAND, hotKeysItem, 0);
+        program.PumpUntil([&] { return dialog.seen; }, 20s);
+        program.Pump(200ms);
+        EXPECT_TRUE(dialog.seen);
+    });
+    const std::vector<std::string> expected = {
+        "&Файл",       "Котировки и новости", "Торговля", "Неторговые операции",
+        "Инструменты", "Параметры торговли",  "Вид",      "&Окна",
+        "&Помощь"};
+    EXPECT_EQ(menus, expected);
+    EXPECT_EQ(buttons, static_cast<LRESULT>(expected.size()));
+    EXPECT_EQ(settingsItem, 33018u);
+    EXPECT_EQ(hotKeysItem, 33440u);
+    EXPECT_TRUE(f9Opened);
+    EXPECT_TRUE(itemOpened);
+    const std::string file = testing_support::ReadAll(GetHotKeysFilePath());
+    EXPECT_NE(file.find("<action name=\"ID_FILE_PARAMS\" >\n   <key key_value=\"120\" mod_value=\"1\" />"),
+              std::string::npos)
+        << file.substr(0, 400);
+}
+
+TEST(MenusRun, AServerThatAsksForTheReducedProgramGetsIt) {
+    CDemoRun run({"--catalog", program_test::Scenario("demo-catalog.xml"), "--data",
+                  program_test::Scenario("demo-market.txt"), "--scenario",
+                  program_test::Scenario("restricted-session.txt"), "--rate", "20"});
+    std::vector<std::string> menus;
+    bool portfolio = true, quotes = true, ordersBar = true, mainBar = false, connectKey = false;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(300ms);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        frame.OnIdle();
+        menus = MenuBarTexts(frame.GetWorkingMenu());
+        portfolio = GetMenuState(frame.GetWorkingMenu(), 32903, MF_BYCOMMAND) != static_cast<UINT>(-1);
+        quotes = frame.UIIsEnabled(32993);
+        ordersBar = frame.IsBandVisible(mainframe::kOrdersToolBar);
+        mainBar = frame.IsBandVisible(mainframe::kMainToolBar);
+        // F10 is a File key and stays; F2 (a new order) is gone.
+        MSG f10{frame.m_hWnd, WM_KEYDOWN, 0x79, 1, 0, {}};
+        MSG f2{frame.m_hWnd, WM_KEYDOWN, 0x71, 1, 0, {}};
+        connectKey = frame.PreTranslateMessage(&f10) && !frame.PreTranslateMessage(&f2);
+    });
+    EXPECT_EQ(std::find(menus.begin(), menus.end(), "Котировки и новости"), menus.end());
+    EXPECT_FALSE(portfolio);
+    EXPECT_FALSE(quotes);
+    EXPECT_FALSE(ordersBar);
+    EXPECT_TRUE(mainBar);
+    EXPECT_TRUE(connectKey);
+}
