@@ -19,6 +19,7 @@
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -270,6 +271,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
+    if (CServerControllerBinding* first = parts.GetBinding(0))
+        m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
 }
 
 void CProgramFrame::OpenSettings() {

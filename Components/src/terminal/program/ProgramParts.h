@@ -19,6 +19,8 @@ class CServerTableViewServer;
 
 namespace program {
 
+class CServerTimeConsumer;
+
 // The main frame as the application controller sees it.
 class CProgramFrame : public app::IMainFrame {
 public:
@@ -68,6 +70,8 @@ private:
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
+    // The first server's time table, for the frame's exchange clocks; goes before the frame.
+    std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };
 
 // The first server's connection record as the user's file holds it, while the demo server stands in
