@@ -190,6 +190,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
         };
         services.connectionSettingsCount = [settings] { return settings->m_servers.size(); };
+        services.flipToTray = [settings] { return settings->m_general.FlipToTray != 0; };
         services.serverSettings = [settings](int index) -> const SServerSettings* {
             return index >= 0 && static_cast<size_t>(index) < settings->m_servers.size()
                        ? &settings->m_servers[static_cast<size_t>(index)]
@@ -254,6 +255,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             binding->GetController().SendTableRequest(table, text, false);
     };
+    // The alert messages' window is not in this version: the click is written down once.
+    services.showAlertWindow = [this] { NotThereYet("Маржинальные требования"); };
     services.singleWindowMode = [] {
         CQvAdminController* admin = GetAdminController();
         return admin && admin->IsSingleWindowMode();

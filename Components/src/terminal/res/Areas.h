@@ -19,6 +19,8 @@ void Register();
 }  // namespace res::server
 namespace res::mainframe {
 void Register();
+// The tray, the notification popups and the desks.
+void RegisterDesks();
 }  // namespace res::mainframe
 namespace res::tableview {
 void Register();

@@ -87,6 +87,8 @@ constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
 // A server controller's connection received what waits in its queue (posted once until drained).
 constexpr UINT kDrainQueueMessage = WM_USER + 601;
+// The tray icon's clicks: wParam the icon, lParam the mouse message.
+constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
 constexpr UINT ID_APP_EXIT = 57665;
@@ -268,10 +270,15 @@ struct SFrameServices {
     std::function<void(int serverIndex)> stopOrderBookExport;
     // The id of the client the server identified as the logged-in user; null: none (-1).
     std::function<int(int serverIndex)> ownClientId;
+    // Whether the minimised frame goes to the tray ("FlipToTray"); null: it does not.
+    std::function<bool()> flipToTray;
+    // The alert messages' window, opened from the alert pane while alerts wait; null: there is none.
+    std::function<void()> showAlertWindow;
 };
 
 class CDlg_Progress;
 class CErrorMessageDlg;
+class CNotifyWindow;
 }  // namespace mainframe
 class CMarketsTreeCombo;
 namespace mainframe {
@@ -307,6 +314,14 @@ public:
     void RequestServerTime();
     const std::string& GetExchangeTime() const { return m_exchangeTime; }
     const std::string& GetFortsTime() const { return m_fortsTime; }
+
+    // MainFrameTray.cpp: the frame in the notification area, its icon standing for the hidden window;
+    // the run's first stay there shows the balloon.
+    void ShowInTray(bool show);
+    bool IsInTray() const { return m_inTray; }
+    // A popup with the text over the tray's corner, in the lowest free slot; its window.
+    HWND ShowTrayNotification(const std::string& text);
+    const std::map<int, std::unique_ptr<CNotifyWindow>>& GetNotifyWindows() const { return m_notifyWindows; }
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
@@ -402,8 +417,11 @@ private:
         Handler handler;
     };
     static const SRoute kRoutes[];
-    // The routes of MainFrameMessages.cpp, tried after these.
+    // The routes of MainFrameMessages.cpp, tried after these, then those of the status bar, the tray
+    // and the desks.
     static std::span<const SRoute> MessageRoutes();
+    static std::span<const SRoute> StatusRoutes();
+    static std::span<const SRoute> TrayRoutes();
 
     LRESULT OnCreate(WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
@@ -490,6 +508,15 @@ private:
     bool OnStatusCommand(UINT id);
     void SetInitialChecks();
     void StartTimers();
+    // NM_CLICK on the alert pane opens the alert window while alerts wait.
+    LRESULT OnStatusBarNotify(WPARAM, LPARAM, BOOL&);
+    // MainFrameTray.cpp
+    LRESULT OnTrayNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNotifyWindowClosed(WPARAM, LPARAM, BOOL&);
+    // The restore command; false for any other command.
+    bool OnTrayCommand(UINT id);
+    void RestoreFromTray();
+    void DestroyTray();
 
     void OnConnectToggle();
     void UpdateLayout();
@@ -550,6 +577,10 @@ private:
     std::string m_fortsTime = "--:--:--";
     bool m_serverTimeStarted = false;
     HWND m_panes[kDockingPaneCount] = {};
+    bool m_inTray = false;
+    bool m_trayBalloonShown = false;
+    HICON m_trayIcon = nullptr;
+    std::map<int, std::unique_ptr<CNotifyWindow>> m_notifyWindows;
     bool m_created = false;
     bool m_destroyed = false;
     bool m_reduced = false;

@@ -19,7 +19,6 @@
 namespace mainframe {
 namespace {
 
-constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 // WM_USER+68's request for the clients pane.
 constexpr WPARAM kClientsPaneFocus = 122;
 // The clients pane's view switches its check of the clients on line with this command.
@@ -65,7 +64,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // Workspaces.
     33011, 33013, 33012, 33131, 33135,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
-    40820, 33623, 33624, 33238, 33423, 33273, 33404, 33547,
+    33623, 33624, 33238, 33423, 33273, 33404, 33547,
     // The order packs and market scanners views.
     33441, 33467,
 };
@@ -83,7 +82,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_NOTIFY, &CMainFrame::OnNotify},
         {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
         {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
-        {kTrayNotifyMessage, &CMainFrame::OnIgnored},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
         {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
@@ -110,7 +108,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
-        {WM_USER + 91, &CMainFrame::OnIgnored},  // a notification window closed
         {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
         {WM_USER + 96, &CMainFrame::OnIgnored},  // a workspace tab dragged
         {WM_USER + 99, &CMainFrame::OnIgnored},
