@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QPointer>
 #include <algorithm>
 
@@ -538,6 +539,16 @@ void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+BOOL ShowMdiChildTab(HWND child, BOOL shown) {
+    QMdiSubWindow* sub = SubWindowOf(child);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    auto* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const int index = area ? area->subWindowList(QMdiArea::CreationOrder).indexOf(sub) : -1;
+    if (!tabs || index < 0 || index >= tabs->count()) return FALSE;
+    tabs->setTabVisible(index, shown != FALSE);
+    return TRUE;
+}
 
 BOOL DockPaneToSide(HWND pane, int side, int size) {
     auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
