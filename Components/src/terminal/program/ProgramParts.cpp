@@ -408,8 +408,7 @@ void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки")
 void CProgramFrame::OnCurrentClientChanged() { m_frame->NotifyCurrentClientChanged(); }
 
 int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
-    windows.clear();
-    return 0;
+    return m_frame->GetDeskNames(windows);
 }
 
 // ---- the demo server ----

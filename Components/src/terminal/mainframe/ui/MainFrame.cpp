@@ -298,7 +298,7 @@ HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes :
-         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes()})
+         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes(), DeskRoutes()})
         for (const SRoute& route : routes)
             if (route.message == message) {
                 BOOL handled = TRUE;
@@ -369,6 +369,7 @@ void CMainFrame::CreateFullForm() {
     CreateBars();
     CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
+    CreateDeskStrip();
     CreateDockingPanes();
     SetInitialChecks();
     platform::ui::AddMessageFilter(this);
@@ -435,6 +436,8 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     }
     if (m_errorWindow && m_errorWindow->m_hWnd) m_errorWindow->DestroyWindow();
     DestroyTray();
+    m_deskStrip = nullptr;
+    m_desks.Clear();
     m_mdiClient = nullptr;
     m_loadBar = nullptr;
     handled = FALSE;
@@ -527,6 +530,10 @@ void CMainFrame::UpdateLayout() {
         bottom -= height;
         MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
     }
+    if (m_deskStrip) {
+        bottom -= kDeskStripHeight;
+        MoveWindow(m_deskStrip, 0, bottom, client.right, kDeskStripHeight, TRUE);
+    }
     if (m_mdiClient) MoveWindow(m_mdiClient, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();
 }
@@ -583,7 +590,9 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
-    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id)) return 0;
+    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
+        OnDeskCommand(id))
+        return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

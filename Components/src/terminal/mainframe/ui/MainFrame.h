@@ -18,6 +18,7 @@
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/mainframe/ui/Desks.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/tableview/TableViewOptions.h"
@@ -274,7 +275,12 @@ struct SFrameServices {
     std::function<bool()> flipToTray;
     // The alert messages' window, opened from the alert pane while alerts wait; null: there is none.
     std::function<void()> showAlertWindow;
+    // A desk's name, asked of the user (true on OK); null: the desk name dialog.
+    std::function<bool(std::string& name)> askDeskName;
 };
+
+// The desk strip's height under the MDI client.
+constexpr int kDeskStripHeight = 25;
 
 class CDlg_Progress;
 class CErrorMessageDlg;
@@ -322,6 +328,12 @@ public:
     // A popup with the text over the tray's corner, in the lowest free slot; its window.
     HWND ShowTrayNotification(const std::string& text);
     const std::map<int, std::unique_ptr<CNotifyWindow>>& GetNotifyWindows() const { return m_notifyWindows; }
+
+    // MainFrameDesks.cpp: the desks and the strip of their tabs.
+    const CDesks& GetDesks() const { return m_desks; }
+    HWND GetDeskStrip() const { return m_deskStrip; }
+    // Every desk's name by index; the current desk.
+    int GetDeskNames(std::map<int, std::string>& names) const;
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
@@ -422,6 +434,7 @@ private:
     static std::span<const SRoute> MessageRoutes();
     static std::span<const SRoute> StatusRoutes();
     static std::span<const SRoute> TrayRoutes();
+    static std::span<const SRoute> DeskRoutes();
 
     LRESULT OnCreate(WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
@@ -464,7 +477,6 @@ private:
     LRESULT OnMessageText(WPARAM, LPARAM, BOOL&);
     LRESULT OnFocusRequest(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeactivateChild(WPARAM, LPARAM, BOOL&);
-    LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
     LRESULT OnCommandTables(WPARAM, LPARAM, BOOL&);
     LRESULT OnNewsViewClosed(WPARAM, LPARAM, BOOL&);
     LRESULT OnShowNotice(WPARAM, LPARAM, BOOL&);
@@ -517,6 +529,21 @@ private:
     bool OnTrayCommand(UINT id);
     void RestoreFromTray();
     void DestroyTray();
+    // MainFrameDesks.cpp
+    void CreateDeskStrip();
+    void AddDesk(const std::string& name);
+    void SelectDesk(int desk);
+    void ApplyDeskSwitch(const SDeskSwitch& change);
+    void RememberActiveTab();
+    void AddWindowToDesk(IChildWindowConfiguration& window);
+    bool IsOnCurrentDesk(const IChildWindowConfiguration& window) const;
+    bool AskDeskName(std::string& name);
+    // The desk commands; false for any other command.
+    bool OnDeskCommand(UINT id);
+    void DeleteCurrentDesk();
+    void ShowDeskMenu();
+    LRESULT OnDeskStripNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();
@@ -581,6 +608,8 @@ private:
     bool m_trayBalloonShown = false;
     HICON m_trayIcon = nullptr;
     std::map<int, std::unique_ptr<CNotifyWindow>> m_notifyWindows;
+    CDesks m_desks;
+    HWND m_deskStrip = nullptr;
     bool m_created = false;
     bool m_destroyed = false;
     bool m_reduced = false;

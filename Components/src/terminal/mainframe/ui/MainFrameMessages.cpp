@@ -61,8 +61,6 @@ constexpr UINT kCommandsWithoutHandler[] = {
     57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
     33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
-    // Workspaces.
-    33011, 33013, 33012, 33131, 33135,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
     33623, 33624, 33238, 33423, 33273, 33404, 33547,
     // The order packs and market scanners views.
@@ -98,7 +96,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 67, &CMainFrame::OnIgnored},  // leaving the print preview
         {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
-        {kMoveToWorkspaceMessage, &CMainFrame::OnMoveToWorkspace},
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
         {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
@@ -255,15 +252,6 @@ LRESULT CMainFrame::OnFocusRequest(WPARAM target, LPARAM, BOOL&) {
 
 LRESULT CMainFrame::OnDeactivateChild(WPARAM, LPARAM, BOOL&) {
     if (HWND child = GetActiveChild()) ::SendMessage(child, WM_MDIACTIVATE, 0, 0);
-    return 0;
-}
-
-// With one workspace the window stays where it is; it becomes the active one, with the focus.
-LRESULT CMainFrame::OnMoveToWorkspace(WPARAM wParam, LPARAM, BOOL&) {
-    const HWND window = reinterpret_cast<HWND>(wParam);
-    if (!m_mdiClient || !window || !::IsChild(m_mdiClient, window)) return 0;
-    ::SendMessage(m_mdiClient, WM_MDIACTIVATE, wParam, 0);
-    ::SetFocus(window);
     return 0;
 }
 

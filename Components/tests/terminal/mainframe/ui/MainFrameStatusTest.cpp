@@ -222,7 +222,8 @@ TEST_F(MainFrameStatusTest, TheStatusBarCommandHidesAndShowsIt) {
     GetWindowRect(frame->GetMdiClient(), &mdi);
     POINT bottom{0, mdi.bottom};
     ScreenToClient(frame->m_hWnd, &bottom);
-    EXPECT_EQ(bottom.y, client.bottom) << "the MDI client takes the bar's room";
+    EXPECT_EQ(bottom.y, client.bottom - kDeskStripHeight)
+        << "the MDI client takes the bar's room above the desks";
     Command(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(IsWindowVisible(frame->GetStatusBar().m_hWnd));
 }
