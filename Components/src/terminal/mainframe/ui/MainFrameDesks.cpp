@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/Notify.h"
 #include "platform/ui/controls/Tab.h"
@@ -14,6 +15,7 @@
 #include "terminal/mainframe/ui/DeskNameDlg.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/DeskResource.h"
+#include "terminal/res/mainframe/Resource.h"
 
 namespace mainframe {
 

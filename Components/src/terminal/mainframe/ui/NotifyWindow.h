@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 namespace mainframe {
