@@ -83,6 +83,12 @@ void CDesks::MoveTab(int from, int to) {
     windows.insert(windows.begin() + to, moved);
 }
 
+void CDesks::OrderCurrent(const std::function<int(HWND)>& place) {
+    if (m_current < 0) return;
+    std::vector<HWND>& windows = m_desks[static_cast<size_t>(m_current)].windows;
+    std::stable_sort(windows.begin(), windows.end(), [&](HWND a, HWND b) { return place(a) < place(b); });
+}
+
 std::vector<HWND> CDesks::CloseCurrent() {
     if (m_current < 0 || GetCount() < 2) return {};
     const int closing = m_current;

@@ -3,6 +3,7 @@
 // in their tab order, the current desk and the tab each desk selects when it becomes current. The
 // frame's desk strip and MDI client show what a switch returns.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     SDeskSwitch MoveDesk(int from, int to);
     // The current desk's window at tab `from` was dragged to tab `to`.
     void MoveTab(int from, int to);
+    // The current desk's windows in the order of their places (as the tabs stand after a drag).
+    void OrderCurrent(const std::function<int(HWND)>& place);
     // Takes the current desk away; its windows, which the caller destroys. Nothing with one desk.
     std::vector<HWND> CloseCurrent();
     // The window whose tab is selected while its desk is current.

@@ -61,6 +61,8 @@ constexpr UINT kFocusRequestMessage = WM_USER + 68;
 constexpr UINT kDeactivateChildMessage = WM_USER + 69;
 // wParam the child frame, lParam the workspace.
 constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
+// An MDI tab was dragged to another place: lParam the MDI client.
+constexpr UINT kMdiTabMovedMessage = WM_USER + 96;
 // wParam a value; lParam the views: 1 order books, 2 market scanners, 3 the second kind of chart,
 // 5 and 6 table views, order packs and packs.
 constexpr UINT kNotifyViewsByKindMessage = WM_USER + 76;
@@ -544,6 +546,7 @@ private:
     void ShowDeskMenu();
     LRESULT OnDeskStripNotify(WPARAM, LPARAM, BOOL&);
     LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMdiTabMoved(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();

@@ -23,6 +23,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::DeskRoutes() {
     static const SRoute routes[] = {
         {WM_NOTIFY, &CMainFrame::OnDeskStripNotify},
         {kMoveToWorkspaceMessage, &CMainFrame::OnMoveToWorkspace},
+        {kMdiTabMovedMessage, &CMainFrame::OnMdiTabMoved},
     };
     return routes;
 }
@@ -151,6 +152,10 @@ void CMainFrame::DeleteCurrentDesk() {
 
 LRESULT CMainFrame::OnDeskStripNotify(WPARAM, LPARAM lParam, BOOL& handled) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && m_mdiClient && header->hwndFrom == m_mdiClient && header->code == MDITN_TABMOVED) {
+        PostMessage(m_hWnd, kMdiTabMovedMessage, 0, reinterpret_cast<LPARAM>(m_mdiClient));
+        return 0;
+    }
     if (!header || !m_deskStrip || header->hwndFrom != m_deskStrip) {
         handled = FALSE;
         return 0;
@@ -178,6 +183,25 @@ void CMainFrame::ShowDeskMenu() {
     if (!menu) return;
     TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
     DestroyMenu(menu);
+}
+
+// The current desk's list and the frame's list of its child windows take the tabs' new order.
+LRESULT CMainFrame::OnMdiTabMoved(WPARAM, LPARAM, BOOL&) {
+    m_desks.OrderCurrent(GetMdiChildTabIndex);
+    const int current = m_desks.GetCurrent();
+    std::vector<IChildWindowConfiguration*> onDesk;
+    std::vector<size_t> slots;
+    for (size_t k = 0; k < m_childWindows.size(); ++k)
+        if (m_desks.FindDesk(m_childWindows[k]->GetWindowHandle()) == current) {
+            onDesk.push_back(m_childWindows[k]);
+            slots.push_back(k);
+        }
+    std::stable_sort(
+        onDesk.begin(), onDesk.end(), [](IChildWindowConfiguration* a, IChildWindowConfiguration* b) {
+            return GetMdiChildTabIndex(a->GetWindowHandle()) < GetMdiChildTabIndex(b->GetWindowHandle());
+        });
+    for (size_t k = 0; k < slots.size(); ++k) m_childWindows[slots[k]] = onDesk[k];
+    return 0;
 }
 
 // The window goes to the end of the desk's list, and that desk shows with it active.

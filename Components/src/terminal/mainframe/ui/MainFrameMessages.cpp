@@ -106,7 +106,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
         {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
-        {WM_USER + 96, &CMainFrame::OnIgnored},  // a workspace tab dragged
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy

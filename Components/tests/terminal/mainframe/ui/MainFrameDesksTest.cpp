@@ -156,4 +156,18 @@ TEST_F(MainFrameDesksTest, RenamingDeletingAndMovingAWindowToADesk) {
     EXPECT_EQ(frame->GetDesks().GetCurrent(), 0);
 }
 
+TEST_F(MainFrameDesksTest, DraggingAWindowTabReordersTheDeskAndTheFramesWindows) {
+    CDeskChild& a = Open("a");
+    CDeskChild& b = Open("b");
+    CDeskChild& c = Open("c");
+    auto* area = qobject_cast<QMdiArea*>(platform::ui::WidgetOf(frame->GetMdiClient()));
+    auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(tabs, nullptr);
+    tabs->moveTab(0, 2);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(frame->GetDesks().GetWindows(0), (std::vector<HWND>{b.m_hWnd, c.m_hWnd, a.m_hWnd}));
+    const std::vector<IChildWindowConfiguration*> order = {&b, &c, &a};
+    EXPECT_EQ(frame->GetChildWindows(), order);
+}
+
 }  // namespace
