@@ -33,6 +33,9 @@ namespace {
 
 std::string Frame(CRequestText& text) { return text.Fs(nullptr).GetText(); }
 
+// The boards' times, which the terminal's exchange clocks show.
+constexpr const char* kServerTimeTable = "TESYSTIME";
+
 // Only the first session of the process is cut by --drop-after.
 std::atomic<bool> g_dropped{false};
 
@@ -241,6 +244,7 @@ void CSession::Serve(QvComm2::CInputStream& input) {
     if (scenario.joinable()) scenario.join();
     if (m_feed.joinable()) m_feed.join();
     if (m_bookFeed.joinable()) m_bookFeed.join();
+    if (m_clock.joinable()) m_clock.join();
     if (m_dropper.joinable()) m_dropper.join();
 }
 
@@ -280,7 +284,10 @@ void CSession::Handle(QvComm2::CMessage& message) {
     } else if (code == 124) {
         Subscribe(105, message.GetFieldText(1));
     } else if (code == 106) {
-        StartTable(message.GetFieldText(1));
+        const std::string table = message.GetFieldText(1);
+        StartTable(table);
+        if (table == kServerTimeTable && !m_clock.joinable())
+            m_clock = std::thread([this] { TickServerTime(); });
     } else if (code == 103) {
         std::lock_guard<std::mutex> lock(m_requestsLock);
         m_started.erase(message.GetFieldText(1));
@@ -677,6 +684,31 @@ void CSession::WalkBooks() {
         moved = std::max(moved, due);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void CSession::TickServerTime() {
+    const STableInfo* info = m_config.tables ? m_config.tables->Info(kServerTimeTable) : nullptr;
+    if (!info) return;
+    const int boardField = info->Number({"TRADEBOARD"});
+    const int timeField = info->Number({"I_DATETIME"});
+    if (boardField < 0 || timeField < 0) return;
+    do {
+        char now[32];
+        const std::time_t clock = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&clock, &local);
+        std::strftime(now, sizeof now, "%d.%m.%Y %H:%M:%S", &local);
+        std::string batch;
+        for (const SFields& row : m_config.tables->Rows(kServerTimeTable)) {
+            const auto board = row.find(boardField);
+            if (board == row.end() || !WantedBook(kServerTimeTable, board->second)) continue;
+            const std::int64_t key = std::atoll(row.at(0).c_str());
+            const SFields fields = {{timeField, now}};
+            m_config.tables->Set(kServerTimeTable, key, fields);
+            Queue(batch, kServerTimeTable, RowFrame(3, kServerTimeTable, key, fields));
+        }
+        Flush(batch);
+    } while (Pause(1000));
 }
 
 bool CSession::AwaitLoad() {

@@ -139,7 +139,11 @@ private:
     bool AwaitLoad();
     void Feed();
     void WalkBooks();
+    // Whether the instrument's changes go out: the table is started and a request (122) names it.
     bool WantedBook(const std::string& table, const std::string& code);
+    // Once a second while the server time table is started: its rows of the boards asked for (122)
+    // take the current time.
+    void TickServerTime();
     bool Pause(int milliseconds);
     void Close();
     void Log(const char* direction, const std::string& frame) const;
@@ -162,6 +166,7 @@ private:
     bool m_loaded = false;
     std::thread m_feed;
     std::thread m_bookFeed;
+    std::thread m_clock;
     std::thread m_dropper;
     // What the client asked of the tables: the started ones, those that had their rows, the
     // instrument filters, and the instrument requests by number.

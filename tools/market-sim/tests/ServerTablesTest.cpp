@@ -200,4 +200,28 @@ TEST(ServerTables, AnswersSubscriptionsTheCatalogRequestTablesAndRowRequests) {
     EXPECT_EQ(Notation(client.Next()), "|1^CLIENTS^1|");
 }
 
+// The server time table of the demo market: the rows of the boards asked for, then, once it is
+// started, those rows alone with the current time every second.
+TEST(ServerTables, TheServerTimeTableTicksTheBoardsAskedForOnceStarted) {
+    const std::string demo = std::string(TESSAMAR_SCENARIOS) + "/";
+    CSimulator sim({"--catalog", demo + "demo-catalog.xml", "--data", demo + "demo-market.txt"});
+    ASSERT_NE(sim.Port(), 0);
+    CClient client(sim.Port());
+    EXPECT_EQ(Notation(client.Next()), "|200^2004|");
+    client.Send("|100^1`trader`x|");
+    EXPECT_EQ(Notation(client.Next()), "|200^1|");
+
+    client.Send("|123^TESYSTIME`0||122^TESYSTIME`0`1`OR^=~1`TQBR|");
+    EXPECT_EQ(Notation(client.Next()), "|205^TESYSTIME^~0`1~1`TQBR~2`15.12.2026 10:00:00|");
+    EXPECT_EQ(Notation(client.Next()), "|205^TESYSTIME|");
+    client.Send("|106^TESYSTIME|");
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::string frame = Notation(client.Next());
+        // "dd.mm.yyyy hh:mm:ss".
+        ASSERT_EQ(frame.rfind("|3^TESYSTIME^1~0`1~2`", 0), 0u) << frame;
+        const std::string time = frame.substr(std::string("|3^TESYSTIME^1~0`1~2`").size());
+        EXPECT_EQ(time.size(), std::string("15.12.2026 10:00:00|").size()) << frame;
+    }
+}
+
 }  // namespace

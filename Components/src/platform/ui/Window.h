@@ -63,6 +63,9 @@ constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXHTHUMB = 10;
+// The client area of a full-screen window: the work area less a caption.
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CYVSCROLL = 20;
@@ -152,6 +155,11 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
 BOOL ShowWindow(HWND window, int command);
+// Shows the window (AW_ACTIVATE: and activates it), or with AW_HIDE hides it, at once: the animation
+// is left out and its time not waited.
+constexpr DWORD AW_HIDE = 0x10000;
+constexpr DWORD AW_ACTIVATE = 0x20000;
+BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags);
 BOOL IsWindowVisible(HWND window);
 // Minimised, maximised: windows and MDI children.
 BOOL IsIconic(HWND window);

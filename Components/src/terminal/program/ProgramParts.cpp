@@ -20,6 +20,7 @@
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -199,6 +200,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             return !settings->m_servers.empty() && settings->m_servers[0].Connection.AutoConnection != 0;
         };
         services.connectionSettingsCount = [settings] { return settings->m_servers.size(); };
+        services.flipToTray = [settings] { return settings->m_general.FlipToTray != 0; };
         services.serverSettings = [settings](int index) -> const SServerSettings* {
             return index >= 0 && static_cast<size_t>(index) < settings->m_servers.size()
                        ? &settings->m_servers[static_cast<size_t>(index)]
@@ -263,6 +265,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             binding->GetController().SendTableRequest(table, text, false);
     };
+    // The alert messages' window is not in this version: the click is written down once.
+    services.showAlertWindow = [this] { NotThereYet("Маржинальные требования"); };
     services.singleWindowMode = [] {
         CQvAdminController* admin = GetAdminController();
         return admin && admin->IsSingleWindowMode();
@@ -286,6 +290,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
     });
+    if (CServerControllerBinding* first = parts.GetBinding(0))
+        m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
 }
 
 void CProgramFrame::OpenSettings() {
@@ -423,8 +429,7 @@ void CProgramFrame::OnCurrentClientChanged() {
 }
 
 int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
-    windows.clear();
-    return 0;
+    return m_frame->GetDeskNames(windows);
 }
 
 // ---- the demo server ----

@@ -23,6 +23,8 @@ class CServerTableViewServer;
 
 namespace program {
 
+class CServerTimeConsumer;
+
 // The main frame as the application controller sees it.
 class CProgramFrame : public app::IMainFrame {
 public:
@@ -49,7 +51,7 @@ public:
     void AddChildWindow(IChildWindowConfiguration* window) override { m_frame->AddChildWindow(window); }
     void RemoveChildWindow(IChildWindowConfiguration* window) override { m_frame->RemoveChildWindow(window); }
     int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
-    int GetActiveWorkspace() override { return 0; }
+    int GetActiveWorkspace() override { return m_frame->GetDesks().GetCurrent(); }
     void OnMenuSelect(WPARAM, LPARAM) override {}
     // How the settings sheet writes the settings file; null: CSettings::Save.
     void SetSettingsSave(std::function<void(CSettings&)> save) { m_saveSettings = std::move(save); }
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
+    // The first server's time table, for the frame's exchange clocks; goes before the frame.
+    std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };
 
 // The first server's connection record as the user's file holds it, while the demo server stands in

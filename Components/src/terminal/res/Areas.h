@@ -20,6 +20,8 @@ void Register();
 namespace res::mainframe {
 void Register();
 void RegisterMainMenu();
+// The tray, the notification popups and the desks.
+void RegisterDesks();
 }  // namespace res::mainframe
 namespace res::tableview {
 void Register();

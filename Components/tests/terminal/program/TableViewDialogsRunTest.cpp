@@ -13,6 +13,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/tableview/Resource.h"

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QVariant>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
@@ -82,6 +84,22 @@ LRESULT StaticProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             if (auto* label = WidgetAs<QLabel>(w))
                 label->setText((w.style & SS_NOPREFIX) ? gdi::ToQString(w.text) : WithoutMnemonics(w.text));
             return TRUE;
+        case STM_SETICON: {
+            auto* label = WidgetAs<QLabel>(w);
+            if (!label) return 0;
+            const LRESULT before = label->property("icon").value<LRESULT>();
+            label->setProperty("icon", QVariant::fromValue<LRESULT>(static_cast<LRESULT>(wParam)));
+            const QImage image = gdi::IconImage(reinterpret_cast<HICON>(wParam));
+            if (image.isNull())
+                label->clear();
+            else
+                label->setPixmap(QPixmap::fromImage(image));
+            return before;
+        }
+        case STM_GETICON: {
+            auto* label = WidgetAs<QLabel>(w);
+            return label ? label->property("icon").value<LRESULT>() : 0;
+        }
         case WM_LBUTTONUP:
             if (w.style & SS_NOTIFY) NotifyParent(w, STN_CLICKED);
             break;

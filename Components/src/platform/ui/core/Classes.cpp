@@ -38,6 +38,7 @@ void RegisterBuiltInClasses() {
     RegisterStatusBarClass();
     RegisterReBarClass();
     RegisterDateTimePickerClass();
+    RegisterTabClass();
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ void ResizeWidget(WindowObject& w, int width, int height) {
 
 using namespace platform::ui;
 
+BOOL AnimateWindow(HWND window, DWORD, DWORD flags) {
+    if (!IsWindow(window)) return FALSE;
+    ShowWindow(window, (flags & AW_HIDE) ? SW_HIDE : (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return TRUE;
+}
+
 BOOL ShowWindow(HWND window, int command) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget) return FALSE;
@@ -224,6 +230,15 @@ int GetSystemMetrics(int index) {
             QScreen* screen = QGuiApplication::primaryScreen();
             if (!screen) return 0;
             return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
+        }
+        case SM_CXFULLSCREEN:
+        case SM_CYFULLSCREEN: {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (!screen) return 0;
+            const QRect work = screen->availableGeometry();
+            return index == SM_CXFULLSCREEN
+                       ? work.width()
+                       : work.height() - (style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20);
         }
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:

@@ -67,6 +67,7 @@ void RegisterFrameClasses();  // the frame window, the MDI client, the docking p
 void RegisterStatusBarClass();
 void RegisterReBarClass();
 void RegisterDateTimePickerClass();  // DATETIMEPICK_CLASS
+void RegisterTabClass();             // WC_TABCONTROL
 
 // --- the record ----------------------------------------------------------------------------------
 

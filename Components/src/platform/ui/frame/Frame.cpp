@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QPointer>
 #include <algorithm>
 
@@ -133,6 +134,12 @@ QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
         if (losing) SendMessage(losing, WM_MDIACTIVATE, wp, lp);
         if (gaining) SendMessage(gaining, WM_MDIACTIVATE, wp, lp);
     });
+    // The client has taken the move into its order by now: its connection came first.
+    if (auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        QObject::connect(tabs, &QTabBar::tabMoved, area, [handle](int, int) {
+            NMHDR header{};
+            NotifyParent(handle, header, MDITN_TABMOVED);
+        });
     return area;
 }
 
@@ -538,6 +545,22 @@ void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+BOOL ShowMdiChildTab(HWND child, BOOL shown) {
+    QMdiSubWindow* sub = SubWindowOf(child);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    auto* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const int index = area ? area->subWindowList(QMdiArea::CreationOrder).indexOf(sub) : -1;
+    if (!tabs || index < 0 || index >= tabs->count()) return FALSE;
+    tabs->setTabVisible(index, shown != FALSE);
+    return TRUE;
+}
+
+int GetMdiChildTabIndex(HWND child) {
+    QMdiSubWindow* sub = SubWindowOf(child);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    return area ? static_cast<int>(area->subWindowList(QMdiArea::CreationOrder).indexOf(sub)) : -1;
+}
 
 BOOL DockPaneToSide(HWND pane, int side, int size) {
     auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));

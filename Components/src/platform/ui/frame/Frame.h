@@ -14,6 +14,13 @@
 inline constexpr const char* kFrameWindowClass = "PlatformFrame";
 // The MDI client: child windows made in it with WS_EX_MDICHILD become its tabbed documents.
 inline constexpr const char* kMdiClientClass = "MDIClient";
+// The tab of an MDI child: shown or not while the child lives (a hidden child keeps its tab unless
+// told); FALSE for a window that is no MDI child.
+BOOL ShowMdiChildTab(HWND child, BOOL shown);
+// The place of an MDI child's tab among all the client's tabs (hidden ones too); -1 for no child.
+int GetMdiChildTabIndex(HWND child);
+// WM_NOTIFY from the MDI client to its parent: the user dragged a tab to another place.
+constexpr UINT MDITN_TABMOVED = static_cast<UINT>(-563);
 // A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the
 // caption and its children fill it.
 inline constexpr const char* kDockingPaneClass = "PlatformDockingPane";

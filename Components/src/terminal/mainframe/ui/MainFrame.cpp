@@ -18,6 +18,7 @@
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/mainframe/ui/NotifyWindow.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -299,7 +300,8 @@ HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_h
 HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->m_hWnd : nullptr; }
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes()})
+    for (const std::span<const SRoute> routes :
+         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes(), DeskRoutes()})
         for (const SRoute& route : routes)
             if (route.message == message) {
                 BOOL handled = TRUE;
@@ -372,6 +374,7 @@ void CMainFrame::CreateFullForm() {
     BuildMenus(15);
     CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
+    CreateDeskStrip();
     CreateDockingPanes();
     SetInitialChecks();
     platform::ui::AddMessageFilter(this);
@@ -448,6 +451,9 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
         m_progress.reset();
     }
     if (m_errorWindow && m_errorWindow->m_hWnd) m_errorWindow->DestroyWindow();
+    DestroyTray();
+    m_deskStrip = nullptr;
+    m_desks.Clear();
     m_mdiClient = nullptr;
     m_loadBar = nullptr;
     handled = FALSE;
@@ -491,6 +497,7 @@ bool CMainFrame::HasNoActiveOrders() const {
 
 LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM, BOOL& handled) {
     if (wParam != SIZE_MINIMIZED) UpdateLayout();
+    if (!m_reduced && m_services.flipToTray && m_services.flipToTray()) ShowInTray(wParam == SIZE_MINIMIZED);
     handled = FALSE;
     return 0;
 }
@@ -538,6 +545,10 @@ void CMainFrame::UpdateLayout() {
         const int height = bar.bottom - bar.top;
         bottom -= height;
         MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
+    }
+    if (m_deskStrip) {
+        bottom -= kDeskStripHeight;
+        MoveWindow(m_deskStrip, 0, bottom, client.right, kDeskStripHeight, TRUE);
     }
     if (m_mdiClient) MoveWindow(m_mdiClient, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();
@@ -598,7 +609,9 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         it->second();
         return 0;
     }
-    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id)) return 0;
+    if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
+        OnDeskCommand(id))
+        return 0;
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;
@@ -655,6 +668,7 @@ LRESULT CMainFrame::OnLoadProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
                 m_loadBar = CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                            m_statusBar.m_hWnd, nullptr, nullptr, nullptr);
                 SendMessage(m_loadBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+                SendMessage(m_loadBar, PBM_SETSTEP, 1, 0);
                 PlaceLoadProgressBar();
             }
             if (m_loadBar) SendMessage(m_loadBar, PBM_SETPOS, 0, 0);
@@ -674,10 +688,12 @@ LRESULT CMainFrame::OnLoadProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
     return 0;
 }
 
+// Inside the first pane by 2 on the left, 4 at the top and bottom and 8 on the right.
 void CMainFrame::PlaceLoadProgressBar() {
     RECT pane{};
     if (m_loadBar && m_statusBar.GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane))
-        MoveWindow(m_loadBar, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top, TRUE);
+        MoveWindow(m_loadBar, pane.left + 2, pane.top + 4, pane.right - pane.left - 10, pane.bottom - pane.top - 8,
+                   TRUE);
 }
 
 }  // namespace mainframe

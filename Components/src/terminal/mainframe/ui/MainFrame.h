@@ -18,6 +18,7 @@
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/mainframe/ui/Desks.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
@@ -62,6 +63,8 @@ constexpr UINT kFocusRequestMessage = WM_USER + 68;
 constexpr UINT kDeactivateChildMessage = WM_USER + 69;
 // wParam the child frame, lParam the workspace.
 constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
+// An MDI tab was dragged to another place: lParam the MDI client.
+constexpr UINT kMdiTabMovedMessage = WM_USER + 96;
 // wParam a value; lParam the views: 1 order books, 2 market scanners, 3 the second kind of chart,
 // 5 and 6 table views, order packs and packs.
 constexpr UINT kNotifyViewsByKindMessage = WM_USER + 76;
@@ -90,6 +93,8 @@ constexpr UINT kLoadProgressMessage = WM_USER + 54;
 constexpr UINT kProgressWindowMessage = WM_USER + 409;
 // A server controller's connection received what waits in its queue (posted once until drained).
 constexpr UINT kDrainQueueMessage = WM_USER + 601;
+// The tray icon's clicks: wParam the icon, lParam the mouse message.
+constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 
 constexpr UINT ID_FILE_CONNECT = 33048;
 constexpr UINT ID_APP_EXIT = 57665;
@@ -270,10 +275,20 @@ struct SFrameServices {
     std::function<int(int serverIndex)> ownClientId;
     // The menus, the user layouts and the command states (MainFrameMenus.cpp).
     SMenuServices menus;
+    // Whether the minimised frame goes to the tray ("FlipToTray"); null: it does not.
+    std::function<bool()> flipToTray;
+    // The alert messages' window, opened from the alert pane while alerts wait; null: there is none.
+    std::function<void()> showAlertWindow;
+    // A desk's name, asked of the user (true on OK); null: the desk name dialog.
+    std::function<bool(std::string& name)> askDeskName;
 };
+
+// The desk strip's height under the MDI client.
+constexpr int kDeskStripHeight = 25;
 
 class CDlg_Progress;
 class CErrorMessageDlg;
+class CNotifyWindow;
 }  // namespace mainframe
 class CMarketsTreeCombo;
 namespace mainframe {
@@ -310,6 +325,20 @@ public:
     void RequestServerTime();
     const std::string& GetExchangeTime() const { return m_exchangeTime; }
     const std::string& GetFortsTime() const { return m_fortsTime; }
+
+    // MainFrameTray.cpp: the frame in the notification area, its icon standing for the hidden window;
+    // the run's first stay there shows the balloon.
+    void ShowInTray(bool show);
+    bool IsInTray() const { return m_inTray; }
+    // A popup with the text over the tray's corner, in the lowest free slot; its window.
+    HWND ShowTrayNotification(const std::string& text);
+    const std::map<int, std::unique_ptr<CNotifyWindow>>& GetNotifyWindows() const { return m_notifyWindows; }
+
+    // MainFrameDesks.cpp: the desks and the strip of their tabs.
+    const CDesks& GetDesks() const { return m_desks; }
+    HWND GetDeskStrip() const { return m_deskStrip; }
+    // Every desk's name by index; the current desk.
+    int GetDeskNames(std::map<int, std::string>& names) const;
 
     // Opens a view of the options' table in a new child frame (the options are copied) and lets it
     // restore itself from the element (null for a fresh view); the child frame, or null when nothing
@@ -416,8 +445,12 @@ private:
         Handler handler;
     };
     static const SRoute kRoutes[];
-    // The routes of MainFrameMessages.cpp, tried after these.
+    // The routes of MainFrameMessages.cpp, tried after these, then those of the status bar, the tray
+    // and the desks.
     static std::span<const SRoute> MessageRoutes();
+    static std::span<const SRoute> StatusRoutes();
+    static std::span<const SRoute> TrayRoutes();
+    static std::span<const SRoute> DeskRoutes();
 
     LRESULT OnCreate(WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(WPARAM, LPARAM, BOOL&);
@@ -460,7 +493,6 @@ private:
     LRESULT OnMessageText(WPARAM, LPARAM, BOOL&);
     LRESULT OnFocusRequest(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeactivateChild(WPARAM, LPARAM, BOOL&);
-    LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
     LRESULT OnCommandTables(WPARAM, LPARAM, BOOL&);
     LRESULT OnNewsViewClosed(WPARAM, LPARAM, BOOL&);
     LRESULT OnShowNotice(WPARAM, LPARAM, BOOL&);
@@ -504,6 +536,31 @@ private:
     bool OnStatusCommand(UINT id);
     void SetInitialChecks();
     void StartTimers();
+    // NM_CLICK on the alert pane opens the alert window while alerts wait.
+    LRESULT OnStatusBarNotify(WPARAM, LPARAM, BOOL&);
+    // MainFrameTray.cpp
+    LRESULT OnTrayNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNotifyWindowClosed(WPARAM, LPARAM, BOOL&);
+    // The restore command; false for any other command.
+    bool OnTrayCommand(UINT id);
+    void RestoreFromTray();
+    void DestroyTray();
+    // MainFrameDesks.cpp
+    void CreateDeskStrip();
+    void AddDesk(const std::string& name);
+    void SelectDesk(int desk);
+    void ApplyDeskSwitch(const SDeskSwitch& change);
+    void RememberActiveTab();
+    void AddWindowToDesk(IChildWindowConfiguration& window);
+    bool IsOnCurrentDesk(const IChildWindowConfiguration& window) const;
+    bool AskDeskName(std::string& name);
+    // The desk commands; false for any other command.
+    bool OnDeskCommand(UINT id);
+    void DeleteCurrentDesk();
+    void ShowDeskMenu();
+    LRESULT OnDeskStripNotify(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveToWorkspace(WPARAM, LPARAM, BOOL&);
+    LRESULT OnMdiTabMoved(WPARAM, LPARAM, BOOL&);
 
     void OnConnectToggle();
     void UpdateLayout();
@@ -586,6 +643,12 @@ private:
     std::string m_fortsTime = "--:--:--";
     bool m_serverTimeStarted = false;
     HWND m_panes[kDockingPaneCount] = {};
+    bool m_inTray = false;
+    bool m_trayBalloonShown = false;
+    HICON m_trayIcon = nullptr;
+    std::map<int, std::unique_ptr<CNotifyWindow>> m_notifyWindows;
+    CDesks m_desks;
+    HWND m_deskStrip = nullptr;
     bool m_created = false;
     bool m_destroyed = false;
     bool m_reduced = false;

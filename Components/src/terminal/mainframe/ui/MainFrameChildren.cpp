@@ -49,8 +49,6 @@ bool DescribeShownTable(IChildWindowConfiguration& child, SShownTable& shown) {
 }
 
 // The workspaces' desks are not kept yet: every child window is on the current one.
-bool IsOnCurrentDesk(const IChildWindowConfiguration&) { return true; }
-
 // The icon resource of a child window showing the table; first match wins.
 int ChildIconResource(const std::string& table, bool inCatalog, int kind) {
     if (!inCatalog) return table == "Расширенные КВП" || table == "Стакан" ? 586 : 129;
@@ -74,11 +72,16 @@ int ChildIconResource(const std::string& table, bool inCatalog, int kind) {
 // ---- the child window list ----
 
 void CMainFrame::AddChildWindow(IChildWindowConfiguration* window) {
-    if (window && std::find(m_childWindows.begin(), m_childWindows.end(), window) == m_childWindows.end())
-        m_childWindows.push_back(window);
+    if (!window || std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end()) return;
+    m_childWindows.push_back(window);
+    AddWindowToDesk(*window);
 }
 
-void CMainFrame::RemoveChildWindow(IChildWindowConfiguration* window) { std::erase(m_childWindows, window); }
+void CMainFrame::RemoveChildWindow(IChildWindowConfiguration* window) {
+    if (!window) return;
+    std::erase(m_childWindows, window);
+    m_desks.RemoveWindow(window->GetWindowHandle());
+}
 
 BOOL CMainFrame::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     return m_hWnd ? PostMessage(m_hWnd, message, wParam, lParam) : FALSE;

@@ -21,7 +21,6 @@
 namespace mainframe {
 namespace {
 
-constexpr UINT kTrayNotifyMessage = WM_USER + 700;
 // WM_USER+68's request for the clients pane.
 constexpr WPARAM kClientsPaneFocus = 122;
 // The clients pane's view switches its check of the clients on line with this command.
@@ -63,10 +62,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
     33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
-    // Workspaces.
-    33011, 33013, 33012, 33131, 33135,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
-    40820, 33623, 33624, 33238, 33423, 33273, 33404, 33547,
+    33623, 33624, 33238, 33423, 33273, 33404, 33547,
     // The order packs and market scanners views.
     33441, 33467,
 };
@@ -84,7 +81,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_NOTIFY, &CMainFrame::OnNotify},
         {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
         {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
-        {kTrayNotifyMessage, &CMainFrame::OnIgnored},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
         {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
@@ -101,7 +97,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 67, &CMainFrame::OnIgnored},  // leaving the print preview
         {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
-        {kMoveToWorkspaceMessage, &CMainFrame::OnMoveToWorkspace},
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
         {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
@@ -111,9 +106,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
-        {WM_USER + 91, &CMainFrame::OnIgnored},  // a notification window closed
         {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
-        {WM_USER + 96, &CMainFrame::OnIgnored},  // a workspace tab dragged
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy
@@ -277,15 +270,6 @@ LRESULT CMainFrame::OnFocusRequest(WPARAM target, LPARAM, BOOL&) {
 
 LRESULT CMainFrame::OnDeactivateChild(WPARAM, LPARAM, BOOL&) {
     if (HWND child = GetActiveChild()) ::SendMessage(child, WM_MDIACTIVATE, 0, 0);
-    return 0;
-}
-
-// With one workspace the window stays where it is; it becomes the active one, with the focus.
-LRESULT CMainFrame::OnMoveToWorkspace(WPARAM wParam, LPARAM, BOOL&) {
-    const HWND window = reinterpret_cast<HWND>(wParam);
-    if (!m_mdiClient || !window || !::IsChild(m_mdiClient, window)) return 0;
-    ::SendMessage(m_mdiClient, WM_MDIACTIVATE, wParam, 0);
-    ::SetFocus(window);
     return 0;
 }
 

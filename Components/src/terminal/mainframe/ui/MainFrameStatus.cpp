@@ -28,6 +28,11 @@ std::string TimeRequest(const char* board, char column) {
 
 }  // namespace
 
+std::span<const CMainFrame::SRoute> CMainFrame::StatusRoutes() {
+    static const SRoute routes[] = {{WM_NOTIFY, &CMainFrame::OnStatusBarNotify}};
+    return routes;
+}
+
 void CMainFrame::CreateStatusBar() {
     m_statusBar.Create(
         m_hWnd, "",
@@ -84,6 +89,22 @@ void CMainFrame::OnStatusTick() {
         m_statusBar.SetPaneText(ID_PANE_CONNECTION, text);
     }
     UpdateClockText();
+}
+
+LRESULT CMainFrame::OnStatusBarNotify(WPARAM, LPARAM lParam, BOOL& handled) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    handled = FALSE;
+    if (!header || !m_statusBar.m_hWnd || header->hwndFrom != m_statusBar.m_hWnd || header->code != NM_CLICK)
+        return 0;
+    handled = TRUE;
+    const auto* click = reinterpret_cast<const NMMOUSE*>(lParam);
+    if (click->dwItemSpec != static_cast<DWORD_PTR>(m_statusBar.GetPaneIndexById(ID_PANE_ALERT))) return 0;
+    bool pending = false;
+    if (m_services.alertsPending)
+        for (size_t k = 0; k < m_services.servers.size() && !pending; ++k)
+            pending = m_services.alertsPending(static_cast<int>(k));
+    if (pending && m_services.showAlertWindow) m_services.showAlertWindow();
+    return 0;
 }
 
 void CMainFrame::UpdateSecurityPane() {

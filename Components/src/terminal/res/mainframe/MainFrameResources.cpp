@@ -65,6 +65,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kProgressDialog);
     platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
     platform::ui::RegisterStringTable(kStrings);
+    RegisterDesks();
 }
 
 }  // namespace res::mainframe

@@ -174,3 +174,21 @@ TEST_F(MdiTest, TheMdiKeysNeedAnActiveChildOfAnMdiClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdiTest, AChildsTabIsHiddenAndShownAgainAsTold) {
+    auto* tabs = platform::ui::WidgetOf(client)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    ShowWindow(Child(1), SW_HIDE);
+    EXPECT_TRUE(ShowMdiChildTab(Child(1), FALSE));
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_TRUE(tabs->isTabVisible(0) && tabs->isTabVisible(2));
+    ShowWindow(Child(1), SW_SHOW);
+    EXPECT_TRUE(ShowMdiChildTab(Child(1), TRUE));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    EXPECT_FALSE(ShowMdiChildTab(client, TRUE)) << "the client is no child";
+}
+
+}  // namespace

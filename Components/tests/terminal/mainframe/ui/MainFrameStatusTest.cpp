@@ -50,6 +50,7 @@ protected:
         services.messageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
         services.alertsPending = [this](int index) { return pending[index]; };
         services.remindAlarm = [this](int index) { reminders.push_back(index); };
+        services.showAlertWindow = [this] { ++alertWindows; };
         services.trafficCounters = [this](int, unsigned& in, unsigned& out) {
             in = received;
             out = sent;
@@ -80,6 +81,7 @@ protected:
     CStateServer second;
     bool pending[2] = {false, false};
     std::vector<int> reminders;
+    int alertWindows = 0;
     unsigned received = 0;
     unsigned sent = 0;
     std::vector<std::string> requests;
@@ -135,6 +137,24 @@ TEST_F(MainFrameStatusTest, TheAlertPaneBlinksWhileAlertsWaitAndLosesItsIconOnTh
     EXPECT_EQ(bar.GetPaneTipText(ID_PANE_ALERT), "Маржинальные требования отсутствуют");
     // The reminder hears of the last server with alerts, and of none.
     EXPECT_EQ(reminders, (std::vector<int>{-1, 1, 1, 1, 1, -1}));
+}
+
+TEST_F(MainFrameStatusTest, AClickOnTheAlertPaneOpensTheAlertWindowWhileAlertsWait) {
+    const auto click = [this](int pane) {
+        NMMOUSE notice{};
+        notice.hdr.hwndFrom = frame->GetStatusBar().m_hWnd;
+        notice.hdr.idFrom = 0xE801;
+        notice.hdr.code = NM_CLICK;
+        notice.dwItemSpec = static_cast<DWORD_PTR>(frame->GetStatusBar().GetPaneIndexById(pane));
+        SendMessage(frame->m_hWnd, WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
+    };
+    click(ID_PANE_ALERT);
+    EXPECT_EQ(alertWindows, 0) << "no alert waits";
+    pending[1] = true;
+    click(ID_PANE_SECURITY);
+    EXPECT_EQ(alertWindows, 0) << "another pane";
+    click(ID_PANE_ALERT);
+    EXPECT_EQ(alertWindows, 1);
 }
 
 TEST_F(MainFrameStatusTest, TheConnectionPaneShowsTheTrafficWhileLoggedIn) {
@@ -202,7 +222,8 @@ TEST_F(MainFrameStatusTest, TheStatusBarCommandHidesAndShowsIt) {
     GetWindowRect(frame->GetMdiClient(), &mdi);
     POINT bottom{0, mdi.bottom};
     ScreenToClient(frame->m_hWnd, &bottom);
-    EXPECT_EQ(bottom.y, client.bottom) << "the MDI client takes the bar's room";
+    EXPECT_EQ(bottom.y, client.bottom - kDeskStripHeight)
+        << "the MDI client takes the bar's room above the desks";
     Command(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(IsWindowVisible(frame->GetStatusBar().m_hWnd));
 }

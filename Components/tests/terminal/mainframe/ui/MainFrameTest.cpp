@@ -374,7 +374,12 @@ TEST_F(MainFrameTest, TheInitialLoadsBarSitsInTheFirstStatusPaneFromBeginToEnd) 
     RECT placed{};
     ASSERT_TRUE(frame->GetStatusBar().GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane));
     GetWindowRect(bar, &placed);
-    EXPECT_EQ(placed.right - placed.left, pane.right - pane.left);
+    POINT corner{placed.left, placed.top};
+    ScreenToClient(frame->GetStatusBar().m_hWnd, &corner);
+    EXPECT_EQ(corner.x, pane.left + 2);
+    EXPECT_EQ(corner.y, pane.top + 4);
+    EXPECT_EQ(placed.right - placed.left, pane.right - pane.left - 10);
+    EXPECT_EQ(placed.bottom - placed.top, pane.bottom - pane.top - 8);
     SendMessage(h, kLoadProgressMessage, 1, 40);
     EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 40);
     SendMessage(h, kLoadProgressMessage, 0, 0);

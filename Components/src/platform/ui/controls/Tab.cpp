@@ -1,0 +1,142 @@
+// The tab control over QTabBar. Changes made by message are the program's own and notify nothing;
+// only the user's clicks do.
+#include "platform/ui/controls/Tab.h"
+
+#include <QTabBar>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/Notify.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace platform::ui {
+namespace {
+
+struct TabState : ClassState {
+    // Set while a message changes the tabs: QTabBar reports those changes as the user's.
+    bool quiet = false;
+    int current = -1;
+};
+
+class QuietScope {
+public:
+    explicit QuietScope(TabState& state) : m_state(state), m_was(state.quiet) { state.quiet = true; }
+    ~QuietScope() { m_state.quiet = m_was; }
+
+private:
+    TabState& m_state;
+    bool m_was;
+};
+
+QWidget* CreateTab(WindowObject& w, const CreateParams& p) {
+    auto* bar = new QTabBar(p.parentWidget);
+    bar->setShape((p.style & TCS_BOTTOM) ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    bar->setExpanding(false);
+    bar->setDrawBase(true);
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    const HWND handle = w.handle;
+    QObject::connect(bar, &QTabBar::currentChanged, bar, [handle](int index) {
+        WindowObject* tab = FindWindow(handle);
+        if (!tab) return;
+        TabState& s = StateOf<TabState>(*tab);
+        if (s.quiet || index == s.current) {
+            s.current = index;
+            return;
+        }
+        NMHDR header{};
+        // The parent may keep the selection where it was.
+        if (NotifyParent(handle, header, TCN_SELCHANGING)) {
+            QuietScope quiet(s);
+            if (auto* b = WidgetAs<QTabBar>(*tab)) b->setCurrentIndex(s.current);
+            return;
+        }
+        s.current = index;
+        NotifyParent(handle, header, TCN_SELCHANGE);
+    });
+    QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [handle](const QPoint&) {
+        NMHDR header{};
+        NotifyParent(handle, header, NM_RCLICK);
+    });
+    return bar;
+}
+
+LRESULT TabProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* bar = WidgetAs<QTabBar>(w);
+    TabState& s = StateOf<TabState>(w);
+    const int index = static_cast<int>(wParam);
+    if (!bar) return DefaultWindowProc(w, message, wParam, lParam);
+    switch (message) {
+        case TCM_GETITEMCOUNT:
+            return bar->count();
+        case TCM_INSERTITEM: {
+            const auto* item = reinterpret_cast<const TCITEM*>(lParam);
+            if (!item) return -1;
+            QuietScope quiet(s);
+            const QString text =
+                (item->mask & TCIF_TEXT) && item->pszText ? gdi::ToQString(item->pszText) : QString();
+            const int at = bar->insertTab(std::clamp(index, 0, bar->count()), text);
+            s.current = bar->currentIndex();
+            return at;
+        }
+        case TCM_GETITEM:
+        case TCM_SETITEM: {
+            auto* item = reinterpret_cast<TCITEM*>(lParam);
+            if (!item || index < 0 || index >= bar->count()) return FALSE;
+            if (!(item->mask & TCIF_TEXT)) return TRUE;
+            if (message == TCM_SETITEM) {
+                bar->setTabText(index, gdi::ToQString(item->pszText ? item->pszText : ""));
+            } else if (item->pszText && item->cchTextMax > 0) {
+                const std::string text = gdi::FromQString(bar->tabText(index));
+                std::strncpy(item->pszText, text.c_str(), static_cast<size_t>(item->cchTextMax - 1));
+                item->pszText[item->cchTextMax - 1] = 0;
+            }
+            return TRUE;
+        }
+        case TCM_DELETEITEM: {
+            if (index < 0 || index >= bar->count()) return FALSE;
+            QuietScope quiet(s);
+            bar->removeTab(index);
+            s.current = bar->currentIndex();
+            return TRUE;
+        }
+        case TCM_DELETEALLITEMS: {
+            QuietScope quiet(s);
+            while (bar->count()) bar->removeTab(0);
+            s.current = -1;
+            return TRUE;
+        }
+        case TCM_GETCURSEL:
+            return bar->count() ? bar->currentIndex() : -1;
+        case TCM_SETCURSEL: {
+            const int before = bar->count() ? bar->currentIndex() : -1;
+            if (index < 0 || index >= bar->count()) return -1;
+            QuietScope quiet(s);
+            bar->setCurrentIndex(index);
+            s.current = index;
+            return before;
+        }
+        case TCM_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect || index < 0 || index >= bar->count()) return FALSE;
+            const QRect r = bar->tabRect(index);
+            *rect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            return TRUE;
+        }
+        case TCM_HITTEST: {
+            auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+            if (!info) return -1;
+            const int at = bar->tabAt(QPoint(info->pt.x, info->pt.y));
+            info->flags = at < 0 ? TCHT_NOWHERE : TCHT_ONITEM;
+            return at;
+        }
+        default:
+            return DefaultWindowProc(w, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterTabClass() { RegisterControlClass({WC_TABCONTROL, CreateTab, TabProc}); }
+
+}  // namespace platform::ui

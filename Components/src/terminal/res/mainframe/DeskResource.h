@@ -1,0 +1,33 @@
+#pragma once
+// Identifiers of the main window's tray, its notification popups and its desks (workspaces).
+
+#include "platform/kernel/Types.h"
+
+// The tray's and the popups' palm (32 x 32, drawn at 16 x 16 in the tray).
+constexpr int IDI_PALM = 128;
+constexpr UINT IDS_TRAY_BALLOON_TITLE = 738;  // "Tessamar все еще работает."
+constexpr UINT IDS_TRAY_BALLOON_TEXT = 739;
+constexpr UINT IDS_TRAY_RESTORE = 40820;  // "Восстановить", also its command
+constexpr UINT IDS_TRAY_CLOSE = 57665;    // "Закрыть", the exit command
+
+// A notification popup: the palm beside one line of text.
+constexpr int IDD_NOTIFY = 647;
+constexpr int IDC_NOTIFY_ICON = 2138;
+constexpr int IDC_NOTIFY_TEXT = 1952;
+constexpr UINT IDS_SIGNAL_RECEIVED = 269;  // "Получен сигнал по стратегии"
+
+// The desks: the first one's name, the name dialog, the questions and the desk strip's menu.
+constexpr UINT IDS_DESK_MAIN = 40225;  // "Основной"
+constexpr UINT IDS_DESK_NEW = 40538;   // "Новый стол"
+constexpr UINT IDS_DESK_DELETE = 40539;
+constexpr UINT IDS_DESK_ONLY_ONE = 40540;
+constexpr UINT IDS_DESK_CONFIRM_CAPTION = 40036;  // "Подтверждение"
+constexpr int IDD_DESK_NAME = 109;
+constexpr int IDC_DESK_NAME_LABEL = 2138;
+constexpr int IDC_DESK_NAME = 1202;
+constexpr UINT IDR_DESK_MENU = 292;
+constexpr UINT ID_DESK_NEW = 33011;
+constexpr UINT ID_DESK_RENAME = 33013;
+constexpr UINT ID_DESK_DELETE = 33012;
+constexpr UINT ID_DESK_NEXT = 33131;
+constexpr UINT ID_DESK_PREVIOUS = 33135;

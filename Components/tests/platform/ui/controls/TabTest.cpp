@@ -1,0 +1,90 @@
+// The tab control: its tabs and selection by message, which notify nothing, and the user's clicks,
+// which tell the parent (and which it may refuse).
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/Notify.h"
+#include "platform/ui/controls/Tab.h"
+#include "platform/ui/core/WindowObject.h"
+
+namespace {
+
+class TabParent : public platform::ui::WindowImpl {
+public:
+    std::vector<UINT> notices;
+    bool refuse = false;
+
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) override {
+        if (message != WM_NOTIFY) return FALSE;
+        const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        notices.push_back(code);
+        result = code == TCN_SELCHANGING && refuse;
+        return TRUE;
+    }
+};
+
+std::string Text(HWND tab, int index) {
+    char text[64] = {};
+    TCITEM item;
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessage(tab, TCM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+void Insert(HWND tab, int index, const char* text) {
+    TCITEM item;
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(text);
+    SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+TEST(TabControl, TabsBySelectionByMessageAndTheUsersClicksWithTheirNotices) {
+    TabParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 400, 100}, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    const HWND tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | TCS_BOTTOM, 0, 0, 400, 25,
+                                    parent.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), -1);
+    Insert(tab, 0, "Основной");
+    Insert(tab, 1, "Второй");
+    Insert(tab, 2, "Третий");
+    EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(Text(tab, 0), "Основной");
+    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, 2, 0), 0);
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 2);
+    TCITEM rename;
+    rename.mask = TCIF_TEXT;
+    rename.pszText = const_cast<char*>("Новый");
+    SendMessage(tab, TCM_SETITEM, 1, reinterpret_cast<LPARAM>(&rename));
+    EXPECT_EQ(Text(tab, 1), "Новый");
+    SendMessage(tab, TCM_DELETEITEM, 2, 0);
+    EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_TRUE(parent.notices.empty()) << "nothing by message notifies";
+
+    auto* bar = qobject_cast<QTabBar*>(platform::ui::WidgetOf(tab));
+    ASSERT_NE(bar, nullptr);
+    RECT first{};
+    ASSERT_TRUE(SendMessage(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    TCHITTESTINFO hit{{first.left + 3, first.top + 3}, 0};
+    EXPECT_EQ(SendMessage(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    const int selected = static_cast<int>(SendMessage(tab, TCM_GETCURSEL, 0, 0));
+    const int other = 1 - selected;
+    RECT target{};
+    SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(&target));
+    parent.refuse = true;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(target.left + 5, target.top + 5));
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), selected) << "the parent kept it";
+    parent.refuse = false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(target.left + 5, target.top + 5));
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), other);
+    EXPECT_EQ(parent.notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
+    parent.DestroyWindow();
+}
+
+}  // namespace
