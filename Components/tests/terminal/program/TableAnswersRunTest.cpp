@@ -8,6 +8,7 @@
 
 #include "common/TempDir.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
 
