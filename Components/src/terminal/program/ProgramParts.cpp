@@ -463,6 +463,7 @@ CProgram::CParts::~CParts() = default;
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);
+    if (CServerControllerBinding* binding = GetBinding(index)) binding->GetController().GetOrders().SetRouting(&m_connectors);
     m_servers.push_back(server.get());
     return server;
 }

@@ -12,6 +12,7 @@
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -95,17 +96,21 @@ public:
     std::vector<std::unique_ptr<app::IProgramStore>> CreateStores() override;
     // The settings are loaded by now and read again at every connect.
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
+    app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
+    void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
 
     // Null while the application controller has no main frame.
     CProgramFrame* GetFrame() const;
     CDemoServer& GetDemoServer() { return m_demo; }
     CProgramRoutes& GetRoutes() { return m_routes; }
+    CProgramConnectors& GetConnectors() { return m_connectors; }
 
 private:
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;
     CProgramRoutes m_routes;
+    CProgramConnectors m_connectors;
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
 };
 

@@ -33,3 +33,6 @@ void Register();
 namespace res::settings {
 void Register();
 }  // namespace res::settings
+namespace res::connectors {
+void Register();
+}  // namespace res::connectors

@@ -19,6 +19,7 @@ void RegisterAll() {
         tableview::RegisterMenus();
         backoffice::Register();
         messaging::Register();
+        connectors::Register();
         return true;
     }();
     (void)done;
