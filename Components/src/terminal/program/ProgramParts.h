@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramConnectors.h"
@@ -55,6 +56,7 @@ private:
     // "Настройки": the settings sheet over the main window; after OK the file is written once more
     // and the frame takes the new settings.
     void OpenSettings();
+    STradePageServices MakeTradePageServices(CSettings& settings);
 
     // The windows whose areas the program does not have yet: the first request of each kind says so
     // in the event log, the later ones are dropped.
@@ -98,6 +100,8 @@ public:
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
     app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
     void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    // The stored cursor order of the order ticket, named in the language now chosen.
+    void OnLanguageSet(int language) override;
 
     // Null while the application controller has no main frame.
     CProgramFrame* GetFrame() const;
