@@ -4,14 +4,18 @@
 // "Connectors" block keeps its choice and the connector's settings, the password only protected.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -159,6 +163,12 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
         const HWND firstWindow = program_test::OpenConfirmation(program);
+        // With TESSAMAR_GRAB_DIR set the dialog is kept there to be looked at.
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::FindWindow(firstWindow)
+                ->widget->grab()
+                .toImage()
+                .save(QString::fromLocal8Bit(folder) + "/order-confirmation.png");
         char body[1024] = {};
         GetWindowText(GetDlgItem(firstWindow, 1192), body, sizeof body);
         const std::string text = body;
