@@ -125,7 +125,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     // The demo market's waiting withdrawal request logs its alert beside the end of the load.
     const auto& events = demo.bench.host.events;
     const char* const loaded = "5 Внимание! | Загрузка завершена";
-    EXPECT_TRUE(controller.PumpUntil([&] { return std::find(events.begin(), events.end(), loaded) != events.end(); }));
+    EXPECT_TRUE(controller.PumpUntil(
+        [&] { return std::find(events.begin(), events.end(), loaded) != events.end(); }));
     EXPECT_EQ(controller.GetLastConnInfo(), controller.GetCurrentConnInfo());
 
     // Stop writes the record; a well-formed file that gives the record back.
