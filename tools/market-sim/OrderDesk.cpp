@@ -121,13 +121,28 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
         m_refusal = "Заявка отклонена: не указаны инструмент или количество.";
         return false;
     }
-    // A REPO transaction (I_BUYSELL without I_DIRECTION) names the side as the other party sees it:
-    // "S" is the client's buy.
-    const bool repo = request->Number({"I_DIRECTION"}) < 0 && request->Number({"I_BUYSELL"}) >= 0;
-    // An order of the book's fast order panel names its side in I_BUYSELL, the others in I_DIRECTION.
-    const std::string buySell = field("I_BUYSELL");
-    const bool buy = repo ? buySell == "S" : !buySell.empty() ? buySell != "S" : field("I_DIRECTION") != "S";
-    return NewOrder(code, std::atoll(quantity.c_str()), std::atof(price.c_str()), buy, ClientOfLogin(login),
+    // A REPO transaction (I_BUYSELL without I_DIRECTION, of a REPO board) names the side as the other
+    // party sees it: "S" is the client's buy. Elsewhere I_BUYSELL, when given, says it plainly.
+    const std::string board = request->market.empty() ? field("I_SECBOARD") : request->market;
+    const bool repo = request->Number({"I_DIRECTION"}) < 0 && request->Number({"I_BUYSELL"}) >= 0 &&
+                      (board.empty() || board == "EQRP" || board == "PSRP");
+    const std::string side = field("I_BUYSELL");
+    const bool buy = repo ? side == "S" : !side.empty() ? side != "S" : field("I_DIRECTION") != "S";
+    // I_MKTLIMIT "M" is a market order, "L" a limit one; on a derivatives board the trading system reads
+    // the letters the other way round, and an "M" there without a price is a market order as well.
+    const std::string kind = field("I_MKTLIMIT");
+    const bool derivatives = board == "PSFU" || board == "PSOP";
+    double limit = std::atof(price.c_str());
+    const bool market = derivatives ? kind == "L" || (kind == "M" && limit <= 0) : kind == "M";
+    if (market) {
+        std::string quoted;
+        long long depth = 0;
+        limit = LastPrice(code, quoted, buy, depth);
+    }
+    // The order's own client, when the request names one: a manager's order for a client.
+    const std::string named = field("I_CLIENT_NAME");
+    const std::string client = !named.empty() && named != "0" ? named : ClientOfLogin(login);
+    return NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client,
                     DeskOrdersTable(m_tables, request->market), changes);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's order desk: a transaction request of the catalog (NEW_ORDER: code, quantity,
-// price, direction "B" or "S" in I_DIRECTION, or in I_BUYSELL as a book's fast order panel writes
-// it; a REPO order: I_BUYSELL read from the other party's side) becomes an
+// price, direction "B" or "S", or I_BUYSELL when given, I_MKTLIMIT read swapped on derivatives boards,
+// the order's client from I_CLIENT_NAME when given; a REPO order: I_BUYSELL read from the other
+// party's side) becomes an
 // active order row (condition 12) of the orders table of its board. An order whose price reaches the
 // instrument's last price of its quotes table trades at once, as much as the other side's depth
 // shows: executed (condition 14, nothing left) or partly filled (15, the rest left for a later

@@ -99,4 +99,32 @@ TEST(OrderDesk, ARepoBuyTradesWhatTheDepthShowsAndLeavesTheRest) {
     EXPECT_TRUE(tables.Rows("ORDERS_TQ").empty());
 }
 
+// The own-server connector's futures order: the letters of I_MKTLIMIT read swapped on PSFU ("M" with a
+// price a limit, "L" or a bare "M" at the market), the side plain, the client the one the order names.
+TEST(OrderDesk, AFuturesOrderReadsItsPriceKindSwappedAndGoesForItsNamedClient) {
+    std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", std::ios::binary);
+    std::ostringstream catalog;
+    catalog << in.rdbuf();
+    struct SCase {
+        const char* kind;
+        const char* price;
+        const char* condition;
+    };
+    for (const SCase& c : {SCase{"M", "500", "12"}, SCase{"L", "500", "14"}, SCase{"M", "", "14"}}) {
+        market_sim::CServerTables tables;
+        tables.LoadCatalog(catalog.str());
+        tables.Set("QUOTES_PSFU", 1, {{1, "WRIPH7"}, {2, "PSFU"}, {3, "400"}});
+        market_sim::COrderDesk desk{tables};
+        std::vector<market_sim::SMarketChange> changes;
+        market_sim::SFields fields{{1, "WRIPH7"}, {2, "1"}, {4, "S"}, {5, c.kind}, {7, "PSFU"}, {12, "3"}};
+        if (*c.price) fields[3] = c.price;
+        ASSERT_TRUE(desk.Accept("FUT_ORDER", fields, "trader", changes)) << c.kind << c.price;
+        const auto rows = tables.Rows("ORDERS_PSFU");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at(5), c.condition) << c.kind << " " << c.price;
+        EXPECT_EQ(rows[0].at(4), "4") << "a sell";
+        EXPECT_EQ(rows[0].at(6), "3") << "the named client";
+    }
+}
+
 }  // namespace

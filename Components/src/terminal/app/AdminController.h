@@ -286,6 +286,9 @@ public:
     bool CloseOrderConfirmDialog(const std::string& key);
     bool CloseConfirmationWithKey(const std::string& key) { return CloseOrderConfirmDialog(key); }
     void OnOrderConfirmDialogClosed(const app::IOrderConfirmDialog* dialog);
+    const std::vector<std::shared_ptr<app::IOrderConfirmDialog>>& GetOrderConfirmDialogs() const {
+        return m_confirmDialogs;
+    }
     size_t GetOrderConfirmDialogCount() const { return m_confirmDialogs.size(); }
 
     // ---- owned objects ----

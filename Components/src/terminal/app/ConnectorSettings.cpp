@@ -15,6 +15,11 @@ std::string& NextConnector() {
     return chosen;
 }
 
+bool& ConnectorsEnabled() {
+    static bool enabled = false;
+    return enabled;
+}
+
 BaseSettings::BaseSettings(std::string connectorId) : id(std::move(connectorId)) {}
 BaseSettings::~BaseSettings() = default;
 

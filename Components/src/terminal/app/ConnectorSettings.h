@@ -21,14 +21,17 @@ namespace ConnectorsSettings {
 // connection (empty until then): the next connect makes the choice the selected one. GUI thread.
 std::string& DefaultConnector();
 std::string& NextConnector();
+// The switch that enables the external connectors; off at start.
+bool& ConnectorsEnabled();
 
 class BaseSettings {
 public:
     virtual ~BaseSettings();
     // The connector layer's operations: fill the record from its node of the "Connectors" block, and
-    // write it back into the settings file.
+    // write it into a new node of that block; true when a setting of the connection changed against
+    // what the settings file holds.
     virtual void Load(const Win32::CConfigNode& node) = 0;
-    virtual void Save() = 0;
+    virtual bool Save(Win32::CConfigNode& node) = 0;
 
     // "Brevant", "QV", "Quik", "TXML" or "ZeredI". The suffixes name the market group: none the stock
     // market, "_f" the derivatives market, "_bex" the BEX board.

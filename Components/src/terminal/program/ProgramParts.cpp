@@ -1,5 +1,6 @@
 #include "terminal/program/ProgramParts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@
 #include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
+#include "terminal/mainframe/settings/SettingsPages.h"
+#include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/server/ServerTableViewServer.h"
@@ -319,11 +322,94 @@ void CProgramFrame::OpenSettings() {
                          platform::ui::LoadStringText(40001).c_str(), MB_OK | MB_ICONERROR);
     };
     services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
+    services.pageMakers.push_back([this, settings](bool compact) {
+        return std::make_unique<CSettingsTradePage>(MakeTradePageServices(*settings), compact);
+    });
     CSettingsSheet sheet(std::move(services));
     if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
     sheet.SaveSettings();
     m_frame->BuildMenus(15);
     m_frame->ApplyUserLayout(false);
+}
+
+// "Торговля" over the first server's model and the connector manager.
+STradePageServices CProgramFrame::MakeTradePageServices(CSettings& settings) {
+    STradePageServices trade;
+    trade.settings = &settings;
+    CServerControllerParts& parts = m_parts;
+    const auto model = [&parts]() -> QvModel::CModel* {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        return first ? &first->GetModel() : nullptr;
+    };
+    trade.markets = [model] {
+        std::vector<std::string> names;
+        QvModel::CMarketMap markets;
+        if (QvModel::CModel* m = model(); m && m->GetAvailableMarkets(markets))
+            for (const auto& [code, market] : markets) names.push_back(market.name);
+        return names;
+    };
+    trade.clients = [model] {
+        std::vector<std::string> logins;
+        QvModel::CClientMap clients;
+        if (QvModel::CModel* m = model(); m && m->GetClients(clients))
+            for (const auto& [id, client] : clients) logins.push_back(client.login);
+        return logins;
+    };
+    trade.accounts = [model](const std::string& marketName, const std::string& login,
+                             std::vector<std::string>& accounts) {
+        QvModel::CModel* m = model();
+        QvModel::CMarketMap markets;
+        if (!m || !m->GetAvailableMarkets(markets)) return false;
+        const auto market = std::find_if(markets.begin(), markets.end(),
+                                         [&](const auto& entry) { return entry.second.name == marketName; });
+        if (market == markets.end()) return false;
+        LONG clientId = -1;
+        QvModel::CClientMap clients;
+        m->GetClients(clients);
+        for (const auto& [id, client] : clients)
+            if (client.login == login) clientId = static_cast<LONG>(id);
+        std::vector<QvModel::CAccount> found;
+        m->GetAccounts(clientId, market->second.code, found);
+        for (const QvModel::CAccount& account : found) accounts.push_back(account.GetDisplayText());
+        return true;
+    };
+    trade.connectorsAllowed = [] {
+        if (!ConnectorsManager::HasConnectors()) return false;
+        ConnectorsManager::RemoveUnavailableConnectors();
+        return !ConnectorsManager::GetConnectors().empty();
+    };
+    trade.connectors = [] {
+        std::vector<std::string> names;
+        for (const ConnectorsManager::ConnectorInfo* info : ConnectorsManager::GetConnectors())
+            names.push_back(info->GetId() == "Brevant" ? info->GetId() : info->GetDisplayName());
+        return names;
+    };
+    trade.chosenConnector = [] {
+        const std::string& next = ConnectorsSettings::NextConnector();
+        const std::string& id = next.empty() ? ConnectorsSettings::DefaultConnector() : next;
+        const auto& list = ConnectorsManager::GetConnectors();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->GetId() == id) return static_cast<int>(i);
+        return 0;
+    };
+    trade.connectorsEnabled = [] { return ConnectorsSettings::ConnectorsEnabled(); };
+    trade.showConnectorSettings = [](const std::string& name) {
+        if (ConnectorsManager::ConnectorInfo* info = ConnectorsManager::FindConnectorByName(name))
+            info->ShowSettingsDialog();
+    };
+    trade.applyConnector = [](bool enabled, const std::string& name) {
+        ConnectorsSettings::ConnectorsEnabled() = enabled;
+        if (enabled)
+            if (ConnectorsManager::ConnectorInfo* info = ConnectorsManager::FindConnectorByName(name))
+                ConnectorsSettings::NextConnector() = info->GetId();
+        return ConnectorsManager::IsRouterCreated();
+    };
+    trade.checkSendAllDeals = [] { ConnectorsSettings::CheckSendAllDealsStrategies(); };
+    trade.text = [](UINT id) {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? admin->LoadString(id) : std::string();
+    };
+    return trade;
 }
 
 // Over the main window, modal; the views take changed formulas from the message the master posts.
@@ -516,6 +602,8 @@ CProgram::CParts::~CParts() = default;
 
 std::unique_ptr<app::IServerController> CProgram::CParts::CreateServerController(int index) {
     auto server = CServerControllerParts::CreateServerController(index);
+    if (CServerControllerBinding* binding = GetBinding(index))
+        binding->GetController().GetOrders().SetRouting(&m_connectors);
     m_servers.push_back(server.get());
     return server;
 }
@@ -544,6 +632,14 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;
+}
+
+void CProgram::CParts::OnLanguageSet(int) {
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    if (!settings) return;
+    settings_pages::KeepCursorOrder(settings->m_trade.Controls,
+                                    [admin](UINT id) { return admin->LoadString(id); });
 }
 
 CProgramFrame* CProgram::CParts::GetFrame() const {

@@ -12,9 +12,11 @@
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/clients/MarketScanners.h"
 #include "terminal/clients/ScannerServices.h"
+#include "terminal/mainframe/settings/ui/SettingsTradePage.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
+#include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
@@ -62,6 +64,7 @@ private:
     // "Настройки": the settings sheet over the main window; after OK the file is written once more
     // and the frame takes the new settings.
     void OpenSettings();
+    STradePageServices MakeTradePageServices(CSettings& settings);
 
     // The windows whose areas the program does not have yet: the first request of each kind says so
     // in the event log, the later ones are dropped.
@@ -110,18 +113,24 @@ public:
     std::vector<std::unique_ptr<app::IProgramStore>> CreateStores() override;
     // The settings are loaded by now and read again at every connect.
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
+    app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
+    void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    // The stored cursor order of the order ticket, named in the language now chosen.
+    void OnLanguageSet(int language) override;
 
     // Null while the application controller has no main frame.
     CProgramFrame* GetFrame() const;
     CDemoServer& GetDemoServer() { return m_demo; }
     CProgramRoutes& GetRoutes() { return m_routes; }
     clients::CMarketScanners& GetScanners() { return m_scanners; }
+    CProgramConnectors& GetConnectors() { return m_connectors; }
 
 private:
     CProgram& m_program;
     bool m_closeWhenOffscreen;
     CDemoServer m_demo;
     CProgramRoutes m_routes;
+    CProgramConnectors m_connectors;
     std::vector<app::IServerController*> m_servers;  // owned by the application controller
     // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
     clients::CMarketScanners m_scanners;

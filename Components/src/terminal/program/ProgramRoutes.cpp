@@ -5,8 +5,10 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
+#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/connectors/ui/OrderConfirmDlg.h"
 #include "terminal/orders/RepoOrder.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
@@ -42,7 +44,8 @@ CProgramRoutes::CProgramRoutes(BindingLookup bindings) : m_bindings(std::move(bi
 
 CProgramRoutes::~CProgramRoutes() {
     QvOrder::SetSignedDocumentAdder(nullptr);
-    ReleaseRouter();
+    // The connector manager's router goes with its connector.
+    if (m_router) ReleaseRouter();
     if (connectors::GetRouteServices() == this) connectors::SetRouteServices(nullptr);
 }
 
@@ -51,8 +54,22 @@ void CProgramRoutes::SetRouter(std::unique_ptr<CRouter> router) {
     m_router = std::move(router);
 }
 
+CRouter* CProgramRoutes::GetActiveRouter() {
+    return m_router ? m_router.get() : ConnectorsManager::GetActiveRouter();
+}
+
+bool CProgramRoutes::IsExternalConnectorActive() { return ConnectorsManager::IsExternalConnectorActive(); }
+
+std::string CProgramRoutes::GetActiveConnectorId() {
+    ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo();
+    return info ? info->GetId() : std::string();
+}
+
 void CProgramRoutes::ReleaseRouter() {
-    if (!m_router) return;
+    if (!m_router) {
+        ConnectorsManager::ReleaseRouter();
+        return;
+    }
     m_router->drop_connection();
     m_router->detach();
     m_router.reset();
@@ -104,6 +121,12 @@ CSettings* CProgramRoutes::GetSettings() {
 bool CProgramRoutes::ConfirmOrder(COrder& order) {
     CQvAdminController* admin = GetAdminController();
     return admin && admin->ConfirmOrder(order) != 0;
+}
+
+std::shared_ptr<app::IOrderConfirmDialog> CProgramRoutes::MakeConfirmDialog(COrder& order,
+                                                                            bool strategyDialog) {
+    if (strategyDialog) return std::make_shared<CTmOrderConfirmDlg>(order);
+    return std::make_shared<CTmSimpleOrderConfirmDlg>(order);
 }
 
 void CProgramRoutes::ShowError(const std::string& caption, const std::string& text, int kind, bool log,

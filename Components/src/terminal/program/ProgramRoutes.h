@@ -23,7 +23,10 @@ public:
     // The active router; null releases the one there is.
     void SetRouter(std::unique_ptr<CRouter> router);
 
-    CRouter* GetActiveRouter() override { return m_router.get(); }
+    // A router set here stands in for the connector manager's.
+    CRouter* GetActiveRouter() override;
+    bool IsExternalConnectorActive() override;
+    std::string GetActiveConnectorId() override;
     void ReleaseRouter() override;
     CServerController* GetServerController(int index) override;
     CServerController* GetCurrentServerController() override;
@@ -33,6 +36,8 @@ public:
     void DisconnectAll() override;
     CSettings* GetSettings() override;
     bool ConfirmOrder(COrder& order) override;
+    // The strategies' modeless dialog, or the plain order's modal one.
+    std::shared_ptr<app::IOrderConfirmDialog> MakeConfirmDialog(COrder& order, bool strategyDialog) override;
     void ShowError(const std::string& caption, const std::string& text, int kind, bool log,
                    bool show) override;
     void PostToGui(std::function<void()> work) override;

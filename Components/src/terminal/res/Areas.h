@@ -42,3 +42,6 @@ void Register();
 namespace res::clients {
 void Register();
 }  // namespace res::clients
+namespace res::connectors {
+void Register();
+}  // namespace res::connectors

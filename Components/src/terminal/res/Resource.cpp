@@ -23,6 +23,7 @@ void RegisterAll() {
         messaging::Register();
         orderbook::Register();
         clients::Register();
+        connectors::Register();
         return true;
     }();
     (void)done;

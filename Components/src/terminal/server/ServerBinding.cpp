@@ -148,9 +148,11 @@ const ConnectorsSettings::ConnectorSettings_QV* CAdminServerHost::GetQvConnector
     return admin ? admin->FindQvConnectorSettings() : nullptr;
 }
 
-void CAdminServerHost::AllowExtConnectors() {
-    if (CQvAdminController* admin = Admin()) admin->AllowConnectors() = true;
+void CAdminServerHost::AllowExtConnectors(bool allowed) {
+    if (CQvAdminController* admin = Admin()) admin->AllowConnectors() = allowed;
 }
+
+void CAdminServerHost::OnLoadEnded(int index) { m_parts.OnServerLoaded(index); }
 
 void CAdminServerHost::SetRiskControl() {
     if (CQvAdminController* admin = Admin()) admin->SetRiskControl(true);

@@ -181,7 +181,8 @@ public:
     CServerController* GetServerController(int index) override;
     bool IsQvConnectorActive() override;
     const ConnectorsSettings::ConnectorSettings_QV* GetQvConnectorSettings() override;
-    void AllowExtConnectors() override;
+    void AllowExtConnectors(bool allowed) override;
+    void OnLoadEnded(int index) override;
     void SetRiskControl() override;
     void RefreshMarketsView() override;
     bool PostNotice(const std::string& text) override;
@@ -217,6 +218,8 @@ public:
 
     // A binding that goes.
     void Forget(CServerControllerBinding* binding);
+    // The initial load of that server controller has ended.
+    virtual void OnServerLoaded(int index) { (void)index; }
 
     CAdminServerHost m_host;
     CServerServiceFactories m_services;

@@ -238,7 +238,7 @@ public:
     void SubscribeMoneyDemand();
     // Null empties the model's server markets; otherwise the comma-separated codes.
     void SetServerMarkets(const char* codes);
-    void EnableExtConnector();
+    void EnableExtConnector(bool enabled);
     std::time_t GetLastFullLoadDay() const { return m_lastFullLoadDay; }
     const std::string& GetOrdersPortfolioTable(const std::string& orders) const;
     const std::map<std::string, std::string>& GetMarketQuotesTables() const { return m_marketQuotes; }

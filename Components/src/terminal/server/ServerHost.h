@@ -53,8 +53,11 @@ public:
     virtual const ConnectorsSettings::ConnectorSettings_QV* GetQvConnectorSettings() { return nullptr; }
     // The identifier text of the active trading connector; empty when none is active.
     virtual std::string GetActiveConnectorId() { return {}; }
-    // The process-wide switch that allows the outside trading connectors.
-    virtual void AllowExtConnectors() {}
+    // The process-wide switch that allows the outside trading connectors, as the server's
+    // EXT_CONNECTOR gives it.
+    virtual void AllowExtConnectors(bool allowed) { (void)allowed; }
+    // The initial load of that controller has ended.
+    virtual void OnLoadEnded(int index) { (void)index; }
     // The application controller's risk-control mode, switched on by the server.
     virtual void SetRiskControl() {}
     // The main window's markets view after the model's markets changed.

@@ -418,7 +418,7 @@ void CServerController::ApplyServerParameters(QvComm2::CMessage& message) {
         } else if (name == "QV_TESSAMAR") {
             m_qvTessamar = value == "1";
         } else if (name == "EXT_CONNECTOR") {
-            EnableExtConnector();
+            EnableExtConnector(value != "0");
         } else if (name == "QV_SIGNED_ORDER") {
             AddSignedOrderNames(value);
         } else if (name == "RISK_CONTROL_PARAM" && value == "1") {
@@ -430,7 +430,7 @@ void CServerController::ApplyServerParameters(QvComm2::CMessage& message) {
         SetServerMarkets(nullptr);
         m_noMarketsParameter = true;
     }
-    if (!m_serverParameters.count("EXT_CONNECTOR")) EnableExtConnector();
+    if (!m_serverParameters.count("EXT_CONNECTOR")) EnableExtConnector(true);
     m_host->PostToMainWindow(server_messages::kServerParameters, 0, 0);
     m_currentConnInfo.disk = IsDiskStorage();
 }
@@ -454,6 +454,7 @@ void CServerController::OnInitialLoadEnd() {
     if (m_index == 0) RequestNewsList();
     SubscribeFeAndIndexes();
     SubscribeMoneyDemand();
+    m_host->OnLoadEnded(m_index);
 }
 
 // ---- table messages and answers ----

@@ -204,9 +204,9 @@ void CServerController::SetServerMarkets(const char* codes) {
     m_host->RefreshMarketsView();
 }
 
-void CServerController::EnableExtConnector() {
-    m_extConnectorEnabled = true;
-    m_host->AllowExtConnectors();
+void CServerController::EnableExtConnector(bool enabled) {
+    m_extConnectorEnabled = enabled;
+    m_host->AllowExtConnectors(enabled);
 }
 
 // ---- the subscription after login ----

@@ -13,7 +13,7 @@ template <class TRecord>
 class CBare : public TRecord {
 public:
     void Load(const Win32::CConfigNode&) override {}
-    void Save() override {}
+    bool Save(Win32::CConfigNode&) override { return false; }
 };
 
 void ExpectBaseAtStart(const BaseSettings& record, const char* id) {

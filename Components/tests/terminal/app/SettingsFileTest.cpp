@@ -366,7 +366,7 @@ TEST_F(SettingsTest, AbsentAttributesReadAsTheReaderSaysNotAsANewRecordHas) {
 TEST_F(SettingsTest, ServerElementsAreReadWithTheirLimitsAndTheQvConnectorsAddress) {
     struct QvRecord : ConnectorsSettings::ConnectorSettings_QV {
         void Load(const Win32::CConfigNode&) override {}
-        void Save() override {}
+        bool Save(Win32::CConfigNode&) override { return false; }
     } qv;
     qv.login = "qvuser";
     qv.password = "qvpass";

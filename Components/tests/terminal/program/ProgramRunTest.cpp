@@ -17,6 +17,7 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
@@ -263,11 +264,12 @@ TEST(ProgramRun, TheUsersFilesSurviveAnExitAndAStart) {
         EXPECT_TRUE(model.IsMarketFilterOn());
         EXPECT_TRUE(model.IsMarketChosen("TQBR"));
         EXPECT_FALSE(model.IsMarketChosen("PSFU"));
-        // A password the user lets the program keep, on the second server.
-        SConnectionSettings& second = program.GetController()->GetSettings()->m_servers[1].Connection;
-        second.User = "second";
-        second.Passwd = "s3cret-pass";
-        second.SavePasswd = 1;
+        // A password the user lets the program keep, on the second server: the own-server
+        // connector's login names it.
+        auto& qv = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings());
+        qv.login = "second";
+        qv.password = "s3cret-pass";
     });
 
     const std::string markets = testing_support::ReadAll(GetMarketsFilePath());

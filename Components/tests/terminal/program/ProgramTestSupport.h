@@ -4,6 +4,8 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
@@ -75,13 +78,26 @@ inline std::vector<std::string> RowRequests(const std::string& recording) {
     return lines;
 }
 
+// The lines of the recording that are requests of that table.
+inline std::vector<std::string> RequestsOf(const std::string& recording, const std::string& table) {
+    std::vector<std::string> lines;
+    for (const std::string& line : RowRequests(recording))
+        if (line.rfind("2 " + table + " ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+inline bool Holds(const std::string& line, const std::string& field) {
+    return (line + " ").find(" " + field + " ") != std::string::npos;
+}
+
 // A view opened from a record posted as the openers post it: its list once it shows `rows` rows or
 // the time is out; null when no view opened.
 inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewOptions> options, int rows,
                           std::chrono::milliseconds timeout = 10s) {
     mainframe::CMainFrame* frame = program.GetFrame();
     const HWND before = frame->GetActiveChild();
-    EXPECT_TRUE(::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.release()), 0));
+    EXPECT_TRUE(
+        ::PostMessage(frame->m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.release()), 0));
     HWND list = nullptr;
     program.PumpUntil(
         [&] {
@@ -102,6 +118,40 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
         if (view && view->GetOptions().table == table) return view;
     }
     return nullptr;
+}
+
+// Runs `work`, during which a modal order confirmation comes up: the test answers it with `button`
+// (IDOK "Да", IDCANCEL "Нет"), twice, and keeps its caption and text; `work`'s result.
+// The window of the first open order confirmation; null while none.
+inline HWND OpenConfirmation(program::CProgram& program) {
+    for (const auto& dialog : program.GetController()->GetOrderConfirmDialogs())
+        if (auto* window = dynamic_cast<platform::ui::Dialog*>(dialog.get());
+            window && IsWindow(window->m_hWnd))
+            return window->m_hWnd;
+    return nullptr;
+}
+
+inline bool AnsweringConfirmation(program::CProgram& program, int button, const std::function<bool()>& work,
+                                  std::string* caption = nullptr, std::string* text = nullptr) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = OpenConfirmation(program);
+        char title[256] = {};
+        if (!dialog || !IsWindowVisible(dialog)) return;
+        GetWindowText(dialog, title, sizeof title);
+        timer.stop();
+        if (caption) *caption = title;
+        if (text) {
+            char body[2048] = {};
+            GetWindowText(GetDlgItem(dialog, 1192), body, sizeof body);
+            *text = body;
+        }
+        // A second click of the same answer must do nothing.
+        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    timer.start(20);
+    return work();
 }
 
 class CDemoRun {
@@ -153,5 +203,19 @@ private:
     std::unique_ptr<protocol_test::CSimulator> m_sim;
     program::SProgramPeers m_peers;
 };
+
+// One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.
+inline void RecordedRun(const std::vector<std::string>& extra,
+                        const std::function<void(program::CProgram&, const std::string& recording)>& body) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    std::vector<std::string> args = {"--record", recording};
+    args.insert(args.end(), extra.begin(), extra.end());
+    CDemoRun run(DemoMarket(args));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        body(program, recording);
+    });
+}
 
 }  // namespace program_test

@@ -36,18 +36,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The lines of the recording that are requests of that table.
-std::vector<std::string> RequestsOf(const std::string& recording, const std::string& table) {
-    std::vector<std::string> lines;
-    for (const std::string& line : program_test::RowRequests(recording))
-        if (line.rfind("2 " + table + " ", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-bool Holds(const std::string& line, const std::string& field) {
-    return (line + " ").find(" " + field + " ") != std::string::npos;
-}
+using program_test::Holds;
+using program_test::RecordedRun;
+using program_test::RequestsOf;
 
 // The rows a view of the table shows, once it shows at least `rows`; -1 when no view opened.
 int OpenView(program::CProgram& program, const char* table, int rows) {
@@ -59,21 +50,6 @@ int OpenView(program::CProgram& program, const char* table, int rows) {
         platform::ui::FindWindow(list)->Client()->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" +
                                                                         table + ".png");
     return list ? static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
-}
-
-// One run of the demo market, recorded, with `extra` simulator options; `body` runs once it has loaded.
-void RecordedRun(const std::vector<std::string>& extra,
-                 const std::function<void(program::CProgram&, const std::string& recording)>& body) {
-    testing_support::TempDir folder;
-    const std::string recording = folder.file("received.bin");
-    std::vector<std::string> args = {"--record", recording};
-    args.insert(args.end(), extra.begin(), extra.end());
-    program_test::CDemoRun run(program_test::DemoMarket(args));
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        body(program, recording);
-    });
 }
 
 QvOrder::SOrderEQRPParams EqrpBuy() {
@@ -161,6 +137,8 @@ using program_test::CNewOrderRouter;
 TEST(RoutesRun, TheOrderPlacementHandsItsOrdersToTheActiveRouter) {
     RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
         program.GetController()->GetSettings()->SetWarning("order", false);
+        // The own-server connector's router, made at the load, goes first.
+        program.GetRoutes()->ReleaseRouter();
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto place = [&](double price, int quantity, bool noConfirmation = true) {
             return orderbook::PlaceOrder(client, "TQBR", "WRYI", true, price, "%.2lf", quantity, false, "",
@@ -183,11 +161,11 @@ TEST(RoutesRun, TheOrderPlacementHandsItsOrdersToTheActiveRouter) {
             EXPECT_FALSE(place(price, 2)) << price;
         EXPECT_FALSE(place(3700, 0));
         EXPECT_FALSE(
-            orderbook::PlaceOrder(client, "EQRP", "WRYI", true, 1, "", 1, false, "", -1, 0, true, nullptr))
+            orderbook::PlaceOrder(client, "PSRP", "WRYI", true, 1, "", 1, false, "", -1, 0, true, nullptr))
             << "the client has no account on the board";
-        // Asked, and no dialog can ask yet: declined, nothing goes.
+        // Asked, and the user says "Нет": nothing goes.
         program.GetController()->GetSettings()->SetWarning("order", true);
-        EXPECT_FALSE(place(3700, 4, false));
+        EXPECT_FALSE(program_test::AnsweringConfirmation(program, IDCANCEL, [&] { return place(3700, 4, false); }));
 
         EXPECT_TRUE(orderbook::delOrder("TQBR", "WRYI", 101, 0, ""));
         EXPECT_EQ(route.cancelled, (std::vector<std::int64_t>{101}));

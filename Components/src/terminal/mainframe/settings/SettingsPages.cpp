@@ -152,4 +152,38 @@ const SWarningSwitch kWarningSwitches[9] = {
     {"talking", 1210},   {"take_stop_alert_go", 1669}, {"group_warning", 1670},
 };
 
+const SCursorField kCursorOrder[10] = {{1018, 40260},  {1005, 40147}, {1021, 40261},  {1075, 40262},
+                                       {10001, 40263}, {1003, 40144}, {10000, 40142}, {1053, 40145},
+                                       {1066, 40264},  {1008, 40265}};
+
+std::vector<STradeControl> DefaultCursorOrder(const TextLoader& text) {
+    std::vector<STradeControl> controls;
+    for (const SCursorField& field : kCursorOrder)
+        controls.push_back({field.control, text(field.textId).substr(0, 254)});
+    return controls;
+}
+
+void KeepCursorOrder(std::vector<STradeControl>& controls, const TextLoader& text) {
+    const std::vector<STradeControl> defaults = DefaultCursorOrder(text);
+    std::vector<STradeControl> kept;
+    const auto taken = [&](int control) {
+        for (const STradeControl& entry : kept)
+            if (entry.id == control) return true;
+        return false;
+    };
+    for (const STradeControl& stored : controls)
+        for (const STradeControl& field : defaults)
+            if ((stored.id != 0 ? stored.id == field.id : stored.name == field.name) && !taken(field.id)) {
+                kept.push_back(field);
+                break;
+            }
+    for (const STradeControl& field : defaults)
+        if (!taken(field.id)) kept.push_back(field);
+    controls = std::move(kept);
+}
+
+int ReadPeriodText(const std::string& text) { return std::atoi(text.c_str()); }
+
+bool IsRefusedPeriod(int seconds) { return seconds != 0 && seconds < 10; }
+
 }  // namespace settings_pages

@@ -3,8 +3,10 @@
 // back, the numbers typed into the pages, the key file of the first crypto system, the sound events
 // and the confirmation switches the pages show.
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Types.h"
 #include "terminal/app/settings/ServerSettings.h"
@@ -57,5 +59,22 @@ struct SWarningSwitch {
     int check;
 };
 extern const SWarningSwitch kWarningSwitches[9];
+
+// The order ticket's fields in their default cursor order: the control and the text naming it.
+struct SCursorField {
+    int control;
+    UINT textId;
+};
+extern const SCursorField kCursorOrder[10];
+using TextLoader = std::function<std::string(UINT id)>;
+// The ten fields in the default order, named in the current language.
+std::vector<STradeControl> DefaultCursorOrder(const TextLoader& text);
+// The stored order kept: each entry is matched to its field by control, else by its stored name;
+// the names become the current language's; unknown and repeated entries go and fields not named
+// follow in the default order.
+void KeepCursorOrder(std::vector<STradeControl>& controls, const TextLoader& text);
+// The period as C's atoi reads it; 0 to 9 seconds are refused but 0 itself (no valuation).
+int ReadPeriodText(const std::string& text);
+bool IsRefusedPeriod(int seconds);
 
 }  // namespace settings_pages

@@ -15,6 +15,28 @@ constexpr int IDD_SETTINGS_GENERAL_COMPACT = 665;
 constexpr int IDD_SETTINGS_WARNING = 303;
 constexpr int IDD_SETTINGS_WARNING_COMPACT = 666;
 constexpr int IDD_SETTINGS_PLUGINS = 748;
+constexpr int IDD_SETTINGS_TRADE = 561;
+constexpr int IDD_SETTINGS_TRADE_COMPACT = 669;
+
+// "Торговля": the defaults of new orders, the order window, the portfolio valuation, the connector.
+constexpr int IDC_TRADE_USE_MARKET = 1774;
+constexpr int IDC_TRADE_MARKET = 10000;
+constexpr int IDC_TRADE_USE_CLIENT = 1531;
+constexpr int IDC_TRADE_CLIENT = 1465;
+constexpr int IDC_TRADE_USE_ACCOUNT = 1775;
+constexpr int IDC_TRADE_ACCOUNT = 1003;
+constexpr int IDC_TRADE_CURSOR_ORDER = 1233;
+constexpr int IDC_TRADE_UP = 1021;
+constexpr int IDC_TRADE_DOWN = 1022;
+constexpr int IDC_TRADE_BUY_ON_TOP = 187;
+constexpr int IDC_TRADE_SELL_ON_TOP = 1427;
+constexpr int IDC_TRADE_USE_PORTFOLIO = 1071;
+constexpr int IDC_TRADE_PERIOD = 1412;
+constexpr int IDC_TRADE_CONNECTOR_ON = 1203;
+constexpr int IDC_TRADE_CONNECTOR = 1994;
+constexpr int IDC_TRADE_CONNECTOR_SETTINGS = 1398;
+constexpr int IDC_TRADE_CONNECTOR_GROUP = 1430;
+constexpr int IDC_TRADE_CONNECTOR_LABEL = 1951;
 
 // "Соединение": the server, the proxy and the security groups.
 constexpr int IDC_SRV_ADDRESS_LABEL = 1387;
@@ -98,6 +120,8 @@ constexpr UINT IDS_ALARM_MODE_NONE = 40257;
 constexpr UINT IDS_ALARM_MODE_ONCE = 40258;
 constexpr UINT IDS_ALARM_MODE_ALWAYS = 40259;
 constexpr UINT IDS_SERVERS_NONE_ACTIVE = 48160;
+constexpr UINT IDS_TRADE_PERIOD_TOO_SHORT = 40032;
+constexpr UINT IDS_TRADE_RECONNECT = 40039;
 constexpr UINT IDS_SERVERS_DUPLICATE = 48161;
 constexpr UINT IDS_SERVERS_BAD_KEY = 48162;
 constexpr UINT IDS_SERVERS_SECURITY = 48163;

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/settings/Resource.h"
@@ -189,6 +190,42 @@ std::vector<DialogItem> WarningItems() {
 const DialogTemplate kWarning{IDD_SETTINGS_WARNING, "Предупреждения", 219, 355, "Tahoma", 8,
                               kPageStyle,           WarningItems()};
 
+const DialogTemplate kTrade{
+    IDD_SETTINGS_TRADE,
+    "Торговля",
+    219,
+    355,
+    "Tahoma",
+    8,
+    kPageStyle,
+    {
+        Group("Параметры по умолчанию", 5, 5, 209, 72),
+        {"Button", IDC_TRADE_USE_MARKET, "Рынок:", 12, 20, 52, 10, kCheck},
+        {"ComboBox", IDC_TRADE_MARKET, "", 70, 18, 138, 14, kDropList | CBS_SORT},
+        {"Button", IDC_TRADE_USE_CLIENT, "Клиент:", 12, 38, 52, 10, kCheck},
+        {"ComboBox", IDC_TRADE_CLIENT, "", 70, 36, 138, 14, kDropList | CBS_SORT},
+        {"Button", IDC_TRADE_USE_ACCOUNT, "Счет:", 12, 56, 52, 10, kCheck},
+        {"ComboBox", IDC_TRADE_ACCOUNT, "", 70, 54, 138, 14, kDropList | CBS_SORT},
+        Group("Окно заявки", 5, 82, 209, 130),
+        Label(-1, "Порядок движения курсора:", 12, 94, 130),
+        {"ListBox", IDC_TRADE_CURSOR_ORDER, "", 12, 106, 130, 100,
+         LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+        {"Button", IDC_TRADE_UP, "Вверх", 150, 106, 56, 14, kPush},
+        {"Button", IDC_TRADE_DOWN, "Вниз", 150, 124, 56, 14, kPush},
+        {"Button", IDC_TRADE_BUY_ON_TOP, "Купля сверху", 146, 160, 66, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {"Button", IDC_TRADE_SELL_ON_TOP, "Продажа сверху", 146, 176, 66, 10, BS_AUTORADIOBUTTON},
+        Group("Портфель", 5, 216, 209, 30),
+        {"Button", IDC_TRADE_USE_PORTFOLIO, "Оценивать портфель по рынку каждые:", 12, 229, 150, 10, kCheck},
+        {"Edit", IDC_TRADE_PERIOD, "", 164, 227, 25, 12, kEdit},
+        Label(-1, "сек.", 192, 229, 18),
+        {"Button", IDC_TRADE_CONNECTOR_GROUP, "", 5, 252, 209, 70, BS_GROUPBOX},
+        {"Static", IDC_TRADE_CONNECTOR_LABEL,
+         "Настройка адаптера для исполнения заявок через внешние системы", 12, 260, 195, 16, SS_LEFT},
+        {"Button", IDC_TRADE_CONNECTOR_ON, "Подключить внешний коннектор", 12, 280, 190, 10, kCheck},
+        {"ComboBox", IDC_TRADE_CONNECTOR, "", 12, 298, 130, 14, kDropList},
+        {"Button", IDC_TRADE_CONNECTOR_SETTINGS, "Настроить", 150, 297, 56, 14, kPush},
+    }};
+
 const DialogTemplate kPlugins{IDD_SETTINGS_PLUGINS,
                               "Настройки расширений",
                               200,
@@ -246,6 +283,8 @@ DialogTemplate Compact(const DialogTemplate& normal, UINT id, short split) {
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_SETTINGS_SHEET, "Настройки"},
     {IDS_SETTINGS_ATTENTION, "Внимание"},
+    {IDS_TRADE_PERIOD_TOO_SHORT, "Минимальное значение интервала между пересчетами портфеля - 10 секунд."},
+    {IDS_TRADE_RECONNECT, "Изменения коннекторов вступят в силу только после переподключения!"},
     {IDS_ALARM_MODE_NONE, "Нет"},
     {40276, "поступление сообщения"},
     {40277, "запрос на вывод средств"},
@@ -279,8 +318,10 @@ void Register() {
             }(),
             IDD_SETTINGS_GENERAL_COMPACT, 199),
         Compact(kWarning, IDD_SETTINGS_WARNING_COMPACT, 24 + 5 * 16),
+        Compact(kTrade, IDD_SETTINGS_TRADE_COMPACT, 82),
     };
-    for (const DialogTemplate* page : {&kServers, &kAlarm, &kGeneral, &kWarning, &kPlugins, &kSoundSettings})
+    for (const DialogTemplate* page :
+         {&kServers, &kAlarm, &kGeneral, &kWarning, &kTrade, &kPlugins, &kSoundSettings})
         platform::ui::RegisterDialogTemplate(*page);
     for (const DialogTemplate& page : compact) platform::ui::RegisterDialogTemplate(page);
     platform::ui::RegisterStringTable(kStrings);

@@ -1,0 +1,72 @@
+#include "terminal/program/ProgramConnectors.h"
+
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/connectors/Router.h"
+#include "terminal/connectors/ui/QvSettingsDialog.h"
+#include "terminal/foundation/LogFile.h"
+#include "terminal/server/ServerController.h"
+
+namespace program {
+
+CProgramConnectors::CProgramConnectors()
+    : m_qvInfo([this] {
+          CQvAdminController* admin = GetAdminController();
+          connectors_ui::RunQvSettingsDialog(m_qvSettings, admin ? admin->GetMainWindow() : nullptr);
+      }) {
+    ConnectorsManager::Reset();
+}
+
+// The router goes with its connector's description.
+CProgramConnectors::~CProgramConnectors() {
+    if (CQvAdminController* admin = GetAdminController())
+        if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(nullptr);
+    ConnectorsManager::Reset();
+}
+
+void CProgramConnectors::RegisterConnectors() {
+    ConnectorsManager::Reset();
+    ConnectorsManager::RegisterConnector(&m_qvInfo);
+    ConnectorsSettings::RegisterSettings(&m_qvSettings);
+    if (CQvAdminController* admin = GetAdminController())
+        if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(&m_section);
+}
+
+bool CProgramConnectors::WriteConnectorLog(const std::string& head, const std::string& body) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    Win32::CLogFile* log =
+        services && ConnectorsManager::IsRouterCreated() ? services->GetConnectorLog() : nullptr;
+    if (!log) return false;
+    log->Write(head.c_str(), body.c_str());
+    return true;
+}
+
+bool CProgramConnectors::IsRouterConnected() {
+    CRouter* router = ConnectorsManager::GetActiveRouter();
+    return router && (ConnectorsManager::IsQvConnectorActive() ? ConnectorsManager::IsTradingReady()
+                                                               : router->get_status() == 2);
+}
+
+void CProgramConnectors::OnServerLoaded(int index) {
+    if (index != 0) return;
+    ConnectorsManager::ReleaseRouter();
+    if (ConnectorsSettings::ConnectorsEnabled())
+        ConnectorsManager::CreateRouter();
+    else
+        ConnectorsManager::CreateFirstRouter();
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CServerController* trading =
+        services ? services->GetServerController(ConnectorsManager::IsQvConnectorActive() ? 1 : 0) : nullptr;
+    if (!trading) trading = services ? services->GetServerController(0) : nullptr;
+    if (!trading) return;
+    // A user whose type cannot be read does not send all deals either.
+    if (ConnectorsSettings::GetTMUserType(trading->GetCurrentClientId()) != 2) {
+        ConnectorsSettings::SetSendAllDeals(0, "");
+        ConnectorsSettings::SetLoadDealsOnConnect(0);
+    } else {
+        ConnectorsSettings::CheckSendAllDealsStrategies();
+    }
+}
+
+}  // namespace program

@@ -1,0 +1,48 @@
+#pragma once
+// The program's trading connectors: the connector descriptions and settings records it owns (the
+// own-server connector "QV" for now), registered at Init with the connector manager and the settings'
+// "Connectors" block; the route the server's order rows ask about; and the router made when the first
+// server has loaded.
+
+#include <memory>
+
+#include "terminal/app/ControllerParts.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QvConnector.h"
+#include "terminal/server/orders/ServerOrders.h"
+
+namespace program {
+
+class CProgramConnectors : public app::IConnectorServices, public IOrderRouting {
+public:
+    CProgramConnectors();
+    ~CProgramConnectors() override;
+    CProgramConnectors(const CProgramConnectors&) = delete;
+    CProgramConnectors& operator=(const CProgramConnectors&) = delete;
+
+    // ---- app::IConnectorServices ----
+    void RegisterConnectors() override;
+    const ConnectorsSettings::ConnectorSettings_QV* FindQvConnectorSettings() override {
+        return &m_qvSettings;
+    }
+    bool IsQvConnectorActive() override { return ConnectorsManager::IsQvConnectorActive(); }
+    bool& AllowConnectors() override { return ConnectorsManager::ConnectorsAvailableFlag(); }
+    int GetTMUserType(int clientId) override { return ConnectorsSettings::GetTMUserType(clientId); }
+    bool WriteConnectorLog(const std::string& head, const std::string& body) override;
+
+    // ---- IOrderRouting ----
+    bool IsRouterConnected() override;
+
+    // Server 0 has loaded: the selected connector's router (the first one while connectors are off)
+    // takes the place of the one there was, and the send-all-deals mode is checked for the user.
+    void OnServerLoaded(int index);
+
+    CQvConnectorSettings& GetQvSettings() { return m_qvSettings; }
+
+private:
+    QV_connector_info m_qvInfo;
+    CQvConnectorSettings m_qvSettings;
+    ConnectorsSettings::CConnectorsSection m_section;
+};
+
+}  // namespace program

@@ -1,0 +1,105 @@
+// The trading connectors' dialogs and texts.
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Static.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/connectors/Resource.h"
+
+namespace res::connectors {
+namespace {
+
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+const DialogTemplate kQvSettings{
+    IDD_QV_CONNECTOR_SETTINGS,
+    "Tessamar",
+    243,
+    103,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", 2138, "Логин", 7, 9, 50, 8, SS_LEFT},
+        {"Edit", IDC_QV_LOGIN, "", 62, 7, 60, 12, kEdit},
+        {"Static", 2139, "Пароль", 7, 25, 50, 8, SS_LEFT},
+        {"Edit", IDC_QV_PASSWORD, "", 62, 23, 60, 12, kEdit | ES_PASSWORD},
+        {"Static", 2140, "Хост", 130, 9, 30, 8, SS_LEFT},
+        {"Edit", IDC_QV_HOST, "", 162, 7, 74, 12, kEdit},
+        {"Static", 2141, "Порт", 130, 25, 30, 8, SS_LEFT},
+        {"Edit", IDC_QV_PORT, "", 162, 23, 74, 12, kEdit},
+        {"Static", 2142, "Номер стратегии", 7, 43, 60, 8, SS_LEFT},
+        {"Edit", IDC_QV_STRATEGY, "", 72, 41, 50, 12, kEdit},
+        {"Button", IDC_QV_SEND_ALL_DEALS, "Отправлять все сделки", 130, 42, 106, 10, kCheck},
+        {"Button", IDC_QV_LOAD_DEALS, "Подгружать последние сделки при подключении", 7, 60, 229, 10, kCheck},
+        {"Button", IDOK, "OK", 132, 82, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 186, 82, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kOrderConfirm{
+    IDD_ORDER_CONFIRM,
+    "Подтверждение",
+    220,
+    190,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", IDC_ORDER_CONFIRM_TEXT, "", 10, 8, 200, 150, SS_LEFT},
+        {"Button", IDOK, "Да", 56, 168, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Нет", 114, 168, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+constexpr platform::ui::StringEntry kStrings[] = {
+    {IDS_CONFIRM_USE_MARGIN, "Использовать маржинальный кредит"},
+    {IDS_CONFIRM_YES, "Да"},
+    {IDS_CONFIRM_CONDITION, "Условие исполнения"},
+    {IDS_CONFIRM_NO_CROSS, "Запрет по разным"},
+    {IDS_CONFIRM_HIDDEN, "Спрятано лотов"},
+    {IDS_CONFIRM_VALID_UNTIL, "Действительно до"},
+    {IDS_CONFIRM_CODE, "Код"},
+    {IDS_CONFIRM_STRATEGY_ORDER, "Заявка по стратегии"},
+    {IDS_CONFIRM_SEND_QUESTION, "Отправить заявку в торговую систему?"},
+    {IDS_QV_LOAD_DEALS_TIP,
+     "В данном режиме программа Tessamar в момент подключения к торговому терминалу будет отправлять в "
+     "стратегию все сделки за последние 15 минут. Если сделка уже транслировалась ранее в стратегию, "
+     "повторной отправки не будет."},
+    {IDS_CONFIRM_WARNING, "Предупреждение о заявке"},
+    {IDS_CONFIRM_LOT, "лот"},
+    {IDS_CONFIRM_QUESTION, "Вы уверены, что хотите выставить заявку с параметрами:\n"},
+    {IDS_CONFIRM_MARKET, "Рынок"},
+    {IDS_CONFIRM_CLIENT, "Клиент"},
+    {IDS_CONFIRM_ACCOUNT, "Счет"},
+    {IDS_CONFIRM_QUANTITY, "Количество"},
+    {IDS_CONFIRM_PRICE, "Цена"},
+    {IDS_CONFIRM_COUNTER, "Встречная"},
+    {IDS_CONFIRM_AT_MARKET, "Рыночная"},
+    {IDS_CONFIRM_COMMENT, "Комментарий"},
+    {IDS_CONFIRM_TO_SYSTEM, "В торговую систему"},
+    {IDS_CONFIRM_TO_TRADER, "Трейдеру"},
+    {IDS_CONFIRM_QUEUE, "В очередь"},
+    {IDS_CONFIRM_IMMEDIATE, "Немедленно или отклонить"},
+    {IDS_CONFIRM_CANCEL_REST, "Снять"},
+    {IDS_CONFIRM_DESTINATION, "Назначение"},
+    {IDS_NO_ACCOUNT_ON_BOARD, "Отсутствует счет у клиента %d на рынке %s. Выставление заявки невозможно."},
+    {IDS_CURSOR_QUANTITY, "Количество"},
+    {IDS_CURSOR_USER, "Пользователь"},
+    {IDS_CURSOR_ORDER_TYPE, "Тип заявки"},
+    {IDS_CURSOR_MARGIN, "Маржинальный кредит"},
+};
+
+}  // namespace
+
+void Register() {
+    platform::ui::RegisterDialogTemplate(kQvSettings);
+    platform::ui::RegisterDialogTemplate(kOrderConfirm);
+    platform::ui::RegisterStringTable(kStrings);
+}
+
+}  // namespace res::connectors

@@ -1,0 +1,58 @@
+#pragma once
+// Identifiers of the trading connectors' windows: the own-server connector's settings (672,
+// "Tessamar"), the order confirmation (689, "Подтверждение"), and the texts of the order
+// confirmations and of the trade settings page's cursor order.
+
+#include "platform/kernel/Types.h"
+
+constexpr int IDD_QV_CONNECTOR_SETTINGS = 672;
+constexpr int IDC_QV_LOGIN = 1205;
+constexpr int IDC_QV_PASSWORD = 1206;
+constexpr int IDC_QV_HOST = 1207;
+constexpr int IDC_QV_PORT = 1208;
+constexpr int IDC_QV_STRATEGY = 1995;
+constexpr int IDC_QV_SEND_ALL_DEALS = 1996;
+constexpr int IDC_QV_LOAD_DEALS = 2182;
+
+constexpr int IDD_ORDER_CONFIRM = 689;
+constexpr int IDC_ORDER_CONFIRM_TEXT = 1192;
+
+constexpr UINT IDS_CONFIRM_USE_MARGIN = 153;  // "Использовать маржинальный кредит"
+constexpr UINT IDS_CONFIRM_YES = 154;         // "Да"
+constexpr UINT IDS_CONFIRM_CONDITION = 156;    // "Условие исполнения"
+constexpr UINT IDS_CONFIRM_NO_CROSS = 157;     // "Запрет по разным"
+constexpr UINT IDS_CONFIRM_HIDDEN = 158;       // "Спрятано лотов"
+constexpr UINT IDS_CONFIRM_VALID_UNTIL = 159;  // "Действительно до"
+constexpr UINT IDS_CONFIRM_CODE = 160;         // "Код"
+constexpr UINT IDS_CONFIRM_STRATEGY_ORDER = 172;
+constexpr UINT IDS_CONFIRM_SEND_QUESTION = 173;
+constexpr UINT IDS_QV_LOAD_DEALS_TIP = 232;
+constexpr UINT IDS_CONFIRM_WARNING = 265;  // "Предупреждение о заявке"
+constexpr UINT IDS_CONFIRM_LOT = 266;
+constexpr UINT IDS_CONFIRM_QUESTION = 40141;
+constexpr UINT IDS_CONFIRM_MARKET = 40142;
+constexpr UINT IDS_CONFIRM_CLIENT = 40143;
+constexpr UINT IDS_CONFIRM_ACCOUNT = 40144;
+constexpr UINT IDS_CONFIRM_INSTRUMENT = 40145;
+constexpr UINT IDS_CONFIRM_QUANTITY = 40146;
+constexpr UINT IDS_CONFIRM_PRICE = 40147;
+constexpr UINT IDS_CONFIRM_COUNTER = 40149;
+constexpr UINT IDS_CONFIRM_AT_MARKET = 40152;
+constexpr UINT IDS_CONFIRM_COMMENT = 40155;
+constexpr UINT IDS_CONFIRM_TO_SYSTEM = 40158;
+constexpr UINT IDS_CONFIRM_TO_TRADER = 40159;
+constexpr UINT IDS_CONFIRM_NO = 40257;
+constexpr UINT IDS_CONFIRM_BUY = 40261;
+constexpr UINT IDS_CONFIRM_SELL = 40262;
+constexpr UINT IDS_CONFIRM_DIRECTION = 40288;
+constexpr UINT IDS_CONFIRM_QUEUE = 40323;
+constexpr UINT IDS_CONFIRM_IMMEDIATE = 40324;
+constexpr UINT IDS_CONFIRM_CANCEL_REST = 40325;
+constexpr UINT IDS_CONFIRM_DESTINATION = 40618;
+constexpr UINT IDS_NO_ACCOUNT_ON_BOARD = 40310;
+
+// The cursor order of the order ticket.
+constexpr UINT IDS_CURSOR_QUANTITY = 40260;
+constexpr UINT IDS_CURSOR_USER = 40263;
+constexpr UINT IDS_CURSOR_ORDER_TYPE = 40264;
+constexpr UINT IDS_CURSOR_MARGIN = 40265;

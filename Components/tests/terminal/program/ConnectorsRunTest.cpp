@@ -1,0 +1,243 @@
+// The trading connectors of the running program against the demo market: the own-server connector's
+// router, made at the load, sends the orders of the active route as the boards' transactions of the
+// order's client and account, refuses what it must, and the order confirmations ask once; the
+// "Connectors" block keeps its choice and the connector's settings, the password only protected.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/Shell.h"
+#include "common/TempDir.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QvConnector.h"
+#include "terminal/connectors/RouterOrders.h"
+#include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/program/ProgramConnectors.h"
+#include "terminal/program/ProgramRoutes.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+using program_test::Holds;
+using program_test::RecordedRun;
+using program_test::RequestsOf;
+
+bool Place(program::CProgram& program, const char* board, const char* code, bool buy, double price, int lots,
+           const std::string& account = "", bool noConfirmation = true) {
+    const int client = program.GetBinding(0)->GetCurrentClient().id;
+    return orderbook::PlaceOrder(client, board, code, buy, price, "%.2lf", lots, false, account, -1, 0,
+                                 noConfirmation, nullptr);
+}
+
+bool Told(program::CProgram& program, const std::string& part) {
+    for (const std::string& event : program_test::Events(program))
+        if (event.find(part) != std::string::npos) return true;
+    return false;
+}
+
+QvDb2::CTable* Table(program::CProgram& program, const char* name) {
+    return program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(name);
+}
+
+TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrdersClientAndAccount) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        // Connectors are off: the first connector's router stands in all the same.
+        ASSERT_TRUE(ConnectorsManager::IsRouterCreated());
+        auto* router = dynamic_cast<CRouter_QV*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->get_status(), 0) << "no second connection";
+        EXPECT_EQ(router->get_login(), "");
+        EXPECT_TRUE(ConnectorsManager::IsConnectorsAvailable()) << "the demo market sends EXT_CONNECTOR=1";
+        EXPECT_FALSE(ConnectorsManager::IsQvConnectorActive());
+        program.GetController()->GetSettings()->SetWarning("order", false);
+
+        ASSERT_TRUE(Place(program, "TQBR", "WRYI", true, 3700, 2));
+        // A priced sell on the futures board goes as "M"; the desk takes it as a limit at its price.
+        ASSERT_TRUE(Place(program, "PSFU", "WRIPH7", false, 800000, 1));
+        ASSERT_TRUE(Place(program, "EQRP", "WRYI", true, 12.5, 3));
+        QvDb2::CTable* futures = Table(program, "ORDERS_PSFU");
+        ASSERT_NE(futures, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return futures->GetRowCount() == 1; }, 20s));
+        std::vector<QvDb2::CRow> rows;
+        futures->GetAllRows(rows);
+        EXPECT_DOUBLE_EQ(rows[0].GetField(*futures, "I_PRICE").GetDouble(), 800000);
+        EXPECT_EQ(rows[0].GetField(*futures, "I_ORDER_CONDITION").GetInt64(), 12) << "active, not filled";
+
+        // Refused: an account the client has not, and any order while server 0 is down.
+        EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 1, "NOPE"));
+        EXPECT_TRUE(Told(program, "Счет NOPE не найден"));
+        program.GetBinding(0)->Disconnect(false, true, true);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        EXPECT_FALSE(Place(program, "TQBR", "WRYI", false, 3700, 1));
+        program.Pump(300ms);
+
+        const std::vector<std::string> shares = RequestsOf(recording, "NEW_ORDER");
+        ASSERT_EQ(shares.size(), 1u) << "each order once, the refused ones never";
+        for (const char* field : {"1=WRYI", "2=2", "3=3700", "5=B", "6=L", "7=L01-00000F00", "8=TQBR",
+                                  "9=TR01", "10=119", "11=24", "13=2"})
+            EXPECT_TRUE(Holds(shares[0], field)) << field << " in " << shares[0];
+        const std::vector<std::string> derivatives = RequestsOf(recording, "FUT_ORDER");
+        ASSERT_EQ(derivatives.size(), 1u);
+        for (const char* field :
+             {"1=WRIPH7", "2=1", "3=800000", "4=S", "5=M", "6=SPBFUT00A01", "7=PSFU", "12=2"})
+            EXPECT_TRUE(Holds(derivatives[0], field)) << field << " in " << derivatives[0];
+        const std::vector<std::string> repo = RequestsOf(recording, "EQRP_ORDER");
+        ASSERT_EQ(repo.size(), 1u);
+        // The REPO board reads the side from the other party: the buy goes as "S", without I_VALUE.
+        for (const char* field : {"1=L01-00000F00", "2=S", "3=EQRP", "8=L", "11=12.5", "12=3"})
+            EXPECT_TRUE(Holds(repo[0], field)) << field << " in " << repo[0];
+        EXPECT_EQ((repo[0] + " ").find(" 13="), std::string::npos) << repo[0];
+    });
+}
+
+TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEditorTakesIsShown) {
+    RecordedRun({"--signed-orders", "NEW_ORDER"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
+                    EXPECT_TRUE(Told(program, "поручение не подписано"));
+                    orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
+                    EXPECT_TRUE(Told(program, "Не удалось открыть заявку 101"));
+                    program.Pump(300ms);
+                    EXPECT_TRUE(RequestsOf(recording, "NEW_ORDER").empty());
+                });
+}
+
+TEST(ConnectorsRun, APlainOrdersConfirmationListsTheOrderAndSendsOnceOnYes) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        std::string caption, text;
+        EXPECT_FALSE(program_test::AnsweringConfirmation(
+            program, IDCANCEL, [&] { return Place(program, "TQBR", "WRYI", true, 3700, 2, "", false); }));
+        EXPECT_TRUE(program_test::AnsweringConfirmation(
+            program, IDOK, [&] { return Place(program, "TQBR", "WRYI", true, 3700, 2, "", false); }, &caption,
+            &text));
+        EXPECT_EQ(caption.rfind("Предупреждение о заявке ", 0), 0u) << caption;
+        // The lines "label: value" after the question's own line break, as the ticket's order has them.
+        EXPECT_EQ(
+            text,
+            "Вы уверены, что хотите выставить заявку с параметрами:\n\nРынок: Акции Т+\nКлиент: TR01\n"
+            "Счет: L01-00000F00  -  TR01\nИнструмент: WRYI\nКод: WRYI (лот = 10 шт.)\nНаправление: Покупка\n"
+            "Назначение: В торговую систему\nЦена: 3700\nКоличество: 2\n"
+            "Условие исполнения: В очередь\nЗапрет по разным: Нет\nИспользовать маржинальный кредит: Нет");
+        program.Pump(300ms);
+        EXPECT_EQ(RequestsOf(recording, "NEW_ORDER").size(), 1u) << "declined: nothing; accepted: once";
+    });
+}
+
+SOrderDescription StrategyOrder(program::CProgram& program) {
+    SOrderDescription d;
+    d.requestKind = 1;
+    d.clientId = program.GetBinding(0)->GetCurrentClient().id;
+    d.board = "TQBR";
+    d.secCode = "WRYI";
+    d.direction = 1;
+    d.orderType = 2;
+    d.price = 3700;
+    d.priceFormat = "%.2lf";
+    d.quantity = 1;
+    d.source = "Str7";
+    return d;
+}
+
+TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerAndSendsOnceOnYes) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->GetStrategyTradeSettings(7).AutoSignal = 3;
+        COrder* first = CreateTmSignalOrder(StrategyOrder(program));
+        ASSERT_TRUE(first->send()) << "shown";
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
+        const HWND firstWindow = program_test::OpenConfirmation(program);
+        // With TESSAMAR_GRAB_DIR set the dialog is kept there to be looked at.
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::FindWindow(firstWindow)
+                ->widget->grab()
+                .toImage()
+                .save(QString::fromLocal8Bit(folder) + "/order-confirmation.png");
+        char body[1024] = {};
+        GetWindowText(GetDlgItem(firstWindow, 1192), body, sizeof body);
+        const std::string text = body;
+        EXPECT_EQ(text.rfind("Заявка по стратегии ", 0), 0u) << text;
+        EXPECT_NE(text.find("\n\nОтправить заявку в торговую систему?"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Клиент"), std::string::npos) << "the strategy form has no client line";
+
+        // A second order of the key closes the first as replaced.
+        COrder* second = CreateTmSignalOrder(StrategyOrder(program));
+        ASSERT_TRUE(second->send());
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !IsWindow(firstWindow) && program_test::OpenConfirmation(program); }, 5s));
+        // Its timer declines it; a late "Да" after that sends nothing.
+        const HWND secondWindow = program_test::OpenConfirmation(program);
+        SendMessage(secondWindow, WM_TIMER, 1, 0);
+        EXPECT_FALSE(IsWindow(secondWindow));
+
+        COrder* third = CreateTmSignalOrder(StrategyOrder(program));
+        ASSERT_TRUE(third->send());
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
+        const HWND thirdWindow = program_test::OpenConfirmation(program);
+        SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
+        SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
+        program.Pump(500ms);
+        EXPECT_EQ(RequestsOf(recording, "NEW_ORDER").size(), 1u) << "one order, once";
+        for (COrder* order : {first, second, third}) ReleaseOrder(order);
+    });
+}
+
+TEST(ConnectorsRun, TheConnectorsBlockKeepsTheChoiceAndTheSettingsWithThePasswordOnlyProtected) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto* qv =
+            dynamic_cast<const CQvConnectorSettings*>(program.GetController()->FindQvConnectorSettings());
+        ASSERT_NE(qv, nullptr);
+        auto& record = const_cast<CQvConnectorSettings&>(*qv);
+        record.host = "qv.example.net";
+        record.port = "3950";
+        record.login = "qvtrader";
+        record.password = "Sekret-Pw-42";
+        record.strategyid = "7";
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        program.GetController()->GetSettings()->Save();
+    });
+    const std::string config = GetConfigFilePath();
+    EXPECT_EQ(testing_support::Shell("xmllint --noout '" + config + "' 2>&1").status, 0);
+    const auto read = testing_support::Shell(
+        "python3 -c \"import sys, xml.etree.ElementTree as E; c = "
+        "E.parse(sys.argv[1]).getroot().find('Connectors');"
+        " q = c.find('QV'); print(c.get('enabled'), c.get('default'), q.get('host'), q.get('port'), "
+        "q.get('login'),"
+        " q.get('strategyid'), bool(q.get('password')))\" '" +
+        config + "'");
+    EXPECT_EQ(read.output, "1 QV qv.example.net 3950 qvtrader 7 True\n");
+    EXPECT_EQ(testing_support::ReadAll(config).find("Sekret-Pw-42"), std::string::npos);
+
+    run.Run([&](program::CProgram& program) {
+        const auto* qv = program.GetController()->FindQvConnectorSettings();
+        ASSERT_NE(qv, nullptr);
+        EXPECT_EQ(qv->password, "Sekret-Pw-42");
+        EXPECT_EQ(qv->host, "qv.example.net");
+        EXPECT_TRUE(ConnectorsSettings::ConnectorsEnabled());
+        EXPECT_EQ(ConnectorsSettings::DefaultConnector(), "QV");
+        // The second server's record takes the connector's address and login.
+        EXPECT_EQ(program.GetController()->GetSettings()->m_servers[1].Connection.User, "qvtrader");
+    });
+}
+
+}  // namespace

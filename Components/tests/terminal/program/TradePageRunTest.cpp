@@ -1,0 +1,186 @@
+// The settings sheet's page "Торговля" in the running program against the demo market: the trader's
+// markets, clients and accounts, the stored cursor order shown and moved, the refused periods, the
+// untouched page that stores nothing, and the connector group only where the server allows it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kTradePage = 4;
+
+std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+
+int RecordBox(HWND, const char* text, const char* caption, UINT) {
+    Boxes().push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
+std::string ListItem(HWND page, int id, int index) {
+    char text[256] = {};
+    SendDlgItemMessage(page, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string ComboText(HWND page, int id) {
+    const auto index = SendDlgItemMessage(page, id, CB_GETCURSEL, 0, 0);
+    char text[256] = {};
+    if (index >= 0)
+        SendDlgItemMessage(page, id, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                           reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void SetText(HWND page, int id, const char* text) { SetWindowText(GetDlgItem(page, id), text); }
+
+// Opens the sheet on "Торговля", runs `onPage` with the page and presses OK; once more while OK is
+// refused, with `again` run first. False when the sheet never showed.
+bool WithTradePage(program::CProgram& program, const std::function<void(HWND sheet, HWND page)>& onPage) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND sheet = GetActiveWindow();
+        char title[64] = {};
+        if (sheet) GetWindowText(sheet, title, sizeof title);
+        if (std::string(title) != "Настройки") return;
+        timer.stop();
+        SendMessage(sheet, PSM_SETCURSEL, kTradePage, 0);
+        const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        onPage(sheet, page);
+        if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        done = true;
+    });
+    timer.start(20);
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(200ms);
+    return done;
+}
+
+void Grab(HWND window, const char* name) {
+    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+        platform::ui::FindWindow(window)->widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" +
+                                                                        name + ".png");
+}
+
+TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShortPeriods) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        // The window layer's boxes are the program's own: the test answers them while it runs.
+        const platform::MessageBoxHandler before = platform::SetMessageBoxHandler(RecordBox);
+        CSettings& settings = *program.GetController()->GetSettings();
+        EXPECT_EQ(settings.m_trade.Controls.size(), 10u) << "the default order at start";
+        EXPECT_EQ(settings.m_trade.Controls.at(0).name, "Количество");
+
+        std::string market, client, account, connector, first, second;
+        bool groupShown = false;
+        ASSERT_TRUE(WithTradePage(program, [&](HWND sheet, HWND page) {
+            Grab(sheet, "trade-page");
+            market = ComboText(page, 10000);
+            client = ComboText(page, 1465);
+            connector = ComboText(page, 1994);
+            // The first client has no account on the first market; the trader has.
+            SendDlgItemMessage(page, 1465, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>("trader"));
+            SendMessage(page, WM_COMMAND, MAKEWPARAM(1465, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(page, 1465)));
+            account = ComboText(page, 1003);
+            groupShown = IsWindowVisible(GetDlgItem(page, 1203));
+            // "Цена" up to the top.
+            SendDlgItemMessage(page, 1233, LB_SETCURSEL, 1, 0);
+            SendMessage(page, WM_COMMAND, MAKEWPARAM(1233, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(page, 1233)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1021)));
+            SendMessage(GetDlgItem(page, 1021), BM_CLICK, 0, 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1021))) << "the first cannot go up";
+            first = ListItem(page, 1233, 0);
+            second = ListItem(page, 1233, 1);
+            SendMessage(GetDlgItem(page, 1071), BM_CLICK, 0, 0);
+            for (const char* period : {"9", "-5"}) {
+                SetText(page, 1412, period);
+                SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                EXPECT_TRUE(IsWindow(sheet)) << period << " is refused";
+            }
+            SetText(page, 1412, "10");
+        }));
+        EXPECT_EQ(market.empty(), false);
+        EXPECT_EQ(client, "broker") << "the first of the sorted logins";
+        EXPECT_EQ(account.rfind("L01-00000F00", 0), 0u) << account;
+        EXPECT_TRUE(groupShown) << "the demo market allows connectors";
+        EXPECT_EQ(connector, "Tessamar");
+        EXPECT_EQ(first, "Цена");
+        EXPECT_EQ(second, "Количество");
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_NE(Boxes()[0].find("10 секунд"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(settings.m_trade.TimerRubPortfolioEstimate, 10);
+        EXPECT_TRUE(settings.m_trade.UsePortfolio);
+        EXPECT_EQ(settings.m_trade.Controls.at(0).name, "Цена");
+        EXPECT_EQ(settings.m_trade.DefaultMarket, "") << "a default is stored only when chosen";
+        EXPECT_EQ(settings.m_trade.DefaultClient, "trader");
+
+        // Opened again: the stored order shows; an untouched page stores nothing.
+        settings.m_trade.DefaultAccount = "kept";
+        std::string shownFirst;
+        ASSERT_TRUE(WithTradePage(program, [&](HWND, HWND page) { shownFirst = ListItem(page, 1233, 0); }));
+        EXPECT_EQ(shownFirst, "Цена");
+        EXPECT_EQ(settings.m_trade.DefaultAccount, "kept");
+        platform::SetMessageBoxHandler(before);
+    });
+    Boxes().clear();
+}
+
+// The demo session, but the server forbids the connectors.
+std::string SessionWithoutConnectors(testing_support::TempDir& folder) {
+    std::ifstream in(program_test::Scenario("demo-session.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string session = text.str();
+    const std::string on = "EXT_CONNECTOR=1";
+    session.replace(session.find(on), on.size(), "EXT_CONNECTOR=0");
+    const std::string path = folder.file("session.txt");
+    std::ofstream(path) << session;
+    return path;
+}
+
+TEST(TradePageRun, TheConnectorGroupIsHiddenWhereTheServerForbidsConnectors) {
+    testing_support::TempDir folder;
+    std::vector<std::string> args = program_test::DemoMarket();
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--scenario") args[i + 1] = SessionWithoutConnectors(folder);
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        bool shown = true;
+        ASSERT_TRUE(WithTradePage(program,
+                                  [&](HWND, HWND page) { shown = IsWindowVisible(GetDlgItem(page, 1203)); }));
+        EXPECT_FALSE(shown);
+    });
+}
+
+}  // namespace
