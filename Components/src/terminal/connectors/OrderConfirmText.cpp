@@ -77,7 +77,7 @@ std::string BuildOrderConfirmText(connectors::IRouteServices& services, SOrderDe
         std::snprintf(number, sizeof number, "%f", order.price);
         price = order.priceText.empty() ? number : order.priceText;
     }
-    Line(text, IDS_CONFIRM_PRICE, price);
+    Line(text, IDS_PRICE_CAPTION, price);
     Line(text, IDS_CONFIRM_QUANTITY, std::to_string(order.quantity));
     if (order.remainderMode >= 1 && order.remainderMode <= 4) {
         static constexpr UINT kModes[] = {IDS_CONFIRM_QUEUE, IDS_CONFIRM_IMMEDIATE, IDS_CONFIRM_CANCEL_REST,

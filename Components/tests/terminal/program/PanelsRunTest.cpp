@@ -65,13 +65,6 @@ void Click(HWND panel, int id, WORD code = BN_CLICKED) {
 
 std::string Text(HWND panel, int id) { return ControlText(::GetDlgItem(panel, id)); }
 
-// With TESSAMAR_GRAB_DIR set the window is kept there to be looked at.
-void Grab(HWND window, const char* name) {
-    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
-        platform::ui::FindWindow(window)->Client()->grab().toImage().save(QString::fromLocal8Bit(folder) +
-                                                                          "/" + name + ".png");
-}
-
 // Moves a panel down the host, keeping its size.
 void Place(HWND panel, int y) {
     RECT r{};
@@ -171,7 +164,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
         CFastOrderPanel noAccount;
         noAccount.SetContext(
-            Context("QUOTES_TQ", "EQRP", {CVarType("WRYI"), CVarType(1), CVarType(12.5), CVarType(1u)}));
+            Context("QUOTES_TQ", "PSRP", {CVarType("WRYI"), CVarType(1), CVarType(12.5), CVarType(1u)}));
         noAccount.Create(host.m_hWnd);
         Click(noAccount.GetHwnd(), IDC_PANEL_BUY);
         EXPECT_EQ(run.boxes.back(), "Ошибка: У пользователя нет счетов на данном рынке");
@@ -200,7 +193,7 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         EXPECT_EQ(route.sent, 2);
         ASSERT_TRUE(program.PumpUntil([&] { return NewOrders(recording).size() == 4; }, 20s));
         EXPECT_NE(NewOrders(recording)[3].find(" 4=S "), std::string::npos) << NewOrders(recording)[3];
-        Grab(host.m_hWnd, "fast-order-panels");
+        program_test::Grab(platform::ui::FindWindow(host.m_hWnd)->Client(), "fast-order-panels");
         program.GetRoutes()->SetRouter(nullptr);
     });
 }
@@ -298,7 +291,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         Click(market.GetHwnd(), IDC_PANEL_BUY_MARKET, kDoubleClicked);
         EXPECT_EQ(events.events, (std::vector<std::string>{"cancel buy", "cancel sell", "cancel all",
                                                            "buy market", "sell market", "to last"}));
-        Grab(host.m_hWnd, "command-panels");
+        program_test::Grab(platform::ui::FindWindow(host.m_hWnd)->Client(), "command-panels");
 
         ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
         CServerController& controller = program.GetBinding(0)->GetController();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <filesystem>
@@ -32,6 +33,12 @@
 namespace program_test {
 
 using namespace std::chrono_literals;
+
+// With TESSAMAR_GRAB_DIR set the widget's picture is kept there as `name`.png, to be looked at.
+inline void Grab(QWidget* widget, const std::string& name) {
+    const char* folder = std::getenv("TESSAMAR_GRAB_DIR");
+    if (folder && widget) widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" + name.c_str() + ".png");
+}
 
 inline std::string Scenario(const std::string& name) {
     return std::string(MARKET_SIM_SCENARIOS) + "/" + name;

@@ -33,11 +33,6 @@ POINT PointOfRow(const CTableView& view, int row) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-void Grab(HWND window, const char* file) {
-    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
-        platform::ui::WidgetOf(window)->window()->grab().save(QString::fromLocal8Bit(folder) + "/" + file);
-}
-
 // `act` runs on the modal dialog the command opens; it must end it.
 void WithModalDialog(const std::function<void(HWND)>& act) {
     QTimer::singleShot(200, [act] {
@@ -88,7 +83,7 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             char text[64] = {};
             GetWindowText(dialog, text, sizeof text);
             caption = text;
-            Grab(dialog, "columns-run.png");
+            program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "columns-run");
             LVITEM uncheck{};
             uncheck.stateMask = LVIS_STATEIMAGEMASK;
             uncheck.state = INDEXTOSTATEIMAGEMASK(1);
@@ -105,7 +100,7 @@ TEST(TableViewDialogsRun, ARowDraggedInTheViewAndTheChoosersWorkInTheRunningProg
             char text[128] = {};
             GetWindowText(dialog, text, sizeof text);
             caption = text;
-            Grab(dialog, "manager-run.png");
+            program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "manager-run");
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         SendMessage(view->m_hWnd, WM_COMMAND, kManageColumnTemplates, 0);
@@ -132,7 +127,7 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
                                    reinterpret_cast<LPARAM>(text));
                 chosen.push_back(text);
             }
-            Grab(dialog, "composite-run.png");
+            program_test::Grab(platform::ui::WidgetOf(dialog)->window(), "composite-run");
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
         });
         SendMessage(frame.m_hWnd, WM_COMMAND, 33016, 0);

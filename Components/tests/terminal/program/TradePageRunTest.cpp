@@ -82,12 +82,6 @@ bool WithTradePage(program::CProgram& program, const std::function<void(HWND she
     return done;
 }
 
-void Grab(HWND window, const char* name) {
-    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
-        platform::ui::FindWindow(window)->widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" +
-                                                                        name + ".png");
-}
-
 TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShortPeriods) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -101,7 +95,7 @@ TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShort
         std::string market, client, account, connector, first, second;
         bool groupShown = false;
         ASSERT_TRUE(WithTradePage(program, [&](HWND sheet, HWND page) {
-            Grab(sheet, "trade-page");
+            program_test::Grab(platform::ui::FindWindow(sheet)->widget, "trade-page");
             market = ComboText(page, 10000);
             client = ComboText(page, 1465);
             connector = ComboText(page, 1994);

@@ -77,7 +77,7 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONFIRM_CLIENT, "Клиент"},
     {IDS_CONFIRM_ACCOUNT, "Счет"},
     {IDS_CONFIRM_QUANTITY, "Количество"},
-    {IDS_CONFIRM_PRICE, "Цена"},
+    {IDS_PRICE_CAPTION, "Цена"},
     {IDS_CONFIRM_COUNTER, "Встречная"},
     {IDS_CONFIRM_AT_MARKET, "Рыночная"},
     {IDS_CONFIRM_COMMENT, "Комментарий"},
