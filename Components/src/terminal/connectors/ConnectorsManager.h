@@ -11,8 +11,7 @@
 
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/SettingsHost.h"
-
-class CRouter;
+#include "terminal/connectors/Router.h"
 
 namespace ConnectorsManager {
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
