@@ -95,7 +95,9 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_EQ(controller.Table("QUOTES_PSFU*").GetRowCount(), 50u);
     EXPECT_EQ(controller.Table("SECURITIES_TQBR").GetRowCount(), 150u);
     EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 12u);
-    EXPECT_EQ(controller.m_loadedCount, controller.m_subscribedCount);
+    // The tables asked for once the load is over (FE, INDEXES, the margin calls) may have come in
+    // meanwhile and count too.
+    EXPECT_GE(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!5|")), 1u);
