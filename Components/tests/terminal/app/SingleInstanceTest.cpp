@@ -134,7 +134,13 @@ TEST_F(SingleInstance, RestartWaitsForThePreviousCopyAndGivesUpAfterTheBound) {
     }
     Release(*restarted);
     EXPECT_EQ(restarted->Wait(testing_support::CChildProcess::kPatientMilliseconds), 0);
-    ExpectRuns(program, {"-restart"}, 3000);  // no previous copy: no wait
+    // No previous copy: no wait. The wait asked for is ten times what the line is waited for, so a
+    // copy that waited would be caught without bounding how fast a loaded machine starts one.
+    constexpr int patient = testing_support::CChildProcess::kPatientMilliseconds;
+    auto alone = Start(program, {"-restart"}, 10 * patient);
+    EXPECT_EQ(alone->ReadLine(patient), "running");
+    Release(*alone);
+    EXPECT_EQ(alone->Wait(patient), 0);
 }
 
 TEST_F(SingleInstance, ExceptionFromTheControllerIsReportedAndFreesTheInstallation) {
