@@ -340,7 +340,8 @@ TEST(ServerSession, APasswordChangeGoesProtectedStaysOutOfTheDumpAndHoldsFromThe
 }
 
 TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {
-    // A known time, then texts that are no time; each session number marks the frames before it as read.
+    // A known time, then texts that are no time; each session number marks the frames before it as read
+    // (the texts after the first keep its offset, so a pump that starts late may see the second).
     testing_support::TempDir scratch;
     testing_support::WriteAll(scratch.file("time.txt"),
                               "await load\n"
@@ -355,7 +356,7 @@ TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {
     CTestServerController& controller = demo.Controller();
     controller.Start();
     ASSERT_TRUE(demo.ConnectAndLoad());
-    ASSERT_TRUE(controller.PumpUntil([&] { return controller.m_sessionNumber == 1u; }));
+    ASSERT_TRUE(controller.PumpUntil([&] { return controller.m_sessionNumber >= 1u; }));
     std::tm known{};
     known.tm_mday = 15;
     known.tm_mon = 11;
