@@ -20,6 +20,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
@@ -37,7 +38,8 @@ using namespace std::chrono_literals;
 // With TESSAMAR_GRAB_DIR set the widget's picture is kept there as `name`.png, to be looked at.
 inline void Grab(QWidget* widget, const std::string& name) {
     const char* folder = std::getenv("TESSAMAR_GRAB_DIR");
-    if (folder && widget) widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" + name.c_str() + ".png");
+    if (folder && widget)
+        widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" + name.c_str() + ".png");
 }
 
 inline std::string Scenario(const std::string& name) {
@@ -127,8 +129,6 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
     return nullptr;
 }
 
-// Runs `work`, during which a modal order confirmation comes up: the test answers it with `button`
-// (IDOK "Да", IDCANCEL "Нет"), twice, and keeps its caption and text; `work`'s result.
 // The window of the first open order confirmation; null while none.
 inline HWND OpenConfirmation(program::CProgram& program) {
     for (const auto& dialog : program.GetController()->GetOrderConfirmDialogs())
@@ -138,6 +138,8 @@ inline HWND OpenConfirmation(program::CProgram& program) {
     return nullptr;
 }
 
+// Runs `work`, during which a modal order confirmation comes up: the test answers it with `button`
+// (IDOK "Да", IDCANCEL "Нет"), twice, and keeps its caption and text; `work`'s result.
 inline bool AnsweringConfirmation(program::CProgram& program, int button, const std::function<bool()>& work,
                                   std::string* caption = nullptr, std::string* text = nullptr) {
     QTimer timer;
@@ -159,6 +161,31 @@ inline bool AnsweringConfirmation(program::CProgram& program, int button, const 
     });
     timer.start(20);
     return work();
+}
+
+// Opens the settings sheet with its command, on page `page` unless negative, lets `act` fill it and
+// presses OK unless `act` closed it. The sheet is modal: a timer of the test drives it once it shows.
+// False when the sheet never showed.
+inline bool EditSettings(program::CProgram& program, int page,
+                         const std::function<void(HWND sheet, HWND page)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND sheet = GetActiveWindow();
+        char title[64] = {};
+        if (sheet) GetWindowText(sheet, title, sizeof title);
+        if (std::string(title) != "Настройки") return;
+        timer.stop();
+        if (page >= 0) SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        act(sheet, reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        done = true;
+    });
+    timer.start(20);
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(200ms);
+    return done;
 }
 
 class CDemoRun {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
-#include <functional>
 #include <string>
 
 #include "common/TempDir.h"
@@ -33,25 +31,6 @@ std::string ComboText(HWND page, int id, int index) {
     return text;
 }
 
-// Opens the sheet with its command, lets `act` fill the pages and presses OK. The sheet is modal: a
-// timer of the test drives it once it shows.
-void EditSettings(program::CProgram& program, const std::function<void(HWND sheet)>& act) {
-    bool done = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND sheet = GetActiveWindow();
-        if (!sheet || WindowText(sheet) != "Настройки") return;
-        timer.stop();
-        act(sheet);
-        SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-        done = true;
-    });
-    timer.start(20);
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
-    program.PumpUntil([&] { return done; }, 20s);
-    program.Pump(200ms);
-}
-
 }  // namespace
 
 TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
@@ -60,7 +39,7 @@ TEST(SettingsRun, TheSettingsCommandOpensTheSheetAndOkStoresTheConfirmations) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         EXPECT_FALSE(program.GetController()->GetSettings()->IsWarningOn("order"));
-        EditSettings(program, [&](HWND sheet) {
+        EditSettings(program, -1, [&](HWND sheet, HWND) {
             caption = WindowText(sheet);
             const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             address = ComboText(servers, IDC_SRV_ADDRESSES, 0);
@@ -102,7 +81,7 @@ TEST(SettingsRun, AProxyChosenOnTheConnectionPageCarriesTheNextLogin) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         for (const SCase& c : cases) {
-            EditSettings(program, [&](HWND sheet) {
+            EditSettings(program, -1, [&](HWND sheet, HWND) {
                 const HWND servers = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 SendDlgItemMessage(servers, IDC_PROXY_TYPE, CB_SETCURSEL, static_cast<WPARAM>(c.type), 0);
                 SendMessage(servers, WM_COMMAND, MAKEWPARAM(IDC_PROXY_TYPE, CBN_SELCHANGE),

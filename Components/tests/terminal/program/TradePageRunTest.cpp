@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,30 +56,6 @@ std::string ComboText(HWND page, int id) {
 
 void SetText(HWND page, int id, const char* text) { SetWindowText(GetDlgItem(page, id), text); }
 
-// Opens the sheet on "Торговля", runs `onPage` with the page and presses OK; once more while OK is
-// refused, with `again` run first. False when the sheet never showed.
-bool WithTradePage(program::CProgram& program, const std::function<void(HWND sheet, HWND page)>& onPage) {
-    bool done = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND sheet = GetActiveWindow();
-        char title[64] = {};
-        if (sheet) GetWindowText(sheet, title, sizeof title);
-        if (std::string(title) != "Настройки") return;
-        timer.stop();
-        SendMessage(sheet, PSM_SETCURSEL, kTradePage, 0);
-        const HWND page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        onPage(sheet, page);
-        if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-        done = true;
-    });
-    timer.start(20);
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
-    program.PumpUntil([&] { return done; }, 20s);
-    program.Pump(200ms);
-    return done;
-}
-
 TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShortPeriods) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -94,7 +68,7 @@ TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShort
 
         std::string market, client, account, connector, first, second;
         bool groupShown = false;
-        ASSERT_TRUE(WithTradePage(program, [&](HWND sheet, HWND page) {
+        ASSERT_TRUE(program_test::EditSettings(program, kTradePage, [&](HWND sheet, HWND page) {
             program_test::Grab(platform::ui::FindWindow(sheet)->widget, "trade-page");
             market = ComboText(page, 10000);
             client = ComboText(page, 1465);
@@ -141,7 +115,8 @@ TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShort
         // Opened again: the stored order shows; an untouched page stores nothing.
         settings.m_trade.DefaultAccount = "kept";
         std::string shownFirst;
-        ASSERT_TRUE(WithTradePage(program, [&](HWND, HWND page) { shownFirst = ListItem(page, 1233, 0); }));
+        ASSERT_TRUE(program_test::EditSettings(
+            program, kTradePage, [&](HWND, HWND page) { shownFirst = ListItem(page, 1233, 0); }));
         EXPECT_EQ(shownFirst, "Цена");
         EXPECT_EQ(settings.m_trade.DefaultAccount, "kept");
         platform::SetMessageBoxHandler(before);
@@ -171,8 +146,8 @@ TEST(TradePageRun, TheConnectorGroupIsHiddenWhereTheServerForbidsConnectors) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         bool shown = true;
-        ASSERT_TRUE(WithTradePage(program,
-                                  [&](HWND, HWND page) { shown = IsWindowVisible(GetDlgItem(page, 1203)); }));
+        ASSERT_TRUE(program_test::EditSettings(
+            program, kTradePage, [&](HWND, HWND page) { shown = IsWindowVisible(GetDlgItem(page, 1203)); }));
         EXPECT_FALSE(shown);
     });
 }
