@@ -53,6 +53,11 @@ public:
     virtual bool IsConnectionEncrypted() const { return false; }
     // False when the connection could not be begun (the controller reports why).
     virtual bool Connect() { return false; }
+    // Sends a new login password; the next accepted login stores it. False when it could not be sent.
+    virtual bool ChangePassword(const std::string& password) {
+        (void)password;
+        return false;
+    }
     virtual void Disconnect(bool notifyLoss, bool clearQueue, bool final) {
         (void)notifyLoss, (void)clearQueue, (void) final;
     }

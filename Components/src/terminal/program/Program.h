@@ -46,6 +46,8 @@ struct SProgramPeers {
     // never written to the settings file.
     std::string demoServer;
     std::string demoUser;
+    // The demo login's password, for a demo server that names its users; empty: none.
+    std::string demoPassword;
     // Every message box of the controller, the frame and the crash report: (text, caption, MB_
     // flags) -> the button pressed. Null: the window layer's boxes.
     std::function<int(const std::string& text, const std::string& caption, UINT type)> messageBox;

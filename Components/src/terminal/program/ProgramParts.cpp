@@ -23,6 +23,7 @@
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
+#include "terminal/dialogs/ui/ChangePasswordDlg.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr UINT kFormulaMasterCommand = 33434;
 constexpr UINT kSettingsCommand = 33018;
+constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kHotKeySettingsCommand = 33440;
 
 // The user's choice of markets, in markets.xml.
@@ -289,12 +291,21 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
+    m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
     });
     if (CServerControllerBinding* first = parts.GetBinding(0))
         m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
+}
+
+void CProgramFrame::OpenChangePassword() {
+    CQvAdminController* admin = GetAdminController();
+    if (!admin) return;
+    const int index = admin->GetCurrentServerIndex();
+    CChangePasswordDlg dialog(index, admin->GetServerController(index));
+    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
 }
 
 void CProgramFrame::OpenSettings() {
@@ -526,6 +537,7 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
     const bool applied = peers.demoServer.empty() ? UseDemoServer(settings)
                                                   : UseDemoServer(settings, peers.demoServer, peers.demoUser);
     if (!applied) return false;
+    if (!peers.demoPassword.empty()) settings.m_servers[0].Connection.Passwd = peers.demoPassword;
     m_applied = true;
     m_user = user;
     m_demo = settings.m_servers[0].Connection;
@@ -550,6 +562,13 @@ void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()
 
 void CDemoServer::Save(CSettings& settings) {
     WithUserRecord(settings, [&settings] { settings.Save(); });
+}
+
+void CDemoServer::TakePassword(const CSettings& settings) {
+    if (!m_applied || settings.m_servers.empty()) return;
+    SConnectionSettings record = settings.m_servers[0].Connection;
+    record.Passwd = m_demo.Passwd;
+    if (record == m_demo) m_demo.Passwd = settings.m_servers[0].Connection.Passwd;
 }
 
 // ---- the parts ----
@@ -632,6 +651,11 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;
+}
+
+void CProgram::CParts::SaveSettings(CSettings& settings) {
+    m_demo.TakePassword(settings);
+    m_demo.Save(settings);
 }
 
 void CProgram::CParts::OnLanguageSet(int) {

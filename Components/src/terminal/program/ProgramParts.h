@@ -64,6 +64,8 @@ private:
     // "Настройки": the settings sheet over the main window; after OK the file is written once more
     // and the frame takes the new settings.
     void OpenSettings();
+    // The password change of the current server, over the active window.
+    void OpenChangePassword();
     STradePageServices MakeTradePageServices(CSettings& settings);
 
     // The windows whose areas the program does not have yet: the first request of each kind says so
@@ -97,6 +99,9 @@ public:
     void WithUserRecord(CSettings& settings, const std::function<void()>& save);
     // Writes the settings so, the demo server's address never reaching the user's file.
     void Save(CSettings& settings);
+    // The demo record's password changed (the server took a new one): the record is still the demo
+    // one, and stays out of the user's file.
+    void TakePassword(const CSettings& settings);
 
 private:
     bool m_applied = false;
@@ -115,6 +120,7 @@ public:
     std::unique_ptr<app::IMainFrame> CreateMainFrame() override;
     app::IConnectorServices* GetConnectorServices() override { return &m_connectors; }
     void OnServerLoaded(int index) override { m_connectors.OnServerLoaded(index); }
+    void SaveSettings(CSettings& settings) override;
     // The stored cursor order of the order ticket, named in the language now chosen.
     void OnLanguageSet(int language) override;
 

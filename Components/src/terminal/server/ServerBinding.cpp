@@ -6,6 +6,7 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/history/HistoryCache.h"
@@ -133,6 +134,10 @@ void CAdminServerHost::AddEvent(int kind, const std::string& text, const std::st
     if (CQvAdminController* admin = Admin()) admin->GetEventLog().AddEvent(kind, text, caption);
 }
 
+void CAdminServerHost::SaveSettings() {
+    if (CSettings* settings = GetSettings()) m_parts.SaveSettings(*settings);
+}
+
 CServerController* CAdminServerHost::GetServerController(int index) {
     CServerControllerBinding* binding = m_parts.GetBinding(index);
     return binding ? &binding->GetController() : nullptr;
@@ -235,6 +240,8 @@ CServerControllerBinding* CServerControllerParts::GetBinding(int index) const {
                ? m_bindings[static_cast<std::size_t>(index)]
                : nullptr;
 }
+
+void CServerControllerParts::SaveSettings(CSettings& settings) { settings.Save(); }
 
 void CServerControllerParts::Forget(CServerControllerBinding* binding) {
     for (CServerControllerBinding*& held : m_bindings)

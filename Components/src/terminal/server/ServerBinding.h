@@ -114,6 +114,9 @@ public:
     int GetConnectionState() const override { return m_controller->GetConnectionState(); }
     bool IsConnectionEncrypted() const override { return m_controller->HasSecurity(); }
     bool Connect() override { return m_controller->Connect(); }
+    bool ChangePassword(const std::string& password) override {
+        return m_controller->ChangePassword(password) == 0;
+    }
     void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
         m_controller->Disconnect(notifyLoss, clearQueue, final);
     }
@@ -186,6 +189,7 @@ public:
     void SetRiskControl() override;
     void RefreshMarketsView() override;
     bool PostNotice(const std::string& text) override;
+    void SaveSettings() override;
     void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) override;
 
 private:
@@ -220,6 +224,8 @@ public:
     void Forget(CServerControllerBinding* binding);
     // The initial load of that server controller has ended.
     virtual void OnServerLoaded(int index) { (void)index; }
+    // Writes the settings the controllers changed; the program keeps its demo server out of them.
+    virtual void SaveSettings(CSettings& settings);
 
     CAdminServerHost m_host;
     CServerServiceFactories m_services;

@@ -138,6 +138,11 @@ public:
     // The new password to the server, protected; the result of SendText, 21 for a password holding
     // separator bytes.
     int RequestPasswordChange(const std::string& password);
+    // The password change the user asked for: sent as RequestPasswordChange does, and once sent
+    // the next login tries the new password. The connection record keeps the old one until that
+    // login is accepted; a refused login drops the new one. 0 when sent.
+    int ChangePassword(const std::string& password);
+    bool IsPasswordChangePending() const { return m_passwordPending; }
     // "lastconninfo.xml" in the controller's data folder, written through "_tmp".
     std::string GetLastConnInfoPath();
     bool SaveLastConnInfo(const SLastConnInfo& info);
@@ -632,6 +637,9 @@ protected:
     int m_connectionState = kDisconnected;
     std::uint32_t m_lossTime = 0;
     bool m_showLossNotice = true;
+    // The new password sent and not yet taken by a login; never logged.
+    std::string m_newPassword;
+    bool m_passwordPending = false;
     std::int64_t m_serverTimeOffset = 0;
     bool m_noMarketsParameter = false;
     std::string m_newsTableName;

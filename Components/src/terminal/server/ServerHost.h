@@ -67,6 +67,8 @@ public:
                                     LONG value) {
         (void)tableName, (void)rowKey, (void)row, (void)value;
     }
+    // Writes the settings, as the program writes them (a password change taken by the server).
+    virtual void SaveSettings() {}
     // The main frame's flag that asks for the saved market once the markets are known again.
     virtual void RequestSavedMarket() {}
     // The application controller's second window, which also hears of a catalog transfer.

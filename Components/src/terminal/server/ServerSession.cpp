@@ -123,7 +123,7 @@ bool CServerController::Connect() {
     login.host = address->Addr;
     login.port = static_cast<WORD>(address->Port);
     login.user = connection.User;
-    login.password = connection.Passwd;
+    login.password = m_passwordPending ? m_newPassword : connection.Passwd;
     m_connection->SetLoginInfo(login);
     m_connection->SetProxy(server->Proxy.type != QvComm2::CProxySettings::None ? &server->Proxy : nullptr);
     if (connection.MaxSilence != 0) m_connection->SetTimeout(connection.MaxSilence);
@@ -174,7 +174,24 @@ void CServerController::OnRecognizeLogin(QvController::CCommMessage& item) {
 void CServerController::OnSecured() { OnHandshakeComplete(); }
 
 void CServerController::OnLoginComplete(int result) {
-    if (result != 0) return;
+    if (result != 0) {
+        if (m_passwordPending) {
+            // The server did not take the change: the stored password stays the one to use.
+            m_passwordPending = false;
+            m_newPassword.clear();
+            m_host->AddEvent(kEventWarning, "Новый пароль не принят сервером: действует прежний пароль.",
+                             m_host->LoadString(IDS_ATTENTION));
+        }
+        return;
+    }
+    if (m_passwordPending) {
+        if (SServerSettings* changed = ServerSettingsOf(*m_host, m_index)) {
+            changed->Connection.Passwd = m_newPassword;
+            m_host->SaveSettings();
+        }
+        m_passwordPending = false;
+        m_newPassword.clear();
+    }
     m_eodlReceived = false;
     m_connectionState = kLoggedIn;
 
@@ -247,6 +264,15 @@ int CServerController::RequestPasswordChange(const std::string& password) {
     CRequestText text(64);
     text.Fs("2000").Gs(password).Fs(nullptr);
     return SendText(text.GetText(), true);
+}
+
+int CServerController::ChangePassword(const std::string& password) {
+    const int sent = RequestPasswordChange(password);
+    if (sent == 0) {
+        m_newPassword = password;
+        m_passwordPending = true;
+    }
+    return sent;
 }
 
 // ---- the last connection information ----

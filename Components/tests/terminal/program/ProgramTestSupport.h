@@ -163,29 +163,37 @@ inline bool AnsweringConfirmation(program::CProgram& program, int button, const 
     return work();
 }
 
-// Opens the settings sheet with its command, on page `page` unless negative, lets `act` fill it and
-// presses OK unless `act` closed it. The sheet is modal: a timer of the test drives it once it shows.
-// False when the sheet never showed.
-inline bool EditSettings(program::CProgram& program, int page,
-                         const std::function<void(HWND sheet, HWND page)>& act) {
+// Posts `command` to the main window and, once a window of that caption is active (a modal dialog
+// the command opens), runs `act` on it. A timer of the test drives it. False when none showed.
+inline bool OnModal(program::CProgram& program, UINT command, const std::string& caption,
+                    const std::function<void(HWND window)>& act) {
     bool done = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND sheet = GetActiveWindow();
-        char title[64] = {};
-        if (sheet) GetWindowText(sheet, title, sizeof title);
-        if (std::string(title) != "Настройки") return;
+        const HWND window = GetActiveWindow();
+        char title[256] = {};
+        if (window) GetWindowText(window, title, sizeof title);
+        if (caption != title) return;
         timer.stop();
-        if (page >= 0) SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
-        act(sheet, reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
-        if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        act(window);
         done = true;
     });
     timer.start(20);
-    ::PostMessage(program.GetMainWindow(), WM_COMMAND, 33018, 0);
+    ::PostMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
     program.PumpUntil([&] { return done; }, 20s);
     program.Pump(200ms);
     return done;
+}
+
+// Opens the settings sheet with its command, on page `page` unless negative, lets `act` fill it and
+// presses OK unless `act` closed it. False when the sheet never showed.
+inline bool EditSettings(program::CProgram& program, int page,
+                         const std::function<void(HWND sheet, HWND page)>& act) {
+    return OnModal(program, 33018, "Настройки", [&](HWND sheet) {
+        if (page >= 0) SendMessage(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        act(sheet, reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
 }
 
 class CDemoRun {

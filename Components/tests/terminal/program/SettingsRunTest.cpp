@@ -20,6 +20,7 @@
 #include "terminal/res/settings/Resource.h"
 
 using program_test::CDemoRun;
+using program_test::EditSettings;
 using testing_support::WindowText;
 using namespace std::chrono_literals;
 

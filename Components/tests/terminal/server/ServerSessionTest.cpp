@@ -339,6 +339,48 @@ TEST(ServerSession, APasswordChangeGoesProtectedStaysOutOfTheDumpAndHoldsFromThe
     ASSERT_TRUE(demo.ConnectAndLoad());
 }
 
+TEST(ServerSession, AChangedPasswordIsStoredOnlyOnceALoginWithItIsAccepted) {
+    SDemo demo({"--user", "trader:demo"});
+    ASSERT_NE(demo.sim->Port(), 0);
+    CTestServerController& controller = demo.Controller();
+    const std::string& stored = demo.settings.m_servers[0].Connection.Passwd;
+    controller.Start();
+    EXPECT_NE(controller.ChangePassword("n3w-pass"), 0) << "not logged in";
+    EXPECT_FALSE(controller.IsPasswordChangePending());
+    ASSERT_TRUE(demo.ConnectAndLoad());
+
+    // A refused login drops the new password: the stored one is what the next login uses.
+    ASSERT_EQ(controller.ChangePassword("n3w-pass"), 0);
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
+    EXPECT_EQ(stored, "demo") << "kept until a login takes the new one";
+    controller.OnLoginComplete(1);
+    EXPECT_FALSE(controller.IsPasswordChangePending());
+    EXPECT_EQ(stored, "demo");
+    EXPECT_EQ(demo.bench.host.settingsSaves, 0);
+
+    // The server took it: the old one no longer opens. Sent again, the next login carries the new one
+    // and stores it.
+    controller.Disconnect(false, true, true);
+    demo.settings.m_servers[0].Connection.LastHost = 0;
+    ASSERT_TRUE(controller.Connect());
+    controller.PumpUntil([&] { return controller.IsLoggedIn(); }, 2000);
+    EXPECT_FALSE(controller.IsLoggedIn());
+    controller.Disconnect(false, true, true);
+    demo.settings.m_servers[0].Connection.Passwd = "n3w-pass";
+    demo.settings.m_servers[0].Connection.LastHost = 0;
+    ASSERT_TRUE(demo.ConnectAndLoad());
+    ASSERT_EQ(controller.ChangePassword("th1rd-pass"), 0);
+    ASSERT_TRUE(controller.PumpUntil([&] { return !controller.IsLoggedIn(); }, 20000));
+    controller.Disconnect(false, true, true);
+    demo.settings.m_servers[0].Connection.LastHost = 0;
+    ASSERT_TRUE(demo.ConnectAndLoad());
+    EXPECT_EQ(stored, "th1rd-pass");
+    EXPECT_FALSE(controller.IsPasswordChangePending());
+    EXPECT_EQ(demo.bench.host.settingsSaves, 1);
+    for (const std::string& line : demo.bench.host.events)
+        EXPECT_EQ(line.find("th1rd-pass"), std::string::npos) << line;
+}
+
 TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {
     // A known time, then texts that are no time; each session number marks the frames before it as read
     // (the texts after the first keep its offset, so a pump that starts late may see the second).

@@ -108,6 +108,8 @@ public:
         return true;
     }
     int GetLanguage() override { return language; }
+    int settingsSaves = 0;
+    void SaveSettings() override { ++settingsSaves; }
     void SetCurrentClient(LONG clientId) override { currentClients.push_back(clientId); }
     // "kind caption | text" of every event-log entry.
     std::vector<std::string> events;

@@ -478,6 +478,8 @@ private:
     LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
     LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
     LRESULT OnIgnored(WPARAM, LPARAM, BOOL&);
+    // WM_USER+60: the password change, as its menu command.
+    LRESULT OnChangePasswordRequest(WPARAM, LPARAM, BOOL&);
     LRESULT OnServersReady(WPARAM, LPARAM, BOOL&);
     LRESULT OnCloseRowEditors(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerMessage(WPARAM, LPARAM, BOOL&);

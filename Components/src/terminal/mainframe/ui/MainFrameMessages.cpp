@@ -61,7 +61,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // Arranging and closing the windows, the screen capture, the news, the single window.
     57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
-    33079, 33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
+    33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
     33623, 33624, 33238, 33423, 33273, 33404, 33547,
     // The order packs and market scanners views.
@@ -89,7 +89,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kServerParametersMessage, &CMainFrame::OnServerParameters},
         {WM_USER + 56, &CMainFrame::OnCommandTables},
         {WM_USER + 59, &CMainFrame::OnIgnored},  // messenger
-        {WM_USER + 60, &CMainFrame::OnIgnored},  // change of password
+        {WM_USER + 60, &CMainFrame::OnChangePasswordRequest},
         {WM_USER + 61, &CMainFrame::OnIgnored},  // print and print preview
         {kExcelExportStateMessage, &CMainFrame::OnExcelExportState},
         {WM_USER + 64, &CMainFrame::OnIgnored},  // a news message's window
@@ -169,6 +169,11 @@ LRESULT CMainFrame::OnPassOn(WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CMainFrame::OnIgnored(WPARAM, LPARAM, BOOL&) { return 0; }
+
+LRESULT CMainFrame::OnChangePasswordRequest(WPARAM, LPARAM, BOOL&) {
+    ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(33079, 0), 0);
+    return 0;
+}
 
 // Nothing of the status bar answers a double click: the message goes on.
 BOOL CMainFrame::OnStatusBarDoubleClick(const MSG&) { return FALSE; }

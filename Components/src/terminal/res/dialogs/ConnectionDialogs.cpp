@@ -1,4 +1,4 @@
-// The login dialog and the server address dialog, and the login dialog's picture.
+// The login, server address and password change dialogs, and the login dialog's picture.
 #include <iterator>
 
 #include "platform/kernel/MessageBox.h"
@@ -59,7 +59,34 @@ const DialogTemplate kAddHostDialog{
         {"Button", IDCANCEL, "Отмена", 133, 60, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+const DialogTemplate kChangePasswordDialog{
+    IDD_CHANGE_PASSWORD,
+    "Изменение пароля",
+    210,
+    150,
+    "Tahoma",
+    8,
+    kDialogStyle,
+    {
+        {"Static", IDC_PASSWORD_CURRENT_LABEL, "Текущий пароль:", 7, 9, 95, 8, SS_LEFT},
+        {"Edit", IDC_PASSWORD_CURRENT, "", 105, 7, 98, 12, kEditStyle | ES_PASSWORD},
+        {"Static", IDC_PASSWORD_CURRENT_CHECK, "Неверный пароль", 105, 22, 98, 10, SS_CENTER},
+        {"Static", IDC_PASSWORD_NEW_LABEL, "Новый пароль:", 7, 40, 95, 8, SS_LEFT},
+        {"Edit", IDC_PASSWORD_NEW, "", 105, 38, 98, 12, kEditStyle | ES_PASSWORD},
+        {"Static", IDC_PASSWORD_CONFIRM_LABEL, "Подтвердить новый пароль:", 7, 57, 95, 8, SS_LEFT},
+        {"Edit", IDC_PASSWORD_CONFIRM, "", 105, 55, 98, 12, kEditStyle | ES_PASSWORD},
+        {"Static", IDC_PASSWORD_MATCH, "Записи совпадают", 105, 70, 98, 10, SS_CENTER},
+        {"Static", IDC_PASSWORD_NOTE,
+         "Внимание! После смены пароля соединение с сервером будет разорвано. При восстановлении "
+         "соединения используйте ваш новый пароль.",
+         7, 88, 196, 34, SS_CENTER},
+        {"Button", IDOK, "OK", 99, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 153, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 constexpr platform::ui::StringEntry kStrings[] = {
+    {IDS_PASSWORD_WRONG, "Неверный пароль"},
+    {IDS_PASSWORD_RIGHT, "Верный пароль"},
     {IDS_PORT_OUT_OF_RANGE, "Порт должен быть числом от 1 до 65535."},
     {IDS_ADDRESS_EMPTY, "Укажите адрес сервера: имя или IP-адрес."},
 };
@@ -120,6 +147,7 @@ const SPicture& ConnectionPicture() { return kConnectionPicture; }
 void Register() {
     platform::ui::RegisterDialogTemplate(kConnectionDialog);
     platform::ui::RegisterDialogTemplate(kAddHostDialog);
+    platform::ui::RegisterDialogTemplate(kChangePasswordDialog);
     platform::ui::RegisterStringTable(kStrings);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Identifiers of the small dialogs (login, server address) and the picture of the login dialog.
+// Identifiers of the small dialogs (login, server address, password change) and the picture of the login dialog.
 
 #include "platform/kernel/Types.h"
 
@@ -20,6 +20,20 @@ constexpr int IDC_HOST_DESCRIPTION = 1364;
 constexpr int IDC_HOST_ADDRESS_LABEL = 2138;
 constexpr int IDC_HOST_PORT_LABEL = 2139;
 constexpr int IDC_HOST_DESCRIPTION_LABEL = 2140;
+
+// The password change dialog ("Изменение пароля")
+constexpr int IDD_CHANGE_PASSWORD = 330;
+constexpr int IDC_PASSWORD_CURRENT = 1821;
+constexpr int IDC_PASSWORD_NEW = 1020;
+constexpr int IDC_PASSWORD_CONFIRM = 1819;
+constexpr int IDC_PASSWORD_CURRENT_CHECK = 1820;
+constexpr int IDC_PASSWORD_MATCH = 1822;
+constexpr int IDC_PASSWORD_NOTE = 1823;
+constexpr int IDC_PASSWORD_CURRENT_LABEL = 2138;
+constexpr int IDC_PASSWORD_NEW_LABEL = 2139;
+constexpr int IDC_PASSWORD_CONFIRM_LABEL = 2140;
+constexpr UINT IDS_PASSWORD_WRONG = 40541;
+constexpr UINT IDS_PASSWORD_RIGHT = 40542;
 
 constexpr UINT IDS_PORT_OUT_OF_RANGE = 48107;
 constexpr UINT IDS_ADDRESS_EMPTY = 48108;
