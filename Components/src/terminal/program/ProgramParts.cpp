@@ -12,6 +12,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
+#include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr UINT kFormulaMasterCommand = 33434;
 constexpr UINT kSettingsCommand = 33018;
 constexpr UINT kChangePasswordCommand = 33079;
+constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
 
 // The user's choice of markets, in markets.xml.
@@ -292,6 +294,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
+    m_frame->SetCommandHandler(kAboutCommand, [this] {
+        CAboutDlg about;
+        about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+    });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);

@@ -1,11 +1,12 @@
-// The back office's row editor templates: the name lists, the black list, the limit types and the
-// portfolio change. Every one has the shared controls of the editors where it uses them: 10001 the
+// The back office's row editor templates (the name lists, the black list, the limit types and the
+// portfolio change), the all-trades history dialog and the about box. Every one has the shared controls of the editors where it uses them: 10001 the
 // client selector, 10000 the market selector, 1053 the instruments of the current market.
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
@@ -141,7 +142,50 @@ const DialogTemplate kChangePortfolio{
 
 }  // namespace
 
+const DialogTemplate kAllTradesHistory{
+    IDD_ALL_TRADES_HISTORY,
+    "История сделок",
+    220,
+    138,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Button", 2138, "Показатель сделки", 7, 4, 206, 110, BS_GROUPBOX},
+        {"Static", 2139, "Инструмент:", 14, 19, 50, 8, SS_LEFT},
+        {"ComboBox", IDC_HISTORY_INSTRUMENT, "", 70, 17, 136, 120, kListCombo},
+        {"Button", IDC_HISTORY_RANGE, "Сделки с:", 14, 37, 52, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {DATETIMEPICK_CLASS, IDC_HISTORY_FROM, "", 70, 35, 58, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
+        {"Static", 2140, "по:", 133, 37, 14, 8, SS_LEFT},
+        {DATETIMEPICK_CLASS, IDC_HISTORY_TO, "", 148, 35, 58, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
+        {"Button", IDC_HISTORY_SHOW_NEW, "Показывать новые", 70, 53, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDC_HISTORY_HOURS_MODE, "Показывать за последние", 14, 73, 100, 10, BS_AUTORADIOBUTTON},
+        {"Edit", IDC_HISTORY_HOURS, "", 116, 71, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", IDC_HISTORY_HOURS_WORD, "часов", 160, 73, 40, 8, SS_LEFT},
+        {"Button", IDC_HISTORY_SESSION, "Все сделки торговой сессии", 14, 93, 150, 10, BS_AUTORADIOBUTTON},
+        {"Button", IDOK, "OK", 109, 119, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 119, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAbout{
+    IDD_ABOUTBOX,
+    "About",
+    220,
+    72,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Button", 2140, "", 7, 4, 206, 44, BS_GROUPBOX},
+        {"Static", 2139, "", 14, 14, 20, 20, SS_LEFT},
+        {"Static", IDC_ABOUT_PROGRAM, "Tessamar", 40, 14, 166, 8, SS_LEFT},
+        {"Static", IDC_ABOUT_TEXT, "Торговый терминал брокера", 40, 28, 166, 16, SS_LEFT},
+        {"Button", IDOK, "OK", 163, 53, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    }};
+
 void Register() {
+    platform::ui::RegisterDialogTemplate(kAllTradesHistory);
+    platform::ui::RegisterDialogTemplate(kAbout);
     for (const DialogTemplate& dialog : kNameLists) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterDialogTemplate(kBlacklist);
     platform::ui::RegisterDialogTemplate(kLimitTypes);

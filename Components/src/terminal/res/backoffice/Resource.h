@@ -1,5 +1,6 @@
 #pragma once
-// Identifiers of the back office's row editor templates.
+// Identifiers of the back office's row editor templates, the all-trades history dialog and the
+// about box.
 
 // The eight name-list editors: one edit beside one label (2138).
 constexpr int IDD_DEL_ORDER_REASONS = 308;
@@ -45,3 +46,20 @@ constexpr int IDC_PORTFOLIO_SPOT_MONEY = 1760;
 constexpr int IDC_PORTFOLIO_SPOT_LIMIT = 1761;
 constexpr int IDC_PORTFOLIO_SPOT = 1764;
 constexpr int IDC_PORTFOLIO_SPOT_VALUE = 1765;
+
+// "История сделок"
+constexpr int IDD_ALL_TRADES_HISTORY = 517;
+constexpr int IDC_HISTORY_INSTRUMENT = 1706;
+constexpr int IDC_HISTORY_RANGE = 1708;
+constexpr int IDC_HISTORY_FROM = 1519;
+constexpr int IDC_HISTORY_TO = 1520;
+constexpr int IDC_HISTORY_SHOW_NEW = 1709;
+constexpr int IDC_HISTORY_HOURS_MODE = 1428;
+constexpr int IDC_HISTORY_HOURS = 1710;
+constexpr int IDC_HISTORY_HOURS_WORD = 1705;
+constexpr int IDC_HISTORY_SESSION = 1707;
+
+// The about box
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDC_ABOUT_PROGRAM = 1188;
+constexpr int IDC_ABOUT_TEXT = 2138;

@@ -1,6 +1,6 @@
-// The password change in the running program against a demo market that names its users: the
-// dialog's checks, the change sent, the connection dropped by the server, and the new password
-// stored once the next login with it is accepted.
+// The frame's small dialogs in the running program: the password change against a demo market that
+// names its users (the dialog's checks, the change sent, the connection dropped by the server, the
+// new password stored once the next login with it is accepted), and the about box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/backoffice/Resource.h"
 #include "terminal/res/dialogs/Resource.h"
 
 using program_test::CDemoRun;
@@ -28,7 +29,7 @@ const std::string& StoredPassword() {
 
 }  // namespace
 
-TEST(ChangePasswordRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassword) {
+TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassword) {
     CDemoRun run(program_test::DemoMarket({"--user", "trader:old-pass"}));
     run.Peers().demoPassword = "old-pass";
     run.Run([&](program::CProgram& program) {
@@ -90,5 +91,18 @@ TEST(ChangePasswordRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPas
             << "the reconnection logs in with the new password";
         for (const std::string& event : program_test::Events(program))
             EXPECT_EQ(event.find("n3w-pass"), std::string::npos) << event;
+    });
+}
+
+TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsName) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        std::string name;
+        EXPECT_TRUE(program_test::OnModal(program, 57664, "About", [&](HWND about) {
+            name = ItemText(about, IDC_ABOUT_PROGRAM);
+            SendMessage(about, WM_COMMAND, IDOK, 0);
+        }));
+        EXPECT_EQ(name, "Tessamar");
     });
 }
