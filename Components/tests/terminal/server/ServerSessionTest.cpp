@@ -278,11 +278,16 @@ TEST(ServerSession, DataOnDemandSubscribesListedInstrumentsAndAppliesAChangedCho
 
     // The walk goes on for what the terminal still asks; the released WRYI (row 1) moves no more. A quotes
     // table keeps no rows of its own: its changes go to the consumers.
-    controller.PumpUntil([] { return false; }, 300);
+    // A move of WRYI the simulator sent before it took the release may still come in: the count starts
+    // once the walk has moved the other rows three times since.
     Journal moves;
     CJournalConsumer consumer(&controller, moves, {"QUOTES_TQ"});
-    ASSERT_TRUE(controller.PumpUntil(
-        [&] { return std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 2") >= 3; }));
+    const auto walked = [&] {
+        return std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 2") >= 3;
+    };
+    ASSERT_TRUE(controller.PumpUntil(walked));
+    moves.clear();
+    ASSERT_TRUE(controller.PumpUntil(walked));
     controller.PumpUntil([] { return false; }, 300);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 1"), 0);
 }
