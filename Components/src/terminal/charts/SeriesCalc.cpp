@@ -144,7 +144,7 @@ const SVolumeBar* CSeriesCalc::FindVolumeNear(TimeValue time) const {
 bool CSeriesCalc::AddIndicator(const std::string& name, const std::string& function,
                                const IndicatorParameters& parameters, int& compatibility, int& inputPrice) {
     return m_calc && m_calc->AddIndicator(name, function, parameters, compatibility, inputPrice,
-                                          m_chart ? m_chart->GetIndicatorFactory() : nullptr);
+                                          m_chart ? m_chart->GetLibrary() : nullptr);
 }
 
 void CSeriesCalc::RemoveIndicator(const std::string& name) {
@@ -178,8 +178,8 @@ int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValu
     int begin = 0;
     const SeriesOutputs& lines = indicator->GetOutputs(begin);
     outputs = &lines;
-    if (lines.empty() || !lines.front() || lines.front()->size() == 0) return 0;
-    const int n = static_cast<int>(lines.front()->size());
+    if (lines.empty() || !lines.front() || lines.front()->GetSize() == 0) return 0;
+    const int n = lines.front()->GetSize();
     const int items = m_calc->GetCount();
     times.resize(n);
     for (int i = 0; i < n; ++i) times[i] = begin + i < items ? ItemTime(begin + i) : 0;

@@ -42,6 +42,11 @@ protected:
         chart = std::make_unique<CGraph>(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
+        // The legends would cover the plot that the pixels are counted in.
+        for (const auto& zone : chart->GetZones()) {
+            zone->SetLegendShow(false, false);
+            zone->SetTitleShow(false);
+        }
         chart->AddGraphModel(kModel, "");
         CGraphModel* model = chart->FindGraphModel(kModel);
         for (const char* key : {kPrice, kLots})
