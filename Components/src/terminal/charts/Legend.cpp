@@ -233,12 +233,13 @@ void CLegend::BuildLines() {
         if (m_kind == kLegendTime) valueText = FormatTimeLabel(t, c);
         const COLORREF colour = draw.GetLegendColor();
         m_lines.emplace_hint(m_lines.lower_bound(colour), colour, std::make_pair(valueText, label));
-        if (m_kind == kLegendTitle)
-            for (const STitleItem& item : m_titleItems)
-                if (!hasLabel(item.label))
-                    m_lines.emplace(item.colour, std::make_pair(item.value, item.label));
         if ((axisLabel && !norm) || m_kind == kLegendTime) return;
     }
+    // The window's lines go with the series, after all of them: one that repeats a series line, wherever
+    // that comes, is left out.
+    if (m_kind == kLegendTitle && !m_lines.empty())
+        for (const STitleItem& item : m_titleItems)
+            if (!hasLabel(item.label)) m_lines.emplace(item.colour, std::make_pair(item.value, item.label));
 
     if (m_kind == kLegendTime || (axisLabel && !m_lines.empty() && !norm)) return;
     for (const auto& [axisId, draw] : m_zone->GetMathModelDraws()) {

@@ -15,6 +15,14 @@ const char* MovingAverageName(long kind) {
     return kind >= 0 && kind < 9 ? kNames[kind] : nullptr;
 }
 
+std::vector<POINT> SelectionMarks(const std::vector<POINT>& line) {
+    std::vector<POINT> marks;
+    for (const POINT& p : line)
+        if (marks.empty() || p.x >= marks.back().x + 20) marks.push_back(p);
+    if (!line.empty()) marks.push_back(line.back());
+    return marks;
+}
+
 CMathModelDraw::CMathModelDraw(CZone* zone, CGraph* chart, std::string key, CGraphModel* model,
                                std::string dataKey, const CMathModelConfig& config)
     : CSelectableGlyph(chart),
@@ -61,8 +69,10 @@ CCalcFunData* CMathModelDraw::FindData() const {
 CGraphDraw* CMathModelDraw::FindSourceDraw() const {
     if (!m_model || !m_chart) return nullptr;
     for (const auto& zone : m_chart->GetZones())
-        for (const auto& [id, draw] : zone->GetGraphDraws())
-            if (draw->GetGraphModel() == m_model && draw->GetName() == m_dataKey) return draw.get();
+        // A zone the chart is destroying is null by now.
+        if (zone)
+            for (const auto& [id, draw] : zone->GetGraphDraws())
+                if (draw->GetGraphModel() == m_model && draw->GetName() == m_dataKey) return draw.get();
     return nullptr;
 }
 
@@ -272,16 +282,8 @@ bool CMathModelDraw::Draw(HDC dc) {
     if (m_selected) {
         const HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
         SelectObject(dc, black);
-        for (const auto& line : m_lines) {
-            int lastX = 0;
-            for (std::size_t j = 0; j < line.size(); ++j)
-                if (j == 0 || line[j].x >= lastX + 20) {
-                    Rectangle(dc, line[j].x - 4, line[j].y - 4, line[j].x + 4, line[j].y + 4);
-                    lastX = line[j].x;
-                }
-            const POINT& last = line.back();
-            Rectangle(dc, last.x - 4, last.y - 4, last.x + 4, last.y + 4);
-        }
+        for (const auto& line : m_lines)
+            for (const POINT& p : SelectionMarks(line)) Rectangle(dc, p.x - 4, p.y - 4, p.x + 4, p.y + 4);
         SelectObject(dc, pens[0]);
         DeleteObject(black);
     }

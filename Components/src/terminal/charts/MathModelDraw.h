@@ -122,6 +122,10 @@ private:
     CIndicatorLibrary* m_library;
 };
 
+// Where a selected line gets its marks: the first point, each point 20 pixels or more right of the
+// last mark, and the last point (marked again when it was already).
+std::vector<POINT> SelectionMarks(const std::vector<POINT>& line);
+
 // The name of a moving-average kind as the titles write it; null outside 0 to 8.
 const char* MovingAverageName(long kind);
 
