@@ -25,9 +25,9 @@ using charts_test::LocalTime;
 // Named: the batched build puts this file beside the series tests.
 namespace indicator_draw_test {
 
-constexpr COLORREF kRise = RGB(0, 170, 0);
-constexpr COLORREF kFall = RGB(210, 0, 0);
-constexpr COLORREF kWick = RGB(0, 0, 160);
+using charts_test::kFall;
+using charts_test::kRise;
+using charts_test::kWick;
 constexpr COLORREF kAverage = RGB(30, 90, 255);
 constexpr COLORREF kOscillator = RGB(160, 0, 160);
 

@@ -21,9 +21,9 @@ using charts_test::kPrice;
 
 namespace {
 
-constexpr COLORREF kRise = RGB(0, 170, 0);
-constexpr COLORREF kFall = RGB(210, 0, 0);
-constexpr COLORREF kWick = RGB(0, 0, 160);
+using charts_test::kFall;
+using charts_test::kRise;
+using charts_test::kWick;
 // The column outlines, each channel 100 darker.
 constexpr COLORREF kRiseOutline = RGB(0, 70, 0);
 constexpr COLORREF kFallOutline = RGB(110, 0, 0);
