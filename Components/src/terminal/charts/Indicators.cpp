@@ -1,6 +1,7 @@
 #include "terminal/charts/Indicators.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -301,8 +302,42 @@ CMathModelCalc::CMathModelCalc(CIndicatorLibrary* library, std::string function,
 
 void CMathModelCalc::Calculate(const Calc& calc, int first, int last) {
     if (!m_library) return;
+    // A single-bar update moves the extremes by the rewritten values alone, unless one that was an
+    // extreme moved inward: then every value is looked at again.
+    const bool single = first == last && m_haveLimits;
+    const int index = last - m_begin;
+    std::vector<double> before;
+    if (single)
+        for (const auto& series : m_outputs)
+            before.push_back(series && index >= 0 && index < series->GetSize() ? series->GetValue(index)
+                                                                               : std::nan(""));
     m_result = m_library->Calculate(m_function, &calc, m_parameters, m_outputs, first, last, m_begin,
                                     m_compatibility, m_inputPrice);
+    if (single && first == last && m_result == TA_SUCCESS && before.size() == m_outputs.size() &&
+        index == last - m_begin) {
+        double low = m_min, high = m_max;
+        bool inPlace = true;
+        for (std::size_t i = 0; i < m_outputs.size() && inPlace; ++i) {
+            const auto& series = m_outputs[i];
+            if (!series) continue;
+            if (index < 0 || index >= series->GetSize()) {
+                inPlace = false;
+                break;
+            }
+            const double v = series->GetValue(index);
+            if ((before[i] == m_min && v > before[i]) || (before[i] == m_max && v < before[i])) {
+                inPlace = false;
+                break;
+            }
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (inPlace) {
+            m_min = low;
+            m_max = high;
+            return;
+        }
+    }
     UpdateMinMax();
 }
 

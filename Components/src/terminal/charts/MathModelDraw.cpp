@@ -240,11 +240,37 @@ void CMathModelDraw::RebuildPoints(const std::vector<TimeValue>& times, const Se
     const std::int64_t interval = source.GetInterval();
     const CMathModelDraw* scale = m_zone->GetNorm() ? this : nullptr;
     bool first = true;
+    const auto shifted = [&](std::size_t j) {
+        if (m_displacementOX == 0) return times[j];
+        return timeAxis ? timeAxis->ShiftTime(times[j], m_displacementOX, interval)
+                        : static_cast<TimeValue>(interval * m_displacementOX + times[j]);
+    };
+    // The shift keeps the order of the times: the visible ones are found by halving.
+    std::size_t from = 0, to = times.size();
+    {
+        std::size_t lo = 0, hi = times.size();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (shifted(mid) < left)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        from = lo;
+        hi = times.size();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (shifted(mid) <= right)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        to = lo;
+    }
     for (const auto& series : outputs) {
         std::vector<POINT> line;
-        for (std::size_t j = 0; j < times.size(); ++j) {
-            const TimeValue s = timeAxis ? timeAxis->ShiftTime(times[j], m_displacementOX, interval)
-                                         : static_cast<TimeValue>(interval * m_displacementOX + times[j]);
+        for (std::size_t j = from; j < to; ++j) {
+            const TimeValue s = shifted(j);
             if (!series || s < left || s > right) continue;
             const int x = timeAxis ? timeAxis->TimeToX(s) : nonLinear ? nonLinear->TimeToX(s) : 0;
             const double v = series->GetValue(static_cast<int>(j)) + m_displacementOY;
@@ -292,8 +318,8 @@ bool CMathModelDraw::Draw(HDC dc) {
         const auto& line = m_lines[k];
         switch (StyleOf(k)) {
             case kLinePolyline:
-                MoveToEx(dc, line[0].x, line[0].y, nullptr);
-                for (std::size_t j = 1; j < line.size(); ++j) LineTo(dc, line[j].x, line[j].y);
+                // One stroke per pixel column, as the series' lines: thousands of bars share a column.
+                DrawPolyline(line.data(), static_cast<int>(line.size()), dc);
                 break;
             case kLinePoints:
                 for (const POINT& p : line) Ellipse(dc, p.x - 1, p.y - 1, p.x + 1, p.y + 1);

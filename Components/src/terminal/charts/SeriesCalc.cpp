@@ -182,6 +182,12 @@ int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValu
     const int n = lines.front()->GetSize();
     const int items = m_calc->GetCount();
     times.resize(n);
+    // Series never reach past the bars; the bar times are copied as a block where they are one.
+    const TimeValue* itemTimes = m_calc->GetItemTimes();
+    if (itemTimes && begin >= 0 && begin + n <= items) {
+        std::copy(itemTimes + begin, itemTimes + begin + n, times.begin());
+        return n;
+    }
     for (int i = 0; i < n; ++i) times[i] = begin + i < items ? ItemTime(begin + i) : 0;
     return n;
 }

@@ -77,6 +77,10 @@ const STradeMark* CTradeInfoDraw::FindMark() const {
     return m_model ? m_model->FindTradeMark(static_cast<std::uint64_t>(GetIdentifier())) : nullptr;
 }
 
+bool CTradeInfoDraw::IsLive(const STradeMark& mark) const {
+    return IsTradeMarkLive(mark.kind, mark.condition);
+}
+
 bool CTradeInfoDraw::IsShown() const {
     const STradeInfoSettings& flags = m_chart->GetTradeInfoSettings();
     switch (m_kind) {

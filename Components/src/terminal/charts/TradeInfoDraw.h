@@ -71,7 +71,7 @@ public:
 
 private:
     const STradeMark* FindMark() const;
-    bool IsLive(const STradeMark& mark) const { return IsTradeMarkLive(mark.kind, mark.condition); }
+    bool IsLive(const STradeMark& mark) const;
     bool IsShown() const;
     CGraphDraw* FindSourceDraw() const;
     void UpdatePosition();

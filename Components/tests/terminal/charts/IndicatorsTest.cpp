@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -291,6 +292,17 @@ TEST_F(IndicatorsTest, ACalculatorKeepsItsIndicatorsUpToDateAsBarsCome) {
     for (int j = 70; j <= 99; ++j) sum += close[j];
     EXPECT_NEAR(sma[0]->GetValue(70), sum / 30, 1e-9);  // bar 99 closed at 500
     EXPECT_EQ(bars.FindIndicator("rsi")->GetOutputs(b)[0]->GetSize(), 101 - 14);
+
+    // The extremes follow the newest bar out and back in, as a look at every value gives them.
+    for (double close : {1000.0, 900.0, 90.0, -50.0, 95.0, 96.0}) {
+        bars.Append(close, 60 * 101 + 30);
+        const SeriesOutputs& values = bars.FindIndicator("sma")->GetOutputs(b);
+        const std::vector<double>& v = *values[0]->GetDoubleValues();
+        double min = 0, max = 0;
+        ASSERT_TRUE(bars.FindIndicator("sma")->GetMinMax(min, max));
+        EXPECT_EQ(min, *std::min_element(v.begin(), v.end())) << close;
+        EXPECT_EQ(max, *std::max_element(v.begin(), v.end())) << close;
+    }
 }
 
 }  // namespace
