@@ -4,7 +4,10 @@
 // ticks in a plain loop. Then its painting: frames of 10^5 one-minute candles over their volumes,
 // offscreen at 1600 by 900 through a memory DC, the whole history and the last 500 bars, and a new
 // minute's tick appended live with the next frame; beside a plain QPainter loop drawing the same
-// wicks, bodies and columns from vectors. The run ends with the ratio of ours to the peer.
+// wicks, bodies and columns from vectors. The same frames with an average of 20 bars over the price
+// and an oscillator of 14 in a third zone, beside the plain loop drawing the same lines from values
+// computed beforehand; and the average's update for a new value of the newest bar beside the whole
+// average computed again. The run ends with the ratio of ours to the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "platform/talib/Functions.h"
 #include "platform/ui/Application.h"
 #include "terminal/charts/Graph.h"
 
@@ -55,9 +59,15 @@ const STicks& Ticks(std::size_t count) {
     return ticks;
 }
 
+// The program's one indicator library.
+CIndicatorLibrary& Library() {
+    static CIndicatorLibrary library;
+    return library;
+}
+
 // A chart of one-minute candles over their volume columns, as the chart window builds it.
 std::unique_ptr<QvGraph::CGraph> MakeChart() {
-    auto chart = std::make_unique<QvGraph::CGraph>(nullptr, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
+    auto chart = std::make_unique<QvGraph::CGraph>(nullptr, &Library(), QvGraph::kTimeAxis, 0, 3, nullptr);
     chart->AddZone(std::make_unique<QvGraph::CZone>(chart.get()), true);
     chart->AddZone(std::make_unique<QvGraph::CZone>(chart.get()), true);
     chart->AddGraphModel(kModel, "SBER");
@@ -324,6 +334,121 @@ void AppendBar_Peer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// ---- indicators ----
+
+// The filled chart with SMA(20) over the price and RSI(14) in a third zone under the volumes.
+std::unique_ptr<QvGraph::CGraph> MakeIndicatorChart() {
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
+    chart->AddZone(std::make_unique<QvGraph::CZone>(chart.get()), true);
+    const double heights[] = {55, 20, 25};
+    for (int i = 0; i < 3; ++i) chart->GetZones()[i]->SetHeight(heights[i]);
+    QvGraph::CZone& oscillator = *chart->GetZones()[2];
+    oscillator.AddAxis(QvGraph::CAxis(chart.get(), &oscillator, 2, 2, 0, 20, 5));
+    QvGraph::CGraphModel* model = chart->FindGraphModel(kModel);
+    QvGraph::CMathModelConfig sma("SMA", "", 0, 0.0, 0, 0, &Library());
+    sma.parameters = {CVarType(20.0)};
+    sma.color1 = RGB(30, 90, 255);
+    chart->GetZones()[0]->AddMathModelDraw("sma", model, kPrice, sma);
+    QvGraph::CMathModelConfig rsi("RSI", "", 0, 0.0, 0, 0, &Library());
+    rsi.color1 = RGB(160, 0, 160);
+    oscillator.AddMathModelDraw("rsi", model, kPrice, rsi);
+    chart->RecalcAll();
+    return chart;
+}
+
+// The plain chart with the two lines drawn from their values: the average over the price rows, the
+// oscillator over the lowest quarter of the frame.
+struct SPlainIndicatorChart : SPlainChart {
+    SPlainIndicatorChart() : sma(bars.time.size()), rsi(bars.time.size()) {
+        const int n = static_cast<int>(bars.time.size());
+        TA_SMA(0, n - 1, bars.close.data(), 20, &smaBegin, &smaCount, sma.data());
+        TA_RSI(0, n - 1, bars.close.data(), 14, &rsiBegin, &rsiCount, rsi.data());
+    }
+    void Paint(int view) {
+        SPlainChart::Paint(view);
+        QPainter p(&image);
+        const int n = static_cast<int>(bars.time.size());
+        const int first = view > 0 ? std::max(0, n - view) : 0;
+        const double low = *std::min_element(bars.low.begin() + first, bars.low.end());
+        const double high = *std::max_element(bars.high.begin() + first, bars.high.end());
+        const double step = static_cast<double>(kFrameWidth - 60) / (n - first);
+        const int priceHeight = kFrameHeight * 55 / 100, rsiTop = kFrameHeight * 75 / 100,
+                  rsiHeight = kFrameHeight / 4 - 20;
+        const auto line = [&](const std::vector<double>& values, int begin, int count, QColor colour,
+                              auto y) {
+            QPolygon points;
+            for (int i = std::max(first, begin); i < begin + count; ++i)
+                points << QPoint(static_cast<int>((i - first + 0.5) * step), y(values[i - begin]));
+            p.setPen(colour);
+            p.drawPolyline(points);
+        };
+        line(sma, smaBegin, smaCount, QColor(30, 90, 255),
+             [&](double v) { return static_cast<int>((high - v) / (high - low) * priceHeight); });
+        line(rsi, rsiBegin, rsiCount, QColor(160, 0, 160),
+             [&](double v) { return rsiTop + static_cast<int>((100 - v) / 100 * rsiHeight); });
+    }
+    std::vector<double> sma, rsi;
+    int smaBegin = 0, smaCount = 0, rsiBegin = 0, rsiCount = 0;
+};
+
+void IndicatorFrame_Ours(benchmark::State& state) {
+    const int view = static_cast<int>(state.range(0));
+    std::unique_ptr<QvGraph::CGraph> chart = MakeIndicatorChart();
+    SFrame frame;
+    ShowLast(*chart, view);
+    frame.Paint(*chart);
+    for (auto _ : state) frame.Paint(*chart);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void IndicatorFrame_Peer(benchmark::State& state) {
+    const int view = static_cast<int>(state.range(0));
+    SPlainIndicatorChart plain;
+    for (auto _ : state) plain.Paint(view);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The candles of the bars, with their closes as the plain arrays the peer reads.
+struct SCandles {
+    SCandles() {
+        const SMinuteBars& b = MinuteBars();
+        for (std::size_t i = 0; i < b.time.size(); ++i) calc.Append(b.close[i], b.time[i]);
+    }
+    QvGraph::CandleCalc calc{kInterval};
+};
+
+// A new value of the newest bar: the average's last value only.
+void SmaUpdate_Ours(benchmark::State& state) {
+    SCandles candles;
+    QvGraph::CMathModelCalc sma(&Library(), "SMA", {CVarType(20.0)}, 0, 0);
+    sma.CalculateAll(candles.calc);
+    const int last = candles.calc.GetCount() - 1;
+    for (auto _ : state) {
+        sma.Calculate(candles.calc, last, last);
+        int begin = 0;
+        benchmark::DoNotOptimize(sma.GetOutputs(begin).front()->GetDoubleValues()->back());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same update as the whole average over every bar again.
+void SmaUpdate_Peer(benchmark::State& state) {
+    SCandles candles;
+    const QvGraph::IHLOCVData& data = *candles.calc.GetHLOCVData();
+    std::vector<double> out(data.GetCount());
+    for (auto _ : state) {
+        int begin = 0, count = 0;
+        TA_SMA(0, data.GetCount() - 1, data.GetClose(), 20, &begin, &count, out.data());
+        benchmark::DoNotOptimize(out[count - 1]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(IndicatorFrame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndicatorFrame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmaUpdate_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmaUpdate_Peer)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(Frame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);

@@ -68,7 +68,7 @@ app::TableViewOptions::TableViewOptions() {
 }
 
 CQvAdminController::CQvAdminController(app::IControllerParts& parts, app::IWindowSystem& windows)
-    : m_parts(parts), m_windows(windows) {
+    : m_parts(parts), m_windows(windows), m_indicatorLibrary(parts.CreateIndicatorLibrary()) {
     SEditRowRequest::s_serverSource = [] {
         const CQvAdminController* controller = GetAdminController();
         return controller ? controller->GetCurrentServerIndex() : 0;

@@ -295,6 +295,8 @@ public:
     CSettings* GetSettings() override { return &m_settings; }
     CFormulaSettings& GetFormulaSettings() { return *m_formulas; }
     CGDIManager& GetGDIManager() { return m_gdi; }
+    // The one indicator library every chart and indicator configuration of the program uses.
+    CIndicatorLibrary* GetIndicatorLibrary() const { return m_indicatorLibrary.get(); }
     // The sound player, from Init to the controller's deletion; null outside.
     CContinuousSoundController* GetSoundPlayer() const { return m_soundPlayer.get(); }
     std::string GetConnectionHost() const override;
@@ -336,6 +338,8 @@ private:
 
     app::IControllerParts& m_parts;
     app::IWindowSystem& m_windows;
+    // Outlives everything the controller holds that draws charts.
+    app::IndicatorLibraryPtr m_indicatorLibrary;
 
     std::vector<std::unique_ptr<app::IServerController>> m_servers;
     std::vector<std::shared_ptr<app::IOrderConfirmDialog>> m_confirmDialogs;

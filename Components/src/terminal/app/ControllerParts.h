@@ -15,8 +15,12 @@ class ConnectorSettings_QV;
 }  // namespace ConnectorsSettings
 
 class IMarginLibraryClient;
+class CIndicatorLibrary;
 
 namespace app {
+
+// The program's indicator library, made by the parts: the charting engine is an area above this one.
+using IndicatorLibraryPtr = std::unique_ptr<CIndicatorLibrary, void (*)(CIndicatorLibrary*)>;
 
 // A store, or another object that Init starts and Exit finishes. Init loads every store on its own,
 // in order; a store whose Load threw is reported and never saved, so that its empty state does not
@@ -54,7 +58,8 @@ class IControllerParts {
 public:
     virtual ~IControllerParts() = default;
 
-    // Construction: the two server controllers, 0 then 1.
+    // Construction: the indicator library first (null: none), then the two server controllers, 0 then 1.
+    virtual IndicatorLibraryPtr CreateIndicatorLibrary() { return IndicatorLibraryPtr(nullptr, nullptr); }
     virtual std::unique_ptr<IServerController> CreateServerController(int index) = 0;
     // The shared export (DDE/CSV) manager: acquired once the controller is built, released by its Exit
     // after the server controllers have stopped.

@@ -125,13 +125,12 @@ void Calc::Reload(const std::vector<TimeValue>& times, const std::vector<double>
 
 bool Calc::AddIndicator(const std::string& key, const std::string& function,
                         const IndicatorParameters& parameters, int compatibility, int inputPrice,
-                        IIndicatorFactory* factory) {
-    if (m_indicators.count(key) || !factory) return false;
-    std::unique_ptr<CMathModelCalc> indicator =
-        factory->CreateMathModelCalc(function, parameters, compatibility, inputPrice);
-    if (!indicator) return false;
-    CMathModelCalc& added = *m_indicators.emplace(key, std::move(indicator)).first->second;
-    if (GetCount() > 0) added.Calculate(*this, 0, GetCount() - 1);
+                        CIndicatorLibrary* library) {
+    if (m_indicators.count(key) || !library) return false;
+    CMathModelCalc& added =
+        *m_indicators.emplace(key, library->CreateCalc(function, parameters, compatibility, inputPrice))
+             .first->second;
+    added.CalculateAll(*this);
     return true;
 }
 

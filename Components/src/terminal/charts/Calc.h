@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/charts/Indicators.h"
 #include "terminal/foundation/TimeHelpers.h"
-#include "terminal/tables/values/VarType.h"
 
 namespace QvGraph {
 
@@ -41,40 +41,6 @@ struct SCandle {
 struct SVolumeBar {
     TimeValue time = 0;
     std::int64_t volume = 0;
-};
-
-// One output line of an indicator: doubles or integers.
-struct SSeriesValues {
-    enum EKind { kDouble, kInteger, kOther };
-    EKind kind = kDouble;
-    std::vector<double> doubles;
-    std::vector<int> integers;
-    std::size_t size() const { return kind == kInteger ? integers.size() : doubles.size(); }
-};
-using SeriesOutputs = std::vector<const SSeriesValues*>;
-// An indicator's parameters in the order of its optional inputs.
-using IndicatorParameters = std::vector<CVarType>;
-
-// One indicator computed over a calculator's bars.
-class CMathModelCalc {
-public:
-    virtual ~CMathModelCalc() = default;
-    // Computes the positions from..to (bar indexes, both inclusive) from the source's bars.
-    virtual void Calculate(const Calc& source, int from, int to) = 0;
-    // The output lines; `begin` is the bar index of their first values.
-    virtual const SeriesOutputs& GetOutputs(int& begin) const = 0;
-    // False when the two are equal (nothing computed).
-    virtual bool GetMinMax(double& min, double& max) const = 0;
-    virtual void SetParameters(const IndicatorParameters& parameters, int compatibility, int& inputPrice) = 0;
-};
-
-// Makes indicator computations by function name: the program's indicator library.
-class IIndicatorFactory {
-public:
-    virtual ~IIndicatorFactory() = default;
-    virtual std::unique_ptr<CMathModelCalc> CreateMathModelCalc(const std::string& function,
-                                                                const IndicatorParameters& parameters,
-                                                                int compatibility, int inputPrice) = 0;
 };
 
 // A bar series as six parallel vectors.
@@ -184,7 +150,7 @@ public:
     // False when the key is taken; the new computation covers every bar at once.
     bool AddIndicator(const std::string& key, const std::string& function,
                       const IndicatorParameters& parameters, int compatibility, int inputPrice,
-                      IIndicatorFactory* factory);
+                      CIndicatorLibrary* library);
     void RemoveIndicator(const std::string& key) { m_indicators.erase(key); }
     CMathModelCalc* FindIndicator(const std::string& key) const;
     const Indicators& GetIndicators() const { return m_indicators; }

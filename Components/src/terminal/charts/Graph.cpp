@@ -432,6 +432,8 @@ void CGraph::CopyNonLinearAxisSettings(const CNonLinearAxis& axis) {
 
 int CGraph::SnapPoint(POINT& point) const { return m_nonLinearAxis ? m_nonLinearAxis->SnapX(point) : 0; }
 
+TimeValue CGraph::GetNow() const { return m_clock ? m_clock() : static_cast<TimeValue>(std::time(nullptr)); }
+
 TimeValue CGraph::GetTimeAtMouse() const { return m_timeAxis ? m_timeAxis->XToTime(m_mousePoint.x) : 0; }
 
 void CGraph::ResetValueZoom() {
@@ -469,7 +471,7 @@ void CGraph::InvalidateAll() {
 void CGraph::DrawSeasonalPicture(HDC dc, const RECT& rect) {
     const COLORREF white = RGB(255, 255, 255);
     if (m_settings.bgcolor != white || m_settings.gradientcolor != white) return;
-    if (!IsSeason(m_clock ? m_clock() : static_cast<TimeValue>(std::time(nullptr)))) return;
+    if (!IsSeason(GetNow())) return;
     const bool elk = m_selectedTradeInfoDraw && m_selectedTradeInfoDraw->GetKind() == kMarkStopLoss;
     const HBITMAP picture = SeasonalBitmap(elk);
     BITMAP info{};

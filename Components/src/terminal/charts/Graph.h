@@ -49,8 +49,6 @@ public:
     void SetId(const char* id) { m_id = id ? id : ""; }
     CIndicatorLibrary* GetLibrary() const { return m_library; }
     // What the series calculators make their indicator computations with.
-    IIndicatorFactory* GetIndicatorFactory() const { return m_indicatorFactory; }
-    void SetIndicatorFactory(IIndicatorFactory* factory) { m_indicatorFactory = factory; }
     HWND GetWindow() const { return m_window; }
     IGDIController* GetFontProvider() const { return m_fontProvider; }
     CUndoStack& GetUndoStack() { return m_undoStack; }
@@ -149,6 +147,8 @@ public:
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The chart's clock, the system's unless a clock was set.
+    TimeValue GetNow() const;
     void SetFaultSink(FaultSink sink) { m_faultSink = std::move(sink); }
     void ReportFault(const char* where, const char* message) const;
 
@@ -236,7 +236,6 @@ private:
     CMathModelDraw* m_selectedMathDraw = nullptr;
     CTradeInfoDraw* m_selectedTradeInfoDraw = nullptr;
     CIndicatorLibrary* m_library;
-    IIndicatorFactory* m_indicatorFactory = nullptr;
     SGraphSettings m_settings;
     STradeInfoSettings m_tradeInfo;
     bool m_dirty = false;

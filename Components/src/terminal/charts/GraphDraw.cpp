@@ -417,6 +417,17 @@ bool CGraphDraw::GetValueRange(TimeValue from, TimeValue to, double& low, double
     return data && data->GetValueRangeIn(this, from, to, low, high);
 }
 
+TimeValue CGraphDraw::GetLastTime() const {
+    const CCalcFunData* data = GetCalcFunData();
+    double value = 0;
+    TimeValue time = 0;
+    return data && data->GetLastValue(this, value, time) ? time : 0;
+}
+
+COLORREF CGraphDraw::GetLegendColor() const {
+    return m_params.style == kGraphMarketProfile ? m_params.opencolor : m_font.color1;
+}
+
 bool CGraphDraw::GetLastValueMarker(SAxisMarker& marker) const {
     const CCalcFunData* data = GetCalcFunData();
     double value = 0;

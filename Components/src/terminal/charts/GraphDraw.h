@@ -102,6 +102,12 @@ public:
     CZone* GetZone() const { return m_zone; }
     int GetGraphType() const { return m_params.style; }
     int GetPrecision() const { return m_params.precision; }
+    int GetInterval() const { return m_params.interval; }
+    const std::string& GetDisplayName() const { return m_params.title; }
+    // The time of the newest value of the data set, 0 without one.
+    TimeValue GetLastTime() const;
+    // The profile's open colour for market profiles, else the first colour.
+    COLORREF GetLegendColor() const;
     double GetBoxSize() const { return m_params.boxsize; }
 
     bool IsHidden() const { return m_hidden; }

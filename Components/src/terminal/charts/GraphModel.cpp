@@ -286,17 +286,14 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
     const auto s = std::upper_bound(times.begin(), times.end(), from) - times.begin();
     if (s >= static_cast<std::ptrdiff_t>(times.size())) return false;
     const auto e = std::min<std::ptrdiff_t>(std::lower_bound(times.begin(), times.end(), to) - times.begin(),
-                                            static_cast<std::ptrdiff_t>(outputs->front()->size()));
+                                            static_cast<std::ptrdiff_t>(outputs->front()->GetSize()));
     bool first = true;
-    for (const SSeriesValues* line : *outputs) {
-        if (!line || line->size() == 0) continue;
-        if (line->kind == SSeriesValues::kOther) return false;
-        for (auto j = s; j < e && j < static_cast<std::ptrdiff_t>(line->size()); ++j) {
-            double v = 0.0;
-            if (line->kind == SSeriesValues::kInteger)
-                v = line->integers[j];
-            else
-                v = std::fabs(line->doubles[j]) > 1e-10 ? line->doubles[j] : 0.0;
+    for (const auto& line : *outputs) {
+        if (!line || line->GetSize() == 0) continue;
+        if (line->GetType() != SSeriesValues::kInteger && line->GetType() != SSeriesValues::kDouble) return false;
+        for (auto j = s; j < e && j < line->GetSize(); ++j) {
+            double v = line->GetValue(static_cast<int>(j));
+            if (line->GetType() == SSeriesValues::kDouble && std::fabs(v) <= 1e-10) v = 0.0;
             Widen(v, first, min, max);
         }
     }
@@ -313,14 +310,9 @@ bool CCalcFunData::GetLastIndicatorValue(Consumer consumer, const std::string& n
     if (n == 0 || !outputs || outputs->empty()) return false;
     if (line < 0 || line >= static_cast<int>(outputs->size())) line = 0;
     time = times.back();
-    const SSeriesValues* series = (*outputs)[line];
-    if (!series || static_cast<int>(series->size()) < n) return false;
-    if (series->kind == SSeriesValues::kInteger)
-        value = series->integers[n - 1];
-    else if (series->kind == SSeriesValues::kDouble)
-        value = series->doubles[n - 1];
-    else
-        return false;
+    const SSeriesValues* series = (*outputs)[line].get();
+    if (!series || series->GetSize() < n) return false;
+    value = series->GetValue(n - 1);
     return true;
 }
 

@@ -144,7 +144,7 @@ const SVolumeBar* CSeriesCalc::FindVolumeNear(TimeValue time) const {
 bool CSeriesCalc::AddIndicator(const std::string& name, const std::string& function,
                                const IndicatorParameters& parameters, int& compatibility, int& inputPrice) {
     return m_calc && m_calc->AddIndicator(name, function, parameters, compatibility, inputPrice,
-                                          m_chart ? m_chart->GetIndicatorFactory() : nullptr);
+                                          m_chart ? m_chart->GetLibrary() : nullptr);
 }
 
 void CSeriesCalc::RemoveIndicator(const std::string& name) {
@@ -178,10 +178,16 @@ int CSeriesCalc::GetIndicatorTimes(const std::string& name, std::vector<TimeValu
     int begin = 0;
     const SeriesOutputs& lines = indicator->GetOutputs(begin);
     outputs = &lines;
-    if (lines.empty() || !lines.front() || lines.front()->size() == 0) return 0;
-    const int n = static_cast<int>(lines.front()->size());
+    if (lines.empty() || !lines.front() || lines.front()->GetSize() == 0) return 0;
+    const int n = lines.front()->GetSize();
     const int items = m_calc->GetCount();
     times.resize(n);
+    // Series never reach past the bars; the bar times are copied as a block where they are one.
+    const TimeValue* itemTimes = m_calc->GetItemTimes();
+    if (itemTimes && begin >= 0 && begin + n <= items) {
+        std::copy(itemTimes + begin, itemTimes + begin + n, times.begin());
+        return n;
+    }
     for (int i = 0; i < n; ++i) times[i] = begin + i < items ? ItemTime(begin + i) : 0;
     return n;
 }

@@ -393,7 +393,8 @@ void CZone::CollectAxisLabels() {
     for (auto& [id, draw] : m_mathDraws) {
         CAxis* axis = FindAxis(id);
         SAxisMarker marker;
-        if (axis && !IsOverlayIndicator(draw->GetFunctionName()) && draw->GetLabelMarker(marker))
+        const bool overlay = draw->GetLibrary() && draw->GetLibrary()->IsOverlayIndicator(draw->GetFunctionName());
+        if (axis && !overlay && draw->GetAxisLabel(marker))
             axis->AddIndicatorMarker(marker, draw);
     }
 }

@@ -115,10 +115,12 @@ public:
     void DeselectMathModelDraws();
     void DeselectTradeInfoDraws();
 
-    void AddTitleItem(int kind, std::string text) { m_titleLegend.AddItem(kind, std::move(text)); }
-    void ClearTitleItems() { m_titleLegend.ClearItems(); }
+    void AddTitleItem(COLORREF colour, const std::string& text) { m_titleLegend.AddTitleItem(colour, text); }
+    void ClearTitleItems() { m_titleLegend.ClearTitleItems(); }
     CLegend& GetSeriesLegend() { return m_seriesLegend; }
     CLegend& GetTitleLegend() { return m_titleLegend; }
+    CLegend& GetTimeLabel() { return m_timeLabel; }
+    CLegend& GetAxisLabel(int id) { return id == 1 ? m_leftAxisLabel : m_rightAxisLabel; }
 
     // The axes start over with the ranges of the draws over [from, to].
     void CollectValueRanges(TimeValue from, TimeValue to);
@@ -153,7 +155,7 @@ public:
     void RemoveGraphModelDraw(CGraphModelDraw* draw) { RemoveModelDraw(draw); }
     const MathModelDrawMap& GetMathModels() const { return GetMathModelDraws(); }
     CAxis* GetGraphDrawAxis(const CGraphDraw* draw) { return GetDrawerAxis(draw); }
-    void AddInfoLine(int kind, std::string text) { AddTitleItem(kind, std::move(text)); }
+    void AddInfoLine(COLORREF colour, const std::string& text) { AddTitleItem(colour, text); }
     void ClearInfoLines() { ClearTitleItems(); }
 
 private:

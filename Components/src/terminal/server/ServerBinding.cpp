@@ -7,6 +7,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/charts/Indicators.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/history/HistoryCache.h"
@@ -223,6 +224,11 @@ CServerControllerParts::~CServerControllerParts() {
     if (QvModel::GetModelServices() == this) QvModel::SetModelServices(nullptr);
     for (CServerControllerBinding* binding : m_bindings)
         if (binding) binding->DetachFromParts();
+}
+
+app::IndicatorLibraryPtr CServerControllerParts::CreateIndicatorLibrary() {
+    return app::IndicatorLibraryPtr(new CIndicatorLibrary,
+                                    [](CIndicatorLibrary* library) { delete library; });
 }
 
 std::unique_ptr<app::IServerController> CServerControllerParts::CreateServerController(int index) {

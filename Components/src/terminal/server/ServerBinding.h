@@ -208,6 +208,8 @@ public:
     CServerControllerParts();
     ~CServerControllerParts() override;
 
+    // The catalogue over the technical-analysis library, with its groups.
+    app::IndicatorLibraryPtr CreateIndicatorLibrary() override;
     std::unique_ptr<app::IServerController> CreateServerController(int index) override;
     // Null until the application controller has made it, and once it is gone.
     CServerControllerBinding* GetBinding(int index) const;

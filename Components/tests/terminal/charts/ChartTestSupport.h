@@ -23,6 +23,11 @@ constexpr const char* kVolume = "DEALS.I_VOLUME";
 constexpr const char* kPrice = "tabAllTrades.I_LAST";
 constexpr const char* kLots = "tabAllTrades.I_LASTVOLLOT";
 
+// The candles' rising, falling and wick colours of the painted charts.
+constexpr COLORREF kRise = RGB(0, 170, 0);
+constexpr COLORREF kFall = RGB(210, 0, 0);
+constexpr COLORREF kWick = RGB(0, 0, 160);
+
 // A recorded state that is one number.
 struct SNumberState : SUndoStackStruct {
     explicit SNumberState(int v) : value(v) {}

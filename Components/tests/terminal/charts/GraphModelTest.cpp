@@ -21,53 +21,9 @@ using charts_test::kLots;
 using charts_test::kPrice;
 constexpr const char* kBid = "tabQuotes.I_BID";
 
-// A moving average of the closes over `period` bars, its first value at bar period - 1.
-class CMovingAverage : public CMathModelCalc {
-public:
-    explicit CMovingAverage(int period) : m_period(period) { m_lines.push_back(&m_values); }
-    void Calculate(const Calc& source, int, int) override {
-        const IHLOCVData* bars = source.GetHLOCVData();
-        m_values.doubles.clear();
-        if (!bars) return;
-        for (int i = m_period - 1; i < bars->GetCount(); ++i) {
-            double sum = 0;
-            for (int j = i - m_period + 1; j <= i; ++j) sum += bars->GetClose()[j];
-            m_values.doubles.push_back(sum / m_period);
-        }
-    }
-    const SeriesOutputs& GetOutputs(int& begin) const override {
-        begin = m_period - 1;
-        return m_lines;
-    }
-    bool GetMinMax(double& min, double& max) const override {
-        if (m_values.doubles.empty()) return false;
-        min = *std::min_element(m_values.doubles.begin(), m_values.doubles.end());
-        max = *std::max_element(m_values.doubles.begin(), m_values.doubles.end());
-        return min != max;
-    }
-    void SetParameters(const IndicatorParameters& parameters, int, int&) override {
-        if (!parameters.empty()) m_period = static_cast<int>(parameters[0].GetInt64());
-    }
-
-private:
-    int m_period;
-    SSeriesValues m_values;
-    SeriesOutputs m_lines;
-};
-
-class CAverages : public IIndicatorFactory {
-public:
-    std::unique_ptr<CMathModelCalc> CreateMathModelCalc(const std::string& function,
-                                                        const IndicatorParameters& parameters, int,
-                                                        int) override {
-        if (function != "SMA" || parameters.empty()) return nullptr;
-        return std::make_unique<CMovingAverage>(static_cast<int>(parameters[0].GetInt64()));
-    }
-};
-
 class GraphModelTest : public testing::Test {
 protected:
-    GraphModelTest() : chart(nullptr, nullptr, kTimeAxis, 0, 3, nullptr) {
+    GraphModelTest() : chart(nullptr, &library, kTimeAxis, 0, 3, nullptr) {
         chart.AddGraphModel(charts_test::kModel, "SBER");
         model = chart.FindGraphModel(charts_test::kModel);
         for (const char* key : {kPrice, kLots, kBid}) Add(key);
@@ -81,6 +37,7 @@ protected:
     const void* Consumer(int i) { return &consumers[i]; }
 
     charts_test::CTimeZoneGuard zone{"Europe/Moscow"};
+    CIndicatorLibrary library;
     CGraph chart;
     CGraphModel* model;
     int consumers[4]{};
@@ -316,8 +273,6 @@ TEST_F(GraphModelTest, LastPriceCandlesAndVolumeBarsOfOneIntervalLinkWhicheverCo
 }
 
 TEST_F(GraphModelTest, IndicatorsAreFiledByNameOnAConsumersCalculator) {
-    CAverages averages;
-    chart.SetIndicatorFactory(&averages);
     CCalcFunData& price = Set(kPrice);
     int compatibility = 0, input = 0;
     EXPECT_FALSE(price.AttachIndicator("SMA(15)", Consumer(0), "SMA", {CVarType(15)}, compatibility, input));

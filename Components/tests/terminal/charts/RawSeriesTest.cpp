@@ -36,6 +36,11 @@ protected:
     void Make(int style, const std::vector<SPoint>& points, int linewidth = 1, bool skipZeros = true) {
         chart = std::make_unique<CGraph>(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
+        // The legends would cover the plot that the pixels are counted in.
+        for (const auto& zone : chart->GetZones()) {
+            zone->SetLegendShow(false, false);
+            zone->SetTitleShow(false);
+        }
         chart->AddGraphModel(kModel, "");
         model = chart->FindGraphModel(kModel);
         model->AddCalcFunData(std::make_unique<CCalcFunData>(chart.get(), model, kPrice, kPrice, skipZeros));

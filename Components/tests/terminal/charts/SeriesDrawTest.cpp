@@ -21,9 +21,9 @@ using charts_test::kPrice;
 
 namespace {
 
-constexpr COLORREF kRise = RGB(0, 170, 0);
-constexpr COLORREF kFall = RGB(210, 0, 0);
-constexpr COLORREF kWick = RGB(0, 0, 160);
+using charts_test::kFall;
+using charts_test::kRise;
+using charts_test::kWick;
 // The column outlines, each channel 100 darker.
 constexpr COLORREF kRiseOutline = RGB(0, 70, 0);
 constexpr COLORREF kFallOutline = RGB(110, 0, 0);
@@ -42,6 +42,11 @@ protected:
         chart = std::make_unique<CGraph>(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
         chart->AddZone(std::make_unique<CZone>(chart.get()), true);
+        // The legends would cover the plot that the pixels are counted in.
+        for (const auto& zone : chart->GetZones()) {
+            zone->SetLegendShow(false, false);
+            zone->SetTitleShow(false);
+        }
         chart->AddGraphModel(kModel, "");
         CGraphModel* model = chart->FindGraphModel(kModel);
         for (const char* key : {kPrice, kLots})

@@ -7,3 +7,5 @@ constexpr int IDB_CHART_FIR_TREE = 416;
 constexpr int IDB_CHART_ELK = 417;
 // The text tool's cursor: a small cross with the word TEXT under it, hot spot at the top left.
 constexpr int IDC_CHART_TEXT = 412;
+// A dragged trade mark's cursor: an arrow with the word MOVE under it, hot spot at the arrow's tip.
+constexpr int IDC_CHART_MOVE = 413;
