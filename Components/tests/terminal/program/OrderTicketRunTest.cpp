@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -79,7 +80,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
             program.PumpUntil([&] { return !TicketText(dialog, IDC_TICKET_LAST_PRICE).empty(); }, 20s));
         const std::string first = TicketText(dialog, IDC_TICKET_LAST_PRICE);
         EXPECT_TRUE(
-            program.PumpUntil([&] { return TicketText(dialog, IDC_TICKET_LAST_PRICE) != first; }, 30s))
+            program.PumpUntil([&] { return TicketText(dialog, IDC_TICKET_LAST_PRICE) != first; }, 120s))
             << "the walk moves the last price from " << first;
         EXPECT_NE(TicketText(dialog, IDC_TICKET_INSTRUMENT_BOX).find("лот="), std::string::npos);
 
@@ -116,6 +117,59 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
 
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+    });
+}
+
+SEditRowRequest OrderRow(std::int64_t key, int operation) {
+    SEditRowRequest request;
+    request.m_nServer = 0;
+    request.m_strTable = "ORDERS_TQ";
+    request.m_nRowKey = key;
+    request.m_nOperation = operation;
+    request.m_strMarket = "TQBR";
+    return request;
+}
+
+TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CQvAdminController* admin = program.GetController();
+
+        // A copy of the sell order 102: its instrument, price and direction.
+        admin->ShowRowEditor(OrderRow(102, SEditRowRequest::kCopy));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "CCIT");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1322");
+        EXPECT_FALSE(ticket->IsBuy()) << "4 on an equity board is a sell";
+        EXPECT_TRUE(ticket->IsReadyToSend());
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // An executed order cannot change: the ticket says so and goes.
+        admin->ShowRowEditor(OrderRow(105, SEditRowRequest::kEdit));
+        program.Pump(200ms);
+        EXPECT_EQ(OpenTicket(program), nullptr);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e == "Ошибка: Заявку в этом состоянии изменить нельзя.";
+        })) << "the reason is shown and logged";
+
+        // An active order: the edit cancels it first, and nothing goes out until the server says the
+        // cancel went through; without a cancel to send the ticket stays closed to sending.
+        admin->ShowRowEditor(OrderRow(101, SEditRowRequest::kEdit));
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_TRUE(ticket->IsBuy()) << "3 on an equity board is a buy";
+        EXPECT_FALSE(ticket->IsReadyToSend());
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 

@@ -274,7 +274,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     MeasureLayoutMetrics();
     BuildLayouts();
     ApplyMarketLayout(market, InstrumentText());
-    OnBuy(false);
+    SetDirection(m_isBuy, false);
     platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
     ::ShowWindow(m_hWnd, SW_SHOW);
     SubscribeQuotes();
@@ -531,7 +531,9 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     if (!clientText.empty()) controller->SetCurrentClient(std::atoi(clientText.c_str()));
     const std::string market = CurrentMarket();
 
-    const std::string name = FieldText(row, table, "I_NAME");
+    // Order tables that have no I_NAME name the instrument by its code.
+    std::string name = FieldText(row, table, "I_NAME");
+    if (name.empty()) name = FieldText(row, table, "I_SECCODE");
     if (!name.empty()) {
         ::SendMessage(GetDlgItem(IDC_EDITOR_INSTRUMENT), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                       reinterpret_cast<LPARAM>(name.c_str()));
