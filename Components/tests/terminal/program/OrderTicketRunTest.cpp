@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/TempDir.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -169,6 +170,56 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_FALSE(ticket->IsReadyToSend());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// The demo market whose futures go as FUTADDORDER with an expiry date (I_DATE_TO).
+std::string FuturesAddOrderCatalog(const testing_support::TempDir& folder) {
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = catalog.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) catalog.replace(at, from.size(), to);
+    };
+    replace("<acronyms>", "<acronyms>\n  <I_DATE_TO fieldtype=\"2\" length=\"12\"/>");
+    replace("<FUT_ORDER type=\"1\"", "<FUTADDORDER type=\"1\"");
+    replace("<I_ORDER_SIGN num=\"16\"/></struct>\n  </FUT_ORDER>",
+            "<I_ORDER_SIGN num=\"16\"/><I_DATE_TO num=\"17\"/></struct>\n  </FUTADDORDER>");
+    const std::string path = folder.file("catalog.xml");
+    testing_support::WriteAll(path, catalog);
+    return path;
+}
+
+TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtendedForm) {
+    testing_support::TempDir folder;
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[1] = FuturesAddOrderCatalog(folder);
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(ticket->GetTransactionKind(), 4);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_MARKET_PRICE), "Встречная");
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_REMAINDER)) << "kind 4 has no remainder row";
+        RECT until{}, comment{}, ok{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_VALID_UNTIL), &until);
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_COMMENT), &comment);
+        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
+        EXPECT_LT(until.bottom, comment.top) << "the comment follows the date";
+        EXPECT_LT(comment.bottom, ok.top);
+        GrabTicket(dialog, "order-ticket-futures-extended");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
