@@ -1,5 +1,6 @@
 // The order ticket's template and texts. The template holds every control group once, in the
 // places the ticket's layouts start from: the ticket moves the groups for each transaction kind.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
