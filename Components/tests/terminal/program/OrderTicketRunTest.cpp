@@ -171,6 +171,26 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
         EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // Executing the buy order 101 answers it with a sell, and neither the buttons nor the key
+        // that toggles the direction turn it round.
+        SEditRowRequest execute = OrderRow(101, SEditRowRequest::kEdit);
+        execute.m_nKind = 3;
+        admin->ShowRowEditor(execute);
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_FALSE(ticket->IsBuy());
+        const size_t boxes = run.boxes.size();
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_BUY)));
+        ::SendMessage(dialog, WM_COMMAND, 33443, 0);
+        EXPECT_FALSE(ticket->IsBuy());
+        ASSERT_EQ(run.boxes.size(), boxes + 2);
+        EXPECT_EQ(run.boxes.back(), "Ошибка: Недопустимая операция при исполнении заявки");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 

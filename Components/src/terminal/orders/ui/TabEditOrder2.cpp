@@ -688,8 +688,9 @@ void CTabEdit_Order2::OnSell(bool check) { SetDirection(false, check); }
 void CTabEdit_Order2::SetDirection(bool buy, bool check) {
     // Executing an incoming order answers it in the one direction it allows.
     if (check && GetEditContext().m_nKind == 3 && m_isBuy != buy) {
-        ::MessageBox(m_hWnd, Load(IDS_ORDER_BAD_DIRECTION).c_str(), Load(IDS_ORDER_ERROR).c_str(),
-                     MB_ICONERROR | MB_OK);
+        if (CQvAdminController* controller = GetAdminController())
+            controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_BAD_DIRECTION,
+                                         IDS_ORDER_ERROR);
         return;
     }
     m_isBuy = buy;
