@@ -225,9 +225,10 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     }
     // Cancelling an order shows no window.
     if (context.m_nKind == 1) {
-        if (!CancelEditedOrder())
-            ReportError(std::make_exception_ptr(Win32::CException(kPlace, "Снятие заявки недоступно.")));
-        CloseDialog();
+        if (CancelEditedOrder())
+            CloseDialog();
+        else
+            CloseWithReason("Снятие заявки недоступно.");
         return TRUE;
     }
 
@@ -391,7 +392,11 @@ bool CTabEdit_Order2::OnMarketChanged(const QvModel::CMarket& market) {
         CServerController* server = Server();
         const QvMeta::CCatalogObject* negdeal =
             server ? server->GetCatalog().FindObject("NEGDEAL", QvMeta::kTransaction) : nullptr;
-        if (!negdeal) throw Win32::CException(kPlace, "NEGDEAL transaction not found.");
+        // Reported, not thrown: the market change comes from the controller, which cannot stop it.
+        if (!negdeal) {
+            ReportError(std::make_exception_ptr(Win32::CException(kPlace, "NEGDEAL transaction not found.")));
+            return true;
+        }
         const bool volume =
             static_cast<const QvMeta::CTable*>(negdeal)->GetStructure().FindField("I_VOLUME") != nullptr;
         Enable(IDC_TICKET_VOLUME, volume && QvModel::CModel::IsAuctionMarket(market.code));
