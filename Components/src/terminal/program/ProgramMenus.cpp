@@ -12,6 +12,7 @@
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/mainframe/MenuResource.h"
 #include "terminal/server/ServerBinding.h"
@@ -79,7 +80,10 @@ CProgramMenus::CProgramMenus(std::vector<app::IServerController*> servers, CSett
         std::move(reports), [this] { return IsReduced(); }, GetHotKeysFilePath());
 }
 
-CProgramMenus::~CProgramMenus() { app::ui::SetMenuResourceLoader(nullptr); }
+CProgramMenus::~CProgramMenus() {
+    CTabEdit_Order2::SetHotKeysManager(nullptr);
+    app::ui::SetMenuResourceLoader(nullptr);
+}
 
 bool CProgramMenus::IsReduced() const {
     std::string value;
@@ -110,6 +114,7 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
             admin->ShowError(caption, text, 0, 0, false, true);
     };
     services.menus.hotKeys = m_hotKeys.get();
+    CTabEdit_Order2::SetHotKeysManager(m_hotKeys.get());
 }
 
 void CProgramMenus::OpenHotKeySettings(HWND owner) {

@@ -14,6 +14,7 @@
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
@@ -651,7 +652,10 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
     if (settings) m_demo.Apply(*settings, m_program.GetPeers());
     // The row editors open over the main frame: their factory learns them with it.
-    if (CQvAdminController* admin = GetAdminController()) RegisterBackOfficeEditors(*admin);
+    if (CQvAdminController* admin = GetAdminController()) {
+        RegisterBackOfficeEditors(*admin);
+        RegisterOrderEditors(*admin);
+    }
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                                  m_closeWhenOffscreen, m_scanners, m_scannerValues);
     // The demo server's address never reaches the user's file.

@@ -45,3 +45,6 @@ void Register();
 namespace res::connectors {
 void Register();
 }  // namespace res::connectors
+namespace res::orders {
+void Register();
+}  // namespace res::orders

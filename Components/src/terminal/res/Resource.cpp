@@ -24,6 +24,7 @@ void RegisterAll() {
         orderbook::Register();
         clients::Register();
         connectors::Register();
+        orders::Register();
         return true;
     }();
     (void)done;

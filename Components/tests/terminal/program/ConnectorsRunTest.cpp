@@ -86,7 +86,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         EXPECT_FALSE(Place(program, "TQBR", "WRYI", false, 3700, 1));
         program.Pump(300ms);
 
-        const std::vector<std::string> shares = RequestsOf(recording, "NEW_ORDER");
+        const std::vector<std::string> shares = RequestsOf(recording, "ORDER");
         ASSERT_EQ(shares.size(), 1u) << "each order once, the refused ones never";
         for (const char* field : {"1=WRYI", "2=2", "3=3700", "5=B", "6=L", "7=L01-00000F00", "8=TQBR",
                                   "9=TR01", "10=119", "11=24", "13=2"})
@@ -106,7 +106,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
 }
 
 TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEditorTakesIsShown) {
-    RecordedRun({"--signed-orders", "NEW_ORDER"},
+    RecordedRun({"--signed-orders", "ORDER"},
                 [](program::CProgram& program, const std::string& recording) {
                     program.GetController()->GetSettings()->SetWarning("order", false);
                     EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 2));
@@ -114,7 +114,7 @@ TEST(ConnectorsRun, AnOrderTheServerWantsSignedNeverGoesUnsignedAndACancelNoEdit
                     orderbook::delOrder("TQBR", "WRYI", 101, 0, "");
                     EXPECT_TRUE(Told(program, "Не удалось открыть заявку 101"));
                     program.Pump(300ms);
-                    EXPECT_TRUE(RequestsOf(recording, "NEW_ORDER").empty());
+                    EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
                 });
 }
 
@@ -136,7 +136,7 @@ TEST(ConnectorsRun, APlainOrdersConfirmationListsTheOrderAndSendsOnceOnYes) {
             "Назначение: В торговую систему\nЦена: 3700\nКоличество: 2\n"
             "Условие исполнения: В очередь\nЗапрет по разным: Нет\nИспользовать маржинальный кредит: Нет");
         program.Pump(300ms);
-        EXPECT_EQ(RequestsOf(recording, "NEW_ORDER").size(), 1u) << "declined: nothing; accepted: once";
+        EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "declined: nothing; accepted: once";
     });
 }
 
@@ -194,7 +194,7 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
         SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
         SendMessage(thirdWindow, WM_COMMAND, IDOK, 0);
         program.Pump(500ms);
-        EXPECT_EQ(RequestsOf(recording, "NEW_ORDER").size(), 1u) << "one order, once";
+        EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "one order, once";
         for (COrder* order : {first, second, third}) ReleaseOrder(order);
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A router that sends each order as the demo market's NEW_ORDER on a server connection, and keeps
+// A router that sends each order as the demo market's ORDER on a server connection, and keeps
 // the numbers of the orders it is asked to cancel.
 
 #include <cstdint>
@@ -20,14 +20,14 @@ public:
     void order_cancel(COrder* order) override { cancelled.push_back(order->GetDescription().orderNumber); }
     bool order_send(COrder* order) override {
         const SOrderDescription& d = order->GetDescription();
-        QvDb2::CTable* table = m_controller.GetServerDataSource()->FindTable("NEW_ORDER");
+        QvDb2::CTable* table = m_controller.GetServerDataSource()->FindTable("ORDER");
         QvDb2::CRow row(*table);
         row.TrySetField(*table, "I_SECCODE", CVarType(d.secCode.c_str()));
         row.TrySetField(*table, "I_QUANTITY", CVarType(static_cast<long long>(d.quantity)));
         row.TrySetField(*table, "I_PRICE", CVarType(d.price));
         row.TrySetField(*table, "I_DIRECTION", CVarType(d.direction == 1 ? "B" : "S"));
         CRequestText request(128);
-        m_controller.CreateZentiMsg(request, "2", "NEW_ORDER", -1, &row);
+        m_controller.CreateZentiMsg(request, "2", "ORDER", -1, &row);
         ++sent;
         return m_controller.SendText(request.GetText(), true) == 0;
     }

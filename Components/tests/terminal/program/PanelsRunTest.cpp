@@ -42,11 +42,11 @@ using program_test::CDemoRun;
 // BN_DOUBLECLICKED, a notification that is no click.
 constexpr WORD kDoubleClicked = 5;
 
-// The NEW_ORDER requests the simulator recorded.
+// The ORDER requests the simulator recorded.
 std::vector<std::string> NewOrders(const std::string& recording) {
     std::vector<std::string> lines;
     for (const std::string& line : program_test::RowRequests(recording))
-        if (line.rfind("2 NEW_ORDER ", 0) == 0) lines.push_back(line + " ");
+        if (line.rfind("2 ORDER ", 0) == 0) lines.push_back(line + " ");
     return lines;
 }
 

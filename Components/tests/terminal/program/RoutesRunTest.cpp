@@ -170,7 +170,7 @@ TEST(RoutesRun, TheOrderPlacementHandsItsOrdersToTheActiveRouter) {
         EXPECT_TRUE(orderbook::delOrder("TQBR", "WRYI", 101, 0, ""));
         EXPECT_EQ(route.cancelled, (std::vector<std::int64_t>{101}));
         program.Pump(300ms);
-        const std::vector<std::string> sent = RequestsOf(recording, "NEW_ORDER");
+        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 1u) << "each order once, the refused ones never";
         EXPECT_TRUE(Holds(sent[0], "2=2") && Holds(sent[0], "4=B")) << sent[0];
 

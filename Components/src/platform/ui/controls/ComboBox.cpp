@@ -195,6 +195,13 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             return combo->view()->isVisible() ? TRUE : FALSE;
         case CB_LIMITTEXT:
             return LimitText(c, wParam);
+        case CB_SETCUEBANNER:
+            if (!combo->lineEdit()) return FALSE;
+            combo->lineEdit()->setPlaceholderText(ToQString(TextArg(lParam)));
+            return TRUE;
+        case CB_GETCUEBANNER:
+            if (!combo->lineEdit()) return 0;
+            return CopyText(FromQString(combo->lineEdit()->placeholderText()), lParam, wParam);
         case WM_SETTEXT:
             return SetText(c, lParam);
         case WM_GETTEXT:

@@ -507,6 +507,8 @@ private:
     // Add, copy, edit or delete of the current client's row of the current server; a delete needs a
     // current client.
     void OnClientCommand(UINT id);
+    // A new order of the current market in the order ticket.
+    void OnNewOrderCommand();
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

@@ -31,6 +31,10 @@ constexpr UINT kDrawingTools[] = {33164, 33165, 33166, 33167, 33168, 33169, 3317
 // Chart and edit commands: they uncheck every drawing tool and go to the active child.
 constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471, 33104, 33105, 57634, 57642};
 
+// "Выставить заявку…" of the menu and its key (F2).
+constexpr UINT kNewOrderCommand = 32951;
+constexpr UINT kNewOrderAccelerator = 32987;
+
 template <size_t N>
 bool Contains(const UINT (&ids)[N], UINT id) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
@@ -50,7 +54,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The position and balance tables.
     33615, 33610, 33612, 33617, 33651,
     // Row editors, transaction forms and the clients' commands.
-    32987, 32951, 32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
+    32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
@@ -349,6 +353,10 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         case ID_CLIENT_DEL:
             OnClientCommand(id);
             return true;
+        case kNewOrderCommand:
+        case kNewOrderAccelerator:
+            OnNewOrderCommand();
+            return true;
         case ID_DELETE_RECORD:
         case 32969:
             result = ForwardToActiveChild(id);
@@ -400,6 +408,22 @@ void CMainFrame::OnClientCommand(UINT id) {
         if (client == -1) return;
         request.m_nOperation = SEditRowRequest::kDelete;
     }
+    if (m_services.showRowEditor)
+        m_services.showRowEditor(request, false);
+    else if (CQvAdminController* controller = GetAdminController())
+        controller->ShowRowEditor(request, false);
+}
+
+void CMainFrame::OnNewOrderCommand() {
+    SEditRowRequest request;
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    request.m_nServer = current < 0 ? 0 : current;
+    app::IServerController* server = Server(static_cast<size_t>(request.m_nServer));
+    ITableViewServer* tables = m_services.tableViewServer ? m_services.tableViewServer(request.m_nServer) : nullptr;
+    if (!server || !tables) return;
+    request.m_strMarket = server->GetCurrentMarketCode();
+    request.m_strTable = tables->GetMarketTableName(request.m_strMarket, 11);
+    if (request.m_strTable.empty()) return;
     if (m_services.showRowEditor)
         m_services.showRowEditor(request, false);
     else if (CQvAdminController* controller = GetAdminController())

@@ -35,4 +35,18 @@ TEST_F(Controls, ComboBoxSortsKeepsItemDataAndReportsTheUsersChoice) {
     EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(text)), CB_ERR);
 }
 
+TEST_F(Controls, ComboBoxCueBannerShowsInTheEditOfAnEditableComboOnly) {
+    const HWND editable = GetDlgItem(h, 18);
+    EXPECT_EQ(SendMessage(editable, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("Вводите текст")), TRUE);
+    char text[32] = {};
+    SendMessage(editable, CB_GETCUEBANNER, reinterpret_cast<WPARAM>(text), sizeof text);
+    EXPECT_STREQ(text, "Вводите текст");
+    EXPECT_EQ(WindowText(editable), "") << "the banner is no text of the combo";
+    SendMessage(editable, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
+    SendMessage(editable, CB_GETCUEBANNER, reinterpret_cast<WPARAM>(text), sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(SendMessage(GetDlgItem(h, 12), CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("x")), FALSE)
+        << "a drop-down list has no edit to show it in";
+}
+
 }  // namespace

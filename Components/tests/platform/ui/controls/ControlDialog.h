@@ -29,6 +29,7 @@ inline const platform::ui::DialogTemplate kControls{
         {"Button", 15, "Вторая", 5, 112, 60, 10, BS_AUTORADIOBUTTON},
         {"Button", 16, "Другая группа", 5, 124, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP},
         {"Button", 17, "Группа", 95, 90, 90, 40, BS_GROUPBOX},
+        {"ComboBox", 18, "", 5, 140, 80, 14, CBS_DROPDOWN | WS_TABSTOP},
     }};
 
 class Controls : public testing::Test {

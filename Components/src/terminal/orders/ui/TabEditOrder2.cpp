@@ -1,0 +1,1438 @@
+#include "terminal/orders/ui/TabEditOrder2.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/TreeView.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/Model.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/catalog/Table.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr COLORREF kBuyColour = RGB(0, 255, 0);
+constexpr COLORREF kSellColour = RGB(255, 0, 0);
+constexpr UINT kToggleDirectionCommand = 33443;
+constexpr UINT kApplyFormStateMessage = 1108;
+constexpr UINT kLastPriceMessage = WM_APP + 61;
+constexpr DWORD kPendingRowTimeout = 60000;
+constexpr const char* kPlace = "TabEdit_Order2";
+
+// The controls of each group, by id, as the template holds them.
+const std::map<int, std::vector<int>>& GroupControls() {
+    static const std::map<int, std::vector<int>> groups = {
+        {QvOrder::kGroupQuantity, {1468, 1088, 1472, 1018, 1085, 1403, 1010}},
+        {QvOrder::kGroupRange, {1476, 1427, 1475, 1473, 1024, 1474, 1025, 1468, 1018}},
+        {QvOrder::kGroupParameters, {1497}},
+        {QvOrder::kGroupDestination, {1482, 1483, 1484}},
+        {QvOrder::kGroupOrderType, {1485, 1066, 1487}},
+        {QvOrder::kGroupRemainder, {1488, 10002, 1498}},
+        {QvOrder::kGroupComment, {1400, 1305}},
+        {QvOrder::kGroupMargin, {1008}},
+        {QvOrder::kGroupIceberg, {1402, 1019, 1404, 1020}},
+        {QvOrder::kGroupButtons, {1479, 1, 2, 1767}},
+        {QvOrder::kGroupRepoDeal,
+         {1086, 1011, 1137, 1015, 1144, 1016, 1139, 1014, 1140, 1143, 1496, 1081, 1141, 1145}},
+        {QvOrder::kGroupDiscount, {1151, 1332, 1329, 1333, 1330, 1334, 1331}},
+        {QvOrder::kGroupSingleDiscount, {1151, 1329}},
+        {QvOrder::kGroupDelivery, {1490, 1489, 1017, 1491, 1129, 1303, 1009}},
+        {QvOrder::kGroupSettleDays, {1401, 1495}},
+        {QvOrder::kGroupHedge, {1494, 1128}},
+        {QvOrder::kGroupPlannedMargin, {1704}},
+        {QvOrder::kGroupValidUntil, {1922, 1519}},
+        {QvOrder::kGroupSwapRates, {2063, 2064, 2065, 2066}},
+        {QvOrder::kGroupBexParties, {2122, 2119, 2123, 2120, 1501, 1082, 1502, 1083}},
+        {QvOrder::kGroupBexOrderType, {2121}},
+        {QvOrder::kGroupDynamicLimits, {1012}},
+    };
+    return groups;
+}
+
+// The rows of the REPO deal group, each a label and its field.
+enum ERepoRow { kSumRow, kPartnerRow, kSettleRow, kReferenceRow, kRefundRow, kRateRow, kTermRow };
+constexpr int kRepoRows[][2] = {{1086, 1011}, {1137, 1015}, {1144, 1016}, {1139, 1014},
+                                {1140, 1143}, {1496, 1081}, {1141, 1145}};
+
+std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
+
+std::string FieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    const int column = table.GetColumnIndex(field, -1);
+    if (column < 0) return {};
+    CVarType value = row.GetField(static_cast<unsigned>(column));
+    if (value.IsEmpty()) return {};
+    if (const char* text = value.GetString()) return text;
+    if (!value.ChangeType(VT_BSTR)) return {};
+    const char* text = value.GetString();
+    return text ? text : "";
+}
+
+bool HasField(const QvDb2::CTable& table, const char* field) { return table.GetColumnIndex(field, -1) >= 0; }
+
+long long FieldNumber(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field,
+                      long long absent) {
+    const std::string text = FieldText(row, table, field);
+    return text.empty() ? absent : std::atoll(text.c_str());
+}
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+RECT ClientRect(HWND control, HWND parent) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace
+
+IHotKeysManager* CTabEdit_Order2::s_hotKeys = nullptr;
+
+CTabEdit_Order2::CTabEdit_Order2(int serverIndex)
+    : CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
+          connectors::IRouteServices* services = connectors::GetRouteServices();
+          return services ? services->GetServerController(serverIndex) : nullptr;
+      }()) {
+    m_groupStates = {{1, 0}, {2, 1}, {3, 0}, {4, 0}};
+}
+
+CTabEdit_Order2::~CTabEdit_Order2() {
+    if (s_hotKeys) s_hotKeys->RemoveHandler(this);
+}
+
+void CTabEdit_Order2::SetHotKeysManager(IHotKeysManager* manager) { s_hotKeys = manager; }
+
+UINT CTabEdit_Order2::GetDialogId() const { return IDD_ORDER_TICKET; }
+
+// ---- small helpers ----
+
+CServerController* CTabEdit_Order2::Server() const {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
+}
+
+std::string CTabEdit_Order2::CurrentMarket() const {
+    QvModel::CModel* model = GetModel();
+    return model ? model->GetCurrentMarketCode() : std::string();
+}
+
+std::string CTabEdit_Order2::InstrumentText() const { return Text(IDC_EDITOR_INSTRUMENT); }
+
+std::string CTabEdit_Order2::Text(int id) const {
+    const HWND control = GetDlgItem(id);
+    return control ? platform::ui::WindowText(control) : std::string();
+}
+
+void CTabEdit_Order2::SetText(int id, const std::string& text) {
+    if (const HWND control = GetDlgItem(id)) ::SetWindowText(control, text.c_str());
+}
+
+bool CTabEdit_Order2::Checked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+
+void CTabEdit_Order2::Check(int id, bool on) {
+    ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CTabEdit_Order2::Show(int id, bool show) {
+    if (const HWND control = GetDlgItem(id)) ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+}
+
+void CTabEdit_Order2::Enable(int id, bool enable) {
+    if (id == IDC_TICKET_PRICE && m_editPrice.m_hWnd) {
+        m_editPrice.EnableWindow(enable);
+        return;
+    }
+    if (id == IDC_TICKET_QUANTITY && m_editQuantity.m_hWnd) {
+        m_editQuantity.EnableWindow(enable);
+        return;
+    }
+    if (const HWND control = GetDlgItem(id)) ::EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+bool CTabEdit_Order2::IsVisibleControl(int id) const {
+    const HWND control = GetDlgItem(id);
+    return control && (::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void CTabEdit_Order2::SetReadyToSend(bool ready) {
+    m_readyToSend = ready;
+    Enable(IDOK, ready && CanSendOrders());
+}
+
+void CTabEdit_Order2::CloseWithReason(const std::string& text) {
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(Load(IDS_ORDER_ERROR), text, kEventError, 0, true, true);
+    CloseDialog();
+}
+
+void CTabEdit_Order2::ReportError(const std::exception_ptr& error) {
+    std::string text = "Unknown error accessing table";
+    try {
+        std::rethrow_exception(error);
+    } catch (const Win32::CException& e) {
+        text = e.GetMessage();
+    } catch (...) {
+    }
+    if (CQvAdminController* controller = GetAdminController())
+        controller->GetEventLog().AddEvent(0, text, "");
+}
+
+// ---- start-up ----
+
+BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
+    if (s_hotKeys) s_hotKeys->AddHandler(this);
+    const SEditRowRequest& context = GetEditContext();
+
+    // An edited order must be in a condition that may change.
+    if (context.m_nOperation == SEditRowRequest::kEdit && context.m_nKind != 7) {
+        try {
+            QvDb2::CTable& table = FindEditedTable();
+            const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
+            const int condition = static_cast<int>(FieldNumber(row, table, "I_ORDER_CONDITION", -1));
+            if (!QvOrder::OpensForEdit(condition)) {
+                CloseWithReason(Load(IDS_ORDER_NOT_EDITABLE));
+                return TRUE;
+            }
+        } catch (const Win32::CException& e) {
+            CloseWithReason(e.GetMessage());
+            return TRUE;
+        } catch (...) {
+            CloseWithReason("Unknown error accessing table");
+            return TRUE;
+        }
+    }
+    // Cancelling an order shows no window.
+    if (context.m_nKind == 1) {
+        if (CancelEditedOrder())
+            CloseDialog();
+        else
+            CloseWithReason("Снятие заявки недоступно.");
+        return TRUE;
+    }
+
+    m_editPrice.ModifyEditStyle(0, kEditNumeric);
+    m_editQuantity.ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
+    m_editPrice.SubclassWindow(GetDlgItem(IDC_TICKET_PRICE));
+    m_editQuantity.SubclassWindow(GetDlgItem(IDC_TICKET_QUANTITY));
+    m_editPrice.SetToolTipText(Load(IDS_ORDER_PRICE_TIP).c_str());
+    m_editQuantity.SetToolTipText(Load(IDS_ORDER_QUANTITY_TIP).c_str());
+    for (int id : {IDC_TICKET_PRICE, IDC_TICKET_QUANTITY, IDC_TICKET_ORDER_SUM, IDC_TICKET_VOLUME,
+                   IDC_TICKET_PFTS_FROM, IDC_TICKET_PFTS_TO})
+        ::SendDlgItemMessage(m_hWnd, id, EM_LIMITTEXT, 15, 0);
+    m_buttonBuy.SubclassWindow(GetDlgItem(IDC_TICKET_BUY));
+    m_buttonSell.SubclassWindow(GetDlgItem(IDC_TICKET_SELL));
+    m_buttonBuy.Init();
+    m_buttonSell.Init();
+    Check(IDC_TICKET_EQUAL, true);
+    Check(IDC_TICKET_IN_SYSTEM, true);
+    Check(IDC_TICKET_EXCHANGE, true);
+    if (CQvAdminController* controller = GetAdminController()) {
+        Check(IDC_TICKET_USE_MARGIN, controller->GetOrderFormCheck());
+        m_stickyQuantity = controller->HasStickyOrderValue();
+    }
+    SetText(1490, "");
+    FillDepositories();
+    FillRoutes();
+    FillSettleCodes();
+    FillBexOrderTypes();
+    DefineGroups();
+    InitDialogControls();
+
+    if (m_stickyQuantity)
+        if (CQvAdminController* controller = GetAdminController()) {
+            SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+            ::SetFocus(m_editQuantity.m_hWnd);
+        }
+    if (const HTREEITEM forex = GetMarketSelector().FindItemByText("FOREX"))
+        ::SendMessage(GetMarketSelector().GetTree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(forex));
+    const std::string market = CurrentMarket();
+    if (context.m_nOperation == SEditRowRequest::kNew && context.m_nKind == 0 && context.m_values.empty() &&
+        !QvModel::CModel::IsEqRepoMarket(market) && !QvModel::CModel::IsPsRepoMarket(market))
+        PutBestPrice();
+
+    MeasureLayoutMetrics();
+    BuildLayouts();
+    ApplyMarketLayout(market, InstrumentText());
+    SetDirection(m_isBuy, false);
+    platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    SubscribeQuotes();
+    UpdateLastPrice();
+    UpdateLastPriceCaption();
+    return TRUE;
+}
+
+void CTabEdit_Order2::OnEditContextSet() {
+    if (!m_hWnd || IsClosing()) return;
+    ApplyMarketLayout(CurrentMarket(), InstrumentText());
+}
+
+// ---- client, market, account, instrument ----
+
+bool CTabEdit_Order2::FillAccountCombo(const std::string& board, LONG clientId, int controlId) {
+    const HWND combo = GetDlgItem(controlId);
+    QvModel::CModel* model = GetModel();
+    if (!combo || !model) return false;
+    std::vector<QvModel::CAccount> accounts;
+    if (model->GetSortedAccounts(clientId, board, accounts) == 0) return false;
+    ::EnableWindow(combo, TRUE);
+    ::SendMessage(combo, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (const QvModel::CAccount& account : accounts)
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(account.accountCode.c_str()));
+    ::SendMessage(combo, WM_SETREDRAW, TRUE, 0);
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    ::InvalidateRect(combo, nullptr, TRUE);
+    return true;
+}
+
+std::string CTabEdit_Order2::SelectedAccountCode() const { return Text(IDC_TICKET_ACCOUNT); }
+
+bool CTabEdit_Order2::OnClientChanged(const QvModel::SClientInfo& client) {
+    if (!m_hWnd || ConnectorsManager::IsExternalConnectorActive()) return false;
+    const std::string market = CurrentMarket();
+    Enable(IDC_TICKET_ACCOUNT, true);
+    m_hasAccount = FillAccountCombo(market, client.id, IDC_TICKET_ACCOUNT);
+    if (m_hasAccount) {
+        FillBrokerRefs(market, client.id, SelectedAccountCode());
+    } else {
+        const HWND combo = GetDlgItem(IDC_TICKET_ACCOUNT);
+        ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+        const std::string none = Load(IDS_ORDER_NO_ACCOUNT_USER);
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+        ::EnableWindow(combo, FALSE);
+        ::SendMessage(GetDlgItem(IDC_TICKET_BROKERREF), CB_RESETCONTENT, 0, 0);
+    }
+    SetReadyToSend(m_hasAccount && m_replace.CanSend());
+    using QvModel::CModel;
+    if (CModel::IsEquityMarket(market) || CModel::IsNegotiatedMarket(market) ||
+        CModel::IsRepoMarket(market) || CModel::IsEqRepoMarket(market) || CModel::IsPsRepoMarket(market) ||
+        market == "CNGD") {
+        const std::string previous = Text(IDC_TICKET_PARTNER);
+        FillPartners(market);
+        ::SendMessage(GetDlgItem(IDC_TICKET_PARTNER), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(previous.c_str()));
+    } else if (CModel::IsBexMarket(market)) {
+        const std::string initiator = Text(IDC_TICKET_INITIATOR),
+                          counterparty = Text(IDC_TICKET_COUNTERPARTY);
+        FillBexFirms();
+        ::SendMessage(GetDlgItem(IDC_TICKET_INITIATOR), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(initiator.c_str()));
+        ::SendMessage(GetDlgItem(IDC_TICKET_COUNTERPARTY), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(counterparty.c_str()));
+    }
+    if (m_instrument && m_layoutsBuilt) ApplyMarketLayout(market, InstrumentText());
+    return true;
+}
+
+bool CTabEdit_Order2::OnMarketChanged(const QvModel::CMarket& market) {
+    if (!m_hWnd) return false;
+    if (market.code == "FEV") {
+        // FEV is not traded from the ticket: the tree's first market takes its place.
+        const auto root = reinterpret_cast<HTREEITEM>(
+            ::SendMessage(GetMarketSelector().GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        const std::string text = root ? GetMarketSelector().GetItemText(root) : std::string();
+        CServerController* server = Server();
+        CQvAdminController* controller = GetAdminController();
+        const std::string code = server ? server->GetMarketCodeByText(text) : std::string();
+        if (controller && !code.empty())
+            controller->SetCurrentMarket(GetEditContext().m_nServer, code.c_str());
+        return false;
+    }
+    if (!ConnectorsManager::IsExternalConnectorActive()) {
+        QvModel::CModel* model = GetModel();
+        const QvModel::SClientInfo client = model ? model->GetCurrentClient() : QvModel::SClientInfo();
+        const bool hadReady = m_readyToSend;
+        m_hasAccount = FillAccountCombo(market.code, client.id, IDC_TICKET_ACCOUNT);
+        if (m_hasAccount) {
+            FillBrokerRefs(market.code, client.id, SelectedAccountCode());
+        } else {
+            const HWND combo = GetDlgItem(IDC_TICKET_ACCOUNT);
+            ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+            const std::string none = Load(IDS_ORDER_NO_ACCOUNT_MARKET);
+            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+            ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+            ::EnableWindow(combo, FALSE);
+            ::SendMessage(GetDlgItem(IDC_TICKET_BROKERREF), CB_RESETCONTENT, 0, 0);
+        }
+        (void)hadReady;
+        SetReadyToSend(m_hasAccount && m_replace.CanSend());
+    }
+    // The ticket follows the quotes of whichever market became current, not only of the tree's choice.
+    SubscribeQuotes();
+    UpdateLastPriceCaption();
+    if (m_layoutsBuilt) ApplyMarketLayout(market.code, "");
+    FillPartners(market.code);
+    if (QvModel::CModel::IsBexMarket(market.code)) FillBexFirms();
+    OnInstrumentChanged();
+    if (GetOrderTransactionName() == "NEGDEAL") {
+        CServerController* server = Server();
+        const QvMeta::CCatalogObject* negdeal =
+            server ? server->GetCatalog().FindObject("NEGDEAL", QvMeta::kTransaction) : nullptr;
+        // Reported, not thrown: the market change comes from the controller, which cannot stop it.
+        if (!negdeal) {
+            ReportError(std::make_exception_ptr(Win32::CException(kPlace, "NEGDEAL transaction not found.")));
+            return true;
+        }
+        const bool volume =
+            static_cast<const QvMeta::CTable*>(negdeal)->GetStructure().FindField("I_VOLUME") != nullptr;
+        Enable(IDC_TICKET_VOLUME, volume && QvModel::CModel::IsAuctionMarket(market.code));
+    }
+    return true;
+}
+
+void CTabEdit_Order2::OnInstrumentChanged() {
+    const std::string market = CurrentMarket();
+    const std::string code = InstrumentText();
+    if (m_layoutsBuilt) ApplyMarketLayout(market, code);
+    QvModel::CModel* model = GetModel();
+    m_instrument.reset();
+    if (model && !code.empty()) {
+        SSecurityInfo found = model->GetInstrumentBySecCode(market, code);
+        if (found.rowId != -1) m_instrument = found;
+    }
+    if (m_instrument) {
+        m_editPrice.SetStep(m_instrument->minStep);
+        char caption[128];
+        std::snprintf(caption, sizeof caption, "%s(лот=%d шт.)", code.c_str(),
+                      static_cast<int>(m_instrument->lotSize));
+        SetText(IDC_TICKET_INSTRUMENT_BOX, caption);
+    } else {
+        SetText(IDC_TICKET_INSTRUMENT_BOX, code);
+    }
+    // No auction flag in the model's record: the auction board is the auction.
+    const bool auction = market == "AUCT";
+    if (auction) OnBuy(false);
+    Show(IDC_TICKET_AUCTION, auction);
+    Show(IDC_TICKET_SELL, !auction);
+    SetText(IDC_TICKET_PRICE_LABEL, Load(QvOrder::PriceCaptionId(m_kind, market, IsSwapPriceInstrument())));
+    UpdateLastPrice();
+}
+
+void CTabEdit_Order2::OnInstrumentSelChange() {
+    OnInstrumentChanged();
+    PutBestPrice();
+}
+
+void CTabEdit_Order2::PutBestPrice() {
+    std::vector<double> values;
+    if (QuoteFields({"I_BID", "I_ASK"}, values) && values.size() == 2) {
+        const double price = m_isBuy ? values[0] : values[1];
+        SetText(IDC_TICKET_PRICE, price != 0 ? Format("%g", price) : std::string());
+    } else if (GetEditContext().m_nOperation == SEditRowRequest::kNew) {
+        SetText(IDC_TICKET_PRICE, "");
+    }
+}
+
+void CTabEdit_Order2::OnMarketSelChanged() {
+    OnMarketSelChange();
+    SubscribeQuotes();
+    UpdateLastPrice();
+    UpdateLastPriceCaption();
+    ApplyMarketLayout(CurrentMarket(), InstrumentText());
+}
+
+void CTabEdit_Order2::OnAccountSelChange() {
+    QvModel::CModel* model = GetModel();
+    const LONG client = model ? model->GetCurrentClient().id : -1;
+    FillBrokerRefs(CurrentMarket(), client, SelectedAccountCode());
+    ApplyMarketLayout(CurrentMarket(), InstrumentText());
+}
+
+// ---- quotes ----
+
+bool CTabEdit_Order2::QuoteFields(const std::vector<std::string>& fields, std::vector<double>& values) {
+    CServerController* server = Server();
+    const std::string code = InstrumentText();
+    if (!server || code.empty()) return false;
+    try {
+        return server->GetQuoteFields(CurrentMarket(), code, fields, values);
+    } catch (...) {
+        ReportError(std::current_exception());
+        return false;
+    }
+}
+
+void CTabEdit_Order2::SubscribeQuotes() {
+    if (!m_quotesTable.empty()) RemoveTable(m_quotesTable.c_str());
+    CServerController* server = Server();
+    m_quotesTable = server ? server->MapMarketToQuotesTable(CurrentMarket()) : std::string();
+    if (!m_quotesTable.empty()) AddTable(m_quotesTable.c_str());
+    m_quotesGeneration = 0;
+}
+
+void CTabEdit_Order2::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    if (!m_hWnd || IsClosing() || !m_instrument) return;
+    // Only the instrument's own row moves the last price; its columns are looked up again only when
+    // another table comes.
+    const std::uint64_t generation = QvController::GetTableGeneration(table);
+    if (generation == 0 || generation != m_quotesGeneration) {
+        m_quotesGeneration = generation;
+        m_quotesNameColumn = table.GetColumnIndex("I_NAME", -1);
+        m_quotesPriceColumn = table.GetColumnIndex(
+            QvModel::CModel::IsBexMarket(CurrentMarket()) ? "I_MARKETPRICE2" : "I_LAST", -1);
+    }
+    if (m_quotesNameColumn < 0 || m_quotesPriceColumn < 0) return;
+    const char* name = newRow.GetField(static_cast<unsigned>(m_quotesNameColumn)).GetString();
+    if (!name || m_instrument->name != name) return;
+    const CVarType& price = newRow.GetField(static_cast<unsigned>(m_quotesPriceColumn));
+    if (price.IsEmpty()) return;
+    m_lastPrice = price.GetDouble();
+    // One refresh for the changes that arrive before the window next paints.
+    if (m_lastPricePending) return;
+    m_lastPricePending = true;
+    ::PostMessage(m_hWnd, kLastPriceMessage, 0, 0);
+}
+
+void CTabEdit_Order2::UpdateLastPrice() {
+    if (!m_hWnd) return;
+    const bool bex = QvModel::CModel::IsBexMarket(CurrentMarket());
+    std::vector<double> values;
+    const bool known = QuoteFields({"I_LAST", "I_MARKETPRICE2"}, values) && values.size() == 2;
+    const std::string text = known ? Format("%g", bex ? values[1] : values[0]) : std::string();
+    m_lastPrice.reset();
+    if (Text(IDC_TICKET_LAST_PRICE) != text) SetText(IDC_TICKET_LAST_PRICE, text);
+}
+
+void CTabEdit_Order2::UpdateLastPriceCaption() {
+    SetText(IDC_TICKET_LAST_CAPTION,
+            QvModel::CModel::IsBexMarket(CurrentMarket()) ? "Расчетная цена" : "Последняя цена");
+}
+
+// ---- the edited row ----
+
+void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    const SEditRowRequest& context = GetEditContext();
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    if (!controller || !model) return;
+
+    const std::string board = FieldText(row, table, "TRADEBOARD");
+    if (!board.empty()) controller->SetCurrentMarket(context.m_nServer, board.c_str());
+    const std::string clientText = FieldText(row, table, "I_CLIENT_NAME");
+    if (!clientText.empty()) controller->SetCurrentClient(std::atoi(clientText.c_str()));
+    const std::string market = CurrentMarket();
+
+    // Order tables that have no I_NAME name the instrument by its code.
+    std::string name = FieldText(row, table, "I_NAME");
+    if (name.empty()) name = FieldText(row, table, "I_SECCODE");
+    if (!name.empty()) {
+        ::SendMessage(GetDlgItem(IDC_EDITOR_INSTRUMENT), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(name.c_str()));
+        OnInstrumentChanged();
+    }
+
+    if (HasField(table, "I_ACCOUNT")) {
+        const std::string account = FieldText(row, table, "I_ACCOUNT");
+        QvOrder::SBrokerRefParts ref{FieldText(row, table, "I_BROKERREF"), {}};
+        if (QvOrder::CarriesCommentInBrokerRef(market, IsBrokerMarket(market)))
+            ref = QvOrder::SplitBrokerRef(ref.reference, true);
+        if (!ref.comment.empty())
+            SetText(table.GetName() == std::string("ORDERS") ? 1305 : 1014, ref.comment);
+        ::SendMessage(GetDlgItem(IDC_TICKET_ACCOUNT), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(account.c_str()));
+        FillBrokerRefs(market, model->GetCurrentClient().id, account);
+        const HWND refs = GetDlgItem(IDC_TICKET_BROKERREF);
+        if (::SendMessage(refs, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(ref.reference.c_str())) == CB_ERR)
+            ::SetWindowText(refs, ref.reference.c_str());
+    }
+    SetDestination(FieldNumber(row, table, "I_SYSTEM", 24) == 24);
+
+    if (m_stickyQuantity) {
+        SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
+    } else {
+        const std::string quantity = FieldText(row, table, "I_PRICESIZE");
+        if (!quantity.empty()) SetText(IDC_TICKET_QUANTITY, quantity);
+    }
+    const std::string price = FieldText(row, table, QvOrder::PriceFieldOfRow(market));
+    if (!price.empty()) SetText(IDC_TICKET_PRICE, price);
+    const std::string hidden = FieldText(row, table, "I_HIDDEN");
+    if (!hidden.empty()) SetText(IDC_TICKET_HIDDEN, hidden);
+
+    const std::string direction = FieldText(row, table, "I_DIRECTION");
+    if (!direction.empty()) {
+        if (QvOrder::IsBuyDirection(market, std::atoi(direction.c_str())))
+            OnBuy(false);
+        else
+            OnSell(false);
+    }
+    Check(IDC_TICKET_USE_MARGIN, FieldNumber(row, table, "I_USE_MARGIN", 0) == 118);
+    Check(IDC_TICKET_IGNORE_LIMITS, FieldNumber(row, table, "I_IGNORE_DYNAMIC_LIMITS", 0) == 118);
+    Check(IDC_TICKET_EXCHANGE, true);
+    Check(IDC_TICKET_NON_EXCHANGE, false);
+
+    // The fields that go straight into their controls.
+    const std::pair<int, const char*> plain[] = {
+        {IDC_TICKET_DELIVERY_DAYS, "I_DELIVERY_DAYS"},
+        {IDC_TICKET_REFUND, "I_REFUND"},
+        {IDC_TICKET_TERM, "I_REPOTERM"},
+        {IDC_TICKET_DISCOUNT_START, "I_STARTDISCOUNT"},
+        {IDC_TICKET_DISCOUNT_LOWER, "I_LOWERDISCOUNT"},
+        {IDC_TICKET_DISCOUNT_UPPER, "I_UPPERDISCOUNT"},
+        {IDC_TICKET_RATE, QvOrder::RateFieldOfRow(market)},
+    };
+    for (const auto& [id, field] : plain) {
+        const std::string text = FieldText(row, table, field);
+        if (!text.empty()) SetText(id, text);
+    }
+    for (const auto& [id, field] : {std::pair<int, const char*>{IDC_TICKET_SETTLE, "I_SETTLECODE"},
+                                    {IDC_TICKET_PARTNER, "I_BANK"},
+                                    {IDC_TICKET_DEPO, "I_RTS_DEPO"}})
+        FieldToControl(GetDlgItem(id), row, table, field, nullptr);
+    const std::string comment = FieldText(row, table, "I_COMMENT");
+    if (!comment.empty()) SetText(IDC_TICKET_COMMENT, comment);
+    const std::string notice = FieldText(row, table, "I_NOTICE");
+    if (!notice.empty()) SetText(IDC_TICKET_REFERENCE, notice);
+    const long long term = FieldNumber(row, table, "I_ORDER_EXECUTION_TERM", 0);
+    if (term != 0) Check(IDC_TICKET_TERM_DENY, term != 7);
+    const long long remainder = FieldNumber(row, table, "I_ORDER_REMAINDER_EXECUTION", 0);
+    if (remainder >= 9 && remainder <= 11)
+        ::SendMessage(GetDlgItem(IDC_TICKET_REMAINDER), CB_SETCURSEL, static_cast<WPARAM>(remainder - 9), 0);
+    Check(IDC_TICKET_HEDGE, FieldNumber(row, table, "I_HEDG_SPEC", 0) == 109);
+    m_groupStates[3] = FieldText(row, table, "I_BLOCKFUNDS") == "Y" ? 1 : 0;
+
+    const int operation = context.m_nOperation;
+    if (operation == SEditRowRequest::kMove) {
+        for (int id : {IDC_TICKET_TERM_DENY, IDC_TICKET_REMAINDER, IDC_EDITOR_MARKET, IDC_EDITOR_CLIENT,
+                       IDC_TICKET_ACCOUNT, IDC_TICKET_BROKERREF, IDC_EDITOR_INSTRUMENT, IDC_TICKET_MORE,
+                       IDC_TICKET_BUY, IDC_TICKET_SELL})
+            Enable(id, false);
+    }
+    if (operation != SEditRowRequest::kEdit) return;
+    const int condition = static_cast<int>(FieldNumber(row, table, "I_ORDER_CONDITION", -1));
+    if (context.m_nKind != 7 && !QvOrder::IsPriceEditable(condition, market)) {
+        Enable(IDC_TICKET_PRICE, false);
+        Enable(IDC_TICKET_QUANTITY, false);
+        SetReadyToSend(false);
+    }
+    m_orderCode = FieldNumber(row, table, "I_ORDER_CODE", 0);
+    if ((context.m_nKind == 0 && market != "FEV") || context.m_nKind == 4) {
+        // The edited order goes first; the new one may follow once the server says it went.
+        if (CServerController* server = Server())
+            server->QueueTableRequest(table.GetName(), context.m_nRowKey, kPendingRowTimeout);
+        m_replace.Start();
+        if (!CancelEditedOrder()) m_replace.OnRefused();
+        Enable(IDC_TICKET_QUANTITY, false);
+        SetReadyToSend(false);
+        if (context.m_nKind == 4) SetDestination(true);
+    } else if (context.m_nKind == 3) {
+        for (int id : {IDC_EDITOR_INSTRUMENT, IDC_TICKET_TERM_DENY, IDC_TICKET_REMAINDER}) Enable(id, false);
+        if (market != "FEV") {
+            if (m_isBuy)
+                OnSell(false);
+            else
+                OnBuy(false);
+        }
+        if (!table.GetName().starts_with("INORDERS"))
+            for (int id : {IDC_EDITOR_MARKET, IDC_EDITOR_CLIENT, IDC_TICKET_ACCOUNT, IDC_TICKET_BROKERREF})
+                Enable(id, false);
+    }
+}
+
+void CTabEdit_Order2::OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
+                                     const QvDb2::CRow* row) {
+    const SEditRowRequest& context = GetEditContext();
+    const std::int64_t key = (static_cast<std::int64_t>(keyHigh) << 32) | keyLow;
+    if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey) return;
+    if (!row) {
+        m_replace.OnTimeout();
+        const bool waiting = m_replace.GetState() == QvOrder::CReplaceGate::kTimedOut;
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError(Load(IDS_ORDER_ERROR),
+                                  Load(waiting ? IDS_ORDER_CANCEL_UNANSWERED : IDS_ORDER_NO_DATA),
+                                  kEventError, 0, true, true);
+        SetReadyToSend(false);
+        return;
+    }
+    try {
+        QvDb2::CTable& orders = FindEditedTable();
+        m_replace.OnRow(true, static_cast<int>(FieldNumber(*row, orders, "I_ORDER_CONDITION", -1)),
+                        FieldNumber(*row, orders, "I_REMAINDER_SIZE", 0),
+                        FieldNumber(*row, orders, "I_HIDDEN", 0));
+    } catch (...) {
+        ReportError(std::current_exception());
+        return;
+    }
+    if (!m_replace.CanSend()) return;
+    SetText(IDC_TICKET_QUANTITY, std::to_string(m_replace.GetQuantity()));
+    SetText(IDC_TICKET_HIDDEN, std::to_string(m_replace.GetHidden()));
+    Enable(IDC_TICKET_QUANTITY, true);
+    SetReadyToSend(m_hasAccount);
+}
+
+// ---- direction ----
+
+void CTabEdit_Order2::OnBuy(bool check) { SetDirection(true, check); }
+
+void CTabEdit_Order2::OnSell(bool check) { SetDirection(false, check); }
+
+void CTabEdit_Order2::SetDirection(bool buy, bool check) {
+    // Executing an incoming order answers it in the one direction it allows.
+    if (check && GetEditContext().m_nKind == 3 && m_isBuy != buy) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_BAD_DIRECTION,
+                                         IDS_ORDER_ERROR);
+        return;
+    }
+    m_isBuy = buy;
+    CColoredButtonCtrl& chosen = buy ? m_buttonBuy : m_buttonSell;
+    CColoredButtonCtrl& other = buy ? m_buttonSell : m_buttonBuy;
+    chosen.m_normalColor = chosen.m_pressedColor = buy ? kBuyColour : kSellColour;
+    other.m_normalColor = other.m_pressedColor = ::GetSysColor(COLOR_BTNFACE);
+    for (HWND button : {m_buttonBuy.m_hWnd, m_buttonSell.m_hWnd})
+        if (button) ::InvalidateRect(button, nullptr, TRUE);
+}
+
+void CTabEdit_Order2::OnToggleDirection() {
+    // The execution of an incoming order keeps its direction for the hot key as for the buttons.
+    if (m_isBuy)
+        OnSell(true);
+    else
+        OnBuy(true);
+}
+
+// ---- destination and market price ----
+
+bool CTabEdit_Order2::IsToTradingSystem() const {
+    return !IsVisibleControl(IDC_TICKET_IN_SYSTEM) || Checked(IDC_TICKET_IN_SYSTEM);
+}
+
+void CTabEdit_Order2::SetDestination(bool toTradingSystem) {
+    Check(IDC_TICKET_IN_SYSTEM, toTradingSystem);
+    Check(IDC_TICKET_TO_TRADER, !toTradingSystem);
+}
+
+bool CTabEdit_Order2::IsMarketPriceOrder() const {
+    if (QvModel::CModel::IsBexMarket(CurrentMarket())) {
+        const std::string type = Text(IDC_TICKET_BEX_TYPE);
+        return type == Load(IDS_ORDER_BEX_MARKET) || type == Load(IDS_ORDER_BEX_AUCTION_MARKET);
+    }
+    const HWND box = GetDlgItem(IDC_TICKET_MARKET_PRICE);
+    const auto flag = m_marketPriceFlags.find(1);
+    return box && IsVisibleControl(IDC_TICKET_MARKET_PRICE) && ::IsWindowEnabled(box) && m_priceMode == 1 &&
+           flag != m_marketPriceFlags.end() && flag->second;
+}
+
+bool CTabEdit_Order2::IsBrokerMarket(const std::string& market) const {
+    QvModel::CModel* model = GetModel();
+    return model && !market.empty() && model->GetMarket(market).kind != 0;
+}
+
+bool CTabEdit_Order2::IsSwapPriceInstrument() const {
+    std::vector<double> values;
+    return const_cast<CTabEdit_Order2*>(this)->QuoteFields({"I_SETTLETYPE"}, values) && !values.empty() &&
+           QvOrder::IsSwapPriceInstrument(values[0]);
+}
+
+std::string CTabEdit_Order2::GetOrderTransactionName() {
+    CServerController* server = Server();
+    if (!server) return {};
+    QvOrder::STransactionInputs in;
+    in.market = CurrentMarket();
+    in.brokerMarket = IsBrokerMarket(in.market);
+    in.toTradingSystem = IsToTradingSystem();
+    in.auction = in.market == "AUCT";
+    in.priceMode = m_priceMode;
+    in.mode2Flag = m_marketPriceFlags[2];
+    in.swapPriceInstrument = in.market == "PSFU" && IsSwapPriceInstrument();
+    if (in.market == "FEV" && !in.toTradingSystem) {
+        const std::string fev = server->GetCatalogTransactionName(1, "FEV");
+        const QvMeta::CCatalogObject* object =
+            fev.empty() ? nullptr : server->GetCatalog().FindObject(fev, QvMeta::kTransaction);
+        in.fevTransactionHasSystem =
+            object && static_cast<const QvMeta::CTable*>(object)->GetStructure().FindField("I_SYSTEM");
+    }
+    const QvOrder::STransactionChoice choice = QvOrder::ChooseOrderTransaction(in);
+    return server->GetCatalogTransactionName(choice.type, choice.code);
+}
+
+// ---- lists ----
+
+bool CTabEdit_Order2::FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account) {
+    const HWND combo = GetDlgItem(IDC_TICKET_BROKERREF);
+    QvModel::CModel* model = GetModel();
+    if (!combo || !model) return false;
+    std::lock_guard<std::mutex> lock(m_searchLock);
+    m_brokerRefs.clear();
+    model->GetAccountCodes(clientId, market, account, m_brokerRefs);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    if (m_brokerRefs.size() > QvOrder::kListedBrokerRefs) {
+        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("Вводите текст"));
+    } else {
+        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
+        for (const std::string& code : m_brokerRefs)
+            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(code.c_str()));
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    }
+    return !m_brokerRefs.empty();
+}
+
+void CTabEdit_Order2::FillSettleCodes() {
+    const HWND combo = GetDlgItem(IDC_TICKET_SETTLE);
+    CServerController* server = Server();
+    if (!combo || !server) return;
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& code : server->GetSettleCodes())
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(code.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+}
+
+void CTabEdit_Order2::FillPartners(const std::string& market) {
+    CServerController* server = Server();
+    const HWND combo = GetDlgItem(IDC_TICKET_PARTNER);
+    if (!server || !combo || market.empty()) return;
+    using QvModel::CModel;
+    const bool firms = CModel::IsEquityMarket(market) || CModel::IsNegotiatedMarket(market) ||
+                       CModel::IsRepoMarket(market) || CModel::IsEqRepoMarket(market) ||
+                       CModel::IsPsRepoMarket(market) || market == "CNGD";
+    const std::string name = firms ? server->GetMarketTableName(market, 31) : std::string("PARTNERS");
+    const char* key = firms ? "I_FIRMID" : "I_RID";
+    try {
+        QvDb2::CTable* table = name.empty() ? nullptr : server->GetDataSource()->GetTable(name.c_str());
+        if (!table) return;
+        std::vector<QvDb2::CRow> rows;
+        table->GetAllRows(rows);
+        ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+        m_partners.clear();
+        for (const QvDb2::CRow& row : rows) {
+            const std::string firm = FieldText(row, *table, "I_FIRMNAME");
+            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(firm.c_str()));
+            m_partners[FieldText(row, *table, key)] = firm;
+        }
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
+
+void CTabEdit_Order2::FillBexFirms() {
+    CServerController* server = Server();
+    if (!server) return;
+    const std::string name = server->GetMarketTableName("BEX", 31);
+    try {
+        QvDb2::CTable* table = name.empty() ? nullptr : server->GetDataSource()->GetTable(name.c_str());
+        if (!table) return;
+        std::vector<QvDb2::CRow> rows;
+        table->GetAllRows(rows);
+        m_firms.clear();
+        for (int id : {IDC_TICKET_INITIATOR, IDC_TICKET_COUNTERPARTY})
+            ::SendMessage(GetDlgItem(id), CB_RESETCONTENT, 0, 0);
+        for (const QvDb2::CRow& row : rows) {
+            const std::string firm = FieldText(row, *table, "I_FIRMNAME");
+            for (int id : {IDC_TICKET_INITIATOR, IDC_TICKET_COUNTERPARTY})
+                ::SendMessage(GetDlgItem(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(firm.c_str()));
+            m_firms[FieldText(row, *table, "I_FIRMID")] = firm;
+        }
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
+
+void CTabEdit_Order2::FillBexOrderTypes() {
+    const HWND combo = GetDlgItem(IDC_TICKET_BEX_TYPE);
+    for (UINT id : {IDS_ORDER_BEX_LIMIT, IDS_ORDER_BEX_MARKET, IDS_ORDER_ADDRESSED,
+                    IDS_ORDER_BEX_AUCTION_MARKET, IDS_ORDER_BEX_AUCTION_LIMIT, IDS_ORDER_BEX_REPO}) {
+        const std::string text = Load(id);
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+}
+
+void CTabEdit_Order2::FillDepositories() {
+    CServerController* server = Server();
+    const HWND combo = GetDlgItem(IDC_TICKET_DEPO);
+    try {
+        QvDb2::CTable* table = server ? server->GetDataSource()->GetTable("RTS_DEPO") : nullptr;
+        if (!table || !combo) return;
+        std::vector<QvDb2::CRow> rows;
+        table->GetAllRows(rows);
+        for (const QvDb2::CRow& row : rows) {
+            const std::string depo = FieldText(row, *table, "I_RTS_DEPO");
+            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(depo.c_str()));
+        }
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
+
+void CTabEdit_Order2::FillRoutes() {
+    const HWND combo = GetDlgItem(IDC_TICKET_ROUTE);
+    if (!combo) return;
+    FillDictionaryCombo(combo, "routes_dict", true);
+    ::ShowWindow(combo, SW_HIDE);
+}
+
+std::string CTabEdit_Order2::ComposeBrokerRef(const std::string& transaction) {
+    const std::string text = transaction == "ORDER" ? Text(IDC_TICKET_COMMENT) : Text(IDC_TICKET_REFERENCE);
+    const std::string market = CurrentMarket();
+    return QvOrder::ComposeBrokerRef(Text(IDC_TICKET_BROKERREF), text, market, IsBrokerMarket(market));
+}
+
+void CTabEdit_Order2::SetCommentLengthLimit() {
+    CServerController* server = Server();
+    if (!server) return;
+    try {
+        const std::string transaction = GetOrderTransactionName();
+        const std::string composed = ComposeBrokerRef(transaction);
+        const QvMeta::CCatalogObject* object =
+            transaction.empty() ? nullptr
+                                : server->GetCatalog().FindObject(transaction, QvMeta::kTransaction);
+        if (!object) return;
+        const QvMeta::CStructure& structure = static_cast<const QvMeta::CTable*>(object)->GetStructure();
+        auto width = [&](const char* field) -> long long {
+            const QvMeta::CField* found = structure.FindField(field);
+            return found ? found->GetLength() : QvOrder::kNoFieldWidth;
+        };
+        std::string comment = Text(IDC_TICKET_COMMENT);
+        const int limit = QvOrder::CommentLengthLimit(width("I_NOTICE"), width("I_EXTREF"), comment.size(),
+                                                      composed.size());
+        ::SendDlgItemMessage(m_hWnd, IDC_TICKET_COMMENT, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+        if (comment.size() > static_cast<size_t>(limit))
+            SetText(IDC_TICKET_COMMENT, comment.substr(0, limit));
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
+
+// ---- layout ----
+
+void CTabEdit_Order2::DefineGroups() {
+    for (const auto& [group, controls] : GroupControls())
+        for (int id : controls)
+            if (const HWND control = GetDlgItem(id)) m_groups[group].AddControl(control);
+}
+
+RECT CTabEdit_Order2::Bound(int group, bool visibleOnly) const {
+    RECT r{};
+    auto found = m_groups.find(group);
+    if (found != m_groups.end()) found->second.GetBoundingRect(r, m_hWnd, visibleOnly);
+    return r;
+}
+
+void CTabEdit_Order2::PlaceBelow(int group, const RECT& anchor, int gap, bool ownLeft) {
+    const RECT own = Bound(group);
+    m_groups[group].MoveTo(ownLeft ? own.left : anchor.left, anchor.bottom + gap, m_hWnd);
+}
+
+void CTabEdit_Order2::FitFrameToGroup(int frame, int group) {
+    const HWND window = GetDlgItem(frame);
+    if (!window) return;
+    const RECT r = ClientRect(window, m_hWnd);
+    const RECT g = Bound(group, true);
+    ::MoveWindow(window, r.left, r.top, r.right - r.left, g.bottom + m_frameBottomInset - r.top, TRUE);
+}
+
+void CTabEdit_Order2::MeasureLayoutMetrics() {
+    auto rect = [&](int id) { return ClientRect(GetDlgItem(id), m_hWnd); };
+    m_gapFrames =
+        static_cast<int>(rect(IDC_TICKET_INSTRUMENT_FRAME).top - rect(IDC_TICKET_USER_FRAME).bottom);
+    m_gapButtons = static_cast<int>(rect(IDC_TICKET_SELL).top - rect(IDC_TICKET_BUY).bottom);
+    m_frameTopInset = static_cast<int>(rect(IDC_EDITOR_CLIENT).top - rect(IDC_TICKET_USER_FRAME).top);
+    m_frameBottomInset =
+        static_cast<int>(rect(IDC_TICKET_USER_FRAME).bottom - rect(IDC_EDITOR_CLIENT).bottom);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    m_dialogBottomMargin = static_cast<int>(client.bottom - rect(IDOK).bottom);
+    m_instrumentRect = rect(IDC_EDITOR_INSTRUMENT);
+}
+
+void CTabEdit_Order2::BuildLayouts() {
+    using namespace QvOrder;
+    const HWND dialog = m_hWnd;
+    auto& g = m_groups;
+    auto save = [&](int group, int layout) { g[group].SaveLayout(dialog, layout); };
+    auto restore = [&](int group, int layout) { g[group].RestoreLayout(layout, true); };
+    auto showRows = [&](std::initializer_list<int> rows, bool show) {
+        for (int row : rows)
+            for (int id : kRepoRows[row]) Show(id, show);
+    };
+    const int frameTop = static_cast<int>(ClientRect(GetDlgItem(1497), dialog).top);
+    auto atFrameTop = [&](int group, int lift) {
+        const RECT own = Bound(group);
+        g[group].MoveTo(own.left, frameTop + m_frameTopInset - lift, dialog);
+    };
+
+    // 1 and 2.
+    save(kGroupQuantity, 0);
+    for (int id : {1476, 1427, 1475, 1473, 1024, 1474, 1025}) Show(id, false);
+    PlaceBelow(kGroupParameters, Bound(kGroupQuantity), m_gapFrames, false);
+    const int parametersTop = static_cast<int>(ClientRect(GetDlgItem(1497), dialog).top);
+    auto atParametersTop = [&](int group, int lift) {
+        const RECT own = Bound(group);
+        g[group].MoveTo(own.left, parametersTop + m_frameTopInset - lift, dialog);
+    };
+    (void)atFrameTop;
+    atParametersTop(kGroupDestination, 0);
+    save(kGroupDestination, 0);
+    PlaceBelow(kGroupRemainder, Bound(kGroupDestination), m_gapFrames, false);
+    save(kGroupRemainder, 0);
+
+    // 3: the REPO deal rows.
+    showRows({kSumRow}, false);
+    save(kGroupRepoDeal, 0);
+    PlaceBelow(kGroupRepoDeal, Bound(kGroupOrderType), m_gapFrames, false);
+    showRows({kSumRow, kSettleRow, kRefundRow, kRateRow, kTermRow}, false);
+    save(kGroupRepoDeal, 1);
+    restore(kGroupRepoDeal, 0);
+    atParametersTop(kGroupRepoDeal, 0);
+    showRows({kSumRow, kPartnerRow, kSettleRow, kReferenceRow, kRefundRow}, true);
+    showRows({kRateRow, kTermRow}, false);
+    save(kGroupRepoDeal, 2);
+    restore(kGroupRepoDeal, 0);
+    atParametersTop(kGroupRepoDeal, 0);
+    save(kGroupRepoDeal, 4);
+    const RECT repoUnlifted = Bound(kGroupRepoDeal);
+    PlaceBelow(kGroupRepoDeal, Bound(kGroupDelivery, true), m_gapFrames, false);
+    showRows({kSumRow, kSettleRow, kReferenceRow, kRefundRow, kRateRow, kTermRow}, false);
+    showRows({kPartnerRow}, true);
+    save(kGroupRepoDeal, 5);
+    atParametersTop(kGroupRepoDeal, 0);
+    save(kGroupRepoDeal, 6);
+
+    // 4: discounts, settlement days, valid until.
+    PlaceBelow(kGroupDiscount, repoUnlifted, m_gapFrames - m_lift, false);
+    save(kGroupDiscount, 0);
+    restore(kGroupRepoDeal, 4);
+    atParametersTop(kGroupRepoDeal, m_lift);
+    save(kGroupRepoDeal, 4);
+    restore(kGroupRepoDeal, 6);
+    PlaceBelow(kGroupSettleDays, Bound(kGroupRepoDeal, true), m_gapButtons, false);
+    save(kGroupSettleDays, 1);
+    PlaceBelow(kGroupValidUntil, Bound(kGroupDestination), m_gapFrames, false);
+    save(kGroupValidUntil, 0);
+
+    // 5: the comment.
+    PlaceBelow(kGroupComment, Bound(kGroupRemainder), m_gapButtons, false);
+    save(kGroupComment, 0);
+    PlaceBelow(kGroupComment, Bound(kGroupDestination), m_gapButtons, false);
+    save(kGroupComment, 2);
+    restore(kGroupSettleDays, 1);
+    PlaceBelow(kGroupComment, Bound(kGroupSettleDays, true), m_gapButtons, false);
+    save(kGroupComment, 4);
+    PlaceBelow(kGroupComment, Bound(kGroupValidUntil, true), m_gapButtons, false);
+    save(kGroupComment, 5);
+
+    // 6: the parameters frame around what it holds.
+    const std::pair<int, std::pair<int, int>> frames[] = {
+        {0, {kGroupComment, 0}},  {1, {kGroupComment, 0}},  {2, {kGroupComment, 2}}, {3, {kGroupRepoDeal, 1}},
+        {4, {kGroupRepoDeal, 2}}, {5, {kGroupDiscount, 0}}, {9, {kGroupComment, 4}}, {10, {kGroupComment, 5}},
+    };
+    for (const auto& [layout, source] : frames) {
+        restore(source.first, source.second);
+        FitFrameToGroup(1497, source.first);
+        save(kGroupParameters, layout);
+    }
+
+    // 7: the margin box.
+    auto marginBelow = [&](int layout, int group, int groupLayout, int gap) {
+        if (groupLayout >= 0) restore(group, groupLayout);
+        PlaceBelow(kGroupMargin, Bound(group), gap, true);
+        save(kGroupMargin, layout);
+    };
+    restore(kGroupQuantity, 0);
+    marginBelow(100, kGroupQuantity, -1, m_gapFrames);
+    marginBelow(0, kGroupParameters, 0, m_gapFrames);
+    marginBelow(2, kGroupParameters, 2, m_gapFrames);
+    marginBelow(7, kGroupParameters, 10, m_gapFrames);
+    marginBelow(3, kGroupParameters, 4, m_gapFrames);
+    marginBelow(4, kGroupParameters, 5, m_gapFrames);
+    marginBelow(8, kGroupRepoDeal, 4, m_gapFrames + 2 * m_gapButtons - m_lift);
+    PlaceBelow(kGroupSwapRates, Bound(kGroupQuantity), m_gapFrames + 2 * m_gapButtons, false);
+    save(kGroupSwapRates, 50);
+    marginBelow(51, kGroupSwapRates, 50, m_gapFrames + 2 * m_gapButtons);
+
+    // 8, 9: dynamic limits, iceberg, planned margin beside the margin box.
+    auto besideMargin = [&](int group, int layout, int marginLayout, int dx) {
+        restore(kGroupMargin, marginLayout);
+        const RECT m = Bound(kGroupMargin);
+        g[group].MoveTo(static_cast<int>(m.left) + dx, static_cast<int>(m.top), dialog);
+        save(group, layout);
+    };
+    besideMargin(kGroupDynamicLimits, 0, 100, 161);
+    besideMargin(kGroupDynamicLimits, 1, 0, 177);
+    restore(kGroupMargin, 0);
+    PlaceBelow(kGroupIceberg, Bound(kGroupMargin), m_gapFrames, false);
+    save(kGroupIceberg, 0);
+    for (const auto& [layout, marginLayout] : {std::pair<int, int>{100, 100}, {0, 0}, {52, 51}}) {
+        restore(kGroupMargin, marginLayout);
+        const RECT m = Bound(kGroupMargin);
+        g[kGroupPlannedMargin].MoveTo(static_cast<int>(m.right) + m_gapButtons,
+                                      static_cast<int>(m.top) + m_gapFrames, dialog);
+        save(kGroupPlannedMargin, layout);
+    }
+
+    // 10, 11: swap rates below the iceberg; the BEX groups.
+    PlaceBelow(kGroupSwapRates, Bound(kGroupIceberg), m_gapFrames + 2 * m_gapButtons, false);
+    save(kGroupSwapRates, 60);
+    {
+        const RECT bexType = Bound(kGroupBexOrderType);
+        g[kGroupBexOrderType].MoveTo(static_cast<int>(bexType.left), static_cast<int>(bexType.top) - 19,
+                                     dialog);
+    }
+    PlaceBelow(kGroupBexParties, Bound(kGroupIceberg), 5, true);
+
+    // 12: the buttons.
+    const HWND more = GetDlgItem(IDC_TICKET_MORE);
+    auto buttons = [&](int layout, int group, int groupLayout, int gap, bool moreShown) {
+        if (groupLayout >= 0) restore(group, groupLayout);
+        PlaceBelow(kGroupButtons, Bound(group), gap, false);
+        ::ShowWindow(more, moreShown ? SW_SHOW : SW_HIDE);
+        save(kGroupButtons, layout);
+    };
+    const int twice = 2 * m_gapButtons;
+    buttons(100, kGroupMargin, 100, twice, true);
+    buttons(102, kGroupMargin, 100, twice, false);
+    buttons(101, kGroupQuantity, 0, m_gapButtons + m_gapFrames, true);
+    buttons(0, kGroupMargin, 0, twice, true);
+    buttons(10, kGroupIceberg, 0, twice, true);
+    buttons(2, kGroupMargin, 2, twice, true);
+    buttons(3, kGroupMargin, 3, twice, false);
+    buttons(4, kGroupMargin, 4, twice, false);
+    buttons(8, kGroupParameters, 9, m_gapButtons + m_gapFrames, false);
+    buttons(9, kGroupMargin, 7, twice, true);
+    buttons(11, kGroupParameters, 5, m_gapButtons + m_gapFrames - m_lift, false);
+    buttons(53, kGroupMargin, 51, twice, false);
+    buttons(61, kGroupSwapRates, 60, twice, false);
+    buttons(103, kGroupBexParties, -1, twice, true);
+    ::ShowWindow(more, SW_SHOW);
+    m_layoutsBuilt = true;
+}
+
+void CTabEdit_Order2::ApplyGroup(int group, int choice) {
+    CControlGroup& g = m_groups[group];
+    if (choice == QvOrder::kGroupHidden) {
+        g.HideAll();
+    } else if (choice == QvOrder::kGroupShown) {
+        g.Show(SW_SHOW);
+    } else {
+        g.RestoreLayout(choice, true);
+    }
+}
+
+bool CTabEdit_Order2::HasHiddenQuantity(int kind) const {
+    if (!QvOrder::KindMayHaveHiddenQuantity(kind)) return false;
+    CServerController* server = Server();
+    try {
+        QvDb2::CTable* table = server ? server->GetDataSource()->GetTable("ORDER") : nullptr;
+        return table && HasField(*table, "I_HIDDEN");
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CTabEdit_Order2::HasDateTo() {
+    CServerController* server = Server();
+    const std::string name = GetOrderTransactionName();
+    const QvMeta::CCatalogObject* object =
+        server && !name.empty() ? server->GetCatalog().FindObject(name, QvMeta::kTransaction) : nullptr;
+    return object && static_cast<const QvMeta::CTable*>(object)->GetStructure().FindField("I_DATE_TO");
+}
+
+bool CTabEdit_Order2::IsLimitType201() const {
+    QvModel::CModel* model = GetModel();
+    return model && model->GetLimitTypes(model->GetCurrentClient().id, CurrentMarket()).limitType == 201;
+}
+
+void CTabEdit_Order2::ApplyMarketPriceBox(int kind) {
+    m_priceMode = QvOrder::PriceModeOfKind(kind);
+    const UINT caption = QvOrder::PriceModeCaption(m_priceMode);
+    SetText(IDC_TICKET_MARKET_PRICE, caption ? Load(caption) : std::string());
+    Show(IDC_TICKET_MARKET_PRICE, m_priceMode != 0);
+    Check(IDC_TICKET_MARKET_PRICE, m_marketPriceFlags[m_priceMode]);
+    bool enabled = !(IsVisibleControl(IDC_TICKET_NON_EXCHANGE) && Checked(IDC_TICKET_NON_EXCHANGE));
+    if (m_priceMode == 1 && !IsToTradingSystem()) enabled = false;
+    Enable(IDC_TICKET_MARKET_PRICE, enabled);
+}
+
+void CTabEdit_Order2::ApplyPriceLayout() {
+    const std::string marketPrice = Load(IDS_ORDER_MARKET_PRICE);
+    if (IsMarketPriceOrder() && ::IsWindowEnabled(m_editPrice.m_hWnd)) {
+        std::string text = Text(IDC_TICKET_PRICE);
+        std::replace(text.begin(), text.end(), ',', '.');
+        m_rememberedPrice = std::atof(text.c_str());
+        m_editPrice.EnableWindow(false);
+        SetText(IDC_TICKET_PRICE, marketPrice);
+    } else if (!IsMarketPriceOrder() && Text(IDC_TICKET_PRICE) == marketPrice) {
+        m_editPrice.EnableWindow(true);
+        SetText(IDC_TICKET_PRICE, Format("%0.2f", m_rememberedPrice));
+    }
+}
+
+void CTabEdit_Order2::ApplyRemainderLayout() {
+    const HWND combo = GetDlgItem(IDC_TICKET_REMAINDER);
+    const bool market = IsMarketPriceOrder();
+    if (combo && IsVisibleControl(IDC_TICKET_REMAINDER) && ::IsWindowEnabled(combo)) {
+        const LRESULT expected = market ? 2 : 3;
+        if (::SendMessage(combo, CB_GETCOUNT, 0, 0) != expected) {
+            const std::string selected = Text(IDC_TICKET_REMAINDER);
+            ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+            std::vector<UINT> items = {IDS_ORDER_QUEUE, IDS_ORDER_FILL_OR_KILL};
+            if (!market) items.push_back(IDS_ORDER_CANCEL_REST);
+            for (UINT id : items) {
+                const std::string text = Load(id);
+                const LRESULT item =
+                    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                ::SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(item),
+                              9 + static_cast<LPARAM>(item));
+            }
+            if (::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(selected.c_str())) == CB_ERR)
+                ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+        }
+    }
+    if (market) ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    Enable(IDC_TICKET_REMAINDER, !market);
+    Enable(IDC_TICKET_TERM_DENY, !market);
+}
+
+void CTabEdit_Order2::ApplyBexLayout(int kind) {
+    if (kind != 12) {
+        if (!Text(IDC_TICKET_MARKET_PRICE).empty()) Show(IDC_TICKET_MARKET_PRICE, true);
+        return;
+    }
+    SetText(IDC_TICKET_PRICE_LABEL, Load(IDS_ORDER_PRICE_CAPTION));
+    Show(IDC_TICKET_MARKET_PRICE, false);
+    Enable(IDC_TICKET_MATCHREF, false);
+    Enable(IDC_TICKET_BEX_RATE, false);
+    const std::string type = Text(IDC_TICKET_BEX_TYPE);
+    const bool addressed = type == Load(IDS_ORDER_ADDRESSED), repo = type == Load(IDS_ORDER_BEX_REPO);
+    Enable(IDC_TICKET_INITIATOR, addressed || repo);
+    Enable(IDC_TICKET_COUNTERPARTY, addressed || repo);
+    if (!repo) return;
+    Enable(IDC_TICKET_BEX_RATE, true);
+    try {
+        CServerController* server = Server();
+        QvDb2::CTable* table = server ? server->GetDataSource()->GetTable("ORDER_BEX") : nullptr;
+        Enable(IDC_TICKET_MATCHREF, table && HasField(*table, "I_MATCHREF"));
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError("Exception in CTabEdit_Order2::ApplyBexLayout.", e.GetMessage(),
+                                  kEventError, 0, false, true);
+    }
+}
+
+void CTabEdit_Order2::ApplyButtonsLayout(int kind) {
+    Show(IDC_TICKET_PACK, QvOrder::IsPackButtonShown(kind, m_extended));
+    if (IsVisibleControl(IDC_TICKET_MORE))
+        SetText(IDC_TICKET_MORE, Load(m_extended ? IDS_ORDER_LESS : IDS_ORDER_MORE));
+}
+
+void CTabEdit_Order2::FitDialogHeight() {
+    RECT window{}, client{};
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetClientRect(m_hWnd, &client);
+    const RECT ok = ClientRect(GetDlgItem(IDOK), m_hWnd);
+    const int frame = static_cast<int>((window.bottom - window.top) - (client.bottom - client.top));
+    const int height = static_cast<int>(ok.bottom) + m_dialogBottomMargin + frame;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, static_cast<int>(window.right - window.left), height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CTabEdit_Order2::ApplyInstrumentWidth(int kind) {
+    const HWND instrument = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    const HWND route = GetDlgItem(IDC_TICKET_ROUTE);
+    if (!instrument || !route) return;
+    const RECT& r = m_instrumentRect;
+    const int height = static_cast<int>(r.bottom - r.top);
+    if (kind == 9) {
+        Show(IDC_TICKET_TERM_DENY, false);
+        const int half = static_cast<int>(r.right - r.left) / 2 - 1;
+        ::MoveWindow(instrument, r.left, r.top, half, height, TRUE);
+        ::MoveWindow(route, r.left + half + 1, r.top, half, height, TRUE);
+        ::ShowWindow(route, SW_SHOW);
+        m_routeShown = true;
+        return;
+    }
+    Show(IDC_TICKET_TERM_DENY, true);
+    if (m_routeShown) {
+        ::MoveWindow(instrument, r.left, r.top, static_cast<int>(r.right - r.left), height, TRUE);
+        ::ShowWindow(route, SW_HIDE);
+        m_routeShown = false;
+    }
+}
+
+void CTabEdit_Order2::ApplyMarketLayout(std::string market, const std::string& instrument) {
+    if (!m_hWnd || !m_layoutsBuilt || m_inLayout) return;
+    m_inLayout = true;
+    if (market.empty()) market = CurrentMarket();
+    CServerController* server = Server();
+    const std::string current = CurrentMarket();
+    m_kind = server
+                 ? QvOrder::GetTransactionKind(
+                       [&](int type) { return server->GetCatalogTransactionName(type, current); }, instrument)
+                 : 0;
+    SetText(IDC_TICKET_PRICE_LABEL, Load(QvOrder::PriceCaptionId(m_kind, market, IsSwapPriceInstrument())));
+    UINT buy = 0, sell = 0;
+    QvOrder::DirectionCaptionIds(market, buy, sell);
+    SetText(IDC_TICKET_BUY, Load(buy));
+    SetText(IDC_TICKET_SELL, Load(sell));
+    ApplyInstrumentWidth(m_kind);
+    Enable(IDC_TICKET_BASE_RATE, false);
+    Enable(IDC_TICKET_YIELD, false);
+    Enable(IDC_TICKET_PRICE, true);
+    Enable(IDC_TICKET_QUANTITY,
+           GetEditContext().m_nOperation != SEditRowRequest::kEdit || m_replace.CanSend());
+
+    QvOrder::SLayoutInputs in;
+    in.kind = m_kind;
+    in.extended = m_extended;
+    in.nonExchange = Checked(IDC_TICKET_NON_EXCHANGE);
+    in.hasDateTo = HasDateTo();
+    in.hasHidden = HasHiddenQuantity(m_kind);
+    in.limit201 = IsLimitType201();
+    for (const auto& [group, choice] : QvOrder::ChooseGroupLayouts(in)) {
+        ApplyGroup(group, choice);
+        if (group == QvOrder::kGroupOrderType) ApplyMarketPriceBox(m_kind);
+        if (group == QvOrder::kGroupQuantity) ApplyPriceLayout();
+        if (group == QvOrder::kGroupRemainder) ApplyRemainderLayout();
+        if (group == QvOrder::kGroupBexOrderType) ApplyBexLayout(m_kind);
+        if (group == QvOrder::kGroupButtons) ApplyButtonsLayout(m_kind);
+    }
+    // The quantity row keeps only its own controls of the range group.
+    for (int id : {1476, 1427, 1475, 1473, 1024, 1474, 1025}) Show(id, false);
+    FitDialogHeight();
+
+    if (!market.empty()) {
+        const QvOrder::SMarketRules rules =
+            QvOrder::GetMarketRules(market, Checked(IDC_TICKET_MARKET_PRICE),
+                                    !Text(IDC_TICKET_QUANTITY).empty(), QvOrder::IsTodTomSwap(instrument));
+        for (int id : {IDC_TICKET_PARTNER_LABEL, IDC_TICKET_PARTNER}) Enable(id, rules.partnerEnabled);
+        if (rules.clearPrice) {
+            SetText(IDC_TICKET_PRICE, "");
+            Enable(IDC_TICKET_PRICE, false);
+        }
+        for (int id :
+             {IDC_TICKET_REFUND_LABEL, IDC_TICKET_REFUND, IDC_TICKET_REFERENCE_LABEL, IDC_TICKET_REFERENCE})
+            Enable(id, rules.refundEnabled);
+        for (int id : {IDC_TICKET_TERM_LABEL, IDC_TICKET_TERM, IDC_TICKET_SETTLE_LABEL, IDC_TICKET_SETTLE})
+            Enable(id, rules.termEnabled);
+        for (int id : {IDC_TICKET_SUM_LABEL, IDC_TICKET_ORDER_SUM, IDC_TICKET_CALCULATOR}) {
+            Enable(id, rules.sumEnabled);
+            if (IsVisibleControl(IDC_TICKET_INSTRUMENT_BOX)) Show(id, rules.sumShown);
+        }
+    }
+    SetCommentLengthLimit();
+    m_inLayout = false;
+}
+
+void CTabEdit_Order2::OnMoreToggle() {
+    m_extended = !m_extended;
+    ApplyMarketLayout(CurrentMarket(), InstrumentText());
+}
+
+// ---- messages ----
+
+BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
+    switch (id) {
+        case IDOK:
+            if (m_readyToSend && CanSendOrders() && SendOrder()) CloseDialog();
+            return TRUE;
+        case IDC_TICKET_BUY:
+            if (code == BN_CLICKED) OnBuy(true);
+            return TRUE;
+        case IDC_TICKET_SELL:
+            if (code == BN_CLICKED) OnSell(true);
+            return TRUE;
+        case kToggleDirectionCommand:
+            OnToggleDirection();
+            return TRUE;
+        case IDC_TICKET_MORE:
+            if (code == BN_CLICKED) OnMoreToggle();
+            return TRUE;
+        case IDC_TICKET_MARKET_PRICE:
+            if (code == BN_CLICKED) {
+                m_marketPriceFlags[m_priceMode] = Checked(IDC_TICKET_MARKET_PRICE);
+                ApplyMarketLayout(CurrentMarket(), InstrumentText());
+            }
+            return TRUE;
+        case IDC_TICKET_VALID_UNTIL:
+            Enable(IDC_TICKET_VALID_DATE, Checked(IDC_TICKET_VALID_UNTIL));
+            return TRUE;
+        case IDC_TICKET_EQUAL:
+        case IDC_TICKET_RANGE:
+        case IDC_TICKET_EXCHANGE:
+        case IDC_TICKET_NON_EXCHANGE:
+        case IDC_TICKET_HEDGE:
+        case IDC_TICKET_IN_SYSTEM:
+        case IDC_TICKET_TO_TRADER:
+            if (code == BN_CLICKED) ApplyMarketLayout(CurrentMarket(), InstrumentText());
+            return TRUE;
+        case IDC_EDITOR_INSTRUMENT:
+            if (code == CBN_SELCHANGE) OnInstrumentSelChange();
+            return TRUE;
+        case IDC_TICKET_ACCOUNT:
+            if (code == CBN_SELCHANGE) OnAccountSelChange();
+            return TRUE;
+        case IDC_TICKET_BEX_TYPE:
+            if (code == CBN_SELCHANGE) ApplyMarketLayout(CurrentMarket(), InstrumentText());
+            return TRUE;
+        case IDC_EDITOR_MARKET:
+            if (code == CBN_SELCHANGE) {
+                OnMarketSelChanged();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return CQvDlgBase::OnCommand(id, code, control);
+}
+
+BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           LRESULT& result) {
+    if (message == kLastPriceMessage) {
+        m_lastPricePending = false;
+        if (m_lastPrice) SetText(IDC_TICKET_LAST_PRICE, Format("%g", *m_lastPrice));
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_CTLCOLORSTATIC) {
+        result = 0;
+        return FALSE;
+    }
+    if (message == WM_DESTROY) {
+        if (s_hotKeys) s_hotKeys->RemoveHandler(this);
+        RemoveTable();
+    }
+    (void)kApplyFormStateMessage;
+    return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+BOOL CTabEdit_Order2::PreTranslateMessage(MSG* message) {
+    if (m_hotKeyTable && m_hWnd && (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd)) &&
+        TranslateAccelerator(m_hWnd, m_hotKeyTable, message))
+        return TRUE;
+    return CQvDlgBase::PreTranslateMessage(message);
+}
+
+// ---- registration ----
+
+void RegisterOrderEditors(CQvAdminController& controller) {
+    controller.RegisterRowEditor("CTabEdit_Order2", [](const SEditRowRequest& request) {
+        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Order2>(request.m_nServer));
+    });
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The order ticket "Новая заявка": one modeless row editor for an order on any market. It lays its
+// control groups out for the market's transaction kind, applies the market's rules and the
+// direction, fills accounts, broker references, settlement codes, partners and firms, loads an
+// existing order row and shows the instrument's last price from the one quotes table it follows.
+// What it decides without windows is QvOrder's (orders/OrderTicket.h); sending goes through
+// SendOrder, which this ticket leaves to its sender. Everything uses the ticket's own server
+// (the edit context's index). GUI thread only.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal/app/model/Records.h"
+#include "terminal/controls/ui/ColoredButton.h"
+#include "terminal/controls/ui/ControlGroup.h"
+#include "terminal/controls/ui/EditEx.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/orders/OrderTicket.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/tableview/ui/HotKeys.h"
+
+class CServerController;
+class CQvAdminController;
+
+class CTabEdit_Order2 : public CQvDlgBase, public IKeyHookHandler, public QvController::CDataConsumer {
+public:
+    // The ticket of that server connection follows that connection's quotes.
+    explicit CTabEdit_Order2(int serverIndex);
+    ~CTabEdit_Order2() override;
+
+    // The program's hot-key manager, which hands every ticket its key table.
+    static void SetHotKeysManager(IHotKeysManager* manager);
+
+    const char* GetEditorClass() const override { return "CTabEdit_Order2"; }
+    UINT GetDialogId() const override;
+    bool ShowAfterCreate() override { return false; }
+    void OnEditContextSet() override;
+    bool FillAccountCombo(const std::string& board, LONG clientId, int controlId) override;
+    bool OnClientChanged(const QvModel::SClientInfo& client) override;
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    // A change of an order row that the server controller passes on: the edited order's end lets
+    // the order be sent again.
+    void OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
+                        const QvDb2::CRow* row) override;
+
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+
+    void SetHotKeyTable(HACCEL table) override { m_hotKeyTable = table; }
+    int GetHotKeyGroup() const override { return 2; }
+    BOOL PreTranslateMessage(MSG* message) override;
+
+    // ---- the order's state ----
+    int GetTransactionKind() const { return m_kind; }
+    bool IsBuy() const { return m_isBuy; }
+    bool IsExtended() const { return m_extended; }
+    // Whether the ticket has what an order needs (an account, and an edited order's cancel
+    // confirmed); "Отправить" is enabled only when also CanSendOrders.
+    bool IsReadyToSend() const { return m_readyToSend; }
+    const QvOrder::CReplaceGate& GetReplaceGate() const { return m_replace; }
+    const std::string& GetQuotesTable() const { return m_quotesTable; }
+    std::int64_t GetOrderCode() const { return m_orderCode; }
+    // The catalog transaction the order goes out as on the current market.
+    std::string GetOrderTransactionName();
+    // The broker reference the order carries.
+    std::string ComposeBrokerRef(const std::string& transaction);
+
+    // ---- what the next steps of the ticket change ----
+    // Whether this ticket sends orders; "Отправить" stays disabled while it does not.
+    virtual bool CanSendOrders() const { return false; }
+    // Builds and sends the order; true closes the ticket.
+    virtual bool SendOrder() { return false; }
+    // Cancels the edited order; false when the cancel could not be sent.
+    virtual bool CancelEditedOrder() { return false; }
+
+    // ---- handlers ----
+    void OnBuy(bool check);
+    void OnSell(bool check);
+    void OnToggleDirection();
+    void OnMoreToggle();
+    void ApplyMarketLayout(std::string market, const std::string& instrument);
+    void UpdateLastPrice();
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    CServerController* Server() const;
+    std::string CurrentMarket() const;
+    std::string InstrumentText() const;
+    std::string Text(int id) const;
+    void SetText(int id, const std::string& text);
+    bool Checked(int id) const;
+    void Check(int id, bool on);
+    void Show(int id, bool show);
+    void Enable(int id, bool enable);
+    bool IsVisibleControl(int id) const;
+    void SetReadyToSend(bool ready);
+    void SetDirection(bool buy, bool check);
+    void CloseWithReason(const std::string& text);
+    void ReportError(const std::exception_ptr& error);
+
+    // Layout.
+    void DefineGroups();
+    void MeasureLayoutMetrics();
+    void BuildLayouts();
+    RECT Bound(int group, bool visibleOnly = false) const;
+    void PlaceBelow(int group, const RECT& anchor, int gap, bool ownLeft);
+    void FitFrameToGroup(int frame, int group);
+    void ApplyGroup(int group, int choice);
+    void ApplyMarketPriceBox(int kind);
+    void ApplyPriceLayout();
+    void ApplyRemainderLayout();
+    void ApplyBexLayout(int kind);
+    void ApplyButtonsLayout(int kind);
+    void FitDialogHeight();
+    void ApplyInstrumentWidth(int kind);
+    bool HasHiddenQuantity(int kind) const;
+    bool HasDateTo();
+    bool IsLimitType201() const;
+
+    // Rules.
+    bool IsToTradingSystem() const;
+    void SetDestination(bool toTradingSystem);
+    bool IsMarketPriceOrder() const;
+    bool IsBrokerMarket(const std::string& market) const;
+    bool IsSwapPriceInstrument() const;
+
+    // Lists.
+    bool FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account);
+    void FillSettleCodes();
+    void FillPartners(const std::string& market);
+    void FillBexFirms();
+    void FillBexOrderTypes();
+    void FillDepositories();
+    void FillRoutes();
+    void SetCommentLengthLimit();
+    std::string SelectedAccountCode() const;
+
+    // Reactions.
+    void OnInstrumentChanged();
+    void OnInstrumentSelChange();
+    void OnMarketSelChanged();
+    void OnAccountSelChange();
+    void SubscribeQuotes();
+    void UpdateLastPriceCaption();
+    bool QuoteFields(const std::vector<std::string>& fields, std::vector<double>& values);
+    void PutBestPrice();
+
+    static IHotKeysManager* s_hotKeys;
+
+    CEditEx m_editPrice;
+    CEditEx m_editQuantity;
+    CColoredButtonCtrl m_buttonBuy;
+    CColoredButtonCtrl m_buttonSell;
+    std::map<int, CControlGroup> m_groups;
+    int m_gapFrames = 0, m_gapButtons = 0, m_frameTopInset = 0, m_frameBottomInset = 0;
+    int m_dialogBottomMargin = 0;
+    const int m_lift = 30;
+    RECT m_instrumentRect{};
+    bool m_routeShown = false;
+
+    bool m_extended = false;
+    bool m_isBuy = true;
+    int m_kind = 0;
+    int m_priceMode = 0;
+    std::map<int, bool> m_marketPriceFlags;  // by price mode
+    double m_rememberedPrice = 0;
+    std::map<int, std::uint8_t> m_groupStates;
+    std::optional<SSecurityInfo> m_instrument;
+    bool m_hasAccount = false;
+    std::map<std::string, std::string> m_partners;
+    std::map<std::string, std::string> m_firms;
+    std::string m_quotesTable;
+    std::uint64_t m_quotesGeneration = 0;
+    int m_quotesNameColumn = -1;
+    int m_quotesPriceColumn = -1;
+    std::optional<double> m_lastPrice;  // from the instrument's last quote change
+    bool m_lastPricePending = false;
+    std::int64_t m_orderCode = 0;
+    bool m_stickyQuantity = false;
+    bool m_readyToSend = false;
+    bool m_layoutsBuilt = false;
+    bool m_inLayout = false;
+    QvOrder::CReplaceGate m_replace;
+    HACCEL m_hotKeyTable = nullptr;
+
+    // The broker references, also read by the search of the typed text.
+    std::mutex m_searchLock;
+    std::vector<std::string> m_brokerRefs;
+};
+
+// Registers the ticket as the row editor of the order tables.
+void RegisterOrderEditors(CQvAdminController& controller);

@@ -1,0 +1,247 @@
+// The order ticket in the running program against the demo market: the new-order command opens it
+// for the trader's TQBR account, the last price follows the walk, another market lays it out anew,
+// and a second command re-targets the open ticket.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "common/TempDir.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerBinding.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT kNewOrderKey = 32987;
+
+CTabEdit_Order2* OpenTicket(program::CProgram& program) {
+    CQvAdminController* admin = program.GetController();
+    return admin ? dynamic_cast<CTabEdit_Order2*>(admin->GetOpenEditor()) : nullptr;
+}
+
+std::string TicketText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
+
+bool TicketVisible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+
+void GrabTicket(HWND dialog, const std::string& name) {
+    if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
+}
+
+TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMovingLastPrice) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
+                    program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
+
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr) << "the key opens the order ticket";
+        const HWND dialog = ticket->GetEditorWindow();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новая заявка");
+
+        // The demo trader, its TQBR account and broker reference, the board's instruments.
+        const std::string client =
+            program.GetController()->GetServerController(0)->GetAccountModel()->GetCurrentClient().fullName;
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_CLIENT), client);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
+        EXPECT_GT(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 1);
+        EXPECT_TRUE(ticket->IsReadyToSend());
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "sending comes with the next step";
+        EXPECT_EQ(ticket->GetTransactionKind(), 1) << "TQBR's order transaction is ORDER";
+        EXPECT_EQ(ticket->GetQuotesTable(), "QUOTES_TQ");
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM))
+            << "the destination belongs to the extended form";
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), "Цена:");
+        GrabTicket(dialog, "order-ticket-tqbr");
+
+        // The last price of the instrument follows the quotes.
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRYI"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !TicketText(dialog, IDC_TICKET_LAST_PRICE).empty(); }, 20s));
+        const std::string first = TicketText(dialog, IDC_TICKET_LAST_PRICE);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return TicketText(dialog, IDC_TICKET_LAST_PRICE) != first; }, 120s))
+            << "the walk moves the last price from " << first;
+        EXPECT_NE(TicketText(dialog, IDC_TICKET_INSTRUMENT_BOX).find("лот="), std::string::npos);
+
+        // " Больше..." extends it: the destination and the remainder come in.
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        EXPECT_TRUE(ticket->IsExtended());
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_REMAINDER));
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_MORE), " Меньше");
+        EXPECT_GT(::SendDlgItemMessage(dialog, IDC_TICKET_REMAINDER, CB_GETCOUNT, 0, 0), 0);
+        RECT okExtended{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okExtended);
+        GrabTicket(dialog, "order-ticket-tqbr-extended");
+
+        // A second command re-targets the open ticket.
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        EXPECT_EQ(OpenTicket(program), ticket);
+        EXPECT_EQ(ticket->GetEditorWindow(), dialog);
+
+        // Another board: its own layout, quotes and accounts.
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        program.Pump(200ms);
+        EXPECT_EQ(ticket->GetQuotesTable(),
+                  program.GetBinding(0)->GetController().MapMarketToQuotesTable("PSFU"));
+        EXPECT_NE(ticket->GetQuotesTable(), "QUOTES_TQ");
+        EXPECT_EQ(ticket->GetTransactionKind(), 0) << "FUT_ORDER is no order transaction the ticket knows";
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_MORE));
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
+        RECT okPlain{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okPlain);
+        EXPECT_LT(okPlain.top, okExtended.top) << "the plain layout is shorter";
+        GrabTicket(dialog, "order-ticket-psfu");
+
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+    });
+}
+
+SEditRowRequest OrderRow(std::int64_t key, int operation) {
+    SEditRowRequest request;
+    request.m_nServer = 0;
+    request.m_strTable = "ORDERS_TQ";
+    request.m_nRowKey = key;
+    request.m_nOperation = operation;
+    request.m_strMarket = "TQBR";
+    return request;
+}
+
+TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CQvAdminController* admin = program.GetController();
+
+        // A copy of the sell order 102: its instrument, price and direction.
+        admin->ShowRowEditor(OrderRow(102, SEditRowRequest::kCopy));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "CCIT");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1322");
+        EXPECT_FALSE(ticket->IsBuy()) << "4 on an equity board is a sell";
+        EXPECT_TRUE(ticket->IsReadyToSend());
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // An executed order cannot change: the ticket says so and goes.
+        admin->ShowRowEditor(OrderRow(105, SEditRowRequest::kEdit));
+        program.Pump(200ms);
+        EXPECT_EQ(OpenTicket(program), nullptr);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e == "Ошибка: Заявку в этом состоянии изменить нельзя.";
+        })) << "the reason is shown and logged";
+
+        // An active order: the edit cancels it first, and nothing goes out until the server says the
+        // cancel went through; without a cancel to send the ticket stays closed to sending.
+        admin->ShowRowEditor(OrderRow(101, SEditRowRequest::kEdit));
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_TRUE(ticket->IsBuy()) << "3 on an equity board is a buy";
+        EXPECT_FALSE(ticket->IsReadyToSend());
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // Executing the buy order 101 answers it with a sell, and neither the buttons nor the key
+        // that toggles the direction turn it round.
+        SEditRowRequest execute = OrderRow(101, SEditRowRequest::kEdit);
+        execute.m_nKind = 3;
+        admin->ShowRowEditor(execute);
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_FALSE(ticket->IsBuy());
+        const size_t boxes = run.boxes.size();
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_BUY)));
+        ::SendMessage(dialog, WM_COMMAND, 33443, 0);
+        EXPECT_FALSE(ticket->IsBuy());
+        ASSERT_EQ(run.boxes.size(), boxes + 2);
+        EXPECT_EQ(run.boxes.back(), "Ошибка: Недопустимая операция при исполнении заявки");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// The demo market whose futures go as FUTADDORDER with an expiry date (I_DATE_TO).
+std::string FuturesAddOrderCatalog(const testing_support::TempDir& folder) {
+    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = catalog.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) catalog.replace(at, from.size(), to);
+    };
+    replace("<acronyms>", "<acronyms>\n  <I_DATE_TO fieldtype=\"2\" length=\"12\"/>");
+    replace("<FUT_ORDER type=\"1\"", "<FUTADDORDER type=\"1\"");
+    replace("<I_ORDER_SIGN num=\"16\"/></struct>\n  </FUT_ORDER>",
+            "<I_ORDER_SIGN num=\"16\"/><I_DATE_TO num=\"17\"/></struct>\n  </FUTADDORDER>");
+    const std::string path = folder.file("catalog.xml");
+    testing_support::WriteAll(path, catalog);
+    return path;
+}
+
+TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtendedForm) {
+    testing_support::TempDir folder;
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[1] = FuturesAddOrderCatalog(folder);
+    program_test::CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(ticket->GetTransactionKind(), 4);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_MARKET_PRICE), "Встречная");
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_VALID_UNTIL));
+        EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
+        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_REMAINDER)) << "kind 4 has no remainder row";
+        RECT until{}, comment{}, ok{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_VALID_UNTIL), &until);
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_COMMENT), &comment);
+        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
+        EXPECT_LT(until.bottom, comment.top) << "the comment follows the date";
+        EXPECT_LT(comment.bottom, ok.top);
+        GrabTicket(dialog, "order-ticket-futures-extended");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+}  // namespace
