@@ -148,6 +148,10 @@ BOOL IsWindow(HWND window);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Safe from any thread: the message is delivered by the GUI thread's loop, through the message filters.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// How many messages windows have been handed so far, sent, posted or made from Qt events. What a
+// window answered stays true while no message has been handed since: a view asks its list which rows
+// are shown once for a burst of row changes.
+std::uint64_t GetDispatchedMessageCount();
 // The same message number for the same name, from 0xC000 up.
 UINT RegisterWindowMessage(const char* name);
 

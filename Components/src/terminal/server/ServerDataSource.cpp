@@ -72,6 +72,28 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     return false;
 }
 
+bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
+                                            std::vector<std::pair<int, CVarType>>& fields) {
+    QvDb2::CRow* stored = table.FindRowToWriteInPlace(key);
+    const auto fits = [&] {
+        for (const auto& [column, value] : fields)
+            if (column <= 0 || static_cast<unsigned>(column) >= stored->GetFieldCount()) return false;
+        return true;
+    };
+    if (!stored || !fits()) {
+        QvDb2::CRow change(table.GetColumnCount());
+        change.SetField(0, CVarType(static_cast<long long>(key)));
+        for (const auto& [column, value] : fields) change.SetField(static_cast<unsigned>(column), value);
+        return StoreRowAndExport(&table, &change, true, false);
+    }
+    // An empty value leaves the stored one, as a merged change would.
+    for (auto& [column, value] : fields)
+        if (!value.IsEmpty()) stored->GetField(static_cast<unsigned>(column)) = std::move(value);
+    if (IDatabaseExport* exportDB = m_owner->GetExportDB())
+        exportDB->OnRowsChanged(table.GetName(), *stored, false);
+    return true;
+}
+
 bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,
                                              bool notify) {
     if (!table || !row) return false;

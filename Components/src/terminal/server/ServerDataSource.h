@@ -5,7 +5,10 @@
 // progress, and offers the row stores that also feed the database export. GUI thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal/protocol/controller/BaseDataSrc.h"
 
@@ -33,6 +36,12 @@ public:
                                   bool notify = false) {
         return StoreRowAndExport(table, row, deferViews, notify);
     }
+    // Fields a pass computes of the stored row of `key`, (column, value) in their order, written into
+    // it in place where the table keeps its rows in memory (the representations wait for
+    // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either
+    // way. A column beyond the row stores nothing. The values are moved out.
+    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
+                             std::vector<std::pair<int, CVarType>>& fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

@@ -15,13 +15,26 @@ bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, std::string& name, std
     return true;
 }
 
+std::string CIndexKeys::PairOf(std::string_view name, std::string_view board) {
+    std::string pair;
+    pair.reserve(name.size() + 1 + board.size());
+    pair.append(name).push_back('\0');
+    pair.append(board);
+    return pair;
+}
+
+std::int32_t CIndexKeys::FindPair(std::string_view name, std::string_view board) const {
+    const auto found = m_pairs.find(std::string_view(PairOf(name, board)));
+    return found == m_pairs.end() ? -1 : found->second;
+}
+
 std::int32_t CIndexKeys::FindKnown(const std::string& name, const std::string& board) const {
+    if (!board.empty()) return FindPair(name, board);
     const auto byName = m_keys.find(name);
     if (byName == m_keys.end()) return -1;
     const auto& boards = byName->second;
-    if (board.empty() && !boards.empty()) return boards.begin()->second;
-    const auto byBoard = boards.find(board);
-    return byBoard == boards.end() ? -1 : byBoard->second;
+    // Without a board, the name's first board.
+    return boards.empty() ? -1 : boards.begin()->second;
 }
 
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
@@ -33,6 +46,7 @@ std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
     if (!isNew) return known;
     const std::int32_t key = m_nextKey++;
     m_keys[name][board] = key;
+    m_pairs.emplace(PairOf(name, board), key);
     return key;
 }
 
@@ -43,11 +57,7 @@ std::int32_t CIndexKeys::Find(const CRow& row) const {
 }
 
 std::int32_t CIndexKeys::Find(const char* name, const char* board) const {
-    const auto byName = m_keys.find(std::string_view(name ? name : ""));
-    if (byName == m_keys.end()) return -1;
-    const std::string_view boardText = m_boardColumn >= 0 && board ? board : "";
-    const auto byBoard = byName->second.find(boardText);
-    return byBoard == byName->second.end() ? -1 : byBoard->second;
+    return FindPair(name ? name : "", m_boardColumn >= 0 && board ? board : "");
 }
 
 }  // namespace QvDb2

@@ -27,12 +27,17 @@ public:
     std::int32_t Find(const CRow& row) const;
     // The key of exactly that name and board; the board counts only for a table with trade boards.
     std::int32_t Find(const char* name, const char* board) const;
-    void Clear() { m_keys.clear(); }
+    void Clear() {
+        m_keys.clear();
+        m_pairs.clear();
+    }
 
 private:
     // False for a row without a name.
     bool ReadName(const CRow& row, bool acceptI4, std::string& name, std::string& board) const;
     std::int32_t FindKnown(const std::string& name, const std::string& board) const;
+    std::int32_t FindPair(std::string_view name, std::string_view board) const;
+    static std::string PairOf(std::string_view name, std::string_view board);
 
     std::int32_t m_nameColumn;
     std::int32_t m_boardColumn = -1;
@@ -44,6 +49,9 @@ private:
     std::unordered_map<std::string, std::map<std::string, std::int32_t, std::less<>>, SNameHash,
                        std::equal_to<>>
         m_keys;
+    // The same keys by name and board joined by a zero byte: what a stored quote and a quote read
+    // look up, one node away.
+    std::unordered_map<std::string, std::int32_t, SNameHash, std::equal_to<>> m_pairs;
     std::int32_t m_nextKey = 0;
 };
 

@@ -476,6 +476,11 @@ const CRow& CTable::getConstRowRef(const CVarType& key) {
     return m_rowSet->FindRowConst(key);
 }
 
+CRow* CTable::FindRowToWriteInPlace(std::int64_t key) {
+    if (m_isIndexTable || !m_keepsRows || m_diskStored || m_keepsFinalOrders || !m_rowSet) return nullptr;
+    return m_rowSet->FindRow(key);
+}
+
 // ---- index tables ----
 
 std::int32_t CTable::assignIndexKey(const CRow& row, bool& isNew) { return m_indexKeys.Assign(row, isNew); }
@@ -493,12 +498,8 @@ void CTable::AddAuxRows(std::int64_t key) {
     m_changeMarks->AddRow(empty);
 }
 
-void CTable::MakeAuxChanges(std::int64_t key, const CRow& change, const CRow& current, CRow& changes,
-                            CRow& marks) const {
-    changes = CRow(GetColumnCount());
-    marks = CRow(GetColumnCount());
-    changes.SetField(0, KeyValue(key));
-    marks.SetField(0, KeyValue(key));
+void CTable::MakeAuxChanges(const CRow& change, const CRow& current) {
+    m_auxChanges.clear();
     const unsigned count =
         std::min<unsigned>(change.GetFieldCount(), static_cast<unsigned>(m_columnTypes.size()));
     for (unsigned m = 1; m < count; ++m) {
@@ -506,22 +507,23 @@ void CTable::MakeAuxChanges(std::int64_t key, const CRow& change, const CRow& cu
         const CVarType& now = change.GetField(m);
         if (!now.HasValue()) continue;
         const CVarType* before = m < current.GetFieldCount() ? &current.GetField(m) : nullptr;
-        if (before && before->HasValue() && now != *before) {
-            changes.SetField(m, CVarType(now.GetDouble() - before->GetDouble()));
-            marks.SetField(m, CVarType(1));
-        } else {
-            marks.SetField(m, CVarType(0));
-        }
+        if (before && before->HasValue() && now != *before)
+            m_auxChanges.push_back({m, now.GetDouble() - before->GetDouble(), true});
+        else
+            m_auxChanges.push_back({m, 0, false});
     }
 }
 
-void CTable::StoreAuxChanges(const CRow& changes, const CRow& marks) {
-    try {
-        m_changeMarks->UpdateRow(marks);
-        m_changeValues->UpdateRow(changes);
-    } catch (...) {
-        // The change itself is stored; only its change values are lost.
-    }
+void CTable::StoreAuxChanges(std::int64_t key) {
+    // Written into the rows of the key in place; a column beyond them is left out, as only the
+    // change values would be lost.
+    if (CRow* marks = m_changeMarks->FindRow(key))
+        for (const SAuxChange& c : m_auxChanges)
+            if (c.column < marks->GetFieldCount()) marks->GetField(c.column) = CVarType(c.changed ? 1 : 0);
+    if (CRow* values = m_changeValues->FindRow(key))
+        for (const SAuxChange& c : m_auxChanges)
+            if (c.changed && c.column < values->GetFieldCount())
+                values->GetField(c.column) = CVarType(c.value);
 }
 
 bool CTable::InsertIndexRow(const CRow& row, bool silent) {
@@ -534,9 +536,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (current) {
         // The change values are taken from the stored row before the merge, so the old row is copied
         // only for a representation that reads it, and the change is merged under its key uncopied.
-        CRow changes;
-        CRow marks;
-        MakeAuxChanges(key, row, *current, changes, marks);
+        MakeAuxChanges(row, *current);
         const bool notify = !silent && !m_representations.empty();
         CRow old;
         const bool takesOld =
@@ -544,7 +544,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
                                   [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
         CRow* stored = nullptr;
         if (m_rowSet->UpdateRow(key, row, &stored, takesOld ? &old : nullptr)) {
-            StoreAuxChanges(changes, marks);
+            StoreAuxChanges(key);
             if (notify) {
                 CRow keyed = row;
                 keyed.SetField(0, KeyValue(key));

@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -117,6 +119,11 @@ public:
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
     // valid until that row changes or kWorkingRows other rows of the table have been read.
     const CRow& getConstRowRef(const CVarType& key);
+    // The stored row of a table that keeps its rows in memory, for fields computed from it and
+    // written in place: no row event and no notice to the representations (the writer refreshes
+    // them). Null for a disk-stored or index table, one that guards final order states, or an
+    // absent key.
+    CRow* FindRowToWriteInPlace(std::int64_t key);
     bool acceptsOrderChange(const CRow& row) const;
 
     // ---- index tables ----
@@ -195,10 +202,10 @@ private:
     }
     void UpdateMaxTxId(const CRow& row);
     bool InsertIndexRow(const CRow& row, bool silent);
-    // The change values and marks of a change of the row of `key` against its row as stored now.
-    void MakeAuxChanges(std::int64_t key, const CRow& change, const CRow& current, CRow& changes,
-                        CRow& marks) const;
-    void StoreAuxChanges(const CRow& changes, const CRow& marks);
+    // The change values and marks of a change against the row as stored now, into m_auxChanges; a
+    // column without a new change value keeps its old one. Stored once the change is.
+    void MakeAuxChanges(const CRow& change, const CRow& current);
+    void StoreAuxChanges(std::int64_t key);
     void AddAuxRows(std::int64_t key);
     // Tells the representations of a change, with the change in progress meanwhile.
     void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);
@@ -207,7 +214,12 @@ private:
     std::vector<CColumn> m_columns;
     std::vector<std::int32_t> m_dictionaries;
     std::vector<VARTYPE> m_columnTypes;
-    std::map<std::string, std::int32_t, std::less<>> m_acronyms;
+    // Hashed: every change that arrives by name looks its columns up here.
+    struct SAcronymHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::int32_t, SAcronymHash, std::equal_to<>> m_acronyms;
     std::int32_t m_txIdColumn = -1;
     std::unique_ptr<CRowSet> m_rowSet;
     CStoredRows m_storedRows;
@@ -219,6 +231,12 @@ private:
     // changed it.
     std::unique_ptr<CRowSet> m_changeValues;
     std::unique_ptr<CRowSet> m_changeMarks;
+    struct SAuxChange {
+        unsigned column;
+        double value;
+        bool changed;  // the mark: 1 with a change value, 0 without
+    };
+    std::vector<SAuxChange> m_auxChanges;
     std::uint32_t m_maxTxId = 0;
     const CRow* m_changeInProgress = nullptr;
     bool m_keepsRows;

@@ -19,6 +19,7 @@ namespace {
 
 thread_local WindowImpl* g_pendingImpl = nullptr;
 std::vector<MessageFilter*> g_filters;
+std::atomic<std::uint64_t> g_dispatched{0};
 
 // --- posting -------------------------------------------------------------------------------------
 
@@ -113,11 +114,13 @@ bool IsGuiThread() {
 }
 
 LRESULT Dispatch(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_dispatched.fetch_add(1, std::memory_order_relaxed);
     DispatchGuard guard(&w);
     return CallChain(w, w.chain.size(), message, wParam, lParam);
 }
 
 bool DispatchFromQt(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_dispatched.fetch_add(1, std::memory_order_relaxed);
     DispatchGuard guard(&w);
     const bool saved = std::exchange(w.passToQt, false);
     CallChain(w, w.chain.size(), message, wParam, lParam);
@@ -218,6 +221,8 @@ void InstallPendingImpl(WindowObject& w) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+std::uint64_t GetDispatchedMessageCount() { return g_dispatched.load(std::memory_order_relaxed); }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsGuiThread()) {

@@ -383,19 +383,19 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
         const SQuoteInfo* quote = nullptr;
     } last;
 
-    // One result row for the pass: the fields a row sets are emptied again once it is stored.
-    QvDb2::CRow result(table.GetColumnCount());
-    std::vector<int> written;
-    const auto set = [&](int column, const CVarType& value) {
-        SetAt(result, column, value);
-        written.push_back(column);
+    // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
+    // nothing. Written into the stored row in place.
+    std::vector<std::pair<int, CVarType>> written;
+    const auto set = [&](int column, CVarType value) { written.emplace_back(column, std::move(value)); };
+    const auto computed = [&](int column) -> CVarType {
+        for (auto it = written.rbegin(); it != written.rend(); ++it)
+            if (it->first == column) return it->second;
+        return CVarType();
     };
 
     ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
         const QvDb2::CRow& stored = table.getConstRowRef(CVarType(static_cast<long long>(key)));
-        for (const int column : written) result.GetField(static_cast<unsigned>(column)) = CVarType();
         written.clear();
-        result.SetField(0, CVarType(static_cast<long long>(key)));
         const LONG kind = FieldAt(stored, plan.type).GetLong();
         // Read before the row is stored: a stored row of a disk table may move when it changes.
         const CVarType storedOpenRubles = open.rubles >= 0 ? FieldAt(stored, open.rubles) : CVarType();
@@ -467,13 +467,13 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
         }
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0) {
-            const CVarType& totalValue =
-                kind == kRubPositionRow ? FieldAt(result, plan.total.rubles) : storedTotalRubles;
+            const CVarType totalValue =
+                kind == kRubPositionRow ? computed(plan.total.rubles) : storedTotalRubles;
             set(plan.income, totalValue.IsNull()
                                  ? valuation::Unknown()
                                  : CVarType(Round2(totalValue.GetDouble() - storedOpenRubles.GetDouble())));
         }
-        StoreResult(m_owner, table, result);
+        dataSource->StoreComputedFields(table, key, written);
         return true;
     });
 }

@@ -32,8 +32,8 @@ void CServerValuation::ReportTableFault(const std::string& tableName, const std:
 bool CServerValuation::COpeningPositions::Needs(std::int64_t key, double storedValue,
                                                 double openingPosition) const {
     if (valuation::IsZero(storedValue)) return true;
-    const auto valued = m_positions.find(key);
-    return valued != m_positions.end() && !IsDoubleEqual(valued->second, openingPosition);
+    const SValued* valued = m_positions.Find(key);
+    return valued && !IsDoubleEqual(valued->position, openingPosition);
 }
 
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,

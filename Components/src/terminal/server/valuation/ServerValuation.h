@@ -22,6 +22,7 @@
 
 #include "terminal/app/Model.h"
 #include "terminal/server/ServerRecords.h"
+#include "terminal/tables/values/KeyMap.h"
 
 class CServerController;
 class CServerDataSource;
@@ -158,10 +159,18 @@ public:
     class COpeningPositions {
     public:
         bool Needs(std::int64_t key, double storedValue, double openingPosition) const;
-        void Note(std::int64_t key, double openingPosition) { m_positions[key] = openingPosition; }
+        void Note(std::int64_t key, double openingPosition) { m_positions[key] = {openingPosition, true}; }
 
     private:
-        std::unordered_map<std::int64_t, double> m_positions;
+        // Every row of a quote storm asks: one cache line a look-up.
+        struct SValued {
+            double position = 0;
+            bool valued = false;
+            bool operator==(const SValued& other) const {
+                return valued == other.valued && position == other.position;
+            }
+        };
+        QvDb2::CKeyMap<SValued> m_positions;
     };
     COpeningPositions& GetOpeningPositions(const std::string& tableName) {
         return m_openingPositions[tableName];

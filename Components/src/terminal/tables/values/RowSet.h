@@ -54,6 +54,10 @@ public:
         CRow* const* found = m_byKey.Find(key);
         return found ? *found : nullptr;
     }
+    CRow* FindRow(std::int64_t key) {
+        CRow** found = m_byKey.Find(key);
+        return found ? *found : nullptr;
+    }
 
     // The first row, in key order, that the filter passes; `row` is unchanged when none does.
     template <class Filter>

@@ -420,13 +420,15 @@ CVarType::CVarType(VARTYPE type, const void* data, std::size_t size)
 
 // The constructors made the tag and payload; these make the text its own.
 void CVarType::CopyText(const CVarType& other) {
+    const char* text = other.Text();
     m_text = kEmptyText;
     m_length = 0;
-    SetText(other.m_text, other.m_length);
+    SetText(text, other.m_length);
 }
 
 void CVarType::TakeText(CVarType& other) noexcept {
     if (other.m_owned) {
+        // An inline text came with the payload.
         m_owned = other.m_owned;
         other.m_text = kEmptyText;
         other.m_owned = 0;
@@ -438,16 +440,21 @@ void CVarType::TakeText(CVarType& other) noexcept {
 
 CVarType& CVarType::AssignText(const CVarType& other) {
     if (this == &other) return *this;
-    if (other.m_type == VT_BSTR && m_owned && other.m_length > 0 && other.m_length <= Room()) {
+    if (other.m_type == VT_BSTR && m_owned && m_owned != kInline && other.m_length > 0 &&
+        other.m_length <= Room()) {
         // The storage already owned takes the text: a row buffer refilled, a record decoded over
         // the row before, allocate nothing.
         char* storage = const_cast<char*>(m_text);
         const std::size_t room = Room();
-        std::memmove(storage, other.m_text, other.m_length);
+        std::memmove(storage, other.Text(), other.m_length);
         storage[other.m_length] = '\0';
         m_type = VT_BSTR;
         m_length = other.m_length;
-        if (m_owned == kExactRoom && room < kExactRoom) m_owned = static_cast<std::uint16_t>(room);
+        if (m_owned == kExactRoom && room < kInline) m_owned = static_cast<std::uint16_t>(room);
+        return *this;
+    }
+    if (other.m_type == VT_BSTR && other.m_length > 0 && other.m_length <= kInlineRoom) {
+        SetText(other.Text(), other.m_length);
         return *this;
     }
     ReleaseText();
@@ -457,7 +464,7 @@ CVarType& CVarType::AssignText(const CVarType& other) {
     m_length = 0;
     if (m_type == VT_BSTR) {
         m_text = kEmptyText;
-        SetText(other.m_text, other.m_length);
+        SetText(other.Text(), other.m_length);
     }
     return *this;
 }
@@ -480,18 +487,28 @@ CVarType& CVarType::MoveText(CVarType& other) noexcept {
 
 void CVarType::ReleaseText() {
     if (m_owned) {
-        delete[] m_text;
+        if (m_owned != kInline) delete[] m_text;
         m_owned = 0;
     }
 }
 
 // Makes the value an owned copy of `length` bytes (the empty text for 0); the old text is released.
+// `text` may be the value's own characters.
 void CVarType::SetText(const char* text, std::size_t length) {
     if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("CVarType text too long");
+    if (length > 0 && length <= kInlineRoom) {
+        char characters[sizeof m_inline] = {};
+        std::memcpy(characters, text, length);
+        ReleaseText();
+        std::memcpy(m_inline, characters, sizeof m_inline);
+        m_type = VT_BSTR;
+        m_owned = kInline;
+        m_length = static_cast<std::uint32_t>(length);
+        return;
+    }
     char* copy = nullptr;
     // Room to the allocator's granule, so that a later text a little longer fits too.
-    const std::size_t room =
-        length < kExactRoom ? std::min<std::size_t>(length | 15, kExactRoom - 1) : length;
+    const std::size_t room = length < kInline ? std::min<std::size_t>(length | 15, kInline - 1) : length;
     if (length > 0) {
         copy = new char[room + 1];
         std::memcpy(copy, text, length);
@@ -500,7 +517,7 @@ void CVarType::SetText(const char* text, std::size_t length) {
     ReleaseText();
     m_type = VT_BSTR;
     m_text = copy ? copy : kEmptyText;
-    m_owned = !copy ? 0 : room < kExactRoom ? static_cast<std::uint16_t>(room) : kExactRoom;
+    m_owned = !copy ? 0 : room < kInline ? static_cast<std::uint16_t>(room) : kExactRoom;
     m_length = static_cast<std::uint32_t>(length);
 }
 
@@ -515,7 +532,7 @@ void CVarType::Clear() {
 
 const void* CVarType::GetData() const {
     if (m_type == VT_NULL) return nullptr;
-    if (m_type == VT_BSTR) return m_text;
+    if (m_type == VT_BSTR) return Text();
     return &m_ui8;
 }
 
@@ -541,9 +558,9 @@ std::size_t CVarType::GetPayloadSize(VARTYPE type, std::size_t textLength) {
 LONG CVarType::GetLong() const {
     switch (m_type) {
         case VT_BSTR:
-            if (IsSingleDigit(m_text, m_length)) return m_text[0] - '0';
+            if (IsSingleDigit(Text(), m_length)) return Text()[0] - '0';
             {
-                const std::int64_t v = ParseInt64(m_text);
+                const std::int64_t v = ParseInt64(Text());
                 if (v < std::numeric_limits<std::int32_t>::min())
                     return std::numeric_limits<std::int32_t>::min();
                 if (v > std::numeric_limits<std::int32_t>::max())
@@ -565,8 +582,8 @@ LONG CVarType::GetLong() const {
 ULONG CVarType::GetULong() const {
     switch (m_type) {
         case VT_BSTR:
-            if (IsSingleDigit(m_text, m_length)) return static_cast<ULONG>(m_text[0] - '0');
-            return ParseUInt32(m_text);
+            if (IsSingleDigit(Text(), m_length)) return static_cast<ULONG>(Text()[0] - '0');
+            return ParseUInt32(Text());
         case VT_I4:
         case VT_UI4:
         case VT_I8:
@@ -582,8 +599,8 @@ ULONG CVarType::GetULong() const {
 std::int64_t CVarType::GetInt64() const {
     switch (m_type) {
         case VT_BSTR:
-            if (IsSingleDigit(m_text, m_length)) return m_text[0] - '0';
-            return ParseInt64(m_text);
+            if (IsSingleDigit(Text(), m_length)) return Text()[0] - '0';
+            return ParseInt64(Text());
         case VT_I4:
             return m_i4;
         case VT_UI4:
@@ -601,8 +618,8 @@ std::int64_t CVarType::GetInt64() const {
 std::uint64_t CVarType::GetUInt64() const {
     switch (m_type) {
         case VT_BSTR:
-            if (IsSingleDigit(m_text, m_length)) return static_cast<std::uint64_t>(m_text[0] - '0');
-            return static_cast<std::uint64_t>(ParseInt64(m_text));
+            if (IsSingleDigit(Text(), m_length)) return static_cast<std::uint64_t>(Text()[0] - '0');
+            return static_cast<std::uint64_t>(ParseInt64(Text()));
         case VT_I4:
         case VT_UI4:
             return m_ui4;
@@ -616,10 +633,10 @@ std::uint64_t CVarType::GetUInt64() const {
     }
 }
 
-double CVarType::GetDouble() const {
+double CVarType::ConvertToDouble() const {
     switch (m_type) {
         case VT_BSTR:
-            return ParseDouble(m_text, m_length);
+            return ParseDouble(Text(), m_length);
         case VT_I4:
             return m_i4;
         case VT_UI4:
@@ -708,7 +725,7 @@ bool CVarType::ChangeType(VARTYPE type) {
             }
             if (m_type == VT_BSTR) {
                 double date = 0;
-                if (!ParseDate(m_text, m_length, date)) return false;
+                if (!ParseDate(Text(), m_length, date)) return false;
                 ReleaseText();
                 m_r8 = date;
                 m_type = VT_DATE;
@@ -744,7 +761,7 @@ std::size_t CVarType::FormatInto(char* out) const {
 }
 
 const char* CVarType::GetString() const {
-    if (m_type == VT_BSTR) return m_text;
+    if (m_type == VT_BSTR) return Text();
     char* buffer = GetTextBuffer();
     FormatInto(buffer);
     return buffer;
@@ -807,7 +824,7 @@ bool CVarType::operator==(const CVarType& other) const {
         case VT_DATE:
             return m_r8 == other.m_r8;
         case VT_BSTR:
-            return std::strcmp(m_text, other.m_text) == 0;
+            return std::strcmp(Text(), other.Text()) == 0;
         default:
             return false;
     }
@@ -823,7 +840,7 @@ int CVarType::Order(const CVarType& a, const CVarType& b) {
         case kRankDate:
             return CompareDoubles(a.m_r8, b.m_r8);
         case kRankText:
-            return CompareText(a.m_text, b.m_text);
+            return CompareText(a.Text(), b.Text());
         case kRankOther:
             return Sign(a.m_type, b.m_type);
         default:
@@ -861,7 +878,7 @@ bool CVarType::Less(const CVarType& other) const {
             case VT_DATE:
                 return CompareDoubles(m_r8, other.m_r8) < 0;
             case VT_BSTR:
-                return std::strcmp(m_text, other.m_text) < 0;
+                return std::strcmp(Text(), other.Text()) < 0;
             default:
                 break;
         }
@@ -908,7 +925,7 @@ int CVarType::Serialize(void* destination, std::size_t capacity, int* length) co
         const std::size_t payload = GetPayloadSize();
         PutLE(p + 2, payload, 4);
         if (m_type == VT_BSTR)
-            std::memcpy(p + 6, m_text, payload);  // the characters and their terminator
+            std::memcpy(p + 6, Text(), payload);  // the characters and their terminator
         else
             PutLE(p + 6, m_ui8, static_cast<int>(payload));
     }

@@ -36,7 +36,11 @@ public:
     // Copies and moves of values without a text stay inline: sorted views move entries all the time.
     CVarType(const CVarType& other)
         : m_ui8(other.m_ui8), m_type(other.m_type), m_owned(0), m_length(other.m_length) {
-        if (m_type == VT_BSTR) CopyText(other);
+        if (m_type != VT_BSTR) return;
+        if (other.m_owned == kInline)
+            m_owned = kInline;  // the characters came with the payload
+        else
+            CopyText(other);
     }
     // Moves an owned text; a referred text becomes an owned copy, as with copying.
     CVarType(CVarType&& other) noexcept
@@ -75,7 +79,8 @@ public:
     ULONG GetULong() const;
     std::int64_t GetInt64() const;
     std::uint64_t GetUInt64() const;
-    double GetDouble() const;
+    // Reals, which the valuation reads most, without a call.
+    double GetDouble() const { return m_type == VT_R8 ? m_r8 : ConvertToDouble(); }
     operator LONG() const { return GetLong(); }
     operator ULONG() const { return GetULong(); }
 
@@ -83,7 +88,8 @@ public:
     bool ChangeType(VARTYPE type);
 
     // Text forms: a text's own characters, or the calling thread's text buffer, valid until the next
-    // text form made on the same thread.
+    // text form made on the same thread. A short text lies inside the value, so its characters go
+    // with the value: a pointer to them is not kept across a move or copy of the value.
     const char* GetString() const;
     // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
     // thousands with ",".
@@ -128,6 +134,7 @@ public:
     struct Number;
 
 private:
+    double ConvertToDouble() const;
     static int Order(const CVarType& a, const CVarType& b);
     bool Less(const CVarType& other) const;
     Number AsNumber() const;
@@ -146,13 +153,21 @@ private:
         std::uint64_t m_ui8;
         double m_r8;
         const char* m_text;
+        // A short text kept in the value itself: no allocation, and no second cache line to read.
+        char m_inline[sizeof(std::uint64_t)];
     };
-    // The characters an owned text's storage has room for, as m_owned keeps it.
-    std::size_t Room() const { return m_owned == kExactRoom ? m_length : m_owned; }
     static constexpr std::uint16_t kExactRoom = 0xFFFF;
+    static constexpr std::uint16_t kInline = 0xFFFE;
+    static constexpr std::size_t kInlineRoom = sizeof(std::uint64_t) - 1;
+    // The characters an owned text's storage has room for, as m_owned keeps it.
+    std::size_t Room() const {
+        return m_owned == kExactRoom ? m_length : m_owned == kInline ? kInlineRoom : m_owned;
+    }
+    const char* Text() const { return m_owned == kInline ? m_inline : m_text; }
 
     VARTYPE m_type;
-    // 0 for a text not owned; else the room of the owned storage, or kExactRoom for exactly m_length.
+    // 0 for a text not owned; kInline for one of up to kInlineRoom characters in m_inline; else the
+    // room of the owned storage, or kExactRoom for exactly m_length.
     std::uint16_t m_owned;
     std::uint32_t m_length;  // text values only
 };

@@ -340,6 +340,13 @@ private:
     bool CopyCellText(int row, int column, std::string& text);
 
     STableViewPage m_page;
+    // The list's first shown row and rows a page as it answered them, and the window layer's message
+    // count after: a burst of row changes asks once.
+    struct SShownRows {
+        std::uint64_t messages = ~std::uint64_t{0};
+        int top = 0;
+        int perPage = 0;
+    } m_shownRows;
     int m_clickedColumn = -1;
     int m_lastLinkedRow = -1;
     FilterPopupRunner m_filterPopup;

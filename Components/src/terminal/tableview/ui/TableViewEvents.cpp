@@ -86,10 +86,14 @@ void CTableView::OnRowChanged(int displayIndex, const QvDb2::CRow&, QvDb2::CTabl
                 m_excelExport->QueueFullExport(true);
             }
         } else if (displayIndex >= 0) {
-            const int top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
-            const int perPage = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+            if (m_shownRows.messages != GetDispatchedMessageCount()) {
+                m_shownRows.top = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETTOPINDEX, 0, 0));
+                m_shownRows.perPage = static_cast<int>(SendMessage(m_list.m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+                m_shownRows.messages = GetDispatchedMessageCount();
+            }
+            const int top = m_shownRows.top;
             // A row off the page costs neither a paint nor an export job.
-            if (top <= displayIndex && displayIndex <= top + perPage) {
+            if (top <= displayIndex && displayIndex <= top + m_shownRows.perPage) {
                 InvalidateChangedCells(displayIndex, table);
                 ReselectInstrument();
                 if (m_excelExport && m_excelExport->IsExportOn()) m_excelExport->QueueRowExport(displayIndex);

@@ -124,6 +124,27 @@ TEST(VarTypeAllocations, ATextCopiedOverAnOwnedTextWithRoomReusesItsStorage) {
     EXPECT_STREQ(copy.GetString(), "temporary");
 }
 
+// An instrument's code and board, a client's code: texts of up to seven characters are kept in the
+// value, so making, copying, storing and comparing them allocates nothing.
+TEST(VarTypeAllocations, ShortTextsNeverAllocate) {
+    const char* codes[] = {"SBER", "TQBR", "SiZ6", "1234567", "A"};
+    QvDb2::CRow row(6);
+    CountAllocations scope;
+    for (int i = 0; i < 5; ++i) {
+        CVarType code(codes[i], -1, true);
+        CVarType copy = code;
+        CVarType moved = std::move(copy);
+        moved = code;
+        row.SetField(static_cast<unsigned>(i + 1), moved);
+        EXPECT_EQ(row.GetField(static_cast<unsigned>(i + 1)), code);
+        EXPECT_STREQ(row.GetField(static_cast<unsigned>(i + 1)).GetString(), codes[i]);
+    }
+    QvDb2::CRow copied = row;
+    EXPECT_EQ(scope.Count(), 1) << "the copied row's fields only";
+    g_counting = false;
+    EXPECT_STREQ(copied.GetField(2).GetString(), "TQBR");
+}
+
 // A sink that hears of every change and reads no old row.
 class CNewRowsSink : public QvDb2::IDataSourceEvents {
 public:

@@ -80,15 +80,64 @@ TEST(VarTypeConstruction, TextOwnershipRules) {
 }
 
 TEST(VarTypeConstruction, SelfAssignmentAndMoveKeepTheText) {
-    CVarType v = Text("keep");
+    CVarType v = Text("keep this text");
     const char* before = v.GetString();
     CVarType& alias = v;
     v = alias;
     EXPECT_EQ(v.GetString(), before);
     CVarType target = Text("old");
     target = std::move(v);
-    EXPECT_STREQ(target.GetString(), "keep");
+    EXPECT_STREQ(target.GetString(), "keep this text");
     EXPECT_EQ(target.GetString(), before);  // the owned text was handed over, not copied
+}
+
+// Texts of up to seven characters lie inside the value: copies, moves and assignments in every
+// direction between inline, owned and referred texts keep each value's own characters.
+TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
+    char buffer[] = "ref";
+    const CVarType referred(buffer, -1, false);
+    struct SCase {
+        CVarType from;
+        const char* text;
+    };
+    const SCase cases[] = {{Text("SBER"), "SBER"},
+                           {Text("1234567"), "1234567"},
+                           {Text("12345678"), "12345678"},
+                           {Text("a long text held outside"), "a long text held outside"},
+                           {referred, "ref"},
+                           {CVarType(""), ""}};
+    for (const SCase& from : cases) {
+        for (const SCase& over : cases) {
+            SCOPED_TRACE(std::string(from.text) + " over " + over.text);
+            CVarType copied = over.from;
+            copied = from.from;
+            EXPECT_STREQ(copied.GetString(), from.text);
+            EXPECT_EQ(copied, from.from);
+            CVarType moved = over.from;
+            CVarType source = from.from;
+            moved = std::move(source);
+            EXPECT_STREQ(moved.GetString(), from.text);
+            std::vector<CVarType> grown{moved};
+            for (int i = 0; i < 20; ++i) grown.push_back(over.from);
+            EXPECT_STREQ(grown.front().GetString(), from.text);
+            EXPECT_STREQ(grown.back().GetString(), over.text);
+            EXPECT_EQ(grown.front() < grown.back(), std::strcmp(from.text, over.text) < 0);
+        }
+        CVarType self = from.from;
+        self.ChangeType(VT_BSTR);
+        EXPECT_STREQ(self.GetString(), from.text);
+        unsigned char item[64];
+        int length = 0;
+        from.from.Serialize(item, sizeof item, &length);
+        int consumed = 0;
+        EXPECT_STREQ(CVarType::Deserialize(item, sizeof item, &consumed).GetString(), from.text);
+    }
+    std::memcpy(buffer, "XYZ", 3);
+    EXPECT_STREQ(referred.GetString(), "XYZ") << "a referred text stays referred";
+    EXPECT_STREQ(cases[4].from.GetString(), "ref") << "a copy of a referred text owns its characters";
+    // Numbers read from a short text as from any other.
+    EXPECT_EQ(Text("42").GetLong(), 42);
+    EXPECT_DOUBLE_EQ(Text("1.25").GetDouble(), 1.25);
 }
 
 TEST(VarTypeConstruction, RawConstructorTakesTagAndPayload) {

@@ -2,7 +2,9 @@
 // current instrument, and what the view tells the main window.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QImage>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -253,6 +255,21 @@ TEST_F(TableViewEventsTest, AChangedRowOffThePageIsNeitherRepaintedNorExported) 
     EXPECT_EQ(server.exports, std::vector<std::string>{"row 1"});
     EXPECT_TRUE(WaitUntil([&] { return paints.seen > 0; }));
     paints.UnsubclassWindow();
+
+    // The view asks once which rows are shown for changes that come together: scrolled by the user
+    // between two of them, the second is measured against the new page.
+    QWidget* client = ClientOf(view->GetList());
+    auto* list = client->findChild<QAbstractScrollArea*>();
+    for (QWidget* w = client; !list && w; w = w->parentWidget()) list = qobject_cast<QAbstractScrollArea*>(w);
+    ASSERT_NE(list, nullptr);
+    server.exports.clear();
+    server.Store(table, 3, "CHANGED", 1, true);
+    server.Store(table, 100, "CHANGED", 1, true);
+    EXPECT_EQ(server.exports, std::vector<std::string>{"row 2"});
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    server.Store(table, 100, "CHANGED AGAIN", 1, true);
+    server.Store(table, 3, "CHANGED AGAIN", 1, true);
+    EXPECT_EQ(server.exports, (std::vector<std::string>{"row 2", "row 99"}));
 }
 
 // The areas the list is asked to paint, as its WM_PAINT sees them.
