@@ -1,5 +1,7 @@
 #include "terminal/server/ServerTableViewServer.h"
 
+#include <algorithm>
+
 #include "terminal/app/settings/Settings.h"
 #include "terminal/formulas/columns/FormulaFields.h"
 #include "terminal/app/EventLog.h"
@@ -194,4 +196,16 @@ bool CServerTableViewServer::HasRepoLimits(std::int64_t client, const std::strin
 QvDb2::CDataSource* CServerTableViewServer::GetMainDataSource() {
     CServerController* main = MainController();
     return main ? main->GetDataSource() : nullptr;
+}
+
+bool CServerTableViewServer::RecalcFevPortfolio(const std::string& table,
+                                                const std::vector<std::int64_t>& keys, double totals[4]) {
+    QvDb2::CDataSource* source = m_controller.GetDataSource();
+    QvDb2::CTable* rows = source ? source->GetTable(table.c_str()) : nullptr;
+    if (!rows) return false;
+    SFevTotals fev;
+    m_controller.GetValuation().RecalcPortfolioRows("FEV", *rows, keys, fev);
+    const double values[4] = {fev.financialResult, fev.equity, fev.positionVolume, fev.freeVolume};
+    std::copy(values, values + 4, totals);
+    return true;
 }

@@ -242,6 +242,13 @@ public:
     }
     // The main server's data source; null without one.
     virtual QvDb2::CDataSource* GetMainDataSource() { return nullptr; }
+    // Recomputes the FEV portfolio rows of those keys and gives their four totals: the financial
+    // result, the variation margin, the open position and its limit; false when the server cannot.
+    virtual bool RecalcFevPortfolio(const std::string& table, const std::vector<std::int64_t>& keys,
+                                    double totals[4]) {
+        (void)table, (void)keys, (void)totals;
+        return false;
+    }
 
 protected:
     ~ITableViewServer() = default;

@@ -277,6 +277,8 @@ LRESULT CTableView::OnCreate() {
         m_representation->GetQuoteColumns(m_priceColumns);
         if (m_excelExport && m_options.exportExcel.exportOn == 1)
             m_excelExport->Start(m_representation.get());
+        // The strip starts from the rows and the filter the view opened with.
+        if (m_totals) m_totals->OnViewChanged(*m_representation);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }

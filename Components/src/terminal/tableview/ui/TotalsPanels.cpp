@@ -335,8 +335,8 @@ bool CTotalsDeals::HasAncestorInSet(std::int64_t client, const std::set<std::int
     std::set<std::int64_t> visited{client};
     std::int64_t code = m_server.GetClientBrokerCode(client);
     for (int depth = 0; code != -1 && depth < kBrokerChainLimit; ++depth) {
-        if (clients.count(code)) return true;
         if (!visited.insert(code).second) return false;
+        if (clients.count(code)) return true;
         code = m_server.GetClientBrokerCode(code);
     }
     return false;
