@@ -1,7 +1,7 @@
 // The table views' sums and orders: the TQ portfolio strip summing the 10^4 rows a view shows (its
 // current, entry and yield figures written to its window), beside a plain loop adding the same fields
-// of the same rows; and a view's representation of 10^5 rows sorted by a manual row order (the rows in
-// reverse of their keys), beside std::sort of the keys by an unordered_map of their positions.
+// of the same rows; and a view's representation of 10^5 rows sorted by a manual row order (each run by
+// the reverse of the order before), beside std::sort of the keys by an unordered_map of their positions.
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,7 @@ void PortfolioTotals_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPortfolioRows);
 }
 
+// Two manual orders of every row, each the reverse of the other: a sort by one starts from the other.
 struct SOrdered {
     SOrdered() : server("QUOTES") {
         const std::vector<QvDb2::CColumn> columns = Columns();
@@ -118,7 +119,8 @@ struct SOrdered {
             row.SetField(PRICE, CVarType(1.0));
             row.SetField(QTY, CVarType(1));
             server.source.StoreNewRow(*table, row, true, false);
-            order[key] = static_cast<int>(kOrderRows - key);
+            orders[0][key] = static_cast<int>(kOrderRows - key);
+            orders[1][key] = static_cast<int>(key);
         }
         view.reset(
             QvDb2::CreateTableRepresentation(server.source, "QUOTES", nullptr, nullptr, 0, true, true));
@@ -126,36 +128,34 @@ struct SOrdered {
 
     ThreadStorage storage;
     CBenchViewServer server;
-    std::map<std::int64_t, int> order;
+    std::map<std::int64_t, int> orders[2];
     std::unique_ptr<QvDb2::CTableRepresentationBase> view;
 };
 
-// The view's representation re-sorted by the manual order, as a restored or dragged order sorts it.
+// The view's representation sorted by a manual order, as a restored or dragged order sorts it.
 void ManualOrderSort_Ours(benchmark::State& state) {
     SOrdered ordered;
-    CCustomSortLessRowsOrder less;
-    less.SetRowsOrder(ordered.order);
-    ordered.view->SetCustomSort(&less);
-    for (auto _ : state) {
-        ordered.view->SetCustomSort(nullptr);
-        ordered.view->SetCustomSort(&less);
-        ordered.view->Resort();
-    }
+    CCustomSortLessRowsOrder less[2];
+    for (int i = 0; i < 2; ++i) less[i].SetRowsOrder(ordered.orders[i]);
+    int turn = 0;
+    for (auto _ : state) ordered.view->SetCustomSort(&less[turn++ % 2]);
     state.SetItemsProcessed(state.iterations() * kOrderRows);
 }
 
 void ManualOrderSort_Peer(benchmark::State& state) {
     SOrdered ordered;
-    const std::unordered_map<std::int64_t, int> positions(ordered.order.begin(), ordered.order.end());
+    std::unordered_map<std::int64_t, int> positions[2];
+    for (int i = 0; i < 2; ++i)
+        positions[i] =
+            std::unordered_map<std::int64_t, int>(ordered.orders[i].begin(), ordered.orders[i].end());
     std::vector<std::int64_t> keys;
-    for (const auto& entry : ordered.order) keys.push_back(entry.first);
+    for (const auto& entry : ordered.orders[0]) keys.push_back(entry.first);
+    int turn = 0;
     for (auto _ : state) {
-        std::vector<std::int64_t> sorted = keys;
-        std::sort(sorted.begin(), sorted.end(), [&](std::int64_t a, std::int64_t b) {
-            const auto pa = positions.find(a), pb = positions.find(b);
-            return pa->second < pb->second || (pa->second == pb->second && a < b);
-        });
-        benchmark::DoNotOptimize(sorted.data());
+        const std::unordered_map<std::int64_t, int>& by = positions[turn++ % 2];
+        std::sort(keys.begin(), keys.end(),
+                  [&](std::int64_t a, std::int64_t b) { return by.at(a) < by.at(b); });
+        benchmark::DoNotOptimize(keys.data());
     }
     state.SetItemsProcessed(state.iterations() * kOrderRows);
 }
