@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kDeskOrdersType = 11;
 constexpr int kDeskQuotesType = 1;
+constexpr int kDeskTotalsType = 13;
 constexpr const char* kDeskActive = "12";
 constexpr const char* kDeskExecuted = "14";
 constexpr const char* kDeskPartlyFilled = "15";
@@ -225,6 +226,7 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Put(orders, executed, "I_REMAINDER_SIZE", std::to_string(rest));
     Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(rest)));
     Change(3, ordersTable, key, executed, changes);
+    AddToTotals(board, client, buy, last * static_cast<double>(traded), changes);
 
     if (const STableInfo* deals = m_tables.Info("DEALS")) {
         const std::int64_t deal = m_tables.NextKey("DEALS");
@@ -262,6 +264,40 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
     moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(traded));
     Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
+}
+
+// The client's row of the board's totals table (made when missing) takes the trade's value into its
+// bought or sold sum and its turnover.
+void COrderDesk::AddToTotals(const std::string& board, const std::string& client, bool buy, double value,
+                             std::vector<SMarketChange>& changes) {
+    for (const std::string& name : m_tables.TablesOfType(kDeskTotalsType)) {
+        const STableInfo& totals = *m_tables.Info(name);
+        if (totals.market != board) continue;
+        const int clientField = totals.Number({"I_CLIENT_NAME"});
+        const int boardField = totals.Number({"TRADEBOARD"});
+        if (clientField <= 0) continue;
+        std::int64_t key = -1;
+        SFields current;
+        for (const SFields& r : m_tables.Rows(name)) {
+            const auto c = r.find(clientField);
+            const auto b = boardField > 0 ? r.find(boardField) : r.end();
+            if (c == r.end() || c->second != client ||
+                (boardField > 0 && (b == r.end() || b->second != board)))
+                continue;
+            key = std::atoll(r.at(0).c_str());
+            current = r;
+        }
+        const bool added = key < 0;
+        if (added) key = m_tables.NextKey(name);
+        SFields moved;
+        Put(totals, moved, "I_CLIENT_NAME", client);
+        Put(totals, moved, "TRADEBOARD", board);
+        for (const char* acronym : {buy ? "I_BOUGHT" : "I_SOLD", "I_VOLRUB"}) {
+            const int field = totals.Number({acronym});
+            if (field > 0) moved[field] = DeskNumber(FieldNumber(current, field, 0) + value);
+        }
+        Change(added ? 2 : 3, name, key, moved, changes);
+    }
 }
 
 }  // namespace market_sim

@@ -45,6 +45,8 @@ private:
     double LastPrice(const std::string& code, std::string& board) const;
     // With the depth the other side of a buy or sell shows; 0 when the table has none.
     double LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const;
+    void AddToTotals(const std::string& board, const std::string& client, bool buy, double value,
+                     std::vector<SMarketChange>& changes);
     void Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
                 std::vector<SMarketChange>& changes);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Market.h"
+#include "OrderDesk.h"
 #include "Options.h"
 #include "Tables.h"
 #include "common/TempDir.h"
@@ -127,6 +128,28 @@ TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnIts
     changes.clear();
     EXPECT_FALSE(walk.Step([](const std::string&, const market_sim::SFields&) { return false; }, changes));
     EXPECT_TRUE(changes.empty());
+}
+
+// A filled buy of the trader adds its value to the trader's bought sum and turnover of the board's
+// totals; the trader's row of another board stays.
+TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
+    SDemoMarket demo;
+    market_sim::COrderDesk desk(demo.tables);
+    const market_sim::STableInfo& totals = *demo.tables.Info("TOTALS_TQ");
+    const int bought = totals.Number({"I_BOUGHT"});
+    const int turnover = totals.Number({"I_VOLRUB"});
+    std::vector<market_sim::SMarketChange> changes;
+    ASSERT_TRUE(
+        desk.Accept("NEW_ORDER", {{1, "WRYI"}, {2, "3"}, {3, "999999"}, {4, "B"}}, "trader", changes));
+    const market_sim::SFields row = demo.tables.Row("TOTALS_TQ", 1102);
+    const double value = Number(row, bought) - 7044;
+    EXPECT_GT(value, 0);
+    EXPECT_NEAR(Number(row, turnover) - 8152.8, value, 0.005);
+    EXPECT_EQ(Number(demo.tables.Row("TOTALS_TQ", 1106), bought), 99999);
+    bool told = false;
+    for (const auto& change : changes)
+        told |= change.table == "TOTALS_TQ" && change.code == 3 && change.key == 1102;
+    EXPECT_TRUE(told);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void RegisterAll() {
         tableview::Register();
         tableview::RegisterMenus();
         tableview::RegisterTemplateDialogs();
+        tableview::RegisterTotalsDialogs();
         backoffice::Register();
         messaging::Register();
         orderbook::Register();

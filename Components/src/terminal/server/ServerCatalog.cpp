@@ -60,6 +60,9 @@ void CServerController::ReloadCatalog() {
         CreateDictionaries();
         CreateTables(IsDiskStorage());
         CreateTransactions();
+        // The model follows tables by their catalog type (orders, portfolios), which a catalog
+        // received after the start names for the first time.
+        m_model->SubscribeTables();
     }
     m_newsTableName.clear();
     std::vector<QvMeta::CCatalogObject*> news;

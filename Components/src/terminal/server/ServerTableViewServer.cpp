@@ -1,5 +1,7 @@
 #include "terminal/server/ServerTableViewServer.h"
 
+#include <algorithm>
+
 #include "terminal/app/settings/Settings.h"
 #include "terminal/formulas/columns/FormulaFields.h"
 #include "terminal/app/EventLog.h"
@@ -9,6 +11,7 @@
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerModel.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 QvDb2::CDataSource& CServerTableViewServer::GetDataSource() {
@@ -157,5 +160,52 @@ bool CServerTableViewServer::TranslateByName(const std::string& dictionary, CVar
     const CVarType& found = dictionaries.Translate(index, value);
     if (found.IsEmpty()) return false;
     value = found;
+    return true;
+}
+
+// ---- the totals strips ----
+
+bool CServerTableViewServer::GetOrderTotals(const std::string& table, SOrderTotals& totals) {
+    CServerController* main = MainController();
+    if (!main) return false;
+    const auto& volumes = main->GetValuation().GetModel().GetTableOrderVolumes();
+    const auto found = volumes.find(table);
+    if (found == volumes.end()) return false;
+    totals = {found->second.buy, found->second.sell};
+    return true;
+}
+
+void CServerTableViewServer::GetClientOrderTotals(const std::string& table,
+                                                  std::map<std::int64_t, SOrderTotals>& totals) {
+    CServerController* main = MainController();
+    if (!main) return;
+    for (const auto& [key, volumes] : main->GetValuation().GetModel().GetClientOrderVolumes())
+        if (key.table == table) totals[key.clientId] = {volumes.buy, volumes.sell};
+}
+
+std::int64_t CServerTableViewServer::GetClientBrokerCode(std::int64_t client) {
+    CServerController* main = MainController();
+    return main ? main->GetValuation().GetModel().GetClientBrokerCode(static_cast<LONG>(client)) : -1;
+}
+
+bool CServerTableViewServer::HasRepoLimits(std::int64_t client, const std::string& board) {
+    CServerController* main = MainController();
+    return main && main->GetValuation().GetModel().GetLimitTypes(static_cast<LONG>(client), board).param2;
+}
+
+QvDb2::CDataSource* CServerTableViewServer::GetMainDataSource() {
+    CServerController* main = MainController();
+    return main ? main->GetDataSource() : nullptr;
+}
+
+bool CServerTableViewServer::RecalcFevPortfolio(const std::string& table,
+                                                const std::vector<std::int64_t>& keys, double totals[4]) {
+    QvDb2::CDataSource* source = m_controller.GetDataSource();
+    QvDb2::CTable* rows = source ? source->GetTable(table.c_str()) : nullptr;
+    if (!rows) return false;
+    SFevTotals fev;
+    m_controller.GetValuation().RecalcPortfolioRows("FEV", *rows, keys, fev);
+    const double values[4] = {fev.financialResult, fev.equity, fev.positionVolume, fev.freeVolume};
+    std::copy(values, values + 4, totals);
     return true;
 }

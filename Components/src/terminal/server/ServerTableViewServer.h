@@ -77,6 +77,17 @@ public:
         return m_controller.GetRowMarketCode(table, row);
     }
     bool TranslateByName(const std::string& dictionary, CVarType& value) override;
+    bool GetOrderTotals(const std::string& table, SOrderTotals& totals) override;
+    void GetClientOrderTotals(const std::string& table,
+                              std::map<std::int64_t, SOrderTotals>& totals) override;
+    std::int64_t GetClientBrokerCode(std::int64_t client) override;
+    bool HasRepoLimits(std::int64_t client, const std::string& board) override;
+    std::string GetTableMarketCode(const std::string& table) override {
+        return m_controller.GetModel().GetTableMarketCode(table);
+    }
+    QvDb2::CDataSource* GetMainDataSource() override;
+    bool RecalcFevPortfolio(const std::string& table, const std::vector<std::int64_t>& keys,
+                            double totals[4]) override;
 
 private:
     // The broker's server (index 0), this one or the one its host holds; may be null.

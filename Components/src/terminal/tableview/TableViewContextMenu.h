@@ -123,6 +123,8 @@ public:
     CCustomSortLessRowsOrder() : CCustomSortLess(kSortRowsOrder) {}
     bool operator()(const QvDb2::SRepresentationEntry& a,
                     const QvDb2::SRepresentationEntry& b) const override;
+    // Rows outside the order follow it by key.
+    bool IsTotal() const override { return true; }
     void SetRowsOrder(const std::map<std::int64_t, int>& order) {
         m_order = order;
         m_positions = std::unordered_map<std::int64_t, int>(order.begin(), order.end());

@@ -48,6 +48,12 @@ struct SOnDemandTickers {
     bool hasTickers = false;  // and lists tickers
 };
 
+// Remaining ruble volumes of active orders.
+struct SOrderTotals {
+    double buy = 0;
+    double sell = 0;
+};
+
 class ITableViewServer {
 public:
     virtual QvDb2::CDataSource& GetDataSource() = 0;
@@ -83,8 +89,8 @@ public:
     }
     // The main server knows the record of its current client (the margin totals need one).
     virtual bool IsCurrentClientKnown() { return false; }
-    // The totals strip of that kind for the market, a child of `parent` whose window is not made yet;
-    // null when the kind has none.
+    // A strip of the server's own making for that kind and market, a child of `parent` whose window is
+    // not made yet; null leaves it to the view's standard strips.
     virtual std::unique_ptr<ITotals> CreateTotals(int kind, const std::string& market, HWND parent) {
         (void)kind, (void)market, (void)parent;
         return nullptr;
@@ -207,6 +213,42 @@ public:
     virtual std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row);
     // The main server's current client id (-1 none).
     virtual std::int64_t GetCurrentClientId() { return -1; }
+
+    // ---- what the totals strips read of the main server ----
+    // The main server model's running sums of the remaining ruble volume of active orders of the
+    // orders table: over the table (false when the model has none for it) and per client.
+    virtual bool GetOrderTotals(const std::string& table, SOrderTotals& totals) {
+        (void)table, (void)totals;
+        return false;
+    }
+    virtual void GetClientOrderTotals(const std::string& table, std::map<std::int64_t, SOrderTotals>& totals) {
+        (void)table, (void)totals;
+    }
+    // The client's broker code in the main server's model; -1 ends a chain.
+    virtual std::int64_t GetClientBrokerCode(std::int64_t client) {
+        (void)client;
+        return -1;
+    }
+    // The second flag of the client's limit types on the board (an empty board is TQBR) in the main
+    // server's model: its positions are valued with REPO.
+    virtual bool HasRepoLimits(std::int64_t client, const std::string& board) {
+        (void)client, (void)board;
+        return false;
+    }
+    // The first catalog market among the table's parents; empty when none.
+    virtual std::string GetTableMarketCode(const std::string& table) {
+        (void)table;
+        return {};
+    }
+    // The main server's data source; null without one.
+    virtual QvDb2::CDataSource* GetMainDataSource() { return nullptr; }
+    // Recomputes the FEV portfolio rows of those keys and gives their four totals: the financial
+    // result, the variation margin, the open position and its limit; false when the server cannot.
+    virtual bool RecalcFevPortfolio(const std::string& table, const std::vector<std::int64_t>& keys,
+                                    double totals[4]) {
+        (void)table, (void)keys, (void)totals;
+        return false;
+    }
 
 protected:
     ~ITableViewServer() = default;

@@ -112,7 +112,8 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
         [&] {
             const HWND child = frame->GetActiveChild();
             if (!child || child == before) return false;
-            list = GetWindow(GetWindow(child, GW_CHILD), GW_CHILD);
+            // The view's list, whatever else (a totals strip) the view holds.
+            list = GetDlgItem(GetWindow(child, GW_CHILD), CTableView::kListId);
             return list && ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= rows;
         },
         timeout);

@@ -171,6 +171,58 @@ constexpr int IDC_CT_REMOVE = 1217;
 constexpr int IDC_CT_REMOVE_ALL = 1218;
 constexpr int IDC_CT_COLUMNS = 1219;
 
+// The totals strips under the views: orders, deals (each also with "(KZT)" captions), margin,
+// portfolio and FEV portfolio; the controls keep their numbers across the strips.
+constexpr int IDD_TOTALS_ORDERS = 113;
+constexpr int IDD_TOTALS_ORDERS_KZT = 716;
+constexpr int IDD_TOTALS_DEALS = 114;
+constexpr int IDD_TOTALS_DEALS_KZT = 717;
+constexpr int IDD_TOTALS_MARGIN = 115;
+constexpr int IDD_TOTALS_PORTFOLIO = 306;
+constexpr int IDD_TOTALS_FEV = 310;
+// orders
+constexpr int IDC_TOTALS_BUY = 1244;
+constexpr int IDC_TOTALS_SELL = 1245;
+constexpr int IDC_TOTALS_BUY_CAPTION = 1246;
+constexpr int IDC_TOTALS_SELL_CAPTION = 1247;
+// deals
+constexpr int IDC_TOTALS_VOLRUB_CAPTION = 1248;
+constexpr int IDC_TOTALS_VOLRUB = 1249;
+constexpr int IDC_TOTALS_BOUGHT_CAPTION = 1250;
+constexpr int IDC_TOTALS_BOUGHT = 1251;
+constexpr int IDC_TOTALS_SOLD_CAPTION = 1252;
+constexpr int IDC_TOTALS_SOLD = 1253;
+constexpr int IDC_TOTALS_BROKER_FEE_CAPTION = 1254;
+constexpr int IDC_TOTALS_BROKER_FEE = 1255;
+constexpr int IDC_TOTALS_EXCHANGE_FEE_CAPTION = 1256;
+constexpr int IDC_TOTALS_EXCHANGE_FEE = 1257;
+constexpr int IDC_TOTALS_FEE_CAPTION = 1258;
+constexpr int IDC_TOTALS_FEE = 1259;
+// margin: captions and values 1260-1277
+constexpr int IDC_TOTALS_MARGIN_FIRST = 1260;
+// portfolio
+constexpr int IDC_TOTALS_CURRENT_CAPTION = 1278;
+constexpr int IDC_TOTALS_CURRENT = 1279;
+constexpr int IDC_TOTALS_ENTRY_CAPTION = 1280;
+constexpr int IDC_TOTALS_ENTRY = 1281;
+constexpr int IDC_TOTALS_YIELD_CAPTION = 1284;
+constexpr int IDC_TOTALS_YIELD = 1285;
+constexpr int IDC_TOTALS_FOURTH_CAPTION = 1288;
+constexpr int IDC_TOTALS_FOURTH = 1289;
+// FEV portfolio: captions 1308-1311; values 1312-1314 and 1284
+constexpr int IDC_TOTALS_FEV_RESULT = 1312;
+constexpr int IDC_TOTALS_FEV_MARGIN = 1313;
+constexpr int IDC_TOTALS_FEV_POSITION = 1314;
+constexpr int IDC_TOTALS_FEV_LIMIT = 1284;
+// The portfolio strip's captions by market
+constexpr unsigned IDS_TOTALS_TQ_CURRENT = 40630;
+constexpr unsigned IDS_TOTALS_CETS_ENTRY = 147;
+constexpr unsigned IDS_TOTALS_CETS_CURRENT = 148;
+constexpr unsigned IDS_TOTALS_CETS_FREE = 149;
+constexpr unsigned IDS_TOTALS_KASE_ENTRY = 730;
+constexpr unsigned IDS_TOTALS_KASE_CURRENT = 731;
+
 namespace res::tableview {
 void RegisterTemplateDialogs();
+void RegisterTotalsDialogs();
 }  // namespace res::tableview

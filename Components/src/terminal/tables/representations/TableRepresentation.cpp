@@ -80,6 +80,7 @@ bool CTableRepresentation::CompareEntries(const SRepresentationEntry& a,
 
 bool CTableRepresentation::IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const {
     if (!m_customOrder) return CompareEntries(a, b);
+    if (m_customOrder->IsTotal()) return (*m_customOrder)(a, b);
     if ((*m_customOrder)(a, b)) return true;
     if ((*m_customOrder)(b, a)) return false;
     return a.key < b.key;

@@ -74,6 +74,9 @@ public:
     explicit CCustomSortLess(int parameter) : m_parameter(parameter) {}
     virtual ~CCustomSortLess() = default;
     virtual bool operator()(const SRepresentationEntry& a, const SRepresentationEntry& b) const = 0;
+    // The order breaks every tie itself (two entries compare equal only when they are one), so a
+    // sort needs no second comparison to tell a tie.
+    virtual bool IsTotal() const { return false; }
 
     void SetRepresentation(CTableRepresentationBase* representation) { m_representation = representation; }
     CTableRepresentationBase* GetRepresentation() const { return m_representation; }

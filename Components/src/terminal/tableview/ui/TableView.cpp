@@ -15,6 +15,7 @@
 #include "terminal/tables/representations/DiskTableRepresentation.h"
 #include "terminal/tables/representations/FormulaTableRepresentation.h"
 #include "terminal/tableview/ViewLook.h"
+#include "terminal/tableview/ui/TotalsPanels.h"
 
 namespace {
 
@@ -276,6 +277,8 @@ LRESULT CTableView::OnCreate() {
         m_representation->GetQuoteColumns(m_priceColumns);
         if (m_excelExport && m_options.exportExcel.exportOn == 1)
             m_excelExport->Start(m_representation.get());
+        // The strip starts from the rows and the filter the view opened with.
+        if (m_totals) m_totals->OnViewChanged(*m_representation);
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
@@ -297,6 +300,7 @@ void CTableView::CreateTotals(RECT& listRect) {
         market = "TQBR";
     try {
         std::unique_ptr<ITotals> totals = m_server.CreateTotals(kind, market, m_hWnd);
+        if (!totals) totals = ::CreateTotals(kind, market, m_hWnd, m_server);
         // A strip without its window would only leave a gap under the list.
         if (!totals || !totals->Create()) return;
         listRect.bottom -= totals->GetHeight();
@@ -621,7 +625,8 @@ LRESULT CTableView::OnClose() {
     Post(WM_TABLEVIEW_EXPORT_STATE, 0, reinterpret_cast<LPARAM>(m_hWnd));
     STableCatalogInfo info;
     if (m_server.FindCatalogTable(m_options.table, info) && info.type == 41) {
-        // Release the table while nothing of the view reads it any more.
+        // Release the table while nothing of the view reads it any more; the totals read it too.
+        if (m_totals && m_totals->GetHwnd()) m_totals->Destroy();
         m_representation.reset();
         try {
             m_server.ReleaseTable(m_baseTableName);

@@ -13,6 +13,7 @@
 #include "terminal/tables/representations/DiskTableRepresentation.h"
 #include "terminal/tableview/DdeCSVManager.h"
 #include "terminal/tableview/ui/FilterPopup.h"
+#include "terminal/tableview/ui/TotalsPanels.h"
 
 namespace {
 
@@ -296,9 +297,14 @@ LRESULT CTableView::OnRecalculatePortfolios() {
                                                      static_cast<int>(t)));
             if (keys.empty()) continue;
             any = true;
-            m_server.RecalcPortfolioRows(
-                m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName(),
-                m_editRequest.m_strMarket, keys);
+            const std::string table = m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName();
+            auto* fev = dynamic_cast<CTotalsPortfolioFev*>(m_totals.get());
+            double totals[4] = {};
+            if (m_editRequest.m_strMarket == "FEV" && fev && m_options.totals == kTotalsPortfolioFev) {
+                if (m_server.RecalcFevPortfolio(table, keys, totals)) fev->SetValues(totals);
+            } else {
+                m_server.RecalcPortfolioRows(table, m_editRequest.m_strMarket, keys);
+            }
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
         }
