@@ -520,7 +520,8 @@ int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
 
 // ---- the demo server ----
 
-bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
+bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
+                        ConnectorsSettings::ConnectorSettings_QV* connector) {
     if (settings.m_servers.empty()) return false;
     const SConnectionSettings user = settings.m_servers[0].Connection;
     const bool applied = peers.demoServer.empty() ? UseDemoServer(settings)
@@ -529,23 +530,45 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
     m_applied = true;
     m_user = user;
     m_demo = settings.m_servers[0].Connection;
+    if (connector && connector->host.empty() && settings.m_servers.size() > 1 && !m_demo.hosts.empty()) {
+        m_connector = connector;
+        m_connectorUser = Of(*connector);
+        m_secondUser = settings.m_servers[1].Connection;
+        const SHostAddress& demo = m_demo.hosts.front();
+        m_connectorDemo = {demo.Addr, std::to_string(demo.Port),
+                           (m_demo.User.empty() ? "demo" : m_demo.User) + "_qv"};
+        Put(*connector, m_connectorDemo);
+    }
     return true;
+}
+
+void CDemoServer::Put(ConnectorsSettings::ConnectorSettings_QV& record, const SConnector& values) {
+    record.host = values.host;
+    record.port = values.port;
+    record.login = values.login;
 }
 
 void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()>& save) {
     SConnectionSettings* record = settings.m_servers.empty() ? nullptr : &settings.m_servers[0].Connection;
-    if (!m_applied || !record || *record != m_demo) {
-        save();
-        return;
-    }
-    *record = m_user;
+    const bool first = m_applied && record && *record == m_demo;
+    // A connect wrote the connector's address into the second server's record.
+    const bool connector = m_connector && Of(*m_connector) == m_connectorDemo;
+    SConnectionSettings* second =
+        connector && settings.m_servers.size() > 1 ? &settings.m_servers[1].Connection : nullptr;
+    const SConnectionSettings secondDemo = second ? *second : SConnectionSettings{};
+    const auto put = [&](bool user) {
+        if (first) *record = user ? m_user : m_demo;
+        if (connector) Put(*m_connector, user ? m_connectorUser : m_connectorDemo);
+        if (second) *second = user ? m_secondUser : secondDemo;
+    };
+    put(true);
     try {
         save();
     } catch (...) {
-        *record = m_demo;
+        put(false);
         throw;
     }
-    *record = m_demo;
+    put(false);
 }
 
 void CDemoServer::Save(CSettings& settings) {
@@ -581,8 +604,9 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(EServerService::MessageLog,
-                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    m_services.Set(
+        EServerService::MessageLog,
+        MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     // A received file opens in another program only when the user says so.
     SFileLogServices files;
     files.ask = [](const std::string& question) {
@@ -624,7 +648,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
 
 std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
-    if (settings) m_demo.Apply(*settings, m_program.GetPeers());
+    if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) RegisterBackOfficeEditors(*admin);
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),

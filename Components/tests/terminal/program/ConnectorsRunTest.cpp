@@ -199,6 +199,76 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
     });
 }
 
+std::string Title(program::CProgram& program) {
+    char text[512] = {};
+    GetWindowText(program.GetMainWindow(), text, sizeof text);
+    return text;
+}
+
+// With the own-server connector chosen, a reconnect opens the second connection to the demo market
+// under the connector's own login; the router's status and login follow it, the caption names it;
+// when the market cuts that session alone, the router is down, the loss is said, and the first
+// connection goes with it. The demo address never reaches the file.
+TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) {
+    CDemoRun run(program_test::DemoMarket({"--drop-login", "trader_qv:4"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const auto* qv = program.GetController()->FindQvConnectorSettings();
+        ASSERT_NE(qv, nullptr);
+        EXPECT_EQ(qv->host + ":" + qv->port, run.Address());
+        EXPECT_EQ(qv->login, "trader_qv");
+        EXPECT_FALSE(program.GetBinding(1)->GetController().IsConnected()) << "connectors are off";
+
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        // The loss of the first connection is handled before the next connect.
+        program.Pump(1s);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        CServerControllerBinding& second = *program.GetBinding(1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return CDemoRun::LoggedInAndLoaded(program) &&
+                       second.GetConnectionState() == CServerController::kLoggedIn;
+            },
+            30s));
+        EXPECT_TRUE(ConnectorsManager::IsQvConnectorActive());
+        auto* router = dynamic_cast<CRouter_QV*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->get_status(), 2);
+        EXPECT_FALSE(router->get_login().empty());
+        EXPECT_TRUE(ConnectorsManager::IsTradingReady());
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return Title(program).find("Tessamar: \"trader_qv\" @ \"" + run.Address() + "\"") !=
+                       std::string::npos;
+            },
+            5s))
+            << Title(program);
+
+        // Four seconds after its load the market cuts the connector's session, and that one alone.
+        ASSERT_TRUE(program.PumpUntil([&] { return !second.GetController().IsConnected(); }, 20s));
+        EXPECT_EQ(router->get_status(), 0);
+        EXPECT_EQ(router->get_login(), "");
+        EXPECT_FALSE(ConnectorsManager::IsTradingReady());
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "Коннектор Tessamar отключен"); }, 10s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
+            << "the broker's connection follows the connector's";
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return Title(program).find("Tessamar: ") == std::string::npos; }, 5s))
+            << Title(program);
+    });
+    const std::string config = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_NE(config.find("<Connectors"), std::string::npos);
+    EXPECT_EQ(config.find(":" + std::to_string(run.Port())), std::string::npos);
+    EXPECT_EQ(config.find(std::to_string(run.Port())), std::string::npos) << config;
+    EXPECT_EQ(config.find("trader_qv"), std::string::npos);
+}
+
 TEST(ConnectorsRun, TheConnectorsBlockKeepsTheChoiceAndTheSettingsWithThePasswordOnlyProtected) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
