@@ -13,6 +13,7 @@
 #include "common/TempDir.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/frame/Frame.h"
@@ -111,6 +112,17 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
             },
             5s))
             << PaneText(pane);
+
+        // The box's tip says what the search looks through.
+        char tipText[256] = {};
+        TOOLINFO tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = view.m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(view.GetSearchBox());
+        tool.lpszText = tipText;
+        SendMessage(view.GetSearchTip(), TTM_GETTEXT, sizeof tipText, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_STREQ(tipText, "Поиск осуществляется по именам, логинам и эл.почтам клиентов.");
+        EXPECT_EQ(SendMessage(view.GetSearchTip(), TTM_GETDELAYTIME, TTDT_INITIAL, 0), 700);
 
         // Typed in capitals, the search finds the lower-case letters; the trader's node stays on top.
         SetWindowText(view.GetSearchBox(), "ИВАН");
