@@ -548,18 +548,37 @@ void CDemoServer::Put(ConnectorsSettings::ConnectorSettings_QV& record, const SC
     record.login = values.login;
 }
 
+// The connector's fields that still hold the demo's, in the user's values; the others as they are.
+CDemoServer::SConnector CDemoServer::Saved(const SConnector& now) const {
+    const auto pick = [](const std::string& value, const std::string& demo, const std::string& user) {
+        return value == demo ? user : value;
+    };
+    return {pick(now.host, m_connectorDemo.host, m_connectorUser.host),
+            pick(now.port, m_connectorDemo.port, m_connectorUser.port),
+            pick(now.login, m_connectorDemo.login, m_connectorUser.login)};
+}
+
 void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()>& save) {
     SConnectionSettings* record = settings.m_servers.empty() ? nullptr : &settings.m_servers[0].Connection;
     const bool first = m_applied && record && *record == m_demo;
-    // A connect wrote the connector's address into the second server's record.
-    const bool connector = m_connector && Of(*m_connector) == m_connectorDemo;
+    const SConnector connector = m_connector ? Of(*m_connector) : SConnector{};
+    // A connect writes the connector's address and login into the second server's record.
     SConnectionSettings* second =
-        connector && settings.m_servers.size() > 1 ? &settings.m_servers[1].Connection : nullptr;
-    const SConnectionSettings secondDemo = second ? *second : SConnectionSettings{};
+        m_connector && settings.m_servers.size() > 1 ? &settings.m_servers[1].Connection : nullptr;
+    const SConnectionSettings secondNow = second ? *second : SConnectionSettings{};
+    const SHostAddress demoAddress{m_connectorDemo.host, std::atoi(m_connectorDemo.port.c_str()),
+                                   std::string()};
     const auto put = [&](bool user) {
         if (first) *record = user ? m_user : m_demo;
-        if (connector) Put(*m_connector, user ? m_connectorUser : m_connectorDemo);
-        if (second) *second = user ? m_secondUser : secondDemo;
+        if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
+        if (!second) return;
+        *second = secondNow;
+        if (!user) return;
+        if (second->hosts.size() == 1 && second->hosts[0] == demoAddress) {
+            second->hosts = m_secondUser.hosts;
+            second->LastHost = m_secondUser.LastHost;
+        }
+        if (second->User == m_connectorDemo.login) second->User = m_secondUser.User;
     };
     put(true);
     try {

@@ -112,6 +112,7 @@ private:
         return {record.host, record.port, record.login};
     }
     static void Put(ConnectorsSettings::ConnectorSettings_QV& record, const SConnector& values);
+    SConnector Saved(const SConnector& now) const;
 
     bool m_applied = false;
     SConnectionSettings m_user;  // as loaded
