@@ -21,6 +21,7 @@ const char* const kUsage =
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
     "                  [--changes N] [--book-depth N] [--book-rate N] [--drop-after SECONDS]\n"
+    "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
     "                  [--verbose]\n"
     "                  [--help]\n"
@@ -70,6 +71,8 @@ const char* const kUsage =
     "                        instruments whose books it asked for (122) in the book tables it started\n"
     "  --changes N           end a session's generated changes after N of them\n"
     "  --drop-after SECONDS  cut the first client's connection that many seconds after its load ended\n"
+    "  --drop-login NAME:SECONDS  cut the first connection logged in as NAME that many seconds after its\n"
+    "                        load ended; the other connections go on\n"
     "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
     "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
     "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
@@ -106,6 +109,15 @@ int ParseCount(const std::string& option, const std::string& text, int max, cons
         throw std::runtime_error(option + " takes " + what + " from 0 to " + std::to_string(max) +
                                  ", not \"" + text + "\"");
     return static_cast<int>(value);
+}
+
+// Seconds above 0 up to a day.
+double ParseSeconds(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !(seconds > 0) || seconds > 86400)
+        throw std::runtime_error(option + " takes seconds above 0 up to 86400, not \"" + text + "\"");
+    return seconds;
 }
 
 }  // namespace
@@ -255,13 +267,14 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
                    (options.config.catalogBlob.back() == '\n' || options.config.catalogBlob.back() == '\r'))
                 options.config.catalogBlob.pop_back();
         } else if (arg == "--drop-after") {
+            options.config.dropAfter = ParseSeconds(arg, value());
+        } else if (arg == "--drop-login") {
             const std::string& text = value();
-            char* end = nullptr;
-            const double seconds = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != 0 || !(seconds > 0) || seconds > 86400)
-                throw std::runtime_error("--drop-after takes seconds above 0 up to 86400, not \"" + text +
-                                         "\"");
-            options.config.dropAfter = seconds;
+            const std::size_t colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0 || !platform::text::IsCp1251Representable(text))
+                throw std::runtime_error("--drop-login is NAME:SECONDS, not \"" + text + "\"");
+            options.config.dropLoginAfter = ParseSeconds(arg, text.substr(colon + 1));
+            options.config.dropLogin = platform::text::Utf8ToCp1251(text.substr(0, colon));
         } else if (arg == "--table") {
             options.config.feedTable = value();
             if (options.config.feedTable.empty()) throw std::runtime_error("--table needs a table name");

@@ -38,6 +38,8 @@ constexpr const char* kServerTimeTable = "TESYSTIME";
 
 // Only the first session of the process is cut by --drop-after.
 std::atomic<bool> g_dropped{false};
+// Likewise only the first session of the --drop-login user.
+std::atomic<bool> g_loginDropped{false};
 
 // The passwords users changed, for every later session of the process.
 std::mutex g_passwordsLock;
@@ -230,10 +232,16 @@ void CSession::Serve(QvComm2::CInputStream& input) {
                 const std::size_t from = PlayLeadingFrames();
                 scenario = std::thread([this, from] { PlayScenario(from); });
             }
+            double dropAfter = 0;
             if (!wasLoggedIn && m_loggedIn && m_config.dropAfter > 0 && !g_dropped.exchange(true))
-                m_dropper = std::thread([this] {
+                dropAfter = m_config.dropAfter;
+            else if (!wasLoggedIn && m_loggedIn && !m_config.dropLogin.empty() &&
+                     m_login == m_config.dropLogin && !g_loginDropped.exchange(true))
+                dropAfter = m_config.dropLoginAfter;
+            if (dropAfter > 0)
+                m_dropper = std::thread([this, dropAfter] {
                     // Counted from the end of the load, so that a slow client still gets a whole load.
-                    if (AwaitLoad() && Pause(static_cast<int>(m_config.dropAfter * 1000))) Close();
+                    if (AwaitLoad() && Pause(static_cast<int>(dropAfter * 1000))) Close();
                 });
         }
     } catch (const Win32::CException& e) {

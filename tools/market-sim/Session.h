@@ -72,6 +72,10 @@ struct SConfig {
     int changes = 0;
     // Seconds after its login at which the first session's connection is cut; 0: never.
     double dropAfter = 0;
+    // The first session of this login (CP1251) is cut that many seconds after its load ended; the
+    // others go on. Empty: none.
+    std::string dropLogin;
+    double dropLoginAfter = 0;
     // The packed catalog text served in place of the packed document, whatever version the client has.
     std::string catalogBlob;
     // The folder of the files that "120 FILES" sends, by the FILES_INFO row's I_FULLNAME; ends in "/".

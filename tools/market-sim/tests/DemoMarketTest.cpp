@@ -80,7 +80,8 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
         EXPECT_EQ(demo.tables.Info(board.quotes)->market, board.board);
     }
 
-    // Accounts belong to clients that exist, on the two boards and the equity REPO board.
+    // Accounts belong to clients that exist, on the two boards, the equity REPO board, the bond board
+    // and a market of the broker's own.
     std::set<std::string> clients;
     for (const market_sim::SFields& row : demo.tables.Rows("CLIENTS")) clients.insert(row.at(0));
     EXPECT_GE(clients.size(), 3u);
@@ -88,7 +89,9 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
     EXPECT_GE(accounts.size(), 3u);
     for (const market_sim::SFields& row : accounts) {
         EXPECT_EQ(clients.count(row.at(1)), 1u) << row.at(3);
-        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "EQRP") << row.at(3);
+        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "EQRP" || row.at(2) == "PFTS" ||
+                    row.at(2) == "OTCB")
+            << row.at(3);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ChildProcess.h"
@@ -69,6 +70,13 @@ std::string Login(const char* user, const char* password) {
     return text.GetText();
 }
 
+// Greeted, logged in with any password, accepted.
+void LogIn(CClientSide& client, const char* user) {
+    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+    client.Send(Login(user, "any"));
+    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+}
+
 TEST(Simulator, AcceptsAKnownUserAndPlaysItsScenario) {
     testing_support::TempDir dir;
     testing_support::WriteAll(dir.file("users.txt"), "# name:password\nclerk:other\n");
@@ -109,13 +117,41 @@ TEST(Simulator, RefusesAWrongLoginAndCloses) {
     }
 }
 
+// The second connection of a terminal logs in under a name of its own: --drop-login cuts that one
+// alone, once its load is over, and a later session of the name stays.
+TEST(Simulator, CutsTheNamedLoginsConnectionAloneAfterItsLoad) {
+    CSimulator sim({"--drop-login", "qv:0.3"});
+    ASSERT_NE(sim.Port(), 0) << sim.Process().Error();
+    CClientSide first(sim.Port()), second(sim.Port());
+    LogIn(first, "trader");
+    LogIn(second, "qv");
+    // Nothing is cut before the load ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    second.Send(Wire("|100^50^1|"));
+    EXPECT_EQ(second.Next(), Wire("|200^50^1|"));
+    for (CClientSide* client : {&first, &second}) {
+        client->Send(Wire("|100^50`EODL|"));
+        EXPECT_EQ(client->Next(), Wire("|200^50`EODL|"));
+    }
+    const std::string end = second.Next();
+    EXPECT_NE(end.find("gracefully closed"), std::string::npos) << end;
+    first.Send(Wire("|100^50^2|"));
+    EXPECT_EQ(first.Next(), Wire("|200^50^2|"));
+
+    CClientSide again(sim.Port());
+    LogIn(again, "qv");
+    again.Send(Wire("|100^50`EODL|"));
+    EXPECT_EQ(again.Next(), Wire("|200^50`EODL|"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    again.Send(Wire("|100^50^3|"));
+    EXPECT_EQ(again.Next(), Wire("|200^50^3|"));
+}
+
 TEST(Simulator, AnswersPingsAndSwitchesCompressionOn) {
     CSimulator sim({});
     ASSERT_NE(sim.Port(), 0);
     CClientSide client(sim.Port());
-    EXPECT_EQ(client.Next(), Wire("|200^2004|"));
-    client.Send(Login("anyone", "any"));
-    EXPECT_EQ(client.Next(), Wire("|200^1|"));
+    LogIn(client, "anyone");
     client.Send(Wire("|100^50^07|"));
     EXPECT_EQ(client.Next(), Wire("|200^50^07|"));
 

@@ -127,8 +127,12 @@ bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& d,
             kind = kind == "M" ? "1" : "2";
             direction = direction == "B" ? "BID" : "ASK";
         }
-        const int operation = d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7 : 1;
-        result.transaction = server->GetCatalogTransactionName(operation, d.board);
+        // A market served through the broker's own board (a QVMARKETS market) trades by BROK's
+        // transaction of its kind 3.
+        const bool broker = model->GetMarket(d.board).kind != 0;
+        const int operation =
+            d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7 : broker ? 3 : 1;
+        result.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();
         QvDb2::CTable* table =

@@ -538,7 +538,8 @@ int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {
 
 // ---- the demo server ----
 
-bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
+bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers,
+                        ConnectorsSettings::ConnectorSettings_QV* connector) {
     if (settings.m_servers.empty()) return false;
     const SConnectionSettings user = settings.m_servers[0].Connection;
     const bool applied = peers.demoServer.empty() ? UseDemoServer(settings)
@@ -548,23 +549,64 @@ bool CDemoServer::Apply(CSettings& settings, const SProgramPeers& peers) {
     m_applied = true;
     m_user = user;
     m_demo = settings.m_servers[0].Connection;
+    if (connector && connector->host.empty() && settings.m_servers.size() > 1 && !m_demo.hosts.empty()) {
+        m_connector = connector;
+        m_connectorUser = Of(*connector);
+        m_secondUser = settings.m_servers[1].Connection;
+        const SHostAddress& demo = m_demo.hosts.front();
+        m_connectorDemo = {demo.Addr, std::to_string(demo.Port),
+                           (m_demo.User.empty() ? "demo" : m_demo.User) + "_qv"};
+        Put(*connector, m_connectorDemo);
+    }
     return true;
+}
+
+void CDemoServer::Put(ConnectorsSettings::ConnectorSettings_QV& record, const SConnector& values) {
+    record.host = values.host;
+    record.port = values.port;
+    record.login = values.login;
+}
+
+// The connector's fields that still hold the demo's, in the user's values; the others as they are.
+CDemoServer::SConnector CDemoServer::Saved(const SConnector& now) const {
+    const auto pick = [](const std::string& value, const std::string& demo, const std::string& user) {
+        return value == demo ? user : value;
+    };
+    return {pick(now.host, m_connectorDemo.host, m_connectorUser.host),
+            pick(now.port, m_connectorDemo.port, m_connectorUser.port),
+            pick(now.login, m_connectorDemo.login, m_connectorUser.login)};
 }
 
 void CDemoServer::WithUserRecord(CSettings& settings, const std::function<void()>& save) {
     SConnectionSettings* record = settings.m_servers.empty() ? nullptr : &settings.m_servers[0].Connection;
-    if (!m_applied || !record || *record != m_demo) {
-        save();
-        return;
-    }
-    *record = m_user;
+    const bool first = m_applied && record && *record == m_demo;
+    const SConnector connector = m_connector ? Of(*m_connector) : SConnector{};
+    // A connect writes the connector's address and login into the second server's record.
+    SConnectionSettings* second =
+        m_connector && settings.m_servers.size() > 1 ? &settings.m_servers[1].Connection : nullptr;
+    const SConnectionSettings secondNow = second ? *second : SConnectionSettings{};
+    const SHostAddress demoAddress{m_connectorDemo.host, std::atoi(m_connectorDemo.port.c_str()),
+                                   std::string()};
+    const auto put = [&](bool user) {
+        if (first) *record = user ? m_user : m_demo;
+        if (m_connector) Put(*m_connector, user ? Saved(connector) : connector);
+        if (!second) return;
+        *second = secondNow;
+        if (!user) return;
+        if (second->hosts.size() == 1 && second->hosts[0] == demoAddress) {
+            second->hosts = m_secondUser.hosts;
+            second->LastHost = m_secondUser.LastHost;
+        }
+        if (second->User == m_connectorDemo.login) second->User = m_secondUser.User;
+    };
+    put(true);
     try {
         save();
     } catch (...) {
-        *record = m_demo;
+        put(false);
         throw;
     }
-    *record = m_demo;
+    put(false);
 }
 
 void CDemoServer::Save(CSettings& settings) {
@@ -607,8 +649,9 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(EServerService::MessageLog,
-                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    m_services.Set(
+        EServerService::MessageLog,
+        MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     // A received file opens in another program only when the user says so.
     SFileLogServices files;
     files.ask = [](const std::string& question) {
@@ -650,7 +693,7 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
 
 std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     CSettings* settings = m_host.GetSettings();
-    if (settings) m_demo.Apply(*settings, m_program.GetPeers());
+    if (settings) m_demo.Apply(*settings, m_program.GetPeers(), &m_connectors.GetQvSettings());
     // The row editors open over the main frame: their factory learns them with it.
     if (CQvAdminController* admin = GetAdminController()) {
         RegisterBackOfficeEditors(*admin);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/clients/MarketScanners.h"
 #include "terminal/clients/ScannerServices.h"
@@ -89,13 +90,17 @@ private:
 };
 
 // The first server's connection record as the user's file holds it, while the demo server stands in
-// for it in memory: the file never gets the demo address.
+// for it in memory: the file never gets the demo address. The own-server connector, when the user
+// gave it no address, gets the demo server too, under a login of its own (the first login followed by
+// "_qv"), so that its second connection can be opened and cut apart from the first.
 class CDemoServer {
 public:
     // The address and login of the peers, else of the environment; true when the record took them.
-    bool Apply(CSettings& settings, const SProgramPeers& peers);
-    // Runs `save` with the user's own record in place of the demo one (unless the user has changed
-    // the record since), then puts the demo one back.
+    // `connector`, when given, is the own-server connector's record.
+    bool Apply(CSettings& settings, const SProgramPeers& peers,
+               ConnectorsSettings::ConnectorSettings_QV* connector = nullptr);
+    // Runs `save` with the user's own records in place of the demo ones (unless the user has changed
+    // a record since), then puts the demo ones back.
     void WithUserRecord(CSettings& settings, const std::function<void()>& save);
     // Writes the settings so, the demo server's address never reaching the user's file.
     void Save(CSettings& settings);
@@ -104,9 +109,24 @@ public:
     void TakePassword(const CSettings& settings);
 
 private:
+    struct SConnector {
+        std::string host, port, login;
+        friend bool operator==(const SConnector&, const SConnector&) = default;
+    };
+    static SConnector Of(const ConnectorsSettings::ConnectorSettings_QV& record) {
+        return {record.host, record.port, record.login};
+    }
+    static void Put(ConnectorsSettings::ConnectorSettings_QV& record, const SConnector& values);
+    SConnector Saved(const SConnector& now) const;
+
     bool m_applied = false;
     SConnectionSettings m_user;  // as loaded
     SConnectionSettings m_demo;  // as applied
+    // The connector's record and the second server's, which a connect fills from the connector's.
+    ConnectorsSettings::ConnectorSettings_QV* m_connector = nullptr;
+    SConnector m_connectorUser;
+    SConnector m_connectorDemo;
+    SConnectionSettings m_secondUser;
 };
 
 class CProgram::CParts : public CServerControllerParts {

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/frame/Frame.h"
@@ -111,6 +113,17 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
             5s))
             << PaneText(pane);
 
+        // The box's tip says what the search looks through.
+        char tipText[256] = {};
+        TOOLINFO tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = view.m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(view.GetSearchBox());
+        tool.lpszText = tipText;
+        SendMessage(view.GetSearchTip(), TTM_GETTEXT, sizeof tipText, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_STREQ(tipText, "Поиск осуществляется по именам, логинам и эл.почтам клиентов.");
+        EXPECT_EQ(SendMessage(view.GetSearchTip(), TTM_GETDELAYTIME, TTDT_INITIAL, 0), 700);
+
         // Typed in capitals, the search finds the lower-case letters; the trader's node stays on top.
         SetWindowText(view.GetSearchBox(), "ИВАН");
         ASSERT_TRUE(p.PumpUntil([&] { return !view.IsRebuildPending(); }, 10s));
@@ -209,6 +222,47 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
         EXPECT_EQ(alert.GetMute().minutes, 5);
         p.Pump(2500ms);
         EXPECT_FALSE(alert.IsOpen()) << "a muted scanner raises no window";
+    });
+}
+
+// The demo session's own price jump of WRYI, a partial quotes row, reaches the running program's
+// quotes: a scanner of 0.5 % in a minute, started on the old price, opens its window. The session is
+// the demo's up to the start of the quotes, then that jump after a pause.
+TEST(ClientsRun, TheDemoSessionsPriceJumpRaisesTheScannersAlert) {
+    const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
+    const std::string start = "start QUOTES_PSFU\n";
+    const std::size_t jump = demo.find("partial QUOTES_TQ 1 1=WRYI");
+    ASSERT_NE(demo.find(start), std::string::npos);
+    ASSERT_NE(jump, std::string::npos);
+    testing_support::TempDir folder;
+    testing_support::WriteAll(folder.file("session.txt"),
+                              demo.substr(0, demo.find(start) + start.size()) + "pause 8000\n" +
+                                  demo.substr(jump, demo.find('\n', jump) + 1 - jump));
+    std::vector<std::string> args = program_test::DemoMarket();
+    args[std::find(args.begin(), args.end(), "--scenario") - args.begin() + 1] = folder.file("session.txt");
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& p) {
+        ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));
+        clients::CMarketScanners& scanners = *p.GetScanners();
+        std::unique_ptr<clients::CMarketScanner> scanner = scanners.MakeScanner();
+        scanner->m_MarketCode = "TQBR";
+        scanner->m_Instrument = "WRYI";
+        scanner->m_Field = 3;
+        scanner->m_FieldName = "Последняя";
+        scanner->m_Delta = 0.5;
+        scanner->m_Period = 1;
+        scanner->m_TableType = 1;
+        scanners.Add(std::move(scanner));
+        clients::CMarketScanner& watching = *scanners.Get(0);
+        ASSERT_TRUE(p.PumpUntil([&] { return watching.IsInitialised(); }, 5s));
+        ASSERT_EQ(watching.GetHistory().front(), 3828) << "the scanner started after the jump";
+        EXPECT_FALSE(watching.GetAlert().IsOpen());
+
+        auto& alert = dynamic_cast<clients::CScanerAlertFrame&>(watching.GetAlert());
+        ASSERT_TRUE(p.PumpUntil([&] { return alert.IsOpen(); }, 20s)) << watching.GetDeviation();
+        EXPECT_NE(
+            PaneText(GetDlgItem(alert.m_hWnd, 1781)).find("WRYI | Последняя\nОтклонение за период 1 минут"),
+            std::string::npos);
     });
 }
 

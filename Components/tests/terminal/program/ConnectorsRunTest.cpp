@@ -15,12 +15,14 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QvConnector.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/connectors/ui/QvSettingsDialog.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramRoutes.h"
@@ -102,6 +104,27 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         for (const char* field : {"1=L01-00000F00", "2=S", "3=EQRP", "8=L", "11=12.5", "12=3"})
             EXPECT_TRUE(Holds(repo[0], field)) << field << " in " << repo[0];
         EXPECT_EQ((repo[0] + " ").find(" 13="), std::string::npos) << repo[0];
+    });
+}
+
+// The bond board's own transaction reads a market order's letters its way; a market of the broker's
+// own (QVMARKETS) trades by BROK's transaction of kind 3, naming its board.
+TEST(ConnectorsRun, ABondBoardsAndABrokerMarketsOrdersGoAsTheirOwnTransactions) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        EXPECT_NE(program.GetModel(0)->GetMarket("OTCB").kind, 0) << "a market of QVMARKETS";
+        ASSERT_TRUE(Place(program, "PFTS", "RU000A0", true, 0, 3));
+        ASSERT_TRUE(Place(program, "OTCB", "WRYI", false, 3650, 4));
+        program.Pump(500ms);
+        const std::vector<std::string> bonds = RequestsOf(recording, "PFTSADDORDER");
+        ASSERT_EQ(bonds.size(), 1u);
+        for (const char* field : {"2=3", "4=BID", "5=1", "6=L01-00000F00", "7=PFTS", "8=TR01P"})
+            EXPECT_TRUE(Holds(bonds[0], field)) << field << " in " << bonds[0];
+        EXPECT_TRUE(Holds(bonds[0], "3=")) << "the price set empty: " << bonds[0];
+        const std::vector<std::string> broker = RequestsOf(recording, "BROK_ORDER");
+        ASSERT_EQ(broker.size(), 1u);
+        for (const char* field : {"2=4", "3=3650", "4=S", "5=L", "7=OTCB", "8=TR01B"})
+            EXPECT_TRUE(Holds(broker[0], field)) << field << " in " << broker[0];
     });
 }
 
@@ -196,6 +219,112 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
         program.Pump(500ms);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "one order, once";
         for (COrder* order : {first, second, third}) ReleaseOrder(order);
+    });
+}
+
+std::string Title(program::CProgram& program) {
+    char text[512] = {};
+    GetWindowText(program.GetMainWindow(), text, sizeof text);
+    return text;
+}
+
+// With the own-server connector chosen, a reconnect opens the second connection to the demo market
+// under the connector's own login; the router's status and login follow it, the caption names it;
+// when the market cuts that session alone, the router is down, the loss is said, and the first
+// connection goes with it. The demo address never reaches the file.
+TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) {
+    CDemoRun run(program_test::DemoMarket({"--drop-login", "trader_qv:4"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const auto* qv = program.GetController()->FindQvConnectorSettings();
+        ASSERT_NE(qv, nullptr);
+        EXPECT_EQ(qv->host + ":" + qv->port, run.Address());
+        EXPECT_EQ(qv->login, "trader_qv");
+        EXPECT_FALSE(program.GetBinding(1)->GetController().IsConnected()) << "connectors are off";
+
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        // The loss of the first connection is handled before the next connect.
+        program.Pump(1s);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        CServerControllerBinding& second = *program.GetBinding(1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return CDemoRun::LoggedInAndLoaded(program) &&
+                       second.GetConnectionState() == CServerController::kLoggedIn;
+            },
+            30s));
+        EXPECT_TRUE(ConnectorsManager::IsQvConnectorActive());
+        auto* router = dynamic_cast<CRouter_QV*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->get_status(), 2);
+        EXPECT_FALSE(router->get_login().empty());
+        EXPECT_TRUE(ConnectorsManager::IsTradingReady());
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return Title(program).find("Tessamar: \"trader_qv\" @ \"" + run.Address() + "\"") !=
+                       std::string::npos;
+            },
+            5s))
+            << Title(program);
+
+        // Four seconds after its load the market cuts the connector's session, and that one alone.
+        ASSERT_TRUE(program.PumpUntil([&] { return !second.GetController().IsConnected(); }, 20s));
+        EXPECT_EQ(router->get_status(), 0);
+        EXPECT_EQ(router->get_login(), "");
+        EXPECT_FALSE(ConnectorsManager::IsTradingReady());
+        EXPECT_TRUE(program.PumpUntil([&] { return Told(program, "Коннектор Tessamar отключен"); }, 10s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
+            << "the broker's connection follows the connector's";
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return Title(program).find("Tessamar: ") == std::string::npos; }, 5s))
+            << Title(program);
+    });
+    const std::string config = testing_support::ReadAll(GetConfigFilePath());
+    EXPECT_NE(config.find("<Connectors"), std::string::npos);
+    EXPECT_EQ(config.find(":" + std::to_string(run.Port())), std::string::npos);
+    EXPECT_EQ(config.find(std::to_string(run.Port())), std::string::npos) << config;
+    EXPECT_EQ(config.find("trader_qv"), std::string::npos);
+}
+
+// The settings dialog's tip on loading the last deals: its text, width and delays.
+TEST(ConnectorsRun, TheConnectorsDialogExplainsLoadingTheLastDealsInATip) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto& record = const_cast<ConnectorsSettings::ConnectorSettings_QV&>(
+            *program.GetController()->FindQvConnectorSettings());
+        ConnectorSettingsDlg_QV dialog(record);
+        std::string text;
+        LRESULT width = 0, initial = 0, autoPop = 0, reshow = -1;
+        QTimer::singleShot(0, [&] {
+            const HWND tip = dialog.GetToolTip();
+            ASSERT_NE(tip, nullptr);
+            char buffer[512] = {};
+            TOOLINFO tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = dialog.m_hWnd;
+            tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog.m_hWnd, 2182));
+            tool.lpszText = buffer;
+            SendMessage(tip, TTM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(&tool));
+            text = buffer;
+            width = SendMessage(tip, TTM_GETMAXTIPWIDTH, 0, 0);
+            initial = SendMessage(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+            autoPop = SendMessage(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0);
+            reshow = SendMessage(tip, TTM_GETDELAYTIME, TTDT_RESHOW, 0);
+            SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        });
+        dialog.DoModal(program.GetMainWindow());
+        EXPECT_EQ(text.rfind("В данном режиме программа Tessamar в момент подключения", 0), 0u) << text;
+        EXPECT_EQ(width, 400);
+        EXPECT_EQ(initial, 700);
+        EXPECT_EQ(autoPop, 7000);
+        EXPECT_EQ(reshow, 0);
     });
 }
 

@@ -1,9 +1,12 @@
 // The tooltip class over a frameless tool-tip widget that paints its tool's text itself. A tip
-// shows its tool on TTM_TRACKACTIVATE, where TTM_TRACKPOSITION puts it.
+// shows its tool on TTM_TRACKACTIVATE, where TTM_TRACKPOSITION puts it; the tip of a tool whose
+// mouse messages it hears (relayed, or taken itself for TTF_SUBCLASS) shows after the pointer rests
+// on the tool for the initial delay and goes after the auto-pop delay.
 #include "platform/ui/controls/ToolTip.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <memory>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
@@ -20,6 +23,25 @@ struct Tool {
     std::string text;
 };
 
+// In front of a TTF_SUBCLASS tool's window: hands its mouse messages to the tip and passes them on.
+class ToolRelay : public WindowImpl {
+public:
+    explicit ToolRelay(HWND tip) : m_tip(tip) {}
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) override {
+        if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+            MSG relayed{window, message, wParam, lParam, 0, {}};
+            SendMessage(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
+        return FALSE;
+    }
+
+private:
+    HWND m_tip;
+};
+
+// The delays of a tip with the double-click time as its initial one.
+constexpr int kDefaultInitialMs = 500;
+
 struct ToolTipState : ClassState {
     std::vector<Tool> tools;
     COLORREF background = GetSysColor(COLOR_INFOBK);
@@ -30,6 +52,10 @@ struct ToolTipState : ClassState {
     bool tracking = false;
     size_t trackedTool = 0;
     QPoint position;
+    int initialMs = kDefaultInitialMs;
+    int autoPopMs = kDefaultInitialMs * 10;
+    int reshowMs = kDefaultInitialMs / 5;
+    std::vector<std::unique_ptr<ToolRelay>> relays;
 
     const std::string& TrackedText() const {
         static const std::string kNone;
@@ -118,13 +144,62 @@ void Repaint(WindowObject& w) {
     if (w.widget) w.widget->update();
 }
 
-LRESULT AddTool(ToolTipState& s, const TOOLINFO* info) {
+HWND ToolWindow(const Tool& tool) {
+    return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.window;
+}
+
+LRESULT AddTool(WindowObject& w, ToolTipState& s, const TOOLINFO* info) {
     if (!info) return FALSE;
-    if (Tool* tool = FindTool(s, info))
+    if (Tool* tool = FindTool(s, info)) {
         tool->text = ToolText(info);
-    else
-        s.tools.push_back({info->uFlags, info->hwnd, info->uId, ToolText(info)});
+        return TRUE;
+    }
+    s.tools.push_back({info->uFlags, info->hwnd, info->uId, ToolText(info)});
+    const HWND window = ToolWindow(s.tools.back());
+    const bool relayed = std::any_of(s.relays.begin(), s.relays.end(),
+                                     [window](const auto& relay) { return relay->m_hWnd == window; });
+    if ((info->uFlags & TTF_SUBCLASS) && !relayed) {
+        auto relay = std::make_unique<ToolRelay>(w.handle);
+        if (relay->SubclassWindow(window)) s.relays.push_back(std::move(relay));
+    }
     return TRUE;
+}
+
+// TTDT_AUTOMATIC and -1 as Windows take them: the others follow the initial delay.
+LRESULT SetDelay(ToolTipState& s, WPARAM which, LPARAM value) {
+    const int ms = static_cast<short>(LOWORD(static_cast<DWORD>(value)));
+    switch (which) {
+        case TTDT_AUTOMATIC:
+            s.initialMs = ms < 0 ? kDefaultInitialMs : ms;
+            s.autoPopMs = s.initialMs * 10;
+            s.reshowMs = s.initialMs / 5;
+            break;
+        case TTDT_RESHOW:
+            s.reshowMs = ms < 0 ? s.initialMs / 5 : ms;
+            break;
+        case TTDT_AUTOPOP:
+            s.autoPopMs = ms < 0 ? s.initialMs * 10 : ms;
+            break;
+        case TTDT_INITIAL:
+            s.initialMs = ms < 0 ? kDefaultInitialMs : ms;
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT GetDelay(const ToolTipState& s, WPARAM which) {
+    switch (which) {
+        case TTDT_RESHOW:
+            return s.reshowMs;
+        case TTDT_AUTOPOP:
+            return s.autoPopMs;
+        case TTDT_INITIAL:
+            return s.initialMs;
+        default:
+            return 0;
+    }
 }
 
 LRESULT DeleteTool(WindowObject& w, ToolTipState& s, const TOOLINFO* info) {
@@ -190,15 +265,11 @@ LRESULT SetFont(WindowObject& w, WPARAM font, LPARAM redraw) {
 }
 
 // Tips of tools that are not tracked show after the pointer rests on the tool's window, and go when
-// it leaves or a button is pressed.
+// it leaves, a button is pressed or the auto-pop delay has passed.
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kLeaveTimer = 2;
-constexpr UINT kShowDelayMs = 500;
+constexpr UINT_PTR kAutoPopTimer = 3;
 constexpr UINT kLeaveCheckMs = 100;
-
-HWND ToolWindow(const Tool& tool) {
-    return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.window;
-}
 
 bool CursorOver(HWND window) {
     RECT r{};
@@ -216,9 +287,12 @@ LRESULT Relay(WindowObject& w, ToolTipState& s, const MSG* m) {
     for (size_t i = 0; i < s.tools.size(); ++i)
         if (ToolWindow(s.tools[i]) == m->hwnd && !s.tools[i].text.empty()) {
             if (IsShown(w) && s.trackedTool == i) return 0;
+            // From one tool's tip to the next the reshow delay counts, not the initial one.
+            const bool reshow = IsShown(w);
             Hide(w);
             s.trackedTool = i;
-            SetTimer(w.handle, kShowTimer, kShowDelayMs, nullptr);
+            SetTimer(w.handle, kShowTimer, static_cast<UINT>(std::max(reshow ? s.reshowMs : s.initialMs, 1)),
+                     nullptr);
             return 0;
         }
     return 0;
@@ -236,8 +310,10 @@ LRESULT Timer(WindowObject& w, ToolTipState& s, WPARAM id) {
         LayOutTip(w);
         if (w.widget) w.widget->show();
         SetTimer(w.handle, kLeaveTimer, kLeaveCheckMs, nullptr);
-    } else if (id == kLeaveTimer && !over) {
+        if (s.autoPopMs > 0) SetTimer(w.handle, kAutoPopTimer, static_cast<UINT>(s.autoPopMs), nullptr);
+    } else if ((id == kLeaveTimer && !over) || id == kAutoPopTimer) {
         KillTimer(w.handle, kLeaveTimer);
+        KillTimer(w.handle, kAutoPopTimer);
         if (!s.tracking) Hide(w);
     }
     return 0;
@@ -248,7 +324,11 @@ LRESULT ToolTipProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
     const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
     switch (message) {
         case TTM_ADDTOOL:
-            return AddTool(s, info);
+            return AddTool(w, s, info);
+        case TTM_SETDELAYTIME:
+            return SetDelay(s, wParam, lParam);
+        case TTM_GETDELAYTIME:
+            return GetDelay(s, wParam);
         case TTM_DELTOOL:
             return DeleteTool(w, s, info);
         case TTM_GETTOOLCOUNT:

@@ -12,14 +12,24 @@ constexpr DWORD TTS_NOPREFIX = 0x02;
 constexpr DWORD TTS_NOANIMATE = 0x10;
 constexpr DWORD TTS_NOFADE = 0x20;
 
+// The delays: before a tip shows, how long it stays, before the next tool's tip replaces it;
+// TTDT_AUTOMATIC sets all three from the first (ten times as long, a fifth).
+constexpr WPARAM TTDT_AUTOMATIC = 0;
+constexpr WPARAM TTDT_RESHOW = 1;
+constexpr WPARAM TTDT_AUTOPOP = 2;
+constexpr WPARAM TTDT_INITIAL = 3;
+
 constexpr UINT TTF_IDISHWND = 0x0001;
 constexpr UINT TTF_CENTERTIP = 0x0002;
+// The tooltip takes the tool window's mouse messages itself, as TTM_RELAYEVENT would hand them.
 constexpr UINT TTF_SUBCLASS = 0x0010;
 constexpr UINT TTF_TRACK = 0x0020;
 constexpr UINT TTF_ABSOLUTE = 0x0080;
 constexpr UINT TTF_TRANSPARENT = 0x0100;
 
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+// wParam which delay, lParam its milliseconds in the low word (-1: the default).
+constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
 constexpr UINT TTM_ADDTOOL = WM_USER + 4;
 constexpr UINT TTM_DELTOOL = WM_USER + 5;
 // lParam a MSG: a mouse message of a tool's window, from which the tip shows itself after a pause.
@@ -28,6 +38,8 @@ constexpr UINT TTM_GETTEXT = WM_USER + 11;
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
 constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17;
+// wParam which delay: its milliseconds.
+constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
 constexpr UINT TTM_TRACKPOSITION = WM_USER + 18;
 constexpr UINT TTM_SETTIPBKCOLOR = WM_USER + 19;
 constexpr UINT TTM_SETTIPTEXTCOLOR = WM_USER + 20;

@@ -11,6 +11,8 @@
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/ToolTipControls.h"
+#include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/clients/Resource.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -71,6 +73,7 @@ CClientsView::~CClientsView() {
     Stop(INFINITE);
     *m_alive = nullptr;
     RemoveTable();
+    if (m_searchTip && IsWindow(m_searchTip)) ::DestroyWindow(m_searchTip);
     if (m_hWnd) ::DestroyWindow(m_hWnd);
     if (m_images) ImageList_Destroy(m_images);
     for (HICON icon : m_toggleIcons)
@@ -108,10 +111,18 @@ BOOL CClientsView::OnInitDialog(HWND, LPARAM) {
                        corner.x - 1, 0, kToggleSize, kToggleSize, m_hWnd,
                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOnlineOnlyCommand)), nullptr, nullptr);
     SendMessage(m_toggle, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(m_toggleIcons[1]));
+    CreateSearchTip();
     ApplyLook();
     if (m_services.server && m_services.server()) Refresh();
     Layout();
     return FALSE;
+}
+
+// What the search looks through, shown while the pointer rests on the box.
+void CClientsView::CreateSearchTip() {
+    m_searchTip = CreateControlTip(m_hWnd, m_search, platform::ui::LoadStringText(IDS_CLIENTS_SEARCH_TIP),
+                                   300, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, TTF_TRANSPARENT);
+    if (m_searchTip) SendMessage(m_searchTip, TTM_ACTIVATE, TRUE, 0);
 }
 
 void CClientsView::Layout() {
@@ -305,6 +316,7 @@ void CClientsView::OnContextMenu(LPARAM position) {
         ClientToScreen(m_treeWindow, &point);
         if (onText) point = cursor;
     }
+    point.x = AdjustPointXToWorkArea(point.x, point.y);
     if (!m_services.firstServerCurrent || !m_services.firstServerCurrent()) return;
     const HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_USERS_MENU)));
     if (!menu) return;

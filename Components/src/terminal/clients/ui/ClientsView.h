@@ -72,6 +72,7 @@ public:
     HWND GetTree() const { return m_treeWindow; }
     HWND GetSearchBox() const { return m_search; }
     HWND GetToggle() const { return m_toggle; }
+    HWND GetSearchTip() const { return m_searchTip; }
     const CClientTree& GetClientTree() const { return m_tree; }
     // Whether a search pass is still to hand its tree over.
     bool IsRebuildPending() const { return m_pendingPass != 0; }
@@ -103,6 +104,7 @@ private:
     void OnDblClick();
     void OnContextMenu(LPARAM position);
     void Layout();
+    void CreateSearchTip();
     LONG SelectedClient() const;
     void SelectNode(Node node);
 
@@ -131,6 +133,7 @@ private:
     HWND m_treeWindow = nullptr;
     HWND m_search = nullptr;
     HWND m_toggle = nullptr;
+    HWND m_searchTip = nullptr;
     HIMAGELIST m_images = nullptr;
     HICON m_toggleIcons[2] = {};
     HFONT m_font = nullptr;

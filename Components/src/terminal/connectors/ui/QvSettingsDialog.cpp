@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ToolTip.h"
+#include "terminal/foundation/ui/ToolTipControls.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -62,18 +63,8 @@ BOOL ConnectorSettingsDlg_QV::OnInitDialog(HWND, LPARAM) {
     }
     CQvAdminController* admin = GetAdminController();
     m_tip = admin ? admin->LoadString(IDS_QV_LOAD_DEALS_TIP) : std::string();
-    m_toolTip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
-    if (m_toolTip) {
-        TOOLINFO tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = m_hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(IDC_QV_LOAD_DEALS));
-        tool.lpszText = m_tip.data();
-        SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 400);
-    }
+    m_toolTip =
+        CreateControlTip(m_hWnd, GetDlgItem(IDC_QV_LOAD_DEALS), m_tip, 400, WS_POPUP, WS_EX_TOPMOST, 0);
     return TRUE;
 }
 

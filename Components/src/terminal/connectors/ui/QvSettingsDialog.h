@@ -15,6 +15,8 @@ class ConnectorSettingsDlg_QV : public CFormDialog {
 public:
     explicit ConnectorSettingsDlg_QV(ConnectorsSettings::ConnectorSettings_QV& settings);
     ~ConnectorSettingsDlg_QV() override;
+    // The tip of "Подгружать последние сделки при подключении", while the dialog is open.
+    HWND GetToolTip() const { return m_toolTip; }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;

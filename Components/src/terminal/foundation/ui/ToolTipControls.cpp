@@ -30,6 +30,25 @@ bool CursorIn(HWND window, const RECT& area) {
 
 // --- the tip ------------------------------------------------------------------------------------
 
+HWND CreateControlTip(HWND owner, HWND control, std::string text, int width, DWORD style, DWORD exStyle,
+                      UINT flags) {
+    const HWND tip = CreateWindowEx(exStyle, TOOLTIPS_CLASS, nullptr, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
+    if (!tip) return nullptr;
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | flags;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessage(tip, TTM_SETMAXTIPWIDTH, 0, width);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 7000);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 700);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_RESHOW, 0);
+    return tip;
+}
+
 bool CTrackingTip::Create(HWND control) {
     m_toolTip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -7,6 +7,12 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ToolTip.h"
 
+// A tooltip owned by `owner` whose one tool is `control` (TTF_IDISHWND | TTF_SUBCLASS and `flags`):
+// `text` shows while the pointer rests on the control, at most `width` pixels wide, after 700 ms,
+// for 7 s, without a reshow delay. Null when the window cannot be made.
+HWND CreateControlTip(HWND owner, HWND control, std::string text, int width, DWORD style, DWORD exStyle,
+                      UINT flags);
+
 // The tracking tooltip of one control, with its one tool.
 class CTrackingTip {
 public:
