@@ -110,6 +110,8 @@ TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
         EXPECT_EQ(frame.GetDesks().GetWindows(1), std::vector<HWND>{view});
         EXPECT_TRUE(IsWindowVisible(view));
         EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
+        program.Pump(500ms);
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "desk-dragged");
 
         RECT client{};
         GetWindowRect(frame.GetMdiClient(), &client);

@@ -163,8 +163,8 @@ TEST(MenusRun, AServerThatAsksForTheReducedProgramGetsIt) {
 
 namespace {
 
-// The texts of the first pop-up that opens after `press`, which it closes.
-std::vector<std::string> PopupAfter(const std::function<void()>& press) {
+// The texts of the first pop-up that opens after `press`, which it closes (kept as a picture when named).
+std::vector<std::string> PopupAfter(const std::function<void()>& press, const std::string& grab = {}) {
     std::vector<std::string> items;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -173,6 +173,7 @@ std::vector<std::string> PopupAfter(const std::function<void()>& press) {
         timer.stop();
         for (QAction* action : popup->actions())
             if (!action->isSeparator()) items.push_back(platform::gdi::FromQString(action->text()));
+        if (!grab.empty()) program_test::Grab(popup, grab);
         popup->close();
     });
     timer.start(20);
@@ -204,7 +205,8 @@ TEST(MenusRun, AltWithAMenusKeyLetterOpensThatMenuFromAView) {
         ASSERT_NE(view, nullptr);
 
         // "&Окна" opens on Alt+о and on Alt+О; "&Файл" on Alt+ф.
-        const std::vector<std::string> windows = PopupAfter([&] { AltLetter(view, "о"); });
+        const std::vector<std::string> windows =
+            PopupAfter([&] { AltLetter(view, "о"); }, "alt-windows-menu");
         ASSERT_FALSE(windows.empty());
         const HMENU menu = frame.GetWorkingMenu();
         const HMENU windowsMenu = GetSubMenu(menu, mainframe::FindMenuItemByText(menu, "&Окна"));
@@ -245,6 +247,7 @@ TEST(MenusRun, TheHotKeyDialogGrowsItsTreeAndStopsAtItsFirstSize) {
                                 MoveWindow(window, outer.left, outer.top, outer.right - outer.left + 120,
                                            outer.bottom - outer.top + 60, TRUE);
                                 grown = client();
+                                program_test::Grab(platform::ui::WidgetOf(window), "hotkeys-dialog-grown");
                                 RECT after{};
                                 GetWindowRect(list, &after);
                                 grownTree = {(after.right - after.left) - (tree.right - tree.left),
