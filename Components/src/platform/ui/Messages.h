@@ -23,6 +23,9 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+// lParam a MINMAXINFO (Window.h) that the window may change: asked of a sizeable top-level window
+// before it is shown or sized.
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_WININICHANGE = WM_SETTINGCHANGE;
 constexpr UINT WM_TIMECHANGE = 0x001E;
@@ -47,6 +50,9 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+// The character of a key pressed with Alt (and without Ctrl), in place of WM_CHAR. Not handled, it
+// becomes WM_SYSCOMMAND SC_KEYMENU to the top-level window.
+constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -135,6 +141,8 @@ constexpr WPARAM ICON_SMALL2 = 2;
 constexpr WPARAM SC_NEXTWINDOW = 0xF040;
 constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
+// lParam the character whose menu opens (Alt with a letter).
+constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // Hit-test codes: the low word of WM_SETCURSOR's lParam
 constexpr WORD HTCLIENT = 1;

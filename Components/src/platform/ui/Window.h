@@ -135,6 +135,16 @@ struct WINDOWPLACEMENT {
     RECT rcNormalPosition;
 };
 
+// WM_GETMINMAXINFO: the tracking sizes are whole windows (frame included); the window gets them as
+// no limit (0 and the largest size) and may narrow them.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // The class of windows made by the program itself (WindowImpl::Create): they paint through WM_PAINT.
 inline constexpr const char* kPlatformWindowClass = "PlatformWindow";
 
@@ -228,6 +238,20 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL MessageBeep(UINT type);
 int GetSystemMetrics(int index);
+
+// The screens ("monitors"): the one a point lies on, or else none, the primary or the nearest one.
+using HMONITOR = struct HMONITOR__*;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;  // without the panels of the desktop
+    DWORD dwFlags;
+};
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 
 // A DC for measuring text (and drawing into nothing) with the window's font not yet selected.
 HDC GetDC(HWND window);

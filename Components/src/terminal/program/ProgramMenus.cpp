@@ -1,6 +1,7 @@
 #include "terminal/program/ProgramMenus.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/Resource.h"
 #include "platform/ui/frame/Menu.h"
@@ -8,8 +9,10 @@
 #include "terminal/app/ControllerParts.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/Model.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/ui/WindowSystem.h"
+#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
@@ -104,11 +107,31 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
         return false;
     };
     services.menus.availability = m_availability.get();
-    services.menus.ownBrokerStatus = [this] {
+    const auto current = [this] {
         CQvAdminController* admin = GetAdminController();
-        CServerControllerBinding* binding = m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
+        return m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
+    };
+    services.menus.ownBrokerStatus = [current] {
+        CServerControllerBinding* binding = current();
         return binding ? binding->GetCurrentClient().brokerStatus : -2;
     };
+    // A market the model does not hold has the kind of an unknown one.
+    services.menus.marketKind = [current](const std::string& market) {
+        CServerControllerBinding* binding = current();
+        return binding ? static_cast<int>(binding->GetModel().GetMarket(market).kind) : 1;
+    };
+    services.menus.marketIs = [](const std::string& market, const char* family) {
+        const std::string_view kind = family ? family : "";
+        if (kind == "equity")
+            return QvModel::CModel::IsEquityMarket(market) || QvModel::CModel::IsNegotiatedMarket(market) ||
+                   QvModel::CModel::IsRepoMarket(market);
+        return kind == "derivatives" && QvModel::CModel::IsDerivativesMarket(market);
+    };
+    services.menus.serverVersion = [current] {
+        CServerControllerBinding* binding = current();
+        return binding ? binding->GetController().GetServerVersion() : 0;
+    };
+    services.menus.outsideConnectors = [] { return ConnectorsManager::HasConnectors(); };
     services.menus.showError = [](const std::string& caption, const std::string& text) {
         if (CQvAdminController* admin = GetAdminController())
             admin->ShowError(caption, text, 0, 0, false, true);

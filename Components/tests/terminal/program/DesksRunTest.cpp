@@ -1,12 +1,17 @@
 // The running program's desks: the strip starts with "Основной"; a new desk, named in its dialog,
-// hides the first desk's views, and stepping back shows them again.
+// hides the first desk's views, and stepping back shows them again; a desk's tab dragged by the
+// mouse takes its views along; the View command hides the strip.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <string>
 
 #include "platform/ui/controls/Tab.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/mainframe/DeskResource.h"
 
@@ -24,6 +29,25 @@ std::string DeskName(HWND strip, int index) {
     return text;
 }
 
+// The desk command with its name dialog, which is modal: a timer of the test answers it once it shows.
+bool AddDesk(program::CProgram& program, const char* name) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    const int count = frame.GetDesks().GetCount();
+    bool answered = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = GetActiveWindow();
+        if (!dialog || !GetDlgItem(dialog, IDC_DESK_NAME)) return;
+        timer.stop();
+        SetDlgItemText(dialog, IDC_DESK_NAME, name);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        answered = true;
+    });
+    timer.start(20);
+    ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_NEW, 0);
+    return program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == count + 1; }, 20s);
+}
+
 TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -39,20 +63,7 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
         const HWND view = frame.GetActiveChild();
         ASSERT_NE(view, nullptr);
 
-        // The name dialog is modal: a timer of the test answers it once it shows.
-        bool answered = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND dialog = GetActiveWindow();
-            if (!dialog || !GetDlgItem(dialog, IDC_DESK_NAME)) return;
-            timer.stop();
-            SetDlgItemText(dialog, IDC_DESK_NAME, "Второй");
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-            answered = true;
-        });
-        timer.start(20);
-        ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_NEW, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == 2; }, 20s));
+        ASSERT_TRUE(AddDesk(program, "Второй"));
         EXPECT_EQ(DeskName(strip, 1), "Второй");
         EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowVisible(view)) << "the first desk's view is hidden";
@@ -60,6 +71,57 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
         ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_PREVIOUS, 0);
         EXPECT_TRUE(IsWindowVisible(view));
         EXPECT_EQ(frame.GetActiveChild(), view);
+    });
+}
+
+QPoint TabMiddle(HWND strip, int index) {
+    RECT r{};
+    SendMessage(strip, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND strip = frame.GetDeskStrip();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
+        const HWND view = frame.GetActiveChild();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(AddDesk(program, "Второй"));
+        ASSERT_FALSE(IsWindowVisible(view));
+
+        // "Основной" dragged past "Второй": it stands second and is current, with its view shown.
+        auto* bar = qobject_cast<QTabBar*>(platform::ui::WidgetOf(strip));
+        ASSERT_NE(bar, nullptr);
+        const QPoint from = TabMiddle(strip, 0);
+        const QPoint to = TabMiddle(strip, 1) + QPoint(20, 0);
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) QTest::mouseMove(bar, from + (to - from) * step / 10);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetDesks().GetName(1) == "Основной"; }, 10s));
+        EXPECT_EQ(DeskName(strip, 0), "Второй");
+        EXPECT_EQ(DeskName(strip, 1), "Основной");
+        EXPECT_EQ(frame.GetDesks().GetCurrent(), 1);
+        EXPECT_EQ(frame.GetDesks().GetWindows(1), std::vector<HWND>{view});
+        EXPECT_TRUE(IsWindowVisible(view));
+        EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
+        program.Pump(500ms);
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "desk-dragged");
+
+        RECT client{};
+        GetWindowRect(frame.GetMdiClient(), &client);
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_VIEW_HIDE_TABS, 0);
+        RECT grown{};
+        GetWindowRect(frame.GetMdiClient(), &grown);
+        EXPECT_FALSE(IsWindowVisible(strip));
+        EXPECT_EQ(grown.bottom - grown.top, client.bottom - client.top + mainframe::kDeskStripHeight);
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_VIEW_HIDE_TABS, 0);
+        EXPECT_TRUE(IsWindowVisible(strip));
     });
 }
 

@@ -1,8 +1,14 @@
 // The menus and hot keys in the running program: the menu bar the demo server's parameters give, the
 // settings sheet by F9 and by its menu item, the hot-key dialog from the File menu writing
-// hotkeys.xml, and the reduced program of a server that asks for it.
+// hotkeys.xml, and the reduced program of a server that asks for it; Alt with a menu's key letter
+// opens that menu; the hot-key dialog grows its tree and stops at its first size.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSizeGrip>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +17,8 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/ProgramFolders.h"
@@ -151,4 +159,112 @@ TEST(MenusRun, AServerThatAsksForTheReducedProgramGetsIt) {
     EXPECT_FALSE(ordersBar);
     EXPECT_TRUE(mainBar);
     EXPECT_TRUE(connectKey);
+}
+
+namespace {
+
+// The texts of the first pop-up that opens after `press`, which it closes (kept as a picture when named).
+std::vector<std::string> PopupAfter(const std::function<void()>& press, const std::string& grab = {}) {
+    std::vector<std::string> items;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        timer.stop();
+        for (QAction* action : popup->actions())
+            if (!action->isSeparator()) items.push_back(platform::gdi::FromQString(action->text()));
+        if (!grab.empty()) program_test::Grab(popup, grab);
+        popup->close();
+    });
+    timer.start(20);
+    press();
+    for (int k = 0; k < 50 && timer.isActive(); ++k) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return items;
+}
+
+// Alt with a letter, as the keyboard gives it to a window's widget: the letter's text with Alt down.
+void AltLetter(QWidget* widget, const char* letter) {
+    const QString text = platform::gdi::ToQString(letter);
+    QKeyEvent press(QEvent::KeyPress, text.at(0).toUpper().unicode(), Qt::AltModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, text.at(0).toUpper().unicode(), Qt::AltModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+TEST(MenusRun, AltWithAMenusKeyLetterOpensThatMenuFromAView) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
+        QWidget* view = platform::ui::WidgetOf(frame.GetActiveChild());
+        ASSERT_NE(view, nullptr);
+
+        // "&Окна" opens on Alt+о and on Alt+О; "&Файл" on Alt+ф.
+        const std::vector<std::string> windows =
+            PopupAfter([&] { AltLetter(view, "о"); }, "alt-windows-menu");
+        ASSERT_FALSE(windows.empty());
+        const HMENU menu = frame.GetWorkingMenu();
+        const HMENU windowsMenu = GetSubMenu(menu, mainframe::FindMenuItemByText(menu, "&Окна"));
+        char first[64] = {};
+        GetMenuString(windowsMenu, 0, first, sizeof first, MF_BYPOSITION);
+        EXPECT_EQ(windows.front(), first);
+        EXPECT_EQ(PopupAfter([&] { AltLetter(view, "О"); }), windows);
+        const std::vector<std::string> file = PopupAfter([&] { AltLetter(view, "ф"); });
+        ASSERT_FALSE(file.empty());
+        EXPECT_NE(std::find(file.begin(), file.end(), "Настройки…"), file.end());
+        // A letter no menu has opens nothing.
+        EXPECT_TRUE(PopupAfter([&] { AltLetter(view, "ж"); }).empty());
+    });
+}
+
+TEST(MenusRun, TheHotKeyDialogGrowsItsTreeAndStopsAtItsFirstSize) {
+    CDemoRun run;
+    SIZE first{}, shrunk{}, grown{}, grownTree{};
+    RECT tree{};
+    bool grip = false;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const UINT item = FileMenuCommand(frame.GetWorkingMenu(), "&Файл", "Настроить клавиши...");
+        SModalCloser dialog{"Настройки клавиш", [&](HWND window) {
+                                const auto client = [window] {
+                                    RECT r{};
+                                    GetClientRect(window, &r);
+                                    return SIZE{r.right, r.bottom};
+                                };
+                                const HWND list = GetDlgItem(window, 1450);
+                                first = client();
+                                GetWindowRect(list, &tree);
+                                RECT outer{};
+                                GetWindowRect(window, &outer);
+                                MoveWindow(window, outer.left, outer.top, 100, 80, TRUE);
+                                shrunk = client();
+                                MoveWindow(window, outer.left, outer.top, outer.right - outer.left + 120,
+                                           outer.bottom - outer.top + 60, TRUE);
+                                grown = client();
+                                program_test::Grab(platform::ui::WidgetOf(window), "hotkeys-dialog-grown");
+                                RECT after{};
+                                GetWindowRect(list, &after);
+                                grownTree = {(after.right - after.left) - (tree.right - tree.left),
+                                             (after.bottom - after.top) - (tree.bottom - tree.top)};
+                                grip = platform::ui::WidgetOf(window)->findChild<QSizeGrip*>() != nullptr;
+                                SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+                            }};
+        dialog.Start();
+        PostMessage(frame.m_hWnd, WM_COMMAND, item, 0);
+        program.PumpUntil([&] { return dialog.seen; }, 20s);
+        program.Pump(200ms);
+        ASSERT_TRUE(dialog.seen);
+    });
+    EXPECT_EQ(shrunk.cx, first.cx);
+    EXPECT_EQ(shrunk.cy, first.cy);
+    EXPECT_EQ(grownTree.cx, grown.cx - first.cx) << "the tree takes all the width the dialog gains";
+    EXPECT_EQ(grownTree.cy, grown.cy - first.cy);
+    EXPECT_GT(grownTree.cx, 100);
+    EXPECT_TRUE(grip);
 }

@@ -2,9 +2,12 @@
 // only the user's clicks do.
 #include "platform/ui/controls/Tab.h"
 
+#include <QEvent>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/controls/Notify.h"
@@ -17,6 +20,10 @@ struct TabState : ClassState {
     // Set while a message changes the tabs: QTabBar reports those changes as the user's.
     bool quiet = false;
     int current = -1;
+    // The tab under the pressed button, where it started and where it is; dragging once it moved.
+    int dragFrom = -1;
+    int dragAt = -1;
+    bool dragging = false;
 };
 
 class QuietScope {
@@ -27,6 +34,78 @@ public:
 private:
     TabState& m_state;
     bool m_was;
+};
+
+void NotifyItems(HWND tab, UINT code, int item, int to = -1) {
+    NMTCITEMS notice{};
+    notice.item = item;
+    notice.to = to;
+    NotifyParent(tab, notice.hdr, code);
+}
+
+// Follows a press on a tab to its release. QTabBar moves the tabs while one is dragged and says so by
+// tabMoved; the release is looked at once QTabBar has handled it.
+class DragWatcher : public QObject {
+public:
+    DragWatcher(QTabBar* bar, HWND handle) : QObject(bar), m_bar(bar), m_handle(handle) {
+        bar->installEventFilter(this);
+        connect(bar, &QTabBar::tabMoved, this, [this](int from, int to) { OnMoved(from, to); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (watched != m_bar || (!press && event->type() != QEvent::MouseButtonRelease)) return false;
+        WindowObject* tab = FindWindow(m_handle);
+        if (!tab) return false;
+        TabState& s = StateOf<TabState>(*tab);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (press && mouse->button() == Qt::LeftButton) {
+            s.dragFrom = s.dragAt = m_bar->tabAt(mouse->position().toPoint());
+            s.dragging = false;
+        } else if (mouse->button() == Qt::LeftButton) {
+            QMetaObject::invokeMethod(
+                this, [this] { OnReleased(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void OnMoved(int from, int to) {
+        WindowObject* tab = FindWindow(m_handle);
+        if (!tab) return;
+        TabState& s = StateOf<TabState>(*tab);
+        s.current = m_bar->currentIndex();
+        if (s.dragFrom < 0) return;
+        // QTabBar may move the neighbour past the dragged tab rather than the dragged tab itself.
+        if (from == s.dragAt)
+            s.dragAt = to;
+        else if (from < s.dragAt && to >= s.dragAt)
+            --s.dragAt;
+        else if (from > s.dragAt && to <= s.dragAt)
+            ++s.dragAt;
+        else
+            return;
+        if (!s.dragging) {
+            s.dragging = true;
+            NotifyItems(m_handle, TCN_BEGINITEMDRAG, s.dragFrom);
+        }
+    }
+
+    void OnReleased() {
+        WindowObject* tab = FindWindow(m_handle);
+        if (!tab) return;
+        TabState& s = StateOf<TabState>(*tab);
+        const int from = std::exchange(s.dragFrom, -1);
+        const int to = std::exchange(s.dragAt, -1);
+        if (!std::exchange(s.dragging, false)) return;
+        if (from != to)
+            NotifyItems(m_handle, TCN_ACCEPTITEMDRAG, from, to);
+        else
+            NotifyItems(m_handle, TCN_CANCELITEMDRAG, from);
+    }
+
+    QTabBar* m_bar;
+    HWND m_handle;
 };
 
 QWidget* CreateTab(WindowObject& w, const CreateParams& p) {
@@ -58,6 +137,15 @@ QWidget* CreateTab(WindowObject& w, const CreateParams& p) {
         NMHDR header{};
         NotifyParent(handle, header, NM_RCLICK);
     });
+    if (p.style & TCS_CLOSEBUTTON) {
+        bar->setTabsClosable(true);
+        QObject::connect(bar, &QTabBar::tabCloseRequested, bar,
+                         [handle](int index) { NotifyItems(handle, TCN_CLOSE, index); });
+    }
+    if (p.style & TCS_DRAGREARRANGE) {
+        bar->setMovable(true);
+        new DragWatcher(bar, handle);
+    }
     return bar;
 }
 

@@ -2,7 +2,10 @@
 // The tab control class (WC_TABCONTROL) with the Windows names and numbers: a row of text tabs, one
 // of them selected. A click that changes the selection reaches the parent as TCN_SELCHANGING and
 // TCN_SELCHANGE; a right click as NM_RCLICK. Selecting, inserting or deleting by message notifies
-// nothing.
+// nothing. With TCS_CLOSEBUTTON a tab's close button asks the parent (TCN_CLOSE); with
+// TCS_DRAGREARRANGE the user drags tabs to other places, and the parent hears the drag begin
+// (TCN_BEGINITEMDRAG), end at another place (TCN_ACCEPTITEMDRAG, the tabs already moved) or back at
+// its own (TCN_CANCELITEMDRAG).
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -11,6 +14,10 @@ inline constexpr const char* WC_TABCONTROL = "SysTabControl32";
 
 // The tabs along the bottom edge.
 constexpr DWORD TCS_BOTTOM = 0x2;
+// A strip's own bits, in the places of two styles this control does not have (flat buttons, fixed
+// width): a close button on every tab, tabs that the user drags to another place.
+constexpr DWORD TCS_CLOSEBUTTON = 0x8;
+constexpr DWORD TCS_DRAGREARRANGE = 0x400;
 
 constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
@@ -47,3 +54,15 @@ struct TCHITTESTINFO {
 constexpr UINT TCN_FIRST = static_cast<UINT>(-550);
 constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
 constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+constexpr UINT TCN_CLOSE = TCN_FIRST - 15;
+constexpr UINT TCN_BEGINITEMDRAG = TCN_FIRST - 21;
+constexpr UINT TCN_ACCEPTITEMDRAG = TCN_FIRST - 22;
+constexpr UINT TCN_CANCELITEMDRAG = TCN_FIRST - 23;
+
+// The tab of TCN_CLOSE and TCN_BEGINITEMDRAG (`item`); the dragged tab's first and last place
+// (`item`, `to`) for the end of a drag.
+struct NMTCITEMS {
+    NMHDR hdr;
+    int item;
+    int to;
+};

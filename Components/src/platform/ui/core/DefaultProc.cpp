@@ -7,6 +7,8 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Frame.h"
+#include "platform/ui/frame/Menu.h"
 
 namespace platform::ui {
 namespace {
@@ -65,9 +67,26 @@ LRESULT SystemCommand(WindowObject& w, WPARAM command) {
     return 0;
 }
 
+// The tab's menu of an MDI child: its window commands, as WM_SYSCOMMAND.
+void ShowMdiChildWindowMenu(WindowObject& w, LPARAM point) {
+    const HWND handle = w.handle;
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, SC_CLOSE, "Закрыть\tCtrl+F4");
+    AppendMenu(menu, MF_STRING, SC_NEXTWINDOW, "Следующее\tCtrl+F6");
+    const auto command = static_cast<WPARAM>(
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, static_cast<short>(LOWORD(point)),
+                       static_cast<short>(HIWORD(point)), 0, handle, nullptr));
+    DestroyMenu(menu);
+    if (command && IsWindow(handle)) SendMessage(handle, WM_SYSCOMMAND, command, 0);
+}
+
 }  // namespace
 
 LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MdiChildTabMenuMessage() && (w.exStyle & WS_EX_MDICHILD)) {
+        ShowMdiChildWindowMenu(w, lParam);
+        return 0;
+    }
     switch (message) {
         case WM_SETTEXT:
             w.text = TextArg(lParam);
@@ -92,6 +111,17 @@ LRESULT DefaultWindowProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM l
             return GetIcon(w, wParam);
         case WM_SYSCOMMAND:
             return SystemCommand(w, wParam);
+        // The top-level window opens the menu of that key.
+        case WM_SYSCHAR: {
+            HWND top = w.handle;
+            for (WindowObject* up = &w; up && up->IsChild() && up->parent; up = FindWindow(up->parent))
+                top = up->parent;
+            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            // The menu's loop may have let other messages of the window through to Qt meanwhile: the
+            // key itself stays the window's.
+            w.passToQt = false;
+            return 0;
+        }
         case WM_NOTIFY: {
             // A notification its parent has not handled goes back to the child that sent it, which
             // may act on it itself (its drawing, its items' deletion).

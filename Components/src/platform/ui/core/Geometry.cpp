@@ -6,11 +6,15 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
 namespace {
+
+// Set on a window's widget once its WM_GETMINMAXINFO gave a minimum.
+const char* const kTrackLimits = "platform.trackLimits";
 
 // Child positions are in the parent's client coordinates, which start below anything the parent's
 // widget puts around its client widget.
@@ -26,9 +30,33 @@ QPoint ParentOffset(WindowObject& w) {
 
 void MoveWidget(WindowObject& w, int x, int y) { w.widget->move(QPoint(x, y) + ParentOffset(w)); }
 
+void ApplyTrackingLimits(WindowObject& w) {
+    QWidget* widget = w.widget;
+    if (!widget || w.IsChild() || !(w.style & WS_THICKFRAME) || w.creating || w.dead) return;
+    MINMAXINFO info{};
+    info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    Dispatch(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!FindWindow(w.handle) || !w.widget) return;
+    // Qt limits the inside of a window: the frame the window system draws comes off.
+    const QSize frame = widget->frameGeometry().size() - widget->size();
+    const QSize minimum(std::max(0, static_cast<int>(info.ptMinTrackSize.x) - frame.width()),
+                        std::max(0, static_cast<int>(info.ptMinTrackSize.y) - frame.height()));
+    const QSize maximum(
+        info.ptMaxTrackSize.x >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX
+                                                 : std::max(0, info.ptMaxTrackSize.x - frame.width()),
+        info.ptMaxTrackSize.y >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX
+                                                 : std::max(0, info.ptMaxTrackSize.y - frame.height()));
+    // A window that gives no limits keeps what Qt works out for it.
+    if (minimum != widget->minimumSize() && (!minimum.isNull() || widget->property(kTrackLimits).toBool()))
+        widget->setMinimumSize(minimum);
+    if (maximum != widget->maximumSize()) widget->setMaximumSize(maximum);
+    widget->setProperty(kTrackLimits, !minimum.isNull());
+}
+
 void ResizeWidget(WindowObject& w, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    ApplyTrackingLimits(w);
     if (!w.IsChild() && !(w.style & WS_THICKFRAME) && w.widget->windowType() != Qt::ToolTip)
         w.widget->setFixedSize(width, height);
     else
@@ -53,6 +81,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->widget->hide();
         w->style &= ~WS_VISIBLE;
     } else {
+        ApplyTrackingLimits(*w);
         QWidget* widget = w->widget;
         if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE)
             widget->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -219,6 +248,46 @@ BOOL UpdateWindow(HWND window) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->Client()) return FALSE;
     w->Client()->repaint();
+    return TRUE;
+}
+
+// A monitor is a screen's place in Qt's list, plus one.
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QPoint at(point.x, point.y);
+    qsizetype nearest = -1;
+    long long best = 0;
+    for (qsizetype k = 0; k < screens.size(); ++k) {
+        const QRect r = screens[k]->geometry();
+        if (r.contains(at)) return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(k + 1));
+        const long long dx = at.x() < r.left()    ? r.left() - at.x()
+                             : at.x() > r.right() ? at.x() - r.right()
+                                                  : 0;
+        const long long dy = at.y() < r.top()      ? r.top() - at.y()
+                             : at.y() > r.bottom() ? at.y() - r.bottom()
+                                                   : 0;
+        if (nearest < 0 || dx * dx + dy * dy < best) {
+            nearest = k;
+            best = dx * dx + dy * dy;
+        }
+    }
+    if (flags == MONITOR_DEFAULTTONEAREST && nearest >= 0)
+        return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(nearest + 1));
+    if (flags == MONITOR_DEFAULTTOPRIMARY && QGuiApplication::primaryScreen())
+        return reinterpret_cast<HMONITOR>(
+            static_cast<std::intptr_t>(screens.indexOf(QGuiApplication::primaryScreen()) + 1));
+    return nullptr;
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto index = reinterpret_cast<std::intptr_t>(monitor) - 1;
+    if (!info || index < 0 || index >= screens.size()) return FALSE;
+    const QRect whole = screens[index]->geometry();
+    const QRect work = screens[index]->availableGeometry();
+    info->rcMonitor = {whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1};
+    info->rcWork = {work.left(), work.top(), work.right() + 1, work.bottom() + 1};
+    info->dwFlags = screens[index] == QGuiApplication::primaryScreen() ? 1 : 0;
     return TRUE;
 }
 

@@ -191,12 +191,16 @@ private:
         // Letters without a key code of ours (Cyrillic ones) still arrive as characters.
         if (!down || e.text().isEmpty() || !FindWindow(m_handle)) return handled;
         std::string text = gdi::FromQString(e.text());
-        // With Ctrl a letter types its control character, as on Windows (Ctrl+V is 0x16).
-        if ((e.modifiers() & Qt::ControlModifier) && !(e.modifiers() & Qt::AltModifier))
+        // With Ctrl a letter types its control character, as on Windows (Ctrl+V is 0x16); with Alt
+        // alone it is a menu's key.
+        const bool control = (e.modifiers() & Qt::ControlModifier) != 0;
+        const bool alt = (e.modifiers() & Qt::AltModifier) != 0;
+        if (control && !alt)
             for (char& c : text)
                 if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c & 0x1F);
+        const UINT charMessage = alt && !control ? WM_SYSCHAR : WM_CHAR;
         for (char c : text) {
-            MSG ch{m_handle, WM_CHAR, static_cast<unsigned char>(c), 1, GetTickCount(), CursorPoint()};
+            MSG ch{m_handle, charMessage, static_cast<unsigned char>(c), 1, GetTickCount(), CursorPoint()};
             WindowObject* target = FindWindow(m_handle);
             if (!target || !RouteInput(*target, ch)) return true;
         }

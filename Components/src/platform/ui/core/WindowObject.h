@@ -180,6 +180,9 @@ void RemoveTranslator(WindowObject& window);
 void MoveWidget(WindowObject& window, int x, int y);
 // Sizes the widget; a top-level window without WS_THICKFRAME keeps that size.
 void ResizeWidget(WindowObject& window, int width, int height);
+// A top-level window with WS_THICKFRAME is held to the tracking sizes of its WM_GETMINMAXINFO (asked
+// before it is shown or sized, and by the window itself when its limits change).
+void ApplyTrackingLimits(WindowObject& window);
 
 // --- frames --------------------------------------------------------------------------------------
 

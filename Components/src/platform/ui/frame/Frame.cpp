@@ -135,11 +135,21 @@ QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
         if (gaining) SendMessage(gaining, WM_MDIACTIVATE, wp, lp);
     });
     // The client has taken the move into its order by now: its connection came first.
-    if (auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         QObject::connect(tabs, &QTabBar::tabMoved, area, [handle](int, int) {
             NMHDR header{};
             NotifyParent(handle, header, MDITN_TABMOVED);
         });
+        tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(tabs, &QWidget::customContextMenuRequested, area, [area, tabs](const QPoint& at) {
+            const int index = tabs->tabAt(at);
+            const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+            const HWND child = index >= 0 && index < subs.size() ? HandleOf(subs[index]) : nullptr;
+            if (!child) return;
+            const QPoint screen = tabs->mapToGlobal(at);
+            SendMessage(child, MdiChildTabMenuMessage(), 0, MAKELPARAM(screen.x(), screen.y()));
+        });
+    }
     return area;
 }
 
@@ -545,6 +555,11 @@ void UpdateUI::UIUpdateMenuPopup(HMENU menu) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+UINT MdiChildTabMenuMessage() {
+    static const UINT message = RegisterWindowMessage("MdiChildShowTabMenu");
+    return message;
+}
 
 BOOL ShowMdiChildTab(HWND child, BOOL shown) {
     QMdiSubWindow* sub = SubWindowOf(child);

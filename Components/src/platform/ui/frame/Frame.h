@@ -19,6 +19,9 @@ inline constexpr const char* kMdiClientClass = "MDIClient";
 BOOL ShowMdiChildTab(HWND child, BOOL shown);
 // The place of an MDI child's tab among all the client's tabs (hidden ones too); -1 for no child.
 int GetMdiChildTabIndex(HWND child);
+// Sent to an MDI child whose tab the user right-clicked (lParam the screen point, x in the low word).
+// Left to the default processing, the child's window menu opens there: close, next window.
+UINT MdiChildTabMenuMessage();
 // WM_NOTIFY from the MDI client to its parent: the user dragged a tab to another place.
 constexpr UINT MDITN_TABMOVED = static_cast<UINT>(-563);
 // A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/core/WindowObject.h"
 
@@ -427,4 +428,21 @@ BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND window, const TPMP
 
 BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND window, const RECT*) {
     return TrackPopupMenuEx(h, flags, x, y, window, nullptr);
+}
+
+int platform::ui::FindMenuMnemonic(HMENU h, char key) {
+    Menu* m = AsMenu(h);
+    if (!m || !key) return -1;
+    const char wanted = platform::text::ToLowerCp1251(key);
+    for (size_t k = 0; k < m->items.size(); ++k) {
+        const std::string& text = m->items[k].text;
+        // "&&" is an ampersand of the text.
+        for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size();
+             at = text.find('&', at + 2)) {
+            if (text[at + 1] == '&') continue;
+            if (platform::text::ToLowerCp1251(text[at + 1]) == wanted) return static_cast<int>(k);
+            break;
+        }
+    }
+    return -1;
 }

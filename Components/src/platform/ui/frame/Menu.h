@@ -105,3 +105,9 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // command (0 for none); otherwise non-zero, and the choice is posted to the window as WM_COMMAND.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND window, const TPMPARAMS* params);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* ignored);
+
+namespace platform::ui {
+// The position of the menu's first item whose key letter (the one after "&") is the character,
+// either case (CP1251); -1 when none has it.
+int FindMenuMnemonic(HMENU menu, char key);
+}  // namespace platform::ui

@@ -114,17 +114,21 @@ BOOL CTabEditHotKey::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
     m_capture.SubclassWindow(GetDlgItem(IDC_HOTKEY_CAPTURE));
     FillTree();
-    ::GetClientRect(m_hWnd, &m_initialClient);
-    for (int id : {1780, IDC_HOTKEY_TREE, 1782, IDC_HOTKEY_LIST, IDC_HOTKEY_DELETE, 1781, IDC_HOTKEY_CAPTURE,
-                   IDC_HOTKEY_ADD, IDC_HOTKEY_DEFAULTS, IDOK, IDCANCEL}) {
-        RECT rect{};
-        const HWND control = GetDlgItem(id);
-        ::GetWindowRect(control, &rect);
-        POINT corner{rect.left, rect.top};
-        ::ScreenToClient(m_hWnd, &corner);
-        m_placed.push_back(
-            {id, {corner.x, corner.y, corner.x + rect.right - rect.left, corner.y + rect.bottom - rect.top}});
-    }
+    // The tree grows with the dialog; the column at its right keeps to the right edge, the buttons below
+    // the list to the bottom too.
+    constexpr DWORD kCorner = DLSZ_MOVE_X | DLSZ_MOVE_Y;
+    m_resize.Init(m_hWnd,
+                  {{IDC_HOTKEY_TREE, DLSZ_SIZE_X | DLSZ_SIZE_Y},
+                   {1782, DLSZ_MOVE_X},
+                   {IDC_HOTKEY_LIST, DLSZ_MOVE_X | DLSZ_SIZE_Y},
+                   {IDC_HOTKEY_DELETE, kCorner},
+                   {1781, kCorner},
+                   {IDC_HOTKEY_CAPTURE, kCorner},
+                   {IDC_HOTKEY_ADD, kCorner},
+                   {IDC_HOTKEY_DEFAULTS, kCorner},
+                   {IDOK, kCorner},
+                   {IDCANCEL, kCorner}},
+                  true, true);
     return FALSE;
 }
 
@@ -288,37 +292,6 @@ BOOL CTabEditHotKey::OnCommand(WORD id, WORD code, HWND control) {
     }
 }
 
-// The tree grows with the dialog; the column at its right keeps to the right edge, the buttons below
-// it to the bottom too.
-void CTabEditHotKey::Layout() {
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    const int dx = (client.right - client.left) - (m_initialClient.right - m_initialClient.left);
-    const int dy = (client.bottom - client.top) - (m_initialClient.bottom - m_initialClient.top);
-    for (const SPlaced& placed : m_placed) {
-        RECT r = placed.rect;
-        switch (placed.id) {
-            case 1780:
-                break;
-            case IDC_HOTKEY_TREE:
-                r.right += dx;
-                r.bottom += dy;
-                break;
-            case 1782:
-                ::OffsetRect(&r, dx, 0);
-                break;
-            case IDC_HOTKEY_LIST:
-                ::OffsetRect(&r, dx, 0);
-                r.bottom += dy;
-                break;
-            default:
-                ::OffsetRect(&r, dx, dy);
-                break;
-        }
-        ::MoveWindow(GetDlgItem(placed.id), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
-}
-
 BOOL CTabEditHotKey::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT& result) {
     if (message == WM_NOTIFY) {
@@ -329,7 +302,7 @@ BOOL CTabEditHotKey::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
             return TRUE;
         }
     }
-    if (message == WM_SIZE && !m_placed.empty()) Layout();
+    if (m_resize.OnMessage(message, wParam, lParam, result)) return TRUE;
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/DialogResize.h"
 #include "terminal/mainframe/HotKeys.h"
 
 namespace mainframe {
@@ -66,7 +67,6 @@ private:
     void OnDelete();
     void OnDefaults();
     void OnOk();
-    void Layout();
     // The current command's entries in the working copy; null group when it has none.
     HotKeyActions* CurrentActions(std::string& action);
     int Ask(const std::string& text, const std::string& caption, UINT flags) const;
@@ -80,12 +80,7 @@ private:
     // Which entry of the command each list item shows: the list leaves the empty ones out.
     std::vector<size_t> m_listEntries;
     CHotKeyCtrlEx m_capture;
-    RECT m_initialClient{};
-    struct SPlaced {
-        int id;
-        RECT rect;
-    };
-    std::vector<SPlaced> m_placed;
+    platform::ui::DialogResize m_resize;
 };
 
 }  // namespace mainframe

@@ -250,6 +250,7 @@ const CMainFrame::SRoute CMainFrame::kRoutes[] = {
     {WM_TIMER, &CMainFrame::OnTimer},
     {WM_COMMAND, &CMainFrame::OnCommand},
     {WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup},
+    {WM_SYSCOMMAND, &CMainFrame::OnSysCommand},
     {WM_MDISETMENU, &CMainFrame::OnMdiSetMenu},
     {kConnectionChangedMessage, &CMainFrame::OnConnectionChanged},
     {kRelayToDeskMessage, &CMainFrame::OnRelayToDesk},
@@ -547,8 +548,8 @@ void CMainFrame::UpdateLayout() {
         MoveWindow(m_statusBar.m_hWnd, 0, bottom, client.right, height, TRUE);
     }
     if (m_deskStrip) {
-        bottom -= kDeskStripHeight;
-        MoveWindow(m_deskStrip, 0, bottom, client.right, kDeskStripHeight, TRUE);
+        bottom -= m_deskStripHeight;
+        MoveWindow(m_deskStrip, 0, bottom, client.right, m_deskStripHeight, TRUE);
     }
     if (m_mdiClient) MoveWindow(m_mdiClient, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();

@@ -63,6 +63,8 @@ constexpr UINT kFocusRequestMessage = WM_USER + 68;
 constexpr UINT kDeactivateChildMessage = WM_USER + 69;
 // wParam the child frame, lParam the workspace.
 constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
+// A strategy (wParam its I_STRATEGYID) got a signal.
+constexpr UINT kStrategySignalMessage = WM_USER + 92;
 // An MDI tab was dragged to another place: lParam the MDI client.
 constexpr UINT kMdiTabMovedMessage = WM_USER + 96;
 // wParam a value; lParam the views: 1 order books, 2 market scanners, 3 the second kind of chart,
@@ -545,6 +547,7 @@ private:
     // MainFrameTray.cpp
     LRESULT OnTrayNotify(WPARAM, LPARAM, BOOL&);
     LRESULT OnNotifyWindowClosed(WPARAM, LPARAM, BOOL&);
+    LRESULT OnStrategySignal(WPARAM, LPARAM, BOOL&);
     // The restore command; false for any other command.
     bool OnTrayCommand(UINT id);
     void RestoreFromTray();
@@ -587,6 +590,8 @@ private:
     // MainFrameMenus.cpp
     void PutMenuOnCommandBar();
     bool OnCommandBarButton(UINT id);
+    // Alt with a key letter opens that menu of the command bar; other system commands go on.
+    LRESULT OnSysCommand(WPARAM, LPARAM, BOOL&);
     void RegisterHotKeys();
     void ApplyRestrictedLayout();
     bool IsRestricted() const;
@@ -653,6 +658,10 @@ private:
     std::map<int, std::unique_ptr<CNotifyWindow>> m_notifyWindows;
     CDesks m_desks;
     HWND m_deskStrip = nullptr;
+    // Set while a desk's tab is dragged: the strip's selection changes meanwhile switch nothing.
+    bool m_deskDragging = false;
+    // The strip's height: kDeskStripHeight, or 0 while its tabs are hidden.
+    int m_deskStripHeight = kDeskStripHeight;
     bool m_created = false;
     bool m_destroyed = false;
     bool m_reduced = false;

@@ -29,8 +29,10 @@ std::span<const CMainFrame::SRoute> CMainFrame::DeskRoutes() {
 }
 
 void CMainFrame::CreateDeskStrip() {
-    m_deskStrip = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BOTTOM,
-                                 0, 0, 100, kDeskStripHeight, m_hWnd, nullptr, nullptr, nullptr);
+    m_deskStrip = CreateWindowEx(
+        0, WC_TABCONTROL, "",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BOTTOM | TCS_CLOSEBUTTON | TCS_DRAGREARRANGE, 0, 0, 100,
+        kDeskStripHeight, m_hWnd, nullptr, nullptr, nullptr);
     AddDesk(platform::ui::LoadStringText(IDS_DESK_MAIN));
 }
 
@@ -127,6 +129,14 @@ bool CMainFrame::OnDeskCommand(UINT id) {
         case ID_DESK_PREVIOUS:
             if (current > 0) SelectDesk(current - 1);
             return true;
+        case ID_VIEW_HIDE_TABS: {
+            const bool hide = m_deskStripHeight > 0;
+            m_deskStripHeight = hide ? 0 : kDeskStripHeight;
+            if (m_deskStrip) ShowWindow(m_deskStrip, hide ? SW_HIDE : SW_SHOWNA);
+            UISetCheck(id, hide);
+            UpdateLayout();
+            return true;
+        }
         default:
             return false;
     }
@@ -160,11 +170,34 @@ LRESULT CMainFrame::OnDeskStripNotify(WPARAM, LPARAM lParam, BOOL& handled) {
         handled = FALSE;
         return 0;
     }
-    if (header->code == TCN_SELCHANGE) {
-        SelectDesk(static_cast<int>(SendMessage(m_deskStrip, TCM_GETCURSEL, 0, 0)));
-    } else if (header->code == NM_RCLICK) {
-        ShowDeskMenu();
-        return TRUE;
+    const auto* items = reinterpret_cast<const NMTCITEMS*>(lParam);
+    switch (header->code) {
+        case TCN_SELCHANGE:
+            if (!m_deskDragging) SelectDesk(static_cast<int>(SendMessage(m_deskStrip, TCM_GETCURSEL, 0, 0)));
+            break;
+        case TCN_BEGINITEMDRAG:
+            m_deskDragging = true;
+            break;
+        case TCN_CANCELITEMDRAG:
+            m_deskDragging = false;
+            break;
+        // The strip shows the tabs in their new order already; the desks follow it.
+        case TCN_ACCEPTITEMDRAG:
+            m_deskDragging = false;
+            RememberActiveTab();
+            ApplyDeskSwitch(m_desks.MoveDesk(items->item, items->to));
+            break;
+        // The close button of a desk's tab: that desk goes, as its command would take it.
+        case TCN_CLOSE:
+            if (m_desks.GetCount() < 2) break;
+            if (items->item != m_desks.GetCurrent()) SelectDesk(items->item);
+            DeleteCurrentDesk();
+            break;
+        case NM_RCLICK:
+            ShowDeskMenu();
+            return TRUE;
+        default:
+            break;
     }
     return 0;
 }

@@ -217,6 +217,18 @@ bool CMainFrame::OnCommandBarButton(UINT id) {
     return true;
 }
 
+LRESULT CMainFrame::OnSysCommand(WPARAM command, LPARAM key, BOOL& handled) {
+    const int position = (command & 0xFFF0) == SC_KEYMENU && m_workingMenu
+                             ? platform::ui::FindMenuMnemonic(m_workingMenu, static_cast<char>(key))
+                             : -1;
+    if (position < 0) {
+        handled = FALSE;
+        return 0;
+    }
+    TrackCommandBarMenu(position);
+    return 0;
+}
+
 namespace {
 // Every pop-up below the menu shows the states the frame keeps, as the frame does for the first.
 void InitPopups(HWND frame, HMENU menu) {

@@ -60,8 +60,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
     // Desktop files and tools.
     33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
-    // The tabs and the ticker tape.
-    33597, 33478,
+    // The ticker tape.
+    33478,
     // Arranging and closing the windows, the screen capture, the news, the single window.
     57650, 57651, 57652, 57649, 33666, 33111, 32971,
     // Password, settings, database export, order import, printing, exports and archives.
@@ -110,7 +110,6 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
-        {WM_USER + 92, &CMainFrame::OnIgnored},  // a strategy's signal
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
         {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy

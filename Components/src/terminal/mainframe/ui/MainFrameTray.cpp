@@ -1,15 +1,24 @@
 // The frame in the notification area: its icon with the run's first balloon, the icon's menu, and
-// the notification popups stacked over the tray's corner while the frame is there.
+// the notification popups stacked over the tray's corner while the frame is there (a strategy's
+// signal among them).
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/kernel/Resource.h"
+#include "platform/kernel/Time.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/frame/Tray.h"
+#include "terminal/app/ui/WindowSystem.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/NotifyWindow.h"
 #include "terminal/res/mainframe/DeskResource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/TableViewServer.h"
 
 namespace mainframe {
 namespace {
@@ -30,6 +39,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::TrayRoutes() {
     static const SRoute routes[] = {
         {kTrayNotifyMessage, &CMainFrame::OnTrayNotify},
         {kNotifyWindowClosedMessage, &CMainFrame::OnNotifyWindowClosed},
+        {kStrategySignalMessage, &CMainFrame::OnStrategySignal},
     };
     return routes;
 }
@@ -91,7 +101,8 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM mouse, BOOL&) {
         POINT at{};
         GetCursorPos(&at);
         SetForegroundWindow(m_hWnd);
-        TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, app::ui::AdjustPointXToWorkArea(at.x, at.y), at.y, 0, m_hWnd,
+                       nullptr);
         DestroyMenu(menu);
     }
     return 0;
@@ -138,6 +149,37 @@ LRESULT CMainFrame::OnNotifyWindowClosed(WPARAM slot, LPARAM, BOOL&) {
     if (found == m_notifyWindows.end()) return 0;
     if (found->second->m_hWnd) found->second->Dismiss();
     m_notifyWindows.erase(found);
+    return 0;
+}
+
+// Only while the frame stands in the tray, for a strategy the trading server lists.
+LRESULT CMainFrame::OnStrategySignal(WPARAM strategy, LPARAM, BOOL&) {
+    if (!m_inTray || !m_services.tableViewServer) return 0;
+    ITableViewServer* server = m_services.tableViewServer(0);
+    if (!server) return 0;
+    std::string name;
+    try {
+        QvDb2::CTable* strategies = server->GetDataSource().GetTable("S_STRATEGIES");
+        if (!strategies) return 0;
+        const int nameColumn = strategies->GetColumnIndex("I_STRATEGYNAME", -1);
+        if (nameColumn < 0 || strategies->GetColumnIndex("I_STRATEGYID", -1) < 0) return 0;
+        QvDb2::CTableFilter filter;
+        filter.SetFilterValue(*strategies, "I_STRATEGYID", CVarType(static_cast<long long>(strategy)));
+        QvDb2::CRow row;
+        if (!strategies->FindRow(row, filter) || static_cast<unsigned>(nameColumn) >= row.GetFieldCount())
+            return 0;
+        const char* text = row.GetField(static_cast<unsigned>(nameColumn)).GetString();
+        name = text ? text : "";
+    } catch (const Win32::CException&) {
+        return 0;
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char text[350];
+    std::snprintf(text, sizeof text, "%2.2d:%2.2d:%2.2d %2.2d.%2.2d.%4.4d %s '%s'.", now.wHour, now.wMinute,
+                  now.wSecond, now.wDay, now.wMonth, now.wYear,
+                  platform::ui::LoadStringText(IDS_SIGNAL_RECEIVED).c_str(), name.c_str());
+    ShowTrayNotification(text);
     return 0;
 }
 

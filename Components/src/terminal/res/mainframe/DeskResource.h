@@ -31,3 +31,5 @@ constexpr UINT ID_DESK_RENAME = 33013;
 constexpr UINT ID_DESK_DELETE = 33012;
 constexpr UINT ID_DESK_NEXT = 33131;
 constexpr UINT ID_DESK_PREVIOUS = 33135;
+// "Скрыть закладки окон и столов": the desk strip hidden or shown.
+constexpr UINT ID_VIEW_HIDE_TABS = 33597;

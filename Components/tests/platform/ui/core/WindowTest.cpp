@@ -250,6 +250,30 @@ TEST(Window, KeysArriveAsKeyDownAndCharactersInCp1251) {
     window.DestroyWindow();
 }
 
+// Alt with a letter types no character: the child gets WM_SYSCHAR and its top-level window the
+// menu's key as WM_SYSCOMMAND SC_KEYMENU.
+TEST(Window, AnAltLetterIsTheTopLevelWindowsMenuKey) {
+    Recorder top;
+    ASSERT_TRUE(top.Create(nullptr, RECT{0, 0, 200, 100}, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    Recorder child;
+    ASSERT_TRUE(child.Create(top.m_hWnd, RECT{0, 0, 50, 50}, "child", WS_CHILD | WS_VISIBLE));
+    QKeyEvent alt(QEvent::KeyPress, 0x0424, Qt::AltModifier, QStringLiteral("ф"));
+    QApplication::sendEvent(platform::ui::WidgetOf(child.m_hWnd), &alt);
+    std::vector<std::pair<UINT, WPARAM>> childKeys;
+    for (const auto& s : child.seen)
+        if (s.message == WM_CHAR || s.message == WM_SYSCHAR) childKeys.push_back({s.message, s.wParam});
+    EXPECT_EQ(childKeys,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_SYSCHAR, static_cast<unsigned char>('ф')}}));
+    ASSERT_EQ(top.Count(WM_SYSCOMMAND), 1u);
+    for (const auto& s : top.seen)
+        if (s.message == WM_SYSCOMMAND) {
+            EXPECT_EQ(s.wParam, SC_KEYMENU);
+            EXPECT_EQ(s.lParam, static_cast<unsigned char>('ф'));
+        }
+    child.DestroyWindow();
+    top.DestroyWindow();
+}
+
 TEST(Window, ShowsTheWaitCursorWhileItLives) {
     {
         platform::ui::WaitCursor wait;

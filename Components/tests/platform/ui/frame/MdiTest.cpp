@@ -1,8 +1,12 @@
-// MDI children in the tabbed client: their icons, and the MDI keys that close the active one and move
-// between them.
+// MDI children in the tabbed client: their icons, the MDI keys that close the active one and move
+// between them, and the menu a tab's right click opens for its child.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -11,6 +15,7 @@
 #include <QWindow>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
@@ -189,6 +194,26 @@ TEST_F(MdiTest, AChildsTabIsHiddenAndShownAgainAsTold) {
     EXPECT_TRUE(ShowMdiChildTab(Child(1), TRUE));
     EXPECT_TRUE(tabs->isTabVisible(1));
     EXPECT_FALSE(ShowMdiChildTab(client, TRUE)) << "the client is no child";
+}
+
+TEST_F(MdiTest, ATabsRightClickOpensItsChildsWindowMenuWhoseCloseClosesIt) {
+    auto* tabs = platform::ui::WidgetOf(client)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    std::vector<std::string> items;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        for (QAction* action : menu->actions()) items.push_back(platform::gdi::FromQString(action->text()));
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer.start(20);
+    emit tabs->customContextMenuRequested(tabs->tabRect(1).center());
+    EXPECT_EQ(items, (std::vector<std::string>{"Закрыть\tCtrl+F4", "Следующее\tCtrl+F6"}));
+    EXPECT_EQ(children[1]->closes, 1) << "the second tab's child";
+    EXPECT_EQ(children[0]->closes + children[2]->closes, 0);
 }
 
 }  // namespace

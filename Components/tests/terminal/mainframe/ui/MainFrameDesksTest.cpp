@@ -156,6 +156,53 @@ TEST_F(MainFrameDesksTest, RenamingDeletingAndMovingAWindowToADesk) {
     EXPECT_EQ(frame->GetDesks().GetCurrent(), 0);
 }
 
+// The strip's notices as a drag and the close buttons send them.
+TEST_F(MainFrameDesksTest, TheStripsDragAndCloseNoticesMoveAndDeleteDesks) {
+    CDeskChild& a = Open("a");
+    Command(ID_DESK_NEW);
+    CDeskChild& b = Open("b");
+    answer = "Третий";
+    Command(ID_DESK_NEW);
+    const HWND strip = frame->GetDeskStrip();
+    const auto notify = [&](UINT code, int item, int to = -1) {
+        NMTCITEMS notice{};
+        notice.hdr = {strip, 0, code};
+        notice.item = item;
+        notice.to = to;
+        return SendMessage(frame->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    };
+    // While a tab is dragged the strip's selection switches nothing.
+    notify(TCN_BEGINITEMDRAG, 0);
+    SendMessage(strip, TCM_SETCURSEL, 1, 0);
+    notify(TCN_SELCHANGE, -1);
+    EXPECT_EQ(frame->GetDesks().GetCurrent(), 2);
+    notify(TCN_CANCELITEMDRAG, 0);
+    notify(TCN_SELCHANGE, -1);
+    EXPECT_EQ(frame->GetDesks().GetCurrent(), 1);
+
+    // The strip stands "Второй", "Третий", "Основной" after the drag: the desks follow.
+    notify(TCN_BEGINITEMDRAG, 0);
+    notify(TCN_ACCEPTITEMDRAG, 0, 2);
+    EXPECT_EQ(frame->GetDesks().GetName(2), "Основной");
+    EXPECT_EQ(frame->GetDesks().GetWindows(2), std::vector<HWND>{a.m_hWnd});
+    EXPECT_EQ(frame->GetDesks().GetCurrent(), 2);
+    EXPECT_TRUE(Shown(a));
+    EXPECT_FALSE(IsWindowVisible(b.m_hWnd));
+
+    // A tab's close button: that desk goes, after the question, with its windows.
+    const HWND bWindow = b.m_hWnd;
+    notify(TCN_CLOSE, 0);
+    EXPECT_EQ(boxes.back(), "Подтверждение: Удалить рабочий стол \"Второй\"?");
+    EXPECT_FALSE(IsWindow(bWindow));
+    EXPECT_EQ(frame->GetDesks().GetCount(), 2);
+    notify(TCN_CLOSE, 0);
+    notify(TCN_CLOSE, 0);
+    EXPECT_EQ(frame->GetDesks().GetCount(), 1);
+    const size_t asked = boxes.size();
+    notify(TCN_CLOSE, 0);
+    EXPECT_EQ(boxes.size(), asked) << "the only desk's close button does nothing";
+}
+
 TEST_F(MainFrameDesksTest, DraggingAWindowTabReordersTheDeskAndTheFramesWindows) {
     CDeskChild& a = Open("a");
     CDeskChild& b = Open("b");

@@ -16,6 +16,7 @@
 #include "terminal/mainframe/ui/ActiveOrders.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/mainframe/ui/TableSourceServer.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/TableTestSupport.h"
 
@@ -41,9 +42,9 @@ public:
 };
 
 // The table-view side of a server: a stop-loss table, empty until a test adds rows.
-class COrdersServer : public ITableViewServer {
+class COrdersServer : public mainframe_testing::CTableSourceServer {
 public:
-    COrdersServer() : source(nullptr) {
+    COrdersServer() {
         auto columns = tables_test::MakeColumns(VT_I8, {{"I_ORDER_CONDITION", VT_I4}, {"I_SYSTEM", VT_I4}});
         stops = source.CreateTable("STOP_ORDERS", "", columns.data(), static_cast<int>(columns.size()), false,
                                    true, true, false);
@@ -55,13 +56,6 @@ public:
                            false, false);
     }
 
-    QvDb2::CDataSource& GetDataSource() override { return source; }
-    bool FindCatalogTable(const std::string&, STableCatalogInfo&) override { return false; }
-    bool GetServerParameter(const std::string&, std::string&) override { return false; }
-    void ReleaseTable(const std::string&) override {}
-    void LogError(const std::string&, const std::string&) override {}
-
-    tables_test::CRecordingDataSource source;
     QvDb2::CTable* stops = nullptr;
 };
 

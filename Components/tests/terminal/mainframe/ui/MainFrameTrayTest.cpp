@@ -14,12 +14,29 @@
 #include "platform/ui/frame/Tray.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/NotifyWindow.h"
+#include "terminal/mainframe/ui/TableSourceServer.h"
 #include "terminal/res/mainframe/DeskResource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tableview/TableViewOptions.h"
 
 namespace {
 
 using namespace mainframe;
+
+// The trading server's strategies: one, named "Тренд", of id 7.
+class CStrategiesServer : public mainframe_testing::CTableSourceServer {
+public:
+    CStrategiesServer() {
+        auto columns =
+            tables_test::MakeColumns(VT_I8, {{"I_STRATEGYID", VT_I8}, {"I_STRATEGYNAME", VT_BSTR}});
+        QvDb2::CTable* strategies = source.CreateTable(
+            "S_STRATEGIES", "", columns.data(), static_cast<int>(columns.size()), false, true, true, false);
+        strategies->Open();
+        source.StoreNewRow(*strategies,
+                           tables_test::MakeRow({CVarType(1LL), CVarType(7LL), tables_test::Text("Тренд")}),
+                           false, false);
+    }
+};
 
 class MainFrameTrayTest : public testing::Test {
 protected:
@@ -28,6 +45,9 @@ protected:
         SFrameServices services;
         services.messageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
         services.flipToTray = [this] { return flip; };
+        services.tableViewServer = [this](int index) -> ITableViewServer* {
+            return index == 0 ? &strategies : nullptr;
+        };
         frame = std::make_unique<CMainFrame>(std::move(services));
         ASSERT_TRUE(frame->Create(RECT{0, 0, 800, 500}));
         ShowWindow(frame->m_hWnd, SW_SHOW);
@@ -47,8 +67,25 @@ protected:
     }
 
     bool flip = true;
+    CStrategiesServer strategies;
     std::unique_ptr<CMainFrame> frame;
 };
+
+TEST_F(MainFrameTrayTest, AStrategysSignalShowsAPopupOnlyWhileTheFrameIsInTheTray) {
+    SendMessage(frame->m_hWnd, kStrategySignalMessage, 7, 0);
+    EXPECT_TRUE(frame->GetNotifyWindows().empty()) << "the frame is on the screen";
+    Minimise();
+    ASSERT_TRUE(frame->IsInTray());
+    SendMessage(frame->m_hWnd, kStrategySignalMessage, 8, 0);
+    EXPECT_TRUE(frame->GetNotifyWindows().empty()) << "no such strategy";
+    SendMessage(frame->m_hWnd, kStrategySignalMessage, 7, 0);
+    ASSERT_EQ(frame->GetNotifyWindows().size(), 1u);
+    const std::string text = frame->GetNotifyWindows().begin()->second->GetText();
+    // "hh:mm:ss dd.mm.yyyy", then the notice.
+    ASSERT_EQ(text.size(), 20u + std::string("Получен сигнал по стратегии 'Тренд'.").size());
+    EXPECT_EQ(text.substr(2, 1) + text.substr(5, 1) + text.substr(11, 1) + text.substr(14, 1), "::..");
+    EXPECT_EQ(text.substr(20), "Получен сигнал по стратегии 'Тренд'.");
+}
 
 TEST_F(MainFrameTrayTest, MinimisingPutsTheIconWithTheRunsFirstBalloonAndRestoringTakesItAway) {
     platform::ui::TrayIconState state;
