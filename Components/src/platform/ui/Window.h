@@ -239,20 +239,6 @@ HWND GetCapture();
 BOOL MessageBeep(UINT type);
 int GetSystemMetrics(int index);
 
-// The screens ("monitors"): the one a point lies on, or else none, the primary or the nearest one.
-using HMONITOR = struct HMONITOR__*;
-constexpr DWORD MONITOR_DEFAULTTONULL = 0;
-constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
-constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
-struct MONITORINFO {
-    DWORD cbSize;
-    RECT rcMonitor;
-    RECT rcWork;  // without the panels of the desktop
-    DWORD dwFlags;
-};
-HMONITOR MonitorFromPoint(POINT point, DWORD flags);
-BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
-
 // A DC for measuring text (and drawing into nothing) with the window's font not yet selected.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);

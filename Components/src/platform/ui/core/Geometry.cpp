@@ -252,45 +252,6 @@ BOOL UpdateWindow(HWND window) {
 }
 
 // A monitor is a screen's place in Qt's list, plus one.
-HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const QPoint at(point.x, point.y);
-    qsizetype nearest = -1;
-    long long best = 0;
-    for (qsizetype k = 0; k < screens.size(); ++k) {
-        const QRect r = screens[k]->geometry();
-        if (r.contains(at)) return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(k + 1));
-        const long long dx = at.x() < r.left()    ? r.left() - at.x()
-                             : at.x() > r.right() ? at.x() - r.right()
-                                                  : 0;
-        const long long dy = at.y() < r.top()      ? r.top() - at.y()
-                             : at.y() > r.bottom() ? at.y() - r.bottom()
-                                                   : 0;
-        if (nearest < 0 || dx * dx + dy * dy < best) {
-            nearest = k;
-            best = dx * dx + dy * dy;
-        }
-    }
-    if (flags == MONITOR_DEFAULTTONEAREST && nearest >= 0)
-        return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(nearest + 1));
-    if (flags == MONITOR_DEFAULTTOPRIMARY && QGuiApplication::primaryScreen())
-        return reinterpret_cast<HMONITOR>(
-            static_cast<std::intptr_t>(screens.indexOf(QGuiApplication::primaryScreen()) + 1));
-    return nullptr;
-}
-
-BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const auto index = reinterpret_cast<std::intptr_t>(monitor) - 1;
-    if (!info || index < 0 || index >= screens.size()) return FALSE;
-    const QRect whole = screens[index]->geometry();
-    const QRect work = screens[index]->availableGeometry();
-    info->rcMonitor = {whole.left(), whole.top(), whole.right() + 1, whole.bottom() + 1};
-    info->rcWork = {work.left(), work.top(), work.right() + 1, work.bottom() + 1};
-    info->dwFlags = screens[index] == QGuiApplication::primaryScreen() ? 1 : 0;
-    return TRUE;
-}
-
 int GetSystemMetrics(int index) {
     QStyle* style = QApplication::style();
     switch (index) {

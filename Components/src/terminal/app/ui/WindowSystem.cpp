@@ -17,15 +17,6 @@ std::atomic<MenuResourceLoader> g_menuLoader{nullptr};
 
 void SetMenuResourceLoader(MenuResourceLoader loader) { g_menuLoader.store(loader); }
 
-int AdjustPointXToWorkArea(int x, int y) {
-    const POINT point{x, y};
-    if (::MonitorFromPoint(point, MONITOR_DEFAULTTONULL)) return x;
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetMonitorInfo(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) return x;
-    return std::clamp(x, static_cast<int>(info.rcWork.left), static_cast<int>(info.rcWork.right) - 1);
-}
-
 LRESULT CWindowLayerSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessage(window, message, wParam, lParam);
 }

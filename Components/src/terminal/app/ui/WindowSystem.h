@@ -11,10 +11,6 @@ class Application;
 
 namespace app::ui {
 
-// x moved into the work area of the nearest screen when the point lies on no screen: where a pop-up
-// menu opens at the point.
-int AdjustPointXToWorkArea(int x, int y);
-
 // Makes a fresh copy of the menu resource `id` (destroyed by the caller); null when there is none.
 using MenuResourceLoader = HMENU (*)(UINT id);
 void SetMenuResourceLoader(MenuResourceLoader loader);

@@ -12,6 +12,7 @@
 #include "platform/ui/frame/Tray.h"
 #include "terminal/app/ui/WindowSystem.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/NotifyWindow.h"
 #include "terminal/res/mainframe/DeskResource.h"
@@ -101,7 +102,7 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM mouse, BOOL&) {
         POINT at{};
         GetCursorPos(&at);
         SetForegroundWindow(m_hWnd);
-        TrackPopupMenu(menu, TPM_RIGHTBUTTON, app::ui::AdjustPointXToWorkArea(at.x, at.y), at.y, 0, m_hWnd,
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, AdjustPointXToWorkArea(at.x, at.y), at.y, 0, m_hWnd,
                        nullptr);
         DestroyMenu(menu);
     }
