@@ -284,6 +284,43 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->GetLastMessageText() : std::string();
     };
+    services.saveSettings = [this] {
+        CQvAdminController* admin = GetAdminController();
+        CSettings* current = admin ? admin->GetSettings() : nullptr;
+        if (!current) return;
+        if (m_saveSettings)
+            m_saveSettings(*current);
+        else
+            current->Save();
+    };
+    services.defaultMarketAndClient = [] {
+        mainframe::SDefaultMarketAndClient defaults;
+        CQvAdminController* admin = GetAdminController();
+        const CSettings* current = admin ? admin->GetSettings() : nullptr;
+        if (!current) return defaults;
+        const STradeSettings& trade = current->m_trade;
+        defaults.useDefaultMarket = trade.UseDefaultMarket;
+        defaults.market = trade.DefaultMarket;
+        defaults.useDefaultClient = trade.UseDefaultClient;
+        defaults.client = trade.DefaultClient;
+        return defaults;
+    };
+    // The default market is named as the dictionary "markets" shows it.
+    services.setCurrentMarket = [&parts](const std::string& text) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        CQvAdminController* admin = GetAdminController();
+        if (!first || !admin) return;
+        std::string code = first->GetMarketCodeByText(text);
+        if (code.empty()) code = text;
+        admin->SetCurrentMarket(0, code.c_str());
+    };
+    services.setCurrentClientByLogin = [&parts](const std::string& login) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        CQvAdminController* admin = GetAdminController();
+        if (!first || !admin) return;
+        const QvModel::SClientInfo client = first->GetModel().FindClientByLogin(login);
+        if (client.id != -1) admin->SetCurrentClient(static_cast<int>(client.id));
+    };
     m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
     m_menus->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
