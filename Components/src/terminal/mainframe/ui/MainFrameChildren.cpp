@@ -72,7 +72,8 @@ int ChildIconResource(const std::string& table, bool inCatalog, int kind) {
 // ---- the child window list ----
 
 void CMainFrame::AddChildWindow(IChildWindowConfiguration* window) {
-    if (!window || std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end()) return;
+    if (!window || std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end())
+        return;
     m_childWindows.push_back(window);
     AddWindowToDesk(*window);
 }
@@ -341,6 +342,45 @@ void CMainFrame::BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvD
     const int own = m_services.ownClientId ? m_services.ownClientId(index) : -1;
     if (client.id == -1 || client.id == own) return;
     filter.SetFilterValue(table, "I_CLIENT_NAME", CVarType(client.brokerStatus == 4 ? 0 : client.id));
+}
+
+// A table view whose table (or one of whose composite's tables) the server no longer names goes; the
+// window that moves into its place is looked at too.
+void CMainFrame::CloseVanishedViews() {
+    for (size_t index = 0; index < m_childWindows.size();) {
+        IChildWindowConfiguration* child = m_childWindows[index];
+        CViewConfig config;
+        bool described = child->GetConfiguration(config, FALSE) != FALSE;
+        SShownTable shown;
+        // A table view's description is its options.
+        if ((!described || (config.atype == 0 && config.table.empty() && config.compositeTables.empty())) &&
+            DescribeShownTable(*child, shown)) {
+            described = true;
+            config.atype = 0;
+            config.table = shown.table;
+            config.srvtype = static_cast<DWORD>(shown.serverIndex);
+        }
+        bool vanished = false;
+        const int server = static_cast<int>(config.srvtype);
+        if (described && config.atype == 0) {
+            if (!config.compositeTables.empty())
+                vanished = std::any_of(
+                    config.compositeTables.begin(), config.compositeTables.end(),
+                    [&](const SCompositeSource& source) { return !IsTableKnown(server, source.name); });
+            else if (!config.table.empty())
+                vanished = !IsTableKnown(server, config.table);
+        } else if (described && config.atype != 9 && !config.table.empty() &&
+                   IsCopyTable(config.srvtype, config.table)) {
+            child->SendFrameMessage(kCopyTableReloadedMessage, 0, 0);
+        }
+        if (vanished) {
+            child->Close();
+            // A child that could not close keeps its place.
+            if (index < m_childWindows.size() && m_childWindows[index] == child) ++index;
+            continue;
+        }
+        ++index;
+    }
 }
 
 void CMainFrame::SetChildIcon(HWND window, const std::string& table) {

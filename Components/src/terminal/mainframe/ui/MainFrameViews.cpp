@@ -533,36 +533,6 @@ bool CMainFrame::IsTableKnown(int serverIndex, const std::string& table) const {
     return server && server->FindCatalogTable(table, info);
 }
 
-// A table view whose table (or one of whose composite's tables) the server no longer names goes; the
-// window that moves into its place is looked at too.
-void CMainFrame::CloseVanishedViews() {
-    for (size_t index = 0; index < m_childWindows.size();) {
-        IChildWindowConfiguration* child = m_childWindows[index];
-        CViewConfig config;
-        const bool described = child->GetConfiguration(config, FALSE) != FALSE;
-        bool vanished = false;
-        if (described && config.atype == 0) {
-            const int server = static_cast<int>(config.srvtype);
-            if (!config.compositeTables.empty())
-                vanished = std::any_of(
-                    config.compositeTables.begin(), config.compositeTables.end(),
-                    [&](const SCompositeSource& source) { return !IsTableKnown(server, source.name); });
-            else if (!config.table.empty())
-                vanished = !IsTableKnown(server, config.table);
-        } else if (described && config.atype != 9 && !config.table.empty() &&
-                   IsCopyTable(config.srvtype, config.table)) {
-            child->SendFrameMessage(kCopyTableReloadedMessage, 0, 0);
-        }
-        if (vanished) {
-            child->Close();
-            // A child that could not close keeps its place.
-            if (index < m_childWindows.size() && m_childWindows[index] == child) ++index;
-            continue;
-        }
-        ++index;
-    }
-}
-
 bool CMainFrame::IsCopyTable(DWORD serverIndex, const std::string& table) const {
     ITableViewServer* server = ViewServer(static_cast<int>(serverIndex));
     STableCatalogInfo info;
