@@ -70,6 +70,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     bool greyed = false, offered = false, psfuQuotes = false, listed = false, activated = false,
          cascaded = false;
     size_t views = 0;
+    bool singleWindow = false, reused = false, closed = false;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         program.GetController()->SetCurrentMarket(0, "TQBR");
@@ -128,6 +129,22 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         program.Pump(200ms);
         cascaded = TableViews(frame).size() == views;
         program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-commands-cascade");
+
+        // In single-window mode the orders command takes the open orders view.
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        bool enabled = false;
+        int check = 0;
+        singleWindow = program.GetController()->IsSingleWindowMode() &&
+                       frame.UIGetState(32971, enabled, check) && check == 1;
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
+        program.Pump(300ms);
+        reused = TableViews(frame).size() == views;
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        // "Закрыть все окна".
+        SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
+        program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
+        closed = frame.GetChildWindows().empty();
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     EXPECT_TRUE(offered);
@@ -136,4 +153,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_TRUE(listed) << views << " views";
     EXPECT_TRUE(activated);
     EXPECT_TRUE(cascaded);
+    EXPECT_TRUE(singleWindow);
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(closed);
 }
