@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ui/ViewConfig.h"
