@@ -542,7 +542,7 @@ HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::C
     return m_frame->OpenTableView(view, visible, node);
 }
 
-void CProgramFrame::RefreshMarketsView() { NotThereYet("Рынки"); }
+void CProgramFrame::RefreshMarketsView() { m_frame->RefreshMarketsCombo(); }
 
 void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки"); }
 

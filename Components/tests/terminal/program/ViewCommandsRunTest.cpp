@@ -12,6 +12,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/tables/DataSource.h"
@@ -70,12 +71,24 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     bool greyed = false, offered = false, psfuQuotes = false, listed = false, activated = false,
          cascaded = false;
     size_t views = 0;
+    bool greyedBeforeMarket = false;
+    std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        program.Pump(300ms);
         mainframe::CMainFrame& frame = *program.GetFrame();
+        // Before a market is chosen the market's commands are greyed; the user chooses the board in
+        // the tool bar's markets combo.
+        frame.OnIdle();
+        greyedBeforeMarket = !frame.UIIsEnabled(32958);
+        CMarketsTreeCombo* combo = frame.GetMarketsCombo();
+        const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
+        program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s);
+        combo->SelectMarket(board.c_str());
+        SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo->m_hWnd));
+        program.Pump(300ms);
+        chosen = program.GetBinding(0)->GetCurrentMarketCode();
         frame.OnIdle();
         offered = frame.UIIsEnabled(32958) && frame.UIIsEnabled(32993) && frame.UIIsEnabled(32922);
         // The demo server has neither the common limits nor the currency market's positions.
@@ -147,6 +160,8 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         closed = frame.GetChildWindows().empty();
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    EXPECT_TRUE(greyedBeforeMarket);
+    EXPECT_EQ(chosen, "TQBR");
     EXPECT_TRUE(offered);
     EXPECT_TRUE(greyed);
     EXPECT_TRUE(psfuQuotes);

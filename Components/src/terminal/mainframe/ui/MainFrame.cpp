@@ -617,6 +617,10 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
         OnDeskCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
         return 0;
+    if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
+        OnMarketSelected();
+        return 0;
+    }
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;

@@ -462,6 +462,8 @@ public:
     void SetChosenMarket(const std::string& code) { m_chosenMarket = code; }
     // Every child window closes.
     void CloseAllWindows();
+    // The markets combo takes the first server's markets again.
+    void RefreshMarketsCombo();
 
 private:
     // The main server's end of load and loss of connection, told to the frame.
@@ -478,6 +480,8 @@ private:
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);
+    // The market chosen in the combo becomes the first server's current market.
+    void OnMarketSelected();
     void OpenCommandView(const SViewCommand& command);
     void OpenTraders(bool linked);
     void OpenPortfolio();

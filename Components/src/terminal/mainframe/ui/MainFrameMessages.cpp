@@ -419,7 +419,7 @@ void CMainFrame::CheckDrawingTool(UINT id) {
 }
 
 bool CMainFrame::IsFrameCommandWithoutHandler(UINT id, WORD code) {
-    if (id == 10000) return code == 1;  // the markets combo's choice
+    (void)code;
     return Contains(kCommandsWithoutHandler, id);
 }
 

@@ -9,6 +9,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -481,6 +482,22 @@ void CMainFrame::CloseAllWindows() {
     for (IChildWindowConfiguration* child : children)
         if (std::find(m_childWindows.begin(), m_childWindows.end(), child) != m_childWindows.end())
             child->Close();
+}
+
+void CMainFrame::RefreshMarketsCombo() {
+    if (!m_marketsCombo) return;
+    try {
+        m_marketsCombo->FillMarkets();
+    } catch (const Win32::CException& e) {
+        if (ITableViewServer* server = ViewServer(0)) server->LogError(e.GetWhere(), e.GetMessage());
+    }
+}
+
+void CMainFrame::OnMarketSelected() {
+    if (!m_marketsCombo) return;
+    const std::string text = m_marketsCombo->GetSelectedText();
+    if (!text.empty() && m_services.setCurrentMarket) m_services.setCurrentMarket(text);
+    OnIdle();
 }
 
 // ---- which commands the server's tables offer ----
