@@ -314,6 +314,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (code.empty()) code = text;
         admin->SetCurrentMarket(0, code.c_str());
     };
+    services.catalogReceived = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding && binding->GetController().IsCatalogReceived();
+    };
+    services.dataFolder = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? binding->GetController().GetDataFolder() : std::string();
+    };
     services.setCurrentClientByLogin = [&parts](const std::string& login) {
         CServerControllerBinding* first = parts.GetBinding(0);
         CQvAdminController* admin = GetAdminController();
@@ -618,8 +626,9 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
-    m_services.Set(EServerService::MessageLog,
-                   MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
+    m_services.Set(
+        EServerService::MessageLog,
+        MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));
     // A received file opens in another program only when the user says so.
     SFileLogServices files;
     files.ask = [](const std::string& question) {

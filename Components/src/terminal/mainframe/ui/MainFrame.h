@@ -300,6 +300,10 @@ struct SFrameServices {
     std::function<SDefaultMarketAndClient()> defaultMarketAndClient;
     std::function<void(const std::string& code)> setCurrentMarket;
     std::function<void(const std::string& login)> setCurrentClientByLogin;
+    // Whether the server of that index received a new catalog during this connection; null: never.
+    std::function<bool(int serverIndex)> catalogReceived;
+    // The folder of that server's stored tables; null or empty: none.
+    std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
     std::function<void()> releaseRouter;
 };
@@ -501,8 +505,9 @@ private:
     void ConsumeMainServer();
     void StopConsumingMainServer();
     bool IsTableKnown(int serverIndex, const std::string& table) const;
-    bool IsCopyTable(DWORD serverIndex, const std::string& table) const;
+    bool IsCopyTable(int serverIndex, const std::string& table) const;
     void CloseVanishedViews();
+    void DeleteStoredTableFiles(int serverIndex, const std::string& table);
     void ApplyDefaultMarketAndClient();
     void SetMdiWindowMenu();
 

@@ -9,7 +9,9 @@
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/GDIManager.h"
+#include "platform/kernel/File.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/tables/DataSource.h"
@@ -369,8 +371,13 @@ void CMainFrame::CloseVanishedViews() {
                     [&](const SCompositeSource& source) { return !IsTableKnown(server, source.name); });
             else if (!config.table.empty())
                 vanished = !IsTableKnown(server, config.table);
-        } else if (described && config.atype != 9 && !config.table.empty() &&
-                   IsCopyTable(config.srvtype, config.table)) {
+        } else if (described && config.atype == 9) {
+            // A stored table's files are stale once the server sent a new catalog.
+            if (m_services.catalogReceived && m_services.catalogReceived(server)) {
+                DeleteStoredTableFiles(server, config.table);
+                vanished = true;
+            }
+        } else if (described && !config.table.empty() && IsCopyTable(server, config.table)) {
             child->SendFrameMessage(kCopyTableReloadedMessage, 0, 0);
         }
         if (vanished) {
@@ -381,6 +388,31 @@ void CMainFrame::CloseVanishedViews() {
         }
         ++index;
     }
+}
+
+// The stored table's files: "{table}.{n}.{extension}" in the server's data folder. A name that could
+// leave the folder, or that the catalog gives a table of the server's own, deletes nothing.
+void CMainFrame::DeleteStoredTableFiles(int serverIndex, const std::string& table) {
+    if (!m_services.dataFolder || !IsValidFileName(table) ||
+        (IsTableKnown(serverIndex, table) && !IsCopyTable(serverIndex, table)))
+        return;
+    const std::string folder = m_services.dataFolder(serverIndex);
+    if (folder.empty()) return;
+    const std::string prefix = folder + (folder.empty() || folder.back() == '/' ? "" : "/");
+    WIN32_FIND_DATA found{};
+    const HANDLE find = ::FindFirstFile((prefix + table + ".*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> names;
+    do {
+        const std::string name = found.cFileName;
+        if (name.compare(0, table.size() + 1, table + ".") != 0) continue;
+        const std::string rest = name.substr(table.size() + 1);
+        if (!rest.empty() && rest.front() != '.' && rest.find('.', 1) != std::string::npos)
+            names.push_back(name);
+    } while (::FindNextFile(find, &found));
+    ::FindClose(find);
+    // A file that cannot go stays; the window closes all the same.
+    for (const std::string& name : names) ::DeleteFile((prefix + name).c_str());
 }
 
 void CMainFrame::SetChildIcon(HWND window, const std::string& table) {

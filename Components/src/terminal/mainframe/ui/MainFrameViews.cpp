@@ -551,8 +551,8 @@ bool CMainFrame::IsTableKnown(int serverIndex, const std::string& table) const {
     return server && server->FindCatalogTable(table, info);
 }
 
-bool CMainFrame::IsCopyTable(DWORD serverIndex, const std::string& table) const {
-    ITableViewServer* server = ViewServer(static_cast<int>(serverIndex));
+bool CMainFrame::IsCopyTable(int serverIndex, const std::string& table) const {
+    ITableViewServer* server = ViewServer(serverIndex);
     STableCatalogInfo info;
     return server && server->FindCatalogTable(table, info) && info.type == 41;
 }
