@@ -318,6 +318,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding && binding->GetController().IsCatalogReceived();
     };
+    services.tableCategoryName = [&parts](int index, int category) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? binding->GetController().GetTableCategoryName(category) : std::string();
+    };
     services.dataFolder = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();

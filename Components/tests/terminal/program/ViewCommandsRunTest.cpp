@@ -72,6 +72,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
          cascaded = false;
     size_t views = 0;
     bool greyedBeforeMarket = false;
+    std::string monitor;
     std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
     run.Run([&](program::CProgram& program) {
@@ -113,6 +114,21 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
             if (got != wanted) failures.push_back(std::to_string(want.command) + ": " + got + " / " + wanted);
             if (want.filteredField && !FilterHolds(*open.back(), source, want.filteredField))
                 failures.push_back(std::to_string(want.command) + ": no filter on " + want.filteredField);
+        }
+        // The orders monitor: the board's orders, stop-losses and take-profits under the monitor's
+        // columns, the board's rows only.
+        {
+            const size_t before = TableViews(frame).size();
+            PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
+            program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
+            if (TableViews(frame).size() > before) {
+                const TableViewOptions& options = TableViews(frame).back()->GetOptions();
+                std::string sources;
+                for (const STableViewCompositeTable& member : options.compositeDefinition.tables)
+                    sources += member.name + " ";
+                monitor = std::to_string(options.composite) + " " + std::to_string(options.ctxMenu) + " " +
+                          std::to_string(options.compositeDefinition.columns.size()) + " " + sources;
+            }
         }
         // The quotes of the futures board, as the user chooses it.
         program.GetController()->SetCurrentMarket(0, "PSFU");
@@ -165,6 +181,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_TRUE(offered);
     EXPECT_TRUE(greyed);
     EXPECT_TRUE(psfuQuotes);
+    EXPECT_EQ(monitor, "28 8 18 ORDERS_TQ STOPLOSS_TQ TAKEPROFIT_TQ ");
     EXPECT_TRUE(listed) << views << " views";
     EXPECT_TRUE(activated);
     EXPECT_TRUE(cascaded);

@@ -302,6 +302,8 @@ struct SFrameServices {
     std::function<void(const std::string& login)> setCurrentClientByLogin;
     // Whether the server of that index received a new catalog during this connection; null: never.
     std::function<bool(int serverIndex)> catalogReceived;
+    // The server's name of a table category in the current language; null or empty: none.
+    std::function<std::string(int serverIndex, int category)> tableCategoryName;
     // The folder of that server's stored tables; null or empty: none.
     std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
@@ -492,6 +494,7 @@ private:
     void OpenOrdersOrDeals(bool deals);
     void OpenRepoDeals(bool reports);
     void OpenFortsRiskParameters();
+    void OpenOrdersMonitor();
     void OpenPositions(UINT id);
     void OpenCetsPositions(const char* field, const std::string& value, const std::string& title);
     ITableViewServer* ViewServer(int index) const;

@@ -40,8 +40,6 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // still send them: the frame takes them, so no child ever sees a command that is not its own.
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
-    // The orders monitor.
-    33033,
     // Row editors, transaction forms and the clients' commands.
     32987, 32951, 32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,

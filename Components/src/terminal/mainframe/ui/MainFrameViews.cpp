@@ -91,8 +91,8 @@ bool CMainFrame::OnViewCommand(UINT id) {
     const bool positions = id == 33610 || id == 33612 || id == 33615 || id == 33617 || id == 33651;
     const bool cets = std::any_of(std::begin(kCetsPositions), std::end(kCetsPositions),
                                   [id](const SCetsPositions& p) { return p.id == id; });
-    static constexpr UINT kOwnOptions[] = {219,   32921, 32903, 32958, 32959, 33021,
-                                           33022, 33559, 33645, 33621, 33622, 33594};
+    static constexpr UINT kOwnOptions[] = {219,   32921, 32903, 32958, 32959, 33021, 33022,
+                                           33559, 33645, 33621, 33622, 33594, 33033};
     if (!command && !positions && !cets &&
         std::find(std::begin(kOwnOptions), std::end(kOwnOptions), id) == std::end(kOwnOptions))
         return false;
@@ -152,6 +152,9 @@ bool CMainFrame::OnViewCommand(UINT id) {
                     options.market = "CETS";
                     OpenTableView(options, true);
                 }
+                break;
+            case 33033:
+                OpenOrdersMonitor();
                 break;
             default:
                 break;
@@ -392,6 +395,104 @@ void CMainFrame::OpenFortsRiskParameters() {
         }
     }
     OpenTableView(options, true);
+}
+
+// The orders, stop-losses and take-profits of the first server's current market in one view: the
+// market's order-monitor table when it has one, else a composite of the three under fixed columns.
+void CMainFrame::OpenOrdersMonitor() {
+    app::IServerController* first = Server(0);
+    QvModel::CModel* model = first ? first->GetAccountModel() : nullptr;
+    if (!first) return;
+    try {
+        const std::string code = first->GetCurrentMarketCode();
+        const std::string monitor = MarketTable(0, code, 28);
+        QvDb2::CTableFilter filter;
+        TableViewOptions options;
+        options.market = code;
+        options.order = false;
+        options.ctxMenu = 8;
+        options.composite = 28;
+        if (code == "FEV") options.draw = 8;
+        auto& columns = options.compositeDefinition.columns;
+        columns = {{"SOURCE_RECID", "Код записи", VT_UI4}, {"TABLE_INDEX", "Код таблицы", VT_BSTR}};
+        if (!monitor.empty()) {
+            options.table = monitor;
+            ITableViewServer* views = ViewServer(0);
+            const QvMeta::CCatalog* catalog = views ? views->GetCatalog() : nullptr;
+            const auto* structure =
+                catalog ? dynamic_cast<const QvMeta::CTable*>(catalog->FindObject(monitor, QvMeta::kTable))
+                        : nullptr;
+            const QvDb2::CTable* source = ServerTable(0, monitor);
+            if (structure) {
+                const QvMeta::CStructure& fields = structure->GetStructure();
+                for (int k = 0; k < fields.GetFieldCount(); ++k) {
+                    const QvMeta::CField* field = fields.GetField(k);
+                    const std::string& acronym = field->GetName();
+                    if (acronym.empty() || acronym == "I_NONE") continue;
+                    const int at = source ? source->GetColumnIndex(acronym.c_str(), -1) : -1;
+                    const int type =
+                        at >= 0 ? static_cast<int>(source->GetColumns()[static_cast<size_t>(at)].type)
+                                : VT_BSTR;
+                    const int number = field->GetNum() + 2;
+                    if (static_cast<int>(columns.size()) <= number)
+                        columns.resize(static_cast<size_t>(number) + 1);
+                    columns[static_cast<size_t>(number)] = {acronym, field->GetDisplayName(), type};
+                    if (acronym == "TRADEBOARD") filter.SetFilterValueAt(number, CVarType(code.c_str()));
+                }
+            }
+        } else {
+            std::string name =
+                m_services.tableCategoryName ? m_services.tableCategoryName(0, 28) : std::string();
+            if (name.empty()) name = "Монитор ордеров";
+            const std::string market = model ? model->GetMarket(code).name : code;
+            options.table = name;
+            options.title = name + "(" + market + ")";
+            options.compositeDefinition.name = name;
+            const STableViewCompositeColumn fixed[] = {
+                {"I_CLIENT_NAME", "Клиент", VT_I4},
+                {"TRADEBOARD", "Рынок", VT_BSTR},
+                {"I_NAME", "Код инструмента", VT_BSTR},
+                {"I_SHORTNAME", "Инструмент", VT_BSTR},
+                {"I_DIRECTION", "Направление", VT_I4},
+                {"I_PRICESIZE", "Размер заявки", VT_UI4},
+                {"I_STOPTAKE", "Размер заявки", VT_BSTR},
+                {"I_PRICE", "Цена", VT_R8},
+                {"I_TIME", "Время", VT_BSTR},
+                {"I_EXECPRICE", "Цена исполнения", VT_R8},
+                {"I_EXECTIME", "Время исполнения", VT_BSTR},
+                {"I_ORDER_CONDITION", "Статус", VT_I4},
+                {"I_ORDER_CODE", "Номер заявки", VT_UI4},
+                {"I_ORDERREF", "Идентификатор группы", VT_BSTR},
+                {"I_SYSTEM", "Отправлено", VT_I4},
+                {"I_SENDER", "Выставил", VT_I4},
+            };
+            columns.insert(columns.end(), std::begin(fixed), std::end(fixed));
+            filter.SetFilterValueAt(3, CVarType(code.c_str()));
+        }
+        // Each source's columns go to the composite's of the same acronym, from the third on.
+        int sourceIndex = 0;
+        for (const int kind : {11, 14, 15}) {
+            const std::string table = MarketTable(0, code, kind);
+            if (table.empty()) continue;
+            STableViewCompositeTable member;
+            member.num = sourceIndex++;
+            member.name = table;
+            if (const QvDb2::CTable* source = ServerTable(0, table))
+                for (size_t to = 2; to < columns.size(); ++to) {
+                    const int from = columns[to].acronym.empty()
+                                         ? -1
+                                         : source->GetColumnIndex(columns[to].acronym.c_str(), -1);
+                    if (from >= 0) member.columns[from] = static_cast<int>(to);
+                }
+            options.compositeDefinition.tables.push_back(std::move(member));
+        }
+        options.filter = &filter;
+        OpenTableView(options, true);
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
+    } catch (...) {
+    }
 }
 
 void CMainFrame::OpenPositions(UINT id) {
