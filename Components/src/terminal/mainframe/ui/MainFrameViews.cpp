@@ -658,7 +658,9 @@ bool CMainFrame::IsCopyTable(int serverIndex, const std::string& table) const {
     return server && server->FindCatalogTable(table, info) && info.type == 41;
 }
 
+// A server's events may still come while the frame's window is gone.
 void CMainFrame::OnDataLoadComplete() {
+    if (!m_hWnd || m_destroyed) return;
     if (m_services.saveSettings) m_services.saveSettings();
     CloseVanishedViews();
     m_commandTables.ClearCaches();
@@ -685,6 +687,7 @@ void CMainFrame::ApplyDefaultMarketAndClient() {
 }
 
 void CMainFrame::OnConnectionLost() {
+    if (!m_hWnd || m_destroyed) return;
     m_commandTables.Clear();
     m_serverTimeStarted = false;
     SetConnectImages(1, 437);
