@@ -322,6 +322,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetTableCategoryName(category) : std::string();
     };
+    services.strategyWarnings = [] {
+        std::map<int, mainframe::SStrategyWarning> warnings;
+        CQvAdminController* admin = GetAdminController();
+        if (CSettings* current = admin ? admin->GetSettings() : nullptr)
+            for (const auto& [id, params] : current->GetStrategyTradeSettingsMap())
+                warnings[static_cast<int>(id)] = {params.AutoSignal, params.AutoSynch};
+        return warnings;
+    };
     services.dataFolder = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();

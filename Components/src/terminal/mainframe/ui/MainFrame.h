@@ -212,6 +212,13 @@ struct SDefaultMarketAndClient {
     std::string client;  // the client's login
 };
 
+// A strategy's trade settings as the end of a load reports them: mode 1 warns of buy orders, 2 of
+// sell orders, 3 of all; and whether it synchronises at start.
+struct SStrategyWarning {
+    int mode = 0;
+    bool synchronise = false;
+};
+
 // What the frame takes of the program: the server controllers in index order and the message box.
 struct SFrameServices {
     std::vector<app::IServerController*> servers;
@@ -302,6 +309,8 @@ struct SFrameServices {
     std::function<void(const std::string& login)> setCurrentClientByLogin;
     // Whether the server of that index received a new catalog during this connection; null: never.
     std::function<bool(int serverIndex)> catalogReceived;
+    // The strategies' trade settings by strategy id, in id order; null: none.
+    std::function<std::map<int, SStrategyWarning>()> strategyWarnings;
     // The server's name of a table category in the current language; null or empty: none.
     std::function<std::string(int serverIndex, int category)> tableCategoryName;
     // The folder of that server's stored tables; null or empty: none.
@@ -512,6 +521,7 @@ private:
     void CloseVanishedViews();
     void DeleteStoredTableFiles(int serverIndex, const std::string& table);
     void ApplyDefaultMarketAndClient();
+    void WriteStrategyWarnings();
     void SetMdiWindowMenu();
 
     // With the reuse flag or in single-window mode, and no workspace: activates the open view of the

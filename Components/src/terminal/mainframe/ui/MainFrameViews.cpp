@@ -2,7 +2,9 @@
 // commands, which commands the server's tables offer, and the frame's answers to a server's end of
 // load and loss of connection.
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <unordered_set>
 #include <string>
 
 #include "platform/ui/Resource.h"
@@ -12,6 +14,7 @@
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/mainframe/ui/ViewCommands.h"
 #include "terminal/protocol/catalog/Catalog.h"
@@ -662,12 +665,43 @@ bool CMainFrame::IsCopyTable(int serverIndex, const std::string& table) const {
 void CMainFrame::OnDataLoadComplete() {
     if (!m_hWnd || m_destroyed) return;
     if (m_services.saveSettings) m_services.saveSettings();
+    WriteStrategyWarnings();
     CloseVanishedViews();
     m_commandTables.ClearCaches();
     ApplyDefaultMarketAndClient();
     if (m_commandTables.IsEmpty()) FillCommandTables();
     OnIdle();
     if (!m_serverTimeStarted) RequestServerTime();
+}
+
+// The strategies whose orders ask for a warning, or which synchronise at start, as the external
+// systems' log says at every end of a load. Without the trading server's strategies table there are
+// no strategies to speak of.
+void CMainFrame::WriteStrategyWarnings() {
+    if (!m_services.strategyWarnings) return;
+    const QvDb2::CTable* strategies = ServerTable(TradingServerIndex(), "S_STRATEGIES");
+    Win32::CLogFile* log = m_services.strategyLog ? m_services.strategyLog() : nullptr;
+    if (!strategies || !log) return;
+    const int idColumn = strategies->GetColumnIndex("I_STRATEGYID", -1);
+    if (idColumn < 0) return;
+    std::unordered_set<LONG> present;
+    if (!strategies->GetDistinctLongValues(static_cast<unsigned>(idColumn), present)) return;
+    static constexpr const char* kWarnings[] = {
+        nullptr, "По стратегии %i включены предупреждения для заявок на покупку",
+        "По стратегии %i включены предупреждения для заявок на продажу",
+        "По стратегии %i включены предупреждения для всех заявок"};
+    for (const auto& [id, warning] : m_services.strategyWarnings()) {
+        if (!present.count(id)) continue;
+        char text[160];
+        if (warning.mode >= 1 && warning.mode <= 3) {
+            std::snprintf(text, sizeof text, kWarnings[warning.mode], id);
+            log->Write("\n\nOnDataLoadComplete: ", text);
+        }
+        if (warning.synchronise) {
+            std::snprintf(text, sizeof text, "Синхронизация при старте включена по стратегии %i", id);
+            log->Write("\n\nOnDataLoadComplete: ", text);
+        }
+    }
 }
 
 void CMainFrame::ApplyDefaultMarketAndClient() {
