@@ -16,52 +16,16 @@
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
-#include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/res/mainframe/MenuResource.h"
 #include "terminal/server/ServerBinding.h"
 
 namespace program {
 
-// Until the server's tables of granted commands are read, a command counts as allowed when the
-// server names a table (or a transaction) of the asked category for the current market, or, before a
-// market is chosen, when its catalog has one. The server refuses what the user may not do in any case.
-class CProgramMenus::CAvailability : public mainframe::ICommandAvailability {
-public:
-    explicit CAvailability(CServerControllerParts& parts) : m_parts(parts) {}
-
-    bool IsCommandAllowed(UINT, int category, bool transaction) override {
-        CServerControllerBinding* binding = Current();
-        if (!binding) return false;
-        if (category == 0) return true;
-        const std::string market = binding->GetCurrentMarketCode();
-        if (!market.empty())
-            return transaction ? !binding->GetCatalogTransactionName(category, market).empty()
-                               : !binding->GetController().GetMarketTableName(market, category).empty();
-        // Before a market is chosen, the catalog's tables (or transactions) of any market.
-        std::vector<QvMeta::CCatalogObject*> objects;
-        binding->GetController().GetCatalog().GetObjectsOfKind(transaction ? QvMeta::kTransaction : QvMeta::kTable,
-                                                               category, nullptr, objects, true);
-        return !objects.empty();
-    }
-    bool MarketHasTable(const std::string& table) override {
-        CServerControllerBinding* binding = Current();
-        return binding && binding->GetController().FindCatalogTable(table) != nullptr;
-    }
-
-private:
-    CServerControllerBinding* Current() {
-        CQvAdminController* admin = GetAdminController();
-        return m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
-    }
-    CServerControllerParts& m_parts;
-};
-
 CProgramMenus::CProgramMenus(std::vector<app::IServerController*> servers, CSettings* settings,
                              CServerControllerParts& parts)
     : m_servers(std::move(servers)),
       m_settings(settings),
-      m_parts(parts),
-      m_availability(std::make_unique<CAvailability>(parts)) {
+      m_parts(parts) {
     // The texts of the commands come from the main menu, read afresh each time.
     app::ui::SetMenuResourceLoader(
         [](UINT id) { return ::LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id))); });
@@ -106,7 +70,6 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
         if (key == "EnableOperatingStrategyMenu") return settings->m_general.EnableOperatingStrategyMenu != 0;
         return false;
     };
-    services.menus.availability = m_availability.get();
     const auto current = [this] {
         CQvAdminController* admin = GetAdminController();
         return m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);

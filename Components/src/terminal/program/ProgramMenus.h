@@ -1,6 +1,6 @@
 #pragma once
 // What the main frame's menus, command states and hot keys take of the program: the settings'
-// switches, the stand-in for the server's command availability, the hot-key manager with hotkeys.xml,
+// switches, the hot-key manager with hotkeys.xml,
 // and the hot-key settings dialog its command opens.
 
 #include <memory>
@@ -29,13 +29,11 @@ public:
     mainframe::CHotKeysManager& GetHotKeys() { return *m_hotKeys; }
 
 private:
-    class CAvailability;
     bool IsReduced() const;
 
     std::vector<app::IServerController*> m_servers;
     CSettings* m_settings;
     CServerControllerParts& m_parts;
-    std::unique_ptr<CAvailability> m_availability;
     std::unique_ptr<mainframe::CHotKeysManager> m_hotKeys;
 };
 

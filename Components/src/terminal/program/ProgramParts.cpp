@@ -289,6 +289,63 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CQvAdminController* admin = GetAdminController();
         return admin ? admin->GetLastMessageText() : std::string();
     };
+    services.saveSettings = [this] {
+        CQvAdminController* admin = GetAdminController();
+        CSettings* current = admin ? admin->GetSettings() : nullptr;
+        if (!current) return;
+        if (m_saveSettings)
+            m_saveSettings(*current);
+        else
+            current->Save();
+    };
+    services.defaultMarketAndClient = [] {
+        mainframe::SDefaultMarketAndClient defaults;
+        CQvAdminController* admin = GetAdminController();
+        const CSettings* current = admin ? admin->GetSettings() : nullptr;
+        if (!current) return defaults;
+        const STradeSettings& trade = current->m_trade;
+        defaults.useDefaultMarket = trade.UseDefaultMarket;
+        defaults.market = trade.DefaultMarket;
+        defaults.useDefaultClient = trade.UseDefaultClient;
+        defaults.client = trade.DefaultClient;
+        return defaults;
+    };
+    // The default market is named as the dictionary "markets" shows it.
+    services.setCurrentMarket = [&parts](const std::string& text) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        CQvAdminController* admin = GetAdminController();
+        if (!first || !admin) return;
+        std::string code = first->GetMarketCodeByText(text);
+        if (code.empty()) code = text;
+        admin->SetCurrentMarket(0, code.c_str());
+    };
+    services.catalogReceived = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding && binding->GetController().IsCatalogReceived();
+    };
+    services.tableCategoryName = [&parts](int index, int category) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? binding->GetController().GetTableCategoryName(category) : std::string();
+    };
+    services.strategyWarnings = [] {
+        std::map<int, mainframe::SStrategyWarning> warnings;
+        CQvAdminController* admin = GetAdminController();
+        if (CSettings* current = admin ? admin->GetSettings() : nullptr)
+            for (const auto& [id, params] : current->GetStrategyTradeSettingsMap())
+                warnings[static_cast<int>(id)] = {params.AutoSignal, params.AutoSynch};
+        return warnings;
+    };
+    services.dataFolder = [&parts](int index) {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        return binding ? binding->GetController().GetDataFolder() : std::string();
+    };
+    services.setCurrentClientByLogin = [&parts](const std::string& login) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        CQvAdminController* admin = GetAdminController();
+        if (!first || !admin) return;
+        const QvModel::SClientInfo client = first->GetModel().FindClientByLogin(login);
+        if (client.id != -1) admin->SetCurrentClient(static_cast<int>(client.id));
+    };
     m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
     m_menus->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
@@ -523,7 +580,7 @@ HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::C
     return m_frame->OpenTableView(view, visible, node);
 }
 
-void CProgramFrame::RefreshMarketsView() { NotThereYet("Рынки"); }
+void CProgramFrame::RefreshMarketsView() { m_frame->RefreshMarketsCombo(); }
 
 void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки"); }
 

@@ -295,7 +295,9 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
 
         ::PostMessage(program.GetMainWindow(), WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
         CServerController& controller = program.GetBinding(0)->GetController();
-        ASSERT_TRUE(program.PumpUntil([&] { return controller.GetConnectionState() == 0; }, 60s));
+        // The consumers hear of the loss from the controller's queue, after the state changed.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return controller.GetConnectionState() == 0 && !controller.IsDataLoadComplete(); }, 60s));
         market.SetContext(wryi);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(market.GetHwnd(), IDC_PANEL_SELL_MARKET)))
             << "a context alone does not test the connection";

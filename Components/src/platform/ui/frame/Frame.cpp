@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTabBar>
 #include <QPointer>
 #include <algorithm>
@@ -76,7 +77,54 @@ LRESULT DockingPaneProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPa
 
 struct MdiClientState : ClassState {
     QPointer<QMdiSubWindow> active;
+    // The frame's window menu, which lists the children after a separator of its own.
+    HMENU windowMenu = nullptr;
+    HMENU frameMenu = nullptr;
+    int listed = 0;
+    bool separator = false;
 };
+
+QTabBar* TabsOf(QMdiArea* area) {
+    return area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+HWND HandleOf(QMdiSubWindow* sub);
+
+// The children whose tabs show (those of the other desks are left out), in creation order.
+std::vector<QMdiSubWindow*> ListedChildren(QMdiArea* area) {
+    std::vector<QMdiSubWindow*> children;
+    const QList<QMdiSubWindow*> all = area->subWindowList(QMdiArea::CreationOrder);
+    QTabBar* tabs = TabsOf(area);
+    for (int k = 0; k < all.size(); ++k) {
+        if (!HandleOf(all[k])) continue;
+        if (tabs && k < tabs->count() && !tabs->isTabVisible(k)) continue;
+        children.push_back(all[k]);
+    }
+    return children;
+}
+
+// The window menu's list again: "&1 title" and on, the active child checked.
+void RefreshWindowList(QMdiArea* area, MdiClientState& s) {
+    if (!s.windowMenu || !IsMenu(s.windowMenu)) return;
+    for (int k = 0; k < s.listed; ++k) DeleteMenu(s.windowMenu, kMdiFirstChildId + static_cast<UINT>(k), MF_BYCOMMAND);
+    if (s.separator) {
+        const int last = GetMenuItemCount(s.windowMenu) - 1;
+        if (last >= 0) DeleteMenu(s.windowMenu, static_cast<UINT>(last), MF_BYPOSITION);
+    }
+    s.listed = 0;
+    s.separator = false;
+    const std::vector<QMdiSubWindow*> children = ListedChildren(area);
+    if (children.empty()) return;
+    s.separator = AppendMenu(s.windowMenu, MF_SEPARATOR, 0, nullptr) != FALSE;
+    for (QMdiSubWindow* sub : children) {
+        char title[256] = {};
+        GetWindowText(HandleOf(sub), title, sizeof title);
+        const std::string text = "&" + std::to_string(s.listed + 1) + " " + title;
+        const UINT id = kMdiFirstChildId + static_cast<UINT>(s.listed);
+        AppendMenu(s.windowMenu, MF_STRING | (sub == area->activeSubWindow() ? MF_CHECKED : 0), id, text.c_str());
+        ++s.listed;
+    }
+}
 
 // The child's own handle: null for a sub-window whose child is gone (the one above it is the client).
 HWND HandleOf(QMdiSubWindow* sub) {
@@ -133,6 +181,8 @@ QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
         const auto lp = reinterpret_cast<LPARAM>(gaining);
         if (losing) SendMessage(losing, WM_MDIACTIVATE, wp, lp);
         if (gaining) SendMessage(gaining, WM_MDIACTIVATE, wp, lp);
+        if (WindowObject* again = FindWindow(handle))
+            if (auto* shown = WidgetAs<QMdiArea>(*again)) RefreshWindowList(shown, StateOf<MdiClientState>(*again));
     });
     // The client has taken the move into its order by now: its connection came first.
     if (auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -187,14 +237,50 @@ LRESULT MdiClientProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPara
         case WM_MDITILE:
             area->tileSubWindows();
             return TRUE;
-        case WM_MDICASCADE:
-            area->cascadeSubWindows();
+        case WM_MDICASCADE: {
+            // Each child two thirds of the client, one caption below and right of the one before; a
+            // child made with an empty rectangle would otherwise cascade as its caption alone.
+            const QSize size(area->width() * 2 / 3, area->height() * 2 / 3);
+            int step = 0;
+            for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+                if (!HandleOf(sub) || (sub->isHidden() && !sub->isMaximized() && area->viewMode() != QMdiArea::TabbedView))
+                    continue;
+                sub->showNormal();
+                const int offset = step++ * (sub->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+                sub->setGeometry(QRect(QPoint(offset % std::max(1, area->width() - size.width()),
+                                              offset % std::max(1, area->height() - size.height())),
+                                       size));
+                sub->raise();
+            }
+            if (QMdiSubWindow* active = area->activeSubWindow()) active->raise();
             return TRUE;
+        }
         case WM_MDIICONARRANGE:
             return 0;
-        case WM_MDISETMENU:
+        case WM_MDISETMENU: {
+            // wParam the frame's menu, lParam its window menu; null leaves either as it was. The old
+            // window menu loses its list.
+            MdiClientState& s = StateOf<MdiClientState>(w);
+            const HMENU before = s.frameMenu;
+            if (lParam && reinterpret_cast<HMENU>(lParam) != s.windowMenu) {
+                const int listed = s.listed;
+                s.listed = 0;
+                if (s.windowMenu && IsMenu(s.windowMenu)) {
+                    for (int k = 0; k < listed; ++k)
+                        DeleteMenu(s.windowMenu, kMdiFirstChildId + static_cast<UINT>(k), MF_BYCOMMAND);
+                    if (s.separator)
+                        DeleteMenu(s.windowMenu, static_cast<UINT>(GetMenuItemCount(s.windowMenu) - 1), MF_BYPOSITION);
+                }
+                s.separator = false;
+                s.windowMenu = reinterpret_cast<HMENU>(lParam);
+            }
+            if (wParam) s.frameMenu = reinterpret_cast<HMENU>(wParam);
+            RefreshWindowList(area, s);
+            return reinterpret_cast<LRESULT>(before);
+        }
         case WM_MDIREFRESHMENU:
-            return 0;
+            RefreshWindowList(area, StateOf<MdiClientState>(w));
+            return reinterpret_cast<LRESULT>(StateOf<MdiClientState>(w).frameMenu);
         default:
             return DefaultWindowProc(w, message, wParam, lParam);
     }
@@ -559,6 +645,16 @@ using namespace platform::ui;
 UINT MdiChildTabMenuMessage() {
     static const UINT message = RegisterWindowMessage("MdiChildShowTabMenu");
     return message;
+}
+
+HWND GetMdiChildOfCommand(HWND mdiClient, UINT id) {
+    WindowObject* w = FindWindow(mdiClient);
+    auto* area = w ? WidgetAs<QMdiArea>(*w) : nullptr;
+    if (!area || id < kMdiFirstChildId) return nullptr;
+    const MdiClientState& s = StateOf<MdiClientState>(*w);
+    const std::vector<QMdiSubWindow*> children = ListedChildren(area);
+    const size_t index = id - kMdiFirstChildId;
+    return static_cast<int>(index) < s.listed && index < children.size() ? HandleOf(children[index]) : nullptr;
 }
 
 BOOL ShowMdiChildTab(HWND child, BOOL shown) {

@@ -14,6 +14,11 @@
 inline constexpr const char* kFrameWindowClass = "PlatformFrame";
 // The MDI client: child windows made in it with WS_EX_MDICHILD become its tabbed documents.
 inline constexpr const char* kMdiClientClass = "MDIClient";
+// WM_MDISETMENU's window menu lists the children whose tabs show, in the order they were made, as
+// commands from this id on; the frame's command of one of them activates it.
+constexpr UINT kMdiFirstChildId = 0xFF00;
+// The child of such a command, null for any other command.
+HWND GetMdiChildOfCommand(HWND mdiClient, UINT id);
 // The tab of an MDI child: shown or not while the child lives (a hidden child keeps its tab unless
 // told); FALSE for a window that is no MDI child.
 BOOL ShowMdiChildTab(HWND child, BOOL shown);

@@ -268,11 +268,14 @@ std::string SFrameServices::FrameTitle() {
 }
 
 CMainFrame::CMainFrame(SFrameServices services)
-    : UpdateUI(WithMenuCommands(kUpdateMap)), m_services(std::move(services)) {
+    : UpdateUI(WithMenuCommands(kUpdateMap)),
+      m_services(std::move(services)),
+      m_commandTables(CommandTableLookups()) {
     res::RegisterAll();
 }
 
 CMainFrame::~CMainFrame() {
+    StopConsumingMainServer();
     if (m_hWnd) DestroyWindow();
     if (m_services.menus.hotKeys) m_services.menus.hotKeys->RemoveHandler(this);
     DestroyAcceleratorTable(m_accelerators);
@@ -375,6 +378,7 @@ void CMainFrame::CreateFullForm() {
     BuildMenus(15);
     CreateStatusBar();
     m_mdiClient = CreateMdiClient(m_hWnd);
+    SetMdiWindowMenu();
     CreateDeskStrip();
     CreateDockingPanes();
     SetInitialChecks();
@@ -387,6 +391,7 @@ void CMainFrame::CreateFullForm() {
     ApplyUserLayout(false);
     RegisterHotKeys();
     m_created = true;
+    ConsumeMainServer();
     // Connecting at start-up goes through the connect command, once the loop runs.
     app::IServerController* first = Server(0);
     if (m_services.autoConnect && first && first->IsStarted() && first->GetConnectionState() == 0 &&
@@ -611,8 +616,12 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
-        OnDeskCommand(id))
+        OnDeskCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
         return 0;
+    if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
+        OnMarketSelected();
+        return 0;
+    }
     LRESULT result = 0;
     if (RouteFrameCommand(wParam, lParam, result)) return result;
     if (IsFrameCommandWithoutHandler(id, HIWORD(wParam))) return 0;
@@ -626,6 +635,8 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
 }
 
 LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM, BOOL& handled) {
+    // The window menu lists the children with their titles as they are now.
+    if (m_mdiClient) ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
     UIUpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
     handled = FALSE;
     return 0;

@@ -18,10 +18,13 @@
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
+#include "terminal/mainframe/ui/CommandTables.h"
 #include "terminal/mainframe/ui/Desks.h"
+#include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
+#include "terminal/mainframe/ui/ViewCommands.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 #include "terminal/tableview/ui/HotKeys.h"
@@ -203,6 +206,21 @@ struct SInfoPaneState {
     int port = 0;
 };
 
+// What the end of the main server's load applies of the trade settings.
+struct SDefaultMarketAndClient {
+    bool useDefaultMarket = false;
+    std::string market;  // the market's code
+    bool useDefaultClient = false;
+    std::string client;  // the client's login
+};
+
+// A strategy's trade settings as the end of a load reports them: mode 1 warns of buy orders, 2 of
+// sell orders, 3 of all; and whether it synchronises at start.
+struct SStrategyWarning {
+    int mode = 0;
+    bool synchronise = false;
+};
+
 // What the frame takes of the program: the server controllers in index order and the message box.
 struct SFrameServices {
     std::vector<app::IServerController*> servers;
@@ -283,7 +301,28 @@ struct SFrameServices {
     std::function<void()> showAlertWindow;
     // A desk's name, asked of the user (true on OK); null: the desk name dialog.
     std::function<bool(std::string& name)> askDeskName;
+
+    // Flips the application's single-window mode: the new mode. Null: the application controller's.
+    std::function<bool()> toggleSingleWindowMode;
+    // At the end of the main server's load: the settings are written; the defaults applied.
+    std::function<void()> saveSettings;
+    std::function<SDefaultMarketAndClient()> defaultMarketAndClient;
+    std::function<void(const std::string& code)> setCurrentMarket;
+    std::function<void(const std::string& login)> setCurrentClientByLogin;
+    // Whether the server of that index received a new catalog during this connection; null: never.
+    std::function<bool(int serverIndex)> catalogReceived;
+    // The strategies' trade settings by strategy id, in id order; null: none.
+    std::function<std::map<int, SStrategyWarning>()> strategyWarnings;
+    // The server's name of a table category in the current language; null or empty: none.
+    std::function<std::string(int serverIndex, int category)> tableCategoryName;
+    // The folder of that server's stored tables; null or empty: none.
+    std::function<std::string(int serverIndex)> dataFolder;
+    // After the main server's connection went: the outside connectors' router goes.
+    std::function<void()> releaseRouter;
 };
+
+// To a child whose table is a copy the catalog made (an archive): the server loaded its tables anew.
+constexpr UINT kCopyTableReloadedMessage = WM_USER + 97;
 
 // The desk strip's height under the MDI client.
 constexpr int kDeskStripHeight = 25;
@@ -426,7 +465,67 @@ public:
     // The child frame's icon by the catalog kind of the table on the first server (or by its name).
     void SetChildIcon(HWND window, const std::string& table);
 
+    // MainFrameViews.cpp: which commands the server's tables offer, for the current market.
+    void FillCommandTables();
+    bool IsCommandAvailable(UINT command, int kind, bool link);
+    bool IsTableOnBoard(const std::string& table);
+    // The portfolio table for the market and the current client; the market code may change to the
+    // T+ board's.
+    std::string GetPortfolioTable(std::string& market) const;
+    // The main server finished its initial load, or lost its connection.
+    void OnDataLoadComplete();
+    void OnConnectionLost();
+    // The market the last desktop restored as chosen; applied at the end of a load.
+    void SetChosenMarket(const std::string& code) { m_chosenMarket = code; }
+    // Every child window closes.
+    void CloseAllWindows();
+    // The markets combo takes the first server's markets again.
+    void RefreshMarketsCombo();
+
 private:
+    // The main server's end of load and loss of connection, told to the frame.
+    class CServerConsumer : public QvController::CDataConsumer {
+    public:
+        CServerConsumer(QvController::CDataConsumerSupport* support, CMainFrame& frame)
+            : CDataConsumer(support), m_frame(frame) {}
+        void OnDataLoadComplete() override { m_frame.OnDataLoadComplete(); }
+        void OnDisconnected() override { m_frame.OnConnectionLost(); }
+
+    private:
+        CMainFrame& m_frame;
+    };
+    // MainFrameViews.cpp
+    bool OnViewCommand(UINT id);
+    bool OnWindowCommand(UINT id);
+    // The market chosen in the combo becomes the first server's current market.
+    void OnMarketSelected();
+    void OpenCommandView(const SViewCommand& command);
+    void OpenTraders(bool linked);
+    void OpenPortfolio();
+    void OpenOrdersOrDeals(bool deals);
+    void OpenRepoDeals(bool reports);
+    void OpenFortsRiskParameters();
+    void OpenOrdersMonitor();
+    void OpenPositions(UINT id);
+    void OpenCetsPositions(const char* field, const std::string& value, const std::string& title);
+    ITableViewServer* ViewServer(int index) const;
+    // The table in that server's data source (a family's "*" dropped); null when it is not there.
+    QvDb2::CTable* ServerTable(int index, const std::string& table) const;
+    SCommandMarket CurrentCommandMarket() const;
+    std::string MarketTable(int server, const std::string& market, int kind) const;
+    void AddClientCondition(QvDb2::CTableFilter& filter, const QvDb2::CTable* table,
+                            EClientCondition condition);
+    SCommandTableLookups CommandTableLookups();
+    void ConsumeMainServer();
+    void StopConsumingMainServer();
+    bool IsTableKnown(int serverIndex, const std::string& table) const;
+    bool IsCopyTable(int serverIndex, const std::string& table) const;
+    void CloseVanishedViews();
+    void DeleteStoredTableFiles(int serverIndex, const std::string& table);
+    void ApplyDefaultMarketAndClient();
+    void WriteStrategyWarnings();
+    void SetMdiWindowMenu();
+
     // With the reuse flag or in single-window mode, and no workspace: activates the open view of the
     // options' table (true), or closes a traders list so that it is rebuilt (false).
     bool ActivateOpenTableView(const TableViewOptions& options);
@@ -669,6 +768,10 @@ private:
     bool m_newsViewOpen = false;
     bool m_deleteRecordAllowed = true;
     UINT m_drawingTool = ID_GRAPHTOOL_CURSOR;
+    CCommandTables m_commandTables;
+    std::unique_ptr<CServerConsumer> m_serverConsumer;
+    std::string m_chosenMarket;
+    bool m_applyDefaultMarket = true;
 };
 
 // The frame's command-state map.

@@ -9,7 +9,9 @@
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/GDIManager.h"
+#include "platform/kernel/File.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/tables/DataSource.h"
@@ -72,7 +74,8 @@ int ChildIconResource(const std::string& table, bool inCatalog, int kind) {
 // ---- the child window list ----
 
 void CMainFrame::AddChildWindow(IChildWindowConfiguration* window) {
-    if (!window || std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end()) return;
+    if (!window || std::find(m_childWindows.begin(), m_childWindows.end(), window) != m_childWindows.end())
+        return;
     m_childWindows.push_back(window);
     AddWindowToDesk(*window);
 }
@@ -341,6 +344,75 @@ void CMainFrame::BuildCurrentClientFilter(QvDb2::CTableFilter& filter, const QvD
     const int own = m_services.ownClientId ? m_services.ownClientId(index) : -1;
     if (client.id == -1 || client.id == own) return;
     filter.SetFilterValue(table, "I_CLIENT_NAME", CVarType(client.brokerStatus == 4 ? 0 : client.id));
+}
+
+// A table view whose table (or one of whose composite's tables) the server no longer names goes; the
+// window that moves into its place is looked at too.
+void CMainFrame::CloseVanishedViews() {
+    for (size_t index = 0; index < m_childWindows.size();) {
+        IChildWindowConfiguration* child = m_childWindows[index];
+        CViewConfig config;
+        bool described = child->GetConfiguration(config, FALSE) != FALSE;
+        SShownTable shown;
+        // A table view's description is its options.
+        if ((!described || (config.atype == 0 && config.table.empty() && config.compositeTables.empty())) &&
+            DescribeShownTable(*child, shown)) {
+            described = true;
+            config.atype = 0;
+            config.table = shown.table;
+            config.srvtype = static_cast<DWORD>(shown.serverIndex);
+        }
+        bool vanished = false;
+        const int server = static_cast<int>(config.srvtype);
+        if (described && config.atype == 0) {
+            if (!config.compositeTables.empty())
+                vanished = std::any_of(
+                    config.compositeTables.begin(), config.compositeTables.end(),
+                    [&](const SCompositeSource& source) { return !IsTableKnown(server, source.name); });
+            else if (!config.table.empty())
+                vanished = !IsTableKnown(server, config.table);
+        } else if (described && config.atype == 9) {
+            // A stored table's files are stale once the server sent a new catalog.
+            if (m_services.catalogReceived && m_services.catalogReceived(server)) {
+                DeleteStoredTableFiles(server, config.table);
+                vanished = true;
+            }
+        } else if (described && !config.table.empty() && IsCopyTable(server, config.table)) {
+            child->SendFrameMessage(kCopyTableReloadedMessage, 0, 0);
+        }
+        if (vanished) {
+            child->Close();
+            // A child that could not close keeps its place.
+            if (index < m_childWindows.size() && m_childWindows[index] == child) ++index;
+            continue;
+        }
+        ++index;
+    }
+}
+
+// The stored table's files: "{table}.{n}.{extension}" in the server's data folder. A name that could
+// leave the folder, or that the catalog gives a table of the server's own, deletes nothing.
+void CMainFrame::DeleteStoredTableFiles(int serverIndex, const std::string& table) {
+    if (!m_services.dataFolder || !IsValidFileName(table) ||
+        (IsTableKnown(serverIndex, table) && !IsCopyTable(serverIndex, table)))
+        return;
+    const std::string folder = m_services.dataFolder(serverIndex);
+    if (folder.empty()) return;
+    const std::string prefix = folder + (folder.empty() || folder.back() == '/' ? "" : "/");
+    WIN32_FIND_DATA found{};
+    const HANDLE find = ::FindFirstFile((prefix + table + ".*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> names;
+    do {
+        const std::string name = found.cFileName;
+        if (name.compare(0, table.size() + 1, table + ".") != 0) continue;
+        const std::string rest = name.substr(table.size() + 1);
+        if (!rest.empty() && rest.front() != '.' && rest.find('.', 1) != std::string::npos)
+            names.push_back(name);
+    } while (::FindNextFile(find, &found));
+    ::FindClose(find);
+    // A file that cannot go stays; the window closes all the same.
+    for (const std::string& name : names) ::DeleteFile((prefix + name).c_str());
 }
 
 void CMainFrame::SetChildIcon(HWND window, const std::string& table) {

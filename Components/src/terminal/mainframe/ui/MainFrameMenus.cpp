@@ -175,6 +175,8 @@ void CMainFrame::BuildMenus(int flags) {
     if (ServerParameter(0, "QV_BEST") == "1") app::ui::RemoveRedundantMenuSeparators(m_workingMenu);
     m_workingConnectText.clear();
     PutMenuOnCommandBar();
+    // The window menu was made anew with the others.
+    SetMdiWindowMenu();
 }
 
 // One button a top-level item; a click opens its pop-up under the button.
@@ -334,13 +336,19 @@ void CMainFrame::UpdateCommandStates() {
         if (each && each->GetConnectionState() != 0) s.anyConnection = true;
 
     ICommandAvailability* rights = m_services.menus.availability;
+    // The program may answer for the server's tables; else the frame's map and the catalog do.
+    const SCommandMarket market = CurrentCommandMarket();
     const auto allowedIn = [&](UINT c, int k) {
-        return rights && s.loggedIn && rights->IsCommandAllowed(c, k, false);
+        return s.loggedIn &&
+               (rights ? rights->IsCommandAllowed(c, k, false) : m_commandTables.IsCommandAvailable(c, market, k, true));
     };
     const auto transaction = [&](UINT c, int k) {
-        return rights && s.loggedIn && rights->IsCommandAllowed(c, k, true);
+        return s.loggedIn &&
+               (rights ? rights->IsCommandAllowed(c, k, true) : m_commandTables.IsCommandAvailable(c, market, k, false));
     };
-    const auto hasTable = [&](const char* t) { return rights && s.loggedIn && rights->MarketHasTable(t); };
+    const auto hasTable = [&](const char* t) {
+        return s.loggedIn && (rights ? rights->MarketHasTable(t) : m_commandTables.IsTableOnBoard(market, t));
+    };
     const auto on = [this](UINT c, bool enable) { EnableCommand(c, enable); };
     const auto allowed = [&](std::initializer_list<UINT> ids) {
         for (UINT c : ids) on(c, allowedIn(c, 0));

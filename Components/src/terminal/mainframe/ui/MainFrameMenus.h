@@ -11,8 +11,8 @@ namespace mainframe {
 
 class CHotKeysManager;
 
-// Which commands the user's rights allow on the current market. The stand-in answers from the
-// catalog's tables of the market until the server's availability tables are read.
+// Which commands the server's tables allow on the current market, when the program answers for the
+// frame (a test does); without one the frame answers from its own map of commands and the catalog.
 class ICommandAvailability {
 public:
     virtual ~ICommandAvailability() = default;
@@ -24,7 +24,7 @@ public:
 struct SMenuServices {
     // A switch of the general settings: "AdminView", "DisableTradeMenu", "EnableOperatingStrategyMenu".
     std::function<bool(const char* name)> setting;
-    // Null: nothing is allowed.
+    // Null: the frame's own answers.
     ICommandAvailability* availability = nullptr;
     // The current market's kind (0 the main board) and its family: "equity" (equity, negotiated or
     // repo), "derivatives". Null: kind 0 of no family.

@@ -44,15 +44,6 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // still send them: the frame takes them, so no child ever sees a command that is not its own.
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
-    // Opening the views of server tables.
-    218, 225, 219, 231, 32921, 32931, 32999, 33248, 32996, 33045, 32922, 33607, 32860, 32903, 33033, 32958,
-    32959, 33548, 32960, 32961, 32981, 33021, 33022, 32963, 33559, 32911, 33645, 33628, 32993, 33014, 33621,
-    33622, 33677, 33588, 33589, 33593, 33590, 33591, 33595, 33594, 33596, 33616, 33619, 32861, 33162, 33066,
-    33489, 32865, 32866, 32869, 33002, 32975, 32880, 32913, 32872, 32906, 32907, 33117, 33119, 32915, 32914,
-    32908, 32916, 32917, 32910, 33146, 33147, 33059, 33060, 33041, 32876, 33039, 33077, 33008, 32923, 32877,
-    32878, 32924, 32939, 33064, 33073, 33075, 33493, 33598, 33601, 33604, 33606, 33640, 33613, 33614, 33620,
-    // The position and balance tables.
-    33615, 33610, 33612, 33617, 33651,
     // Row editors, transaction forms and the clients' commands.
     32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
@@ -62,8 +53,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
     33478,
-    // Arranging and closing the windows, the screen capture, the news, the single window.
-    57650, 57651, 57652, 57649, 33666, 33111, 32971,
+    // The screen capture and the news.
+    33666, 33111,
     // Password, settings, database export, order import, printing, exports and archives.
     33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
@@ -196,15 +187,7 @@ LRESULT CMainFrame::OnServersReady(WPARAM, LPARAM, BOOL&) {
 LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
     BindUpdater();
     SetWindowText(m_hWnd, SFrameServices::FrameTitle().c_str());
-    if (m_mdiClient && m_workingMenu) {
-        const int count = ::GetMenuItemCount(m_workingMenu);
-        char text[51] = {};
-        if (count >= 2) ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
-        const HMENU windows = std::string(text) == "&Окна" ? ::GetSubMenu(m_workingMenu, count - 2) : nullptr;
-        ::SendMessage(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_workingMenu),
-                      reinterpret_cast<LPARAM>(windows));
-        ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
-    }
+    SetMdiWindowMenu();
     BuildMenus(3);
     // The keys of the reduced program follow the parameters too.
     if (CHotKeysManager* keys = m_services.menus.hotKeys) {
@@ -213,6 +196,18 @@ LRESULT CMainFrame::OnServerParameters(WPARAM, LPARAM, BOOL&) {
         keys->SetHotKeys(assignments);
     }
     return 0;
+}
+
+// The MDI client lists its children in the window menu ("&Окна", the second-last item).
+void CMainFrame::SetMdiWindowMenu() {
+    if (!m_mdiClient || !m_workingMenu) return;
+    const int count = ::GetMenuItemCount(m_workingMenu);
+    char text[51] = {};
+    if (count >= 2) ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
+    const HMENU windows = std::string(text) == "&Окна" ? ::GetSubMenu(m_workingMenu, count - 2) : nullptr;
+    ::SendMessage(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_workingMenu),
+                  reinterpret_cast<LPARAM>(windows));
+    ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 // The server names the version the program must be; the updater, when installed beside the program,
@@ -278,12 +273,6 @@ LRESULT CMainFrame::OnFocusRequest(WPARAM target, LPARAM, BOOL&) {
 
 LRESULT CMainFrame::OnDeactivateChild(WPARAM, LPARAM, BOOL&) {
     if (HWND child = GetActiveChild()) ::SendMessage(child, WM_MDIACTIVATE, 0, 0);
-    return 0;
-}
-
-// The commands' availability by the server's tables is computed again, then the command states.
-LRESULT CMainFrame::OnCommandTables(WPARAM, LPARAM, BOOL&) {
-    OnIdle();
     return 0;
 }
 
@@ -456,7 +445,7 @@ void CMainFrame::CheckDrawingTool(UINT id) {
 }
 
 bool CMainFrame::IsFrameCommandWithoutHandler(UINT id, WORD code) {
-    if (id == 10000) return code == 1;  // the markets combo's choice
+    (void)code;
     return Contains(kCommandsWithoutHandler, id);
 }
 

@@ -1,0 +1,191 @@
+// The menu commands that open table views in the running program over the demo market: each opens
+// its table with the drawer, menu, totals, sort, market and filter it gives, a second one opens
+// another view; the items whose tables the demo server lacks are greyed; the window menu lists
+// the views and activates the one chosen; cascading leaves every view open.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <string>
+#include <vector>
+
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Frame.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
+#include "terminal/mainframe/ui/MainFrameMenus.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct SExpectedView {
+    UINT command;
+    const char* table;
+    int draw;
+    int ctxMenu;
+    int totals;
+    bool ascending;
+    const char* market;
+    const char* filteredField;  // a field the view's filter holds; null: none expected
+};
+
+// The views of the frame's children, in the order they opened.
+std::vector<CTableView*> TableViews(mainframe::CMainFrame& frame) {
+    std::vector<CTableView*> views;
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (auto* view = childFrame ? dynamic_cast<CTableView*>(childFrame->GetView()) : nullptr)
+            views.push_back(view);
+    }
+    return views;
+}
+
+bool FilterHolds(CTableView& view, QvDb2::CDataSource& source, const char* field) {
+    QvDb2::CTable* table = source.GetTable(view.GetOptions().table.c_str());
+    const QvDb2::CTableFilter* filter = view.GetOptions().filter;
+    const int column = table ? table->GetColumnIndex(field, -1) : -1;
+    return filter && column >= 0 && filter->HasFilter(column);
+}
+
+}  // namespace
+
+TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
+    CDemoRun run;
+    const SExpectedView expected[] = {
+        {32993, "QUOTES_TQ*", 6, 9, 0, true, "TQBR", nullptr},
+        {33014, "ALL_TRADES_TQ*", 7, 10, 0, true, "TQBR", nullptr},
+        {32958, "ORDERS_TQ", 3, 4, 1, false, "TQBR", nullptr},
+        {32959, "DEALS_TQ", 3, 0, 2, false, "TQBR", nullptr},
+        {32903, "PORTFOLIO_TQ", 5, 1, 4, true, "TQBR", nullptr},
+        {32960, "STOPLOSS_TQ", 4, 5, 0, false, "TQBR", nullptr},
+        {32961, "TAKEPROFIT_TQ", 4, 5, 0, false, "TQBR", nullptr},
+        {32922, "MAIN_MARGIN", 1, 14, 3, true, "", nullptr},
+    };
+    std::vector<std::string> failures;
+    bool greyed = false, offered = false, psfuQuotes = false, listed = false, activated = false,
+         cascaded = false;
+    size_t views = 0;
+    bool greyedBeforeMarket = false;
+    std::string monitor;
+    std::string chosen;
+    bool singleWindow = false, reused = false, closed = false;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        // Before a market is chosen the market's commands are greyed; the user chooses the board in
+        // the tool bar's markets combo.
+        frame.OnIdle();
+        greyedBeforeMarket = !frame.UIIsEnabled(32958);
+        CMarketsTreeCombo* combo = frame.GetMarketsCombo();
+        const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
+        program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s);
+        combo->SelectMarket(board.c_str());
+        SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo->m_hWnd));
+        program.Pump(300ms);
+        chosen = program.GetBinding(0)->GetCurrentMarketCode();
+        frame.OnIdle();
+        offered = frame.UIIsEnabled(32958) && frame.UIIsEnabled(32993) && frame.UIIsEnabled(32922);
+        // The demo server has neither the common limits nor the currency market's positions.
+        greyed = !frame.UIIsEnabled(32861) && !frame.UIIsEnabled(33588);
+        QvDb2::CDataSource& source = *program.GetBinding(0)->GetController().GetDataSource();
+        for (const SExpectedView& want : expected) {
+            const size_t before = TableViews(frame).size();
+            PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
+            const std::vector<CTableView*> open = TableViews(frame);
+            if (open.size() != before + 1) {
+                failures.push_back(std::to_string(want.command) + ": no view");
+                continue;
+            }
+            const TableViewOptions& options = open.back()->GetOptions();
+            const std::string got = options.table + " " + std::to_string(options.draw) + " " +
+                                    std::to_string(options.ctxMenu) + " " + std::to_string(options.totals) +
+                                    " " + (options.order ? "asc" : "desc") + " " + options.market;
+            const std::string wanted = std::string(want.table) + " " + std::to_string(want.draw) + " " +
+                                       std::to_string(want.ctxMenu) + " " + std::to_string(want.totals) +
+                                       " " + (want.ascending ? "asc" : "desc") + " " + want.market;
+            if (got != wanted) failures.push_back(std::to_string(want.command) + ": " + got + " / " + wanted);
+            if (want.filteredField && !FilterHolds(*open.back(), source, want.filteredField))
+                failures.push_back(std::to_string(want.command) + ": no filter on " + want.filteredField);
+        }
+        // The orders monitor: the board's orders, stop-losses and take-profits under the monitor's
+        // columns, the board's rows only.
+        {
+            const size_t before = TableViews(frame).size();
+            PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
+            program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
+            if (TableViews(frame).size() > before) {
+                const TableViewOptions& options = TableViews(frame).back()->GetOptions();
+                std::string sources;
+                for (const STableViewCompositeTable& member : options.compositeDefinition.tables)
+                    sources += member.name + " ";
+                monitor = std::to_string(options.composite) + " " + std::to_string(options.ctxMenu) + " " +
+                          std::to_string(options.compositeDefinition.columns.size()) + " " + sources;
+            }
+        }
+        // The quotes of the futures board, as the user chooses it.
+        program.GetController()->SetCurrentMarket(0, "PSFU");
+        program.Pump(200ms);
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+        program.PumpUntil([&] { return TableViews(frame).back()->GetOptions().table == "QUOTES_PSFU*"; },
+                          10s);
+        psfuQuotes = TableViews(frame).back()->GetOptions().table == "QUOTES_PSFU*";
+        program.Pump(500ms);
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-commands");
+
+        // The window menu lists every view; its first item activates the first view.
+        const HMENU menu = frame.GetWorkingMenu();
+        const int at = mainframe::FindMenuItemByText(menu, "&Окна");
+        const HMENU windows = at >= 0 ? GetSubMenu(menu, at) : nullptr;
+        SendMessage(frame.m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(windows), 0);
+        views = TableViews(frame).size();
+        int items = 0;
+        for (int k = 0; windows && k < GetMenuItemCount(windows); ++k)
+            if (GetMenuItemID(windows, k) >= kMdiFirstChildId) ++items;
+        listed = items == static_cast<int>(views);
+        SendMessage(frame.m_hWnd, WM_COMMAND, kMdiFirstChildId, 0);
+        program.Pump(200ms);
+        activated = frame.GetActiveChild() == frame.GetChildWindows().front()->GetWindowHandle();
+        // "Каскадом" arranges and closes nothing.
+        SendMessage(frame.m_hWnd, WM_COMMAND, 57650, 0);
+        program.Pump(200ms);
+        cascaded = TableViews(frame).size() == views;
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-commands-cascade");
+
+        // In single-window mode the orders command takes the open orders view.
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        bool enabled = false;
+        int check = 0;
+        singleWindow = program.GetController()->IsSingleWindowMode() &&
+                       frame.UIGetState(32971, enabled, check) && check == 1;
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
+        program.Pump(300ms);
+        reused = TableViews(frame).size() == views;
+        SendMessage(frame.m_hWnd, WM_COMMAND, 32971, 0);
+        // "Закрыть все окна".
+        SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
+        program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
+        closed = frame.GetChildWindows().empty();
+    });
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    EXPECT_TRUE(greyedBeforeMarket);
+    EXPECT_EQ(chosen, "TQBR");
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(psfuQuotes);
+    EXPECT_EQ(monitor, "28 8 18 ORDERS_TQ STOPLOSS_TQ TAKEPROFIT_TQ ");
+    EXPECT_TRUE(listed) << views << " views";
+    EXPECT_TRUE(activated);
+    EXPECT_TRUE(cascaded);
+    EXPECT_TRUE(singleWindow);
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(closed);
+}
