@@ -53,6 +53,8 @@ public:
     virtual bool IsConnectionEncrypted() const { return false; }
     // False when the connection could not be begun (the controller reports why).
     virtual bool Connect() { return false; }
+    // False once the connection's thread has stopped while the state still says connected.
+    virtual bool IsConnectionAlive() const { return true; }
     virtual void Disconnect(bool notifyLoss, bool clearQueue, bool final) {
         (void)notifyLoss, (void)clearQueue, (void) final;
     }

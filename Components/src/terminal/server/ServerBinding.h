@@ -114,6 +114,7 @@ public:
     int GetConnectionState() const override { return m_controller->GetConnectionState(); }
     bool IsConnectionEncrypted() const override { return m_controller->HasSecurity(); }
     bool Connect() override { return m_controller->Connect(); }
+    bool IsConnectionAlive() const override { return m_controller->IsConnectionAlive(); }
     void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
         m_controller->Disconnect(notifyLoss, clearQueue, final);
     }

@@ -19,6 +19,7 @@
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/app/settings/ServerSettings.h"
 #include "terminal/mainframe/ui/Desks.h"
+#include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
@@ -281,6 +282,9 @@ struct SFrameServices {
     std::function<void()> showAlertWindow;
     // A desk's name, asked of the user (true on OK); null: the desk name dialog.
     std::function<bool(std::string& name)> askDeskName;
+    // What the main window's periodic jobs act on beside the servers, the servers' periods and the
+    // frame itself, which the frame fills in (FrameTimers.h).
+    SMainFrameTimerServices timerJobs;
 };
 
 // The desk strip's height under the MDI client.
@@ -591,6 +595,8 @@ private:
     bool HasServerParameter(size_t server, const char* name, std::string& value) const;
 
     SFrameServices m_services;
+    // The jobs' services while the timers run.
+    SMainFrameTimerServices m_timerServices;
     HWND m_mdiClient = nullptr;
     HMENU m_workingMenu = nullptr;
     HMENU m_templateMenu = nullptr;
