@@ -44,6 +44,16 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
+// An MDI child's caption is its tab: the caption button placed there (SetMdiChildCaptionButton) sends
+// these to the child. WM_NCPAINT's wParam is a DC over the button, its origin at the button's corner;
+// the mouse messages carry HTCAPTION in wParam and the cursor in screen coordinates in lParam.
+constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_NCACTIVATE = 0x0086;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -146,6 +156,7 @@ constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // Hit-test codes: the low word of WM_SETCURSOR's lParam
 constexpr WORD HTCLIENT = 1;
+constexpr WORD HTCAPTION = 2;
 
 // Mouse key flags of mouse messages
 constexpr WPARAM MK_LBUTTON = 0x1;

@@ -70,6 +70,8 @@ constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXEDGE = 45;
+// The check mark of a menu item.
+constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CYEDGE = 46;
 // A press followed by a move of more than half of these is a drag.
 constexpr int SM_CXDRAG = 68;
@@ -167,6 +169,8 @@ UINT RegisterWindowMessage(const char* name);
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);
+// Without a window a timer belongs to the GUI thread: SetTimer(nullptr, 0, ...) gives a new id (an id
+// of a running one restarts it), whose ticks call the procedure with a null window.
 
 BOOL ShowWindow(HWND window, int command);
 // Shows the window (AW_ACTIVATE: and activates it), or with AW_HIDE hides it, at once: the animation

@@ -137,6 +137,8 @@ void CQvAdminController::Init() {
         m_connectorsRegistered = true;
     }
     m_settings.Load();
+    m_logManager.SetRetention(m_settings.m_general.logsdays, m_settings.m_general.logssize,
+                              m_settings.m_general.seclogsdays);
     m_eventLog.SetUp(GetLogFolder(), "events", m_settings.m_general.logssize);
     m_soundPlayer = std::make_unique<CContinuousSoundController>(
         m_settings, m_eventLog, [this](const std::string& caption, const std::string& text, bool show) {
@@ -234,6 +236,7 @@ void CQvAdminController::Exit() {
         m_parts.ReleaseSharedExportManager();
     }
     SaveStores();
+    m_logManager.DeleteOldLogFiles();
 }
 
 // ---- languages ----

@@ -20,6 +20,7 @@
 #include "platform/kernel/Types.h"
 #include "terminal/app/ControllerParts.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/LogManager.h"
 #include "terminal/app/MainFrame.h"
 #include "terminal/app/MainFrameTimers.h"
 #include "terminal/app/OpenDialogs.h"
@@ -293,6 +294,8 @@ public:
 
     // ---- owned objects ----
     CSettings* GetSettings() override { return &m_settings; }
+    // The log clean-up with the General settings' retention days.
+    CLogManager& GetLogManager() { return m_logManager; }
     CFormulaSettings& GetFormulaSettings() { return *m_formulas; }
     CGDIManager& GetGDIManager() { return m_gdi; }
     // The one indicator library every chart and indicator configuration of the program uses.
@@ -355,6 +358,7 @@ private:
     std::map<std::string, app::RowEditorCreator> m_editorCreators;
     bool m_singleWindowMode = false;
     CSettings m_settings;
+    CLogManager m_logManager;
     int m_currentServer = 0;
     std::string m_currentMarket;
     bool m_orderFormCheck = false;

@@ -58,6 +58,8 @@ public:
         (void)password;
         return false;
     }
+    // False once the connection's thread has stopped while the state still says connected.
+    virtual bool IsConnectionAlive() const { return true; }
     virtual void Disconnect(bool notifyLoss, bool clearQueue, bool final) {
         (void)notifyLoss, (void)clearQueue, (void) final;
     }

@@ -57,6 +57,15 @@ enum EChildViewType {
 // Link modes (GetLinkMode): a source of the linked instrument, a receiver, or not linked.
 enum ELinkMode { kLinkSource = 0, kLinkReceiver = 1, kLinkNone = 2 };
 
+// The instrument that linked windows follow, in wParam of the view's link messages: WM_USER+403 shows
+// it, WM_USER+404 fills it from the selected row. Both empty: nothing is selected.
+struct SLinkedSelection {
+    std::string board;
+    std::string code;
+};
+constexpr UINT kLinkApplySelectionMessage = 0x0400 + 403;  // WM_USER+403
+constexpr UINT kLinkGetSelectionMessage = 0x0400 + 404;
+
 class IChildFrameView {
 public:
     virtual ~IChildFrameView() = default;

@@ -7,6 +7,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/LogManager.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ProgramFolders.h"
@@ -184,6 +185,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
+    services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
     services.tableViewServer = [this](int index) -> ITableViewServer* { return GetTableViewServer(index); };
     services.recalcCommonLimitsWithOrders = [&parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))

@@ -14,6 +14,7 @@
 #include "terminal/clients/MarketScanners.h"
 #include "terminal/clients/ScannerServices.h"
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
@@ -79,6 +80,13 @@ private:
     std::unique_ptr<CFormulaServices> m_formulaServices;
     std::set<std::string> m_missingReported;
     std::function<void(CSettings&)> m_saveSettings;
+    // The linked windows of the run; the child frames leave it before it goes.
+    struct SLinking {
+        mainframe::CThreadLinkTimers timers;
+        CLinkedWindowsManager manager{timers};
+        SLinking() { mainframe::SetLinkedWindowsManager(&manager); }
+        ~SLinking() { mainframe::SetLinkedWindowsManager(nullptr); }
+    } m_linking;
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
     // The menus' services and the hot keys, which the frame uses to the end.

@@ -117,6 +117,7 @@ public:
     bool ChangePassword(const std::string& password) override {
         return m_controller->ChangePassword(password) == 0;
     }
+    bool IsConnectionAlive() const override { return m_controller->IsConnectionAlive(); }
     void Disconnect(bool notifyLoss, bool clearQueue, bool final) override {
         m_controller->Disconnect(notifyLoss, clearQueue, final);
     }

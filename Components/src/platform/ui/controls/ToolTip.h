@@ -9,6 +9,7 @@ inline constexpr const char* TOOLTIPS_CLASS = "tooltips_class32";
 
 constexpr DWORD TTS_ALWAYSTIP = 0x01;
 constexpr DWORD TTS_NOPREFIX = 0x02;
+constexpr DWORD TTS_BALLOON = 0x40;
 constexpr DWORD TTS_NOANIMATE = 0x10;
 constexpr DWORD TTS_NOFADE = 0x20;
 

@@ -289,6 +289,8 @@ int GetSystemMetrics(int index) {
         case SM_CXEDGE:
         case SM_CYEDGE:
             return 2;
+        case SM_CYMENUCHECK:
+            return style ? style->pixelMetric(QStyle::PM_IndicatorHeight) : 13;
         default:
             return 0;
     }

@@ -27,6 +27,15 @@ int GetMdiChildTabIndex(HWND child);
 // Sent to an MDI child whose tab the user right-clicked (lParam the screen point, x in the low word).
 // Left to the default processing, the child's window menu opens there: close, next window.
 UINT MdiChildTabMenuMessage();
+// The button of an MDI child's caption, which sits on its tab: `width` pixels across and
+// kMdiCaptionButtonHeight down, before the tab's text. The child paints it on WM_NCPAINT and hears the
+// non-client mouse messages over it (Messages.h). FALSE for a window that is no MDI child.
+constexpr int kMdiCaptionButtonHeight = 14;
+BOOL SetMdiChildCaptionButton(HWND child, int width, BOOL shown);
+// The shown button's place in screen coordinates; FALSE when the child shows none.
+BOOL GetMdiChildCaptionButtonRect(HWND child, RECT* rect);
+// Paints the button again at once.
+BOOL RedrawMdiChildCaptionButton(HWND child);
 // WM_NOTIFY from the MDI client to its parent: the user dragged a tab to another place.
 constexpr UINT MDITN_TABMOVED = static_cast<UINT>(-563);
 // A pane docked in the frame that owns it (a popup of a kFrameWindowClass window); its text is the

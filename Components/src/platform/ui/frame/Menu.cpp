@@ -414,7 +414,16 @@ BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND window, const TPMP
         at.ry() -= size.height();
     else if (flags & TPM_VCENTERALIGN)
         at.ry() -= size.height() / 2;
+    // The owner hears which item the pointer is on (WM_MENUSELECT), and 0xFFFF with no menu once the
+    // menu closes.
+    QObject::connect(&menu, &QMenu::hovered, &menu, [window, h](QAction* action) {
+        const auto* item = static_cast<const Shown*>(action->property(kItemProperty).value<void*>());
+        if (item && IsWindow(window))
+            SendMessage(window, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(item->id), 0),
+                        reinterpret_cast<LPARAM>(h));
+    });
     QAction* chosen = menu.exec(at);
+    if (IsWindow(window)) SendMessage(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     UINT id = 0;
     if (chosen)
         if (const auto* item = static_cast<const Shown*>(chosen->property(kItemProperty).value<void*>());

@@ -1,12 +1,17 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/controls/ToolTip.h"
+#include "platform/ui/frame/Frame.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
-#include "platform/ui/DragDrop.h"
+#include "terminal/res/mainframe/Resource.h"
 #include "terminal/tableview/TableViewMessages.h"
 
 namespace mainframe {
 namespace {
+
+constexpr char kLinkTipText[] = "Связать это окно с другим того же цвета";
 
 class CApplicationChildFrameHost : public IChildFrameHost {
 public:
@@ -291,14 +296,244 @@ bool CChildFrame::Drop(DWORD keyState, const SDragDropData& data, DWORD& effect)
     return m_view->Drop(keyState, data, effect);
 }
 
-// ---- window linking: none until it comes ----
+// ---- window linking ----
 
-bool CChildFrame::ProcessLinkButtonMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+namespace {
 
-void CChildFrame::RegisterLinkedWindow() {}
+CLinkedWindowsManager* g_linkedWindowsManager = nullptr;
 
-void CChildFrame::UnregisterLinkedWindow() {}
+}  // namespace
 
-LRESULT CChildFrame::OnLinkMessage(UINT, WPARAM, LPARAM) { return 0; }
+void SetLinkedWindowsManager(CLinkedWindowsManager* manager) { g_linkedWindowsManager = manager; }
+
+CLinkedWindowsManager* GetLinkedWindowsManager() { return g_linkedWindowsManager; }
+
+namespace {
+
+CThreadLinkTimers* g_tickingTimers = nullptr;
+
+}  // namespace
+
+CThreadLinkTimers::~CThreadLinkTimers() {
+    for (int colour = 0; colour < kLinkColourNone; ++colour) Kill(colour);
+}
+
+void CThreadLinkTimers::Start(int colour, unsigned milliseconds, std::function<void()> fire) {
+    if (colour < 0 || colour >= kLinkColourNone) return;
+    Kill(colour);
+    g_tickingTimers = this;
+    m_timers[colour].fire = std::move(fire);
+    m_timers[colour].id = ::SetTimer(nullptr, 0, milliseconds, &CThreadLinkTimers::OnTick);
+}
+
+void CThreadLinkTimers::Kill(int colour) {
+    if (colour < 0 || colour >= kLinkColourNone || !m_timers[colour].id) return;
+    ::KillTimer(nullptr, m_timers[colour].id);
+    m_timers[colour].id = 0;
+}
+
+void CThreadLinkTimers::OnTick(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!g_tickingTimers) return;
+    for (STimer& timer : g_tickingTimers->m_timers)
+        if (timer.id == id) {
+            // The delivery kills its own timer first; its function is kept until it returns.
+            const std::function<void()> fire = timer.fire;
+            fire();
+            return;
+        }
+}
+
+int CChildFrame::GetLinkKind() const {
+    if (!m_view) return kLinkNone;
+    switch (m_view->GetViewType()) {
+        case kViewOrderBook:
+        case kViewChart:
+            return kLinkReceiver;
+        case kViewTable: {
+            const int mode = m_view->GetLinkMode();
+            return mode == kLinkSource || mode == kLinkReceiver ? mode : kLinkNone;
+        }
+        default:
+            return kLinkNone;
+    }
+}
+
+void CChildFrame::ApplySelection(const SLinkedSelection& selection) {
+    if (!m_view) return;
+    SLinkedSelection copy = selection;
+    m_view->OnFrameMessage(kLinkApplySelectionMessage, reinterpret_cast<WPARAM>(&copy), 0);
+}
+
+void CChildFrame::GetSelection(SLinkedSelection& selection) {
+    if (m_view) m_view->OnFrameMessage(kLinkGetSelectionMessage, reinterpret_cast<WPARAM>(&selection), 0);
+}
+
+void CChildFrame::ShowLinkButton() {
+    m_linkButtonShown = true;
+    if (m_hWnd) SetMdiChildCaptionButton(m_hWnd, kLinkButtonWidth, TRUE);
+    RedrawLinkButton();
+}
+
+void CChildFrame::HideLinkButton() {
+    m_linkButtonShown = false;
+    m_linkButton.SetLinkIndex(kLinkColourNone);
+    if (m_hWnd) SetMdiChildCaptionButton(m_hWnd, kLinkButtonWidth, FALSE);
+}
+
+void CChildFrame::RedrawLinkButton() {
+    if (m_hWnd && m_linkButtonShown) RedrawMdiChildCaptionButton(m_hWnd);
+}
+
+// A source shows its button at once, a receiver only once linking is in use.
+void CChildFrame::RegisterLinkedWindow() {
+    m_linkButton.Create(m_hWnd);
+    m_linkButton.SetButtonRect(RECT{0, 0, kLinkButtonWidth, kMdiCaptionButtonHeight});
+    m_linkTip = CreateWindowEx(0, TOOLTIPS_CLASS, "", TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0, 0,
+                               m_hWnd, nullptr, nullptr, nullptr);
+    if (m_linkTip && m_linkButton.m_hWnd) {
+        TOOLINFO tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_CENTERTIP | TTF_SUBCLASS | TTF_TRACK | TTF_TRANSPARENT;
+        tool.hwnd = m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_linkButton.m_hWnd);
+        tool.lpszText = const_cast<char*>(kLinkTipText);
+        SendMessage(m_linkTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    CLinkedWindowsManager* manager = GetLinkedWindowsManager();
+    m_linkButtonShown = GetLinkKind() == kLinkSource || (manager && manager->IsLinkingActive());
+    SetMdiChildCaptionButton(m_hWnd, kLinkButtonWidth, m_linkButtonShown ? TRUE : FALSE);
+    if (manager) manager->RegisterWindow(this);
+}
+
+void CChildFrame::UnregisterLinkedWindow() {
+    if (CLinkedWindowsManager* manager = GetLinkedWindowsManager()) manager->UnregisterWindow(this);
+    m_linkManager = nullptr;
+}
+
+LRESULT CChildFrame::OnLinkMessage(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case kLinkSelectionChangedMessage:
+            if (GetColour() != kLinkColourNone && m_linkManager) m_linkManager->LinkWindow(this);
+            return 0;
+        case kLinkGetColorGroupMessage:
+            if (auto* colour = reinterpret_cast<int*>(wParam))
+                *colour = GetLinkKind() == kLinkNone ? kLinkColourNoGroup : GetColour();
+            return 0;
+        case kLinkSetColorGroupMessage: {
+            const int colour = static_cast<int>(wParam);
+            // A window that cannot be linked keeps out of it whatever its view restored.
+            if (GetLinkKind() == kLinkNone || colour < kLinkColourRed || colour > kLinkColourNoGroup) return 0;
+            m_linkButton.SetLinkIndex(colour);
+            if (colour == kLinkColourNone) {
+                if (m_linkManager) m_linkManager->MoveWindowToGroup(this);
+            } else if (colour != kLinkColourNoGroup && m_linkManager) {
+                m_linkManager->LinkWindow(this);
+            }
+            RedrawLinkButton();
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+bool CChildFrame::IsOverLinkButton(LPARAM screenPoint) const {
+    RECT place{};
+    if (!m_linkButtonShown || !m_hWnd || !GetMdiChildCaptionButtonRect(m_hWnd, &place)) return false;
+    return PtInRect(&place, POINT{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)}) != FALSE;
+}
+
+void CChildFrame::ShowLinkPrompt(bool shown) {
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowCommandPrompt(shown ? IDS_LINK_BUTTON_PROMPT : 0, !shown);
+}
+
+// A tracking tip centred over the button, 10 pixels above it.
+void CChildFrame::ShowLinkTip(bool shown) {
+    if (!m_linkTip || !m_linkButton.m_hWnd) return;
+    TOOLINFO tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_linkButton.m_hWnd);
+    RECT place{};
+    if (shown && GetMdiChildCaptionButtonRect(m_hWnd, &place)) {
+        SendMessage(m_linkTip, TTM_TRACKPOSITION, 0, MAKELPARAM((place.left + place.right) / 2, place.top - 10));
+        SendMessage(m_linkTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    } else {
+        SendMessage(m_linkTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void CChildFrame::ChooseLinkColour() {
+    const int entry = m_linkButton.TrackMenu();
+    RedrawLinkButton();
+    if (entry == CCaptionButton::kEntryCount) {
+        if (m_linkManager) m_linkManager->MoveWindowToGroup(this);
+    } else if (entry >= 1 && m_linkManager) {
+        m_linkManager->LinkWindow(this);
+    }
+    ShowLinkTip(false);
+    ShowLinkPrompt(false);
+}
+
+bool CChildFrame::ProcessLinkButtonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_NCPAINT:
+            if (m_linkButtonShown) m_linkButton.Draw(reinterpret_cast<HDC>(wParam), m_linkButtonPressed);
+            result = 0;
+            return true;
+        case WM_NCMOUSEMOVE: {
+            const bool over = IsOverLinkButton(lParam);
+            ShowLinkTip(over);
+            ShowLinkPrompt(over);
+            if (!over && m_linkButtonPressed) {
+                m_linkButtonPressed = false;
+                RedrawLinkButton();
+            }
+            result = 0;
+            return true;
+        }
+        case WM_NCMOUSELEAVE:
+            ShowLinkTip(false);
+            ShowLinkPrompt(false);
+            if (m_linkButtonPressed) {
+                m_linkButtonPressed = false;
+                RedrawLinkButton();
+            }
+            result = 0;
+            return true;
+        case WM_NCACTIVATE:
+            if (!wParam) {
+                ShowLinkTip(false);
+                ShowLinkPrompt(false);
+            }
+            result = TRUE;
+            return true;
+        case WM_NCLBUTTONDOWN:
+            if (IsOverLinkButton(lParam)) {
+                m_linkButtonPressed = true;
+                RedrawLinkButton();
+                ShowLinkTip(false);
+                ShowLinkPrompt(false);
+            }
+            result = 0;
+            return true;
+        case WM_NCLBUTTONUP:
+            if (IsOverLinkButton(lParam)) {
+                m_linkButtonPressed = false;
+                RedrawLinkButton();
+                ChooseLinkColour();
+            }
+            result = 0;
+            return true;
+        case WM_NCLBUTTONDBLCLK:
+            ShowLinkTip(false);
+            ShowLinkPrompt(false);
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace mainframe

@@ -17,6 +17,8 @@
 #include "platform/ui/Window.h"
 #include "terminal/app/ChildWindowConfiguration.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/ui/CaptionButton.h"
+#include "terminal/mainframe/LinkedWindows.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 
 namespace mainframe {
@@ -38,11 +40,34 @@ constexpr WPARAM kExportStateOtherView = 3;
 // The tabbed client's message that the tab of a child (wParam) shows a new text (lParam).
 UINT TabTextChangeMessage();
 
+// The linked-windows manager the frames join; the program sets it for its run (null: no linking).
+void SetLinkedWindowsManager(CLinkedWindowsManager* manager);
+CLinkedWindowsManager* GetLinkedWindowsManager();
+
+// The linked windows' delivery timers as thread timers of the GUI thread.
+class CThreadLinkTimers : public ILinkDeliveryTimers {
+public:
+    ~CThreadLinkTimers() override;
+    void Start(int colour, unsigned milliseconds, std::function<void()> fire) override;
+    void Kill(int colour) override;
+
+private:
+    static void OnTick(HWND, UINT, UINT_PTR id, DWORD);
+    struct STimer {
+        UINT_PTR id = 0;
+        std::function<void()> fire;
+    };
+    STimer m_timers[kLinkColourNone];
+};
+
 // The host of frames made outside the main frame: the application controller's registration and its
 // main window. Without a main window to post to, a frame is deleted at once.
 IChildFrameHost& ApplicationChildFrameHost();
 
-class CChildFrame : public platform::ui::WindowImpl, public IChildWindowConfiguration, public CPostedObject {
+class CChildFrame : public platform::ui::WindowImpl,
+                    public IChildWindowConfiguration,
+                    public ILinkedWindowInterface,
+                    public CPostedObject {
 public:
     // The style of a child frame's window: WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
     // WS_OVERLAPPEDWINDOW; the view's window is WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN.
@@ -100,17 +125,38 @@ private:
     bool OnSize(WPARAM type, LPARAM size);
     void SetCaption(const char* text);
 
-    // Window linking (the caption's link button, the linked-windows manager) joins here: the button
-    // sees every message first, a linkable frame registers with the manager once made and
-    // unregisters at its last message, and the link messages are the link part's. Until linking
-    // comes a frame takes no part in it.
-    int GetLinkKind() const { return m_view ? m_view->GetLinkMode() : kLinkNone; }
+public:
+    // ILinkedWindowInterface: the frame's part in window linking, its colour on the caption's link
+    // button. Order books and charts follow; a table view says itself whether it is a source.
+    void SetManager(ILinkedManager* manager) override { m_linkManager = manager; }
+    int GetLinkKind() const override;
+    void ApplySelection(const SLinkedSelection& selection) override;
+    int GetColour() const override { return m_linkButton.GetLinkIndex(); }
+    void ShowLinkButton() override;
+    void HideLinkButton() override;
+    bool IsLinkButtonShown() const override { return m_linkButtonShown; }
+    void GetSelection(SLinkedSelection& selection) override;
+    const CCaptionButton& GetLinkButton() const { return m_linkButton; }
+
+private:
+    static constexpr int kLinkButtonWidth = 21;
+    // The link button sees every message first; true when it took the message.
     bool ProcessLinkButtonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool IsOverLinkButton(LPARAM screenPoint) const;
+    void RedrawLinkButton();
+    void ShowLinkPrompt(bool shown);
+    void ShowLinkTip(bool shown);
+    void ChooseLinkColour();
     void RegisterLinkedWindow();
     void UnregisterLinkedWindow();
     LRESULT OnLinkMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     IChildFrameHost& m_host;
+    ILinkedManager* m_linkManager = nullptr;
+    CCaptionButton m_linkButton;
+    HWND m_linkTip = nullptr;
+    bool m_linkButtonShown = true;
+    bool m_linkButtonPressed = false;
     std::optional<WINDOWPLACEMENT> m_initialPlacement;
     HWND m_lastWindow = nullptr;
     int m_workspaceId;

@@ -1,9 +1,40 @@
 #include "terminal/mainframe/ui/FrameTimers.h"
 
+#include <algorithm>
 #include <map>
+
+#include "terminal/app/ServerControllers.h"
+#include "terminal/foundation/TimeHelpers.h"
 
 namespace mainframe {
 namespace {
+
+const SMainFrameTimerServices* g_services = nullptr;
+
+// A job whose work is one call of the services (none while the services lack it).
+class CServiceTimer : public CMainFrameTimer {
+public:
+    CServiceTimer(UINT id, int period, std::function<void(const SMainFrameTimerServices&, UINT)> tick)
+        : CMainFrameTimer(id, period), m_tick(std::move(tick)) {}
+    void OnTimer() override {
+        if (g_services) m_tick(*g_services, GetId());
+    }
+
+private:
+    std::function<void(const SMainFrameTimerServices&, UINT)> m_tick;
+};
+
+constexpr UINT kCalcPortfolioMessage = 0x0400 + 102;  // WM_USER+102
+
+// The trust manager's group operation (10): done, or given up after 20 ticks without the library.
+class CGroupOrderTimer : public CMainFrameTimer {
+public:
+    CGroupOrderTimer(UINT id, int period) : CMainFrameTimer(id, period) {}
+    void OnTimer() override;
+
+private:
+    int m_failures = 0;
+};
 
 std::map<UINT, std::function<std::shared_ptr<CMainFrameTimer>()>>& ProgramJobs() {
     static std::map<UINT, std::function<std::shared_ptr<CMainFrameTimer>()>> jobs;
@@ -11,6 +42,69 @@ std::map<UINT, std::function<std::shared_ptr<CMainFrameTimer>()>>& ProgramJobs()
 }
 
 }  // namespace
+
+void SetMainFrameTimerServices(const SMainFrameTimerServices* services) { g_services = services; }
+
+namespace {
+
+HWND g_timerWindow = nullptr;
+
+void CGroupOrderTimer::OnTimer() {
+    const bool giveUp = m_failures + 1 > 20;
+    if (g_services && g_services->groupOperation && !g_services->groupOperation(giveUp)) {
+        ++m_failures;
+        return;
+    }
+    // Gone after this line: nothing of the object is touched any more.
+    StopMainFrameTimer(g_timerWindow, GetId());
+}
+
+int ClampedPeriod(int seconds) { return std::clamp(seconds, 1, 99999); }
+
+}  // namespace
+
+void CReconnectTimer::OnTimer() {
+    if (!g_services) return;
+    const std::vector<app::IServerController*>& servers = g_services->servers;
+    m_waitStart.resize(servers.size(), 0);
+    for (size_t k = 0; k < servers.size(); ++k) {
+        app::IServerController* server = servers[k];
+        if (!server) continue;
+        ULONGLONG& waitStart = m_waitStart[k];
+        int state = server->GetConnectionState();
+        if (waitStart == 0) {
+            if (state == 3) waitStart = GetTickCount64Safe();
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64Safe();
+        const int seconds = g_services->reconnectPeriod ? g_services->reconnectPeriod(static_cast<int>(k)) : 10;
+        const ULONGLONG delay = static_cast<ULONGLONG>(ClampedPeriod(seconds)) * 1000;
+        if (now < waitStart || now - waitStart > delay) {
+            waitStart = now;
+            if (state == 3) server->Connect();
+            state = server->GetConnectionState();
+            if (state != 1 && state != 3) waitStart = 0;
+        }
+        if (state == 0 || state == 2) waitStart = 0;
+    }
+}
+
+void CPingBrevantTimer::OnTimer() {
+    if (!g_services) return;
+    if (g_services->pingConnector) g_services->pingConnector();
+    for (app::IServerController* server : g_services->servers)
+        if (server && server->GetConnectionState() == 2 && !server->IsConnectionAlive()) {
+            // A drop, not the user's disconnect: "AutoConnection" decides whether it waits to reconnect.
+            server->Disconnect(false, true, false);
+            return;
+        }
+}
+
+void CLogManagerTimer::OnTimer() {
+    if (!g_services || !g_services->deleteOldLogFiles) return;
+    const std::time_t now = g_services->now ? g_services->now() : std::time(nullptr);
+    if (now - GetDayStart(now) <= 3600) g_services->deleteOldLogFiles();
+}
 
 void SetMainFrameTimerJob(UINT id, std::function<std::shared_ptr<CMainFrameTimer>()> make) {
     if (make)
@@ -25,7 +119,40 @@ std::shared_ptr<CMainFrameTimer> MakeMainFrameTimer(UINT id, int period) {
     switch (id) {
         case CPostMessageTimer::kId:
             return std::make_shared<CPostMessageTimer>();
+        case CReconnectTimer::kId:
+            return std::make_shared<CReconnectTimer>(period);
+        case CPingBrevantTimer::kId:
+            return std::make_shared<CPingBrevantTimer>(period);
+        case CLogManagerTimer::kId:
+            return std::make_shared<CLogManagerTimer>(period);
+        case 1:
+            return std::make_shared<CServiceTimer>(id, period, [](const SMainFrameTimerServices& s, UINT) {
+                if (s.importOrders) s.importOrders();
+            });
+        case 5:
+            return std::make_shared<CServiceTimer>(id, period, [](const SMainFrameTimerServices& s, UINT) {
+                if (s.postToMainWindow) s.postToMainWindow(kCalcPortfolioMessage, 0, 0);
+            });
+        case 6:
+        case 10:
+            return std::make_shared<CGroupOrderTimer>(id, period);
+        case 7:
+        case 8:
+        case 9:
+        case 18:
+            return std::make_shared<CServiceTimer>(id, period, [](const SMainFrameTimerServices& s, UINT own) {
+                if (s.externalSystems) s.externalSystems(own);
+            });
+        case 11:
+            return std::make_shared<CServiceTimer>(id, period, [](const SMainFrameTimerServices& s, UINT) {
+                if (s.externalProtocol) s.externalProtocol();
+            });
+        case 16:
+            return std::make_shared<CServiceTimer>(id, 1000, [](const SMainFrameTimerServices& s, UINT) {
+                if (s.csvExport) s.csvExport();
+            });
         default:
+            // 2, 12 and anything outside 1-18 have no job; 4 stays the frame's own drain timer.
             return nullptr;
     }
 }
@@ -38,6 +165,7 @@ void StartMainFrameTimer(HWND window, UINT id, int period) {
     }
     std::shared_ptr<CMainFrameTimer> timer = MakeMainFrameTimer(id, period);
     if (!timer) return;
+    g_timerWindow = window;
     MainFrameTimers[id] = timer;
     ::SetTimer(window, id, static_cast<UINT>(timer->GetPeriod()), MainFrameTimerProc);
 }

@@ -428,7 +428,21 @@ void CMainFrame::SetInitialChecks() {
 void CMainFrame::StartTimers() {
     SetTimer(m_hWnd, kStatusTimer, 1000, nullptr);
     SetTimer(m_hWnd, kDrainTimer, 50, nullptr);
+    m_timerServices = m_services.timerJobs;
+    m_timerServices.servers = m_services.servers;
+    if (!m_timerServices.reconnectPeriod)
+        m_timerServices.reconnectPeriod = [this](int index) {
+            const SServerSettings* server = m_services.serverSettings ? m_services.serverSettings(index) : nullptr;
+            return server ? server->Connection.Period : 10;
+        };
+    const HWND window = m_hWnd;
+    m_timerServices.postToMainWindow = [window](UINT message, WPARAM wParam, LPARAM lParam) {
+        PostMessage(window, message, wParam, lParam);
+    };
+    SetMainFrameTimerServices(&m_timerServices);
     for (const auto& timer : kMainFrameTimers) StartMainFrameTimer(m_hWnd, timer.id, timer.period);
+    // The clean-up's timer first cleans within the first hour after midnight: once at start too.
+    if (m_timerServices.deleteOldLogFiles) m_timerServices.deleteOldLogFiles();
 }
 
 LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
@@ -437,6 +451,7 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     platform::ui::RemoveMessageFilter(this);
     platform::ui::RemoveIdleHandler(this);
     StopAllMainFrameTimers(m_hWnd);
+    SetMainFrameTimerServices(nullptr);
     for (HWND& pane : m_panes) pane = nullptr;
     m_marketsCombo.reset();
     for (HWND& bar : m_toolBars) bar = nullptr;

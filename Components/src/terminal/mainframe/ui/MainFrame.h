@@ -21,6 +21,7 @@
 #include "terminal/mainframe/ui/CommandTables.h"
 #include "terminal/mainframe/ui/Desks.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
@@ -319,6 +320,9 @@ struct SFrameServices {
     std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
     std::function<void()> releaseRouter;
+    // What the main window's periodic jobs act on beside the servers, the servers' periods and the
+    // frame itself, which the frame fills in (FrameTimers.h).
+    SMainFrameTimerServices timerJobs;
 };
 
 // To a child whose table is a copy the catalog made (an archive): the server loaded its tables anew.
@@ -699,6 +703,8 @@ private:
     bool HasServerParameter(size_t server, const char* name, std::string& value) const;
 
     SFrameServices m_services;
+    // The jobs' services while the timers run.
+    SMainFrameTimerServices m_timerServices;
     HWND m_mdiClient = nullptr;
     HMENU m_workingMenu = nullptr;
     HMENU m_templateMenu = nullptr;

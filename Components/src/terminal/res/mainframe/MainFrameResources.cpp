@@ -54,6 +54,8 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_PANE_INFO, "Инфо"},
     {IDS_PANE_CLIENTS, "Клиенты"},
     {IDS_PANE_FILES, "Файлы"},
+    {IDS_LINK_BUTTON_PROMPT, "Если связать окна, при выборе тикера в сделках или котировках он будет также меняться "
+                             "на графиках и в \"стаканах\"\n"},
     {IDS_ALERTS_PENDING, "Сформированы маржинальные требования"},
     {IDS_SECURE_CONNECTION, "Используется защищенное соединение"},
     {IDS_OPEN_CONNECTION, "Используется открытое соединение"},

@@ -29,6 +29,8 @@ constexpr UINT IDS_PANE_EVENTS = 40184;
 constexpr UINT IDS_PANE_INFO = 40185;
 constexpr UINT IDS_PANE_CLIENTS = 40186;
 constexpr UINT IDS_PANE_FILES = 40187;
+// The status-bar prompt over a child frame's link button.
+constexpr UINT IDS_LINK_BUTTON_PROMPT = 120;
 
 // The connection pane's icons (16 x 16).
 constexpr int IDI_CONNECTED = 267;

@@ -290,14 +290,10 @@ private:
 
     // ---- cells, selection, frame messages, column filters and sort, copying (TableViewCells.cpp) ----
 public:
-    // Link record of the instrument messages: the market (board) and the instrument code.
-    struct SLinkRecord {
-        std::string market;
-        std::string code;
-    };
+    using SLinkRecord = SLinkedSelection;
     // WM_USER+37 client changed, +71 recalculate portfolios, +80 current client known, +88 server
-    // parameters changed, +97 redraw, +403 select an instrument, +404 report the instrument (lParam an
-    // SLinkRecord for both).
+    // parameters changed, +97 redraw, +403 select an instrument, +404 report the instrument (wParam an
+    // SLinkedSelection for both).
     LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     const STableViewPage& GetPage() const { return m_page; }
     // The header's filter pop-up of a displayed column: its distinct values with the table's presets,

@@ -26,8 +26,8 @@ constexpr UINT kRecalculatePortfolios = WM_USER + 71;
 constexpr UINT kCurrentClientKnown = WM_USER + 80;
 constexpr UINT kServerParametersChanged = WM_USER + 88;
 constexpr UINT kRedraw = WM_USER + 97;
-constexpr UINT kSelectInstrument = WM_USER + 403;
-constexpr UINT kReportInstrument = WM_USER + 404;
+constexpr UINT kSelectInstrument = kLinkApplySelectionMessage;
+constexpr UINT kReportInstrument = kLinkGetSelectionMessage;
 constexpr UINT kFollowLinked = WM_USER + 405;
 constexpr UINT kSetFrameTitle = WM_USER + 73;
 
@@ -241,9 +241,9 @@ LRESULT CTableView::SelectLinkedInstrument(const SLinkRecord* link) {
     if (!FindInstrumentColumns() || !link) return -1;
     if (m_instrument.boardColumn == -1) return -1;
     bool changed = false;
-    if (link->code != m_instrument.code || link->market != m_instrument.board) {
+    if (link->code != m_instrument.code || link->board != m_instrument.board) {
         m_instrument.code = link->code;
-        m_instrument.board = link->market;
+        m_instrument.board = link->board;
         changed = true;
     }
     const int row = m_representation->FindRowOfInstrument(m_instrument.codeColumn, m_instrument.boardColumn,
@@ -266,7 +266,7 @@ LRESULT CTableView::ReportLinkedInstrument(SLinkRecord* link) {
             link->code =
                 GetRowInstrumentText(m_options.table, m_editRequest.m_nRowKey, own ? *own : *table).second;
         }
-        link->market = m_editRequest.m_strMarket;
+        link->board = m_editRequest.m_strMarket;
     }
     m_lastLinkedRow = selected;
     return 1;
@@ -325,9 +325,9 @@ LRESULT CTableView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 1;
             }
             case kSelectInstrument:
-                return SelectLinkedInstrument(reinterpret_cast<const SLinkRecord*>(lParam));
+                return SelectLinkedInstrument(reinterpret_cast<const SLinkRecord*>(wParam));
             case kReportInstrument:
-                return ReportLinkedInstrument(reinterpret_cast<SLinkRecord*>(lParam));
+                return ReportLinkedInstrument(reinterpret_cast<SLinkRecord*>(wParam));
             case kClientChanged:
                 return OnClientChanged();
             case kRecalculatePortfolios:

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,6 +20,7 @@
 #include "common/UiSupport.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Frame.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/tableview/TableViewMessages.h"
@@ -591,3 +594,111 @@ TEST_F(ChildFrameTest, ViewWindowThatCannotBeMadeLeavesNoFrame) {
 }
 
 }  // namespace
+
+// ---- window linking ----
+
+// A table view of quotes (a source) or a chart (a receiver) that keeps what it was told to show.
+class CLinkView : public CFakeView {
+public:
+    CLinkView(SViewJournal& journal, int type, int linkMode) : CFakeView(journal, type), m_linkMode(linkMode) {}
+    int GetLinkMode() const override { return m_linkMode; }
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kLinkGetSelectionMessage) *reinterpret_cast<SLinkedSelection*>(wParam) = selected;
+        if (message == kLinkApplySelectionMessage)
+            shown.push_back(reinterpret_cast<const SLinkedSelection*>(wParam)->code);
+        return CFakeView::OnFrameMessage(message, wParam, lParam);
+    }
+
+    SLinkedSelection selected;
+    std::vector<std::string> shown;
+
+private:
+    int m_linkMode;
+};
+
+class CManualLinkTimers : public ILinkDeliveryTimers {
+public:
+    void Start(int colour, unsigned, std::function<void()> fire) override { running[colour] = std::move(fire); }
+    void Kill(int colour) override { running.erase(colour); }
+    void Elapse() {
+        const auto due = running;
+        for (const auto& [colour, fire] : due) fire();
+    }
+    std::map<int, std::function<void()>> running;
+};
+
+class ChildFrameLinkTest : public ChildFrameTest {
+protected:
+    void SetUp() override {
+        ChildFrameTest::SetUp();
+        SetLinkedWindowsManager(&manager);
+    }
+    void TearDown() override {
+        ChildFrameTest::TearDown();
+        SetLinkedWindowsManager(nullptr);
+    }
+    CManualLinkTimers timers;
+    CLinkedWindowsManager manager{timers};
+};
+
+TEST_F(ChildFrameLinkTest, AChartOfTheColourFollowsTheQuotesASecondAfterTheirRowChanged) {
+    auto quotes = std::make_unique<CLinkView>(journal, kViewTable, kLinkSource);
+    CLinkView* source = quotes.get();
+    const HWND quotesFrame = Open(std::move(quotes));
+    CChildFrame* quotesChild = frame;
+    auto chart = std::make_unique<CLinkView>(other, kViewChart, kLinkNone);
+    CLinkView* receiver = chart.get();
+    const HWND chartFrame = Open(std::move(chart));
+    CChildFrame* chartChild = frame;
+    RECT button{};
+    EXPECT_TRUE(GetMdiChildCaptionButtonRect(quotesFrame, &button)) << "a source shows its button";
+    EXPECT_FALSE(GetMdiChildCaptionButtonRect(chartFrame, &button)) << "a receiver waits for linking";
+    EXPECT_FALSE(chartChild->IsLinkButtonShown());
+
+    SendMessage(quotesFrame, WM_USER + 407, 1, 0);
+    EXPECT_TRUE(manager.IsLinkingActive());
+    EXPECT_TRUE(chartChild->IsLinkButtonShown());
+    SendMessage(chartFrame, WM_USER + 407, 1, 0);
+
+    source->selected = {"TQBR", "GAZP"};
+    SendMessage(quotesFrame, WM_USER + 405, 0, 0);
+    source->selected = {"TQBR", "SBER"};
+    SendMessage(quotesFrame, WM_USER + 405, 0, 0);
+    EXPECT_TRUE(receiver->shown.size() == 1 && receiver->shown[0].empty())
+        << "joining, the chart got the colour's empty choice at once, nothing since";
+    timers.Elapse();
+    EXPECT_EQ(receiver->shown.back(), "SBER");
+    EXPECT_EQ(source->shown, std::vector<std::string>{"SBER"});
+
+    // The button shows the colour on the tab: green inside its face.
+    ASSERT_TRUE(GetMdiChildCaptionButtonRect(quotesFrame, &button));
+    const QImage tabs = area->grab().toImage();
+    const QPoint corner = area->mapFromGlobal(QPoint(button.left, button.top));
+    EXPECT_EQ(tabs.pixelColor(corner + QPoint((button.right - button.left) / 2, (button.bottom - button.top) / 2)),
+              QColor(0, 255, 0));
+    int group = -1;
+    SendMessage(quotesChild->m_hWnd, WM_USER + 406, reinterpret_cast<WPARAM>(&group), 0);
+    EXPECT_EQ(group, 1);
+
+    // A frame that goes leaves its group.
+    SendMessage(main->GetMdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(chartFrame), 0);
+    EXPECT_EQ(manager.GetGroup(1).size(), 1u);
+}
+
+TEST(CaptionButton, TheTipGoesLeftOfTheMenuNearTheRightEdgeAndRightOfItWithRoom) {
+    const struct {
+        int entry;
+        POINT cursor;
+        POINT expected;
+    } cases[] = {
+        {1, {990, 100}, {990 - 2 * 30 - 170, 100 + 10}},  // 10 px to the edge
+        {4, {975, 100}, {975 - 2 * 30 - 90, 100 + 10 + 3 * 20}},  // 25 px: still the left side
+        {2, {900, 100}, {900 - 170, 100 + 10 + 20}},        // in between
+        {3, {800, 100}, {800 + 6 * 30, 100 + 10 + 2 * 20}},  // 200 px of room
+    };
+    for (const auto& c : cases) {
+        const POINT at = CCaptionButton::TipPosition(c.entry, c.cursor, 1000, 30, 20);
+        EXPECT_EQ(at.x, c.expected.x) << c.entry;
+        EXPECT_EQ(at.y, c.expected.y) << c.entry;
+    }
+}

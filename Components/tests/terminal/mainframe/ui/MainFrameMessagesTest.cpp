@@ -315,13 +315,13 @@ TEST_F(MainFrameMessagesTest, AnIdRunningWithItsPeriodKeepsItsObjectAndIdsWithou
     StartMainFrameTimer(window, CPostMessageTimer::kId, 1000);
     EXPECT_EQ(FindMainFrameTimer(CPostMessageTimer::kId), posts);
     EXPECT_EQ(posts->GetQueueLength(), 1u);
-    for (UINT id : {0u, 2u, 3u, 12u, 19u}) {
+    for (UINT id : {0u, 2u, 4u, 12u, 19u}) {
         StartMainFrameTimer(window, id, 500);
         EXPECT_EQ(FindMainFrameTimer(id), nullptr) << id;
     }
     EXPECT_FALSE(StopMainFrameTimer(window, 12));
     EXPECT_TRUE(StopMainFrameTimer(window, CPostMessageTimer::kId));
-    EXPECT_TRUE(MainFrameTimers.empty());
+    EXPECT_EQ(FindMainFrameTimer(CPostMessageTimer::kId), nullptr);
 }
 
 // ---- messages ----

@@ -167,21 +167,21 @@ TEST_F(TableViewCellsTest, ALinkedInstrumentIsSelectedAndTheSelectedOneReported)
     auto view = Open("SECURITIES*");
     Paint(*view);
     CTableView::SLinkRecord link{"SMAL", "GAZP"};
-    EXPECT_EQ(view->OnFrameMessage(WM_USER + 403, 0, reinterpret_cast<LPARAM>(&link)), -1);
+    EXPECT_EQ(view->OnFrameMessage(WM_USER + 403, reinterpret_cast<WPARAM>(&link), 0), -1);
     EXPECT_EQ(SendMessage(view->GetList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
     EXPECT_EQ(view->GetCurrentInstrument().code, "GAZP");
 
     view->SelectRow(0, false);
     CTableView::SLinkRecord reported;
-    EXPECT_EQ(view->OnFrameMessage(WM_USER + 404, 0, reinterpret_cast<LPARAM>(&reported)), 1);
-    EXPECT_EQ(reported.market, "TQBR");
+    EXPECT_EQ(view->OnFrameMessage(WM_USER + 404, reinterpret_cast<WPARAM>(&reported), 0), 1);
+    EXPECT_EQ(reported.board, "TQBR");
     EXPECT_EQ(reported.code, "SBER") << "a table family names its rows by I_SECCODE, else I_NAME";
 
     QvDb2::CTable& deals = server.Make("DEALS", 3);
     server.Add(deals, 1, "SBER", 1);
     auto other = Open("DEALS");
-    EXPECT_EQ(other->OnFrameMessage(WM_USER + 403, 0, reinterpret_cast<LPARAM>(&link)), -1);
-    EXPECT_EQ(other->OnFrameMessage(WM_USER + 404, 0, reinterpret_cast<LPARAM>(&reported)), -1);
+    EXPECT_EQ(other->OnFrameMessage(WM_USER + 403, reinterpret_cast<WPARAM>(&link), 0), -1);
+    EXPECT_EQ(other->OnFrameMessage(WM_USER + 404, reinterpret_cast<WPARAM>(&reported), 0), -1);
 }
 
 // The client question of the single-window mode: a view that follows the client re-filters itself
