@@ -14,6 +14,7 @@
 
 #include "common/Shell.h"
 #include "terminal/foundation/Base64.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/Table.h"
 #include "platform/crypto/Registry.h"
 #include "platform/crypto/Stores.h"
