@@ -143,7 +143,7 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
     const int turnover = totals.Number({"I_VOLRUB"});
     std::vector<market_sim::SMarketChange> changes;
     ASSERT_TRUE(
-        desk.Accept("NEW_ORDER", {{1, "WRYI"}, {2, "3"}, {3, "999999"}, {4, "B"}}, "trader", changes));
+        desk.Accept("ORDER", {{1, "WRYI"}, {2, "3"}, {3, "999999"}, {4, "B"}}, "trader", changes));
     const market_sim::SFields row = demo.tables.Row("TOTALS_TQ", 1102);
     const double value = Number(row, bought) - 7044;
     EXPECT_GT(value, 0);
