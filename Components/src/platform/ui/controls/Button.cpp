@@ -221,10 +221,10 @@ LRESULT ButtonProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
         case BM_SETSTATE:
             return SetState(w, wParam != 0);
         case WM_SETFOCUS:
-            NotifyParent(w, BN_SETFOCUS);
+            if (w.style & BS_NOTIFY) NotifyParent(w, BN_SETFOCUS);
             break;
         case WM_KILLFOCUS:
-            NotifyParent(w, BN_KILLFOCUS);
+            if (w.style & BS_NOTIFY) NotifyParent(w, BN_KILLFOCUS);
             break;
         default:
             break;

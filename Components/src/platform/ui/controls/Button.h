@@ -24,6 +24,8 @@ constexpr DWORD BS_BOTTOM = 0x800;
 constexpr DWORD BS_VCENTER = 0xC00;
 // A check box or radio button drawn as a push button that stays down while checked.
 constexpr DWORD BS_PUSHLIKE = 0x1000;
+// The focus notifications (BN_SETFOCUS, BN_KILLFOCUS) go to the parent only with this style.
+constexpr DWORD BS_NOTIFY = 0x00004000;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD BS_FLAT = 0x8000;
 

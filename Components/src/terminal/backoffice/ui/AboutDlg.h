@@ -1,12 +1,12 @@
 #pragma once
 // The program's about box (100, "About").
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/dialogs/ui/FormDialog.h"
 
-class CAboutDlg : public platform::ui::Dialog {
+class CAboutDlg : public CFormDialog {
 public:
     CAboutDlg();
 
 protected:
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnOK() override { EndDialog(IDOK); }
 };

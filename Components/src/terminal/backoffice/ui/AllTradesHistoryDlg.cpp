@@ -15,7 +15,7 @@ using backoffice::STimeOfDay;
 
 CTabEdit_AllTrades_History::CTabEdit_AllTrades_History(std::string board, std::string instrument,
                                                        SAllTradesHistoryServices services)
-    : Dialog(IDD_ALL_TRADES_HISTORY),
+    : CFormDialog(IDD_ALL_TRADES_HISTORY),
       m_board(std::move(board)),
       m_instrument(std::move(instrument)),
       m_services(std::move(services)) {
@@ -56,16 +56,8 @@ BOOL CTabEdit_AllTrades_History::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-BOOL CTabEdit_AllTrades_History::OnCommand(WORD id, WORD code, HWND) {
-    // The buttons also tell of focus changes: only clicks count for them.
-    if (id != IDC_HISTORY_HOURS && code != BN_CLICKED) return FALSE;
+BOOL CTabEdit_AllTrades_History::OnCommand(WORD id, WORD code, HWND control) {
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_HISTORY_RANGE:
         case IDC_HISTORY_HOURS_MODE:
         case IDC_HISTORY_SESSION:
@@ -76,7 +68,7 @@ BOOL CTabEdit_AllTrades_History::OnCommand(WORD id, WORD code, HWND) {
             OnHoursChanged();
             return TRUE;
         default:
-            return FALSE;
+            return CFormDialog::OnCommand(id, code, control);
     }
 }
 
@@ -89,17 +81,13 @@ void CTabEdit_AllTrades_History::EnableForMode() {
 }
 
 void CTabEdit_AllTrades_History::OnHoursChanged() {
-    int hours = backoffice::ReadHours(platform::ui::WindowText(m_hours.m_hWnd));
+    int hours = backoffice::ReadHours(ItemText(IDC_HISTORY_HOURS));
     if (hours > 24) {
         Refuse(backoffice::kHoursOverDay, MB_ICONWARNING);
         SetWindowText(m_hours.m_hWnd, "24");  // comes back here once, with 24
         return;
     }
     SetDlgItemText(m_hWnd, IDC_HISTORY_HOURS_WORD, backoffice::HoursWord(hours));
-}
-
-std::string CTabEdit_AllTrades_History::InstrumentText() const {
-    return platform::ui::WindowText(GetDlgItem(IDC_HISTORY_INSTRUMENT));
 }
 
 STimeOfDay CTabEdit_AllTrades_History::PickerTime(int id) const {
@@ -114,7 +102,7 @@ void CTabEdit_AllTrades_History::Refuse(const std::string& text, UINT icon) cons
 
 void CTabEdit_AllTrades_History::OnOK() {
     backoffice::SAllTradesHistoryRequest answer;
-    answer.instrument = InstrumentText();
+    answer.instrument = ItemText(IDC_HISTORY_INSTRUMENT);
     if (IsDlgButtonChecked(m_hWnd, IDC_HISTORY_RANGE) == BST_CHECKED) {
         const STimeOfDay from = PickerTime(IDC_HISTORY_FROM);
         const STimeOfDay to = PickerTime(IDC_HISTORY_TO);
@@ -128,7 +116,7 @@ void CTabEdit_AllTrades_History::OnOK() {
         answer.to = backoffice::FormatTimeOfDay(to);
         answer.showNew = IsDlgButtonChecked(m_hWnd, IDC_HISTORY_SHOW_NEW) == BST_CHECKED ? 1 : 0;
     } else if (IsDlgButtonChecked(m_hWnd, IDC_HISTORY_HOURS_MODE) == BST_CHECKED) {
-        const int hours = backoffice::ReadHours(platform::ui::WindowText(m_hours.m_hWnd));
+        const int hours = backoffice::ReadHours(ItemText(IDC_HISTORY_HOURS));
         if (const std::string refusal = backoffice::CheckHours(hours); !refusal.empty()) {
             Refuse(refusal, MB_ICONERROR);
             return;

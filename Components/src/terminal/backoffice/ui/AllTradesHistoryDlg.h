@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/backoffice/AllTradesHistory.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/dialogs/ui/FormDialog.h"
 
 struct SAllTradesHistoryServices {
     // The instrument names of the board's securities, in the order the list shows them.
@@ -19,7 +19,7 @@ struct SAllTradesHistoryServices {
     std::function<std::time_t()> now;
 };
 
-class CTabEdit_AllTrades_History : public platform::ui::Dialog {
+class CTabEdit_AllTrades_History : public CFormDialog {
 public:
     CTabEdit_AllTrades_History(std::string board, std::string instrument, SAllTradesHistoryServices services);
 
@@ -29,12 +29,11 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnOK() override;
 
 private:
     void EnableForMode();
     void OnHoursChanged();
-    void OnOK();
-    std::string InstrumentText() const;
     backoffice::STimeOfDay PickerTime(int id) const;
     void Refuse(const std::string& text, UINT icon) const;
 

@@ -69,15 +69,13 @@ BOOL CChangePasswordDlg::OnCommand(WORD id, WORD code, HWND control) {
 
 void CChangePasswordDlg::OnCurrentChanged() {
     const std::string current = ItemText(IDC_PASSWORD_CURRENT);
-    if (current.empty()) {
-        HideCheck(m_currentCheck);
-    } else {
-        const bool right = current == m_storedPassword;
-        ShowCheck(m_currentCheck,
-                  platform::ui::LoadStringText(right ? IDS_PASSWORD_RIGHT : IDS_PASSWORD_WRONG), right);
-    }
     // An empty current password matches nothing: a server without a stored one cannot be changed here.
     const bool right = !current.empty() && current == m_storedPassword;
+    if (current.empty())
+        HideCheck(m_currentCheck);
+    else
+        ShowCheck(m_currentCheck,
+                  platform::ui::LoadStringText(right ? IDS_PASSWORD_RIGHT : IDS_PASSWORD_WRONG), right);
     EnableWindow(m_newEdit, right);
     EnableWindow(m_confirmEdit, right);
     UpdateOk();
