@@ -313,8 +313,13 @@ bool GrabWindowToPng(HWND window, const char* path);
 BOOL InvertOverlayRect(HWND window, const RECT& rect, bool halftone);
 // The frame one pixel wide just inside the rectangle, inverted or restored the same way.
 BOOL InvertOverlayFrame(HWND window, const RECT& rect, bool halftone);
-// Removes all of a window's inverted rectangles.
+// Removes all of a window's inverted rectangles and lines.
 void ClearOverlay(HWND window);
+// A line drawn over the client area outside a paint (a drag line), shown until the window is
+// invalidated for its next paint; `style` PS_SOLID, PS_DASH or PS_DOT.
+BOOL DrawOverlayLine(HWND window, POINT a, POINT b, COLORREF colour, int width, int style);
+void ClearOverlayLines(HWND window);
+int OverlayLineCount(HWND window);
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

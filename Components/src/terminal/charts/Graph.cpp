@@ -81,6 +81,7 @@ CGraph::CGraph(HWND window, CIndicatorLibrary* library, int axisKind, int toolNu
 }
 
 CGraph::~CGraph() {
+    CancelTrailingRepaint();
     // Zones before models: a series draw lets go of its data set when it is destroyed.
     m_zones.clear();
     m_models.clear();
@@ -315,9 +316,9 @@ bool CGraph::DropGraphModel(const std::string& modelName, POINT point, const std
 }
 
 CGraphModelDraw* CGraph::AddChartFigure(int type, const std::vector<POINT>& points,
-                                        const std::vector<std::pair<TimeValue, double>>& values, int) {
+                                        const std::vector<std::pair<TimeValue, double>>& values, int option) {
     if (type != 3 && type != 5) return nullptr;
-    auto* figure = new CGraphModelDraw(this, nullptr, type, points, values, m_settings.graphinstrcolor);
+    auto* figure = new CGraphModelDraw(this, points, type, m_settings.graphinstrcolor, values, option != 0);
     m_chartFigures.push_back(figure);
     return figure;
 }

@@ -178,6 +178,39 @@ public:
     // Forgets the selected series, figure and indicator.
     void ClearSelection();
     void DeselectZoneModelDraws();
+    void DeselectAll();
+    // The selected draws, taken anew from the zone under the mouse.
+    CGraphDraw* FindGraphDrawAtMouse();
+    CGraphModelDraw* FindSelectedModelDraw();
+    CMathModelDraw* FindSelectedMathModelDraw();
+    CTradeInfoDraw* FindSelectedTradeInfoDraw();
+
+    // ---- mouse, as the chart window hands it on ----
+    // Moves reach the chart only while its window has the keyboard focus.
+    void OnMouseMove(POINT point);
+    void OnLButtonDown(POINT point);
+    // True when the drawing tool has just committed its figure: the window goes back to the pointer.
+    bool OnLButtonUp();
+    void OnRButtonDown();
+    void OnRButtonUp();
+    void CancelMouseAction();
+    bool IsButtonDown() const { return m_buttonDown; }
+    int GetHoveredSplitter() const { return m_hoveredSplitter; }
+    bool IsSplitterDragging() const { return m_splitterDragging; }
+    const RECT& GetDragBar() const { return m_dragBar; }
+    bool IsRangeSelecting() const { return m_rangeSelecting; }
+    // x1, top, x2, bottom of the time range being selected.
+    const RECT& GetRangeSelection() const { return m_rangeSelection; }
+    void DrawSplitterDragBar();
+    // On the DC, or over the window (until inverted again) without one.
+    void DrawRangeSelection(HDC dc);
+    void ClampToPlotArea(RECT& selection) const;
+    // Milliseconds of a monotonic clock for the repaint throttle of mouse moves; the system's unless set.
+    using MonotonicClock = std::function<std::int64_t()>;
+    void SetMonotonicClock(MonotonicClock clock) { m_monotonic = std::move(clock); }
+    bool IsTrailingRepaintPending() const { return m_trailingRepaint; }
+    // The throttle's timer came: one repaint for the moves it held back.
+    void TrailingRepaint();
 
     // ---- the names the chart window and dialogs use ----
     void Draw(HDC dc, const RECT& rect) { DrawBackground(dc, rect); }
@@ -214,6 +247,11 @@ private:
     void DrawEmptyHint(HDC dc, const RECT& rect);
     void DrawXAxis(HDC dc, const RECT& rect, CXAxisStrip& axis);
     void ChangeRightMargin(int sign);
+    void RefreshSelection();
+    // Repaints now when the last throttled repaint is old enough, else once when it is.
+    void ThrottleRepaint();
+    void Repaint(bool now);
+    void CancelTrailingRepaint();
 
     // First, so that it outlives every glyph registered with it.
     CUndoStack m_undoStack;
@@ -245,6 +283,18 @@ private:
     IGDIController* m_fontProvider;
     Clock m_clock;
     FaultSink m_faultSink;
+
+    int m_hoveredSplitter = -1;
+    bool m_splitterDragging = false;
+    RECT m_dragBar{0, 0, 0, 0};
+    RECT m_rangeSelection{0, 0, 0, 0};
+    bool m_rangeSelecting = false;
+    bool m_pressRecorded = false;
+    POINT m_pressPoint{0, 0};
+    bool m_buttonDown = false;
+    MonotonicClock m_monotonic;
+    std::int64_t m_lastMoveRepaint = 0;
+    bool m_trailingRepaint = false;
 };
 
 }  // namespace QvGraph

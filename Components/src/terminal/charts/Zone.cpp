@@ -230,29 +230,22 @@ CGraphDraw* CZone::FindGraphDrawAt(POINT point) const {
 // ---- figures, indicators, trade marks ----
 
 CGraphModelDraw* CZone::AddModelDraw(int kind, const std::vector<POINT>& points,
-                                     const std::vector<std::pair<TimeValue, double>>& anchors, bool) {
-    CGraphModel* model = nullptr;
-    std::string curve, indicator;
-    bool bound = false;
+                                     const std::vector<std::pair<TimeValue, double>>& anchors,
+                                     bool useAnchors) {
+    CGraphModelDraw* figure = nullptr;
+    const COLORREF colour = m_chart->GetSettings().graphinstrcolor;
     for (const auto& [id, draw] : m_graphDraws)
         if (!draw->IsHidden()) {
-            model = draw->GetGraphModel();
-            curve = draw->GetName();
-            bound = true;
+            figure = new CGraphModelDraw(this, m_chart, draw->GetGraphModel(), draw->GetName(), "", points,
+                                         kind, colour, anchors, useAnchors);
             break;
         }
-    if (!bound && !m_mathDraws.empty()) {
+    if (!figure && !m_mathDraws.empty()) {
         const CMathModelDraw* draw = m_mathDraws.begin()->second;
-        model = draw->GetSourceModel();
-        curve = draw->GetInputName();
-        indicator = draw->GetName();
-        bound = true;
+        figure = new CGraphModelDraw(this, m_chart, draw->GetGraphModel(), "", draw->GetKey(), points, kind,
+                                     colour, anchors, useAnchors);
     }
-    if (!bound) return nullptr;
-    auto* figure =
-        new CGraphModelDraw(m_chart, this, kind, points, anchors, m_chart->GetSettings().graphinstrcolor);
-    figure->Bind(model, curve, indicator);
-    m_modelDraws.push_back(figure);
+    if (figure) m_modelDraws.push_back(figure);
     return figure;
 }
 
@@ -393,9 +386,9 @@ void CZone::CollectAxisLabels() {
     for (auto& [id, draw] : m_mathDraws) {
         CAxis* axis = FindAxis(id);
         SAxisMarker marker;
-        const bool overlay = draw->GetLibrary() && draw->GetLibrary()->IsOverlayIndicator(draw->GetFunctionName());
-        if (axis && !overlay && draw->GetAxisLabel(marker))
-            axis->AddIndicatorMarker(marker, draw);
+        const bool overlay =
+            draw->GetLibrary() && draw->GetLibrary()->IsOverlayIndicator(draw->GetFunctionName());
+        if (axis && !overlay && draw->GetAxisLabel(marker)) axis->AddIndicatorMarker(marker, draw);
     }
 }
 

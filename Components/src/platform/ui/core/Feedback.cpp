@@ -17,6 +17,11 @@ struct Inverted {
     bool operator==(const Inverted&) const = default;
 };
 
+struct Line {
+    QLine line;
+    QPen pen;
+};
+
 // A transparent child over the whole client area, on top of its siblings, that inverts the pixels
 // painted below it. It takes no input.
 class OverlayWidget : public QWidget {
@@ -29,6 +34,7 @@ public:
     }
 
     std::vector<Inverted> rects;
+    std::vector<Line> lines;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,6 +48,11 @@ protected:
             return image;
         }();
         for (const Inverted& r : rects) p.fillRect(r.rect, r.halftone ? QBrush(pattern) : QBrush(Qt::white));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const Line& l : lines) {
+            p.setPen(l.pen);
+            p.drawLine(l.line);
+        }
     }
 };
 
@@ -49,6 +60,13 @@ OverlayWidget* OverlayOf(QWidget* client, bool make) {
     for (QObject* child : client->children())
         if (auto* overlay = dynamic_cast<OverlayWidget*>(child)) return overlay;
     return make ? new OverlayWidget(client) : nullptr;
+}
+
+void Show(OverlayWidget& overlay, QWidget& client) {
+    overlay.setGeometry(client.rect());
+    overlay.raise();
+    overlay.setVisible(!overlay.rects.empty() || !overlay.lines.empty());
+    overlay.update();
 }
 
 }  // namespace
@@ -65,10 +83,7 @@ BOOL InvertOverlayRect(HWND window, const RECT& rect, bool halftone) {
         overlay->rects.erase(it);
     else
         overlay->rects.push_back(r);
-    overlay->setGeometry(client->rect());
-    overlay->raise();
-    overlay->setVisible(!overlay->rects.empty());
-    overlay->update();
+    Show(*overlay, *client);
     return TRUE;
 }
 
@@ -90,8 +105,37 @@ void ClearOverlay(HWND window) {
     WindowObject* w = FindWindow(window);
     if (OverlayWidget* overlay = w && w->Client() ? OverlayOf(w->Client(), false) : nullptr) {
         overlay->rects.clear();
+        overlay->lines.clear();
         overlay->hide();
     }
+}
+
+BOOL DrawOverlayLine(HWND window, POINT a, POINT b, COLORREF colour, int width, int style) {
+    WindowObject* w = FindWindow(window);
+    QWidget* client = w ? w->Client() : nullptr;
+    if (!client) return FALSE;
+    OverlayWidget* overlay = OverlayOf(client, true);
+    QPen pen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    pen.setWidth(std::max(1, width));
+    if (style == PS_DASH) pen.setStyle(Qt::DashLine);
+    if (style == PS_DOT) pen.setStyle(Qt::DotLine);
+    overlay->lines.push_back(Line{QLine(a.x, a.y, b.x, b.y), pen});
+    Show(*overlay, *client);
+    return TRUE;
+}
+
+void ClearOverlayLines(HWND window) {
+    WindowObject* w = FindWindow(window);
+    OverlayWidget* overlay = w && w->Client() ? OverlayOf(w->Client(), false) : nullptr;
+    if (!overlay || overlay->lines.empty()) return;
+    overlay->lines.clear();
+    Show(*overlay, *w->Client());
+}
+
+int OverlayLineCount(HWND window) {
+    WindowObject* w = FindWindow(window);
+    OverlayWidget* overlay = w && w->Client() ? OverlayOf(w->Client(), false) : nullptr;
+    return overlay ? static_cast<int>(overlay->lines.size()) : 0;
 }
 
 }  // namespace platform::ui

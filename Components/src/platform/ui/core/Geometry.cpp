@@ -237,6 +237,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     }
     WindowObject* w = FindWindow(window);
     if (!w || !w->Client()) return FALSE;
+    // Lines drawn over the window outside a paint last until its next paint.
+    platform::ui::ClearOverlayLines(window);
     if (rect)
         w->Client()->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
