@@ -111,6 +111,13 @@ bool IsNearArc(POINT point, int y0, POINT centre, int radius);
 // |1 - (dy² / ry² + dx² / rx²)| < 0.25 for the ellipse in the box of the two corners.
 bool IsNearEllipse(POINT point, int x0, int y0, int x1, int y1);
 
+// The vertical line's label: the start of the bar of `interval` seconds that holds the time, in local
+// time; empty for the interval 0.
+std::string VerticalLineLabel(TimeValue time, int interval);
+// The percent ruler's line of a series: its name, the change in percent of the second value and the
+// change with the axis' decimals.
+std::string PercentRulerText(const std::string& name, double a, double b, int precision);
+
 class CGraphModelDraw : public CSelectableGlyph {
 public:
     // A figure kept exactly as given, bound to nothing (a figure the tests build by hand).

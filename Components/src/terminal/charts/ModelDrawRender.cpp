@@ -74,6 +74,24 @@ std::string DecimalsFormat(const char* pattern, int decimals) {
 
 }  // namespace
 
+std::string VerticalLineLabel(TimeValue time, int interval) {
+    if (interval == 0) return {};
+    const std::time_t start = static_cast<std::time_t>(RoundTimeToPeriod(time, interval));
+    std::tm local{};
+    if (!localtime_r(&start, &local)) return {};
+    char text[32];
+    const char* format = interval <= 59 ? "%H:%M:%S" : interval >= 86400 ? "%d.%m.%y" : "%H:%M";
+    if (std::strftime(text, sizeof text, format, &local) == 0) return {};
+    return text;
+}
+
+std::string PercentRulerText(const std::string& name, double a, double b, int precision) {
+    std::string text = name + " ";
+    // A percentage of nothing is left out.
+    if (b != 0) text += FigureFormat("%+.1f", (b - a) * 100 / b) + "% ";
+    return text + FigureFormat(DecimalsFormat("%%+.%df", precision).c_str(), b - a);
+}
+
 // ---- the pattern labeller ----
 
 CPatternLabeller::CPatternLabeller() {
@@ -385,13 +403,8 @@ bool CGraphModelDraw::DrawVerticalLine(HDC dc) {
         return true;
     const int interval = zones[0]->GetGraphDraws().begin()->second->GetInterval();
     if (interval == 0) return true;
-    const std::time_t start =
-        static_cast<std::time_t>(RoundTimeToPeriod(m_params.anchors[0].first, interval));
-    std::tm local{};
-    if (!localtime_r(&start, &local)) return true;
-    char text[32];
-    const char* format = interval <= 59 ? "%H:%M:%S" : interval >= 86400 ? "%d.%m.%y" : "%H:%M";
-    if (std::strftime(text, sizeof text, format, &local) == 0) return true;
+    const std::string text = VerticalLineLabel(m_params.anchors[0].first, interval);
+    if (text.empty()) return true;
     const SIZE size = FigureExtent(dc, text);
     label.left = p[0].x - size.cx / 2 - 2;
     label.right = label.left + size.cx + 4;
@@ -601,11 +614,8 @@ bool CGraphModelDraw::DrawPercentRuler(HDC dc) {
                     SBinding binding;
                     binding.series = m_zone->GetNorm() ? draw.get() : nullptr;
                     const double a = ValueOfY(p[0].y, axis, binding), b = ValueOfY(p[2].y, axis, binding);
-                    std::string text = draw->GetDisplayName() + " ";
-                    // A percentage of nothing is left out.
-                    if (b != 0) text += FigureFormat("%+.1f", (b - a) * 100 / b) + "% ";
-                    text += FigureFormat(DecimalsFormat("%%+.%df", axis.GetPrecision()).c_str(), b - a);
-                    FigureText(dc, text, label, 0);
+                    FigureText(dc, PercentRulerText(draw->GetDisplayName(), a, b, axis.GetPrecision()), label,
+                               0);
                     label.top += 13;
                     label.bottom += 13;
                 }
