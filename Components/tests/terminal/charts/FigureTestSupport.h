@@ -14,8 +14,9 @@ constexpr TimeValue kStart = 600000;
 
 class CFigureChart {
 public:
-    // 40 bars from 100 up by 1 a minute in every zone; `axisKind` as the chart takes it.
-    explicit CFigureChart(int zones = 1, int axisKind = QvGraph::kTimeAxis, int width = 400, int height = 300)
+    // `bars` minutes from 100 up by 1 a minute in every zone; `axisKind` as the chart takes it.
+    explicit CFigureChart(int zones = 1, int axisKind = QvGraph::kTimeAxis, int bars = 40, int width = 400,
+                          int height = 300)
         : chart(nullptr, nullptr, axisKind, 0, 3, nullptr),
           canvas(width, height),
           m_width(width),
@@ -35,8 +36,8 @@ public:
             line.color1 = RGB(0, 128, 255);
             chart.AddGraphDraw(kModel, i, kLast, line);
         }
-        for (int i = 0; i < 40; ++i) chart.AddModelValue(kModel, kStart + 60 * i, {{kLast, 100.0 + i}});
-        chart.SetTimeRange(kStart - 60, kStart + 60 * 40);
+        for (int i = 0; i < bars; ++i) chart.AddModelValue(kModel, kStart + 60 * i, {{kLast, 100.0 + i}});
+        chart.SetTimeRange(kStart - 60, kStart + 60 * bars);
         Paint();
         Paint();
     }
