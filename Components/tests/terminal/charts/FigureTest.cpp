@@ -369,3 +369,44 @@ TEST(FigureDrawing, EveryKindDrawsWithItsPointsAndNothingWithTooFew) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Figure, OnPointAndFigureAnAngleLineClimbsOneBoxAColumn) {
+    for (bool rising : {true, false}) {
+        CGraph chart(nullptr, nullptr, kNonLinearAxis, 0, 3, nullptr);
+        chart.AddZone(std::make_unique<CZone>(&chart), true);
+        chart.AddGraphModel(charts_test::kModel, "");
+        CGraphModel* model = chart.FindGraphModel(charts_test::kModel);
+        model->AddCalcFunData(
+            std::make_unique<CCalcFunData>(&chart, model, charts_test::kPrice, charts_test::kPrice, true));
+        SGraphDrawParams params;
+        params.style = kGraphPointAndFigure;
+        params.boxsize = 10;
+        params.reversal = 3;
+        params.axis = 2;
+        params.interval = 60;
+        ASSERT_TRUE(chart.AddGraphDraw(charts_test::kModel, 0, charts_test::kPrice, params));
+        const std::vector<double> closes{100, 160, 120, 100, 150, 170, 130, 130, 190, 140, 200};
+        for (size_t i = 0; i < closes.size(); ++i)
+            chart.AddModelValue(charts_test::kModel, charts_test::kStart + 60 * static_cast<TimeValue>(i),
+                                {{charts_test::kPrice, closes[i]}});
+        CNonLinearAxis& axis = *chart.GetNonLinearAxis();
+        ASSERT_GE(axis.GetCount(), 5);
+        chart.SetNonLinearVisibleRange(axis.GetCount(), axis.GetCount() - 1);
+        charts_test::Canvas canvas(400, 300);
+        for (int i = 0; i < 2; ++i) chart.DrawBackground(canvas.dc(), RECT{0, 0, 400, 300});
+        CZone& zone = *chart.GetZones()[0];
+        const RECT plot = zone.GetPlotRect();
+        const int x0 = axis.IndexToX(0), x1 = axis.IndexToX(3);
+        const int y0 = plot.top + (plot.bottom - plot.top) / 2;
+        // Placed a little off the boxes: the second point only tells up or down.
+        CGraphModelDraw* angle = zone.AddModelDraw(
+            kFigureAngleTrend, {POINT{x0, y0}, POINT{x1, rising ? y0 - 37 : y0 + 23}}, {}, false);
+        ASSERT_NE(angle, nullptr);
+        const std::vector<Anchor>& a = angle->GetValues();
+        EXPECT_DOUBLE_EQ(a[1].second - a[0].second, rising ? 30.0 : -30.0);
+    }
+}
+
+}  // namespace

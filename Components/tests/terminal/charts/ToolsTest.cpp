@@ -222,3 +222,29 @@ TEST(Tools, TheTimeZonePreviewAtAColumnWithoutTimeIsOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tools, TheCrosshairsInvertTheirColumnAndRowAndJumpFromBarToBarOnANonLinearChart) {
+    CFigureChart f;
+    f.chart.SetCursorMode(kToolCrosshairs);
+    const POINT p = f.At(0.5, 0.5);
+    f.chart.OnMouseMove(p);
+    f.Paint();
+    const RECT& r = f.chart.GetTool().GetRect();
+    EXPECT_EQ(f.canvas.at(p.x, r.top + 3), RGB(0, 0, 0));
+    EXPECT_EQ(f.canvas.at(r.left + 3, p.y), RGB(0, 0, 0));
+    EXPECT_EQ(f.canvas.at(p.x + 1, r.top + 3), RGB(255, 255, 255));
+
+    CFigureChart g(1, kNonLinearAxis, 0);
+    CNonLinearAxis& axis = *g.chart.GetNonLinearAxis();
+    for (int i = 0; i < 10; ++i) axis.AddTime(charts_test::kStart + 60 * i);
+    g.chart.SetNonLinearVisibleRange(10, 9);
+    g.Paint();
+    g.chart.SetCursorMode(kToolCross);
+    const int bar = axis.IndexToX(4);
+    g.chart.OnMouseMove(POINT{bar + 3, 100});
+    EXPECT_EQ(dynamic_cast<CCursorXCross&>(g.chart.GetTool()).GetPoint().x, bar);
+}
+
+}  // namespace
