@@ -7,7 +7,9 @@
 // wicks, bodies and columns from vectors. The same frames with an average of 20 bars over the price
 // and an oscillator of 14 in a third zone, beside the plain loop drawing the same lines from values
 // computed beforehand; and the average's update for a new value of the newest bar beside the whole
-// average computed again. The run ends with the ratio of ours to the peer.
+// average computed again. A frame of the last 500 bars with 100 figures of every kind over them,
+// beside the plain loop drawing the same outlines and fills; and the crosshairs moved with the frame
+// after each move. The run ends with the ratio of ours to the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include "common/RatioReporter.h"
 #include "platform/talib/Functions.h"
 #include "platform/ui/Application.h"
+#include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 
 namespace {
@@ -444,6 +447,115 @@ void SmaUpdate_Peer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// ---- figures and the crosshair ----
+
+// The filled chart's last 500 bars with 100 figures over the price, every kind of them in turn, each
+// a few pixels on from the one before; and the pixel points they were drawn with.
+struct SFigureChart {
+    SFigureChart() : chart(MakeFilledChart()) {
+        ShowLast(*chart, 500);
+        frame.Paint(*chart);
+        QvGraph::CZone& zone = *chart->GetZones()[0];
+        const RECT r = zone.GetPlotRect();
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        LOGFONT lf = QvGraph::DefaultChartLogFont();
+        const HFONT font = CreateFontIndirect(&lf);
+        for (int i = 0; i < 100; ++i) {
+            const int kind = i % 15;
+            const int x = r.left + 20 + (i * 13) % (w - 300), y = r.top + 20 + (i * 29) % (h - 200);
+            std::vector<POINT> p;
+            const POINT corners[5] = {
+                {x, y + 150}, {x + 60, y}, {x + 120, y + 100}, {x + 180, y + 20}, {x + 240, y + 160}};
+            const size_t counts[] = {2, 3, 1, 1, 2, 1, 2, 2, 2, 1, 4, 2, 2, 3, 5};
+            p.assign(corners, corners + counts[kind]);
+            if (kind == QvGraph::kFigurePercentRuler)
+                p = {{x, y}, {x + 120, y}, {x + 120, y + 100}, {x, y + 100}};
+            QvGraph::CGraphModelDraw* figure =
+                kind == QvGraph::kFigureVLine || kind == QvGraph::kFigureFibZones
+                    ? chart->AddChartFigure(kind, p, {}, 0)
+                    : zone.AddModelDraw(kind, p, {}, false);
+            if (kind == QvGraph::kFigureText) {
+                figure->GetFont().SetFont(font);
+                figure->GetFont().styletext = "note";
+            }
+            shapes.push_back(p);
+        }
+        DeleteObject(font);
+        frame.Paint(*chart);
+    }
+    std::unique_ptr<QvGraph::CGraph> chart;
+    SFrame frame;
+    std::vector<std::vector<POINT>> shapes;
+};
+
+void FiguresFrame_Ours(benchmark::State& state) {
+    SFigureChart figures;
+    for (auto _ : state) figures.frame.Paint(*figures.chart);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The plain chart with the same outlines, each shape's points joined and the closed ones filled at
+// alpha 25.
+void FiguresFrame_Peer(benchmark::State& state) {
+    SFigureChart figures;
+    SPlainChart plain;
+    for (auto _ : state) {
+        plain.Paint(500);
+        QPainter p(&plain.image);
+        for (const std::vector<POINT>& shape : figures.shapes) {
+            QPolygon polygon;
+            for (const POINT& point : shape) polygon << QPoint(point.x, point.y);
+            p.setPen(Qt::black);
+            p.setBrush(QColor(0, 0, 255, 25));
+            if (shape.size() >= 3)
+                p.drawPolygon(polygon);
+            else if (shape.size() == 2)
+                p.drawLine(polygon[0], polygon[1]);
+            else
+                p.drawLine(0, polygon[0].y(), kFrameWidth, polygon[0].y());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The crosshairs following the mouse over the last 500 bars, every move repainted.
+void CrosshairMove_Ours(benchmark::State& state) {
+    std::unique_ptr<QvGraph::CGraph> chart = MakeFilledChart();
+    SFrame frame;
+    ShowLast(*chart, 500);
+    chart->SetCursorMode(QvGraph::kToolCrosshairs);
+    std::int64_t now = 0;
+    chart->SetMonotonicClock([&] { return now += 1000; });
+    frame.Paint(*chart);
+    int x = 100;
+    for (auto _ : state) {
+        x = x % 1400 + 7;
+        chart->OnMouseMove(POINT{x, 300});
+        if (chart->IsDirty()) chart->DrawBackground(frame.dc, RECT{0, 0, kFrameWidth, kFrameHeight});
+        chart->SetDirty(false);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void CrosshairMove_Peer(benchmark::State& state) {
+    SPlainChart plain;
+    int x = 100;
+    for (auto _ : state) {
+        x = x % 1400 + 7;
+        plain.Paint(500);
+        QPainter p(&plain.image);
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.fillRect(QRect(x, 0, 1, kFrameHeight), Qt::black);
+        p.fillRect(QRect(0, 300, kFrameWidth, 1), Qt::black);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(FiguresFrame_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiguresFrame_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrosshairMove_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrosshairMove_Peer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(IndicatorFrame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndicatorFrame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);

@@ -114,10 +114,16 @@ protected:
     POINT m_first{0, 0};
 };
 
-class CCursorTrend : public CCursorTwoPoint {
+// The tools whose figure is the two points as clicked.
+template <int Kind, bool SnapFirst>
+class CCursorPointPair : public CCursorTwoPoint {
 public:
-    explicit CCursorTrend(CGraph* chart) : CCursorTwoPoint(chart, kFigureTrend, true) {}
+    explicit CCursorPointPair(CGraph* chart) : CCursorTwoPoint(chart, Kind, SnapFirst) {}
 };
+
+using CCursorTrend = CCursorPointPair<kFigureTrend, true>;
+using CCursorFibRetr = CCursorPointPair<kFigureFibRetracement, false>;
+using CCursorFibArcs = CCursorPointPair<kFigureFibArcs, false>;
 
 class CCursorAngleTrend : public CCursorTwoPoint {
 public:
@@ -127,16 +133,6 @@ protected:
     std::vector<POINT> Figure(POINT a, POINT b) const override {
         return a.x < b.x ? std::vector<POINT>{a, b} : std::vector<POINT>{b, a};
     }
-};
-
-class CCursorFibRetr : public CCursorTwoPoint {
-public:
-    explicit CCursorFibRetr(CGraph* chart) : CCursorTwoPoint(chart, kFigureFibRetracement, false) {}
-};
-
-class CCursorFibArcs : public CCursorTwoPoint {
-public:
-    explicit CCursorFibArcs(CGraph* chart) : CCursorTwoPoint(chart, kFigureFibArcs, false) {}
 };
 
 class CCursorFibFan : public CCursorTwoPoint {

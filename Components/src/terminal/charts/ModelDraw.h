@@ -210,6 +210,7 @@ protected:
     bool DrawPercentRuler(HDC dc);
     bool DrawRectangle(HDC dc);
     bool DrawEllipse(HDC dc);
+    bool DrawBox(HDC dc, bool ellipse);
     bool DrawTriangle(HDC dc);
     bool DrawXabcdPattern(HDC dc);
 

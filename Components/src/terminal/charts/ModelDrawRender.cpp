@@ -642,44 +642,31 @@ bool CGraphModelDraw::DrawPercentRuler(HDC dc) {
     return true;
 }
 
-bool CGraphModelDraw::DrawRectangle(HDC dc) {
-    if (m_params.recalculate) UpdatePoints();
-    if (m_params.points.size() < 2) return false;
-    PutCornersInOrder();
-    const std::vector<POINT>& p = m_params.points;
-    Gdiplus::Graphics graphics(dc);
-    DrawFilledBox(graphics, p[0], p[1], false);
-    m_segments.clear();
-    std::vector<POINT> c;
-    GetCorners(c, p[0].x, p[0].y, p[1].x, p[1].y);
-    AddSegment(c[1], c[0]);  // left
-    AddSegment(c[0], c[3]);  // bottom
-    AddSegment(c[3], c[2]);  // right
-    AddSegment(c[2], c[1]);  // top
-    DrawMarksPlus(graphics, c);
-    const SDrag drag = DragOf(m_params, m_chart->GetMousePoint());
-    const POINT m = drag.m;
-    if (drag.anchor && drag.index >= 0 && drag.index < 4)
-        DrawFilledBox(graphics, m, c[(drag.index + 2) % 4], false);
-    if (drag.whole) DrawFilledBox(graphics, Moved(p[0], drag.d), Moved(p[1], drag.d), false);
-    return true;
-}
+bool CGraphModelDraw::DrawRectangle(HDC dc) { return DrawBox(dc, false); }
 
-bool CGraphModelDraw::DrawEllipse(HDC dc) {
+bool CGraphModelDraw::DrawEllipse(HDC dc) { return DrawBox(dc, true); }
+
+bool CGraphModelDraw::DrawBox(HDC dc, bool ellipse) {
     if (m_params.recalculate) UpdatePoints();
     if (m_params.points.size() < 2) return false;
     PutCornersInOrder();
     const std::vector<POINT>& p = m_params.points;
     Gdiplus::Graphics graphics(dc);
-    DrawFilledBox(graphics, p[0], p[1], true);
+    DrawFilledBox(graphics, p[0], p[1], ellipse);
     std::vector<POINT> c;
     GetCorners(c, p[0].x, p[0].y, p[1].x, p[1].y);
+    if (!ellipse) {
+        m_segments.clear();
+        AddSegment(c[1], c[0]);  // left
+        AddSegment(c[0], c[3]);  // bottom
+        AddSegment(c[3], c[2]);  // right
+        AddSegment(c[2], c[1]);  // top
+    }
     DrawMarksPlus(graphics, c);
     const SDrag drag = DragOf(m_params, m_chart->GetMousePoint());
-    const POINT m = drag.m;
     if (drag.anchor && drag.index >= 0 && drag.index < 4)
-        DrawFilledBox(graphics, m, c[(drag.index + 2) % 4], true);
-    if (drag.whole) DrawFilledBox(graphics, Moved(p[0], drag.d), Moved(p[1], drag.d), true);
+        DrawFilledBox(graphics, drag.m, c[(drag.index + 2) % 4], ellipse);
+    if (drag.whole) DrawFilledBox(graphics, Moved(p[0], drag.d), Moved(p[1], drag.d), ellipse);
     return true;
 }
 

@@ -12,6 +12,25 @@ namespace charts_test {
 
 constexpr TimeValue kStart = 600000;
 
+// The model of the last price, shown as a line in each of `zones` new zones without legends.
+inline void AddPriceZones(QvGraph::CGraph& chart, int zones) {
+    chart.AddGraphModel(kModel, "");
+    QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
+    model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kLast, "SBER", true));
+    for (int i = 0; i < zones; ++i) {
+        chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
+        chart.GetZones().back()->SetLegendShow(false, false);
+        chart.GetZones().back()->SetTitleShow(false);
+        QvGraph::SGraphDrawParams line;
+        line.axis = 2;
+        line.interval = 60;
+        line.precision = 2;
+        line.title = "SBER";
+        line.color1 = RGB(0, 128, 255);
+        chart.AddGraphDraw(kModel, i, kLast, line);
+    }
+}
+
 class CFigureChart {
 public:
     // `bars` minutes from 100 up by 1 a minute in every zone; `axisKind` as the chart takes it.
@@ -21,21 +40,7 @@ public:
           canvas(width, height),
           m_width(width),
           m_height(height) {
-        chart.AddGraphModel(kModel, "");
-        QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
-        model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kLast, "SBER", true));
-        for (int i = 0; i < zones; ++i) {
-            chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
-            chart.GetZones().back()->SetLegendShow(false, false);
-            chart.GetZones().back()->SetTitleShow(false);
-            QvGraph::SGraphDrawParams line;
-            line.axis = 2;
-            line.interval = 60;
-            line.precision = 2;
-            line.title = "SBER";
-            line.color1 = RGB(0, 128, 255);
-            chart.AddGraphDraw(kModel, i, kLast, line);
-        }
+        AddPriceZones(chart, zones);
         for (int i = 0; i < bars; ++i) chart.AddModelValue(kModel, kStart + 60 * i, {{kLast, 100.0 + i}});
         chart.SetTimeRange(kStart - 60, kStart + 60 * bars);
         Paint();

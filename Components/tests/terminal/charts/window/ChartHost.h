@@ -20,20 +20,7 @@ public:
     explicit CChartHost(int width = 500, int height = 360) {
         Create(nullptr, RECT{100, 100, 100 + width, 100 + height}, "chart", WS_POPUP | WS_VISIBLE);
         chart = std::make_unique<QvGraph::CGraph>(m_hWnd, nullptr, QvGraph::kTimeAxis, 0, 3, nullptr);
-        chart->AddGraphModel(kModel, "");
-        QvGraph::CGraphModel* model = chart->FindGraphModel(kModel);
-        model->AddCalcFunData(
-            std::make_unique<QvGraph::CCalcFunData>(chart.get(), model, kLast, "SBER", true));
-        for (int i = 0; i < 2; ++i) {
-            chart->AddZone(std::make_unique<QvGraph::CZone>(chart.get()), true);
-            QvGraph::SGraphDrawParams line;
-            line.axis = 2;
-            line.interval = 60;
-            line.precision = 2;
-            line.title = "SBER";
-            line.color1 = RGB(0, 128, 255);
-            chart->AddGraphDraw(kModel, i, kLast, line);
-        }
+        AddPriceZones(*chart, 2);
         for (int i = 0; i < 60; ++i)
             chart->AddModelValue(kModel, kStart + 60 * i,
                                  {{kLast, 100.0 + 10 * std::sin(i / 6.0) + i / 4.0}});
