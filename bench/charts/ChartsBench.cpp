@@ -496,14 +496,20 @@ void FiguresFrame_Ours(benchmark::State& state) {
 }
 
 // The plain chart with the same outlines, each shape's points joined and the closed ones filled at
-// alpha 25.
+// alpha 25, and as many labels as each kind writes (levels with their values, the angle, the
+// pattern's letters and ratios...).
 void FiguresFrame_Peer(benchmark::State& state) {
     SFigureChart figures;
     SPlainChart plain;
+    const int labels[15] = {0, 0, 1, 1, 1, 0, 16, 0, 0, 1, 1, 0, 0, 0, 9};
     for (auto _ : state) {
         plain.Paint(500);
         QPainter p(&plain.image);
-        for (const std::vector<POINT>& shape : figures.shapes) {
+        for (size_t i = 0; i < figures.shapes.size(); ++i) {
+            const std::vector<POINT>& shape = figures.shapes[i];
+            const POINT at = shape.front();
+            for (int k = 0; k < labels[i % 15]; ++k)
+                p.drawText(at.x + 10, at.y + 12 * k, QStringLiteral("0.618"));
             QPolygon polygon;
             for (const POINT& point : shape) polygon << QPoint(point.x, point.y);
             p.setPen(Qt::black);
