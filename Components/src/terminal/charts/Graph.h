@@ -252,6 +252,7 @@ private:
     void ThrottleRepaint();
     void Repaint(bool now);
     void CancelTrailingRepaint();
+    std::int64_t MonotonicNow() const;
 
     // First, so that it outlives every glyph registered with it.
     CUndoStack m_undoStack;

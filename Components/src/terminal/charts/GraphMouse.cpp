@@ -43,9 +43,16 @@ void CGraph::Repaint(bool now) {
     if (now) UpdateWindow(m_window);
 }
 
+std::int64_t CGraph::MonotonicNow() const {
+    if (m_monotonic) return m_monotonic();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void CGraph::TrailingRepaint() {
     m_trailingRepaint = false;
-    m_lastMoveRepaint = m_monotonic ? m_monotonic() : 0;
+    m_lastMoveRepaint = MonotonicNow();
     Repaint(false);
 }
 
@@ -57,10 +64,7 @@ void CGraph::CancelTrailingRepaint() {
 }
 
 void CGraph::ThrottleRepaint() {
-    const std::int64_t now = m_monotonic ? m_monotonic()
-                                         : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now().time_since_epoch())
-                                               .count();
+    const std::int64_t now = MonotonicNow();
     const std::int64_t limit = m_toolNumber != kToolPointer || m_buttonDown ? 100 : 250;
     if (now - m_lastMoveRepaint > limit) {
         m_lastMoveRepaint = now;
