@@ -1,6 +1,7 @@
 #include "terminal/server/valuation/RubPortfolio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -263,7 +264,10 @@ std::vector<std::string> ParentsOf(const CServerController& controller, const ch
 CCalcRubPortfolioTQ::CCalcRubPortfolioTQ(CServerValuation& owner)
     : CCalcRubPortfolioBase(owner, "TQBR", "PORTFOLIO_TQ"),
       m_tqMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO_TQ")),
-      m_portfolioMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO")) {}
+      m_portfolioMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO")) {
+    static std::atomic<std::uint64_t> made{0};
+    m_stamp = ++made;
+}
 
 CCalcRubPortfolioTQ::~CCalcRubPortfolioTQ() = default;
 
@@ -342,15 +346,16 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
 }
 
 const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::string& shortName) {
-    const auto known = m_resolved.find(shortName);
-    if (known != m_resolved.end()) return known->second;
-    SResolved made;
+    SResolved& made = m_owner.ResolutionOf(shortName);
+    if (made.by == m_stamp) return made;
+    made = SResolved();
     made.found = FindInstrumentInTableMarkets(m_tableName, shortName, made.board, made.instrument) &&
                  IsTqMarket(made.board);
     if (!made.found)
         made.found = FindInstrumentInTableMarkets("PORTFOLIO", shortName, made.board, made.instrument);
     if (!made.found) made.board.clear();
-    return m_resolved.emplace(shortName, std::move(made)).first->second;
+    made.by = m_stamp;
+    return made;
 }
 
 void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
