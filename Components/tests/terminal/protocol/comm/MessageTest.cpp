@@ -179,4 +179,26 @@ TEST(Message, ReferencesFromTwoThreadsBalance) {
     EXPECT_EQ(m->Release(), 0);  // the last reference destroys it
 }
 
+// The connection thread takes and lets go of an arena's messages plainly until the arena is handed
+// over; from then on the counts of two threads balance as a message of its own does.
+TEST(Message, ArenaReferencesBalanceBeforeAndAfterTheHandOver) {
+    QvComm2::CFrameArena arena;
+    const std::string frame = Wire("|1^2|");
+    CMessage* m = arena.Place(frame.data(), static_cast<int>(frame.size()));
+    m->AddRefUnshared();
+    EXPECT_EQ(m->Release(), 1);
+    arena.HandOver();
+    for (int i = 0; i < 2000; ++i) m->AddRef();
+    std::thread a([&] {
+        for (int i = 0; i < 1000; ++i) m->Release();
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 1000; ++i) m->Release();
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(m->GetRefCount(), 1);
+    EXPECT_EQ(m->Release(), 0);
+}
+
 }  // namespace
