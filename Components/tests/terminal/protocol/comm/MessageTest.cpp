@@ -164,17 +164,22 @@ TEST(Message, IntegerFieldsReadAsStrtollDoes) {
     }
 }
 
-TEST(Message, ReferencesFromTwoThreadsBalance) {
-    CMessage* m = Make(Wire("|1^2|"));
-    for (int i = 0; i < 2000; ++i) m->AddRef();
+// 2000 references taken, then let go of by two threads at once.
+void TakeAndReleaseOnTwoThreads(CMessage& m) {
+    for (int i = 0; i < 2000; ++i) m.AddRef();
     std::thread a([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
+        for (int i = 0; i < 1000; ++i) m.Release();
     });
     std::thread b([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
+        for (int i = 0; i < 1000; ++i) m.Release();
     });
     a.join();
     b.join();
+}
+
+TEST(Message, ReferencesFromTwoThreadsBalance) {
+    CMessage* m = Make(Wire("|1^2|"));
+    TakeAndReleaseOnTwoThreads(*m);
     EXPECT_EQ(m->GetRefCount(), 1);
     EXPECT_EQ(m->Release(), 0);  // the last reference destroys it
 }
@@ -188,15 +193,7 @@ TEST(Message, ArenaReferencesBalanceBeforeAndAfterTheHandOver) {
     m->AddRefUnshared();
     EXPECT_EQ(m->Release(), 1);
     arena.HandOver();
-    for (int i = 0; i < 2000; ++i) m->AddRef();
-    std::thread a([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
-    });
-    std::thread b([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
-    });
-    a.join();
-    b.join();
+    TakeAndReleaseOnTwoThreads(*m);
     EXPECT_EQ(m->GetRefCount(), 1);
     EXPECT_EQ(m->Release(), 0);
 }
