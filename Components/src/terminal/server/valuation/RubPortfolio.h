@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "terminal/app/model/Records.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
 class CTable;
@@ -109,6 +111,9 @@ private:
     std::uint64_t m_stamp;
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
+    // Kept between passes for their storage.
+    std::vector<std::pair<std::string, QvModel::CMarket>> m_passMarkets;
+    std::vector<std::pair<int, CVarType>> m_written;
     // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
 };
