@@ -200,9 +200,19 @@ TEST_F(PortfolioRows, ThePositionIndexFollowsTheRowsOfEachInstrument) {
     const QvDb2::CRow placeholder = server_test::MakeRow(table, 900, {{"I_NAME", CVarType("LKOH")}});
     bench.controller->GetServerDataSource()->StoreNewRowAndExport(&table, &placeholder, false, false);
     EXPECT_EQ(rows("LKOH"), (std::vector<std::int64_t>{900}));
+    // Another table's row of the code is that table's alone, and stays when this table is cleared.
+    bench.Store("PORTFOLIO_TQ", 7,
+                {{"I_CLIENT_NAME", CVarType(5)},
+                 {"I_SHORTNAME", CVarType("GAZP")},
+                 {"I_NAME", CVarType("GAZP")},
+                 {"I_INSTRUMENT_TYPE", CVarType(2)}});
+    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1}));
     bench.controller->GetDataSource()->ClearTable(table);
     EXPECT_TRUE(rows("GAZP").empty());
     EXPECT_TRUE(rows("LKOH").empty());
+    const std::vector<std::int64_t>* other = bench.Valuation().FindInstrumentRows("PORTFOLIO_TQ", "GAZP");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(*other, (std::vector<std::int64_t>{7}));
 }
 
 TEST_F(PortfolioRows, LotColumnsAreInLotsOfTheInstrumentsBoard) {

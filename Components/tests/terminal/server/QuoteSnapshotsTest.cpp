@@ -215,6 +215,14 @@ TEST_F(QuoteSnapshots, TheCacheFollowsTheQuoteRowsAndHoldsEachControllersOwn) {
     EXPECT_FALSE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
     EXPECT_TRUE(second.Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
     EXPECT_EQ(quote.last, 151);
+    // The instrument's row back after the clear is read anew, whatever row it was read from before.
+    bench.Quote("QUOTES_TQBR",
+                {{"I_NAME", CVarType("LKOH")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(90.0)}});
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(153.0)}});
+    EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
+    EXPECT_EQ(quote.last, 153);
 }
 
 TEST(QuoteCache, AControllerMadeWithTheIndexOfAnEarlierOneFindsNoneOfItsQuotes) {

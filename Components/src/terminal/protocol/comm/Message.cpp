@@ -1,6 +1,7 @@
 #include "terminal/protocol/comm/Message.h"
 
 #include <bit>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -67,6 +68,20 @@ std::size_t CountSeparators(const char* p, std::size_t from, std::size_t to) {
     return count;
 }
 
+// A field of up to nine digits, with or without "-", as a number; `otherwise` for any other text.
+int ShortNumber(const char* text, int length, int otherwise) {
+    if (length <= 0 || length > 9) return otherwise;
+    const int first = text[0] == '-' ? 1 : 0;
+    if (length == first) return otherwise;
+    int value = 0;
+    for (int i = first; i < length; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return otherwise;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return first ? -value : value;
+}
+
 }  // namespace
 
 CMessage::CMessage(const char* frame, int length) : CMessage(frame, length, nullptr) {}
@@ -95,16 +110,21 @@ CMessage::CMessage(const char* frame, int length, CFrameArena* arena)
     std::size_t end = 0;
     if (anyField) {
         const auto start = [&](std::size_t at) {
-            separators[field] = body[at];
+            separators[field] = frame[at];
             body[at] = 0;
             offsets[field++] = static_cast<std::int32_t>(at + 1);
         };
         start(0);
-        end = ForEachSeparator(body, 1, last, start);
+        // The frame is searched, not the copy just written: a word read back from the stores of the
+        // copy would wait for them.
+        end = ForEachSeparator(frame, 1, last, start);
     }
     separators[field] = FS;
     offsets[field] = static_cast<std::int32_t>(end + 1);
     m_size = field + 1;
+    // Every message's code is read: from the frame, as GetIntField reads it, while its bytes are
+    // at hand.
+    if (field > 0) m_code = ShortNumber(frame + 1, offsets[1] - offsets[0] - 1, -1);
 }
 
 CMessage::CMessage(const CMessage& other) : CMessage(other, nullptr) {}
@@ -206,6 +226,13 @@ LONG CMessage::Release() {
         Destroy();
         return 0;
     }
+    // Neither does a message of an arena still on the thread that fills it: the reader lets go of
+    // each frame's message after its batch took it, before the batch is handed over.
+    if (m_arena && !m_arena->IsHandedOver()) {
+        if (m_ref <= 0) throw Win32::CException("CMessage::Release()", "m_ref is already 0");
+        m_ref = m_ref - 1;
+        return m_ref;
+    }
     const LONG count = ::InterlockedDecrement(&m_ref);
     if (count == 0) {
         Destroy();
@@ -228,18 +255,9 @@ int CMessage::GetIntField(int field) const {
     const char* text = Body() + offsets[field];
     const int length = offsets[field + 1] - offsets[field] - 1;
     if (length == 0) return 0;
-    if (length <= 9) {
-        const int first = text[0] == '-' ? 1 : 0;
-        int value = 0;
-        int i = first;
-        for (; i < length; ++i) {
-            const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-            if (digit > 9) break;
-            value = value * 10 + static_cast<int>(digit);
-        }
-        if (i == length && length > first) return first ? -value : value;
-    }
-    return static_cast<int>(std::strtoll(text, nullptr, 10));
+    constexpr int kLong = INT_MIN;
+    const int value = ShortNumber(text, length, kLong);
+    return value != kLong ? value : static_cast<int>(std::strtoll(text, nullptr, 10));
 }
 
 int CMessage::ParseIntField(int field) const {

@@ -121,6 +121,10 @@ public:
     CMessage* Place(const CMessage& message);
     // Bytes taken by the messages placed so far.
     std::size_t GetBytes() const { return m_bytes; }
+    // Called on the filling thread before the arena's messages may reach another thread; until
+    // then their counts change without locked instructions.
+    void HandOver() { m_handedOver = true; }
+    bool IsHandedOver() const { return m_handedOver; }
 
 private:
     friend class CMessage;
@@ -134,6 +138,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_large;
     std::size_t m_used = kBlockBytes;  // of the last block
     std::size_t m_bytes = 0;
+    bool m_handedOver = false;
 };
 
 // Field 1 in upper case: the table that a row message names.

@@ -17,6 +17,7 @@ void CBaseConnection::Post(std::unique_ptr<CCommMessage> item) {
 
 void CBaseConnection::PostBatch() {
     if (!m_batch || m_batch->GetCount() == 0) return;
+    m_batch->GetArena().HandOver();
     m_controller->Post(std::move(m_batch), GetStopEvent().GetHandle());
 }
 

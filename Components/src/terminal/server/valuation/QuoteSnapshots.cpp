@@ -122,7 +122,8 @@ const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::
 }
 
 bool CServerValuation::ReadQuote(const std::string& tableName, const std::string& boardCode,
-                                 const std::string& secCode, std::uint32_t fields, SQuoteInfo& quote) {
+                                 const std::string& secCode, std::uint32_t fields, SQuoteInfo& quote,
+                                 std::int32_t* rowKey) {
     quote = SQuoteInfo();
     try {
         CServerDataSource* dataSource = GetDataSource();
@@ -131,15 +132,20 @@ bool CServerValuation::ReadQuote(const std::string& tableName, const std::string
         if (!table) return false;
         const std::int32_t key = table->FindIndexedKey(secCode.c_str(), boardCode.c_str());
         if (key < 0) return false;
-        const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(key)));
-        const SQuotePlan& plan = QuotePlanFor(*table);
-        for (int i = 0; i < kQuoteFieldCount; ++i)
-            if (fields & (1u << i))
-                ReadColumn(kQuoteColumns[i], plan.indexes[static_cast<std::size_t>(i)], row, quote);
+        ReadQuoteRow(*table, table->getConstRowRef(CVarType(static_cast<int>(key))), fields, quote);
+        if (rowKey) *rowKey = key;
     } catch (...) {
         return false;
     }
     return true;
+}
+
+void CServerValuation::ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
+                                    SQuoteInfo& quote) {
+    const SQuotePlan& plan = QuotePlanFor(table);
+    for (int i = 0; i < kQuoteFieldCount; ++i)
+        if (fields & (1u << i))
+            ReadColumn(kQuoteColumns[i], plan.indexes[static_cast<std::size_t>(i)], row, quote);
 }
 
 bool CServerValuation::GetQuoteFields(const QvModel::CMarket& market, const std::string& secCode,
@@ -177,37 +183,78 @@ bool CServerValuation::GetQuoteByMarketCode(const std::string& marketCode, const
     return GetQuote(GetModel().GetMarket(marketCode), secCode, quote);
 }
 
-std::string CServerValuation::BaseTableName(const std::string& name) {
-    return !name.empty() && name.back() == '*' ? name.substr(0, name.size() - 1) : name;
+std::string_view CServerValuation::BaseTableName(const std::string& name) {
+    std::string_view base = name;
+    if (!base.empty() && base.back() == '*') base.remove_suffix(1);
+    return base;
+}
+
+bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode) {
+    CServerDataSource* dataSource = GetDataSource();
+    QvDb2::CTable* table = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
+    if (!table) return false;
+    const auto kept = m_snapshotTables.find(BaseTableName(snapshot.rowTable));
+    if (kept == m_snapshotTables.end()) return false;
+    const SSnapshotTable& columns = kept->second;
+    try {
+        const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
+        const unsigned count = row.GetFieldCount();
+        // The key must still be the instrument's on the market, or the look-up finds its row anew.
+        if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
+            static_cast<unsigned>(columns.board) >= count ||
+            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetString() ||
+            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetString())
+            return false;
+        snapshot.quote = SQuoteInfo();
+        ReadQuoteRow(*table, row, kFullFields, snapshot.quote);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marketCode,
                                                         const std::string& secCode) {
-    auto& market = m_quoteSnapshots[marketCode];
-    auto hit = market.find(secCode);
-    if (hit != market.end() && hit->second.current) return hit->second.found ? &hit->second.quote : nullptr;
-    // A snapshot whose row changed is read again in its place.
-    if (hit == market.end()) hit = market.emplace(secCode, SQuoteSnapshot()).first;
-    SQuoteSnapshot& snapshot = hit->second;
+    SInstrumentEntry& entry = Entry(secCode);
+    SQuoteSnapshot* kept = entry.FindQuote(marketCode);
+    if (kept && kept->generation == m_quoteGeneration) {
+        if (kept->current) return kept->found ? &kept->quote : nullptr;
+        // A snapshot whose row changed is read again from that row.
+        if (kept->found && kept->rowKey >= 0 && ReadSnapshot(*kept, secCode)) {
+            kept->current = true;
+            return &kept->quote;
+        }
+    }
+    if (!kept) {
+        kept = &entry.quotes.emplace_back();
+        kept->market = marketCode;
+    }
+    SQuoteSnapshot& snapshot = *kept;
+    snapshot.generation = m_quoteGeneration;
+    snapshot.current = true;
+    snapshot.rowKey = -1;
     const QvModel::CMarket record = GetModel().GetMarket(marketCode);
     const std::string table = m_owner.MapMarketToQuotesTable(record.code);
-    snapshot.found = GetFullQuote(record, secCode, snapshot.quote);
-    snapshot.current = true;
+    snapshot.rowTable = table + "*";
+    snapshot.found = ReadQuote(table, record.code, secCode, kFullFields, snapshot.quote,
+                               record.code == marketCode ? &snapshot.rowKey : nullptr);
     // The table's rows tell when the snapshot is out of date; without the columns the look-up
     // reads nothing, so a miss stays one.
     if (!table.empty() && !m_snapshotTables.count(table)) {
         CServerDataSource* dataSource = GetDataSource();
-        const QvDb2::CTable* rows = dataSource ? dataSource->GetTable((table + "*").c_str()) : nullptr;
-        if (rows)
+        const QvDb2::CTable* rows = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
+        if (rows) {
             m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
                                        rows->GetColumnIndex("TRADEBOARD", -1)};
+            m_lastEventTable.clear();
+        }
     }
     return snapshot.found ? &snapshot.quote : nullptr;
 }
 
 bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const std::string& secCode,
                                           SQuoteInfo& quote, bool clearFirst) {
-    if (clearFirst) m_quoteSnapshots.clear();
+    if (clearFirst) ++m_quoteGeneration;
     const SQuoteInfo* cached = FindCachedFullQuote(marketCode, secCode);
     quote = cached ? *cached : SQuoteInfo();
     return cached != nullptr;
@@ -215,24 +262,28 @@ bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const s
 
 void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     if (m_snapshotTables.empty()) return;
-    const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
-    if (kept == m_snapshotTables.end()) return;
-    const SSnapshotTable& columns = kept->second;
+    if (m_lastEventTable.empty() || m_lastEventTable != table.GetName()) {
+        const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
+        m_lastEventColumns = kept == m_snapshotTables.end() ? nullptr : &kept->second;
+        m_lastEventTable = table.GetName();
+    }
+    if (!m_lastEventColumns) return;
+    const SSnapshotTable& columns = *m_lastEventColumns;
     const unsigned count = row.GetFieldCount();
     if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
         static_cast<unsigned>(columns.board) >= count) {
-        m_quoteSnapshots.clear();
+        ++m_quoteGeneration;
         return;
     }
-    const auto market = m_quoteSnapshots.find(row.GetField(static_cast<unsigned>(columns.board)).GetString());
-    if (market == m_quoteSnapshots.end()) return;
-    const auto snapshot =
-        market->second.find(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
-    if (snapshot != market->second.end()) snapshot->second.current = false;
+    SInstrumentEntry* entry = FindEntry(row.GetField(static_cast<unsigned>(columns.secCode)).GetString());
+    if (!entry) return;
+    if (SQuoteSnapshot* snapshot =
+            entry->FindQuote(row.GetField(static_cast<unsigned>(columns.board)).GetString()))
+        snapshot->current = false;
 }
 
 void CServerValuation::OnQuotesCleared(const QvDb2::CTable& table) {
-    if (m_snapshotTables.count(BaseTableName(table.GetName()))) m_quoteSnapshots.clear();
+    if (m_snapshotTables.count(BaseTableName(table.GetName()))) ++m_quoteGeneration;
 }
 
 bool CServerValuation::FindCurrencyRate(const std::string& currencyCode, double& rate) const {

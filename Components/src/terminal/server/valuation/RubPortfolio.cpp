@@ -1,6 +1,7 @@
 #include "terminal/server/valuation/RubPortfolio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -263,7 +264,10 @@ std::vector<std::string> ParentsOf(const CServerController& controller, const ch
 CCalcRubPortfolioTQ::CCalcRubPortfolioTQ(CServerValuation& owner)
     : CCalcRubPortfolioBase(owner, "TQBR", "PORTFOLIO_TQ"),
       m_tqMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO_TQ")),
-      m_portfolioMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO")) {}
+      m_portfolioMarkets(ParentsOf(owner.GetOwner(), "PORTFOLIO")) {
+    static std::atomic<std::uint64_t> made{0};
+    m_stamp = ++made;
+}
 
 CCalcRubPortfolioTQ::~CCalcRubPortfolioTQ() = default;
 
@@ -342,15 +346,16 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
 }
 
 const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::string& shortName) {
-    const auto known = m_resolved.find(shortName);
-    if (known != m_resolved.end()) return known->second;
-    SResolved made;
+    SResolved& made = m_owner.ResolutionOf(shortName);
+    if (made.by == m_stamp) return made;
+    made = SResolved();
     made.found = FindInstrumentInTableMarkets(m_tableName, shortName, made.board, made.instrument) &&
                  IsTqMarket(made.board);
     if (!made.found)
         made.found = FindInstrumentInTableMarkets("PORTFOLIO", shortName, made.board, made.instrument);
     if (!made.found) made.board.clear();
-    return m_resolved.emplace(shortName, std::move(made)).first->second;
+    made.by = m_stamp;
+    return made;
 }
 
 void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
@@ -363,13 +368,15 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     const SPlan& plan = *planned;
     const SRubPair& open = plan.open;
 
-    // The markets of the pass, each read once: their valuation types may change between passes.
-    std::unordered_map<std::string, QvModel::CMarket> markets;
+    // The markets of the pass (few), each read once: their valuation types may change between passes.
+    // The storage of this and of the written fields is kept for the next pass; a pass started inside
+    // this one finds none.
+    std::vector<std::pair<std::string, QvModel::CMarket>> markets = std::move(m_passMarkets);
+    markets.clear();
     const auto marketOf = [&](const std::string& board) -> const QvModel::CMarket& {
-        auto market = markets.find(board);
-        if (market == markets.end())
-            market = markets.emplace(board, m_owner.GetModel().GetMarket(board)).first;
-        return market->second;
+        for (const auto& [code, market] : markets)
+            if (code == board) return market;
+        return markets.emplace_back(board, m_owner.GetModel().GetMarket(board)).second;
     };
     CServerValuation::COpeningPositions& openings = m_owner.GetOpeningPositions(m_tableName);
 
@@ -385,7 +392,7 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
 
     // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
     // nothing. Written into the stored row in place.
-    std::vector<std::pair<int, CVarType>> written;
+    std::vector<std::pair<int, CVarType>> written = std::move(m_written);
     const auto set = [&](int column, CVarType value) { written.emplace_back(column, std::move(value)); };
     const auto computed = [&](int column) -> CVarType {
         for (auto it = written.rbegin(); it != written.rend(); ++it)
@@ -476,4 +483,7 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
         dataSource->StoreComputedFields(table, key, written);
         return true;
     });
+    written.clear();
+    m_written = std::move(written);
+    m_passMarkets = std::move(markets);
 }

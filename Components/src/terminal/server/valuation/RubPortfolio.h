@@ -12,11 +12,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "terminal/app/model/Records.h"
-
-class CServerValuation;
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
 class CTable;
@@ -98,20 +99,21 @@ private:
             return {&open, &current, &planned, &total, &totalWithRepo};
         }
     };
-    // Where a short name of the table was found, as GetInstrumentInfo finds it.
-    struct SResolved {
-        bool found = false;
-        std::string board;
-        SSecurityInfo instrument;
-    };
+    // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
+    // with the instrument's quotes and rows.
+    using SResolved = CServerValuation::SInstrumentResolution;
     // Null when the table lacks what the valuation needs.
     const SPlan* PlanFor(QvDb2::CTable& table);
     const SResolved& Resolve(const std::string& shortName);
 
     std::optional<SPlan> m_plan;
-    std::unordered_map<std::string, SResolved> m_resolved;
+    // Tells this calculator's resolutions from those of the calculators before it.
+    std::uint64_t m_stamp;
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
+    // Kept between passes for their storage.
+    std::vector<std::pair<std::string, QvModel::CMarket>> m_passMarkets;
+    std::vector<std::pair<int, CVarType>> m_written;
     // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
 };

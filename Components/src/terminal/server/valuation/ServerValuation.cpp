@@ -76,32 +76,57 @@ void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketC
         GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(*keys);
 }
 
-// ---- the position index ----
+// ---- the instruments and the position index ----
+
+CServerValuation::SQuoteSnapshot* CServerValuation::SInstrumentEntry::FindQuote(std::string_view market) {
+    for (SQuoteSnapshot& snapshot : quotes)
+        if (snapshot.market == market) return &snapshot;
+    return nullptr;
+}
+
+std::vector<std::int64_t>* CServerValuation::SInstrumentEntry::FindRows(std::string_view table) {
+    for (STableRows& rows : positions)
+        if (rows.table == table) return &rows.keys;
+    return nullptr;
+}
+
+CServerValuation::SInstrumentEntry* CServerValuation::FindEntry(std::string_view code) const {
+    if (m_lastEntry && m_lastEntry->first == code) return const_cast<SInstrumentEntry*>(&m_lastEntry->second);
+    const auto found = m_instruments.find(code);
+    if (found == m_instruments.end()) return nullptr;
+    m_lastEntry = &*found;
+    return const_cast<SInstrumentEntry*>(&found->second);
+}
+
+CServerValuation::SInstrumentEntry& CServerValuation::Entry(std::string_view code) {
+    if (SInstrumentEntry* found = FindEntry(code)) return *found;
+    const auto made = m_instruments.emplace(std::string(code), SInstrumentEntry()).first;
+    m_lastEntry = &*made;
+    return made->second;
+}
 
 const std::vector<std::int64_t>* CServerValuation::FindInstrumentRows(const std::string& tableName,
                                                                       const std::string& instrument) const {
-    const auto index = m_positionIndex.find(tableName);
-    if (index == m_positionIndex.end()) return nullptr;
-    const auto rows = index->second.rows.find(instrument);
-    return rows == index->second.rows.end() || rows->second.empty() ? nullptr : &rows->second;
+    const SInstrumentEntry* entry = FindEntry(instrument);
+    const std::vector<std::int64_t>* rows = entry ? entry->FindRows(tableName) : nullptr;
+    return rows && !rows->empty() ? rows : nullptr;
 }
 
-void CServerValuation::UnindexPosition(SPositionTable& index, std::int64_t key) {
+void CServerValuation::UnindexPosition(const std::string& tableName, SPositionTable& index,
+                                       std::int64_t key) {
     const auto known = index.instrumentOf.find(key);
     if (known == index.instrumentOf.end()) return;
-    const auto rows = index.rows.find(known->second);
-    if (rows != index.rows.end()) {
-        std::vector<std::int64_t>& keys = rows->second;
-        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
-        if (keys.empty()) index.rows.erase(rows);
-    }
+    if (SInstrumentEntry* entry = FindEntry(known->second))
+        if (std::vector<std::int64_t>* keys = entry->FindRows(tableName))
+            keys->erase(std::remove(keys->begin(), keys->end(), key), keys->end());
     index.instrumentOf.erase(known);
 }
 
 void CServerValuation::NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     if (row.GetFieldCount() == 0) return;
-    const auto [entry, made] = m_positionIndex.try_emplace(table.GetName());
-    SPositionTable& index = entry->second;
+    const std::string& name = table.GetName();
+    const auto [found, made] = m_positionIndex.try_emplace(name);
+    SPositionTable& index = found->second;
     if (made) {
         index.code = valuation::Column(table, "I_SHORTNAME");
         if (index.code < 0) index.code = valuation::Column(table, "I_NAME");
@@ -112,18 +137,23 @@ void CServerValuation::NotePositionRow(const QvDb2::CTable& table, const QvDb2::
     const auto known = index.instrumentOf.find(key);
     if (known != index.instrumentOf.end()) {
         if (known->second == instrument) return;
-        UnindexPosition(index, key);
+        UnindexPosition(name, index, key);
     }
     index.instrumentOf.emplace(key, instrument);
-    index.rows[instrument].push_back(key);
+    SInstrumentEntry& entry = Entry(instrument);
+    std::vector<std::int64_t>* keys = entry.FindRows(name);
+    if (!keys) keys = &entry.positions.emplace_back(SInstrumentEntry::STableRows{name, {}}).keys;
+    keys->push_back(key);
 }
 
 void CServerValuation::OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     const auto index = m_positionIndex.find(table.GetName());
     if (index != m_positionIndex.end() && row.GetFieldCount() > 0)
-        UnindexPosition(index->second, row.GetField(0).GetInt64());
+        UnindexPosition(table.GetName(), index->second, row.GetField(0).GetInt64());
 }
 
 void CServerValuation::OnPortfolioCleared(const QvDb2::CTable& table) {
-    m_positionIndex.erase(table.GetName());
+    if (m_positionIndex.erase(table.GetName()) == 0) return;
+    for (auto& [code, entry] : m_instruments)
+        if (std::vector<std::int64_t>* keys = entry.FindRows(table.GetName())) keys->clear();
 }

@@ -11,11 +11,13 @@
 // empty, as a model that holds nothing.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -147,6 +149,15 @@ public:
                            LONG limitList);
 
     // ---- for the calculators ----
+    // Where a ruble calculator found an instrument, kept with the code's other records; `by` names
+    // the calculator (0: none yet), and another calculator looks again.
+    struct SInstrumentResolution {
+        std::uint64_t by = 0;
+        bool found = false;
+        std::string board;
+        SSecurityInfo instrument;
+    };
+    SInstrumentResolution& ResolutionOf(const std::string& code) { return Entry(code).resolution; }
     CServerDataSource* GetDataSource() const;
     // Once per table and text: a fault of a valuation into the event log.
     void ReportTableFault(const std::string& tableName, const std::string& text);
@@ -178,8 +189,11 @@ public:
 
 private:
     // A field set of the quote record: bit n-1 for field n of its 28.
+    // `rowKey`, when given, receives the key of the row read.
     bool ReadQuote(const std::string& tableName, const std::string& boardCode, const std::string& secCode,
-                   std::uint32_t fields, SQuoteInfo& quote);
+                   std::uint32_t fields, SQuoteInfo& quote, std::int32_t* rowKey = nullptr);
+    void ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
+                      SQuoteInfo& quote);
     double ValueByRule(LONG lotSize, const SQuoteInfo& quote, double quantity, const QvModel::CMarket& market,
                        const SSecurityInfo& instrument);
     void Mirror(QvDb2::CTable& table, const QvDb2::CRow& row) const {
@@ -201,26 +215,48 @@ private:
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
     // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, it is read
-    // again in its place.
+    // again in its place, from the row it was read from while that row is still the instrument's.
     struct SQuoteSnapshot {
+        std::string market;
         bool found = false;
         bool current = true;
+        std::uint32_t generation = 0;
+        std::string rowTable;  // the quotes table's row store, "*" included
+        std::int32_t rowKey = -1;
         SQuoteInfo quote;
     };
-    // A quotes table whose rows have snapshots: its name without the "*" of the row store, and where
-    // a row holds its security code and board.
+    // A quotes table whose rows have snapshots: where a row holds its security code and board.
     struct SSnapshotTable {
         int secCode = -1;
         int board = -1;
     };
-    static std::string BaseTableName(const std::string& name);
-    // The rows of one portfolio table by instrument, and the instrument of each row.
+    static std::string_view BaseTableName(const std::string& name);
+    // What the valuation keeps of one security code, reached by one look-up of the code: its quote
+    // snapshots (one per market asked) and its rows in each portfolio table, in the order they came.
+    struct SInstrumentEntry {
+        struct STableRows {
+            std::string table;
+            std::vector<std::int64_t> keys;
+        };
+        std::deque<SQuoteSnapshot> quotes;  // a snapshot handed out stays where it is
+        std::vector<STableRows> positions;
+        SInstrumentResolution resolution;
+        SQuoteSnapshot* FindQuote(std::string_view market);
+        std::vector<std::int64_t>* FindRows(std::string_view table);
+        const std::vector<std::int64_t>* FindRows(std::string_view table) const {
+            return const_cast<SInstrumentEntry*>(this)->FindRows(table);
+        }
+    };
+    // Null for a code never met; the one made before is found again without a hash.
+    SInstrumentEntry* FindEntry(std::string_view code) const;
+    SInstrumentEntry& Entry(std::string_view code);
+    // The columns a portfolio table's instruments are read from, and the instrument of each row.
     struct SPositionTable {
         int code = -1;
-        std::unordered_map<std::string, std::vector<std::int64_t>> rows;
         std::unordered_map<std::int64_t, std::string> instrumentOf;
     };
-    void UnindexPosition(SPositionTable& index, std::int64_t key);
+    void UnindexPosition(const std::string& tableName, SPositionTable& index, std::int64_t key);
+    bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode);
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;
@@ -237,9 +273,19 @@ private:
     std::map<std::string, double> m_currencyRates;
     std::unique_ptr<CCalcRubPortfolioBase> m_calculator;
     std::map<std::string, COpeningPositions> m_openingPositions;
-    // By market code, then security code.
-    std::unordered_map<std::string, std::unordered_map<std::string, SQuoteSnapshot>> m_quoteSnapshots;
-    std::unordered_map<std::string, SSnapshotTable> m_snapshotTables;
+    struct SCodeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    // Node-based, so an entry stays where it is; entries go only with the whole map.
+    std::unordered_map<std::string, SInstrumentEntry, SCodeHash, std::equal_to<>> m_instruments;
+    mutable const std::pair<const std::string, SInstrumentEntry>* m_lastEntry = nullptr;
+    // A snapshot of an older generation is out of date: a cleared quotes table empties them all at once.
+    std::uint32_t m_quoteGeneration = 1;
+    std::unordered_map<std::string, SSnapshotTable, SCodeHash, std::equal_to<>> m_snapshotTables;
+    // The table of the last row event, whether it has snapshots: a storm's rows come from few tables.
+    std::string m_lastEventTable;
+    const SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     std::unordered_map<std::string, SPositionTable> m_positionIndex;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;

@@ -212,12 +212,28 @@ bool CBerkeleyTableStore::Get(std::uint32_t recordNumber, std::vector<unsigned c
     if (!m_db) return false;
     db_recno_t number = recordNumber;
     Dbt key = RecordNumberItem(number);
-    // The bytes stay in the handle's own buffer until its next call: copied into `record`, whose
-    // storage the caller reuses, instead of a block allocated and freed for each record.
-    Dbt data;
-    if (m_db->get(nullptr, &key, &data, 0) != 0) return false;
-    const auto* bytes = static_cast<const unsigned char*>(data.get_data());
-    record.assign(bytes, bytes + data.get_size());
+    // Read straight into `record`, whose storage the caller reuses; a record longer than it is read
+    // again into storage of its size.
+    constexpr std::size_t kFirstCapacity = 256;
+    if (record.capacity() < kFirstCapacity) record.reserve(kFirstCapacity);
+    record.resize(record.capacity());
+    Dbt data(record.data(), 0);
+    data.set_ulen(static_cast<u_int32_t>(record.size()));
+    data.set_flags(DB_DBT_USERMEM);
+    int result = 0;
+    try {
+        result = m_db->get(nullptr, &key, &data, 0);
+    } catch (const DbMemoryException&) {
+        record.resize(data.get_size());
+        data.set_data(record.data());
+        data.set_ulen(static_cast<u_int32_t>(record.size()));
+        result = m_db->get(nullptr, &key, &data, 0);
+    }
+    if (result != 0) {
+        record.clear();
+        return false;
+    }
+    record.resize(data.get_size());
     return true;
 }
 

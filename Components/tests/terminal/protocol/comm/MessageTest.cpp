@@ -164,19 +164,38 @@ TEST(Message, IntegerFieldsReadAsStrtollDoes) {
     }
 }
 
-TEST(Message, ReferencesFromTwoThreadsBalance) {
-    CMessage* m = Make(Wire("|1^2|"));
-    for (int i = 0; i < 2000; ++i) m->AddRef();
+// 2000 references taken, then let go of by two threads at once.
+void TakeAndReleaseOnTwoThreads(CMessage& m) {
+    for (int i = 0; i < 2000; ++i) m.AddRef();
     std::thread a([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
+        for (int i = 0; i < 1000; ++i) m.Release();
     });
     std::thread b([&] {
-        for (int i = 0; i < 1000; ++i) m->Release();
+        for (int i = 0; i < 1000; ++i) m.Release();
     });
     a.join();
     b.join();
+}
+
+TEST(Message, ReferencesFromTwoThreadsBalance) {
+    CMessage* m = Make(Wire("|1^2|"));
+    TakeAndReleaseOnTwoThreads(*m);
     EXPECT_EQ(m->GetRefCount(), 1);
     EXPECT_EQ(m->Release(), 0);  // the last reference destroys it
+}
+
+// The connection thread takes and lets go of an arena's messages plainly until the arena is handed
+// over; from then on the counts of two threads balance as a message of its own does.
+TEST(Message, ArenaReferencesBalanceBeforeAndAfterTheHandOver) {
+    QvComm2::CFrameArena arena;
+    const std::string frame = Wire("|1^2|");
+    CMessage* m = arena.Place(frame.data(), static_cast<int>(frame.size()));
+    m->AddRefUnshared();
+    EXPECT_EQ(m->Release(), 1);
+    arena.HandOver();
+    TakeAndReleaseOnTwoThreads(*m);
+    EXPECT_EQ(m->GetRefCount(), 1);
+    EXPECT_EQ(m->Release(), 0);
 }
 
 }  // namespace

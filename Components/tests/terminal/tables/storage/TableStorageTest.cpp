@@ -197,6 +197,25 @@ TEST_F(TableStorageTest, RowsSurviveTheTableAndOlderFilesGoOnceLoaded) {
     EXPECT_EQ(DatFiles(), (std::vector<std::string>{"OTHER.5.dat"}));
 }
 
+// A read goes straight into storage kept from the read before: a record longer than it, and a short
+// one after a long one, come back whole.
+TEST_F(TableStorageTest, ReadsOfLongAndShortRecordsInTurnComeBackWhole) {
+    CTable& table = MakeStoredTable("NEWS");
+    ASSERT_TRUE(table.Open());
+    const std::size_t lengths[] = {3, 700, 5, 3000, 1};
+    for (std::size_t i = 0; i < std::size(lengths); ++i)
+        ASSERT_TRUE(table.insertRow(
+            MakeRow({CVarType(static_cast<long long>(i)), Text(std::string(lengths[i], 'a' + i).c_str()),
+                     CVarType(1.5 * i), CVarType(7u)}),
+            true));
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(lengths); ++i) {
+            const CRow row = table.GetRow(CVarType(static_cast<long long>(i)));
+            EXPECT_EQ(row.GetField(1).GetString(), std::string(lengths[i], 'a' + i)) << i;
+            EXPECT_DOUBLE_EQ(row.GetField(2).GetDouble(), 1.5 * i);
+        }
+}
+
 // A load reads the records many at a time: records over many such reads, holes left by deleted rows,
 // and a row larger than a read's buffer all come back.
 TEST_F(TableStorageTest, ALoadOfManyRecordsFindsEveryRowThatIsLeft) {
