@@ -171,6 +171,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
             if (!chooser) return;
             GetWindowText(chooser, chooserCaption, sizeof chooserCaption);
             chooserCount = static_cast<int>(SendDlgItemMessage(chooser, 100, LB_GETCOUNT, 0, 0));
+            program_test::Grab(modal, "window-chooser");
             SendDlgItemMessage(chooser, 100, LB_SETCURSEL, 1, 0);
             SendMessage(chooser, WM_COMMAND, IDOK, 0);
         });
