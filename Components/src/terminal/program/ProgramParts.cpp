@@ -7,6 +7,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/text/Text.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/LogManager.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
@@ -17,6 +18,7 @@
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
+#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
 #include "terminal/messaging/FileLog.h"
@@ -340,6 +342,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.dataFolder = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetDataFolder() : std::string();
+    };
+    // The outside connectors' router goes with the main server's connection; the next load makes it.
+    services.releaseRouter = [] {
+        if (ConnectorsSettings::ConnectorsEnabled() && ConnectorsManager::IsRouterCreated())
+            ConnectorsManager::ReleaseRouter();
     };
     services.setCurrentClientByLogin = [&parts](const std::string& login) {
         CServerControllerBinding* first = parts.GetBinding(0);

@@ -78,6 +78,8 @@ public:
     }
     bool TranslateByName(const std::string& dictionary, CVarType& value) override;
     bool GetOrderTotals(const std::string& table, SOrderTotals& totals) override;
+    // Asks the server for the table again (the orders tables go in pairs).
+    void RefreshTable(const std::string& table) override { m_controller.ReloadTable(table); }
     void GetClientOrderTotals(const std::string& table,
                               std::map<std::int64_t, SOrderTotals>& totals) override;
     std::int64_t GetClientBrokerCode(std::int64_t client) override;

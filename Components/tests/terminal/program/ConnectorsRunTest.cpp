@@ -281,6 +281,8 @@ TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) 
         ASSERT_TRUE(
             program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
             << "the broker's connection follows the connector's";
+        EXPECT_TRUE(program.PumpUntil([&] { return !ConnectorsManager::IsRouterCreated(); }, 5s))
+            << "the router goes with the main connection";
         EXPECT_TRUE(
             program.PumpUntil([&] { return Title(program).find("Tessamar: ") == std::string::npos; }, 5s))
             << Title(program);

@@ -23,6 +23,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tableview/TableViewMessages.h"
+#include "terminal/templates/TemplateApply.h"
 #include "terminal/protocol/catalog/Catalog.h"
 
 namespace {
@@ -196,18 +197,22 @@ TEST(ProgramRun, TheFramePassesWhatItIsToldOnToItsChildren) {
         auto* record = new STableViewTemplateApply{"Мой", 11};
         const WPARAM owned = reinterpret_cast<WPARAM>(record);
         const std::string relayed = "76 " + std::to_string(owned) + " 6";
+        // So are the records of the order books' and the option windows' managers.
+        const auto apply = [](const char* name) { return reinterpret_cast<WPARAM>(new STemplateApply{name, {}}); };
+        const WPARAM book = apply("Стакан"), bookEx = apply("Стакан+"), calculator = apply("Калькулятор");
         const std::pair<UINT, std::pair<WPARAM, LPARAM>> posts[] = {
-            {WM_USER + 76, {7, 1}},  {WM_USER + 76, {8, 2}},  {WM_USER + 76, {owned, 6}},
-            {WM_USER + 76, {9, 4}},  {WM_USER + 88, {0, 0}},  {WM_USER + 89, {3, 4}},
-            {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
+            {WM_USER + 76, {book, 1}}, {WM_USER + 76, {bookEx, 2}}, {WM_USER + 76, {owned, 6}},
+            {WM_USER + 76, {calculator, 7}}, {WM_USER + 76, {0, 1}}, {WM_USER + 76, {9, 4}},
+            {WM_USER + 88, {0, 0}}, {WM_USER + 89, {3, 4}}, {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
         };
         for (const auto& [message, parameters] : posts)
             ::PostMessage(window, message, parameters.first, parameters.second);
         program.Pump(300ms);
         EXPECT_EQ(table.messages, (std::vector<std::string>{relayed, "88 0 0", "402 5 6"}));
         EXPECT_EQ(portfolio.messages, (std::vector<std::string>{relayed, "88 0 0", "71 0 0", "402 5 6"}));
-        EXPECT_EQ(orderBook.messages, (std::vector<std::string>{"76 7 1"}));
-        EXPECT_EQ(scanners.messages, (std::vector<std::string>{"76 8 2"}));
+        EXPECT_EQ(orderBook.messages,
+                  (std::vector<std::string>{"76 " + std::to_string(book) + " 1", "76 0 1"}));
+        EXPECT_EQ(scanners.messages, (std::vector<std::string>{"76 " + std::to_string(bookEx) + " 2"}));
         EXPECT_EQ(optionGraph.messages, (std::vector<std::string>{"89 3 4"}));
         for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
             frame.RemoveChildWindow(child);

@@ -17,6 +17,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/tableview/Resource.h"
+#include "terminal/server/ServerBinding.h"
 #include "terminal/tableview/ui/TableView.h"
 
 namespace {
@@ -145,6 +146,32 @@ TEST(TableViewDialogsRun, TheMainWindowsCompositeCommandOpensAViewOfTheChosenTab
             platform::ui::WidgetOf(frame.m_hWnd)
                 ->grab()
                 .save(QString::fromLocal8Bit(folder) + "/composite-view.png");
+    });
+}
+
+// "Обновить таблицу" asks the server for the view's table again: the controller waits for it, the
+// refresh command is off until the snapshot has come, and the rows are there again after it.
+TEST(TableViewDialogsRun, RefreshingAViewAsksTheServerForItsTableAgain) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        CServerController& controller = program.GetBinding(0)->GetController();
+        TableViewOptions options;
+        options.table = "DEALS_TQ";
+        ASSERT_NE(frame.OpenTableView(options, true), nullptr);
+        CTableView* view = FindTableView(frame, "DEALS_TQ");
+        ASSERT_NE(view, nullptr);
+        const auto rows = [&] { return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0); };
+        ASSERT_TRUE(program.PumpUntil([&] { return rows() >= 1 && controller.IsReady(); }, 20s));
+        const LRESULT before = rows();
+        ASSERT_TRUE(controller.GetAwaitedTable().empty());
+        SendMessage(view->m_hWnd, WM_COMMAND, 43200, 0);
+        EXPECT_FALSE(controller.IsReady()) << "the table is asked for";
+        EXPECT_EQ(controller.GetAwaitedTable(), "DEALS_TQ");
+        EXPECT_TRUE(program.PumpUntil([&] { return controller.IsReady(); }, 20s));
+        EXPECT_TRUE(controller.GetAwaitedTable().empty());
+        EXPECT_TRUE(program.PumpUntil([&] { return rows() >= before; }, 10s));
     });
 }
 

@@ -4,12 +4,16 @@
 // the views and activates the one chosen; cascading leaves every view open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/frame/Frame.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
@@ -75,6 +79,9 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     std::string monitor;
     std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
+    char chooserCaption[64] = {};
+    int chooserCount = 0;
+    bool chosenWindow = false;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
@@ -146,13 +153,31 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         const HMENU windows = at >= 0 ? GetSubMenu(menu, at) : nullptr;
         SendMessage(frame.m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(windows), 0);
         views = TableViews(frame).size();
+        // Nine of them, then "Другие окна...", which chooses among all in "Выбор окна".
         int items = 0;
-        for (int k = 0; windows && k < GetMenuItemCount(windows); ++k)
-            if (GetMenuItemID(windows, k) >= kMdiFirstChildId) ++items;
-        listed = items == static_cast<int>(views);
+        bool more = false;
+        for (int k = 0; windows && k < GetMenuItemCount(windows); ++k) {
+            const UINT id = GetMenuItemID(windows, k);
+            if (id >= kMdiFirstChildId && id < kMdiMoreWindowsId) ++items;
+            more = more || id == kMdiMoreWindowsId;
+        }
+        listed = items == static_cast<int>(std::min<size_t>(views, 9)) && more == (views > 9);
         SendMessage(frame.m_hWnd, WM_COMMAND, kMdiFirstChildId, 0);
         program.Pump(200ms);
         activated = frame.GetActiveChild() == frame.GetChildWindows().front()->GetWindowHandle();
+        QTimer::singleShot(300ms, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const HWND chooser = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+            if (!chooser) return;
+            GetWindowText(chooser, chooserCaption, sizeof chooserCaption);
+            chooserCount = static_cast<int>(SendDlgItemMessage(chooser, 100, LB_GETCOUNT, 0, 0));
+            program_test::Grab(modal, "window-chooser");
+            SendDlgItemMessage(chooser, 100, LB_SETCURSEL, 1, 0);
+            SendMessage(chooser, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(frame.m_hWnd, WM_COMMAND, kMdiMoreWindowsId, 0);
+        program.Pump(200ms);
+        chosenWindow = frame.GetActiveChild() == frame.GetChildWindows()[1]->GetWindowHandle();
         // "Каскадом" arranges and closes nothing.
         SendMessage(frame.m_hWnd, WM_COMMAND, 57650, 0);
         program.Pump(200ms);
@@ -184,6 +209,9 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_EQ(monitor, "28 8 18 ORDERS_TQ STOPLOSS_TQ TAKEPROFIT_TQ ");
     EXPECT_TRUE(listed) << views << " views";
     EXPECT_TRUE(activated);
+    EXPECT_EQ(std::string(chooserCaption), "Выбор окна");
+    EXPECT_EQ(chooserCount, static_cast<int>(views));
+    EXPECT_TRUE(chosenWindow);
     EXPECT_TRUE(cascaded);
     EXPECT_TRUE(singleWindow);
     EXPECT_TRUE(reused);

@@ -17,7 +17,10 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/core/WindowObject.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/frame/ToolBar.h"
 
@@ -75,6 +78,9 @@ LRESULT DockingPaneProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPa
 
 // --- the MDI client ------------------------------------------------------------------------------
 
+// The window menu lists this many children, then "Другие окна...".
+constexpr size_t kMdiListedChildren = 9;
+
 struct MdiClientState : ClassState {
     QPointer<QMdiSubWindow> active;
     // The frame's window menu, which lists the children after a separator of its own.
@@ -82,6 +88,8 @@ struct MdiClientState : ClassState {
     HMENU frameMenu = nullptr;
     int listed = 0;
     bool separator = false;
+    // The children of the listed commands, in their order.
+    std::vector<QPointer<QMdiSubWindow>> listedChildren;
 };
 
 QTabBar* TabsOf(QMdiArea* area) {
@@ -106,25 +114,94 @@ std::vector<QMdiSubWindow*> ListedChildren(QMdiArea* area) {
 // The window menu's list again: "&1 title" and on, the active child checked.
 void RefreshWindowList(QMdiArea* area, MdiClientState& s) {
     if (!s.windowMenu || !IsMenu(s.windowMenu)) return;
-    for (int k = 0; k < s.listed; ++k) DeleteMenu(s.windowMenu, kMdiFirstChildId + static_cast<UINT>(k), MF_BYCOMMAND);
+    for (int k = 0; k < s.listed; ++k)
+        DeleteMenu(s.windowMenu, kMdiFirstChildId + static_cast<UINT>(k), MF_BYCOMMAND);
     if (s.separator) {
         const int last = GetMenuItemCount(s.windowMenu) - 1;
         if (last >= 0) DeleteMenu(s.windowMenu, static_cast<UINT>(last), MF_BYPOSITION);
     }
     s.listed = 0;
     s.separator = false;
-    const std::vector<QMdiSubWindow*> children = ListedChildren(area);
+    s.listedChildren.clear();
+    std::vector<QMdiSubWindow*> children = ListedChildren(area);
     if (children.empty()) return;
     s.separator = AppendMenu(s.windowMenu, MF_SEPARATOR, 0, nullptr) != FALSE;
+    const bool more = children.size() > kMdiListedChildren;
+    if (more) {
+        // An active child past the ninth takes the ninth place, so the list always shows it.
+        const auto active = std::find(children.begin(), children.end(), area->activeSubWindow());
+        if (active != children.end() && active - children.begin() >= static_cast<long>(kMdiListedChildren))
+            children[kMdiListedChildren - 1] = *active;
+        children.resize(kMdiListedChildren);
+    }
     for (QMdiSubWindow* sub : children) {
         char title[256] = {};
         GetWindowText(HandleOf(sub), title, sizeof title);
         const std::string text = "&" + std::to_string(s.listed + 1) + " " + title;
         const UINT id = kMdiFirstChildId + static_cast<UINT>(s.listed);
-        AppendMenu(s.windowMenu, MF_STRING | (sub == area->activeSubWindow() ? MF_CHECKED : 0), id, text.c_str());
+        AppendMenu(s.windowMenu, MF_STRING | (sub == area->activeSubWindow() ? MF_CHECKED : 0), id,
+                   text.c_str());
+        s.listedChildren.push_back(sub);
         ++s.listed;
     }
+    if (more && AppendMenu(s.windowMenu, MF_STRING, kMdiMoreWindowsId, "&Другие окна...")) ++s.listed;
 }
+
+// "Выбор окна": every listed child by title, the active one selected; OK or a double click chooses.
+class MdiWindowChooser : public Dialog {
+public:
+    static constexpr int kList = 100;
+    explicit MdiWindowChooser(QMdiArea* area) : Dialog(0), m_children(ListedChildren(area)), m_area(area) {}
+
+    INT_PTR Run(HWND owner) {
+        static const DialogTemplate chooser{
+            0,
+            "Выбор окна",
+            180,
+            120,
+            "MS Shell Dlg",
+            8,
+            DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+            {
+                {"ListBox", kList, "", 7, 7, 166, 86, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+                {"Button", IDOK, "OK", 69, 99, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {"Button", IDCANCEL, "Отмена", 123, 99, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+        return DoModalIndirect(chooser, owner);
+    }
+    HWND Chosen() const { return m_chosen; }
+
+protected:
+    BOOL OnInitDialog(HWND, LPARAM) override {
+        for (size_t k = 0; k < m_children.size(); ++k) {
+            char title[256] = {};
+            GetWindowText(HandleOf(m_children[k]), title, sizeof title);
+            SendDlgItemMessage(m_hWnd, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
+            if (m_children[k] == m_area->activeSubWindow())
+                SendDlgItemMessage(m_hWnd, kList, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
+        }
+        CenterWindow(m_hWnd, GetParent(m_hWnd));
+        return TRUE;
+    }
+    BOOL OnCommand(WORD id, WORD code, HWND) override {
+        if (id == IDOK || (id == kList && code == LBN_DBLCLK)) {
+            const LRESULT at = SendDlgItemMessage(m_hWnd, kList, LB_GETCURSEL, 0, 0);
+            if (at >= 0 && static_cast<size_t>(at) < m_children.size()) m_chosen = HandleOf(m_children[at]);
+            EndDialog(IDOK);
+            return TRUE;
+        }
+        if (id == IDCANCEL) {
+            EndDialog(IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+private:
+    std::vector<QMdiSubWindow*> m_children;
+    QMdiArea* m_area;
+    HWND m_chosen = nullptr;
+};
 
 // The child's own handle: null for a sub-window whose child is gone (the one above it is the client).
 HWND HandleOf(QMdiSubWindow* sub) {
@@ -182,7 +259,8 @@ QWidget* CreateMdiClient(WindowObject& w, const CreateParams& p) {
         if (losing) SendMessage(losing, WM_MDIACTIVATE, wp, lp);
         if (gaining) SendMessage(gaining, WM_MDIACTIVATE, wp, lp);
         if (WindowObject* again = FindWindow(handle))
-            if (auto* shown = WidgetAs<QMdiArea>(*again)) RefreshWindowList(shown, StateOf<MdiClientState>(*again));
+            if (auto* shown = WidgetAs<QMdiArea>(*again))
+                RefreshWindowList(shown, StateOf<MdiClientState>(*again));
     });
     // The client has taken the move into its order by now: its connection came first.
     if (auto* tabs = area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -243,7 +321,8 @@ LRESULT MdiClientProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPara
             const QSize size(area->width() * 2 / 3, area->height() * 2 / 3);
             int step = 0;
             for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
-                if (!HandleOf(sub) || (sub->isHidden() && !sub->isMaximized() && area->viewMode() != QMdiArea::TabbedView))
+                if (!HandleOf(sub) ||
+                    (sub->isHidden() && !sub->isMaximized() && area->viewMode() != QMdiArea::TabbedView))
                     continue;
                 sub->showNormal();
                 const int offset = step++ * (sub->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
@@ -269,7 +348,8 @@ LRESULT MdiClientProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lPara
                     for (int k = 0; k < listed; ++k)
                         DeleteMenu(s.windowMenu, kMdiFirstChildId + static_cast<UINT>(k), MF_BYCOMMAND);
                     if (s.separator)
-                        DeleteMenu(s.windowMenu, static_cast<UINT>(GetMenuItemCount(s.windowMenu) - 1), MF_BYPOSITION);
+                        DeleteMenu(s.windowMenu, static_cast<UINT>(GetMenuItemCount(s.windowMenu) - 1),
+                                   MF_BYPOSITION);
                 }
                 s.separator = false;
                 s.windowMenu = reinterpret_cast<HMENU>(lParam);
@@ -652,9 +732,14 @@ HWND GetMdiChildOfCommand(HWND mdiClient, UINT id) {
     auto* area = w ? WidgetAs<QMdiArea>(*w) : nullptr;
     if (!area || id < kMdiFirstChildId) return nullptr;
     const MdiClientState& s = StateOf<MdiClientState>(*w);
-    const std::vector<QMdiSubWindow*> children = ListedChildren(area);
+    if (id == kMdiMoreWindowsId && s.listed > static_cast<int>(kMdiListedChildren)) {
+        MdiWindowChooser chooser(area);
+        HWND owner = mdiClient;
+        while (GetParent(owner)) owner = GetParent(owner);
+        return chooser.Run(owner) == IDOK ? chooser.Chosen() : nullptr;
+    }
     const size_t index = id - kMdiFirstChildId;
-    return static_cast<int>(index) < s.listed && index < children.size() ? HandleOf(children[index]) : nullptr;
+    return index < s.listedChildren.size() ? HandleOf(s.listedChildren[index]) : nullptr;
 }
 
 BOOL ShowMdiChildTab(HWND child, BOOL shown) {

@@ -17,7 +17,11 @@ inline constexpr const char* kMdiClientClass = "MDIClient";
 // WM_MDISETMENU's window menu lists the children whose tabs show, in the order they were made, as
 // commands from this id on; the frame's command of one of them activates it.
 constexpr UINT kMdiFirstChildId = 0xFF00;
-// The child of such a command, null for any other command.
+// Past nine children the list ends with "Другие окна..." under this id, which opens "Выбор окна"
+// with every child listed.
+constexpr UINT kMdiMoreWindowsId = kMdiFirstChildId + 9;
+// The child of such a command (for kMdiMoreWindowsId the one chosen in "Выбор окна", modal over the
+// client's window), null for any other command or a cancelled choice.
 HWND GetMdiChildOfCommand(HWND mdiClient, UINT id);
 // The tab of an MDI child: shown or not while the child lives (a hidden child keeps its tab unless
 // told); FALSE for a window that is no MDI child.

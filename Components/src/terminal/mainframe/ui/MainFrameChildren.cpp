@@ -16,6 +16,7 @@
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/templates/TemplateApply.h"
 #include "terminal/tableview/ui/TableView.h"
 
 namespace mainframe {
@@ -123,14 +124,17 @@ void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT messag
 LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
     switch (lParam) {
         case 1:
-            RelayToChildren(false, 1, kNotifyViewsByKindMessage, wParam, 1);
-            break;
         case 2:
-            RelayToChildren(false, 11, kNotifyViewsByKindMessage, wParam, 2);
-            break;
         case 3:
-            RelayToChildren(false, 3, kNotifyViewsByKindMessage, wParam, 3);
+        case 7:
+        case 8:
+        case 9: {
+            // The message owns its record (none: apply by name again); the option windows take none.
+            const std::unique_ptr<STemplateApply> record(reinterpret_cast<STemplateApply*>(wParam));
+            const int viewType = lParam == 1 ? 1 : lParam == 2 ? 11 : lParam == 3 ? 3 : 0;
+            if (viewType) RelayToChildren(false, viewType, kNotifyViewsByKindMessage, wParam, lParam);
             break;
+        }
         case 5:
         case 6: {
             // The message owns its record: every table view applies it, then it goes.

@@ -93,7 +93,7 @@ const DialogTemplate kCompositeTable{
     206,
     "Tahoma",
     8,
-    kTemplateDialogStyle,
+    kTemplateDialogStyle | WS_THICKFRAME,
     {
         {"Static", IDC_CT_TYPE_LABEL, "Тип таблицы:", 7, 9, 50, 8, SS_LEFT},
         // The drop-down list sizes itself: the box is one line high.

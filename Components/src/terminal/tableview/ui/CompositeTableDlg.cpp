@@ -63,6 +63,23 @@ const QvMeta::CCatalogObject* CCompositeTableDlg::FindCatalogTable(const std::st
 
 BOOL CCompositeTableDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd, GetParent(m_hWnd));
+    // The two lists and the buttons between them share the width gained; the first size is the least.
+    constexpr DWORD kBetween = DLSZ_SIZE_X | DLSZ_MOVE_X | DLSZ_MOVE_Y;
+    m_resize.Init(m_hWnd,
+                  {{IDC_CT_TYPE, DLSZ_SIZE_X},
+                   {IDC_CT_NAME, DLSZ_SIZE_X},
+                   {IDOK, DLSZ_MOVE_X},
+                   {IDCANCEL, DLSZ_MOVE_X},
+                   {IDC_CT_ADD_ALL, kBetween, 1},
+                   {IDC_CT_ADD, kBetween, 1},
+                   {IDC_CT_SEPARATOR, kBetween, 1},
+                   {IDC_CT_REMOVE, kBetween, 1},
+                   {IDC_CT_REMOVE_ALL, kBetween, 1},
+                   {IDC_CT_AVAILABLE, DLSZ_SIZE_X | DLSZ_SIZE_Y, 1},
+                   {IDC_CT_CHOSEN_LABEL, DLSZ_MOVE_X, 1},
+                   {IDC_CT_CHOSEN, DLSZ_SIZE_X | DLSZ_SIZE_Y | DLSZ_MOVE_X, 1},
+                   {IDC_CT_COLUMNS, DLSZ_MOVE_X | DLSZ_MOVE_Y}},
+                  true, true);
     for (const SType& type : Types())
         SendDlgItemMessage(m_hWnd, IDC_CT_TYPE, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(LoadStringText(type.text).c_str()));
@@ -262,6 +279,12 @@ TableViewOptions CCompositeTableDlg::MakeViewOptions() const {
         options.compositeDefinition.tables.push_back(std::move(table));
     }
     return options;
+}
+
+BOOL CCompositeTableDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                              LRESULT& result) {
+    if (m_resize.OnMessage(message, wParam, lParam, result)) return TRUE;
+    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 BOOL CCompositeTableDlg::OnCommand(WORD id, WORD code, HWND) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/DialogResize.h"
 #include "terminal/tables/representations/CompositeTableRepresentation.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/ui/TemplateDialogs.h"
@@ -56,6 +57,8 @@ public:
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     void ClearResult();
@@ -78,6 +81,7 @@ private:
     SResult m_result;
     TemplateMessageBox m_messageBox;
     ColumnsChooser m_chooseColumns;
+    platform::ui::DialogResize m_resize;
 };
 
 // "name*" -> "name": one trailing star only.

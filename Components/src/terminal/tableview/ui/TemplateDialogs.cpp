@@ -1,7 +1,6 @@
 #include "terminal/tableview/ui/TemplateDialogs.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/ui/controls/Edit.h"
@@ -19,32 +18,6 @@
 using platform::ui::LoadStringText;
 
 namespace {
-
-// To the main window: hand the template in wParam to the windows of the kind in lParam.
-constexpr UINT kNotifyViewsByKindMessage = WM_USER + 76;
-
-std::string StoreDefaultName() {
-    const CTemplateStore* store = GetTemplateStore();
-    return store ? store->GetDefaultTemplateName() : std::string();
-}
-
-std::string DialogText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-// The kind's default name, written to the settings at once.
-void StoreDefaultTemplateName(int kind, const std::string& name, int tableType) {
-    if (CTemplateStore* store = GetTemplateStore()) {
-        store->GetHost().SetDefaultTemplateName(kind, name, tableType);
-        store->GetHost().SaveSettings();
-    }
-}
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 // The table types' names in the caption of the column templates' manager.
 UINT TableTypeNameId(int tableType) {
@@ -104,107 +77,11 @@ UINT TableTypeNameId(int tableType) {
 
 }  // namespace
 
-// ---- the saver ----
-
-CTemplateSaverDlg::CTemplateSaverDlg(int kind, CTemplateData& data, int tableType)
-    : Dialog(IDD_TEMPLATE_SAVER),
-      m_kind(kind),
-      m_data(data),
-      m_tableType(kind == kTemplateTableColumns ? tableType : 0) {}
-
-std::string CTemplateSaverDlg::ProposeName(const std::vector<std::string>& names) {
-    const std::string base = LoadStringText(IDS_TM_NEW_TEMPLATE);
-    std::string name = base;
-    for (int n = 1; Contains(names, name); ++n) name = base + " " + std::to_string(n);
-    return name;
-}
-
-BOOL CTemplateSaverDlg::OnInitDialog(HWND, LPARAM) {
-    m_nameEdit.SubclassWindow(GetDlgItem(IDC_TS_SAVER_NAME));
-    m_nameEdit.ModifyEditStyle(0, kEditNoPunctuation);
-    GetTemplateNames(m_names, m_kind);
-    const std::string defaultName = StoreDefaultName();
-    for (const std::string& name : m_names)
-        if (name != defaultName)
-            SendDlgItemMessage(m_hWnd, IDC_TS_SAVER_LIST, LB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(name.c_str()));
-    SetDlgItemText(m_hWnd, IDC_TS_SAVER_NAME, ProposeName(m_names).c_str());
-    platform::ui::CenterWindow(m_hWnd, GetParent(m_hWnd));
-    return TRUE;
-}
-
-int CTemplateSaverDlg::Ask(const std::string& text, UINT caption, UINT flags) {
-    const std::string title = LoadStringText(caption);
-    return m_messageBox ? m_messageBox(text, title, flags)
-                        : MessageBox(m_hWnd, text.c_str(), title.c_str(), flags);
-}
-
-void CTemplateSaverDlg::OnOK() {
-    const std::string name = DialogText(m_hWnd, IDC_TS_SAVER_NAME);
-    const HWND edit = GetDlgItem(IDC_TS_SAVER_NAME);
-    if (name.empty()) {
-        Ask(LoadStringText(IDS_TM_ENTER_NAME), IDS_TM_ERROR, MB_OK | MB_ICONERROR);
-        SetFocus(edit);
-        return;
-    }
-    if (name == StoreDefaultName()) {
-        Ask(LoadStringText(IDS_TM_NAME_NOT_ALLOWED), IDS_TM_ERROR, MB_OK | MB_ICONERROR);
-        SetFocus(edit);
-        return;
-    }
-    if (Contains(m_names, name)) {
-        char question[512] = {};
-        std::snprintf(question, sizeof question, LoadStringText(IDS_TM_REPLACE).c_str(), name.c_str());
-        if (Ask(question, IDS_TM_ATTENTION, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            SetFocus(edit);
-            return;
-        }
-    }
-    m_name = name;
-    m_data.SaveTemplate(m_kind, m_name);
-    StoreDefaultTemplateName(m_kind, m_name, m_tableType);
-    EndDialog(IDOK);
-}
-
-BOOL CTemplateSaverDlg::OnCommand(WORD id, WORD code, HWND) {
-    switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
-        case IDC_TS_SAVER_LIST:
-            if (code == LBN_SELCHANGE) {
-                const LRESULT index = SendDlgItemMessage(m_hWnd, IDC_TS_SAVER_LIST, LB_GETCURSEL, 0, 0);
-                char text[512] = {};
-                if (index >= 0 &&
-                    SendDlgItemMessage(m_hWnd, IDC_TS_SAVER_LIST, LB_GETTEXT, static_cast<WPARAM>(index),
-                                       reinterpret_cast<LPARAM>(text)) != LB_ERR)
-                    SetDlgItemText(m_hWnd, IDC_TS_SAVER_NAME, text);
-            }
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
-bool RunTemplateSaver(int kind, CTemplateData& data, int tableType, HWND owner, std::string& name) {
-    CTemplateSaverDlg saver(kind, data, tableType);
-    if (saver.DoModal(owner) != IDOK) return false;
-    name = saver.GetName();
-    return true;
-}
-
 // ---- the table views' manager ----
 
 CTemplateManagerDlgTableView::CTemplateManagerDlgTableView(int tableType, int kind, ITableViewServer* server,
                                                            int serverIndex)
-    : Dialog(IDD_TEMPLATE_MANAGER),
-      m_tableType(tableType),
-      m_kind(kind),
-      m_server(server),
-      m_serverIndex(serverIndex) {}
+    : CTemplateManagerDlg(kind), m_tableType(tableType), m_server(server), m_serverIndex(serverIndex) {}
 
 CTemplateManagerDlgTableView::~CTemplateManagerDlgTableView() = default;
 
@@ -220,9 +97,7 @@ void CTemplateManagerDlgTableView::SetCaption() {
     SetWindowText(m_hWnd, caption.c_str());
 }
 
-std::string CTemplateManagerDlgTableView::DefaultName() const { return StoreDefaultName(); }
-
-void CTemplateManagerDlgTableView::FillNames() {
+void CTemplateManagerDlgTableView::FillList() {
     std::vector<std::string> names;
     const CTemplateStore* store = GetTemplateStore();
     if (m_kind == kTemplateTableColumns && m_tableType != 0 && store)
@@ -232,56 +107,6 @@ void CTemplateManagerDlgTableView::FillNames() {
     SendMessage(m_listBox, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : names)
         SendMessage(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-}
-
-BOOL CTemplateManagerDlgTableView::OnInitDialog(HWND, LPARAM) {
-    SetCaption();
-    m_listBox = GetDlgItem(IDC_TM_LIST);
-    FillNames();
-    const int count = static_cast<int>(SendMessage(m_listBox, LB_GETCOUNT, 0, 0));
-    if (count > 0) SendMessage(m_listBox, LB_SETCURSEL, 0, 0);
-    CTemplateStore* store = GetTemplateStore();
-    const std::string shown =
-        store ? store->GetHost().GetDefaultTemplateName(m_kind, m_tableType) : DefaultName();
-    SetDlgItemText(m_hWnd, IDC_TM_DEFAULT_NAME, shown.c_str());
-    EnableActions(count - 1);
-    UpdateActions();
-    platform::ui::CenterWindow(m_hWnd, GetParent(m_hWnd));
-    return TRUE;
-}
-
-int CTemplateManagerDlgTableView::Selection() const {
-    return static_cast<int>(SendMessage(m_listBox, LB_GETCURSEL, 0, 0));
-}
-
-std::string CTemplateManagerDlgTableView::ListText(int index) const {
-    char text[512] = {};
-    if (index < 0 || SendMessage(m_listBox, LB_GETTEXT, static_cast<WPARAM>(index),
-                                 reinterpret_cast<LPARAM>(text)) == LB_ERR)
-        return {};
-    return text;
-}
-
-std::vector<std::string> CTemplateManagerDlgTableView::GetListNames() const {
-    std::vector<std::string> names;
-    const int count = static_cast<int>(SendMessage(m_listBox, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) names.push_back(ListText(i));
-    return names;
-}
-
-void CTemplateManagerDlgTableView::EnableActions(int index) {
-    for (const int id : {IDC_TM_CONFIGURE, IDC_TM_DELETE, IDC_TM_APPLY_TO_ALL, IDC_TM_SET_DEFAULT})
-        EnableWindow(GetDlgItem(id), index != -1);
-}
-
-void CTemplateManagerDlgTableView::UpdateActions() {
-    const int index = Selection();
-    EnableActions(index);
-    m_selected = ListText(index);
-    if (index != -1 && m_selected == DefaultName()) {
-        EnableWindow(GetDlgItem(IDC_TM_CONFIGURE), FALSE);
-        EnableWindow(GetDlgItem(IDC_TM_DELETE), FALSE);
-    }
 }
 
 std::vector<std::string> CTemplateManagerDlgTableView::CollectTableTypeColumns() const {
@@ -342,13 +167,7 @@ void CTemplateManagerDlgTableView::OnNew() {
         CTableViewTemplateView view(look);
         if (!view.SaveTemplate(kTemplateTableView, name)) return;
     }
-    if (SendMessage(m_listBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                    reinterpret_cast<LPARAM>(name.c_str())) == LB_ERR)
-        SendMessage(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    m_toDelete.erase(name);
-    const int count = static_cast<int>(SendMessage(m_listBox, LB_GETCOUNT, 0, 0));
-    SendMessage(m_listBox, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
-    UpdateActions();
+    AddAndSelect(name);
 }
 
 void CTemplateManagerDlgTableView::OnConfigure() {
@@ -372,27 +191,6 @@ void CTemplateManagerDlgTableView::OnConfigure() {
     }
 }
 
-void CTemplateManagerDlgTableView::OnDelete() {
-    int index = Selection();
-    if (index < 0) return;
-    const std::string name = ListText(index);
-    if (DialogText(m_hWnd, IDC_TM_DEFAULT_NAME) == name)
-        SetDlgItemText(m_hWnd, IDC_TM_DEFAULT_NAME, DefaultName().c_str());
-    m_toDelete.insert(name);
-    SendMessage(m_listBox, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-    const int count = static_cast<int>(SendMessage(m_listBox, LB_GETCOUNT, 0, 0));
-    if (index >= count) index = count - 1;
-    if (index >= 0) SendMessage(m_listBox, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    EnableActions(index);
-    UpdateActions();
-}
-
-void CTemplateManagerDlgTableView::OnSetDefault() {
-    const int index = Selection();
-    if (index < 0) return;
-    SetDlgItemText(m_hWnd, IDC_TM_DEFAULT_NAME, ListText(index).c_str());
-}
-
 void CTemplateManagerDlgTableView::OnApplyToAll() {
     const int index = Selection();
     if (index < 0) return;
@@ -404,50 +202,12 @@ void CTemplateManagerDlgTableView::OnApplyToAll() {
         return;
     }
     // The message owns the record: the main window frees it after handing it to every view.
-    HWND main = GetParent(m_hWnd);
-    while (main && GetParent(main)) main = GetParent(main);
-    if (m_mainWindow) main = m_mainWindow;
-    if (main && PostMessage(main, kNotifyViewsByKindMessage, reinterpret_cast<WPARAM>(record.get()), m_kind))
-        record.release();
+    PostToMainWindow(std::move(record));
 }
 
+// The editors stored new and edited templates at once.
 void CTemplateManagerDlgTableView::OnOK() {
-    if (CTemplateStore* store = GetTemplateStore())
-        for (const std::string& name : m_toDelete) store->Remove(m_kind, name);
-    const std::string chosen = DialogText(m_hWnd, IDC_TM_DEFAULT_NAME);
-    if (!chosen.empty())
-        StoreDefaultTemplateName(m_kind, chosen, m_kind == kTemplateTableColumns ? m_tableType : 0);
+    CommitDeletionsAndDefault();
     m_selected = ListText(Selection());
     EndDialog(IDOK);
-}
-
-BOOL CTemplateManagerDlgTableView::OnCommand(WORD id, WORD code, HWND) {
-    switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
-        case IDC_TM_NEW:
-            OnNew();
-            return TRUE;
-        case IDC_TM_CONFIGURE:
-            OnConfigure();
-            return TRUE;
-        case IDC_TM_DELETE:
-            OnDelete();
-            return TRUE;
-        case IDC_TM_APPLY_TO_ALL:
-            OnApplyToAll();
-            return TRUE;
-        case IDC_TM_SET_DEFAULT:
-            OnSetDefault();
-            return TRUE;
-        case IDC_TM_LIST:
-            if (code == LBN_SELCHANGE) UpdateActions();
-            return TRUE;
-        default:
-            return FALSE;
-    }
 }

@@ -396,7 +396,8 @@ TEST_F(MainFrameMessagesTest, MessagesWithoutAHandlerHereAreTakenAndDoNothing) {
     for (UINT message :
          {WM_USER + 39, WM_USER + 53, WM_USER + 59, WM_USER + 60, WM_USER + 76, WM_USER + 85, WM_USER + 88,
           WM_USER + 99, WM_USER + 102, WM_USER + 402, WM_USER + 408, WM_USER + 700})
-        EXPECT_EQ(Send(message, 1, 2), 0) << message;
+        // WM_USER+76 of kind 2 owns the record in wParam: none here.
+        EXPECT_EQ(Send(message, message == WM_USER + 76 ? 0 : 1, 2), 0) << message;
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd), SFrameServices::FrameTitle());
 }

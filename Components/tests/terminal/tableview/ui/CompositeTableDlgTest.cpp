@@ -203,4 +203,48 @@ TEST_F(CompositeTableDlgTest, AnEditedCompositeOpensWithItsTypeMembersNameAndCol
     EXPECT_EQ(MemberNames(again.GetResult()), Names{"QUOTES_Y*"}) << "marked once";
 }
 
+// Sized by the user: the lists share the width gained and take the height, "Столбцы..." and OK keep to
+// their corners, and the dialog does not shrink below its first size.
+TEST_F(CompositeTableDlgTest, TheListsShareTheWidthGainedAndTheDialogKeepsItsFirstSize) {
+    CCompositeTableDlg dialog(server, 0, true);
+    const auto rectOf = [](HWND d, int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(d, id), &r);
+        return r;
+    };
+    const auto client = [](HWND d) {
+        RECT r{};
+        GetClientRect(d, &r);
+        return SIZE{r.right, r.bottom};
+    };
+    RunModal(dialog, [&](HWND d) {
+        const SIZE first = client(d);
+        const RECT available = rectOf(d, IDC_CT_AVAILABLE), chosen = rectOf(d, IDC_CT_CHOSEN);
+        const RECT columns = rectOf(d, IDC_CT_COLUMNS), ok = rectOf(d, IDOK);
+        RECT outer{};
+        GetWindowRect(d, &outer);
+        MoveWindow(d, outer.left, outer.top, 120, 90, TRUE);
+        EXPECT_EQ(client(d).cx, first.cx);
+        EXPECT_EQ(client(d).cy, first.cy);
+        MoveWindow(d, outer.left, outer.top, outer.right - outer.left + 200, outer.bottom - outer.top + 80, TRUE);
+        const SIZE grown = client(d);
+        const int dx = grown.cx - first.cx, dy = grown.cy - first.cy;
+        EXPECT_GE(dx, 200);
+        const RECT available2 = rectOf(d, IDC_CT_AVAILABLE), chosen2 = rectOf(d, IDC_CT_CHOSEN);
+        const int gainedA = (available2.right - available2.left) - (available.right - available.left);
+        const int gainedC = (chosen2.right - chosen2.left) - (chosen.right - chosen.left);
+        EXPECT_GT(gainedA, dx / 4);
+        EXPECT_GT(gainedC, dx / 4);
+        EXPECT_NEAR(chosen2.right - chosen.right, dx, 2) << "the chosen list reaches the right edge";
+        EXPECT_EQ(available2.bottom - available.bottom, dy);
+        EXPECT_EQ(chosen2.bottom - chosen.bottom, dy);
+        EXPECT_EQ(rectOf(d, IDC_CT_COLUMNS).top - columns.top, dy);
+        EXPECT_EQ(rectOf(d, IDOK).left - ok.left, dx);
+        EXPECT_EQ(rectOf(d, IDOK).top, ok.top);
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::WidgetOf(d)->window()->grab().save(QString(folder) + "/composite-grown.png");
+        SendCommand(d, IDCANCEL);
+    });
+}
+
 }  // namespace

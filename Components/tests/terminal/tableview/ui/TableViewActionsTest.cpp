@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <cstdlib>
 #include <QDropEvent>
 #include <QMimeData>
 #include <map>
@@ -12,6 +16,7 @@
 
 #include "ViewTestServer.h"
 #include "common/UiSupport.h"
+#include "platform/text/Text.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/core/WindowObject.h"
@@ -478,6 +483,36 @@ TEST_F(TableViewActionsTest, SelectAllThenCopyTakesEveryRowAndALargeCopyAsksFirs
     Command(*view, 57642);
     Command(*view, 57634);
     EXPECT_EQ(asked, 1);
+}
+
+// Ctrl+A, Ctrl+C in a view: another X client (xclip) reads the rows in UTF-8. Offscreen, the test runs
+// itself again under a virtual X server.
+TEST_F(TableViewActionsTest, AnotherXClientReadsTheRowsAViewCopied) {
+    if (QGuiApplication::platformName() != "xcb") {
+        if (std::getenv("TESSAMAR_VIEW_COPY_UNDER_X") || std::system("command -v xclip >/dev/null 2>&1") != 0 ||
+            std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no X server or no xclip";
+        const std::string self = QCoreApplication::applicationFilePath().toStdString();
+        const std::string command = "TESSAMAR_VIEW_COPY_UNDER_X=1 QT_QPA_PLATFORM=xcb xvfb-run -a '" + self +
+                                    "' --gtest_filter=TableViewActionsTest.AnotherXClientReadsTheRowsAViewCopied "
+                                    ">/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+    QvDb2::CTable& table = server.Make("QUOTES", 2);
+    server.Add(table, 1, Text("Газпром"), 1.5);
+    server.Add(table, 2, Text("Сбербанк"), 2);
+    auto view = Open("QUOTES");
+    SetFocus(view->GetList());
+    for (const UINT key : {UINT('A'), UINT('C')}) {
+        QTest::keyClick(platform::ui::FindWindow(view->GetList())->Client(), static_cast<char>(key),
+                        Qt::ControlModifier);
+    }
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    testing_support::WaitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
+    EXPECT_EQ(xclip.readAllStandardOutput().toStdString(),
+              platform::text::Cp1251ToUtf8("1\tГазпром\t1.5\tTQBR\n2\tСбербанк\t2\tTQBR"));
 }
 
 }  // namespace

@@ -394,4 +394,146 @@ TEST_F(TemplateDialogsTest, TheManagerCreatesAColumnTemplateSetsTheDefaultAndApp
     EXPECT_EQ(appliedKind, kTemplateTableColumns);
 }
 
+// A chart template as a chart window would bring it: its width, and an editor that sets it.
+class CWidthTemplate : public CTemplateData {
+public:
+    std::unique_ptr<Win32::CConfigNode> Save() const override {
+        auto tree = Win32::CConfigNode::Create("graph_template");
+        tree->SetAttributeInt("width", width);
+        return tree;
+    }
+    void Load(const Win32::CConfigNode& tree) override { width = tree.GetAttributeInt("width", width); }
+    int width = 1;
+};
+
+struct SEditorCall {
+    int mode;
+    Names names;
+    std::string name;
+};
+
+class TemplateManagerTest : public TemplateDialogsTest {
+protected:
+    TemplateManagerTest() {
+        RegisterTemplateKindEditor(
+            kTemplateGraph,
+            {[] { return std::make_unique<CWidthTemplate>(); },
+             [this](CTemplateData& data, int mode, const Names& names, HWND) {
+                 calls.push_back({mode, names, data.GetName()});
+                 if (answers.empty()) return false;
+                 auto& chart = dynamic_cast<CWidthTemplate&>(data);
+                 chart.width = answers.front().second;
+                 data.SetName(answers.front().first);
+                 answers.erase(answers.begin());
+                 return true;
+             }});
+    }
+    ~TemplateManagerTest() override { RegisterTemplateKindEditor(kTemplateGraph, {}); }
+
+    void StoreWidth(int kind, const std::string& name, int width) {
+        CWidthTemplate chart;
+        chart.width = width;
+        ASSERT_TRUE(chart.SaveTemplate(kind, name));
+    }
+    int StoredWidth(int kind, const std::string& name) const {
+        const Win32::CConfigNode* tree = store.Find(kind, name);
+        return tree ? tree->GetAttributeInt("width", 0) : 0;
+    }
+
+    std::vector<SEditorCall> calls;
+    // What the editor's next runs end with: the name and the width; none left: cancelled.
+    std::vector<std::pair<std::string, int>> answers;
+    std::vector<std::pair<std::string, int>> notified;  // (record's name or "-", kind)
+    std::vector<std::unique_ptr<STemplateApply>> records;
+};
+
+// The editor opens new on the built-in look and named by the default, then on the selected object
+// with the list's names; edits, renames and the default wait for OK, Cancel keeps the store as it was.
+TEST_F(TemplateManagerTest, TheManagerEditsTheKindsObjectsAndSavesThemOnlyAtOK) {
+    StoreWidth(kTemplateGraph, "Дневной", 3);
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        calls.clear();
+        answers = {{"Недельный", 7}, {"Дневной 2", 4}};
+        CTemplateManagerDlg manager(kTemplateGraph);
+        manager.SetNotify([&](std::unique_ptr<STemplateApply> record, int kind) {
+            notified.emplace_back(record ? record->name : "-", kind);
+        });
+        const INT_PTR result = RunModal(manager, [&](HWND d) {
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Дневной"}));
+            EXPECT_EQ(DialogItemText(d, IDC_TM_DEFAULT_NAME), "Исходный");
+            EXPECT_FALSE(Enabled(d, IDC_TM_CONFIGURE)) << "the default entry is selected";
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_TM_APPLY_TO_ALL)));
+            SendCommand(d, IDC_TM_NEW);
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Дневной", "Недельный"}));
+            EXPECT_EQ(DialogItemText(d, IDC_TM_DEFAULT_NAME), "Недельный");
+            SendDlgItemMessage(d, IDC_TM_LIST, LB_SETCURSEL, 1, 0);
+            SendCommand(d, IDC_TM_LIST, LBN_SELCHANGE);
+            SendCommand(d, IDC_TM_CONFIGURE);
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Дневной 2", "Недельный"}));
+            SendCommand(d, IDC_TM_CONFIGURE);  // cancelled by the editor: nothing changes
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Дневной 2", "Недельный"}));
+            SendCommand(d, confirm ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(result, confirm ? IDOK : IDCANCEL);
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].mode, kTemplateEditNew);
+        EXPECT_EQ(calls[0].name, "Исходный");
+        EXPECT_EQ(calls[0].names, (Names{"Исходный", "Дневной"}));
+        EXPECT_EQ(calls[1].mode, kTemplateEditExisting);
+        EXPECT_EQ(calls[1].name, "Дневной");
+        EXPECT_EQ(calls[2].name, "Дневной 2");
+        EXPECT_EQ(StoredWidth(kTemplateGraph, "Недельный"), confirm ? 7 : 0);
+        EXPECT_EQ(StoredWidth(kTemplateGraph, "Дневной 2"), confirm ? 4 : 0);
+        EXPECT_EQ(StoredWidth(kTemplateGraph, "Дневной"), 3) << "a rename keeps the old file";
+        EXPECT_EQ(templateHost.GetDefaultTemplateName(kTemplateGraph, 0), confirm ? "Недельный" : "Исходный");
+        if (confirm) {
+            EXPECT_EQ(manager.GetSelectedName(), "Дневной 2");
+        }
+    }
+    EXPECT_EQ(notified, (std::vector<std::pair<std::string, int>>{{"-", kTemplateGraph}}));
+}
+
+// A kind whose window has brought no editor still lists, deletes and hands on its stored templates;
+// the record is a copy that outlives the dialog. The option calculator's windows take none.
+TEST_F(TemplateManagerTest, AKindWithoutItsEditorListsDeletesAndHandsOnACopy) {
+    StoreWidth(kTemplateOptionGraph, "Улыбка", 5);
+    StoreWidth(kTemplateOptionGraph, "Поверхность", 6);
+    {
+        CTemplateManagerDlg manager(kTemplateOptionGraph);
+        manager.SetNotify([&](std::unique_ptr<STemplateApply> record, int kind) {
+            notified.emplace_back(record ? record->name : "-", kind);
+            if (record) records.push_back(std::move(record));
+        });
+        RunModal(manager, [&](HWND d) {
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Поверхность", "Улыбка"}));
+            SendCommand(d, IDC_TM_NEW);
+            SendDlgItemMessage(d, IDC_TM_LIST, LB_SETCURSEL, 2, 0);
+            SendCommand(d, IDC_TM_LIST, LBN_SELCHANGE);
+            SendCommand(d, IDC_TM_CONFIGURE);
+            EXPECT_EQ(ListBoxTexts(d, IDC_TM_LIST), (Names{"Исходный", "Поверхность", "Улыбка"}));
+            SendCommand(d, IDC_TM_APPLY_TO_ALL);
+            SendCommand(d, IDC_TM_SET_DEFAULT);
+            SendCommand(d, IDC_TM_DELETE);
+            EXPECT_EQ(DialogItemText(d, IDC_TM_DEFAULT_NAME), "Исходный") << "the deleted default goes back";
+            EXPECT_EQ(SendDlgItemMessage(d, IDC_TM_LIST, LB_GETCURSEL, 0, 0), 1) << "the last one is selected";
+            SendCommand(d, IDOK);
+        });
+    }
+    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_NE(records[0]->settings, nullptr);
+    EXPECT_EQ(records[0]->settings->GetAttributeInt("width", 0), 5);
+    EXPECT_EQ(notified, (std::vector<std::pair<std::string, int>>{{"Улыбка", kTemplateOptionGraph},
+                                                                   {"-", kTemplateOptionGraph}}));
+    EXPECT_EQ(store.Find(kTemplateOptionGraph, "Улыбка"), nullptr);
+    EXPECT_EQ(StoredWidth(kTemplateOptionGraph, "Поверхность"), 6) << "saved again as it was read";
+
+    CTemplateManagerDlg calculator(kTemplateOptionCalc);
+    RunModal(calculator, [&](HWND d) {
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDC_TM_APPLY_TO_ALL)));
+        SendCommand(d, IDCANCEL);
+    });
+}
+
 }  // namespace
