@@ -183,7 +183,14 @@ public:
     DeviceContext() { Begin(DefaultBitmap()); }
     // A DC over a painter that a paint event owns.
     explicit DeviceContext(QPainter& painter) : m_painter(&painter) {}
+    // A DC over a device that the owner keeps with its painter.
+    DeviceContext(QPainter& painter, const DeviceCaps& c, std::unique_ptr<DeviceOwner> o)
+        : owner(std::move(o)), caps(c), m_painter(&painter) {}
     ~DeviceContext() { End(); }
+
+    // Declared first: it goes last, after everything that draws with its painter.
+    std::unique_ptr<DeviceOwner> owner;
+    std::optional<DeviceCaps> caps;
 
     State state;
     std::vector<State> saved;
@@ -376,6 +383,14 @@ COLORREF SysColorFallback(int index) {
 }  // namespace
 
 HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
+
+HDC CreateDeviceDC(QPainter& painter, const DeviceCaps& caps, std::unique_ptr<DeviceOwner> owner) {
+    return reinterpret_cast<HDC>(new DeviceContext(painter, caps, std::move(owner)));
+}
+
+const DeviceCaps* CapsOf(HDC dc) { return dc && Dc(dc)->caps ? &*Dc(dc)->caps : nullptr; }
+
+DeviceOwner* OwnerOf(HDC dc) { return dc ? Dc(dc)->owner.get() : nullptr; }
 
 QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->HandOutPainter() : nullptr; }
 
