@@ -330,6 +330,15 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
     QPainter& p = dc.Painter();
     const QPen pen = dc.MakePen();
     if (pen.style() == Qt::NoPen || from == to) return;
+    // A picture is played back scaled, where a line of one pixel must stay one pixel, as the
+    // system's lines do, rather than thin away.
+    if (p.device() && p.device()->devType() == QInternal::Picture && pen.width() <= 1) {
+        QPen cosmetic = pen;
+        cosmetic.setCosmetic(true);
+        p.setPen(cosmetic);
+        p.drawLine(from, to);
+        return;
+    }
     p.setPen(pen);
     if (pen.width() > 1) {
         p.drawLine(from, to);

@@ -18,6 +18,13 @@
 
 namespace print_test {
 
+// A quit asked for while no loop ran (a test that closed its frame) ends every later modal loop at
+// once, until the application's loop runs again: it runs for a moment.
+inline void ForgetQuitRequest() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // Runs `act` on the next modal dialog of type T once it is up.
 template <class T>
 void WhenModal(std::function<void(T&)> act) {

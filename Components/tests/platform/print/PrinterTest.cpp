@@ -128,6 +128,9 @@ TEST(Printer, APictureRecordsForThePrinterAndPlaysScaledIntoAnyRectangle) {
     // The left half of the page black.
     const RECT left{0, 0, width / 2, height};
     FillRect(recording, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // A line one printer pixel wide across the lower half.
+    MoveToEx(recording, 0, height * 3 / 4, nullptr);
+    LineTo(recording, width, height * 3 / 4);
     const HENHMETAFILE picture = CloseEnhMetaFile(recording);
     ASSERT_TRUE(picture);
     ENHMETAHEADER header{};
@@ -146,6 +149,9 @@ TEST(Printer, APictureRecordsForThePrinterAndPlaysScaledIntoAnyRectangle) {
     EXPECT_EQ(GetPixel(memory, 105, 90), RGB(255, 255, 255)) << "the right half stays";
     EXPECT_EQ(GetPixel(memory, 5, 90), RGB(255, 255, 255)) << "nothing left of the target";
     EXPECT_EQ(GetPixel(memory, 15, 170), RGB(255, 255, 255)) << "nothing below it";
+    bool line = false;
+    for (int y = 120; y <= 130; ++y) line = line || GetPixel(memory, 90, y) == RGB(0, 0, 0);
+    EXPECT_TRUE(line) << "a thin line stays a pixel wide however small the picture plays";
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);

@@ -168,6 +168,7 @@ protected:
         frame = std::make_unique<CMainFrame>(std::move(services));
         ASSERT_TRUE(frame->Create(RECT{0, 0, 1000, 700}));
         ShowWindow(frame->m_hWnd, SW_SHOW);
+        print_test::ForgetQuitRequest();
     }
     void TearDown() override {
         frame.reset();
