@@ -65,8 +65,12 @@ void CFramePrinting::OnPrintRequest(SPrintRequest* request, LPARAM action) {
         OpenPreview();
 }
 
-LRESULT CFramePrinting::AskActiveChild(WPARAM what, LPARAM refresh) const {
-    const HWND child = m_host.activeChild ? m_host.activeChild() : nullptr;
+// While the preview hides the MDI client no child is active there: the child that was asked for the
+// preview is asked again.
+LRESULT CFramePrinting::AskActiveChild(WPARAM what, LPARAM refresh) {
+    HWND child = m_preview && IsWindow(m_askedChild) ? m_askedChild : nullptr;
+    if (!child && m_host.activeChild) child = m_host.activeChild();
+    m_askedChild = child;
     return child ? ::SendMessage(child, kPrintChildMessage, what, refresh) : 0;
 }
 
@@ -207,8 +211,12 @@ void CFramePrinting::OnPageSetup() {
     m_printer = dialog.deviceName;
     m_margins = dialog.rtMargin;
     if (!m_preview) return;
+    const HWND asked = IsWindow(m_askedChild) ? m_askedChild : nullptr;
     ClosePreview();
-    AskActiveChild(0, kPrintActionPreviewAgain);
+    if (asked)
+        ::SendMessage(asked, kPrintChildMessage, 0, kPrintActionPreviewAgain);
+    else
+        AskActiveChild(0, kPrintActionPreviewAgain);
 }
 
 // A new font lays the pages out again from page 0.

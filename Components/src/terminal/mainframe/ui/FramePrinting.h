@@ -73,7 +73,7 @@ private:
     void OnPageSetup();
     void OnPrintFont();
     void ShowPage(int page, bool recount);
-    LRESULT AskActiveChild(WPARAM what, LPARAM refresh) const;
+    LRESULT AskActiveChild(WPARAM what, LPARAM refresh);
     SPrintSetup Setup() const;
 
     SFramePrintHost m_host;
@@ -82,6 +82,7 @@ private:
     RECT m_margins{};
     CPrintLayout m_layout;
     std::unique_ptr<WTL::CQvAdminPrintPreviewWindow> m_preview;
+    HWND m_askedChild = nullptr;
 };
 
 }  // namespace mainframe
