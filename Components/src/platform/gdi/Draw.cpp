@@ -1,6 +1,8 @@
 #include "platform/gdi/Draw.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/gdi/QtBridge.h"
@@ -114,15 +116,40 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
     return TRUE;
 }
 
-int GetDeviceCaps(HDC, int index) {
+int GetDeviceCaps(HDC dc, int index) {
+    if (index == BITSPIXEL) return 32;
+    if (index == PLANES) return 1;
+    if (const platform::gdi::DeviceCaps* caps = platform::gdi::CapsOf(dc)) {
+        switch (index) {
+            case HORZRES:
+                return caps->horzRes;
+            case VERTRES:
+                return caps->vertRes;
+            case LOGPIXELSX:
+                return caps->dpiX;
+            case LOGPIXELSY:
+                return caps->dpiY;
+            case PHYSICALWIDTH:
+                return caps->physicalWidth;
+            case PHYSICALHEIGHT:
+                return caps->physicalHeight;
+            case PHYSICALOFFSETX:
+                return caps->offsetX;
+            case PHYSICALOFFSETY:
+                return caps->offsetY;
+            default:
+                return 0;
+        }
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
     switch (index) {
-        case BITSPIXEL:
-            return 32;
-        case PLANES:
-            return 1;
         case LOGPIXELSX:
         case LOGPIXELSY:
             return 96;
+        case HORZRES:
+            return screen ? screen->geometry().width() : 0;
+        case VERTRES:
+            return screen ? screen->geometry().height() : 0;
         default:
             return 0;
     }

@@ -66,10 +66,17 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect);
 HBRUSH GetHalftoneBrush();
 
 // GetDeviceCaps
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 
-// Every device draws 32-bit pixels at 96 dots per inch.
+// Every device draws 32-bit pixels. A printer or a picture made for one reports the printer's sizes
+// and resolution; any other DC the primary screen's size at 96 dots per inch, with no paper.
 int GetDeviceCaps(HDC dc, int index);

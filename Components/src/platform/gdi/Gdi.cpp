@@ -183,7 +183,14 @@ public:
     DeviceContext() { Begin(DefaultBitmap()); }
     // A DC over a painter that a paint event owns.
     explicit DeviceContext(QPainter& painter) : m_painter(&painter) {}
+    // A DC over a device that the owner keeps with its painter.
+    DeviceContext(QPainter& painter, const DeviceCaps& c, std::unique_ptr<DeviceOwner> o)
+        : owner(std::move(o)), caps(c), m_painter(&painter) {}
     ~DeviceContext() { End(); }
+
+    // Declared first: it goes last, after everything that draws with its painter.
+    std::unique_ptr<DeviceOwner> owner;
+    std::optional<DeviceCaps> caps;
 
     State state;
     std::vector<State> saved;
@@ -323,6 +330,15 @@ void DrawLine(DeviceContext& dc, QPoint from, QPoint to) {
     QPainter& p = dc.Painter();
     const QPen pen = dc.MakePen();
     if (pen.style() == Qt::NoPen || from == to) return;
+    // A picture is played back scaled, where a line of one pixel must stay one pixel, as the
+    // system's lines do, rather than thin away.
+    if (p.device() && p.device()->devType() == QInternal::Picture && pen.width() <= 1) {
+        QPen cosmetic = pen;
+        cosmetic.setCosmetic(true);
+        p.setPen(cosmetic);
+        p.drawLine(from, to);
+        return;
+    }
     p.setPen(pen);
     if (pen.width() > 1) {
         p.drawLine(from, to);
@@ -376,6 +392,14 @@ COLORREF SysColorFallback(int index) {
 }  // namespace
 
 HDC CreatePainterDC(QPainter& painter) { return reinterpret_cast<HDC>(new DeviceContext(painter)); }
+
+HDC CreateDeviceDC(QPainter& painter, const DeviceCaps& caps, std::unique_ptr<DeviceOwner> owner) {
+    return reinterpret_cast<HDC>(new DeviceContext(painter, caps, std::move(owner)));
+}
+
+const DeviceCaps* CapsOf(HDC dc) { return dc && Dc(dc)->caps ? &*Dc(dc)->caps : nullptr; }
+
+DeviceOwner* OwnerOf(HDC dc) { return dc ? Dc(dc)->owner.get() : nullptr; }
 
 QPainter* PainterOf(HDC dc) { return dc ? &Dc(dc)->HandOutPainter() : nullptr; }
 

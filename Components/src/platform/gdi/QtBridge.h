@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,32 @@ namespace platform::gdi {
 
 // A DC that draws with a painter someone else owns (a paint event's); DeleteDC leaves it running.
 HDC CreatePainterDC(QPainter& painter);
+
+// What a DC over a device other than the screen reports of it (GetDeviceCaps), in device pixels:
+// the printable area, the paper, the unprintable margins at the left and top, and the resolution.
+struct DeviceCaps {
+    int horzRes = 0;
+    int vertRes = 0;
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    int dpiX = 96;
+    int dpiY = 96;
+};
+
+// What keeps a DC's device alive (a printer, a picture and their painter); DeleteDC frees it after
+// the DC.
+class DeviceOwner {
+public:
+    virtual ~DeviceOwner() = default;
+};
+
+// A DC over a painter its owner keeps, reporting those caps; the DC owns the owner.
+HDC CreateDeviceDC(QPainter& painter, const DeviceCaps& caps, std::unique_ptr<DeviceOwner> owner);
+// The caps of such a DC; null for a window's, a painter's or a memory DC.
+const DeviceCaps* CapsOf(HDC dc);
+DeviceOwner* OwnerOf(HDC dc);
 
 // The painter of a DC, set up with the DC's clipping and font, for drawing the DC's calls do not
 // carry; null for a null DC.

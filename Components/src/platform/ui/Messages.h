@@ -22,6 +22,8 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+// wParam a DC to paint the client area into, without BeginPaint.
+constexpr UINT WM_PRINTCLIENT = 0x0318;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 // lParam a MINMAXINFO (Window.h) that the window may change: asked of a sizeable top-level window
 // before it is shown or sized.

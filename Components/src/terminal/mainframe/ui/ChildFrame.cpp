@@ -135,6 +135,9 @@ BOOL CChildFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
             result = m_view ? 1 : 0;
             return TRUE;
         case kPrintRequestMessage:
+            // The view's answer tells the frame whether a request is on its way.
+            result = m_clientWindow ? ::SendMessage(m_clientWindow, message, wParam, lParam) : 0;
+            return TRUE;
         case kAddChartZoneMessage:
             if (m_clientWindow) ::SendMessage(m_clientWindow, message, wParam, lParam);
             result = 0;

@@ -16,6 +16,7 @@
 #include "terminal/foundation/System.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
 #include "terminal/mainframe/ui/ErrorMessageDlg.h"
+#include "terminal/mainframe/ui/FramePrinting.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/mainframe/ui/NotifyWindow.h"
@@ -305,7 +306,8 @@ HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (const std::span<const SRoute> routes :
-         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes(), DeskRoutes()})
+         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes(), DeskRoutes(),
+          PrintRoutes()})
         for (const SRoute& route : routes)
             if (route.message == message) {
                 BOOL handled = TRUE;
@@ -325,6 +327,7 @@ LRESULT CMainFrame::OnCreate(WPARAM, LPARAM, BOOL&) {
         CreateReducedForm();
     else
         CreateFullForm();
+    CreatePrinting();
     return 0;
 }
 
@@ -452,6 +455,7 @@ LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM, BOOL& handled) {
     platform::ui::RemoveIdleHandler(this);
     StopAllMainFrameTimers(m_hWnd);
     SetMainFrameTimerServices(nullptr);
+    m_printing.reset();
     for (HWND& pane : m_panes) pane = nullptr;
     m_marketsCombo.reset();
     for (HWND& bar : m_toolBars) bar = nullptr;
@@ -492,6 +496,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
                                     platform::ui::LoadStringText(IDS_WARNING_CAPTION), MB_OKCANCEL) != IDOK)
         return 0;
     CCustomCallbackQueue::Instance().Process();
+    if (m_printing) m_printing->ClosePreview();
     Quit();
     return 0;
 }
@@ -571,7 +576,9 @@ void CMainFrame::UpdateLayout() {
         bottom -= m_deskStripHeight;
         MoveWindow(m_deskStrip, 0, bottom, client.right, m_deskStripHeight, TRUE);
     }
-    if (m_mdiClient) MoveWindow(m_mdiClient, 0, top, client.right, bottom - top, TRUE);
+    // The print preview takes the MDI client's place while it shows.
+    const HWND preview = m_printing ? m_printing->GetPreviewWindow() : nullptr;
+    if (const HWND place = preview ? preview : m_mdiClient) MoveWindow(place, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();
 }
 
@@ -626,6 +633,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnCommandBarButton(id)) return 0;
+    if (m_printing && m_printing->OnCommand(id)) return 0;
     if (auto it = m_commands.find(id); it != m_commands.end()) {
         it->second();
         return 0;

@@ -333,6 +333,7 @@ constexpr int kDeskStripHeight = 25;
 
 class CDlg_Progress;
 class CErrorMessageDlg;
+class CFramePrinting;
 class CNotifyWindow;
 }  // namespace mainframe
 class CMarketsTreeCombo;
@@ -358,6 +359,8 @@ public:
     // The active MDI child, null when none.
     HWND GetActiveChild() const;
     bool HasProgressWindow() const { return m_progress != nullptr; }
+    // The printer, the last print request's pages and the preview (MainFramePrint.cpp).
+    CFramePrinting* GetPrinting() const { return m_printing.get(); }
     HWND GetProgressWindow() const;
     // The error message window while it is open, else null.
     HWND GetErrorWindow() const;
@@ -626,6 +629,13 @@ private:
     void CreateReducedForm();
     void CreateFullForm();
     void CreateDockingPanes();
+    // MainFramePrint.cpp
+    static std::span<const SRoute> PrintRoutes();
+    void CreatePrinting();
+    LRESULT OnPrintRequest(WPARAM, LPARAM, BOOL&);
+    LRESULT OnPrintMessage(WPARAM, LPARAM, BOOL&);
+    // The preview bar's band alone and no panes, or the bands and panes as they were before.
+    void ShowPreviewBars(bool preview);
     // MainFrameBars.cpp
     void CreateBars();
     void CreateMarketsCombo();
@@ -720,6 +730,10 @@ private:
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
+    std::unique_ptr<CFramePrinting> m_printing;
+    // While the preview shows: which bands (by index) and panes showed before.
+    std::vector<bool> m_bandsBeforePreview;
+    std::vector<bool> m_panesBeforePreview;
     // Made on the first error; its window is made again after the user closed it.
     std::unique_ptr<CErrorMessageDlg> m_errorWindow;
     std::vector<IChildWindowConfiguration*> m_childWindows;

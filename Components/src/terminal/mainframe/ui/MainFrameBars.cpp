@@ -43,14 +43,13 @@ constexpr SBarButton kOrdersBar[] = {
     {32953, 'A', "Тейк-профит", "Выставить тейк-профит…"},
     {32984, 'A', "Алерт", "Выставить алерт…"},
 };
+// The preview bar's page counter.
+constexpr int kPageCounterWidth = 160;
 constexpr SBarButton kPrintPreviewBar[] = {
-    {135, 'A', "<", "Предыдущая страница"},
-    {136, 'A', ">", "Следующая страница"},
-    {33095, 'A', "Шрифт", "Шрифт печати"},
-    {57607, 'A', "Печать"},
-    {57605, 'A', "Страница", "Параметры страницы"},
-    {134, 'A', "Закрыть", "Закрыть просмотр"},
-    {0, 'S', nullptr, nullptr, 0},
+    {135, 'A', "<", "Предыдущая страница"},         {136, 'A', ">", "Следующая страница"},
+    {33095, 'A', "Шрифт", "Шрифт печати"},          {57607, 'A', "Печать"},
+    {57605, 'A', "Страница", "Параметры страницы"}, {134, 'A', "Закрыть", "Закрыть просмотр"},
+    {0, 'S', nullptr, nullptr, kPageCounterWidth},
 };
 constexpr SBarButton kOwnTablesBar[] = {
     {32903, 'A', "Портфель"},
@@ -215,15 +214,18 @@ void CMainFrame::CreateMarketsCombo() {
     SendMessage(bar, TB_PLACECONTROL, kMarketsComboButton, reinterpret_cast<LPARAM>(m_marketsCombo->m_hWnd));
 }
 
-// The print preview writes "Страница %d из %d" into it.
+// The print preview writes "Страница %d из %d" into it. It sits in the room of the bar's last
+// separator and follows it as the bar lays its buttons out.
 void CMainFrame::CreatePageCounter() {
     const HWND bar = m_toolBars[kPrintPreviewToolBar];
     RECT place{};
     const auto last = static_cast<WPARAM>(std::size(kPrintPreviewBar) - 1);
     if (!bar || !SendMessage(bar, TB_GETITEMRECT, last, reinterpret_cast<LPARAM>(&place))) return;
-    CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_CENTER, place.right, place.top,
-                   160, place.bottom - place.top, bar, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1371)),
-                   nullptr, nullptr);
+    const HWND counter =
+        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_CENTER, place.left, place.top,
+                       kPageCounterWidth, place.bottom - place.top, bar,
+                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1371)), nullptr, nullptr);
+    if (counter) SendMessage(bar, TB_PLACECONTROL, last, reinterpret_cast<LPARAM>(counter));
 }
 
 WPARAM CMainFrame::BandIndex(EToolBar bar) const {

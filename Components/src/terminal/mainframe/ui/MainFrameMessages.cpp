@@ -55,8 +55,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33478,
     // The screen capture and the news.
     33666, 33111,
-    // Password, settings, database export, order import, printing, exports and archives.
-    33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
+    // Password, settings, database export, order import, exports and archives.
+    33018, 33017, 33036, 33483, 33159, 33161,
     // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
     33623, 33624, 33238, 33423, 33273, 33404, 33547,
     // The order packs and market scanners views.
@@ -85,11 +85,9 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 56, &CMainFrame::OnCommandTables},
         {WM_USER + 59, &CMainFrame::OnIgnored},  // messenger
         {WM_USER + 60, &CMainFrame::OnChangePasswordRequest},
-        {WM_USER + 61, &CMainFrame::OnIgnored},  // print and print preview
         {kExcelExportStateMessage, &CMainFrame::OnExcelExportState},
         {WM_USER + 64, &CMainFrame::OnIgnored},  // a news message's window
         {kMessageTextMessage, &CMainFrame::OnMessageText},
-        {WM_USER + 67, &CMainFrame::OnIgnored},  // leaving the print preview
         {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},

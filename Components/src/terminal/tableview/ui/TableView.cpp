@@ -202,6 +202,9 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             MoveColumn(static_cast<int>(wParam), static_cast<int>(lParam));
             result = 0;
             return TRUE;
+        case WM_TABLEVIEW_PRINT:
+            result = OnPrint(wParam, lParam);
+            return TRUE;
         case WM_TABLEVIEW_APPLY_TEMPLATE: {
             const std::unique_ptr<STableViewTemplateApply> record(
                 reinterpret_cast<STableViewTemplateApply*>(wParam));

@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/PrintRequest.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
 #include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
@@ -170,6 +171,12 @@ public:
     int GetHelpId() const { return m_helpId; }
     ITotals* GetTotals() const { return m_totals.get(); }
     HFONT GetListFont() const { return m_listFont; }
+    // WM_TABLEVIEW_PRINT (wParam a, lParam b): the print request to the main window, with the action a
+    // for 0 and 1, but 2 for a = 0 with b = 2 and for any other a. 1 once posted.
+    virtual LRESULT OnPrint(WPARAM a, LPARAM b);
+    // The title; the header items' widths, the columns' value types (text for a column that shows a
+    // text) and captions; then the displayed rows, translated through the columns' dictionaries.
+    std::unique_ptr<SPrintRequest> MakePrintRequest();
     // The header images every view shares, made at the first call; null when the bitmap is missing.
     static HIMAGELIST GetHeaderImages();
 

@@ -1,0 +1,67 @@
+// Printing in the running program: the frame's preview command shows the active table view's pages
+// in place of the windows, and its print command prints them through the print dialog into a file.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+#include "common/TempDir.h"
+#include "platform/print/PrintSupport.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/mainframe/ui/FramePrinting.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace program_test;
+
+TEST(PrintRun, TheActiveViewPreviewsPageByPageAndPrintsIntoAFile) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        TableViewOptions options;
+        options.table = "SECURITIES_TQBR";
+        frame.OpenTableView(options, true);
+        CTableView* view = FindTableView(frame, options.table);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        const auto rows = static_cast<size_t>(SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0));
+        const std::string title = view->GetTitle();
+        mainframe::CFramePrinting& printing = *frame.GetPrinting();
+
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT_PREVIEW, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return printing.GetPreviewWindow() != nullptr; }, 10s));
+        const SPrintRequest& request = printing.GetLayout().GetRequest();
+        EXPECT_EQ(request.title, title);
+        EXPECT_EQ(request.rows.size(), rows + 3) << "widths, types, titles and the rows shown";
+        EXPECT_FALSE(IsWindowVisible(frame.GetMdiClient()));
+        char counter[64] = {};
+        GetWindowText(GetDlgItem(frame.GetToolBar(mainframe::kPrintPreviewToolBar), 1371), counter,
+                      sizeof counter);
+        EXPECT_EQ(std::string(counter),
+                  "Страница 1 из " + std::to_string(printing.GetLayout().GetPageCount()));
+        if (const char* grab = std::getenv("TESSAMAR_PREVIEW_PNG"))
+            platform::ui::GrabWindowToPng(frame.m_hWnd, grab);
+
+        // Printing from the preview closes it.
+        testing_support::TempDir folder;
+        const std::string file = folder.file("view.pdf");
+        print_test::AnswerPrintDialog(file);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_PRINT, 0);
+        EXPECT_FALSE(printing.GetPreviewWindow());
+        ASSERT_TRUE(program.PumpUntil([&] { return print_test::PdfPageCount(file) > 0; }, 20s));
+        EXPECT_TRUE(IsWindowVisible(frame.GetMdiClient()));
+        EXPECT_EQ(print_test::PdfPageCount(file), printing.GetLayout().GetPageCount());
+        const std::string text = print_test::PdfPageText(file, 1);
+        EXPECT_NE(text.find("Таблица \"" + title + "\" страница 1"), std::string::npos) << text;
+        EXPECT_NE(text.find(request.rows[2][0].GetString()), std::string::npos) << "the first column's title";
+    });
+}
+
+}  // namespace
