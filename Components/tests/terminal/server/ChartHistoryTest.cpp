@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -195,8 +196,8 @@ TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    // Kept beside the test's output for a look.
-    image.save(QDir::current().filePath("chart-demo-history.png"));
+    if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath("chart-demo-history.png"));
     const RECT prices = chart.GetZones()[0]->GetRect(), volumes = chart.GetZones()[1]->GetRect();
     EXPECT_LT(prices.bottom, volumes.top + 10);
     for (const RECT& zone : {prices, volumes}) {
