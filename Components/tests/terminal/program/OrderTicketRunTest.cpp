@@ -425,4 +425,56 @@ TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEcho
     });
 }
 
+TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheTradeOrder) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_QUANTITY, "quantity"},
+                                                  {IDC_TICKET_PRICE, "price"}};
+
+        // A quote row: code, direction (0 a sell), price, quantity, order code.
+        SEditRowRequest quote = OrderRowOfKind(SEditRowRequest::kNoRow, SEditRowRequest::kNew, 9);
+        quote.m_values = {CVarType("CCIT"), CVarType("0"), CVarType("1300"), CVarType("7"), CVarType("555")};
+        admin->ShowRowEditor(quote);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "CCIT");
+        EXPECT_FALSE(ticket->IsBuy());
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1300");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "7");
+        EXPECT_EQ(ticket->GetOrderCode(), 555);
+
+        // Tab goes from the quantity to the price, as the trade settings order them.
+        QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        ASSERT_NE(quantity, nullptr);
+        quantity->window()->activateWindow();
+        quantity->setFocus();
+        program.PumpUntil([&] { return ::GetFocus() == ::GetDlgItem(dialog, IDC_TICKET_QUANTITY); }, 2s);
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        QTest::keyClick(quantity, Qt::Key_Tab);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_PRICE));
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // An order row: client, code, direction code (3 a buy, at the ask), quantity, account, reference.
+        SEditRowRequest order = OrderRowOfKind(SEditRowRequest::kNoRow, SEditRowRequest::kNew, 10);
+        order.m_values = {CVarType("2"), CVarType("WRYI"),         CVarType("3"),
+                          CVarType("4"), CVarType("L01-00000F00"), CVarType("TR01")};
+        admin->ShowRowEditor(order);
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_TRUE(ticket->IsBuy());
+        EXPECT_FALSE(TicketText(dialog, IDC_TICKET_PRICE).empty()) << "priced at the ask";
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "4");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
 }  // namespace

@@ -275,6 +275,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     MeasureLayoutMetrics();
     BuildLayouts();
     ApplyMarketLayout(market, InstrumentText());
+    SetupAccountsAndRestore();
     SetDirection(m_isBuy, false);
     platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
     ::ShowWindow(m_hWnd, SW_SHOW);
@@ -287,6 +288,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
 void CTabEdit_Order2::OnEditContextSet() {
     if (!m_hWnd || IsClosing()) return;
     ApplyMarketLayout(CurrentMarket(), InstrumentText());
+    SetupAccountsAndRestore();
 }
 
 // ---- client, market, account, instrument ----
@@ -1446,6 +1448,10 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
 BOOL CTabEdit_Order2::PreTranslateMessage(MSG* message) {
     if (m_hotKeyTable && m_hWnd && (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd)) &&
         TranslateAccelerator(m_hWnd, m_hotKeyTable, message))
+        return TRUE;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_TAB && m_hWnd &&
+        (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd)) &&
+        MoveFocusByTradeOrder((::GetKeyState(VK_SHIFT) & 0x8000) == 0))
         return TRUE;
     // Enter sends from wherever the focus is in the ticket.
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && m_hWnd &&

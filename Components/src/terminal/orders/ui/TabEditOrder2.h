@@ -93,6 +93,13 @@ public:
     void UpdateRepoRate();
     void SetExpiryFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table);
 
+    // ---- the client and account ----
+    // Fills client and account by the active connector and pre-fills the form from the row the
+    // ticket opened with (a quote row, kind 9; an order row, kind 10).
+    void SetupAccountsAndRestore();
+    // Tab and Shift+Tab along the order the trade settings give; false where that order has no next.
+    bool MoveFocusByTradeOrder(bool forward);
+
     // ---- the broker references ----
     // The typed text of a list too long to show is searched in the worker.
     void OnBrokerRefEditChange();

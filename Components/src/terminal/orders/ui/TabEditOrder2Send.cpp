@@ -11,6 +11,7 @@
 
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ConnectorSettings.h"
@@ -753,4 +754,164 @@ void CTabEdit_Order2::OnBrokerRefEditChange() {
         m_searchText = Text(IDC_TICKET_BROKERREF);
     }
     m_search->Start();
+}
+
+// ---- the client and account by connector, and the opening row ----
+
+namespace {
+
+// The combo holds that one text, "-" for an empty one, selected.
+void ShowOnly(HWND combo, const std::string& text) {
+    if (!combo) return;
+    ::SendMessage(combo, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    const std::string shown = text.empty() ? "-" : text;
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    ::SendMessage(combo, WM_SETREDRAW, TRUE, 0);
+}
+
+std::string ValueAt(const std::vector<std::string>& values, std::size_t i) {
+    return i < values.size() ? values[i] : std::string();
+}
+
+}  // namespace
+
+void CTabEdit_Order2::SetupAccountsAndRestore() {
+    const SEditRowRequest& context = GetEditContext();
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    if (!services || !controller || !model) return;
+    const std::string market = context.m_strMarket.empty() ? CurrentMarket() : context.m_strMarket;
+
+    // An outside connector names the client and account itself.
+    if (ConnectorsManager::IsRouterCreated() && ConnectorsManager::IsExternalConnectorActive()) {
+        ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo();
+        const std::string id = info ? info->GetId() : std::string();
+        const HWND client = GetDlgItem(IDC_EDITOR_CLIENT), account = GetDlgItem(IDC_TICKET_ACCOUNT);
+        if (id == "Quik") {
+            ShowOnly(client, services->GetConnectorSetting(id, "code"));
+            const char* key = QvModel::CModel::IsBexMarket(market)           ? "acc_bex"
+                              : QvModel::CModel::IsDerivativesMarket(market) ? "acc_f"
+                                                                             : "account";
+            ShowOnly(account, services->GetConnectorSetting(id, key));
+        } else if (id == "Brevant") {
+            ShowOnly(client, services->GetConnectorSetting(id, "login"));
+            ShowOnly(account, services->GetBrevantAccount(IsPsfuBoard(market)));
+        } else if (id == "TXML") {
+            ShowOnly(client, services->GetConnectorSetting(id, "login"));
+            ::SendMessage(account, CB_RESETCONTENT, 0, 0);
+            ::SendMessage(account, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+            ::SendMessage(account, CB_SETCURSEL, 0, 0);
+        }
+        FillBrokerRefs(market, model->GetCurrentClient().id, Text(IDC_TICKET_ACCOUNT));
+    }
+    if (context.m_nOperation != SEditRowRequest::kNew) return;
+    std::vector<std::string> values;
+    for (const CVarType& value : context.m_values) {
+        CVarType text = value;
+        values.push_back(text.ChangeType(VT_BSTR) && text.GetString() ? text.GetString() : "");
+    }
+    CServerController* own = Server();
+    const LONG me = own ? own->GetCurrentClientId() : -1;
+
+    if (context.m_nKind != 4 && context.m_nKind != 5 && OwnConnector()) {
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        if (me >= 0) controller->SetCurrentClient(me);
+        const STradeSettings& trade = controller->GetSettings()->m_trade;
+        const QvModel::CMarket current = model->GetMarket(CurrentMarket());
+        if (trade.UseDefaultAccount && !trade.DefaultAccount.empty() && trade.DefaultMarket == current.name &&
+            trade.DefaultClient == model->GetCurrentClient().fullName) {
+            ::SendDlgItemMessage(m_hWnd, IDC_TICKET_ACCOUNT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(trade.DefaultAccount.c_str()));
+            FillBrokerRefs(current.code, model->GetCurrentClient().id, trade.DefaultAccount);
+        }
+        OnBuy(false);
+        if (!values.empty()) {
+            ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(values[0].c_str()));
+            OnInstrumentChanged();
+        }
+        if (IsBrokerMarket(current.code))
+            SetText(IDC_TICKET_REFERENCE, "0");
+        else
+            SetDestination(true);
+    }
+
+    const std::string sticky = std::to_string(controller->GetStickyOrderValue());
+    if (context.m_nKind == 9 && !values.empty()) {
+        // A quote row: code, direction, price, quantity, order code.
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[0]);
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(values[0].c_str()));
+        if (values.size() >= 2) {
+            SetDirection(std::atoi(values[1].c_str()) != 0, false);
+            if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
+            const bool repo =
+                QvModel::CModel::IsEqRepoMarket(market) || QvModel::CModel::IsPsRepoMarket(market);
+            if (values.size() >= 3) SetText(repo ? IDC_TICKET_RATE : IDC_TICKET_PRICE, values[2]);
+            if (m_stickyQuantity || values.size() >= 4)
+                SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+            ::SendDlgItemMessage(m_hWnd, IDC_TICKET_QUANTITY, EM_SETSEL, 0, -1);
+            if (values.size() >= 5) m_orderCode = std::atoll(values[4].c_str());
+        }
+    } else if (context.m_nKind == 10 && values.size() >= 2) {
+        // An order row: client, code, direction code, quantity, account, broker reference.
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        controller->SetCurrentClient(std::atoi(values[0].c_str()));
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[1]);
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(values[1].c_str()));
+        std::vector<double> quote;
+        CServerController* server = Server();
+        const bool quoted = server && server->GetQuoteFields(market, values[1], {"I_BID", "I_ASK"}, quote) &&
+                            quote.size() == 2;
+        const bool buy = ValueAt(values, 2) == "3";
+        SetDirection(buy, false);
+        double price = quoted ? (buy ? quote[1] : quote[0]) : 0;
+        double firstValue = 0, secondValue = 0;
+        // The derivatives board prices by the chosen direction.
+        if (QvModel::CModel::IsDerivativesMarket(market) &&
+            controller->GetDerivativeQuoteValues(market, values[1], firstValue, secondValue, 0))
+            price = buy ? secondValue : firstValue;
+        if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", price);
+        if (quoted || price != 0) SetText(IDC_TICKET_PRICE, text);
+        if (m_stickyQuantity || values.size() >= 4)
+            SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+        if (values.size() >= 5 && OwnConnector()) {
+            if (!values[4].empty()) {
+                ::SendDlgItemMessage(m_hWnd, IDC_TICKET_ACCOUNT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(values[4].c_str()));
+                FillBrokerRefs(market, model->GetCurrentClient().id, values[4]);
+            }
+            const std::string ref = ValueAt(values, 5);
+            const HWND refs = GetDlgItem(IDC_TICKET_BROKERREF);
+            if (!ref.empty() && ::SendMessage(refs, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(ref.c_str())) == CB_ERR)
+                ::SetWindowText(refs, ref.c_str());
+        }
+        if (m_editQuantity.m_hWnd) ::SetFocus(m_editQuantity.m_hWnd);
+    }
+    OnInstrumentChanged();
+}
+
+bool CTabEdit_Order2::MoveFocusByTradeOrder(bool forward) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller || !controller->GetSettings()) return false;
+    const std::vector<STradeControl> order = controller->GetSettings()->m_trade.Controls;
+    const HWND focus = ::GetFocus();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const HWND control = GetDlgItem(order[i].id);
+        if (!control || (control != focus && !::IsChild(control, focus))) continue;
+        if (forward ? i + 1 >= order.size() : i == 0) return false;
+        const HWND next = GetDlgItem(order[forward ? i + 1 : i - 1].id);
+        if (!next || !::IsWindowVisible(next) || !::IsWindowEnabled(next)) return false;
+        ::SetFocus(next);
+        return true;
+    }
+    return false;
 }
