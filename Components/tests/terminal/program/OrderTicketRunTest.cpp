@@ -477,4 +477,26 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
     });
 }
 
+TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
+    RecordedRun({"--signed-orders", "ORDER,CANCEL_ORDER"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->SetCurrentMarket(0, "TQBR");
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
+                    ASSERT_NE(dialog, nullptr);
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
+                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
+                    program.Pump(500ms);
+                    bool told = false;
+                    for (const std::string& event : program_test::Events(program))
+                        told = told || event.find("не подписано") != std::string::npos;
+                    EXPECT_TRUE(told);
+                    EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+                    EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+                    EXPECT_EQ(Condition(program, 104), 12);
+                });
+}
+
 }  // namespace

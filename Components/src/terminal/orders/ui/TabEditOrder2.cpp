@@ -225,7 +225,8 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     }
     // Cancelling an order shows no window.
     if (context.m_nKind == 1) {
-        if (CancelEditedOrder())
+        // A cancel the user declined goes quietly; one that could not go says so.
+        if (CancelEditedOrder() || m_cancelDeclined)
             CloseDialog();
         else
             CloseWithReason("Снятие заявки недоступно.");

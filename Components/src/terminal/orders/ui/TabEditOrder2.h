@@ -221,6 +221,7 @@ private:
     HACCEL m_hotKeyTable = nullptr;
 
     bool m_sending = false;
+    bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question
     double m_plannedMargin = 0;
     std::string m_orderRef;
 

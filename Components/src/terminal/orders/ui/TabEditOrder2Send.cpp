@@ -82,11 +82,6 @@ bool ConfirmSimpleOrder(const SOrderDescription& description) {
     return services->ConfirmOrder(*order);
 }
 
-bool HasTransactionField(CServerController& server, const std::string& transaction, const char* field) {
-    const QvMeta::CCatalogObject* object = server.GetCatalog().FindObject(transaction, QvMeta::kTransaction);
-    return object && static_cast<const QvMeta::CTable*>(object)->GetStructure().FindField(field);
-}
-
 // The hits of one search, shown in the combo on the GUI thread.
 class CBrokerRefSearchResult : public CustomCallback {
 public:
@@ -624,11 +619,16 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         if (WarningOn("group_warning") && !groupRef.empty()) {
             char group[260];
             std::snprintf(group, sizeof group, SendText(IDS_ORDER_CANCEL_GROUP).c_str(), groupRef.c_str());
-            if (controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES) return false;
+            if (controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES) {
+                m_cancelDeclined = true;
+                return false;
+            }
         }
         if (WarningOn("del_order") &&
-            controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) != IDYES)
+            controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) != IDYES) {
+            m_cancelDeclined = true;
             return false;
+        }
         return table->AddRow(row);
     } catch (const Win32::CException& e) {
         controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
