@@ -1,16 +1,21 @@
 // Outside order reports through the router's writer: 10^5 reports of 5 * 10^4 orders (each order
 // new, then changed: half the reports are changes) stored as LOCAL_EXT_ORDERS rows of a server
 // controller with the orders catalog, beside a peer that keeps the same fields of each report in a
-// plain keyed store. The run ends with how many times the peer's rate ours reaches.
+// plain keyed store. And the order ticket's broker-reference search over 10^5 references, beside a
+// peer that upper-cases a copy of each and finds the text in it. The run ends with how many times the
+// peer's rate ours reaches.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/RatioReporter.h"
+#include "platform/text/Text.h"
 #include "terminal/connectors/RouteTestSupport.h"
+#include "terminal/orders/OrderSending.h"
 
 namespace {
 
@@ -86,6 +91,46 @@ void Reports_Peer(benchmark::State& state) {
 
 BENCHMARK(Reports_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reports_Peer)->Unit(benchmark::kMillisecond);
+
+// 10^5 references, mixed case, of which one in a hundred holds the lower-case text searched.
+const std::vector<std::string>& References() {
+    static const std::vector<std::string> refs = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < 100000; ++i)
+            list.push_back((i % 100 == 7 ? "Счёт-ВОЛГА-" : "Счёт-Кама-") + std::to_string(i));
+        return list;
+    }();
+    return refs;
+}
+const std::string kSearched = "волга-1";
+
+void BrokerRefSearch_Ours(benchmark::State& state) {
+    std::vector<std::string> hits;
+    for (auto _ : state) {
+        QvOrder::SearchBrokerRefs(References(), kSearched, hits, [] { return false; });
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(References().size()));
+    state.SetLabel("references");
+}
+
+void BrokerRefSearch_Peer(benchmark::State& state) {
+    std::vector<std::string> hits;
+    const std::string wanted = platform::text::ToUpperCp1251(kSearched);
+    for (auto _ : state) {
+        hits.clear();
+        for (const std::string& item : References()) {
+            if (hits.size() >= QvOrder::kBrokerRefHits) break;
+            if (platform::text::ToUpperCp1251(item).find(wanted) != std::string::npos) hits.push_back(item);
+        }
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(References().size()));
+    state.SetLabel("references");
+}
+
+BENCHMARK(BrokerRefSearch_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BrokerRefSearch_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,6 +23,7 @@ const char* const kUsage =
     "                  [--changes N] [--book-depth N] [--book-rate N] [--drop-after SECONDS]\n"
     "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
+    "                  [--answer-delay MS]\n"
     "                  [--verbose]\n"
     "                  [--help]\n"
     "\n"
@@ -76,6 +77,7 @@ const char* const kUsage =
     "  --server-param NAME=VALUE  the server parameter NAME has VALUE in the scenario's parameters frame\n"
     "  --signed-orders NAMES  the comma-separated transactions are taken only with their signed order\n"
     "                  document (QV_SIGNED_ORDER); others are refused with a server message\n"
+    "  --answer-delay MS     hold each answer to a transaction that long\n"
     "  --order-signer-ca FILE  the documents' CMS signatures must verify against these PEM authorities\n"
     "                        (200/2006): changed when there, added at its end when not; may be given again\n"
     "  --verbose             log every frame on standard error\n"
@@ -216,6 +218,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
                 if (comma > at) options.config.signedOrders.insert(names.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (arg == "--answer-delay") {
+            options.config.answerDelayMs = ParseCount(arg, value(), 600000, "milliseconds");
         } else if (arg == "--order-signer-ca") {
             options.config.orderSignerAuthority = value();
         } else if (arg == "--scenario") {

@@ -84,11 +84,16 @@ std::string COrderDesk::ClientOfLogin(const std::string& login) const {
 
 namespace {
 
-// The orders table of the transaction's board, else "ORDERS", else the first orders table.
-std::string DeskOrdersTable(const CServerTables& tables, const std::string& market = {}) {
+// The orders table of the transaction's board, else the one that holds the order, else "ORDERS", else
+// the first orders table.
+std::string DeskOrdersTable(const CServerTables& tables, const std::string& market = {},
+                            std::int64_t key = -1) {
     if (!market.empty())
         for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
             if (tables.Info(name)->market == market) return name;
+    if (key >= 0)
+        for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
+            if (!tables.Row(name, key).empty()) return name;
     return tables.Info("ORDERS") ? "ORDERS" : tables.TablesOfType(kDeskOrdersType).front();
 }
 
@@ -114,9 +119,23 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     const std::string price = field("I_PRICE");
     std::string order = field("I_ORDER_CODE");
     if (order.empty()) order = field("I_ORDER_NUMBER");
-    if (!order.empty())
-        return ChangeOrder(std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
-                           quantity.empty() && price.empty(), changes);
+    // The cancel types of the boards (2, 4, 6, 8, and the broker's 3 that names the cancelled
+    // condition) withdraw the order; 13 moves it; another transaction that names an order changes it
+    // by what it carries.
+    const int type = request->type;
+    const bool cancelType = type == 2 || type == 4 || type == 6 || type == 8 ||
+                            (type == 3 && field("I_ORDER_CONDITION") == kDeskCancelled);
+    if (!order.empty()) {
+        const std::string ordersBoard = request->market.empty() ? field("I_SECBOARD") : request->market;
+        const bool cancel = cancelType || (type != 13 && quantity.empty() && price.empty());
+        return ChangeOrder(DeskOrdersTable(m_tables, ordersBoard, std::atoll(order.c_str())),
+                           std::atoll(order.c_str()), std::atoll(quantity.c_str()), std::atof(price.c_str()),
+                           cancel, changes);
+    }
+    if (cancelType) {
+        m_refusal = "Заявка не снята: не указан её номер.";
+        return false;
+    }
     const std::string code = field("I_SECCODE");
     if (code.empty() || std::atoll(quantity.c_str()) <= 0) {
         m_refusal = "Заявка отклонена: не указаны инструмент или количество.";
@@ -174,9 +193,8 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
     return true;
 }
 
-bool COrderDesk::ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
-                             std::vector<SMarketChange>& changes) {
-    const std::string ordersTable = DeskOrdersTable(m_tables);
+bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, long long quantity,
+                             double price, bool cancel, std::vector<SMarketChange>& changes) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const SFields row = m_tables.Row(ordersTable, key);
     // Only an active (or partly filled) order can be moved or cancelled.
@@ -187,9 +205,8 @@ bool COrderDesk::ChangeOrder(std::int64_t key, long long quantity, double price,
     }
     SFields changed;
     if (cancel) {
+        // The lots that did not trade stay the order's remainder, which a replacing order offers again.
         Put(orders, changed, "I_ORDER_CONDITION", kDeskCancelled);
-        Put(orders, changed, "I_REMAINDER_SIZE", "0");
-        Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(0));
         Change(3, ordersTable, key, changed, changes);
         return true;
     }

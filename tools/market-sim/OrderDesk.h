@@ -7,8 +7,10 @@
 // instrument's last price of its quotes table trades at once, as much as the other side's depth
 // shows: executed (condition 14, nothing left) or partly filled (15, the rest left for a later
 // move); a deal row and the client's position follow. A transaction that names an order
-// (I_ORDER_CODE or I_ORDER_NUMBER) changes it: with a quantity or price it is moved (and may fill),
-// without either it is cancelled (condition 16, nothing left). A request the desk refuses has its
+// (I_ORDER_CODE or I_ORDER_NUMBER) changes it: a cancel transaction of the board (types 2, 4, 6, 8, or
+// the broker's 3 with condition 16) cancels it (condition 16, the remainder kept), the move transaction
+// (type 13) moves it (and it may fill), and any other moves it when it carries a quantity or price and
+// cancels it when it carries neither. A request the desk refuses has its
 // reason, which the session sends as a server message.
 
 #include <cstdint>
@@ -37,8 +39,8 @@ private:
     bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
                   const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);
-    bool ChangeOrder(std::int64_t key, long long quantity, double price, bool cancel,
-                     std::vector<SMarketChange>& changes);
+    bool ChangeOrder(const std::string& ordersTable, std::int64_t key, long long quantity, double price,
+                     bool cancel, std::vector<SMarketChange>& changes);
     // The order fills at the last price when its price reaches it.
     void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes);
     // The last price of the code in a quotes table of the catalog; 0 when none.

@@ -572,6 +572,9 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     if (info->transaction) {
         if (code != 2) return;
+        // A slow server: the answer, whatever it is, comes that much later.
+        if (m_config.answerDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_config.answerDelayMs));
         // A refused request is told as a server message, which the terminal shows.
         const std::string refusal =
             CheckOrderDocument(table, *info, fields, m_config.signedOrders, m_config.orderSignerAuthority);

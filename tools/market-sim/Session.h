@@ -83,6 +83,8 @@ struct SConfig {
     // The transactions taken only with their signed order document, and the authority its
     // signature must verify against (empty: any signature is taken).
     std::set<std::string> signedOrders;
+    // How long an answer to a transaction is held back; 0: none.
+    int answerDelayMs = 0;
     std::string orderSignerAuthority;
 
     bool UsesTls() const { return !tlsCertificate.empty(); }

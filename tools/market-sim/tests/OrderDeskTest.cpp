@@ -127,4 +127,36 @@ TEST(OrderDesk, AFuturesOrderReadsItsPriceKindSwappedAndGoesForItsNamedClient) {
     }
 }
 
+// The demo board's cancel (type 2) and move (type 13) transactions name the order by its number.
+TEST(OrderDesk, TheBoardsCancelAndMoveTransactionsChangeTheNamedOrder) {
+    std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", std::ios::binary);
+    std::ostringstream catalog;
+    catalog << in.rdbuf();
+    market_sim::CServerTables tables;
+    tables.LoadCatalog(catalog.str());
+    // ORDERS_TQ: 1 code, 2 quantity, 3 price, 4 direction, 5 condition, 9 remainder, 11 board.
+    tables.Set("ORDERS_TQ", 101,
+               {{1, "WRYI"}, {2, "5"}, {3, "3790"}, {4, "3"}, {5, "12"}, {9, "5"}, {11, "TQBR"}});
+    tables.Set("ORDERS_TQ", 102,
+               {{1, "CCIT"}, {2, "5"}, {3, "1322"}, {4, "4"}, {5, "12"}, {9, "5"}, {11, "TQBR"}});
+    market_sim::COrderDesk desk(tables);
+    std::vector<market_sim::SMarketChange> changes;
+
+    // A move carries price and quantity; the cancel carries an account as well, and still cancels.
+    ASSERT_TRUE(desk.Accept("MOVE_ORDER", {{1, "101"}, {2, "3700"}, {3, "4"}}, "trader", changes));
+    EXPECT_EQ(tables.Row("ORDERS_TQ", 101).at(3), "3700.00");
+    EXPECT_EQ(tables.Row("ORDERS_TQ", 101).at(9), "4");
+    ASSERT_TRUE(
+        desk.Accept("CANCEL_ORDER", {{1, "101"}, {2, "L01-00000F00"}, {3, "TQBR"}}, "trader", changes));
+    EXPECT_EQ(tables.Row("ORDERS_TQ", 101).at(5), "16");
+    EXPECT_EQ(tables.Row("ORDERS_TQ", 101).at(9), "4") << "the untraded lots stay the remainder";
+
+    // A cancel of an order that has ended is refused, and says why.
+    EXPECT_FALSE(desk.Accept("CANCEL_ORDER", {{1, "101"}, {3, "TQBR"}}, "trader", changes));
+    EXPECT_EQ(desk.GetRefusal(), "Заявка 101 не активна.");
+    EXPECT_FALSE(desk.Accept("CANCEL_ORDER", {{3, "TQBR"}}, "trader", changes));
+    EXPECT_FALSE(desk.GetRefusal().empty());
+    EXPECT_EQ(tables.Row("ORDERS_TQ", 102).at(5), "12") << "the other order stays";
+}
+
 }  // namespace

@@ -1,13 +1,19 @@
 // The order ticket in the running program against the demo market: the new-order command opens it
 // for the trader's TQBR account, the last price follows the walk, another market lays it out anew,
-// and a second command re-targets the open ticket.
+// and a second command re-targets the open ticket. It sends: a TQBR limit buy goes once after its
+// confirmation and shows in the orders table, Enter sends as well, the server's refusal of a cancel
+// is shown, and editing an order cancels it and offers its remainder only once the server has echoed
+// the cancel.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "platform/ui/Window.h"
@@ -15,10 +21,12 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
 
 namespace {
 
@@ -63,7 +71,7 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
         EXPECT_GT(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 1);
         EXPECT_TRUE(ticket->IsReadyToSend());
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "sending comes with the next step";
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(ticket->GetTransactionKind(), 1) << "TQBR's order transaction is ORDER";
         EXPECT_EQ(ticket->GetQuotesTable(), "QUOTES_TQ");
         EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_MORE));
@@ -160,16 +168,16 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
         })) << "the reason is shown and logged";
 
         // An active order: the edit cancels it first, and nothing goes out until the server says the
-        // cancel went through; without a cancel to send the ticket stays closed to sending.
-        admin->ShowRowEditor(OrderRow(101, SEditRowRequest::kEdit));
+        // cancel went through.
+        admin->ShowRowEditor(OrderRow(103, SEditRowRequest::kEdit));
         ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         dialog = ticket->GetEditorWindow();
-        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "NFHH");
         EXPECT_TRUE(ticket->IsBuy()) << "3 on an equity board is a buy";
         EXPECT_FALSE(ticket->IsReadyToSend());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)));
-        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
 
@@ -242,6 +250,253 @@ TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtend
         GrabTicket(dialog, "order-ticket-futures-extended");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
+}
+
+// ---- sending ----
+
+using program_test::Holds;
+using program_test::RecordedRun;
+using program_test::RequestsOf;
+
+QvDb2::CTable& Orders(program::CProgram& program) {
+    return *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+}
+
+// The key of the first order row of that instrument and price; -1 when none.
+std::int64_t FindOrder(program::CProgram& program, const std::string& code, double price) {
+    QvDb2::CTable& orders = Orders(program);
+    std::vector<QvDb2::CRow> rows;
+    orders.GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows) {
+        const char* name = row.GetField(orders, "I_SECCODE").GetString();
+        if (name && name == code && row.GetField(orders, "I_PRICE").GetDouble() == price)
+            return row.GetField(orders, "I_RID").GetInt64();
+    }
+    return -1;
+}
+
+int Condition(program::CProgram& program, std::int64_t key) {
+    const CVarType& value = Orders(program).GetField(key, "I_ORDER_CONDITION");
+    CVarType copy = value;
+    return copy.ChangeType(VT_I4) ? copy.GetLong() : -1;
+}
+
+// A ticket for a TQBR order of that instrument, price and quantity.
+HWND FillTicket(program::CProgram& program, const char* code, const char* price, const char* quantity) {
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+    CTabEdit_Order2* ticket = OpenTicket(program);
+    if (!ticket) return nullptr;
+    const HWND dialog = ticket->GetEditorWindow();
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(code));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    ::SetDlgItemText(dialog, IDC_TICKET_PRICE, price);
+    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, quantity);
+    return dialog;
+}
+
+TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        const HWND dialog = FillTicket(program, "ZWUW", "300.5", "3");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "the trader's account lets it send";
+        if (QWidget* widget = platform::ui::WidgetOf(dialog))
+            program_test::Grab(widget->window(), "ticket-send");
+
+        // The confirmation comes; a second OK meanwhile sends nothing more.
+        bool secondClick = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND confirmation = program_test::OpenConfirmation(program);
+            if (!confirmation || !::IsWindowVisible(confirmation)) return;
+            timer.stop();
+            if (::IsWindow(dialog)) ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            secondClick = true;
+            ::SendMessage(confirmation, WM_COMMAND, IDOK, 0);
+        });
+        timer.start(20);
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(secondClick) << "the order was confirmed";
+        EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
+            << "the ticket closes once the order went";
+
+        ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "ZWUW", 300.5) >= 0; }, 20s));
+        EXPECT_EQ(Condition(program, FindOrder(program, "ZWUW", 300.5)), 12) << "below the market it rests";
+        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(sent.size(), 1u) << "one order for one confirmation";
+        for (const char* field : {"1=ZWUW", "2=3", "3=300.5", "5=B", "6=L", "7=L01-00000F00", "8=TQBR",
+                                  "10=119", "11=24", "13=2"})
+            EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+        EXPECT_FALSE(Holds(sent[0], "14=")) << "the server time is set: " << sent[0];
+    });
+}
+
+TEST(OrderTicketSendRun, EnterSendsAndABuyAboveTheMarketFills) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        const HWND dialog = FillTicket(program, "CCIT", "99999", "1");
+        ASSERT_NE(dialog, nullptr);
+        QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        ASSERT_NE(quantity, nullptr);
+        quantity->setFocus();
+        QTest::keyClick(quantity, Qt::Key_Return);
+        EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+        ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "CCIT", 99999) >= 0; }, 20s));
+        const std::int64_t key = FindOrder(program, "CCIT", 99999);
+        EXPECT_TRUE(program.PumpUntil([&] { return Condition(program, key) == 14; }, 20s))
+            << "a buy above the last price trades at once";
+        EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u);
+
+        // An empty quantity is named, and nothing goes.
+        const HWND empty = FillTicket(program, "CCIT", "1000", "");
+        ASSERT_NE(empty, nullptr);
+        ::SendMessage(empty, WM_COMMAND, IDOK, 0);
+        EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open";
+        ::SendMessage(empty, WM_COMMAND, IDCANCEL, 0);
+        program.Pump(300ms);
+        EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u);
+    });
+}
+
+SEditRowRequest OrderRowOfKind(std::int64_t key, int operation, int kind) {
+    SEditRowRequest request;
+    request.m_nServer = 0;
+    request.m_strTable = "ORDERS_TQ";
+    request.m_nRowKey = key;
+    request.m_nOperation = operation;
+    request.m_nKind = kind;
+    request.m_strMarket = "TQBR";
+    return request;
+}
+
+TEST(OrderTicketSendRun, ACancelGoesAsTheBoardsCancelAndTheServersRefusalIsShown) {
+    // The second cancel leaves before the first one's answer, and the server has nothing left to cancel.
+    RecordedRun({"--answer-delay", "700"}, [](program::CProgram& program, const std::string& recording) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("del_order", true);
+        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        EXPECT_EQ(OpenTicket(program), nullptr) << "a cancel shows no form";
+        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                for (const std::string& event : program_test::Events(program))
+                    if (event.find("102 не активна") != std::string::npos) return true;
+                return false;
+            },
+            20s))
+            << "the refusal is shown";
+        const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
+        ASSERT_EQ(cancels.size(), 2u);
+        EXPECT_TRUE(Holds(cancels[0], "1=102")) << cancels[0];
+        EXPECT_TRUE(Holds(cancels[0], "3=TQBR")) << cancels[0];
+    });
+}
+
+TEST(OrderTicketSendRun, EditingAnOrderOffersItsRemainderOnlyOnceTheCancelIsEchoed) {
+    RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string& recording) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("order", false);
+        admin->ShowRowEditor(OrderRowOfKind(101, SEditRowRequest::kEdit, 0));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "nothing before the cancel's echo";
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program.Pump(500ms);
+        EXPECT_EQ(Condition(program, 101), 12) << "the delayed answer has not come";
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+
+        ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
+        EXPECT_EQ(Condition(program, 101), 16);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_TICKET_QUANTITY)), "5");
+        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3001");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "WRYI", 3001) >= 0; }, 20s));
+        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(Holds(sent[0], "2=5")) << sent[0];
+    });
+}
+
+TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheTradeOrder) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_QUANTITY, "quantity"},
+                                                  {IDC_TICKET_PRICE, "price"}};
+
+        // A quote row: code, direction (0 a sell), price, quantity, order code.
+        SEditRowRequest quote = OrderRowOfKind(SEditRowRequest::kNoRow, SEditRowRequest::kNew, 9);
+        quote.m_values = {CVarType("CCIT"), CVarType("0"), CVarType("1300"), CVarType("7"), CVarType("555")};
+        admin->ShowRowEditor(quote);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        HWND dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "CCIT");
+        EXPECT_FALSE(ticket->IsBuy());
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "1300");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "7");
+        EXPECT_EQ(ticket->GetOrderCode(), 555);
+
+        // Tab goes from the quantity to the price, as the trade settings order them.
+        QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        ASSERT_NE(quantity, nullptr);
+        quantity->window()->activateWindow();
+        quantity->setFocus();
+        program.PumpUntil([&] { return ::GetFocus() == ::GetDlgItem(dialog, IDC_TICKET_QUANTITY); }, 2s);
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
+        QTest::keyClick(quantity, Qt::Key_Tab);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_PRICE));
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+
+        // An order row: client, code, direction code (3 a buy, at the ask), quantity, account, reference.
+        SEditRowRequest order = OrderRowOfKind(SEditRowRequest::kNoRow, SEditRowRequest::kNew, 10);
+        order.m_values = {CVarType("2"), CVarType("WRYI"),         CVarType("3"),
+                          CVarType("4"), CVarType("L01-00000F00"), CVarType("TR01")};
+        admin->ShowRowEditor(order);
+        ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        dialog = ticket->GetEditorWindow();
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_TRUE(ticket->IsBuy());
+        EXPECT_FALSE(TicketText(dialog, IDC_TICKET_PRICE).empty()) << "priced at the ask";
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "4");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
+    RecordedRun({"--signed-orders", "ORDER,CANCEL_ORDER"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->SetCurrentMarket(0, "TQBR");
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    const HWND dialog = FillTicket(program, "WRYI", "3000", "1");
+                    ASSERT_NE(dialog, nullptr);
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    EXPECT_NE(OpenTicket(program), nullptr) << "the ticket stays open with its order";
+                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    program.GetController()->ShowRowEditor(OrderRowOfKind(104, SEditRowRequest::kEdit, 1));
+                    program.Pump(500ms);
+                    bool told = false;
+                    for (const std::string& event : program_test::Events(program))
+                        told = told || event.find("не подписано") != std::string::npos;
+                    EXPECT_TRUE(told);
+                    EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+                    EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+                    EXPECT_EQ(Condition(program, 104), 12);
+                });
 }
 
 }  // namespace

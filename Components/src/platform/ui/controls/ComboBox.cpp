@@ -195,6 +195,20 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             return combo->view()->isVisible() ? TRUE : FALSE;
         case CB_LIMITTEXT:
             return LimitText(c, wParam);
+        case CB_SETEDITSEL: {
+            QLineEdit* edit = combo->lineEdit();
+            if (!edit) return CB_ERR;
+            const int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
+            const int length = static_cast<int>(edit->text().size());
+            const int to = end < 0 || end > length ? length : end;
+            if (start < 0) {
+                edit->deselect();
+                edit->setCursorPosition(to);
+            } else {
+                edit->setSelection(std::min(start, to), to - std::min(start, to));
+            }
+            return TRUE;
+        }
         case CB_SETCUEBANNER:
             if (!combo->lineEdit()) return FALSE;
             combo->lineEdit()->setPlaceholderText(ToQString(TextArg(lParam)));

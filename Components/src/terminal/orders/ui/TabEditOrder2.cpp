@@ -178,7 +178,7 @@ bool CTabEdit_Order2::IsVisibleControl(int id) const {
 
 void CTabEdit_Order2::SetReadyToSend(bool ready) {
     m_readyToSend = ready;
-    Enable(IDOK, ready && CanSendOrders());
+    Enable(IDOK, ready && !m_sending);
 }
 
 void CTabEdit_Order2::CloseWithReason(const std::string& text) {
@@ -225,7 +225,8 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     }
     // Cancelling an order shows no window.
     if (context.m_nKind == 1) {
-        if (CancelEditedOrder())
+        // A cancel the user declined goes quietly; one that could not go says so.
+        if (CancelEditedOrder() || m_cancelDeclined)
             CloseDialog();
         else
             CloseWithReason("Снятие заявки недоступно.");
@@ -275,6 +276,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     MeasureLayoutMetrics();
     BuildLayouts();
     ApplyMarketLayout(market, InstrumentText());
+    SetupAccountsAndRestore();
     SetDirection(m_isBuy, false);
     platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
     ::ShowWindow(m_hWnd, SW_SHOW);
@@ -287,6 +289,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
 void CTabEdit_Order2::OnEditContextSet() {
     if (!m_hWnd || IsClosing()) return;
     ApplyMarketLayout(CurrentMarket(), InstrumentText());
+    SetupAccountsAndRestore();
 }
 
 // ---- client, market, account, instrument ----
@@ -485,7 +488,17 @@ void CTabEdit_Order2::SubscribeQuotes() {
 }
 
 void CTabEdit_Order2::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
-    if (!m_hWnd || IsClosing() || !m_instrument) return;
+    if (!m_hWnd || IsClosing()) return;
+    // The edited order's own table, followed while its cancel is unanswered.
+    using QvOrder::CReplaceGate;
+    if ((m_replace.GetState() == CReplaceGate::kWaiting || m_replace.GetState() == CReplaceGate::kTimedOut) &&
+        table.GetName() == GetEditContext().m_strTable) {
+        CVarType key = newRow.GetFieldCount() ? newRow.GetField(0) : CVarType();
+        if (key.ChangeType(VT_I8) && key.GetInt64() == GetEditContext().m_nRowKey)
+            OnEditedRowChanged(newRow, table);
+        return;
+    }
+    if (!m_instrument) return;
     // Only the instrument's own row moves the last price; its columns are looked up again only when
     // another table comes.
     const std::uint64_t generation = QvController::GetTableGeneration(table);
@@ -614,6 +627,7 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         ::SendMessage(GetDlgItem(IDC_TICKET_REMAINDER), CB_SETCURSEL, static_cast<WPARAM>(remainder - 9), 0);
     Check(IDC_TICKET_HEDGE, FieldNumber(row, table, "I_HEDG_SPEC", 0) == 109);
     m_groupStates[3] = FieldText(row, table, "I_BLOCKFUNDS") == "Y" ? 1 : 0;
+    SetExpiryFromRow(row, table);
 
     const int operation = context.m_nOperation;
     if (operation == SEditRowRequest::kMove) {
@@ -635,6 +649,7 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         if (CServerController* server = Server())
             server->QueueTableRequest(table.GetName(), context.m_nRowKey, kPendingRowTimeout);
         m_replace.Start();
+        AddTable(table.GetName().c_str());
         if (!CancelEditedOrder()) m_replace.OnRefused();
         Enable(IDC_TICKET_QUANTITY, false);
         SetReadyToSend(false);
@@ -669,15 +684,17 @@ void CTabEdit_Order2::OnRequestedRow(const std::string& table, DWORD keyLow, DWO
         return;
     }
     try {
-        QvDb2::CTable& orders = FindEditedTable();
-        m_replace.OnRow(true, static_cast<int>(FieldNumber(*row, orders, "I_ORDER_CONDITION", -1)),
-                        FieldNumber(*row, orders, "I_REMAINDER_SIZE", 0),
-                        FieldNumber(*row, orders, "I_HIDDEN", 0));
+        OnEditedRowChanged(*row, FindEditedTable());
     } catch (...) {
         ReportError(std::current_exception());
-        return;
     }
-    if (!m_replace.CanSend()) return;
+}
+
+void CTabEdit_Order2::OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders) {
+    const bool ready = m_replace.CanSend();
+    m_replace.OnRow(true, static_cast<int>(FieldNumber(row, orders, "I_ORDER_CONDITION", -1)),
+                    FieldNumber(row, orders, "I_REMAINDER_SIZE", 0), FieldNumber(row, orders, "I_HIDDEN", 0));
+    if (ready || !m_replace.CanSend()) return;
     SetText(IDC_TICKET_QUANTITY, std::to_string(m_replace.GetQuantity()));
     SetText(IDC_TICKET_HIDDEN, std::to_string(m_replace.GetHidden()));
     Enable(IDC_TICKET_QUANTITY, true);
@@ -1335,6 +1352,7 @@ void CTabEdit_Order2::ApplyMarketLayout(std::string market, const std::string& i
             if (IsVisibleControl(IDC_TICKET_INSTRUMENT_BOX)) Show(id, rules.sumShown);
         }
     }
+    if (m_kind == 11) ShowRepoMarketPrice();
     SetCommentLengthLimit();
     m_inLayout = false;
 }
@@ -1349,8 +1367,11 @@ void CTabEdit_Order2::OnMoreToggle() {
 BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
     switch (id) {
         case IDOK:
-            if (m_readyToSend && CanSendOrders() && SendOrder()) CloseDialog();
+            OnOK();
             return TRUE;
+        case IDC_TICKET_BROKERREF:
+            if (code == CBN_EDITCHANGE) OnBrokerRefEditChange();
+            break;
         case IDC_TICKET_BUY:
             if (code == BN_CLICKED) OnBuy(true);
             return TRUE;
@@ -1384,6 +1405,9 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
         case IDC_EDITOR_INSTRUMENT:
             if (code == CBN_SELCHANGE) OnInstrumentSelChange();
             return TRUE;
+        case IDC_TICKET_PRICE:
+            if (code == EN_CHANGE && m_layoutsBuilt) UpdateRepoRate();
+            break;
         case IDC_TICKET_ACCOUNT:
             if (code == CBN_SELCHANGE) OnAccountSelChange();
             return TRUE;
@@ -1426,6 +1450,17 @@ BOOL CTabEdit_Order2::PreTranslateMessage(MSG* message) {
     if (m_hotKeyTable && m_hWnd && (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd)) &&
         TranslateAccelerator(m_hWnd, m_hotKeyTable, message))
         return TRUE;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_TAB && m_hWnd &&
+        (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd)) &&
+        MoveFocusByTradeOrder((::GetKeyState(VK_SHIFT) & 0x8000) == 0))
+        return TRUE;
+    // Enter sends from wherever the focus is in the ticket.
+    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && m_hWnd &&
+        (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd))) {
+        if (!m_readyToSend) return FALSE;
+        OnOK();
+        return TRUE;
+    }
     return CQvDlgBase::PreTranslateMessage(message);
 }
 

@@ -7,8 +7,10 @@
 // SendOrder, which this ticket leaves to its sender. Everything uses the ticket's own server
 // (the edit context's index). GUI thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "terminal/controls/ui/ControlGroup.h"
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/foundation/Thread.h"
 #include "terminal/orders/OrderTicket.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tableview/ui/HotKeys.h"
@@ -70,13 +73,37 @@ public:
     // The broker reference the order carries.
     std::string ComposeBrokerRef(const std::string& transaction);
 
-    // ---- what the next steps of the ticket change ----
-    // Whether this ticket sends orders; "Отправить" stays disabled while it does not.
-    virtual bool CanSendOrders() const { return false; }
-    // Builds and sends the order; true closes the ticket.
-    virtual bool SendOrder() { return false; }
-    // Cancels the edited order; false when the cancel could not be sent.
-    virtual bool CancelEditedOrder() { return false; }
+    // ---- sending and cancelling ----
+    // Checks the form and builds the order; with `send` sends it (the server, a REPO order object or
+    // the active connector), else gives back the request row, the server index and the transaction.
+    // True when it went (or was built).
+    bool SendOrder(std::unique_ptr<QvDb2::CRow>* row, int* server, std::string* transaction, bool send);
+    // "Отправить" and Enter: at most one order a click; the ticket closes once it went.
+    void OnOK();
+    // Cancels the edited order; false when the cancel did not go.
+    bool CancelEditedOrder();
+    // Sends the cancel of that order row, asked as the warnings say; true when it went.
+    bool DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, std::int64_t key);
+
+    // ---- the trading calendar ----
+    // I_STATUS of the current market's calendar day; 0 when none.
+    int GetCalendarDayStatus(std::chrono::year_month_day date);
+    int DaysToNextTradingDay();
+    void ShowRepoMarketPrice();
+    void UpdateRepoRate();
+    void SetExpiryFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table);
+
+    // ---- the client and account ----
+    // Fills client and account by the active connector and pre-fills the form from the row the
+    // ticket opened with (a quote row, kind 9; an order row, kind 10).
+    void SetupAccountsAndRestore();
+    // Tab and Shift+Tab along the order the trade settings give; false where that order has no next.
+    bool MoveFocusByTradeOrder(bool forward);
+
+    // ---- the broker references ----
+    // The typed text of a list too long to show is searched in the worker.
+    void OnBrokerRefEditChange();
+    const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs; }
 
     // ---- handlers ----
     void OnBuy(bool check);
@@ -193,9 +220,34 @@ private:
     QvOrder::CReplaceGate m_replace;
     HACCEL m_hotKeyTable = nullptr;
 
-    // The broker references, also read by the search of the typed text.
+    bool m_sending = false;
+    bool m_cancelDeclined = false;  // the user answered "No" to a cancel's question
+    double m_plannedMargin = 0;
+    std::string m_orderRef;
+
+    // The broker references and the typed text, also read by the search.
     std::mutex m_searchLock;
     std::vector<std::string> m_brokerRefs;
+    std::string m_searchText;
+
+    class CBrokerRefSearch : public Win32::CThread {
+    public:
+        CBrokerRefSearch(CTabEdit_Order2& ticket, HWND combo) : m_ticket(ticket), m_combo(combo) {}
+        ~CBrokerRefSearch() override;
+        std::string GetName() const override { return "TabEdit_Order2"; }
+        int Run() override;
+
+    private:
+        CTabEdit_Order2& m_ticket;
+        HWND m_combo;
+    };
+    std::unique_ptr<CBrokerRefSearch> m_search;
+    bool FailCheck(UINT textId, int focus);
+    // A change of the edited order's row while its cancel is unanswered.
+    void OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders);
+    bool SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,
+                    const QvDb2::CTable& orders, QvDb2::CRow& row);
+    std::optional<double> RepoMarketPrice();
 };
 
 // Registers the ticket as the row editor of the order tables.

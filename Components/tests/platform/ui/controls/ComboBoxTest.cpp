@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "ControlDialog.h"
@@ -50,3 +52,16 @@ TEST_F(Controls, ComboBoxCueBannerShowsInTheEditOfAnEditableComboOnly) {
 }
 
 }  // namespace
+
+TEST_F(Controls, ComboBoxEditSelectionPutsTheCaretWhereAsked) {
+    const HWND editable = GetDlgItem(h, 18);
+    SetWindowText(editable, "TR0123");
+    QLineEdit* edit = static_cast<QComboBox*>(WidgetOf(editable))->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(SendMessage(editable, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)), TRUE);
+    EXPECT_EQ(edit->selectedText(), "R0");
+    SendMessage(editable, CB_SETEDITSEL, 0, MAKELPARAM(6, 6));
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), 6) << "the caret after the last character";
+    EXPECT_EQ(SendMessage(GetDlgItem(h, 12), CB_SETEDITSEL, 0, 0), CB_ERR) << "a drop-down list has no edit";
+}

@@ -1,0 +1,917 @@
+// The order ticket's roads out: the order built from the form and sent to the server, a REPO order
+// object or the active connector; the cancel of an order row; the trading calendar of the swap's
+// yield; the broker-reference search in its worker.
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Edit.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/app/ConnectorSettings.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/OrderDescription.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/connectors/RouterOrders.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/orders/OrderSending.h"
+#include "terminal/orders/RepoOrder.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr const char* kSendPlace = "CTabEdit_Order2::SendOrder";
+
+std::string SendText(UINT id) { return platform::ui::LoadStringText(id); }
+
+std::string RowText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    const int column = table.GetColumnIndex(field, -1);
+    if (column < 0) return {};
+    CVarType value = row.GetField(static_cast<unsigned>(column));
+    if (value.IsEmpty()) return {};
+    if (const char* text = value.GetString()) return text;
+    if (!value.ChangeType(VT_BSTR)) return {};
+    const char* text = value.GetString();
+    return text ? text : "";
+}
+
+void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, const std::string& text) {
+    row.TrySetField(table, field, CVarType(text.c_str()));
+}
+
+void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, long long value) {
+    row.TrySetField(table, field, CVarType(value));
+}
+
+std::string Decimal(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+bool OwnConnector() {
+    return !ConnectorsSettings::ConnectorsEnabled() && ConnectorsSettings::DefaultConnector() == "QV";
+}
+
+bool WarningOn(const char* name) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CSettings* settings = services ? services->GetSettings() : nullptr;
+    return !settings || settings->IsWarningOn(name);
+}
+
+// The plain order's confirmation of a description.
+bool ConfirmSimpleOrder(const SOrderDescription& description) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    if (!services) return false;
+    std::unique_ptr<COrder> order = CreateOrder(description);
+    return services->ConfirmOrder(*order);
+}
+
+// The hits of one search, shown in the combo on the GUI thread.
+class CBrokerRefSearchResult : public CustomCallback {
+public:
+    CBrokerRefSearchResult(HWND combo, std::vector<std::string> hits)
+        : m_combo(combo), m_hits(std::move(hits)) {}
+
+    void Run() override {
+        std::unique_ptr<CBrokerRefSearchResult> self(this);
+        if (!::IsWindow(m_combo)) return;
+        const HWND focus = ::GetFocus();
+        ::SendMessage(m_combo, WM_SETREDRAW, FALSE, 0);
+        const std::string text = platform::ui::WindowText(m_combo);
+        ::SendMessage(m_combo, CB_RESETCONTENT, 0, 0);
+        for (const std::string& hit : m_hits)
+            ::SendMessage(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
+        ::SendMessage(m_combo, CB_SHOWDROPDOWN, TRUE, 0);
+        ::SetWindowText(m_combo, text.c_str());
+        const LPARAM end = static_cast<LPARAM>(text.size());
+        ::SendMessage(m_combo, CB_SETEDITSEL, 0, MAKELPARAM(end, end));
+        if (focus) ::SetFocus(focus);
+        ::SendMessage(m_combo, WM_SETREDRAW, TRUE, 0);
+    }
+
+private:
+    HWND m_combo;
+    std::vector<std::string> m_hits;
+};
+
+}  // namespace
+
+// ---- sending ----
+
+void CTabEdit_Order2::OnOK() {
+    // One click, one order: OK stays off until this send has returned.
+    if (m_sending || !m_readyToSend) return;
+    m_sending = true;
+    Enable(IDOK, false);
+    const bool sent = SendOrder(nullptr, nullptr, nullptr, true);
+    m_sending = false;
+    if (sent) {
+        CloseDialog();
+        return;
+    }
+    if (m_hWnd && !IsClosing()) SetReadyToSend(m_readyToSend);
+}
+
+bool CTabEdit_Order2::FailCheck(UINT textId, int focus) {
+    if (CQvAdminController* controller = GetAdminController())
+        controller->MessageBoxByIdEx(textId == 40000 ? m_hWnd : nullptr, MB_OK | MB_ICONERROR, textId,
+                                     IDS_ORDER_ERROR);
+    if (focus)
+        if (const HWND control = GetDlgItem(focus)) ::SetFocus(control);
+    return false;
+}
+
+bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serverOut, std::string* nameOut,
+                                bool send) {
+    CServerController* server = Server();
+    QvModel::CModel* model = GetModel();
+    CQvAdminController* controller = GetAdminController();
+    if (!server || !model || !controller) return false;
+    const SEditRowRequest& context = GetEditContext();
+    const std::string market = CurrentMarket();
+    const std::string account = Text(IDC_TICKET_ACCOUNT);
+    const std::string transaction = GetOrderTransactionName();
+    const std::string brokerRefText = Text(IDC_TICKET_BROKERREF);
+    const std::string settleCode = Text(IDC_TICKET_SETTLE);
+    const HWND remainder = GetDlgItem(IDC_TICKET_REMAINDER);
+    const LRESULT remainderItem = remainder ? ::SendMessage(remainder, CB_GETCURSEL, 0, 0) : CB_ERR;
+    const long long remainderData =
+        remainderItem == CB_ERR ? 0
+                                : static_cast<long long>(::SendMessage(
+                                      remainder, CB_GETITEMDATA, static_cast<WPARAM>(remainderItem), 0));
+    std::string partnerCode;
+    if (IsVisibleControl(IDC_TICKET_PARTNER) && ::IsWindowEnabled(GetDlgItem(IDC_TICKET_PARTNER))) {
+        const std::string name = Text(IDC_TICKET_PARTNER);
+        for (const auto& [code, firm] : m_partners)
+            if (firm == name) partnerCode = code;
+    }
+    const std::string notice = transaction == "ORDER" || transaction == "QVORDER"
+                                   ? Text(IDC_TICKET_COMMENT)
+                                   : Text(IDC_TICKET_REFERENCE);
+    std::string priceText = Text(IDC_TICKET_PRICE);
+    const bool buy = m_isBuy;
+    const bool marketPrice =
+        Checked(IDC_TICKET_MARKET_PRICE) && IsVisibleControl(IDC_TICKET_MARKET_PRICE) && m_priceMode == 1;
+    const std::string splitCode = Checked(IDC_TICKET_TERM_DENY) ? "O" : "S";
+
+    // The form's checks.
+    using QvModel::CModel;
+    QvOrder::SFormCheck check;
+    check.market = market;
+    check.transaction = transaction;
+    check.hasAccount = m_hasAccount;
+    check.ownConnector = OwnConnector();
+    check.instrumentEmpty = InstrumentText().empty();
+    check.accountEmpty = account.empty();
+    auto empty = [&](int id) { return Text(id).empty(); };
+    auto active = [&](int id) { return IsVisibleControl(id) && ::IsWindowEnabled(GetDlgItem(id)); };
+    check.priceEmpty = priceText.empty();
+    check.priceActive = active(IDC_TICKET_PRICE);
+    check.priceShown = IsVisibleControl(IDC_TICKET_PRICE);
+    check.quantityEmpty = empty(IDC_TICKET_QUANTITY);
+    check.quantityShown = IsVisibleControl(IDC_TICKET_QUANTITY);
+    check.pftsFromEmpty = empty(IDC_TICKET_PFTS_FROM);
+    check.pftsFromShown = IsVisibleControl(IDC_TICKET_PFTS_FROM);
+    check.pftsToEmpty = empty(IDC_TICKET_PFTS_TO);
+    check.pftsToShown = IsVisibleControl(IDC_TICKET_PFTS_TO);
+    check.bexRateEmpty = empty(IDC_TICKET_BEX_RATE);
+    check.bexRateActive = active(IDC_TICKET_BEX_RATE);
+    check.discountEmpty = empty(IDC_TICKET_DISCOUNT_START);
+    check.discountShown = IsVisibleControl(IDC_TICKET_DISCOUNT_START);
+    check.rateEmpty = empty(IDC_TICKET_RATE);
+    check.termEmpty = empty(IDC_TICKET_TERM);
+    check.repo = CModel::IsRepoMarket(market);
+    check.eqRepo = CModel::IsEqRepoMarket(market);
+    check.psRepo = CModel::IsPsRepoMarket(market);
+    check.auction = CModel::IsAuctionMarket(market);
+    if (const QvOrder::SFormError error = QvOrder::CheckOrderForm(check); error.text != 0)
+        return FailCheck(error.text, error.focus);
+
+    const bool toSystem = IsToTradingSystem();
+    const bool useMargin = Checked(IDC_TICKET_USE_MARGIN);
+    const std::string quantityText = Text(IDC_TICKET_QUANTITY);
+
+    // The REPO boards' order objects.
+    if (check.eqRepo || check.psRepo) {
+        std::unique_ptr<QvOrder::IOrder> order = QvOrder::CreateRepoOrder(market, *server);
+        if (!order) return false;
+        QvOrder::SOrderEQRPParams params;
+        params.account = account;
+        params.brokerRef = brokerRefText;
+        params.buy = buy;
+        params.immediateCancel = QvOrder::ImmediateCancelCode(remainderData);
+        params.marketOrder = marketPrice;
+        // The rate edit gives price and rate, the price edit (the sum) the value.
+        params.price = Decimal(Text(IDC_TICKET_RATE));
+        params.repoRate = params.price;
+        params.value = Decimal(priceText);
+        params.quantity = quantityText;
+        params.board = market;
+        params.securityCode = m_instrument ? m_instrument->shortName : InstrumentText();
+        params.split = check.eqRepo && splitCode == "S";
+        params.toTradingSystem = toSystem;
+        params.useMargin = useMargin;
+        if (check.psRepo) {
+            params.firmId = partnerCode;
+            params.notice = notice;
+            params.settleCode = settleCode;
+            params.repoTerm = Decimal(Text(IDC_TICKET_TERM));
+            params.repoValue = Decimal(priceText);
+            params.discount = Decimal(Text(IDC_TICKET_DISCOUNT_START));
+        }
+        controller->SetOrderFormCheck(useMargin);
+        order->SetParams(&params);
+        std::string error;
+        if (!order->Validate(error)) {
+            controller->ShowError(SendText(IDS_ORDER_ERROR), error, kEventError, 0, true, true);
+            return false;
+        }
+        const bool done = order->Send(send, rowOut);
+        if (!send) {
+            if (serverOut) *serverOut = context.m_nServer;
+            if (nameOut) *nameOut = order->GetTransactionName();
+        }
+        return done;
+    }
+
+    // The description the confirmation and the connectors read.
+    SOrderDescription d;
+    d.requestKind = 1;
+    d.accountGiven = 1;
+    d.account = account;
+    if (ConnectorsManager::IsExternalConnectorActive()) {
+        const std::string client = Text(IDC_EDITOR_CLIENT);
+        char* end = nullptr;
+        const long long number = std::strtoll(client.c_str(), &end, 10);
+        if (!client.empty() && end && *end == '\0') {
+            d.clientId = number;
+        } else {
+            connectors::IRouteServices* services = connectors::GetRouteServices();
+            QvModel::CModel* first = services ? services->GetModel(0) : nullptr;
+            QvModel::CClientMap clients;
+            if (first) first->GetClients(clients);
+            for (const auto& [id, c] : clients)
+                if (c.fullName == client) d.clientId = c.id;
+        }
+    } else {
+        d.clientId = model->GetCurrentClient().id;
+    }
+    if (m_instrument) {
+        d.shortName = m_instrument->shortName;
+        d.secCode = m_instrument->name;
+        d.known = SOrderInstrument::kShortNameKnown | SOrderInstrument::kSecCodeKnown;
+        d.lotSize = m_instrument->lotSize;
+    } else {
+        d.secCode = InstrumentText();
+        d.known = SOrderInstrument::kSecCodeKnown;
+    }
+    d.board = market;
+    d.boardKnown = 1;
+    d.orderType = 2;
+    if (priceText == SendText(IDS_ORDER_MARKET_PRICE)) {
+        d.orderType = 1;
+        priceText = "0";
+    }
+    d.price = priceText.empty() ? 0 : std::atof(Decimal(priceText).c_str());
+    d.priceText = Decimal(priceText);
+    d.direction = buy ? 1 : 2;
+    d.quantity = quantityText.empty() ? 0 : std::atoll(quantityText.c_str());
+    d.quantityFlags |= STradeFigures::kLotsGiven;
+    d.destination = toSystem ? 1 : 2;
+    d.remainderMode =
+        QvOrder::RemainderMode(static_cast<int>(remainderItem), Checked(IDC_TICKET_MARKET_PRICE),
+                               Text(IDC_TICKET_MARKET_PRICE) == SendText(IDS_ORDER_COUNTER));
+    d.crossTrades = Checked(IDC_TICKET_TERM_DENY) ? 1 : 2;
+    d.hiddenQuantity = Text(IDC_TICKET_HIDDEN);
+    if (IsVisibleControl(IDC_TICKET_VALID_UNTIL) && Checked(IDC_TICKET_VALID_UNTIL))
+        d.validUntil = Text(IDC_TICKET_VALID_DATE);
+    if (IsVisibleControl(IDC_TICKET_COMMENT) && ::IsWindowEnabled(GetDlgItem(IDC_TICKET_COMMENT)))
+        d.comment = Text(IDC_TICKET_COMMENT);
+    d.useMargin = useMargin ? 1 : 0;
+
+    // The connector's road.
+    if (ConnectorsSettings::ConnectorsEnabled()) {
+        controller->SetOrderFormCheck(useMargin);
+        COrder* order = CreateTmSimpleOrder(d);
+        return order && order->send();
+    }
+
+    try {
+        CServerDataSource* source = server->GetServerDataSource();
+        if (!source) throw Win32::CException(kSendPlace, "Нет связи с сервером.");
+
+        // Executing an incoming FEV order changes the incoming row itself.
+        if (market == "FEV" && context.m_nKind == 3) {
+            QvDb2::CTable& edited = FindEditedTable();
+            QvDb2::CRow row = edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
+            Put(edited, row, "I_ORDER_CODE", static_cast<long long>(m_orderCode));
+            Put(edited, row, "I_ORDER_CONDITION",
+                static_cast<long long>(edited.GetName().starts_with("ORDERS") ? 14 : 21));
+            Put(edited, row, "I_PRICE", priceText);
+            if (WarningOn("order") && !ConfirmSimpleOrder(d)) return false;
+            edited.UpdateRow(row);
+            // The update is the execution: the ticket has done its work and goes.
+            CloseDialog();
+            return false;
+        }
+
+        std::string name = transaction;
+        QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
+        if (!table)
+            throw Win32::CException(kSendPlace, ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CRow row(*table);
+        if (name == "ORDER") row.TrySetField(*table, "I_PLAN_MARGIN", CVarType(m_plannedMargin));
+        server->ApplyFieldDefaults(name, row);
+
+        const QvOrder::SOrderCodes codes = QvOrder::MarketOrderCodes(
+            market, CModel::IsDerivativesMarket(market), toSystem, buy, marketPrice, remainderData);
+        std::string limitCode = codes.limit;
+        std::string firmId, counterFirmId, bexRate, matchRef;
+        if (market == "BEX") {
+            const std::string type = Text(IDC_TICKET_BEX_TYPE);
+            limitCode = "L";
+            if (type == SendText(IDS_ORDER_BEX_MARKET))
+                limitCode = "M";
+            else if (type == SendText(IDS_ORDER_ADDRESSED) || type == SendText(IDS_ORDER_BEX_REPO))
+                limitCode = "A";
+            else if (type == SendText(IDS_ORDER_BEX_AUCTION_MARKET))
+                limitCode = "D";
+            else if (type == SendText(IDS_ORDER_BEX_AUCTION_LIMIT))
+                limitCode = "C";
+            if (limitCode == "A" && active(IDC_TICKET_INITIATOR) && active(IDC_TICKET_COUNTERPARTY)) {
+                const std::string initiator = Text(IDC_TICKET_INITIATOR);
+                const std::string counterparty = Text(IDC_TICKET_COUNTERPARTY);
+                for (const auto& [code, firm] : m_firms) {
+                    if (firm == initiator) firmId = code;
+                    if (firm == counterparty) counterFirmId = code;
+                }
+                if (firmId.empty() || counterFirmId.empty())
+                    controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_NO_PARTNER),
+                                          kEventError, 0, true, true);
+                if (active(IDC_TICKET_BEX_RATE)) bexRate = Decimal(Text(IDC_TICKET_BEX_RATE));
+                if (active(IDC_TICKET_MATCHREF)) matchRef = Text(IDC_TICKET_MATCHREF);
+            }
+        }
+        static const char* const kDatedTransactions[] = {"FUTADDORDER",         "OPTADDORDER",
+                                                         "FUTADDORDERUX",       "OPTADDORDERUX",
+                                                         "FUTADDMULTILEGORDER", "ORDER_KASE"};
+        if (Checked(IDC_TICKET_VALID_UNTIL) &&
+            std::find(std::begin(kDatedTransactions), std::end(kDatedTransactions), name) !=
+                std::end(kDatedTransactions))
+            Put(*table, row, "I_DATE_TO", Text(IDC_TICKET_VALID_DATE));
+        const std::string secCode = InstrumentText();
+        if (!secCode.empty()) Put(*table, row, "I_SECCODE", secCode);
+        if (IsVisibleControl(IDC_TICKET_ROUTE))
+            ControlToField(GetDlgItem(IDC_TICKET_ROUTE), row, *table, "I_ROUTE", "routes_dict", true);
+        ControlToField(GetDlgItem(IDC_TICKET_QUANTITY), row, *table, "I_VALUE", nullptr, true);
+        if (!d.hiddenQuantity.empty()) Put(*table, row, "I_HIDDEN", std::atoll(d.hiddenQuantity.c_str()));
+        if (active(IDC_TICKET_REFERENCE) && IsBrokerMarket(market))
+            Put(*table, row, "I_PAYING_DATE", Text(IDC_TICKET_REFERENCE));
+        Put(*table, row, "I_SETTLECODE", settleCode);
+        Put(*table, row, "I_REFUND", Text(IDC_TICKET_REFUND));
+        if (IsVisibleControl(IDC_TICKET_RATE)) Put(*table, row, "I_REPORATE", Text(IDC_TICKET_RATE));
+        Put(*table, row, "I_REPOTERM", Text(IDC_TICKET_TERM));
+        Put(*table, row, "I_STARTDISCOUNT", Text(IDC_TICKET_DISCOUNT_START));
+        Put(*table, row, "I_LOWERDISCOUNT", Text(IDC_TICKET_DISCOUNT_LOWER));
+        Put(*table, row, "I_UPPERDISCOUNT", Text(IDC_TICKET_DISCOUNT_UPPER));
+        Put(*table, row, "I_RTS_DEPO", Text(IDC_TICKET_DEPO));
+        Put(*table, row, "I_BUYSELL", codes.side);
+        Put(*table, row, "I_MKTLIMIT", limitCode);
+        Put(*table, row, "I_SPLITFLAG", splitCode);
+        Put(*table, row, "I_IMMCANCEL", codes.immediateCancel);
+        Put(*table, row, "I_SECBOARD", market);
+        Put(*table, row, "I_NOTICE", notice);
+        Put(*table, row, "I_BROKERREF", ComposeBrokerRef(name));
+        Put(*table, row, "I_EXTREF", std::string());
+        Put(*table, row, "I_ACCOUNT", account);
+        Put(*table, row, "I_USE_MARGIN", static_cast<long long>(useMargin ? 118 : 119));
+        Put(*table, row, "I_SYSTEM", static_cast<long long>(toSystem ? 24 : 25));
+        Put(*table, row, "I_BLOCKFUNDS", m_groupStates[3] ? "Y" : "N");
+        Put(*table, row, "I_EXEC_TYPE", context.m_nKind == 9 ? "Q" : "B");
+        Put(*table, row, "I_COMMENT", d.comment);
+        if (!firmId.empty() && !counterFirmId.empty()) {
+            Put(*table, row, "I_FIRMID", firmId);
+            Put(*table, row, "I_CPFIRMID", counterFirmId);
+            if (!bexRate.empty()) Put(*table, row, "I_REPORATE", bexRate);
+            Put(*table, row, "I_MATCHREF", matchRef);
+        }
+        if (market == "BEX")
+            Put(*table, row, "I_IGNORE_DYNAMIC_LIMITS",
+                static_cast<long long>(Checked(IDC_TICKET_IGNORE_LIMITS) ? 118 : 119));
+        if (Checked(IDC_TICKET_HEDGE)) {
+            Put(*table, row, "I_HEDGDATE", Text(IDC_TICKET_HEDGE_DATE));
+            Put(*table, row, "I_HEDGSPEC", "H");
+        } else {
+            Put(*table, row, "I_HEDGSPEC", "S");
+        }
+        if (!partnerCode.empty()) {
+            Put(*table, row, "I_FIRMID", partnerCode);
+            Put(*table, row, "I_PARTNER", partnerCode);
+        }
+        if (context.m_nKind == 3) {
+            Put(*table, row, "I_ORDER_NUMBER", static_cast<long long>(m_orderCode));
+            Put(*table, row, "I_ORDER_CONDITION", 14LL);
+        }
+        if (name == "PFTSADDORDER") {
+            Put(*table, row, "I_PRICE", priceText);
+            const bool equal = Checked(IDC_TICKET_EQUAL);
+            if (equal) {
+                Put(*table, row, "I_QUANTITY", quantityText);
+            } else {
+                Put(*table, row, "I_QUANTITY", Text(IDC_TICKET_PFTS_FROM));
+                Put(*table, row, "I_QUANTITYHIGH", Text(IDC_TICKET_PFTS_TO));
+            }
+            if (!m_orderRef.empty()) Put(*table, row, "I_ORDERREF", m_orderRef);
+            Put(*table, row, "I_SIZEFLAG", equal ? "EQ" : "GE");
+        }
+        const std::string decimalPrice = Decimal(priceText);
+        Put(*table, row, name == "EXT_REPO_NEGDEAL" ? "I_REPOVALUE" : "I_PRICE", decimalPrice);
+        // A range keeps its lower bound.
+        if (name != "PFTSADDORDER" || Checked(IDC_TICKET_EQUAL)) Put(*table, row, "I_QUANTITY", quantityText);
+        if (name == "NEGDEAL" && check.auction && !empty(IDC_TICKET_VOLUME))
+            Put(*table, row, "I_VOLUME", Text(IDC_TICKET_VOLUME));
+        if (name == "FUTADDMULTILEGORDER") {
+            Put(*table, row, "I_RATE", decimalPrice);
+            Put(*table, row, "I_MODE", 2LL);
+        }
+        connectors::IRouteServices* services = connectors::GetRouteServices();
+        CServerController* first = services ? services->GetServerController(0) : server;
+        const std::int64_t offset = first ? first->GetServerTimeOffset() : 0;
+        Put(*table, row, "I_SERVER_TIME", FormatCurrentTime(offset));
+        Put(*table, row, "I_SERVER_DATE", FormatCurrentDate(offset));
+        QvModel::CModel* firstModel = services ? services->GetModel(0) : model;
+        Put(*table, row, "I_CLIENT_NAME",
+            static_cast<long long>((firstModel ? firstModel : model)->GetCurrentClient().id));
+
+        // Moving an order goes as the market's move transaction when it has one.
+        std::string groupRef;
+        if (context.m_nOperation == SEditRowRequest::kMove) {
+            const std::string move = server->GetCatalogTransactionName(13, market);
+            QvDb2::CTable* moveTable = move.empty() ? nullptr : source->FindTable(move.c_str());
+            if (moveTable) {
+                QvDb2::CRow moved(*moveTable);
+                Put(*moveTable, moved, "I_ORDER_NUMBER", static_cast<long long>(context.m_nRowKey));
+                Put(*moveTable, moved, "I_PRICE", decimalPrice);
+                Put(*moveTable, moved, "I_ACCOUNT", account);
+                Put(*moveTable, moved, "I_QUANTITY", quantityText);
+                row = std::move(moved);
+                table = moveTable;
+                name = move;
+            }
+            try {
+                QvDb2::CTable& edited = FindEditedTable();
+                groupRef = RowText(edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey))), edited,
+                                   "I_GROUPREF");
+            } catch (const Win32::CException&) {
+            }
+        }
+        if (!send) {
+            if (rowOut) *rowOut = std::make_unique<QvDb2::CRow>(row);
+            if (serverOut) *serverOut = context.m_nServer;
+            if (nameOut) *nameOut = name;
+        }
+        // A transaction the server wants signed never goes without its document.
+        if (server->IsSignedOrderName(name)) {
+            std::string failure;
+            if (!server->AddSignedOrderDocument(model->GetCurrentClient().id, name, row,
+                                                GetAssignmentTemplatePath(), &failure)) {
+                controller->ShowError(SendText(IDS_ORDER_ERROR),
+                                      "Заявка не отправлена: поручение не подписано. " + failure, kEventError,
+                                      0, true, true);
+                return false;
+            }
+        }
+        CRequestText request(256);
+        server->CreateZentiMsg(request, "2", name, -1, &row);
+
+        if (context.m_nOperation == SEditRowRequest::kMove && !groupRef.empty() &&
+            WarningOn("group_warning")) {
+            char question[512];
+            std::snprintf(question, sizeof question, SendText(IDS_ORDER_MOVE_GROUP).c_str(),
+                          groupRef.c_str());
+            if (controller->MessageBoxText(m_hWnd, question, SendText(IDS_ORDER_CONFIRMATION), MB_YESNO) !=
+                IDYES)
+                return false;
+        }
+        if (WarningOn("order") && !ConfirmSimpleOrder(d)) return false;
+        controller->SetOrderFormCheck(useMargin);
+        if (!send) return true;
+        return server->SendText(request.GetText(), true) == 0;
+    } catch (const Win32::CException& e) {
+        controller->ShowError(SendText(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+    } catch (...) {
+        controller->ShowError(SendText(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0,
+                              true, true);
+    }
+    return false;
+}
+
+// ---- cancelling ----
+
+bool CTabEdit_Order2::CancelEditedOrder() {
+    try {
+        QvDb2::CTable& table = FindEditedTable();
+        const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(GetEditContext().m_nRowKey)));
+        return DelOrder(table, row, GetEditContext().m_nRowKey);
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+    }
+    return false;
+}
+
+bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, std::int64_t key) {
+    CServerController* server = Server();
+    QvModel::CModel* model = GetModel();
+    CQvAdminController* controller = GetAdminController();
+    if (!server || !model || !controller) return false;
+    try {
+        if (orders.GetColumnIndex("TRADEBOARD", -1) < 0) return false;
+        const std::string board = RowText(order, orders, "TRADEBOARD");
+        const std::string systemText = RowText(order, orders, "I_SYSTEM");
+        const int system = systemText.empty() ? 24 : std::atoi(systemText.c_str());
+        using QvModel::CModel;
+        QvOrder::SCancelInputs in;
+        in.board = board;
+        in.shareFamily = CModel::IsEquityMarket(board) || CModel::IsNegotiatedMarket(board) ||
+                         CModel::IsRepoMarket(board) || CModel::IsPsRepoMarket(board) || board == "CNGD";
+        in.brokerMarket = IsBrokerMarket(board);
+        in.orderType = std::atoi(RowText(order, orders, "I_ORDER_TYPE").c_str());
+        in.system = system;
+        const int type = QvOrder::CancelTransactionType(in);
+        std::string name = server->GetCatalogTransactionName(type, in.brokerMarket ? "BROK" : board);
+        CServerDataSource* source = server->GetServerDataSource();
+        if (!source) throw Win32::CException("CTabEdit_Order2::DelOrder", "Нет связи с сервером.");
+
+        const long long orderCode = std::atoll(RowText(order, orders, "I_ORDER_CODE").c_str());
+        const QvModel::SClientInfo me = model->GetClient(server->GetCurrentClientId());
+        if (QvOrder::IsBrokerCancelPath(system, board, me.brokerStatus)) {
+            name = server->GetCatalogTransactionName(3, "BROK");
+            QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
+            if (!table)
+                throw Win32::CException("CTabEdit_Order2::DelOrder",
+                                        ("Failed to find table " + name + " in schema").c_str());
+            QvDb2::CRow row(*table);
+            Put(*table, row, "I_ORDER_NUMBER", orderCode);
+            Put(*table, row, "I_ORDER_CONDITION", 16LL);
+            Put(*table, row, "I_SECBOARD", board);
+            // The broker's own withdrawal asks nothing, but a listed transaction still goes signed.
+            if (server->IsSignedOrderName(name) && !SignCancel(*server, name, order, orders, row))
+                return false;
+            return table->AddRow(row);
+        }
+
+        QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
+        if (!table)
+            throw Win32::CException("CTabEdit_Order2::DelOrder",
+                                    ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CRow row(*table);
+        if (board == "PFTS")
+            Put(*table, row, "I_ORDER_CODE", orderCode);
+        else
+            Put(*table, row, "I_ORDER_NUMBER", static_cast<long long>(key));
+        Put(*table, row, "I_ACCOUNT", RowText(order, orders, "I_ACCOUNT"));
+        Put(*table, row, "I_SECBOARD", board);
+        Put(*table, row, "I_ORDER_CONDITION", 16LL);
+        long long bundle = 0;
+        if (board == "FEV") {
+            bundle = std::atoll(RowText(order, orders, "I_ORDERREF").c_str());
+            Put(*table, row, "I_ORDERREF", bundle);
+            const std::string sender = RowText(order, orders, "I_SENDER");
+            if (sender != std::to_string(server->GetCurrentClientId())) {
+                // The reason dialog comes with the FEV board's own editors.
+                controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_CANCEL_NEEDS_REASON),
+                                      kEventError, 0, true, true);
+                return false;
+            }
+        }
+        if (orders.GetName() == std::string("INORDERS_BEX") && table->GetColumnIndex("I_MATCHREF", -1) >= 0) {
+            controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_CANCEL_NEEDS_MATCHREF),
+                                  kEventError, 0, true, true);
+            return false;
+        }
+        if (server->IsSignedOrderName(name) && !SignCancel(*server, name, order, orders, row)) return false;
+
+        char question[260];
+        if (board == "FEV")
+            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_BUNDLE).c_str(), bundle);
+        else
+            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_QUESTION).c_str(),
+                          static_cast<long long>(key));
+        const std::string groupRef = RowText(order, orders, "I_GROUPREF");
+        const std::string caption = SendText(IDS_ORDER_CONFIRMATION);
+        if (WarningOn("group_warning") && !groupRef.empty()) {
+            char group[260];
+            std::snprintf(group, sizeof group, SendText(IDS_ORDER_CANCEL_GROUP).c_str(), groupRef.c_str());
+            if (controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES) {
+                m_cancelDeclined = true;
+                return false;
+            }
+        }
+        if (WarningOn("del_order") &&
+            controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) != IDYES) {
+            m_cancelDeclined = true;
+            return false;
+        }
+        return table->AddRow(row);
+    } catch (const Win32::CException& e) {
+        controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+    } catch (...) {
+        controller->GetEventLog().AddEvent(0, "Unknown error while DelOrder", "");
+    }
+    return false;
+}
+
+bool CTabEdit_Order2::SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,
+                                 const QvDb2::CTable& orders, QvDb2::CRow& row) {
+    std::string failure;
+    const long long client = std::atoll(RowText(order, orders, "I_CLIENT_NAME").c_str());
+    if (server.AddSignedOrderDocument(client, name, row, GetDelOrderAssignmentTemplatePath(), &failure))
+        return true;
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(SendText(IDS_ORDER_ERROR),
+                              "Заявка не снята: поручение не подписано. " + failure, kEventError, 0, true,
+                              true);
+    return false;
+}
+
+// ---- the trading calendar ----
+
+int CTabEdit_Order2::GetCalendarDayStatus(std::chrono::year_month_day date) {
+    CServerController* server = Server();
+    if (!server) return 0;
+    try {
+        CServerDataSource* source = server->GetServerDataSource();
+        QvDb2::CTable* calendar = source ? source->FindTable("TRADING_CALENDAR") : nullptr;
+        if (!calendar)
+            throw Win32::CException("CTabEdit_Order2::GetCalendarDayStatus",
+                                    "Failed to find table TRADING_CALENDAR in schema");
+        const std::string market = CurrentMarket();
+        const std::string day = QvOrder::CalendarDate(date);
+        std::vector<QvDb2::CRow> rows;
+        calendar->GetAllRows(rows);
+        for (const QvDb2::CRow& row : rows)
+            if (RowText(row, *calendar, "TRADEBOARD") == market && RowText(row, *calendar, "I_DATE") == day)
+                return std::atoi(RowText(row, *calendar, "I_STATUS").c_str());
+    } catch (const Win32::CException& e) {
+        if (CQvAdminController* controller = GetAdminController())
+            controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+    }
+    return 0;
+}
+
+int CTabEdit_Order2::DaysToNextTradingDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const std::chrono::year_month_day today{std::chrono::year{local.tm_year + 1900},
+                                            std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                            std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+    return QvOrder::DaysToNextTradingDay(
+        today, [this](std::chrono::year_month_day d) { return GetCalendarDayStatus(d); });
+}
+
+std::optional<double> CTabEdit_Order2::RepoMarketPrice() {
+    std::vector<double> values;
+    if (QuoteFields({"I_MARKETPRICE"}, values) && !values.empty()) return values[0];
+    return std::nullopt;
+}
+
+void CTabEdit_Order2::ShowRepoMarketPrice() {
+    if (const std::optional<double> price = RepoMarketPrice()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", *price);
+        SetText(IDC_TICKET_BASE_RATE, text);
+    }
+}
+
+void CTabEdit_Order2::UpdateRepoRate() {
+    if (QvOrder::TransactionKindOfName(GetOrderTransactionName(), InstrumentText()) != 11) return;
+    const double base = RepoMarketPrice().value_or(0);
+    const double price = std::atof(Decimal(Text(IDC_TICKET_PRICE)).c_str());
+    const std::optional<double> yield = QvOrder::SwapYield(price, DaysToNextTradingDay(), base);
+    char text[64] = "";
+    if (yield) std::snprintf(text, sizeof text, "%f", *yield);
+    SetText(IDC_TICKET_YIELD, text);
+}
+
+void CTabEdit_Order2::SetExpiryFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table) {
+    if (table.GetColumnIndex("I_SROK", -1) < 0) return;
+    const std::string expiry = RowText(row, table, "I_SROK");
+    int day = 0, month = 0, year = 0;
+    if (expiry.empty() || expiry == GetLocalDateString() ||
+        std::sscanf(expiry.c_str(), "%d.%d.%d", &day, &month, &year) != 3)
+        return;
+    Check(IDC_TICKET_VALID_UNTIL, true);
+    Enable(IDC_TICKET_VALID_DATE, true);
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    ::SendDlgItemMessage(m_hWnd, IDC_TICKET_VALID_DATE, DTM_SETSYSTEMTIME, GDT_VALID,
+                         reinterpret_cast<LPARAM>(&time));
+}
+
+// ---- the broker-reference search ----
+
+CTabEdit_Order2::CBrokerRefSearch::~CBrokerRefSearch() { StopInDestructor(); }
+
+int CTabEdit_Order2::CBrokerRefSearch::Run() {
+    std::vector<std::string> hits;
+    {
+        std::lock_guard<std::mutex> lock(m_ticket.m_searchLock);
+        if (!QvOrder::SearchBrokerRefs(m_ticket.m_brokerRefs, m_ticket.m_searchText, hits,
+                                       [this] { return GetStopEvent().Wait(0); }))
+            return 0;
+    }
+    CCustomCallbackQueue::Instance().Post(new CBrokerRefSearchResult(m_combo, std::move(hits)));
+    return 0;
+}
+
+void CTabEdit_Order2::OnBrokerRefEditChange() {
+    if (m_brokerRefs.size() <= QvOrder::kListedBrokerRefs) return;
+    if (!m_search) m_search = std::make_unique<CBrokerRefSearch>(*this, GetDlgItem(IDC_TICKET_BROKERREF));
+    // A search of an older text stops before it posts anything.
+    m_search->Stop(INFINITE);
+    {
+        std::lock_guard<std::mutex> lock(m_searchLock);
+        m_searchText = Text(IDC_TICKET_BROKERREF);
+    }
+    m_search->Start();
+}
+
+// ---- the client and account by connector, and the opening row ----
+
+namespace {
+
+// The combo holds that one text, "-" for an empty one, selected.
+void ShowOnly(HWND combo, const std::string& text) {
+    if (!combo) return;
+    ::SendMessage(combo, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    const std::string shown = text.empty() ? "-" : text;
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    ::SendMessage(combo, WM_SETREDRAW, TRUE, 0);
+}
+
+std::string ValueAt(const std::vector<std::string>& values, std::size_t i) {
+    return i < values.size() ? values[i] : std::string();
+}
+
+}  // namespace
+
+void CTabEdit_Order2::SetupAccountsAndRestore() {
+    const SEditRowRequest& context = GetEditContext();
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    if (!services || !controller || !model) return;
+    const std::string market = context.m_strMarket.empty() ? CurrentMarket() : context.m_strMarket;
+
+    // An outside connector names the client and account itself.
+    if (ConnectorsManager::IsRouterCreated() && ConnectorsManager::IsExternalConnectorActive()) {
+        ConnectorsManager::ConnectorInfo* info = ConnectorsManager::GetActiveConnectorInfo();
+        const std::string id = info ? info->GetId() : std::string();
+        const HWND client = GetDlgItem(IDC_EDITOR_CLIENT), account = GetDlgItem(IDC_TICKET_ACCOUNT);
+        if (id == "Quik") {
+            ShowOnly(client, services->GetConnectorSetting(id, "code"));
+            const char* key = QvModel::CModel::IsBexMarket(market)           ? "acc_bex"
+                              : QvModel::CModel::IsDerivativesMarket(market) ? "acc_f"
+                                                                             : "account";
+            ShowOnly(account, services->GetConnectorSetting(id, key));
+        } else if (id == "Brevant") {
+            ShowOnly(client, services->GetConnectorSetting(id, "login"));
+            ShowOnly(account, services->GetBrevantAccount(IsPsfuBoard(market)));
+        } else if (id == "TXML") {
+            ShowOnly(client, services->GetConnectorSetting(id, "login"));
+            ::SendMessage(account, CB_RESETCONTENT, 0, 0);
+            ::SendMessage(account, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+            ::SendMessage(account, CB_SETCURSEL, 0, 0);
+        }
+        FillBrokerRefs(market, model->GetCurrentClient().id, Text(IDC_TICKET_ACCOUNT));
+    }
+    if (context.m_nOperation != SEditRowRequest::kNew) return;
+    std::vector<std::string> values;
+    for (const CVarType& value : context.m_values) {
+        CVarType text = value;
+        values.push_back(text.ChangeType(VT_BSTR) && text.GetString() ? text.GetString() : "");
+    }
+    CServerController* own = Server();
+    const LONG me = own ? own->GetCurrentClientId() : -1;
+
+    if (context.m_nKind != 4 && context.m_nKind != 5 && OwnConnector()) {
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        if (me >= 0) controller->SetCurrentClient(me);
+        const STradeSettings& trade = controller->GetSettings()->m_trade;
+        const QvModel::CMarket current = model->GetMarket(CurrentMarket());
+        if (trade.UseDefaultAccount && !trade.DefaultAccount.empty() && trade.DefaultMarket == current.name &&
+            trade.DefaultClient == model->GetCurrentClient().fullName) {
+            ::SendDlgItemMessage(m_hWnd, IDC_TICKET_ACCOUNT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(trade.DefaultAccount.c_str()));
+            FillBrokerRefs(current.code, model->GetCurrentClient().id, trade.DefaultAccount);
+        }
+        OnBuy(false);
+        if (!values.empty()) {
+            ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(values[0].c_str()));
+            OnInstrumentChanged();
+        }
+        if (IsBrokerMarket(current.code))
+            SetText(IDC_TICKET_REFERENCE, "0");
+        else
+            SetDestination(true);
+    }
+
+    const std::string sticky = std::to_string(controller->GetStickyOrderValue());
+    if (context.m_nKind == 9 && !values.empty()) {
+        // A quote row: code, direction, price, quantity, order code.
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[0]);
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(values[0].c_str()));
+        if (values.size() >= 2) {
+            SetDirection(std::atoi(values[1].c_str()) != 0, false);
+            if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
+            const bool repo =
+                QvModel::CModel::IsEqRepoMarket(market) || QvModel::CModel::IsPsRepoMarket(market);
+            if (values.size() >= 3) SetText(repo ? IDC_TICKET_RATE : IDC_TICKET_PRICE, values[2]);
+            if (m_stickyQuantity || values.size() >= 4)
+                SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+            ::SendDlgItemMessage(m_hWnd, IDC_TICKET_QUANTITY, EM_SETSEL, 0, -1);
+            if (values.size() >= 5) m_orderCode = std::atoll(values[4].c_str());
+        }
+    } else if (context.m_nKind == 10 && values.size() >= 2) {
+        // An order row: client, code, direction code, quantity, account, broker reference.
+        if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
+        controller->SetCurrentClient(std::atoi(values[0].c_str()));
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[1]);
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(values[1].c_str()));
+        std::vector<double> quote;
+        CServerController* server = Server();
+        const bool quoted = server && server->GetQuoteFields(market, values[1], {"I_BID", "I_ASK"}, quote) &&
+                            quote.size() == 2;
+        const bool buy = ValueAt(values, 2) == "3";
+        SetDirection(buy, false);
+        double price = quoted ? (buy ? quote[1] : quote[0]) : 0;
+        double firstValue = 0, secondValue = 0;
+        // The derivatives board prices by the chosen direction.
+        if (QvModel::CModel::IsDerivativesMarket(market) &&
+            controller->GetDerivativeQuoteValues(market, values[1], firstValue, secondValue, 0))
+            price = buy ? secondValue : firstValue;
+        if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", price);
+        if (quoted || price != 0) SetText(IDC_TICKET_PRICE, text);
+        if (m_stickyQuantity || values.size() >= 4)
+            SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
+        if (values.size() >= 5 && OwnConnector()) {
+            if (!values[4].empty()) {
+                ::SendDlgItemMessage(m_hWnd, IDC_TICKET_ACCOUNT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(values[4].c_str()));
+                FillBrokerRefs(market, model->GetCurrentClient().id, values[4]);
+            }
+            const std::string ref = ValueAt(values, 5);
+            const HWND refs = GetDlgItem(IDC_TICKET_BROKERREF);
+            if (!ref.empty() && ::SendMessage(refs, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(ref.c_str())) == CB_ERR)
+                ::SetWindowText(refs, ref.c_str());
+        }
+        if (m_editQuantity.m_hWnd) ::SetFocus(m_editQuantity.m_hWnd);
+    }
+    OnInstrumentChanged();
+}
+
+bool CTabEdit_Order2::MoveFocusByTradeOrder(bool forward) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller || !controller->GetSettings()) return false;
+    const std::vector<STradeControl> order = controller->GetSettings()->m_trade.Controls;
+    const HWND focus = ::GetFocus();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const HWND control = GetDlgItem(order[i].id);
+        if (!control || (control != focus && !::IsChild(control, focus))) continue;
+        if (forward ? i + 1 >= order.size() : i == 0) return false;
+        const HWND next = GetDlgItem(order[forward ? i + 1 : i - 1].id);
+        if (!next || !::IsWindowVisible(next) || !::IsWindowEnabled(next)) return false;
+        ::SetFocus(next);
+        return true;
+    }
+    return false;
+}
