@@ -16,6 +16,7 @@
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
 #include "terminal/formulas/ui/FormulaMasterSheet.h"
@@ -348,6 +349,19 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         const QvModel::SClientInfo client = first->GetModel().FindClientByLogin(login);
         if (client.id != -1) admin->SetCurrentClient(static_cast<int>(client.id));
     };
+    // The desktop keeps the clients pane's look, and warns of windows of markets the filter hides.
+    services.saveClientsPane = [this]() -> std::unique_ptr<Win32::CConfigNode> {
+        clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr;
+        return view ? view->SaveConfig() : nullptr;
+    };
+    services.loadClientsPane = [this](const Win32::CConfigNode& node) {
+        if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
+            view->LoadConfig(&node);
+    };
+    services.isMarketShown = [&parts](const std::string& market) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
+    };
     m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
     m_menus->AddTo(services);
     m_frame = std::make_unique<mainframe::CMainFrame>(std::move(services));
@@ -538,6 +552,7 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
     const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
     if (!window) return nullptr;
     m_clients->AttachPane();
+    m_frame->OpenStartDesktop();
     const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
                              Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
     std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());

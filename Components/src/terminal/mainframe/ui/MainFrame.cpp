@@ -492,6 +492,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
                                     platform::ui::LoadStringText(IDS_WARNING_CAPTION), MB_OKCANCEL) != IDOK)
         return 0;
     CCustomCallbackQueue::Instance().Process();
+    SaveExitDesktop();
     Quit();
     return 0;
 }
@@ -631,7 +632,7 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
-        OnDeskCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
+        OnDeskCommand(id) || OnDesktopCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
         return 0;
     if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
         OnMarketSelected();

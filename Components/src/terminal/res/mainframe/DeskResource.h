@@ -33,3 +33,7 @@ constexpr UINT ID_DESK_NEXT = 33131;
 constexpr UINT ID_DESK_PREVIOUS = 33135;
 // "Скрыть закладки окон и столов": the desk strip hidden or shown.
 constexpr UINT ID_VIEW_HIDE_TABS = 33597;
+
+// The desktop's configuration files.
+constexpr UINT IDS_CONFIG_NOT_CONFIGURATION = 40038;
+constexpr UINT IDS_CONFIG_NEW_CONFIRM = 40543;

@@ -62,6 +62,9 @@ constexpr platform::ui::StringEntry kDeskStrings[] = {
     {IDS_DESK_DELETE, "Удалить рабочий стол"},
     {IDS_DESK_ONLY_ONE, "Нельзя удалить единственный рабочий стол!"},
     {IDS_DESK_CONFIRM_CAPTION, "Подтверждение"},
+    {IDS_CONFIG_NOT_CONFIGURATION,
+     "Файл не является файлом конфигурации или произошла ошибка восстановления конфигурации!"},
+    {IDS_CONFIG_NEW_CONFIRM, "Все текущие настройки рабочих столов будут потеряны. Продолжить?"},
 };
 
 }  // namespace
