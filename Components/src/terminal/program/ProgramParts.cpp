@@ -186,6 +186,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
+    services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
     services.tableViewServer = [this](int index) -> ITableViewServer* { return GetTableViewServer(index); };
     services.recalcCommonLimitsWithOrders = [&parts](int index) {
@@ -604,6 +605,10 @@ void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки")
 void CProgramFrame::OnCurrentClientChanged() {
     m_frame->NotifyCurrentClientChanged();
     m_clients->OnCurrentClientChanged();
+}
+
+void CProgramFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
+    if (m_frame->m_hWnd) ::SendMessage(m_frame->m_hWnd, WM_MENUSELECT, wParam, lParam);
 }
 
 int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -18,6 +19,8 @@
 #include "platform/ui/frame/Frame.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/app/ui/DesktopConfig.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -252,6 +255,74 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
                                                       "произошла ошибка восстановления конфигурации!"});
         EXPECT_EQ(General(program).LastConfigFileName, named);
         EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"}) << "the desktop stays";
+    });
+}
+
+TEST(DesktopRun, ARestoreSkipsAWindowThatFailsAndTheLaterOfTwoCurrentDesksWins) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        int failures = 0;
+        frame.SetWindowRestorer(3, [&](const CViewConfig&, bool) -> HWND {
+            ++failures;
+            throw Win32::CException("chart", "no chart today");
+        });
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
+        SDesktopConfig record;
+        frame.CaptureDesktop(record);
+        // Two desks both marked current, then a chart that fails before the view.
+        record.children.erase(record.children.begin());
+        std::vector<CViewConfig> leading(2);
+        for (size_t k = 0; k < leading.size(); ++k) {
+            leading[k].atype = 2;
+            leading[k].table = k == 0 ? "A" : "B";
+            leading[k].wkspid = static_cast<int>(k);
+            leading[k].order = 1;
+        }
+        leading.emplace_back().atype = 3;
+        record.children.insert(record.children.begin(), leading.begin(), leading.end());
+        // Restoring twice gives the same windows: the second restore closes the first one's.
+        for (int pass = 0; pass < 2; ++pass) {
+            frame.RestoreDesktop(record);
+            ASSERT_EQ(frame.GetDesks().GetCount(), 2);
+            EXPECT_EQ(frame.GetDesks().GetCurrent(), 1);
+            EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
+            ASSERT_EQ(frame.GetDesks().GetWindows(0).size(), 1u);
+        }
+        EXPECT_EQ(failures, 2);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_NE(std::find(events.begin(), events.end(), "chart: no chart today"), events.end());
+    });
+}
+
+// The language switch asks, writes the desktop to the English exit file and starts the program again.
+TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
+    program_test::CDemoRun run;
+    int restarts = 0;
+    run.Peers().restart = [&] {
+        ++restarts;
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        General(program).ConfigAutoSave = 1;
+        run.boxes.clear();
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33624, 0);
+        EXPECT_TRUE(run.boxes.empty()) << "Russian is the language already";
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33623, 0);
+        EXPECT_EQ(run.boxes,
+                  std::vector<std::string>{"Внимание: Приложение будет перезапущено! Продолжить?"});
+        EXPECT_EQ(General(program).Language, 1);
+        EXPECT_EQ(mainframe::CMainFrame::GetExitDesktopPath(), GetDesktopConfigFolder() + "last.xml");
+    });
+    EXPECT_EQ(restarts, 1);
+    run.Run([&](program::CProgram& program) {
+        EXPECT_EQ(General(program).Language, 1);
+        EXPECT_TRUE(std::filesystem::exists(OnDisk(GetDesktopConfigFolder() + "last.xml")));
     });
 }
 

@@ -632,7 +632,8 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
-        OnDeskCommand(id) || OnDesktopCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
+        OnDeskCommand(id) || OnDesktopCommand(id) || OnLanguageCommand(id) || OnViewCommand(id) ||
+        OnWindowCommand(id))
         return 0;
     if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
         OnMarketSelected();

@@ -330,6 +330,8 @@ struct SFrameServices {
     // The clients pane's own state in the desktop, and taking it back; null: the pane keeps none.
     std::function<std::unique_ptr<Win32::CConfigNode>()> saveClientsPane;
     std::function<void(const Win32::CConfigNode& node)> loadClientsPane;
+    // Starts the program again ("-restart") after a language switch; null: RestartApplication.
+    std::function<bool()> restartProgram;
     // Whether the market filter lets a market's windows show; null: every market does.
     std::function<bool(const std::string& market)> isMarketShown;
 };
@@ -693,6 +695,10 @@ private:
     void DestroyTray();
     // MainFrameDesktop.cpp: the "Конфигурация" commands; false for any other command.
     bool OnDesktopCommand(UINT id);
+    // MainFrameTools.cpp
+    LRESULT OnMenuSelect(WPARAM, LPARAM, BOOL&);
+    bool OnLanguageCommand(UINT id);
+    void SwitchLanguage(int language);
     void OnConfigNew();
     void OnConfigOpen();
     void OnConfigSave();

@@ -57,8 +57,8 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33666, 33111,
     // Password, settings, database export, order import, printing, exports and archives.
     33018, 33017, 33036, 57605, 57609, 57607, 33095, 134, 135, 136, 33483, 33159, 33161,
-    // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
-    33623, 33624, 33238, 33423, 33273, 33547,
+    // Restoring the frame, updates, scanners, margins, the robot.
+    33238, 33423, 33273, 33547,
     // The order packs and market scanners views.
     33441, 33467,
 };
@@ -75,7 +75,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_HELP, &CMainFrame::OnHelp},
         {WM_NOTIFY, &CMainFrame::OnNotify},
         {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
-        {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
+        {WM_MENUSELECT, &CMainFrame::OnMenuSelect},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
         {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
