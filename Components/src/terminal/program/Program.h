@@ -51,6 +51,8 @@ struct SProgramPeers {
     // Every message box of the controller, the frame and the crash report: (text, caption, MB_
     // flags) -> the button pressed. Null: the window layer's boxes.
     std::function<int(const std::string& text, const std::string& caption, UINT type)> messageBox;
+    // Starts the program again after a language switch. Null: a new instance with "-restart".
+    std::function<bool()> restart;
     // Opens a file or an address with the desktop's program for it. Null: the window layer's.
     std::function<bool(const std::string& target)> openDocument;
 };

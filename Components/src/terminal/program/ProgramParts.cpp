@@ -17,6 +17,7 @@
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/formulas/ui/FormulaMasterServices.h"
@@ -187,6 +188,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
+    services.restartProgram = peers.restart;
     services.timerJobs.deleteOldLogFiles = [] { DeleteOldLogFiles(); };
     services.tableViewServer = [this](int index) -> ITableViewServer* { return GetTableViewServer(index); };
     services.recalcCommonLimitsWithOrders = [&parts](int index) {
@@ -354,6 +356,19 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!first || !admin) return;
         const QvModel::SClientInfo client = first->GetModel().FindClientByLogin(login);
         if (client.id != -1) admin->SetCurrentClient(static_cast<int>(client.id));
+    };
+    // The desktop keeps the clients pane's look, and warns of windows of markets the filter hides.
+    services.saveClientsPane = [this]() -> std::unique_ptr<Win32::CConfigNode> {
+        clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr;
+        return view ? view->SaveConfig() : nullptr;
+    };
+    services.loadClientsPane = [this](const Win32::CConfigNode& node) {
+        if (clients::CClientsView* view = m_clients ? m_clients->GetClientsView() : nullptr)
+            view->LoadConfig(&node);
+    };
+    services.isMarketShown = [&parts](const std::string& market) {
+        CServerControllerBinding* first = parts.GetBinding(0);
+        return !first || !first->GetModel().IsMarketFilterOn() || first->GetModel().IsMarketChosen(market);
     };
     m_menus = std::make_unique<CProgramMenus>(services.servers, settings, parts);
     m_menus->AddTo(services);
@@ -545,6 +560,7 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
     const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
     if (!window) return nullptr;
     m_clients->AttachPane();
+    m_frame->OpenStartDesktop();
     const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
                              Win32::GetOSName() + " " + Win32::GetOSVersionNumber();
     std::printf("%s\n", platform::text::Cp1251ToUtf8(line).c_str());
@@ -596,6 +612,10 @@ void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки")
 void CProgramFrame::OnCurrentClientChanged() {
     m_frame->NotifyCurrentClientChanged();
     m_clients->OnCurrentClientChanged();
+}
+
+void CProgramFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
+    if (m_frame->m_hWnd) ::SendMessage(m_frame->m_hWnd, WM_MENUSELECT, wParam, lParam);
 }
 
 int CProgramFrame::GetWorkspaceWindows(std::map<int, std::string>& windows) {

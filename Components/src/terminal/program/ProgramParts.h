@@ -56,7 +56,7 @@ public:
     void RemoveChildWindow(IChildWindowConfiguration* window) override { m_frame->RemoveChildWindow(window); }
     int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
     int GetActiveWorkspace() override { return m_frame->GetDesks().GetCurrent(); }
-    void OnMenuSelect(WPARAM, LPARAM) override {}
+    void OnMenuSelect(WPARAM wParam, LPARAM lParam) override;
     // How the settings sheet writes the settings file; null: CSettings::Save.
     void SetSettingsSave(std::function<void(CSettings&)> save) { m_saveSettings = std::move(save); }
 

@@ -29,25 +29,6 @@ std::string DeskName(HWND strip, int index) {
     return text;
 }
 
-// The desk command with its name dialog, which is modal: a timer of the test answers it once it shows.
-bool AddDesk(program::CProgram& program, const char* name) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    const int count = frame.GetDesks().GetCount();
-    bool answered = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const HWND dialog = GetActiveWindow();
-        if (!dialog || !GetDlgItem(dialog, IDC_DESK_NAME)) return;
-        timer.stop();
-        SetDlgItemText(dialog, IDC_DESK_NAME, name);
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        answered = true;
-    });
-    timer.start(20);
-    ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_NEW, 0);
-    return program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == count + 1; }, 20s);
-}
-
 TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -63,7 +44,7 @@ TEST(DesksRun, ANewDeskNamedInItsDialogHidesTheFirstDesksViews) {
         const HWND view = frame.GetActiveChild();
         ASSERT_NE(view, nullptr);
 
-        ASSERT_TRUE(AddDesk(program, "Второй"));
+        ASSERT_TRUE(program_test::AddDesk(program, "Второй"));
         EXPECT_EQ(DeskName(strip, 1), "Второй");
         EXPECT_EQ(SendMessage(strip, TCM_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowVisible(view)) << "the first desk's view is hidden";
@@ -92,7 +73,7 @@ TEST(DesksRun, ADeskTabDraggedByTheMouseTakesItsViewsAlongAndTheStripHides) {
         ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
         const HWND view = frame.GetActiveChild();
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(AddDesk(program, "Второй"));
+        ASSERT_TRUE(program_test::AddDesk(program, "Второй"));
         ASSERT_FALSE(IsWindowVisible(view));
 
         // "Основной" dragged past "Второй": it stands second and is current, with its view shown.

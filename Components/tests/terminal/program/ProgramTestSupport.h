@@ -26,6 +26,7 @@
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
+#include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/protocol/MarketSim.h"
@@ -195,6 +196,25 @@ inline bool EditSettings(program::CProgram& program, int page,
         act(sheet, reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
         if (IsWindow(sheet)) SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
+}
+
+// The desk command with its name dialog, which is modal: a timer of the test answers it once it shows.
+inline bool AddDesk(program::CProgram& program, const char* name) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    const int count = frame.GetDesks().GetCount();
+    bool answered = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND dialog = GetActiveWindow();
+        if (!dialog || !GetDlgItem(dialog, IDC_DESK_NAME)) return;
+        timer.stop();
+        SetDlgItemText(dialog, IDC_DESK_NAME, name);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        answered = true;
+    });
+    timer.start(20);
+    ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_DESK_NEW, 0);
+    return program.PumpUntil([&] { return answered && frame.GetDesks().GetCount() == count + 1; }, 20s);
 }
 
 class CDemoRun {

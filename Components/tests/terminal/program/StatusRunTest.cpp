@@ -50,6 +50,20 @@ TEST(StatusRun, TheExchangeClocksShowTheServersTimesOnceSwitchedOnWhileLoggedIn)
         EXPECT_NE(pane.find("МБ: " + frame.GetExchangeTime() + " FORTS: " + frame.GetFortsTime()),
                   std::string::npos)
             << pane;
+
+        // Connected, the connect command's prompt says it disconnects; a closing menu leaves "...".
+        const HMENU menu = frame.GetWorkingMenu();
+        ::SendMessage(frame.m_hWnd, WM_MENUSELECT, MAKEWPARAM(mainframe::ID_FILE_CONNECT, 0),
+                      reinterpret_cast<LPARAM>(menu));
+        EXPECT_EQ(frame.GetStatusBar().GetPaneText(platform::ui::ID_DEFAULT_PANE),
+                  "Отключение от сервера системы");
+        ::SendMessage(frame.m_hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        EXPECT_EQ(frame.GetStatusBar().GetPaneText(platform::ui::ID_DEFAULT_PANE), "...");
+
+        for (UINT clock :
+             {mainframe::ID_VIEW_LOCAL_TIME, mainframe::ID_VIEW_EXCHANGE_TIME, mainframe::ID_VIEW_FORTS_TIME})
+            command(clock);
+        EXPECT_EQ(frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_CLOCK), "");
     });
 }
 

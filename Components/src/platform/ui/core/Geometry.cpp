@@ -324,7 +324,9 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
         MoveWidget(*w, r.left, r.top);
         ResizeWidget(*w, r.right - r.left, r.bottom - r.top);
     } else {
-        // The rectangle is the frame's; the widget's own size is what the frame leaves of it.
+        // The rectangle is the frame's; the widget's own size is what the frame leaves of it, which
+        // a window not shown yet learns from its native window, as GetWindowPlacement does.
+        widget->winId();
         const QRect frame = widget->frameGeometry();
         const QRect inner = widget->geometry();
         widget->move(r.left, r.top);

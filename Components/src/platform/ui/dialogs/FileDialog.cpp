@@ -33,6 +33,13 @@ QString QtFilter(const char* description, const char* pattern) {
     return shown + " (" + patterns + ")";
 }
 
+void Prepare(QFileDialog& dialog, const FileFilter& filter, const std::string& file) {
+    QStringList filters;
+    for (const auto& [description, pattern] : filter) filters << QtFilter(description, pattern);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(platform::gdi::ToQString(file.substr(0, std::min(file.size(), kPathLimit))));
+}
+
 }  // namespace
 
 bool BrowseForFolder(HWND owner, const char* title, std::string& folder) {
@@ -43,11 +50,18 @@ bool BrowseForFolder(HWND owner, const char* title, std::string& folder) {
 }
 
 bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file, const char* title) {
-    QStringList filters;
-    for (const auto& [description, pattern] : filter) filters << QtFilter(description, pattern);
     QFileDialog dialog(OwnerWidget(owner), platform::gdi::ToQString(title ? title : ""));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    dialog.selectFile(platform::gdi::ToQString(file.substr(0, std::min(file.size(), kPathLimit))));
+    Prepare(dialog, filter, file);
+    return Run(dialog, file);
+}
+
+bool ChooseSaveFile(HWND owner, const FileFilter& filter, std::string& file, const char* extension,
+                    const char* title) {
+    QFileDialog dialog(OwnerWidget(owner), platform::gdi::ToQString(title ? title : ""));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (extension) dialog.setDefaultSuffix(QString::fromLatin1(extension));
+    Prepare(dialog, filter, file);
     return Run(dialog, file);
 }

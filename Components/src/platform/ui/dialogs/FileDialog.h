@@ -18,3 +18,9 @@ using FileFilter = std::vector<std::pair<const char*, const char*>>;
 // A file that exists, starting with `file` (at most 259 characters), into `file`; false when the
 // dialog was cancelled.
 bool ChooseOpenFile(HWND owner, const FileFilter& filter, std::string& file, const char* title = nullptr);
+
+// A file to write, starting with `file` (a name or a path), into `file`; the dialog asks before an
+// existing file is replaced, and a name typed without an extension gets `extension`. False when the
+// dialog was cancelled.
+bool ChooseSaveFile(HWND owner, const FileFilter& filter, std::string& file, const char* extension = nullptr,
+                    const char* title = nullptr);

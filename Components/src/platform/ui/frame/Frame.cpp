@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/gdi/QtBridge.h"
@@ -778,6 +779,95 @@ BOOL IsDockingPaneVisible(HWND pane) {
     // A pane behind another's tab is not visible itself; its view action says it is in the layout.
     return dock->isVisible() || (!dock->isFloating() && dock->toggleViewAction()->isChecked() &&
                                  dock->parentWidget() && dock->parentWidget()->isVisible());
+}
+
+namespace {
+
+// Gives a dock its size once more after its frame was first shown, then goes.
+class DockSizeOnShow : public QObject {
+public:
+    DockSizeOnShow(QMainWindow* host, QDockWidget* dock, int size, Qt::Orientation across)
+        : QObject(host), m_host(host), m_dock(dock), m_size(size), m_across(across) {
+        host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_host && event->type() == QEvent::Show) {
+            m_host->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (m_host && m_dock && !m_dock->isFloating())
+                    m_host->resizeDocks({m_dock.data()}, {m_size}, m_across);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMainWindow> m_host;
+    QPointer<QDockWidget> m_dock;
+    int m_size;
+    Qt::Orientation m_across;
+};
+
+constexpr Qt::DockWidgetArea kDockAreas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
+                                             Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+
+}  // namespace
+
+BOOL GetDockPanePlacement(HWND pane, DockPanePlacement* placement) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    auto* host = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!host || !placement) return FALSE;
+    *placement = DockPanePlacement{};
+    const Qt::DockWidgetArea area = host->dockWidgetArea(dock);
+    for (int side = DOCK_LEFT; side <= DOCK_BOTTOM; ++side)
+        if (kDockAreas[side] == area) placement->side = side;
+    placement->floated = dock->isFloating() ? TRUE : FALSE;
+    const QRect frame = dock->frameGeometry();
+    placement->floating = {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+    const bool across = placement->side == DOCK_LEFT || placement->side == DOCK_RIGHT;
+    placement->size = across ? dock->width() : dock->height();
+    // The box's first pane in the order the panes were made stands for the box.
+    const QList<QDockWidget*> panes = host->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly);
+    qsizetype first = panes.indexOf(dock);
+    for (QDockWidget* other : host->tabifiedDockWidgets(dock))
+        if (const qsizetype at = panes.indexOf(other); at >= 0 && at < first) {
+            first = at;
+            placement->sharesBoxWith = WindowFromWidget(other);
+        }
+    return TRUE;
+}
+
+BOOL SetDockPanePlacement(HWND pane, const DockPanePlacement& placement, BOOL shown) {
+    auto* dock = qobject_cast<QDockWidget*>(WidgetOf(pane));
+    auto* host = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+    if (!host) return FALSE;
+    const int side = std::clamp(placement.side, static_cast<int>(DOCK_LEFT), static_cast<int>(DOCK_BOTTOM));
+    auto* box =
+        qobject_cast<QDockWidget*>(placement.sharesBoxWith ? WidgetOf(placement.sharesBoxWith) : nullptr);
+    if (box && box != dock && box->parentWidget() == host && !box->isFloating()) {
+        host->tabifyDockWidget(box, dock);
+    } else {
+        dock->setFloating(false);
+        host->addDockWidget(kDockAreas[side], dock);
+    }
+    // A hidden dock takes no size: it shows first.
+    dock->setVisible(shown != FALSE);
+    if (placement.floated) {
+        dock->setFloating(true);
+        const RECT& r = placement.floating;
+        if (r.right > r.left && r.bottom > r.top)
+            dock->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else if (placement.size > 0 && !box) {
+        const Qt::Orientation across =
+            side == DOCK_LEFT || side == DOCK_RIGHT ? Qt::Horizontal : Qt::Vertical;
+        host->resizeDocks({dock}, {placement.size}, across);
+        // A frame not shown yet lays its docks out anew when it shows: the size is given again then.
+        if (!host->isVisible()) new DockSizeOnShow(host, dock, placement.size, across);
+    }
+    return TRUE;
 }
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {

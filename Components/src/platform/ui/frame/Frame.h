@@ -55,6 +55,18 @@ BOOL DockPaneToSide(HWND pane, int side, int size);
 // A pane counts as shown when its window is, or when it is docked in a group of panes that is shown
 // with another pane's tab in front.
 BOOL IsDockingPaneVisible(HWND pane);
+// Where a pane stands: docked at a side (`size` pixels across it) or floating over `floating` (screen
+// coordinates), and the pane whose box it shares with tabs (null when it has a box of its own).
+struct DockPanePlacement {
+    int side = DOCK_BOTTOM;
+    BOOL floated = FALSE;
+    int size = 0;
+    RECT floating{};
+    HWND sharesBoxWith = nullptr;
+};
+BOOL GetDockPanePlacement(HWND pane, DockPanePlacement* placement);
+// Shown or hidden as `shown` says; a pane that shares a box goes behind that pane's tab.
+BOOL SetDockPanePlacement(HWND pane, const DockPanePlacement& placement, BOOL shown);
 // The re-bar host: its children (tool bars) one under another; its height follows theirs.
 inline constexpr const char* REBARCLASSNAME = "ReBarWindow32";
 

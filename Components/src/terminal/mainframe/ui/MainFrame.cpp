@@ -497,6 +497,7 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM, BOOL&) {
         return 0;
     CCustomCallbackQueue::Instance().Process();
     if (m_printing) m_printing->ClosePreview();
+    SaveExitDesktop();
     Quit();
     return 0;
 }
@@ -639,7 +640,8 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
-        OnDeskCommand(id) || OnViewCommand(id) || OnWindowCommand(id))
+        OnDeskCommand(id) || OnDesktopCommand(id) || OnLanguageCommand(id) || OnViewCommand(id) ||
+        OnWindowCommand(id))
         return 0;
     if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
         OnMarketSelected();

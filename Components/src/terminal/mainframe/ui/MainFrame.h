@@ -323,6 +323,17 @@ struct SFrameServices {
     // What the main window's periodic jobs act on beside the servers, the servers' periods and the
     // frame itself, which the frame fills in (FrameTimers.h).
     SMainFrameTimerServices timerJobs;
+
+    // The desktop: the file the user picks for "Открыть конфигурацию…" (save false) or "Сохранить
+    // конфигурацию как…" (save true), starting with `path`; false when cancelled. Null: the file dialogs.
+    std::function<bool(bool save, std::string& path)> chooseConfigFile;
+    // The clients pane's own state in the desktop, and taking it back; null: the pane keeps none.
+    std::function<std::unique_ptr<Win32::CConfigNode>()> saveClientsPane;
+    std::function<void(const Win32::CConfigNode& node)> loadClientsPane;
+    // Starts the program again ("-restart") after a language switch; null: RestartApplication.
+    std::function<bool()> restartProgram;
+    // Whether the market filter lets a market's windows show; null: every market does.
+    std::function<bool(const std::string& market)> isMarketShown;
 };
 
 // To a child whose table is a copy the catalog made (an archive): the server loaded its tables anew.
@@ -394,6 +405,33 @@ public:
     // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
+
+    // ---- the desktop (MainFrameDesktop.cpp) ----
+    // The live desktop into the record: frame, bars, clocks, desks, the four panes, then every child
+    // window that describes itself, with its desk. A window that fails is logged and left out.
+    bool CaptureDesktop(SDesktopConfig& record);
+    // Every child window closes and the record's desktop is built in its place; a window that fails
+    // to open is logged and skipped.
+    void RestoreDesktop(const SDesktopConfig& record);
+    // The four panes' records in the order clients, information, events, files.
+    void CapturePanes(std::vector<CViewConfig>& records) const;
+    void RestorePanes(const CViewConfig* first);
+    void CloseAllChildWindows();
+    int GetCurrentWorkspace() const { return m_desks.GetCurrent(); }
+    // False when the file could not be written (the earlier file stays); the failure was shown.
+    bool SaveDesktopToFile(const std::string& path);
+    // At close: the exit file, when "ConfigAutoSave" is on.
+    void SaveExitDesktop();
+    // At start, once the frame's parts are there: the exit file, when "ConfigAutoOpen" is on. A file
+    // that cannot be restored is kept beside as "{file}.bak", the frame falls back to its first
+    // desktop and writes that to the file.
+    void OpenStartDesktop();
+    // "last.xml" with the English interface, else "сохраненная при выходе.xml", in the desktop folder.
+    static std::string GetExitDesktopPath();
+    // The opener of a kind of window that another part of the program owns (charts, order books,
+    // news...), for the desktop restore: the record, whether to show it; the child frame or null.
+    using WindowRestorer = std::function<HWND(const CViewConfig& record, bool visible)>;
+    void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = std::move(restorer); }
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -665,6 +703,23 @@ private:
     bool OnTrayCommand(UINT id);
     void RestoreFromTray();
     void DestroyTray();
+    // MainFrameDesktop.cpp: the "Конфигурация" commands; false for any other command.
+    bool OnDesktopCommand(UINT id);
+    // MainFrameTools.cpp
+    LRESULT OnMenuSelect(WPARAM, LPARAM, BOOL&);
+    bool OnLanguageCommand(UINT id);
+    void SwitchLanguage(int language);
+    void OnConfigNew();
+    void OnConfigOpen();
+    void OnConfigSave();
+    void OnConfigSaveAs();
+    bool ChooseConfigFile(bool save, std::string& path);
+    // The toggle of that command when the live state differs from the wanted one.
+    void ToggleTo(UINT command, bool live, bool wanted);
+    void RestoreWindows(const SDesktopConfig& record);
+    void RestoreWindow(const CViewConfig& record, bool& marketWarning);
+    // No windows, one desk "Основной".
+    void ResetDesks();
     // MainFrameDesks.cpp
     void CreateDeskStrip();
     void AddDesk(const std::string& name);
@@ -792,6 +847,14 @@ private:
     std::unique_ptr<CServerConsumer> m_serverConsumer;
     std::string m_chosenMarket;
     bool m_applyDefaultMarket = true;
+    std::map<int, WindowRestorer> m_restorers;
+    // The restored windows' saved placements, taken when their desk shows at the end of the restore.
+    std::map<HWND, WINDOWPLACEMENT> m_restoredPlacements;
+    bool m_barsLocked = false;
+    bool m_tickerTape = false;
+    // What the desktop keeps for the export area, as the last restored file had it.
+    std::vector<std::unique_ptr<Win32::CConfigNode>> m_desktopExports;
+    std::unique_ptr<Win32::CConfigNode> m_desktopImport;
 };
 
 // The frame's command-state map.

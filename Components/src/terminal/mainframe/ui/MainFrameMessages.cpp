@@ -49,16 +49,16 @@ constexpr UINT kCommandsWithoutHandler[] = {
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
-    // Desktop files and tools.
-    33055, 33056, 33057, 33058, 33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
+    // Tools.
+    33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // The screen capture and the news.
     33666, 33111,
     // Password, settings, database export, order import, exports and archives.
     33018, 33017, 33036, 33483, 33159, 33161,
-    // Restoring the frame, the language, updates, scanners, margins, the bars' lock, the robot.
-    33623, 33624, 33238, 33423, 33273, 33404, 33547,
+    // Restoring the frame, updates, scanners, margins, the robot.
+    33238, 33423, 33273, 33547,
     // The order packs and market scanners views.
     33441, 33467,
 };
@@ -75,7 +75,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_HELP, &CMainFrame::OnHelp},
         {WM_NOTIFY, &CMainFrame::OnNotify},
         {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
-        {WM_MENUSELECT, &CMainFrame::OnPassOn},   // menu prompts
+        {WM_MENUSELECT, &CMainFrame::OnMenuSelect},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
         {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor

@@ -33,3 +33,15 @@ constexpr UINT ID_DESK_NEXT = 33131;
 constexpr UINT ID_DESK_PREVIOUS = 33135;
 // "Скрыть закладки окон и столов": the desk strip hidden or shown.
 constexpr UINT ID_VIEW_HIDE_TABS = 33597;
+
+// The desktop's configuration files.
+constexpr UINT IDS_CONFIG_NOT_CONFIGURATION = 40038;
+constexpr UINT IDS_CONFIG_NEW_CONFIRM = 40543;
+// The connect command's prompts by the connection's state: the status text, then its tool tip.
+constexpr UINT IDS_PROMPT_CONNECT = 137;
+constexpr UINT IDS_PROMPT_DISCONNECT = 138;
+constexpr UINT IDS_PROMPT_CONNECTING = 139;
+constexpr UINT IDS_PROMPT_DISCONNECTING = 140;
+// The language switch.
+constexpr UINT IDS_LANGUAGE_RESTART = 40244;
+constexpr UINT IDS_LANGUAGE_CAPTION = 40015;

@@ -62,6 +62,14 @@ constexpr platform::ui::StringEntry kDeskStrings[] = {
     {IDS_DESK_DELETE, "Удалить рабочий стол"},
     {IDS_DESK_ONLY_ONE, "Нельзя удалить единственный рабочий стол!"},
     {IDS_DESK_CONFIRM_CAPTION, "Подтверждение"},
+    {IDS_CONFIG_NOT_CONFIGURATION,
+     "Файл не является файлом конфигурации или произошла ошибка восстановления конфигурации!"},
+    {IDS_CONFIG_NEW_CONFIRM, "Все текущие настройки рабочих столов будут потеряны. Продолжить?"},
+    {IDS_PROMPT_CONNECT, "Подключение к серверу системы\nПодключиться"},
+    {IDS_PROMPT_DISCONNECT, "Отключение от сервера системы\nОтключиться"},
+    {IDS_PROMPT_CONNECTING, "Идет подключение к серверу системы\nПодключение..."},
+    {IDS_PROMPT_DISCONNECTING, "Идет отключение от сервера системы\nОтключение..."},
+    {IDS_LANGUAGE_RESTART, "Приложение будет перезапущено! Продолжить?"},
 };
 
 }  // namespace

@@ -1,0 +1,329 @@
+// The running program's desktop: what one run arranged comes back at the next start from the exit
+// file; a file that cannot be restored leaves the first desktop and stays beside; the "Конфигурация"
+// commands write and read named files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "common/Shell.h"
+#include "platform/text/Text.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/app/ui/DesktopConfig.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT ID_CONFIG_NEW = 33055;
+constexpr UINT ID_CONFIG_OPEN = 33056;
+constexpr UINT ID_CONFIG_SAVE_AS = 33058;
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The file names are CP1251 in the program and UTF-8 on disk.
+std::string OnDisk(const std::string& path) { return platform::text::Cp1251ToUtf8(path); }
+
+SGeneralSettings& General(program::CProgram& program) {
+    return program.GetController()->GetSettings()->m_general;
+}
+
+std::vector<std::string> Tables(mainframe::CMainFrame& frame) {
+    std::vector<std::string> tables;
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        const auto* view = childFrame ? dynamic_cast<const CTableView*>(childFrame->GetView()) : nullptr;
+        if (view) tables.push_back(view->GetOptions().table);
+    }
+    return tables;
+}
+
+// What differs between runs: the windows' handles, and the pixels the docks and the tabbed MDI
+// client settle the panes and child frames at once shown.
+std::string WithoutRunGeometry(const std::string& text) {
+    const std::string handles = std::regex_replace(text, std::regex(" clientwnd=\"[0-9]+\""), "");
+    const std::string children = std::regex_replace(handles, std::regex(" wnd=\"[^\"]*\""), "");
+    return std::regex_replace(
+        children,
+        std::regex(" (height|width|floatbottom|floatright|rectbottom|rectleft|rectright|recttop)="
+                   "\"[0-9-]+\""),
+        "");
+}
+
+// Answers the next file dialog with that path, from a timer of the test.
+class CFileDialogAnswer {
+public:
+    explicit CFileDialogAnswer(const std::string& path) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            m_timer.stop();
+            dialog->selectFile(QString::fromUtf8(OnDisk(path).c_str()));
+            QMetaObject::invokeMethod(dialog, "accept");
+            answered = true;
+        });
+        m_timer.start(20);
+    }
+    bool answered = false;
+
+private:
+    QTimer m_timer;
+};
+
+TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
+    program_test::CDemoRun run;
+    std::string exitFile;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        General(program).ConfigAutoOpen = 1;
+        General(program).ConfigAutoSave = 1;
+        exitFile = mainframe::CMainFrame::GetExitDesktopPath();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto first = std::make_unique<TableViewOptions>();
+        first->table = "SECURITIES_TQBR";
+        first->title = "Бумаги";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(first), 1), nullptr);
+        ASSERT_TRUE(program_test::AddDesk(program, "Второй"));
+        auto second = std::make_unique<TableViewOptions>();
+        second->table = "QUOTES_TQ";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(second), 0), nullptr);
+        const auto command = [&](UINT id) { ::SendMessage(frame.m_hWnd, WM_COMMAND, id, 0); };
+        command(mainframe::kPaneCommands[mainframe::kEventsPane]);
+        command(mainframe::ID_VIEW_FORTS_TIME);
+        command(33267);  // the orders bar
+    });
+    ASSERT_FALSE(exitFile.empty());
+    const std::string saved = Read(OnDisk(exitFile));
+    ASSERT_NE(saved.find("program_name=\"qvadmin\""), std::string::npos) << saved;
+    EXPECT_EQ(testing_support::Shell("xmllint --noout '" + OnDisk(exitFile) + "' 2>&1").output, "");
+
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        // The frame lays its docks out once it has shown.
+        program.Pump(300ms);
+        const mainframe::CDesks& desks = frame.GetDesks();
+        ASSERT_EQ(desks.GetCount(), 2);
+        EXPECT_EQ(desks.GetName(0), "Основной");
+        EXPECT_EQ(desks.GetName(1), "Второй");
+        EXPECT_EQ(desks.GetCurrent(), 1);
+        EXPECT_EQ(Tables(frame), (std::vector<std::string>{"SECURITIES_TQBR", "QUOTES_TQ"}));
+        ASSERT_EQ(desks.GetWindows(0).size(), 1u);
+        ASSERT_EQ(desks.GetWindows(1).size(), 1u);
+        EXPECT_FALSE(IsWindowVisible(desks.GetWindows(0)[0])) << "the other desk's view waits hidden";
+        EXPECT_TRUE(IsWindowVisible(desks.GetWindows(1)[0]));
+        CTableView* securities = program_test::FindTableView(frame, "SECURITIES_TQBR");
+        ASSERT_NE(securities, nullptr);
+        EXPECT_EQ(securities->GetOptions().title, "Бумаги");
+        EXPECT_TRUE(frame.IsPaneVisible(mainframe::kEventsPane));
+        EXPECT_FALSE(frame.IsPaneVisible(mainframe::kClientsPane));
+        EXPECT_TRUE(frame.IsBandVisible(mainframe::kOrdersToolBar) !=
+                    (saved.find("prikaztoolbar=\"1\"") == std::string::npos));
+        EXPECT_NE(frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_CLOCK).find("FORTS: "),
+                  std::string::npos);
+
+        // Captured again, the desktop writes the same file.
+        const std::string again = GetDesktopConfigFolder() + "again.xml";
+        ASSERT_TRUE(frame.SaveDesktopToFile(again));
+        EXPECT_EQ(WithoutRunGeometry(Read(OnDisk(again))), WithoutRunGeometry(saved));
+    });
+}
+
+TEST(DesktopRun, AnExitFileThatCannotBeRestoredIsKeptBesideAndTheFirstDesktopTakesItsPlace) {
+    const struct {
+        const char* name;
+        std::string text;
+    } kCases[] = {
+        {"empty", ""},
+        {"not XML", "<config program_name=\"qvadmin\""},
+        {"another program's", "<config program_name=\"other\" mainfrm=\"(0:1)(0,0,10,10)(0,0)(0,0)\"/>"},
+        {"placement cut short", "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(0,0)\"/>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        program_test::CDemoRun run;
+        std::string exitFile;
+        run.Run([&](program::CProgram& program) {
+            General(program).ConfigAutoOpen = 1;
+            exitFile = mainframe::CMainFrame::GetExitDesktopPath();
+        });
+        Write(OnDisk(exitFile), c.text);
+        run.boxes.clear();
+        run.Run([&](program::CProgram& program) {
+            mainframe::CMainFrame& frame = *program.GetFrame();
+            EXPECT_EQ(frame.GetDesks().GetCount(), 1);
+            EXPECT_EQ(frame.GetDesks().GetName(0), "Основной");
+            EXPECT_TRUE(frame.GetChildWindows().empty());
+        });
+        EXPECT_EQ(run.boxes.size(), 1u);
+        if (!run.boxes.empty())
+            EXPECT_EQ(run.boxes[0],
+                      "Внимание: Файл конфигурации был удален или поврежден!!! Загружается "
+                      "стандартная конфигурация!!!");
+        EXPECT_EQ(Read(OnDisk(exitFile + ".bak")), c.text);
+        EXPECT_NE(Read(OnDisk(exitFile)).find("program_name=\"qvadmin\""), std::string::npos);
+    }
+}
+
+// A stored table's name becomes a file name: one that leaves the data folder opens nothing.
+TEST(DesktopRun, ARecordNamingAPathOutsideTheDataFolderTouchesNothing) {
+    program_test::CDemoRun run;
+    std::string exitFile;
+    run.Run([&](program::CProgram& program) {
+        General(program).ConfigAutoOpen = 1;
+        exitFile = mainframe::CMainFrame::GetExitDesktopPath();
+    });
+    Write(OnDisk(exitFile),
+          "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>"
+          "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(10,10,900,700)(0,0)(0,0)\">"
+          "<child atype=\"2\" table=\"Стол\" wkspid=\"0\" order=\"1\"/>"
+          "<child atype=\"9\" table=\"../x\" srvtype=\"0\"/>"
+          "<child atype=\"0\" table=\"SECURITIES_TQBR\" srvtype=\"0\" wkspid=\"0\"/>"
+          "</config>");
+    run.boxes.clear();
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        EXPECT_EQ(frame.GetDesks().GetName(0), "Стол");
+        EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
+    });
+    EXPECT_TRUE(run.boxes.empty());
+}
+
+TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNothing) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
+        const std::string named = GetDesktopConfigFolder() + "моя.xml";
+        {
+            CFileDialogAnswer answer(named);
+            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_SAVE_AS, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
+            program.Pump(300ms);
+        }
+        EXPECT_EQ(General(program).LastConfigFileName, named);
+        ASSERT_TRUE(std::filesystem::exists(OnDisk(named)));
+
+        // "Новая конфигурация", answered yes: no windows, one desk.
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_NEW, 0);
+        EXPECT_TRUE(frame.GetChildWindows().empty());
+
+        {
+            CFileDialogAnswer answer(named);
+            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
+            program.Pump(300ms);
+        }
+        EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
+
+        const std::string foreign = GetDesktopConfigFolder() + "foreign.xml";
+        Write(OnDisk(foreign), "<settings/>");
+        run.boxes.clear();
+        {
+            CFileDialogAnswer answer(foreign);
+            ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
+            program.Pump(300ms);
+        }
+        EXPECT_EQ(run.boxes, std::vector<std::string>{"Ошибка: Файл не является файлом конфигурации или "
+                                                      "произошла ошибка восстановления конфигурации!"});
+        EXPECT_EQ(General(program).LastConfigFileName, named);
+        EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"}) << "the desktop stays";
+    });
+}
+
+TEST(DesktopRun, ARestoreSkipsAWindowThatFailsAndTheLaterOfTwoCurrentDesksWins) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        int failures = 0;
+        frame.SetWindowRestorer(3, [&](const CViewConfig&, bool) -> HWND {
+            ++failures;
+            throw Win32::CException("chart", "no chart today");
+        });
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "SECURITIES_TQBR";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
+        SDesktopConfig record;
+        frame.CaptureDesktop(record);
+        // Two desks both marked current, then a chart that fails before the view.
+        record.children.erase(record.children.begin());
+        std::vector<CViewConfig> leading(2);
+        for (size_t k = 0; k < leading.size(); ++k) {
+            leading[k].atype = 2;
+            leading[k].table = k == 0 ? "A" : "B";
+            leading[k].wkspid = static_cast<int>(k);
+            leading[k].order = 1;
+        }
+        leading.emplace_back().atype = 3;
+        record.children.insert(record.children.begin(), leading.begin(), leading.end());
+        // Restoring twice gives the same windows: the second restore closes the first one's.
+        for (int pass = 0; pass < 2; ++pass) {
+            frame.RestoreDesktop(record);
+            ASSERT_EQ(frame.GetDesks().GetCount(), 2);
+            EXPECT_EQ(frame.GetDesks().GetCurrent(), 1);
+            EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
+            ASSERT_EQ(frame.GetDesks().GetWindows(0).size(), 1u);
+        }
+        EXPECT_EQ(failures, 2);
+        const std::vector<std::string> events = program_test::Events(program);
+        EXPECT_NE(std::find(events.begin(), events.end(), "chart: no chart today"), events.end());
+    });
+}
+
+// The language switch asks, writes the desktop to the English exit file and starts the program again.
+TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
+    program_test::CDemoRun run;
+    int restarts = 0;
+    run.Peers().restart = [&] {
+        ++restarts;
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        General(program).ConfigAutoSave = 1;
+        run.boxes.clear();
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33624, 0);
+        EXPECT_TRUE(run.boxes.empty()) << "Russian is the language already";
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33623, 0);
+        EXPECT_EQ(run.boxes,
+                  std::vector<std::string>{"Внимание: Приложение будет перезапущено! Продолжить?"});
+        EXPECT_EQ(General(program).Language, 1);
+        EXPECT_EQ(mainframe::CMainFrame::GetExitDesktopPath(), GetDesktopConfigFolder() + "last.xml");
+    });
+    EXPECT_EQ(restarts, 1);
+    run.Run([&](program::CProgram& program) {
+        EXPECT_EQ(General(program).Language, 1);
+        EXPECT_TRUE(std::filesystem::exists(OnDisk(GetDesktopConfigFolder() + "last.xml")));
+    });
+}
+
+}  // namespace
