@@ -11,7 +11,9 @@ namespace {
 constexpr int kDeskOrdersType = 11;
 constexpr int kDeskQuotesType = 1;
 constexpr int kDeskTotalsType = 13;
-constexpr const char* kDeskActive = "12";
+constexpr const char* kDeskActive = "13";
+// The working state the demo data lists its own orders in.
+constexpr const char* kDeskListedActive = "12";
 constexpr const char* kDeskExecuted = "14";
 constexpr const char* kDeskPartlyFilled = "15";
 constexpr const char* kDeskCancelled = "16";
@@ -185,6 +187,7 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
     Put(orders, row, "I_DIRECTION", buy ? "3" : "4");
     Put(orders, row, "I_ORDER_CONDITION", kDeskActive);
     Put(orders, row, "I_REMAINDER_SIZE", std::to_string(quantity));
+    Put(orders, row, "I_PRICESIZE", std::to_string(quantity));
     Put(orders, row, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
     Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
     Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
@@ -199,7 +202,7 @@ bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, l
     const SFields row = m_tables.Row(ordersTable, key);
     // Only an active (or partly filled) order can be moved or cancelled.
     const std::string condition = row.empty() ? std::string() : DeskFieldOf(orders, row, "I_ORDER_CONDITION");
-    if (condition != kDeskActive && condition != kDeskPartlyFilled) {
+    if (condition != kDeskActive && condition != kDeskListedActive && condition != kDeskPartlyFilled) {
         m_refusal = "Заявка " + std::to_string(key) + (row.empty() ? " не найдена." : " не активна.");
         return false;
     }
@@ -215,6 +218,7 @@ bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, l
     Put(orders, changed, "I_PRICE", DeskNumber(price));
     Put(orders, changed, "I_QUANTITY", std::to_string(quantity));
     Put(orders, changed, "I_REMAINDER_SIZE", std::to_string(quantity));
+    Put(orders, changed, "I_PRICESIZE", std::to_string(quantity));
     Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
     Change(3, ordersTable, key, changed, changes);
     Fill(ordersTable, key, changes);
@@ -241,6 +245,7 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     SFields executed;
     Put(orders, executed, "I_ORDER_CONDITION", rest > 0 ? kDeskPartlyFilled : kDeskExecuted);
     Put(orders, executed, "I_REMAINDER_SIZE", std::to_string(rest));
+    Put(orders, executed, "I_PRICESIZE", std::to_string(rest));
     Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(rest)));
     Change(3, ordersTable, key, executed, changes);
     AddToTotals(board, client, buy, last * static_cast<double>(traded), changes);

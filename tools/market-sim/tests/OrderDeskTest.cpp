@@ -47,16 +47,16 @@ struct SDeskBench {
 TEST(OrderDesk, OrderReachingTheLastPriceIsFilledWithItsPosition) {
     SDeskBench bench;
     EXPECT_EQ(bench.Accept("260", "B"),
-              (std::vector<std::string>{"2 ORDERS 12", "3 ORDERS 14", "2 PORTFOLIO 10.00"}));
+              (std::vector<std::string>{"2 ORDERS 13", "3 ORDERS 14", "2 PORTFOLIO 10.00"}));
     // The second fill of the same client and code moves the same position row.
     EXPECT_EQ(bench.Accept("250.5", "B"),
-              (std::vector<std::string>{"2 ORDERS 12", "3 ORDERS 14", "3 PORTFOLIO 20.00"}));
+              (std::vector<std::string>{"2 ORDERS 13", "3 ORDERS 14", "3 PORTFOLIO 20.00"}));
 }
 
 TEST(OrderDesk, OrderAwayFromThePriceStaysActive) {
     SDeskBench bench;
-    EXPECT_EQ(bench.Accept("300", "S"), (std::vector<std::string>{"2 ORDERS 12"}));
-    EXPECT_EQ(bench.Accept("200", "B"), (std::vector<std::string>{"2 ORDERS 12"}));
+    EXPECT_EQ(bench.Accept("300", "S"), (std::vector<std::string>{"2 ORDERS 13"}));
+    EXPECT_EQ(bench.Accept("200", "B"), (std::vector<std::string>{"2 ORDERS 13"}));
     const auto rows = bench.tables.Rows("ORDERS");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at(7), "1");   // the client of the login
@@ -110,7 +110,7 @@ TEST(OrderDesk, AFuturesOrderReadsItsPriceKindSwappedAndGoesForItsNamedClient) {
         const char* price;
         const char* condition;
     };
-    for (const SCase& c : {SCase{"M", "500", "12"}, SCase{"L", "500", "14"}, SCase{"M", "", "14"}}) {
+    for (const SCase& c : {SCase{"M", "500", "13"}, SCase{"L", "500", "14"}, SCase{"M", "", "14"}}) {
         market_sim::CServerTables tables;
         tables.LoadCatalog(catalog.str());
         tables.Set("QUOTES_PSFU", 1, {{1, "WRIPH7"}, {2, "PSFU"}, {3, "400"}});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/orderbook/OrderBookRecords.h"
@@ -33,6 +34,12 @@ public:
 protected:
     // A window is destroyed as itself, never through this base.
     ~COrderBookViewBase() = default;
+    // A window that follows linked windows shows another instrument; its price format is asked again.
+    void SetInstrument(std::string board, std::string code) {
+        m_board = std::move(board);
+        m_code = std::move(code);
+        m_priceFormat.clear();
+    }
     // The model of the window's server connection; null when there is none.
     virtual QvModel::CModel* GetModel() const;
 

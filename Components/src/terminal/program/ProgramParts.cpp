@@ -27,6 +27,7 @@
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
 #include "terminal/dialogs/ui/ChangePasswordDlg.h"
@@ -198,6 +199,10 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.marketTableName = [&parts](int index, const std::string& market, int kind) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
+    };
+    services.makeOrderBookEx = [](int index, const std::string& board,
+                                  const std::string& code) -> std::unique_ptr<IChildFrameView> {
+        return std::make_unique<COrderBookViewEx>(index, board, code);
     };
     services.stopOrderBookExport = [&parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))
@@ -583,9 +588,8 @@ HWND CProgramFrame::OpenChart(const app::TableViewOptions&, Win32::CConfigNode*,
     return nullptr;
 }
 
-HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions&) {
-    NotThereYet("Котировки");
-    return nullptr;
+HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
+    return m_frame->OpenOrderBookEx(options.serverIndex, options.market, options.instrument);
 }
 
 HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) {

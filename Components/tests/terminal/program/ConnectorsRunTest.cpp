@@ -77,7 +77,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         std::vector<QvDb2::CRow> rows;
         futures->GetAllRows(rows);
         EXPECT_DOUBLE_EQ(rows[0].GetField(*futures, "I_PRICE").GetDouble(), 800000);
-        EXPECT_EQ(rows[0].GetField(*futures, "I_ORDER_CONDITION").GetInt64(), 12) << "active, not filled";
+        EXPECT_EQ(rows[0].GetField(*futures, "I_ORDER_CONDITION").GetInt64(), 13) << "active, not filled";
 
         // Refused: an account the client has not, and any order while server 0 is down.
         EXPECT_FALSE(Place(program, "TQBR", "WRYI", true, 3700, 1, "NOPE"));

@@ -30,6 +30,7 @@
 #include "terminal/tableview/TableViewServer.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
+class IChildFrameView;
 namespace app {
 class IServerController;
 }
@@ -106,6 +107,8 @@ constexpr UINT ID_FILE_CONNECT = 33048;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_TABLES_REFRESH = 32940;
 constexpr UINT ID_TABLES_EXPORT_EXCEL = 33098;
+// "Стакан": the extended order book of the selected instrument.
+constexpr UINT kOrderBookExCommand = 40498;
 constexpr UINT ID_DELETE_RECORD = 33432;
 // The "Пользователи" menu's commands on the current client's CLIENTS row.
 constexpr UINT ID_CLIENT_ADD = 32787;
@@ -320,6 +323,11 @@ struct SFrameServices {
     std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
     std::function<void()> releaseRouter;
+    // A new extended order book of the instrument on the server of that index, without a window yet;
+    // null: the frame opens none.
+    std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
+                                                   const std::string& code)>
+        makeOrderBookEx;
     // What the main window's periodic jobs act on beside the servers, the servers' periods and the
     // frame itself, which the frame fills in (FrameTimers.h).
     SMainFrameTimerServices timerJobs;
@@ -433,6 +441,12 @@ public:
     using WindowRestorer = std::function<HWND(const CViewConfig& record, bool visible)>;
     void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = std::move(restorer); }
 
+    // MainFrameOrderBook.cpp: the extended order book of the instrument in a new child frame, restored
+    // from the element (null for a new one); an open visible book of the same instrument is activated
+    // instead. The child frame, or null.
+    HWND OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
+                         const Win32::CConfigNode* element = nullptr);
+
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
 
@@ -539,6 +553,8 @@ private:
     private:
         CMainFrame& m_frame;
     };
+    // "Стакан": the book of the instrument selected in the active child.
+    void OpenOrderBookOfActiveChild();
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);

@@ -90,6 +90,10 @@ void CMainFrame::AddClientCondition(QvDb2::CTableFilter& filter, const QvDb2::CT
 // ---- the commands ----
 
 bool CMainFrame::OnViewCommand(UINT id) {
+    if (id == kOrderBookExCommand) {
+        OpenOrderBookOfActiveChild();
+        return true;
+    }
     const SViewCommand* command = FindViewCommand(id);
     const bool positions = id == 33610 || id == 33612 || id == 33615 || id == 33617 || id == 33651;
     const bool cets = std::any_of(std::begin(kCetsPositions), std::end(kCetsPositions),

@@ -1,0 +1,91 @@
+// The extended order books the frame opens: from the "Стакан" command on the instrument selected in
+// the active child, from the application controller, and from a desktop.
+#include <algorithm>
+
+#include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/controls/ChildFrameView.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace mainframe {
+namespace {
+
+constexpr char kOrderBookExTable[] = "Расширенные КВП";
+constexpr int kOrderBookExKind = 11;
+
+}  // namespace
+
+HWND CMainFrame::OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
+                                 const Win32::CConfigNode* element) {
+    if (!m_mdiClient || !m_services.makeOrderBookEx || code.empty()) return nullptr;
+    // A visible book of the instrument comes to the front instead of a second one (a desktop may still
+    // restore several).
+    if (!element) {
+        const std::vector<IChildWindowConfiguration*> children = m_childWindows;
+        for (IChildWindowConfiguration* child : children) {
+            CViewConfig config;
+            if (!child->GetConfiguration(config, TRUE) || config.atype != kOrderBookExKind ||
+                static_cast<int>(config.srvtype) != serverIndex || config.market != board ||
+                config.sec != code || !IsWindowVisible(child->GetWindowHandle()))
+                continue;
+            ::SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetWindowHandle()), 0);
+            return child->GetWindowHandle();
+        }
+    }
+    try {
+        std::unique_ptr<IChildFrameView> view = m_services.makeOrderBookEx(serverIndex, board, code);
+        if (!view) return nullptr;
+        IChildFrameView& book = *view;
+        auto frame = std::make_unique<CChildFrame>(std::move(view), nullptr, -1, this);
+        const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient);
+        if (!window) return nullptr;
+        SetChildIcon(window, kOrderBookExTable);
+        book.LoadState(element);
+        return window;
+    } catch (const Win32::CException& e) {
+        if (ITableViewServer* server = ViewServer(std::max(serverIndex, 0)))
+            server->LogError(e.GetWhere(), e.GetMessage());
+    }
+    return nullptr;
+}
+
+void CMainFrame::OpenOrderBookOfActiveChild() {
+    const HWND active = GetActiveChild();
+    for (IChildWindowConfiguration* child : m_childWindows) {
+        if (child->GetWindowHandle() != active) continue;
+        SLinkedSelection selection;
+        if (child->SendFrameMessage(kLinkGetSelectionMessage, reinterpret_cast<WPARAM>(&selection), 0) != 1 ||
+            selection.code.empty())
+            return;
+        // A table view's row is of that view's server; any other source is of the current one.
+        const auto* frame = dynamic_cast<const CChildFrame*>(child);
+        const auto* table = frame ? dynamic_cast<const CTableView*>(frame->GetView()) : nullptr;
+        const int server = table ? table->GetOptions().serverIndex : std::max(CurrentServerIndex(), 0);
+        // A row of a single table names its instrument by short name, a family's row by code; a view
+        // opened without a market names no board. The model knows both.
+        if (table)
+            if (app::IServerController* owner = Server(static_cast<size_t>(std::max(server, 0))))
+                if (QvModel::CModel* model = owner->GetAccountModel()) {
+                    std::string name = table->GetOptions().table;
+                    const bool family = !name.empty() && name.back() == '*';
+                    if (family) name.pop_back();
+                    SSecurityInfo instrument;
+                    std::string board;
+                    if (!family && model->IsInstrumentOfTable(name, selection.code, board, instrument) &&
+                        !instrument.name.empty()) {
+                        selection.code = instrument.name;
+                        if (selection.board.empty()) selection.board = board;
+                    } else if (selection.board.empty()) {
+                        model->GetInstrumentsOfTable(name, selection.code, selection.board, instrument);
+                    }
+                }
+        OpenOrderBookEx(server, selection.board, selection.code);
+        return;
+    }
+}
+
+}  // namespace mainframe

@@ -1,0 +1,833 @@
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/ListView.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/StartupDefaults.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/app/settings/TemplateInfo.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/catalog/Table.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/representations/TableRepresentation.h"
+
+namespace {
+
+constexpr char kBookTitle[] = "Расширенные КВП";
+// The frame's messages: its caption, and its link colour group read and set.
+constexpr UINT kFrameCaptionMessage = WM_USER + 73;
+constexpr UINT kGetColorGroupMessage = WM_USER + 406;
+constexpr UINT kSetColorGroupMessage = WM_USER + 407;
+// To the main window: whether the active view exports (wParam), the view (lParam).
+constexpr UINT kExportStateMessage = WM_USER + 63;
+constexpr UINT kRebindPanelsMessage = WM_USER + 82;
+constexpr int kDefaultRows = 20;
+
+// Shared by every extended book of the run: the size the last one gave its frame.
+int g_lastFrameWidth = -1;
+int g_lastFrameHeight = -1;
+
+int Column(const QvDb2::CTable& table, const char* acronym) { return table.GetColumnIndex(acronym, -1); }
+
+// The instrument's quote row: through the index of an index table (by code and board), else by a
+// filter on its code and board.
+bool FindQuoteRow(QvDb2::CTable& table, const std::string& board, const std::string& code, QvDb2::CRow& row) {
+    const std::int32_t key = table.FindIndexedKey(code.c_str(), board.c_str());
+    if (key >= 0) {
+        try {
+            row = table.getConstRowRef(CVarType(key));
+            return true;
+        } catch (const Win32::CException&) {
+            return false;
+        }
+    }
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValue(table, "I_NAME", CVarType(code.c_str()));
+    if (Column(table, "TRADEBOARD") >= 0) filter.SetFilterValue(table, "TRADEBOARD", CVarType(board.c_str()));
+    return table.FindRow(row, filter);
+}
+
+const char* ColumnTitle(int column) {
+    static const char* const kTitles[] = {"", "Покупка", "Цена", "Продажа", "Свои"};
+    return column >= 0 && column < COrderBookViewEx::kColumnCount ? kTitles[column] : "";
+}
+
+}  // namespace
+
+SOrderBookStaticData::SOrderBookStaticData() = default;
+SOrderBookStaticData::~SOrderBookStaticData() = default;
+
+COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::string code,
+                                   const std::map<int, int>* columnWidths)
+    : COrderBookViewBase(serverIndex, std::move(board), std::move(code)),
+      QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
+          connectors::IRouteServices* services = connectors::GetRouteServices();
+          return services ? services->GetServerController(serverIndex) : nullptr;
+      }()) {
+    if (columnWidths && columnWidths != &m_columnWidths) m_columnWidths = *columnWidths;
+}
+
+COrderBookViewEx::~COrderBookViewEx() {
+    Unsubscribe();
+    if (m_hWnd) DestroyWindow();
+}
+
+CServerController* COrderBookViewEx::Server() const {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetServerController(GetServerIndex()) : nullptr;
+}
+
+// A view that cannot bind says why before it closes.
+bool COrderBookViewEx::Fail(const std::string& what) {
+    m_bindFailure = what;
+    if (CQvAdminController* admin = GetAdminController())
+        admin->GetEventLog().AddEvent(kEventWarning, std::string(kBookTitle) + " " + GetCode() + ": " + what,
+                                      kBookTitle);
+    return false;
+}
+
+void COrderBookViewEx::Unsubscribe() {
+    CServerController* server = Server();
+    if (!m_book) return;
+    if (server)
+        if (COrderBookMonitor* monitor = server->GetOrderBookMonitor()) monitor->Unsubscribe(m_book, this);
+    m_book = nullptr;
+}
+
+void COrderBookViewEx::ClearBindings() {
+    m_clientIds.clear();
+    for (QvDb2::CTableFilter* filter :
+         {&positionsFilter, &ordersFilter, &dealsFilter, &stopsFilter, &takeProfitFilter})
+        *filter = QvDb2::CTableFilter();
+    quoteTable = nullptr;
+    RemoveTable();
+}
+
+// ---- binding ----
+
+bool COrderBookViewEx::BindTables() {
+    m_bindFailure.clear();
+    CServerController* server = Server();
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    QvModel::CModel* model = GetModel();
+    if (!server || !source) return Fail("нет соединения с сервером");
+    if (!m_book) {
+        const std::string bookTable = server->GetMarketTableName(GetBoard(), 3);
+        COrderBookMonitor* monitor = server->GetOrderBookMonitor();
+        if (bookTable.empty() || !monitor) return Fail("у рынка " + GetBoard() + " нет стакана");
+        m_book = monitor->Subscribe({bookTable, GetBoard(), GetCode()}, this);
+        if (!m_book) return Fail("нет таблицы стакана " + bookTable);
+    }
+    quoteTableName = server->MapMarketToQuotesTable(GetBoard());
+    quoteTable = quoteTableName.empty() ? nullptr : source->GetTable(quoteTableName.c_str());
+    if (!quoteTable) return Fail("нет таблицы котировок рынка " + GetBoard());
+    quoteLast = Column(*quoteTable, "I_LAST");
+    quoteLastVolLot = Column(*quoteTable, "I_LASTVOLLOT");
+    quoteLastVolSht = Column(*quoteTable, "I_LASTVOLSHT");
+    quoteName = Column(*quoteTable, "I_NAME");
+    if (quoteLast < 0 || quoteName < 0)
+        return Fail("в таблице " + quoteTableName + " нет поля " + (quoteLast < 0 ? "I_LAST" : "I_NAME"));
+    QvDb2::CRow quote;
+    if (FindQuoteRow(*quoteTable, GetBoard(), GetCode(), quote)) m_quoteRow = quote, m_hasQuoteRow = true;
+    if (m_hasQuoteRow) lastPrice = m_quoteRow.GetField(static_cast<unsigned>(quoteLast)).GetDouble();
+    AddTable(quoteTableName.c_str());
+
+    // Every column a table needs, or the name of the first missing one.
+    const auto columns = [this](const QvDb2::CTable& table, const std::string& name,
+                                std::initializer_list<std::pair<const char*, int*>> wanted, size_t required) {
+        size_t at = 0;
+        for (const auto& [acronym, index] : wanted) {
+            *index = Column(table, acronym);
+            if (*index < 0 && at < required) return Fail("в таблице " + name + " нет поля " + acronym);
+            ++at;
+        }
+        return true;
+    };
+    const auto table = [&](int kind, std::string& name) -> QvDb2::CTable* {
+        name = server->GetMarketTableName(GetBoard(), kind);
+        return name.empty() ? nullptr : source->GetTable(name.c_str());
+    };
+    QvDb2::CTable* orders = table(11, ordersTableName);
+    if (!orders) return Fail("нет таблицы заявок рынка " + GetBoard());
+    if (!columns(*orders, ordersTableName,
+                 {{"I_CLIENT_NAME", &orderClient},
+                  {"I_SHORTNAME", &orderShortName},
+                  {"I_ORDER_CONDITION", &orderCondition},
+                  {"I_PRICE", &orderPrice},
+                  {"I_PRICESIZE", &orderSize},
+                  {"I_DIRECTION", &orderDirection}},
+                 6))
+        return false;
+    AddTable(ordersTableName.c_str());
+    QvDb2::CTable* stops = table(14, stopsTableName);
+    if (stops) {
+        if (!columns(*stops, stopsTableName,
+                     {{"I_CLIENT_NAME", &stopClient},
+                      {"I_SHORTNAME", &stopShortName},
+                      {"I_ORDER_CONDITION", &stopCondition},
+                      {"I_MARKET_LEVEL", &stopMarketLevel},
+                      {"I_PRICESIZE", &stopSize},
+                      {"I_SYSTEM", &stopSystem},
+                      {"I_ALERT_LEVEL", &stopAlertLevel}},
+                     7))
+            return false;
+        AddTable(stopsTableName.c_str());
+    }
+    QvDb2::CTable* takes = table(15, takeProfitTableName);
+    if (takes) {
+        if (!columns(*takes, takeProfitTableName,
+                     {{"I_CLIENT_NAME", &takeClient},
+                      {"I_SHORTNAME", &takeShortName},
+                      {"I_ORDER_CONDITION", &takeCondition},
+                      {"I_ACTIVATION_PRICE", &takeActivationPrice},
+                      {"I_PRICESIZE", &takeSize}},
+                     5))
+            return false;
+        AddTable(takeProfitTableName.c_str());
+    }
+    QvDb2::CTable* deals = table(12, dealsTableName);
+    if (!deals) return Fail("нет таблицы сделок рынка " + GetBoard());
+    if (!columns(*deals, dealsTableName,
+                 {{"I_CLIENT_NAME", &dealClient},
+                  {"I_SHORTNAME", &dealShortName},
+                  {"I_PRICE", &dealPrice},
+                  {"I_DIRECTION", &dealDirection},
+                  {"I_DEAL_NUMBER", &dealNumber}},
+                 4))
+        return false;
+    QvDb2::CTable* positions = table(10, positionsTableName);
+    if (!positions) return Fail("нет таблицы позиций рынка " + GetBoard());
+    if (!columns(*positions, positionsTableName,
+                 {{"I_CLIENT_NAME", &positionClient},
+                  {"I_SHORTNAME", &positionShortName},
+                  {"I_AVER", &positionAverage}},
+                 2))
+        return false;
+
+    // The current client's own data only: every client of a manager's model would count others' orders.
+    m_clientIds.clear();
+    if (model && model->GetCurrentClientId() != -1)
+        m_clientIds.insert(static_cast<ULONG>(model->GetCurrentClientId()));
+    const auto own = [this](QvDb2::CTableFilter& filter, const QvDb2::CTable& t,
+                            std::initializer_list<int> conditions) {
+        filter = QvDb2::CTableFilter();
+        for (const ULONG id : m_clientIds)
+            filter.SetFilterValue(t, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(id)));
+        if (m_clientIds.empty())
+            filter.SetFilterValue(t, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(-1)));
+        filter.SetFilterValue(t, "I_SHORTNAME", CVarType(GetCode().c_str()));
+        for (const int condition : conditions)
+            filter.SetFilterValue(t, "I_ORDER_CONDITION", CVarType(condition));
+    };
+    const auto represent = [&](const std::string& name, const QvDb2::CTableFilter& filter, int sort,
+                               bool ascending) {
+        return std::unique_ptr<QvDb2::CTableRepresentationBase>(
+            QvDb2::CreateTableRepresentation(*source, name.c_str(), nullptr, &filter, sort, ascending, true));
+    };
+    own(positionsFilter, *positions, {});
+    own(ordersFilter, *orders, {13, 15});
+    own(dealsFilter, *deals, {});
+    positions = nullptr;
+    this->positions = represent(positionsTableName, positionsFilter, 0, true);
+    this->orders = represent(ordersTableName, ordersFilter, 0, true);
+    this->deals = represent(dealsTableName, dealsFilter, std::max(dealNumber, 0), dealNumber < 0);
+    if (stops) {
+        own(stopsFilter, *stops, {20});
+        this->stops = represent(stopsTableName, stopsFilter, 0, true);
+    } else {
+        this->stops.reset();
+    }
+    if (takes) {
+        own(takeProfitFilter, *takes, {20, 22});
+        takeProfits = represent(takeProfitTableName, takeProfitFilter, 0, true);
+    } else {
+        takeProfits.reset();
+    }
+    return true;
+}
+
+void COrderBookViewEx::BindPanels() {
+    if (!m_book) return;
+    CServerController* server = Server();
+    if (!server || quoteTableName.empty()) return;
+    const QvMeta::CCatalog& catalog = server->GetCatalog();
+    const QvMeta::CTable* table = server->FindCatalogTable(quoteTableName);
+    const auto visible = [&](const char* acronym) {
+        if (!table || !table->GetStructure().FindField(acronym)) return false;
+        const auto* entry =
+            dynamic_cast<const QvMeta::CAcronym*>(catalog.FindObject(acronym, QvMeta::kAcronym));
+        return entry && entry->IsVisible();
+    };
+    m_totals.firstFromTable = visible("I_BIDTOTALSIZE");
+    m_totals.secondFromTable = visible("I_ASKTOTALSIZE");
+}
+
+// ---- refresh ----
+
+void COrderBookViewEx::OnOrderBookChanged(COrderBookSubscription*) {
+    m_changes.Bump();
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void COrderBookViewEx::Refresh() {
+    if (!m_book || !m_changes.TakeRebuild()) return;
+    ++m_rebuilds;
+    const std::set<std::string>* filter = m_monitorFilter.empty() ? nullptr : &m_monitorFilter;
+    const SOrderBookExView& view = m_template.GetView();
+    if (view.hideEmptyRows) {
+        m_book->GetRows(m_rows, filter);
+    } else if (const QvModel::CModel* model = GetModel()) {
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(GetBoard(), GetCode());
+        if (instrument.rowId != -1) {
+            const double from = m_rows.empty() ? 0.0 : m_rows.front().price;
+            const double to = m_rows.empty() ? 0.0 : m_rows.back().price;
+            m_book->GetLadder(m_rows, std::min(from, to), std::max(from, to), instrument.minStep, filter);
+        }
+    }
+    m_firstSide =
+        PrepareOrderBookExRows(m_rows, view.hideEmptyRows, m_bexKind, view.increasingPrices, m_marketMakers);
+    if (m_rows.empty()) ResetPriceFormat();
+    MergeOwnData();
+}
+
+bool COrderBookViewEx::MergeOwnData() {
+    if (m_rows.empty()) return false;
+    CServerController* server = Server();
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    QvDb2::CTable* quotes =
+        source && !quoteTableName.empty() ? source->GetTable(quoteTableName.c_str()) : nullptr;
+    if (!quotes) return false;
+    // A table that keeps no rows of its own (its quotes only pass through) leaves the last row heard.
+    QvDb2::CRow quote;
+    if (FindQuoteRow(*quotes, GetBoard(), GetCode(), quote)) {
+        m_quoteRow = quote;
+        m_hasQuoteRow = true;
+    }
+    if (!m_hasQuoteRow) return false;
+    quote = m_quoteRow;
+    SOrderBookExOwnData own;
+    const auto value = [&](const char* acronym) {
+        const int at = Column(*quotes, acronym);
+        return at < 0 ? CVarType() : quote.GetField(static_cast<unsigned>(at));
+    };
+    own.dayLow = value("I_MIN").GetDouble();
+    own.dayHigh = value("I_MAX").GetDouble();
+    own.open = value("I_OPEN").GetDouble();
+    own.bidTotal = static_cast<std::uint32_t>(value("I_BIDTOTALSIZE").GetULong());
+    own.askTotal = static_cast<std::uint32_t>(value("I_ASKTOTALSIZE").GetULong());
+    if (positionAverage >= 0) {
+        if (!positions || !source->GetTable(positionsTableName.c_str())) return false;
+        own.hasAverage = true;
+        if (positions->GetCachedRowCount() > 0)
+            own.average = positions->GetBaseField(0, positionAverage).GetDouble();
+    }
+    if (deals && deals->GetCachedRowCount() > 0) {
+        own.hasDeal = true;
+        own.dealPrice = deals->GetBaseField(0, dealPrice).GetDouble();
+        own.dealDirection = static_cast<std::int32_t>(deals->GetBaseField(0, dealDirection).GetInt64());
+    }
+    if (orders)
+        for (unsigned i = 0; i < orders->GetCachedRowCount(); ++i)
+            own.orders.push_back({orders->GetBaseField(i, orderPrice).GetDouble(),
+                                  static_cast<std::int32_t>(orders->GetBaseField(i, orderSize).GetInt64()),
+                                  orders->GetBaseField(i, 0).GetInt64()});
+    if (stops)
+        for (unsigned i = 0; i < stops->GetCachedRowCount(); ++i)
+            own.stops.push_back({stops->GetBaseField(i, stopMarketLevel).GetDouble(),
+                                 stops->GetBaseField(i, stopAlertLevel).GetDouble(),
+                                 static_cast<std::int32_t>(stops->GetBaseField(i, stopSize).GetInt64()),
+                                 static_cast<std::int32_t>(stops->GetBaseField(i, stopSystem).GetInt64()),
+                                 stops->GetBaseField(i, 0).GetInt64()});
+    if (takeProfits)
+        for (unsigned i = 0; i < takeProfits->GetCachedRowCount(); ++i)
+            own.takeProfits.push_back(
+                {takeProfits->GetBaseField(i, takeActivationPrice).GetDouble(),
+                 static_cast<std::int32_t>(takeProfits->GetBaseField(i, takeSize).GetInt64()),
+                 takeProfits->GetBaseField(i, 0).GetInt64()});
+    MergeOrderBookExOwnData(m_rows, own, m_totals);
+    return true;
+}
+
+bool COrderBookViewEx::IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn,
+                                int nameColumn) const {
+    if (clientColumn < 0 || nameColumn < 0) return false;
+    (void)table;
+    return m_clientIds.count(row.GetField(static_cast<unsigned>(clientColumn)).GetULong()) != 0 &&
+           GetCode() == row.GetField(static_cast<unsigned>(nameColumn)).GetString();
+}
+
+void COrderBookViewEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    CServerController* server = Server();
+    if (!server || !server->IsConnectionRunning()) return;
+    const std::string& name = table.GetName();
+    const auto repaint = [this] {
+        if (m_bookList.m_hWnd) InvalidateRect(m_bookList.m_hWnd, nullptr, FALSE);
+    };
+    // A quote of the own instrument only keeps its last price: the levels do not change with it.
+    if (name == quoteTableName) {
+        if (quoteName >= 0 && quoteLast >= 0 &&
+            GetCode() == newRow.GetField(static_cast<unsigned>(quoteName)).GetString()) {
+            lastPrice = newRow.GetField(static_cast<unsigned>(quoteLast)).GetDouble();
+            m_quoteRow = newRow;
+            m_hasQuoteRow = true;
+        }
+        return;
+    }
+    const bool ordersTable = name == ordersTableName;
+    const bool stopsTable = !stopsTableName.empty() && name == stopsTableName;
+    const bool takesTable = !takeProfitTableName.empty() && name == takeProfitTableName;
+    if (!ordersTable && !stopsTable && !takesTable) return;
+    const bool own = ordersTable  ? IsOwnRow(table, newRow, orderClient, orderShortName)
+                     : stopsTable ? IsOwnRow(table, newRow, stopClient, stopShortName)
+                                  : IsOwnRow(table, newRow, takeClient, takeShortName);
+    if (own) {
+        MergeOwnData();
+        // The own-data views may hear of the row after this consumer: the next paint merges again.
+        m_changes.Bump();
+        if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+    repaint();
+}
+
+void COrderBookViewEx::OnDataLoadComplete() {
+    if (!BindTables()) {
+        CloseFrame();
+        return;
+    }
+    BindPanels();
+    m_changes.Bump();
+    if (m_bookList.m_hWnd) EnableWindow(m_bookList.m_hWnd, TRUE);
+}
+
+void COrderBookViewEx::OnDisconnected() {
+    ClearBindings();
+    if (m_bookList.m_hWnd) EnableWindow(m_bookList.m_hWnd, FALSE);
+}
+
+// ---- the frame ----
+
+std::string COrderBookViewEx::GetTitle() {
+    if (!m_book) return {};
+    std::string title = m_book->GetKey().code + " ";
+    const std::string& board = m_book->GetKey().board;
+    if (QvModel::CModel::IsEqRepoMarket(board) || QvModel::CModel::IsPsRepoMarket(board)) {
+        if (const QvModel::CModel* model = GetModel()) title += model->GetMarket(board).name;
+        return title;
+    }
+    if (const CServerController* server = Server())
+        if (const QvMeta::CTable* table = server->FindCatalogTable(quoteTableName))
+            title += table->GetNameEn();
+    return title;
+}
+
+bool COrderBookViewEx::GetWindowDescription(CViewConfig& config, DWORD shortForm) {
+    config.atype = kWindowKind;
+    config.srvtype = static_cast<DWORD>(GetServerIndex());
+    config.sec = GetCode().substr(0, CViewConfig::kMaxSec);
+    config.market = GetBoard().substr(0, CViewConfig::kMaxMarket);
+    config.columnSizes = OrderBookExColumnWidths;
+    config.privateNode = SaveConfiguration(shortForm != 0);
+    config.exportOn = m_export.exportOn;
+    config.workbook = m_export.workbook;
+    config.sheet = m_export.sheet;
+    config.rowNum = m_export.rowNum;
+    config.columnNum = m_export.columnNum;
+    config.exportTitle = m_export.title;
+    return true;
+}
+
+HWND COrderBookViewEx::Frame() const { return m_hWnd ? GetParent(m_hWnd) : nullptr; }
+
+void COrderBookViewEx::CloseFrame() {
+    const HWND frame = Frame();
+    const HWND client = frame ? GetParent(frame) : nullptr;
+    if (client) PostMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
+}
+
+LRESULT COrderBookViewEx::OnFrameMessage(UINT message, WPARAM wParam, LPARAM) {
+    if (message != kInstrumentChangeMessage || !wParam) return 0;
+    return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
+}
+
+LRESULT COrderBookViewEx::ChangeInstrument(const SLinkedSelection& selection) {
+    if (selection.board.empty() || selection.code.empty()) return 1;
+    // A quotes view names its instrument by the short name the model keys it by.
+    std::string code = selection.code;
+    if (const QvModel::CModel* model = GetModel()) {
+        QvModel::CInstrumentMap instruments;
+        model->LoadInstruments(selection.board, instruments);
+        const auto found = instruments.find(code);
+        if (found != instruments.end() && !found->second.name.empty()) code = found->second.name;
+    }
+    if (selection.board == GetBoard() && code == GetCode()) return 0;
+    Unsubscribe();
+    m_hasQuoteRow = false;
+    SetInstrument(selection.board, code);
+    m_rows.clear();
+    if (!BindTables()) CloseFrame();
+    BindPanels();
+    m_title = GetTitle();
+    // The frame gets its own copy of the text for the message's time.
+    const std::string caption = m_title;
+    if (const HWND frame = Frame())
+        SendMessage(frame, kFrameCaptionMessage, reinterpret_cast<WPARAM>(caption.c_str()), 0);
+    m_changes.Bump();
+    if (m_hWnd) {
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+        UpdateWindow(m_hWnd);
+    }
+    for (const HWND list : {m_bookList.m_hWnd, m_topList.m_hWnd, m_bottomList.m_hWnd})
+        if (list) InvalidateRect(list, nullptr, TRUE);
+    return 1;
+}
+
+// ---- the window ----
+
+HWND COrderBookViewEx::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
+    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    const HWND window = Create(parent, rect, kBookTitle, style);
+    if (window) OnCreate();
+    return window;
+}
+
+void COrderBookViewEx::OnCreate() {
+    if (CServerController* server = Server())
+        if (QvModel::CModel* model = GetModel(); model && GetBoard() == "BEX") {
+            std::vector<double> values;
+            if (server->GetQuoteFields("BEX", GetCode(), {"I_INSTRTYPE"}, values) && !values.empty())
+                m_bexKind = values[0] == 1 || values[0] == 3;
+        }
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const RECT book{0, 0, client.right, std::max(0, static_cast<int>(client.bottom) - caption)};
+    m_bookList.Create(m_hWnd, book,
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_OWNERDATA |
+                          LVS_SINGLESEL | LVS_REPORT,
+                      0, kBookListId);
+    SendMessage(m_bookList.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+    const DWORD strip =
+        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_NOSCROLL | LVS_SINGLESEL | LVS_REPORT;
+    m_topList.Create(m_hWnd, RECT{0, 0, client.right, caption}, strip, 0, kTopListId);
+    m_bottomList.Create(m_hWnd, RECT{0, book.bottom, client.right, client.bottom}, strip, 0, kBottomListId);
+    for (CMemListViewCtrl* list : {&m_topList, &m_bottomList})
+        SendMessage(list->m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    FillColumns();
+    if (!BindTables()) {
+        CloseFrame();
+        return;
+    }
+    BindPanels();
+    m_title = GetTitle();
+    if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetActiveWorkspace();
+    SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
+    CServerController* server = Server();
+    EnableWindow(m_bookList.m_hWnd, server && server->IsConnectionRunning() ? TRUE : FALSE);
+}
+
+void COrderBookViewEx::FillColumns() {
+    for (CMemListViewCtrl* list : {&m_bookList, &m_topList, &m_bottomList}) {
+        if (!list->m_hWnd) continue;
+        for (int column = 0; column < kColumnCount; ++column) {
+            std::string title = list == &m_bookList ? ColumnTitle(column) : "";
+            LVCOLUMN info{};
+            info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+            info.fmt = column == kPriceColumn ? LVCFMT_CENTER : LVCFMT_RIGHT;
+            const auto width = m_columnWidths.find(column);
+            info.cx = column == kHiddenColumn ? 0 : width != m_columnWidths.end() ? width->second : 80;
+            info.pszText = title.data();
+            info.iSubItem = column;
+            SendMessage(list->m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(column),
+                        reinterpret_cast<LPARAM>(&info));
+        }
+    }
+}
+
+void COrderBookViewEx::Layout(int width, int height) {
+    if (!m_bookList.m_hWnd) return;
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const int top = IsWindowVisible(m_topList.m_hWnd) ? caption : 0;
+    const int bottom = IsWindowVisible(m_bottomList.m_hWnd) ? caption : 0;
+    MoveWindow(m_topList.m_hWnd, 0, 0, width, caption, TRUE);
+    MoveWindow(m_bookList.m_hWnd, 0, top, width, std::max(0, height - top - bottom), TRUE);
+    MoveWindow(m_bottomList.m_hWnd, 0, std::max(0, height - caption), width, caption, TRUE);
+}
+
+int COrderBookViewEx::ItemCount() const { return static_cast<int>(m_rows.size()); }
+
+std::string COrderBookViewEx::CellText(int row, int column) {
+    const int level = OrderBookExListRowToBookRow(row, column, 0, {}, m_template.GetView().increasingPrices,
+                                                  static_cast<int>(m_rows.size()), m_firstSide);
+    if (level < 0) return {};
+    const SOrderBookRow& book = m_rows[static_cast<size_t>(level)];
+    char text[64] = {};
+    switch (column) {
+        case kBuyColumn:
+        case kSellColumn:
+            if (book.side == (column == kBuyColumn ? 0 : 1) && book.volume != 0)
+                std::snprintf(text, sizeof text, "%d", book.volume);
+            break;
+        case kPriceColumn:
+            std::snprintf(text, sizeof text, GetPriceFormat(), book.price);
+            break;
+        case kOwnColumn:
+            if (book.ownVolume != 0) {
+                if (book.ownCount != 1)
+                    std::snprintf(text, sizeof text, "%d(%d)", book.ownVolume, book.ownCount);
+                else
+                    std::snprintf(text, sizeof text, "%d", book.ownVolume);
+            }
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+void COrderBookViewEx::OnTimer() {
+    const HWND frame = Frame();
+    CQvAdminController* admin = GetAdminController();
+    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    const bool hidden = (frame && IsIconic(frame)) || (main && IsIconic(main)) ||
+                        (admin && admin->GetActiveWorkspace() != m_workspace);
+    // A view that cannot paint is still counted as changed; the export it would feed is not kept yet.
+    if (hidden) m_changes.Bump();
+}
+
+BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
+    switch (message) {
+        case WM_PAINT:
+            Refresh();
+            SendMessage(m_bookList.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount()),
+                        LVSICF_NOSCROLL);
+            if (m_bookList.m_hWnd) InvalidateRect(m_bookList.m_hWnd, nullptr, FALSE);
+            return FALSE;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
+            if (wParam != SIZE_MINIMIZED && wParam != SIZE_MAXIMIZED)
+                if (const HWND frame = Frame()) {
+                    RECT outer{};
+                    GetWindowRect(frame, &outer);
+                    g_lastFrameWidth = outer.right - outer.left;
+                    g_lastFrameHeight = outer.bottom - outer.top;
+                }
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+            result = 0;
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kRefreshTimer) OnTimer();
+            result = 0;
+            return TRUE;
+        case WM_MDIACTIVATE:
+            if (CQvAdminController* admin = GetAdminController())
+                if (const HWND main = admin->GetMainWindow())
+                    PostMessage(main, kExportStateMessage, m_export.exportOn == 1 ? 1 : 0,
+                                reinterpret_cast<LPARAM>(m_hWnd));
+            result = 0;
+            return TRUE;
+        case kRebindPanelsMessage:
+            BindPanels();
+            result = 0;
+            return TRUE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (!header || header->idFrom != kBookListId) return FALSE;
+            if (header->code == LVN_GETDISPINFO) {
+                auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
+                if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
+                    m_cellText = CellText(info->item.iItem, info->item.iSubItem);
+                    std::strncpy(info->item.pszText, m_cellText.c_str(),
+                                 static_cast<size_t>(info->item.cchTextMax) - 1);
+                    info->item.pszText[info->item.cchTextMax - 1] = 0;
+                }
+                result = 0;
+                return TRUE;
+            }
+            if (header->code == LVN_ITEMCHANGED) {
+                InvalidateRect(m_hWnd, nullptr, FALSE);
+                result = 0;
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_DESTROY:
+            KillTimer(m_hWnd, kRefreshTimer);
+            Unsubscribe();
+            RemoveTable();
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+// ---- configuration ----
+
+std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
+    std::unique_ptr<Win32::CConfigNode> node =
+        shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
+    if (!shortForm) {
+        node->SetAttribute("TemplateName", m_localSettings ? "" : m_template.GetName().c_str());
+        node->SetAttributeUInt("columnnum", m_export.columnNum);
+        node->SetAttributeUInt("exporton", m_export.exportOn);
+        node->SetAttributeUInt("rownum", m_export.rowNum);
+        node->SetAttribute("sheet", m_export.sheet.c_str());
+        node->SetAttributeUInt("title", m_export.title);
+        node->SetAttribute("workbook", m_export.workbook.c_str());
+    }
+    node->SetAttributeUInt64("clientwnd", static_cast<ULONGLONG>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
+    int group = 0;
+    if (const HWND frame = Frame())
+        SendMessage(frame, kGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
+    node->SetAttributeInt("linkedw_colorgroup", group);
+    return node;
+}
+
+bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
+    bool newlyOpened = element == nullptr;
+    if (element) {
+        if (element->HasAttribute("linkedw_colorgroup"))
+            if (const HWND frame = Frame())
+                SendMessage(frame, kSetColorGroupMessage,
+                            static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
+        const auto number = [&](const char* name, unsigned& into) {
+            if (element->HasAttribute(name)) into = element->GetAttributeUInt(name, 0);
+        };
+        number("columnnum", m_export.columnNum);
+        number("exporton", m_export.exportOn);
+        number("rownum", m_export.rowNum);
+        number("title", m_export.title);
+        if (element->HasAttribute("sheet")) m_export.sheet = element->GetAttribute("sheet", "");
+        if (element->HasAttribute("workbook")) m_export.workbook = element->GetAttribute("workbook", "");
+        const std::string name = element->GetAttribute("TemplateName", "");
+        if (!name.empty()) {
+            if (!m_template.LoadTemplate(kTemplateOrderBookEx, name))
+                m_template = CTemplateData_OrderBookEx();
+        } else {
+            m_template.Load(*element);
+            m_localSettings = true;
+        }
+    } else {
+        connectors::IRouteServices* services = connectors::GetRouteServices();
+        CSettings* settings = services ? services->GetSettings() : nullptr;
+        const CTemplateInfo* info = settings ? settings->FindTemplateInfo(kTemplateOrderBookEx) : nullptr;
+        if (info) m_template.LoadTemplate(kTemplateOrderBookEx, info->GetDefaultTemplateName(0));
+    }
+    ApplySettings();
+    SizeFrame(newlyOpened);
+    return false;
+}
+
+void COrderBookViewEx::ApplySettings() {
+    m_changes.Bump();
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void COrderBookViewEx::SizeFrame(bool newlyOpened) {
+    const HWND frame = Frame();
+    if (!frame || !m_bookList.m_hWnd) return;
+    if (m_columnWidths.empty()) {
+        int sum = 0;
+        for (int column = 0; column < kColumnCount; ++column)
+            sum += static_cast<int>(
+                SendMessage(m_bookList.m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+        g_lastFrameWidth = sum;
+    } else if (g_lastFrameWidth < 0 || newlyOpened) {
+        int sum = 0;
+        for (const auto& [kind, width] : m_columnWidths) sum += width;
+        g_lastFrameWidth = sum;
+    }
+    if (g_lastFrameHeight >= 0 && !newlyOpened) return;
+    RECT header{};
+    const HWND headerWindow = reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0));
+    if (headerWindow) GetWindowRect(headerWindow, &header);
+    const int headerHeight = header.bottom - header.top;
+    const int fontHeight = 16;
+    int rowHeight = fontHeight + 3;
+    RECT item{};
+    item.left = LVIR_BOUNDS;
+    if (ItemCount() > 0 &&
+        SendMessage(m_bookList.m_hWnd, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)))
+        rowHeight = item.bottom - item.top;
+    int rows = kDefaultRows;
+    if (newlyOpened && m_template.GetView().rowsCount != 0) rows = m_template.GetView().rowsCount;
+    if (IsWindowVisible(m_topList.m_hWnd) && rows >= 1) --rows;
+    const int clientHeight = headerHeight + rows * rowHeight +
+                             static_cast<int>(static_cast<unsigned>(rows * (fontHeight + 3)) / 5u) +
+                             2 * headerHeight;
+    // The frame's border and caption around that client area.
+    RECT outer{}, inner{};
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &inner);
+    const int width = g_lastFrameWidth + (outer.right - outer.left) - (inner.right - inner.left);
+    const int height = clientHeight + (outer.bottom - outer.top) - (inner.bottom - inner.top);
+    g_lastFrameWidth = width;
+    g_lastFrameHeight = height;
+    SetWindowPos(frame, nullptr, 0, 0, width, height, SWP_SHOWWINDOW | SWP_NOZORDER);
+}
+
+void COrderBookViewEx::GetLastFrameSize(int& width, int& height) {
+    width = g_lastFrameWidth;
+    height = g_lastFrameHeight;
+}
+
+void COrderBookViewEx::ResetLastFrameSize() { g_lastFrameWidth = g_lastFrameHeight = -1; }
+
+// ---- pricing ----
+
+bool COrderBookViewEx::ApplyPriceOffset(double& price, bool limitPart, bool buy, double basePrice) {
+    CServerController* server = Server();
+    CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+    const std::string name = server ? server->GetMarketTableName(GetBoard(), 1) : std::string();
+    QvDb2::CTable* quotes = source && !name.empty() ? source->GetTable(name.c_str()) : nullptr;
+    if (!quotes) return false;
+    const int last = Column(*quotes, "I_LAST"), ask = Column(*quotes, "I_ASK"),
+              bid = Column(*quotes, "I_BID");
+    if (last < 0 || ask < 0 || bid < 0) return false;
+    QvDb2::CRow row;
+    if (!FindQuoteRow(*quotes, GetBoard(), GetCode(), row)) return false;
+    SOrderPriceQuote quote;
+    quote.last = row.GetField(static_cast<unsigned>(last)).GetDouble();
+    quote.ask = row.GetField(static_cast<unsigned>(ask)).GetDouble();
+    quote.bid = row.GetField(static_cast<unsigned>(bid)).GetDouble();
+    if (CQvAdminController* admin = GetAdminController())
+        if (!admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), quote.lower, quote.upper,
+                                             GetServerIndex()))
+            quote.lower = quote.upper = 0;
+    SOrderPriceInstrument instrument;
+    if (const QvModel::CModel* model = GetModel()) {
+        const SSecurityInfo info = model->GetInstrumentBySecCode(GetBoard(), GetCode());
+        instrument.known = info.rowId != -1;
+        instrument.step = info.minStep;
+    }
+    instrument.derivatives = QvModel::CModel::IsDerivativesMarket(GetBoard());
+    ApplyOrderPriceRule(m_template.GetTradeParams(), quote, instrument, price, limitPart, buy, basePrice);
+    return true;
+}
+
+void COrderBookViewEx::AdjustBexRequest(SEditRowRequest& request) {
+    CServerController* server = Server();
+    std::vector<double> values;
+    if (!server || !server->GetQuoteFields(GetBoard(), GetCode(), {"I_SETTLETYPE", "I_INSTRTYPE"}, values) ||
+        values.size() < 2 || values[0] != 226)
+        return;
+    if (values[1] == 2 || values[1] == 3)
+        request.m_nOperation = 15;
+    else if (values[1] == 1)
+        request.m_nOperation = 16;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// COrderBookViewEx: the extended order book, an MDI child view of one instrument's levels. It binds to
+// its board's quote, orders, stops, take-profit, deals and positions tables, subscribes to the book at
+// its server's monitor, rebuilds its levels lazily (a notification only counts a change; painting
+// rebuilds), merges the current client's own data into them, follows linked windows, saves and
+// restores itself, and prices orders by its template's trade parameters. The levels show as an
+// owner-data list of price and volumes.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "terminal/tables/RowEditRequest.h"
+#include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/ui/MemListViewCtrl.h"
+#include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/orderbook/OrderBookViewBase.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tables/values/Row.h"
+#include "terminal/templates/OrderBookExTemplate.h"
+
+class CServerController;
+namespace QvDb2 {
+class CTable;
+class CTableRepresentationBase;
+}  // namespace QvDb2
+namespace Win32 {
+class CConfigNode;
+}
+
+// The live export's settings as the view saves and restores them; the export itself is not started.
+struct SOrderBookExExportSettings {
+    unsigned exportOn = 0;
+    std::string workbook;
+    std::string sheet;
+    unsigned rowNum = 0;
+    unsigned columnNum = 0;
+    unsigned title = 0;
+};
+
+// What the bound tables are: names, the columns read (-1 missing), the own-data representations.
+struct SOrderBookStaticData {
+    SOrderBookStaticData();
+    ~SOrderBookStaticData();
+
+    QvDb2::CTable* quoteTable = nullptr;
+    std::string quoteTableName;  // without the family's "*"
+    std::string ordersTableName, dealsTableName, stopsTableName, takeProfitTableName, positionsTableName;
+    QvDb2::CTableFilter positionsFilter, ordersFilter, dealsFilter, stopsFilter, takeProfitFilter;
+    std::unique_ptr<QvDb2::CTableRepresentationBase> positions, orders, deals, stops, takeProfits;
+    int quoteLast = -1, quoteLastVolLot = -1, quoteLastVolSht = -1, quoteName = -1;
+    int orderClient = -1, orderShortName = -1, orderCondition = -1, orderPrice = -1, orderSize = -1,
+        orderDirection = -1;
+    int dealClient = -1, dealShortName = -1, dealPrice = -1, dealDirection = -1, dealNumber = -1;
+    int stopClient = -1, stopShortName = -1, stopCondition = -1, stopMarketLevel = -1, stopSize = -1,
+        stopSystem = -1, stopAlertLevel = -1;
+    int takeClient = -1, takeShortName = -1, takeCondition = -1, takeActivationPrice = -1, takeSize = -1;
+    int positionClient = -1, positionShortName = -1, positionAverage = -1;
+    double lastPrice = 0;
+};
+
+class COrderBookViewEx : public COrderBookViewBase,
+                         public platform::ui::WindowImpl,
+                         public IChildFrameView,
+                         public IOrderBookViewer,
+                         public QvController::CDataConsumer,
+                         public SOrderBookStaticData {
+public:
+    // The window kind of the desktop files and the view type of the frames.
+    static constexpr int kWindowKind = 11;
+    static constexpr int kBookListId = 830;
+    static constexpr int kTopListId = 831;
+    static constexpr int kBottomListId = 832;
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    // The message by which linked windows hand over their instrument (WM_USER+403).
+    static constexpr UINT kInstrumentChangeMessage = kLinkApplySelectionMessage;
+    // The list's columns until the cells are drawn by the template: hidden, buy volume, price, sell
+    // volume, own orders.
+    enum EColumn { kHiddenColumn, kBuyColumn, kPriceColumn, kSellColumn, kOwnColumn, kColumnCount };
+
+    // Registers with the consumers of the server of that index; widths, when given, are copied.
+    COrderBookViewEx(int serverIndex, std::string board, std::string code,
+                     const std::map<int, int>* columnWidths = nullptr);
+    ~COrderBookViewEx() override;
+
+    // ---- IChildFrameView ----
+    std::string GetTitle() override;
+    bool GetWindowDescription(CViewConfig& config, DWORD shortForm) override;
+    bool LoadState(const Win32::CConfigNode* element) override { return RestoreConfiguration(element); }
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
+    void Activate(bool) override {}
+    int GetViewType() const override { return kViewOrderBook; }
+    int GetLinkMode() const override { return kLinkReceiver; }
+
+    // ---- IOrderBookViewer ----
+    void OnOrderBookChanged(COrderBookSubscription* book) override;
+
+    // ---- CDataConsumer ----
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+    void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
+    void OnTableCleared(QvDb2::CTable&) override {}
+    void OnDataLoadComplete() override;
+    void OnDisconnected() override;
+
+    // ---- binding, refresh, merge ----
+    // False, with the reason in GetBindFailure and the event log, when the book, a table or a column
+    // the book needs is missing.
+    bool BindTables();
+    // The side totals' source (the quote table's declared totals).
+    void BindPanels();
+    // Rebuilds the levels when the book changed since the last rebuild.
+    void Refresh();
+    // False when the instrument's quote row (or a bound table) is gone: the levels keep the last merge.
+    bool MergeOwnData();
+
+    // ---- configuration ----
+    // The "orderbook" element of the view; the short form carries only the window and colour group.
+    std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm);
+    // Null: a new window with the default template. Always false, as the frame expects.
+    bool RestoreConfiguration(const Win32::CConfigNode* element);
+
+    // ---- pricing ----
+    // The order price by the template's trade parameters (see ApplyOrderPriceRule); false, the price
+    // as it was, when the quote row or its I_LAST, I_ASK or I_BID column is missing.
+    bool ApplyPriceOffset(double& price, bool limitPart, bool buy, double basePrice);
+    // A BEX instrument's order editor kind: 15 for instrument types 2 and 3, 16 for type 1, when its
+    // settlement type is 226.
+    void AdjustBexRequest(SEditRowRequest& request);
+
+    // ---- state ----
+    const std::vector<SOrderBookRow>& GetRows() const { return m_rows; }
+    int GetFirstSideCount() const { return m_firstSide; }
+    int GetRebuildCount() const { return m_rebuilds; }
+    double GetLastPrice() const { return lastPrice; }
+    const QvDb2::CRow& GetQuoteRow() const { return m_quoteRow; }
+    const SOrderBookExTotals& GetTotals() const { return m_totals; }
+    const std::set<ULONG>& GetClientIds() const { return m_clientIds; }
+    const std::string& GetBindFailure() const { return m_bindFailure; }
+    COrderBookSubscription* GetSubscription() const { return m_book; }
+    CTemplateData_OrderBookEx& GetTemplate() { return m_template; }
+    const SOrderBookExExportSettings& GetExportSettings() const { return m_export; }
+    HWND GetBookList() const { return m_bookList.m_hWnd; }
+    // The list's cell text (a list row, a column of EColumn).
+    std::string CellText(int row, int column);
+    // The settings were changed on the view's own settings pages: it saves no template name.
+    void SetLocalSettings(bool local) { m_localSettings = local; }
+    // The process-wide size of the last frame, -1 before any; reset by tests.
+    static void GetLastFrameSize(int& width, int& height);
+    static void ResetLastFrameSize();
+
+protected:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    CServerController* Server() const;
+    bool Fail(const std::string& what);
+    void Unsubscribe();
+    void ClearBindings();
+    void OnCreate();
+    void Layout(int width, int height);
+    void OnTimer();
+    // The instrument of a linked window: 0 when it is the one shown, 1 otherwise.
+    LRESULT ChangeInstrument(const SLinkedSelection& selection);
+    // The frame closes (a binding failed).
+    void CloseFrame();
+    void ApplySettings();
+    void SizeFrame(bool newlyOpened);
+    int ItemCount() const;
+    bool IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn, int nameColumn) const;
+    void FillColumns();
+    HWND Frame() const;
+
+    std::set<ULONG> m_clientIds;
+    bool m_bexKind = false;
+    COrderBookSubscription* m_book = nullptr;
+    CMemListViewCtrl m_bookList;
+    CMemListViewCtrl m_bottomList;
+    CMemListViewCtrl m_topList;
+    CTemplateData_OrderBookEx m_template;
+    int m_firstSide = 0;
+    COrderBookExChanges m_changes;
+    int m_rebuilds = 0;
+    bool m_localSettings = false;
+    SOrderBookExTotals m_totals;
+    SOrderBookExExportSettings m_export;
+    int m_workspace = -1;
+    std::unordered_set<std::string> m_marketMakers;
+    std::set<std::string> m_monitorFilter;
+    std::map<int, int> m_columnWidths;
+    std::vector<SOrderBookRow> m_rows;
+    std::string m_title;
+    std::string m_bindFailure;
+    // The instrument's latest quote row, as found or as its changes came.
+    QvDb2::CRow m_quoteRow;
+    bool m_hasQuoteRow = false;
+    std::string m_cellText;
+};

@@ -1,0 +1,279 @@
+// The extended order book in the running program: "Стакан" on a quotes row opens it for that
+// instrument, its levels come from the simulator's book and follow it, the current client's order is
+// counted on its level, a linked change switches it, a board it cannot bind closes it with the reason,
+// and its configuration comes back in another book.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+using namespace program_test;
+
+COrderBookViewEx* FindBook(mainframe::CMainFrame& frame, const std::string& code = {}) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* book = childFrame ? dynamic_cast<COrderBookViewEx*>(childFrame->GetView()) : nullptr;
+        if (book && (code.empty() || book->GetCode() == code)) return book;
+    }
+    return nullptr;
+}
+
+int BookCount(mainframe::CMainFrame& frame) {
+    int count = 0;
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (childFrame && dynamic_cast<COrderBookViewEx*>(childFrame->GetView())) ++count;
+    }
+    return count;
+}
+
+// Offscreen windows paint only when asked: a grab paints the window as the screen would.
+void Paint(HWND window) {
+    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The book's rows once a paint rebuilt them to `count` levels.
+bool WaitForLevels(program::CProgram& program, COrderBookViewEx& book, size_t count) {
+    return program.PumpUntil(
+        [&] {
+            Paint(book.m_hWnd);
+            return book.GetRows().size() == count;
+        },
+        30s);
+}
+
+std::string WindowText(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
+    // Without --book-rate the levels stay as the history answer gave them.
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        // As a table menu's "Стакан" asks for it.
+        program.GetController()->OpenOrderBookEx("TQBR", "WRYI", 0);
+        COrderBookViewEx* book = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                book = FindBook(frame, "WRYI");
+                if (book) Paint(book->m_hWnd);
+                return book && book->GetRows().size() == 10u;
+            },
+            30s))
+            << (book ? book->GetBindFailure() : "no book");
+        EXPECT_EQ(book->GetBoard(), "TQBR");
+        EXPECT_EQ(book->GetFirstSideCount(), 5) << "five bids, prices rising down the list";
+        const HWND childFrame = GetParent(book->m_hWnd);
+        EXPECT_EQ(WindowText(childFrame).rfind("WRYI ", 0), 0u) << WindowText(childFrame);
+        EXPECT_EQ(::SendMessage(book->GetBookList(), LVM_GETITEMCOUNT, 0, 0), 10);
+        const std::set<ULONG> own = {static_cast<ULONG>(program.GetBinding(0)->GetCurrentClient().id)};
+        EXPECT_EQ(book->GetClientIds(), own) << "the current client's orders only";
+
+        // Asked again, the same book comes forward.
+        program.GetController()->OpenOrderBookEx("TQBR", "WRYI", 0);
+        program.Pump(300ms);
+        EXPECT_EQ(BookCount(frame), 1);
+
+        // A buy at the lowest bid rests (it is below the last price) and is counted there; another
+        // client's order at the next bid is not.
+        // The merge reads the instrument's quote row, which the book hears as it changes.
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        const double lowest = book->GetRows()[0].price;
+        const double next = book->GetRows()[1].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, lowest, "%.2lf", 3, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, next, "%.2lf", 4, false, "", -1,
+                                          0, true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownVolume == 3;
+            },
+            20s));
+        Paint(book->m_hWnd);
+        EXPECT_EQ(book->GetRows()[0].ownCount, 1);
+        program.Pump(500ms);
+        EXPECT_EQ(book->GetRows()[1].ownVolume, 0) << "another client's order";
+        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kOwnColumn), "3");
+        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kSellColumn), "");
+        EXPECT_NE(book->CellText(9, COrderBookViewEx::kSellColumn), "");
+        program.Pump(200ms);
+        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbookex");
+    });
+}
+
+TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotKept) {
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "50"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
+        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(WaitForLevels(program, *book, 10)) << book->GetBindFailure();
+        const int rebuilt = book->GetRebuildCount();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRebuildCount() > rebuilt + 3;
+            },
+            30s))
+            << "painting rebuilds the moving book";
+
+        // Two notices between two rebuilds: one rebuild.
+        book->Refresh();
+        const int before = book->GetRebuildCount();
+        book->OnOrderBookChanged(nullptr);
+        book->OnOrderBookChanged(nullptr);
+        book->Refresh();
+        book->Refresh();
+        EXPECT_EQ(book->GetRebuildCount(), before + 1);
+
+        // A quote row of another instrument in the same table leaves the last price as it is.
+        QvDb2::CTable* quotes =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("QUOTES_TQ");
+        ASSERT_NE(quotes, nullptr);
+        const int name = quotes->GetColumnIndex("I_NAME", -1);
+        const int last = quotes->GetColumnIndex("I_LAST", -1);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        const QvDb2::CRow wryi = book->GetQuoteRow();
+        const QvDb2::CRow* other = &wryi;
+        QvDb2::CRow changed = *other;
+        changed.GetField(static_cast<unsigned>(name)) = CVarType("ZZZZ");
+        changed.GetField(static_cast<unsigned>(last)) = CVarType(123456.0);
+        const double kept = book->GetLastPrice();
+        const int rebuilds = book->GetRebuildCount();
+        book->DoUpdate(*quotes, changed, *other, true);
+        EXPECT_DOUBLE_EQ(book->GetLastPrice(), kept);
+        EXPECT_EQ(book->GetRebuildCount(), rebuilds);
+        QvDb2::CRow own = changed;
+        own.GetField(static_cast<unsigned>(name)) = CVarType("WRYI");
+        book->DoUpdate(*quotes, own, *other, true);
+        EXPECT_DOUBLE_EQ(book->GetLastPrice(), 123456.0) << "the own instrument's last price is kept";
+    });
+}
+
+TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWithTheReason) {
+    CDemoRun run(DemoMarket({"--book-depth", "3"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
+        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(WaitForLevels(program, *book, 6)) << book->GetBindFailure();
+        const HWND childFrame = GetParent(book->m_hWnd);
+
+        SLinkedSelection same{"TQBR", "WRYI"};
+        EXPECT_EQ(book->OnFrameMessage(COrderBookViewEx::kInstrumentChangeMessage,
+                                       reinterpret_cast<WPARAM>(&same), 0),
+                  0);
+        SLinkedSelection empty{"TQBR", ""};
+        EXPECT_EQ(book->OnFrameMessage(COrderBookViewEx::kInstrumentChangeMessage,
+                                       reinterpret_cast<WPARAM>(&empty), 0),
+                  1);
+        EXPECT_EQ(book->GetCode(), "WRYI");
+
+        // The linked windows hand over a quotes row's instrument by its short name.
+        const SSecurityInfo second = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", "CCIT");
+        ASSERT_FALSE(second.shortName.empty());
+        auto* linked = dynamic_cast<mainframe::CChildFrame*>(frame.GetChildWindows().back());
+        ASSERT_NE(linked, nullptr);
+        SendMessage(childFrame, WM_USER + 407, 1, 0);
+        linked->ApplySelection(SLinkedSelection{"TQBR", second.shortName});
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetCode() == "CCIT"; }, 10s)) << book->GetCode();
+        ASSERT_TRUE(WaitForLevels(program, *book, 6));
+        EXPECT_EQ(WindowText(childFrame).rfind("CCIT ", 0), 0u) << WindowText(childFrame);
+        int group = -1;
+        SendMessage(childFrame, WM_USER + 406, reinterpret_cast<WPARAM>(&group), 0);
+        EXPECT_EQ(group, 1);
+
+        SLinkedSelection unbindable{"NOPE", "WRYI"};
+        EXPECT_EQ(book->OnFrameMessage(COrderBookViewEx::kInstrumentChangeMessage,
+                                       reinterpret_cast<WPARAM>(&unbindable), 0),
+                  1);
+        ASSERT_TRUE(program.PumpUntil([&] { return !IsWindow(childFrame); }, 10s)) << "the frame closes";
+        const std::vector<std::string> events = Events(program);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e.find("NOPE") != std::string::npos;
+        })) << "the reason is told";
+    });
+}
+
+TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFrame) {
+    CDemoRun run(DemoMarket({"--book-depth", "3"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        COrderBookViewEx::ResetLastFrameSize();
+        const HWND first = frame.OpenOrderBookEx(0, "TQBR", "WRYI");
+        ASSERT_NE(first, nullptr);
+        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        int width = 0, height = 0;
+        COrderBookViewEx::GetLastFrameSize(width, height);
+        RECT placed{};
+        GetWindowRect(first, &placed);
+        EXPECT_GT(height, 0) << "a new book sizes its frame";
+        EXPECT_EQ(placed.bottom - placed.top, height);
+
+        SendMessage(first, WM_USER + 407, 2, 0);
+        book->GetTemplate().GetView().rowsCount = 33;
+        book->GetTemplate().GetView().layout = 1;
+        book->SetLocalSettings(true);
+        std::unique_ptr<Win32::CConfigNode> saved = book->SaveConfiguration(false);
+        EXPECT_STREQ(saved->GetName(), "orderbook");
+        EXPECT_STREQ(saved->GetAttribute("TemplateName", "x"), "") << "local settings name no template";
+        EXPECT_EQ(saved->GetAttributeInt("linkedw_colorgroup", -1), 2);
+        EXPECT_EQ(saved->GetAttributeUInt64("clientwnd", 0), reinterpret_cast<std::uintptr_t>(book->m_hWnd));
+        const std::unique_ptr<Win32::CConfigNode> shortForm = book->SaveConfiguration(true);
+        Win32::CConfigNode::AttributeMap attributes;
+        shortForm->GetAttributes(attributes);
+        EXPECT_EQ(attributes.size(), 2u) << "the short form: the window and its colour group";
+        saved->SetAttributeUInt("exporton", 2);
+        saved->SetAttribute("workbook", "book.xls");
+
+        // Another instrument's book restored from the element (as a desktop does) takes its look and
+        // export settings, keeps its frame's size and does not start the export.
+        const HWND second = frame.OpenOrderBookEx(0, "TQBR", "CCIT", saved.get());
+        ASSERT_NE(second, nullptr);
+        COrderBookViewEx* restored = FindBook(frame, "CCIT");
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->GetTemplate().GetView().rowsCount, 33);
+        EXPECT_EQ(restored->GetTemplate().GetView().layout, 1);
+        EXPECT_EQ(restored->GetExportSettings().exportOn, 2u);
+        EXPECT_EQ(restored->GetExportSettings().workbook, "book.xls");
+        int group = -1;
+        SendMessage(second, WM_USER + 406, reinterpret_cast<WPARAM>(&group), 0);
+        EXPECT_EQ(group, 2);
+
+        CViewConfig config;
+        ASSERT_TRUE(dynamic_cast<mainframe::CChildFrame*>(frame.GetChildWindows().back())
+                        ->GetConfiguration(config, FALSE));
+        EXPECT_EQ(config.atype, COrderBookViewEx::kWindowKind);
+        EXPECT_EQ(config.sec, "CCIT");
+        EXPECT_EQ(config.market, "TQBR");
+        EXPECT_EQ(config.exportOn, 2u);
+        ASSERT_NE(config.privateNode, nullptr);
+    });
+}
+
+}  // namespace
