@@ -19,6 +19,7 @@
 #include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
