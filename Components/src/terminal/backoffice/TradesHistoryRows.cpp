@@ -91,7 +91,13 @@ void CTradesHistoryRows::EndAnswer(const SRowsFilter& filter) {
     m_waiting.clear();
     std::stable_sort(m_all.begin(), m_all.end(),
                      [](const TradeRow& a, const TradeRow& b) { return HistoryRowLess(a, b, 0); });
-    m_all.erase(std::unique(m_all.begin(), m_all.end()), m_all.end());
+    // A trade that came both answered and live is one trade, whatever each copy's field types: the
+    // answered copy, first after the stable sort, stays.
+    m_all.erase(std::unique(m_all.begin(), m_all.end(),
+                            [](const TradeRow& a, const TradeRow& b) {
+                                return !HistoryRowLess(a, b, 0) && !HistoryRowLess(b, a, 0);
+                            }),
+                m_all.end());
     m_loaded = true;
     Rebuild(filter);
 }
@@ -133,8 +139,12 @@ std::size_t CTradesHistoryRows::CutWindow(const SWindowCut& cut, int dateColumn,
     });
     const auto dropped = static_cast<std::size_t>(first - m_all.begin());
     if (dropped == 0) return 0;
+    // The shown rows keep the order of the rows they come from: those of the dropped rows lead.
+    const auto shown = static_cast<std::size_t>(
+        std::count_if(m_all.begin(), first, [&](const TradeRow& row) { return PassesFilter(row, filter); }));
     m_all.erase(m_all.begin(), first);
-    Rebuild(filter);
+    m_shown.erase(m_shown.begin(),
+                  m_shown.begin() + static_cast<std::ptrdiff_t>(std::min(shown, m_shown.size())));
     return dropped;
 }
 

@@ -60,8 +60,8 @@ public:
     // A new answer begins: every row goes; live rows wait for its end.
     void BeginAnswer();
     void AddAnswered(TradeRow row);
-    // The answer ended: the waiting live rows join, the rows are put in key order and a row that came
-    // both answered and live is kept once; then the shown rows are made.
+    // The answer ended: the waiting live rows join, the rows are put in key order and a trade (a key)
+    // that came both answered and live is kept once, as answered; then the shown rows are made.
     void EndAnswer(const SRowsFilter& filter);
     bool IsLoaded() const { return m_loaded; }
 

@@ -55,7 +55,10 @@ TEST(TradesHistoryRows, ALiveTradeBeforeTheEndIsShownOnceInKeyOrderEvenWhenTheAn
     rows.BeginAnswer();
     rows.AddAnswered(Trade(3, "AAA", 10, "15.12.2026", "10:00:03"));
     rows.AddLive(Trade(5, "AAA", 11, "15.12.2026", "10:00:05"), none);
-    rows.AddLive(Trade(4, "AAA", 12, "15.12.2026", "10:00:04"), none);
+    // The live copy of trade 4 reads its price as text: the same trade all the same.
+    TradeRow live = Trade(4, "AAA", 12, "15.12.2026", "10:00:04");
+    live[kPrice] = CVarType("12");
+    rows.AddLive(live, none);
     rows.AddAnswered(Trade(1, "AAA", 10, "15.12.2026", "10:00:01"));
     rows.AddAnswered(Trade(4, "AAA", 12, "15.12.2026", "10:00:04"));
     EXPECT_TRUE(rows.Shown().empty()) << "nothing shows before the answer ends";
@@ -63,6 +66,7 @@ TEST(TradesHistoryRows, ALiveTradeBeforeTheEndIsShownOnceInKeyOrderEvenWhenTheAn
     rows.EndAnswer(none);
     EXPECT_EQ(Keys(rows.All()), (std::vector<long long>{1, 3, 4, 5}));
     EXPECT_EQ(Keys(rows.Shown()), (std::vector<long long>{1, 3, 4, 5}));
+    EXPECT_EQ(rows.All()[2][kPrice], CVarType(12.0)) << "the answered copy stays";
     EXPECT_EQ(rows.Waiting(), 0u);
     // After the end a live trade is shown at once.
     EXPECT_TRUE(rows.AddLive(Trade(6, "AAA", 13, "15.12.2026", "10:00:06"), none));

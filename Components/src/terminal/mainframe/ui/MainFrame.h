@@ -4,6 +4,7 @@
 // menus and tool bars, connects and disconnects the server controllers and shows the connection
 // state, and shows the progress of long loads in a small window while it is disabled.
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,12 +25,14 @@
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
+#include "terminal/backoffice/AllTradesHistory.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
 #include "terminal/mainframe/ui/ViewCommands.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/tableview/TableViewServer.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
+class CTableView;
 namespace app {
 class IServerController;
 }
@@ -320,6 +323,18 @@ struct SFrameServices {
     std::function<std::string(int serverIndex)> dataFolder;
     // After the main server's connection went: the outside connectors' router goes.
     std::function<void()> releaseRouter;
+    // "История сделок" for an instrument of a board (the current server's): true on OK, with the answer.
+    // Null: nothing opens.
+    std::function<bool(const std::string& board, const std::string& instrument,
+                       backoffice::SAllTradesHistoryRequest& answer)>
+        askTradesHistory;
+    // The all-trades history view of the query over that server's tables; null: none can be made.
+    std::function<std::unique_ptr<CTableView>(const TableViewOptions& options,
+                                              const backoffice::STradesHistoryQuery& query,
+                                              ITableViewServer& server, HWND mainWindow)>
+        makeTradesHistoryView;
+    // The local clock the history query reads; null: the system's.
+    std::function<std::time_t()> clock;
     // What the main window's periodic jobs act on beside the servers, the servers' periods and the
     // frame itself, which the frame fills in (FrameTimers.h).
     SMainFrameTimerServices timerJobs;
@@ -391,6 +406,10 @@ public:
     // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
+    // The same for the all-trades history view of the query; an open one is reused only with the reuse
+    // flag or in single-window mode, whatever its desk.
+    HWND OpenAllTradesHistoryView(const TableViewOptions& options, const backoffice::STradesHistoryQuery& query,
+                                  bool visible);
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -532,7 +551,11 @@ private:
 
     // With the reuse flag or in single-window mode, and no workspace: activates the open view of the
     // options' table (true), or closes a traders list so that it is rebuilt (false).
-    bool ActivateOpenTableView(const TableViewOptions& options);
+    // The history views' search keeps to the reuse rule alone (`plain`).
+    bool ActivateOpenTableView(const TableViewOptions& options, bool plain = false);
+    using ViewMaker = std::function<std::unique_ptr<CTableView>(const TableViewOptions&, ITableViewServer&)>;
+    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element, bool plain,
+                  const ViewMaker& make);
     bool IsSingleWindowMode() const;
     // The application controller's trading server; -1 when it is not in the frame's list.
     int TradingServerIndex() const;
@@ -589,6 +612,8 @@ private:
     LRESULT OnCloseRowEditors(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerMessage(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerParameters(WPARAM, LPARAM, BOOL&);
+    // WM_USER+81 (board text, security code text, both the sender's): "История сделок", then the view.
+    LRESULT OnOpenTradesHistory(WPARAM, LPARAM, BOOL&);
     // MainFrameChildren.cpp: what the rest of the program tells the child windows through the frame.
     LRESULT OnNotifyViewsByKind(WPARAM, LPARAM, BOOL&);
     LRESULT OnTableViewsNotify(WPARAM, LPARAM, BOOL&);
