@@ -82,7 +82,8 @@ void AnswerEnd_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTrades);
 }
 
-// The window's check once the minute turned: a minute's trades (720) go off the front.
+// The window's check once the minute turned: a minute's trades (720) go off the front. Each run loads
+// the day again untimed, so a few runs are enough.
 void WindowCut_Ours(benchmark::State& state) {
     backoffice::CTradesHistoryRows rows;
     rows.SetColumns({1, 2, 3, 5}, nullptr);
@@ -119,8 +120,8 @@ void WindowCut_Peer(benchmark::State& state) {
 
 BENCHMARK(AnswerEnd_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnswerEnd_Peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowCut_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowCut_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowCut_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WindowCut_Peer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
