@@ -282,7 +282,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         AnswerRows(table, message.GetFieldText(2), rows, columns, frames);
         return true;
     }
-    if (info->type == 2 && named) {
+    // Whole rows by conditions alone name no columns; a chart's request for the table names its own.
+    if (info->type == 2 && named && columns.empty()) {
         AnswerTrades(tables, table, *info, message.GetFieldText(2), conditions, code, frames);
         return true;
     }
