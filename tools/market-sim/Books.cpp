@@ -13,15 +13,6 @@ std::string FieldText(const SFields& row, int field) {
     return found == row.end() ? std::string() : found->second;
 }
 
-std::string NowText(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 }  // namespace
 
 CBookMarket::CBookMarket(CServerTables& tables, int depth, std::uint32_t seed)

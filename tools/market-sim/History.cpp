@@ -1,11 +1,13 @@
 #include "History.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 
+#include "Market.h"
 #include "terminal/protocol/comm/Message.h"
 #include "terminal/protocol/comm/RequestText.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kRowsPerMessage = 300;
 constexpr int kDefaultDays = 3;
+// Trades of the day before the simulator started: one a minute, keyed below every live trade.
+constexpr std::int64_t kPastTradeKeys = 100;
+const std::time_t kStarted = std::time(nullptr);
 
 std::string Field(QvComm2::CMessage& message, int field) {
     return std::string(message.GetFieldText(field), static_cast<std::size_t>(message.GetFieldLength(field)));
@@ -90,7 +95,8 @@ std::string ValueOf(const std::string& acronym, const std::string& code, std::ti
     if (acronym == "I_BID") return Number(price - 0.05);
     if (acronym == "I_ASK") return Number(price + 0.05);
     if (acronym == "I_DOHODN") return "0.50";
-    if (acronym == "I_LASTVOLLOT" || acronym == "I_VOLLOT" || acronym == "I_VOLUME")
+    if (acronym == "I_LASTVOLLOT" || acronym == "I_VOLLOT" || acronym == "I_VOLUME" ||
+        acronym == "I_QUANTITY")
         return std::to_string(lots);
     if (acronym == "I_LASTVOLRUB" || acronym == "I_VOLRUB")
         return std::to_string(static_cast<int>(lots * price));
@@ -100,6 +106,122 @@ std::string ValueOf(const std::string& acronym, const std::string& code, std::ti
     if (acronym == "TRADEBOARD") return "TQBR";
     if (acronym == "I_SECCODE" || acronym == "I_NAME" || acronym == "I_SHORTNAME") return code;
     return "0";
+}
+
+// The rows as whole-row answers of at most kRowsPerMessage rows, then the end message; only the
+// `columns` of each row (every field when empty).
+void AnswerRows(const std::string& table, const std::string& requestNumber, const std::vector<SFields>& rows,
+                const std::vector<int>& columns, std::vector<std::string>& frames) {
+    CRequestText head;
+    head.Fs("220").Gs(table).Us(requestNumber);
+    CRequestText answer = head;
+    int inMessage = 0;
+    for (const SFields& row : rows) {
+        answer.Gs(nullptr).Rs("0").Us(row.at(0));
+        for (const auto& [number, value] : row)
+            if (number != 0 &&
+                (columns.empty() || std::find(columns.begin(), columns.end(), number) != columns.end()))
+                answer.RsNumber(number, true).Us(value);
+        if (++inMessage == kRowsPerMessage) {
+            frames.push_back(answer.Fs(nullptr).GetText());
+            answer = head;
+            inMessage = 0;
+        }
+    }
+    if (inMessage > 0) frames.push_back(answer.Fs(nullptr).GetText());
+    frames.push_back(head.Fs(nullptr).GetText());
+}
+
+// One condition of a request on a text: "=" equal, "]" from, "[" up to, ">" after, "<" before.
+bool Passes(char op, const std::string& value, const std::string& bound) {
+    switch (op) {
+        case '=':
+            return value == bound;
+        case ']':
+            return value >= bound;
+        case '[':
+            return value <= bound;
+        case '>':
+            return value > bound;
+        case '<':
+            return value < bound;
+        default:
+            return true;
+    }
+}
+
+// A date text "DD.MM.YYYY" as "YYYYMMDD", which compares in date order.
+std::string DayOrder(const std::string& date) {
+    return date.size() == 10 ? date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) : date;
+}
+
+struct STradeCondition {
+    int column;
+    char op;
+    std::string value;
+};
+
+// The trades of one instrument in an all-trades table: those of today before the simulator started,
+// made up one a minute about the instrument's last price, then the table's own rows of it, in key
+// order; each passing every condition. A row without a date is today's.
+void AnswerTrades(const CServerTables& tables, const std::string& table, const STableInfo& info,
+                  const std::string& requestNumber, const std::vector<STradeCondition>& conditions,
+                  const std::string& code, std::vector<std::string>& frames) {
+    const int dateField = info.Number({"I_DATE"});
+    const int nameField = info.Number({"I_NAME", "I_SECCODE"});
+    double last = 100, step = 0.01;
+    for (const std::string& quotes : tables.TablesOfType(1)) {
+        const STableInfo* quoteInfo = tables.Info(quotes);
+        if (!quoteInfo || quoteInfo->market != info.market) continue;
+        for (const SFields& row : tables.Rows(quotes)) {
+            const auto name = row.find(quoteInfo->Number({"I_NAME", "I_SECCODE"}));
+            if (name == row.end() || name->second != code) continue;
+            last = FieldNumber(row, quoteInfo->Number({"I_LAST"}), last);
+            step = FieldNumber(row, quoteInfo->Number({"I_MINSTEP"}), step);
+        }
+    }
+    const std::time_t today = Today();
+    const std::string todayText = ValueOf("I_DATE", code, today, 0);
+    auto passes = [&](const SFields& row) {
+        for (const STradeCondition& condition : conditions) {
+            const auto found = row.find(condition.column);
+            std::string value = found == row.end() ? std::string() : found->second;
+            std::string bound = condition.value;
+            if (condition.column == dateField) {
+                if (value.empty()) value = todayText;
+                value = DayOrder(value);
+                bound = DayOrder(bound);
+            }
+            if (!Passes(condition.op, value, bound)) return false;
+        }
+        return true;
+    };
+    std::vector<SFields> rows;
+    const int minutes = static_cast<int>(std::min<std::time_t>(kStarted - today, 24 * 3600) / 60);
+    for (int minute = 0; minute < minutes; ++minute) {
+        const std::time_t time = today + minute * 60 + 30;
+        SFields row;
+        row[0] = std::to_string(kPastTradeKeys + minute);
+        for (const auto& [acronym, number] : info.numbers) {
+            if (number == 0) continue;
+            if (acronym == "I_PRICE" || acronym == "I_LAST")
+                row[number] = CMarketWalk::PriceText(
+                    std::max(step, last * (1 + 0.01 * std::sin(static_cast<double>(time) / 1800.0))), step);
+            else if (acronym == "I_BUYSELL")
+                row[number] = minute % 2 ? "B" : "S";
+            else if (acronym == "TRADEBOARD")
+                row[number] = info.market;
+            else
+                row[number] = ValueOf(acronym, code, time, minute);
+        }
+        if (passes(row)) rows.push_back(std::move(row));
+    }
+    for (const SFields& row : tables.Rows(table)) {
+        const auto name = row.find(nameField);
+        if (name != row.end() && name->second == code && passes(row)) rows.push_back(row);
+    }
+
+    AnswerRows(table, requestNumber, rows, {}, frames);
 }
 
 }  // namespace
@@ -122,6 +244,7 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
     bool named = false;
     std::time_t firstDay = -1, lastDay = -1;
     int timeFrom = 0, timeBefore = 24 * 3600 + 1;
+    std::vector<STradeCondition> conditions;
     int i = 3;
     for (; i < message.GetFieldCount() && message.GetByte(i) != QvComm2::GS; ++i)
         if (message.GetByte(i) == QvComm2::RS) columns.push_back(message.GetIntField(i));
@@ -135,6 +258,7 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         if (text.empty()) continue;
         const char op = text[0];
         const std::string value = text.substr(1);
+        conditions.push_back({column, op, value});
         if (column == nameField && op == '=') {
             code = value;
             named = true;
@@ -150,26 +274,17 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
     }
     // A book table's history is its current levels of the instrument.
     if (info->type == 3) {
-        CRequestText head;
-        head.Fs("220").Gs(table).Us(message.GetFieldText(2));
-        CRequestText answer = head;
-        int inMessage = 0;
+        std::vector<SFields> rows;
         for (const SFields& row : tables.Rows(table)) {
             const auto name = row.find(nameField);
-            if (named && (name == row.end() || name->second != code)) continue;
-            answer.Gs(nullptr).Rs("0").Us(row.at(0));
-            for (const int column : columns) {
-                const auto value = row.find(column);
-                if (column != 0 && value != row.end()) answer.RsNumber(column, true).Us(value->second);
-            }
-            if (++inMessage == kRowsPerMessage) {
-                frames.push_back(answer.Fs(nullptr).GetText());
-                answer = head;
-                inMessage = 0;
-            }
+            if (!named || (name != row.end() && name->second == code)) rows.push_back(row);
         }
-        if (inMessage > 0) frames.push_back(answer.Fs(nullptr).GetText());
-        frames.push_back(head.Fs(nullptr).GetText());
+        AnswerRows(table, message.GetFieldText(2), rows, columns, frames);
+        return true;
+    }
+    // Whole rows by conditions alone name no columns; a chart's request for the table names its own.
+    if (info->type == 2 && named && columns.empty()) {
+        AnswerTrades(tables, table, *info, message.GetFieldText(2), conditions, code, frames);
         return true;
     }
     const bool history = EndsWith(table, "__MIN") || daily || (named && dateField >= 0 && timeField >= 0);

@@ -2,7 +2,9 @@
 // History answers: a "120" request for the rows of one instrument in a history table (a "__MIN" or
 // "__DAILY" table, or a table with date and time columns asked with a name condition) is answered
 // from a generated history, one minute a row from 10:00 to 18:45 of every day asked for (one row a
-// day for daily tables), each day in its own messages of at most 300 rows, then the end message.
+// day for daily tables), each day in its own messages of at most 300 rows, then the end message. An
+// all-trades table asked for whole rows by conditions alone is answered with the instrument's trades of today: made-up ones, one a minute,
+// before the simulator started, then the table's own; each passing the request's conditions.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "Market.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +13,10 @@ void Put(SFields& fields, int field, const std::string& value) {
     if (field >= 0) fields[field] = value;
 }
 
-std::string TimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
+// Live trades are keyed above the made-up trades of the day a history answer holds.
+constexpr std::int64_t kLiveTradeKeys = 1000000;
+
+std::string TimeText() { return NowText("%H:%M:%S"); }
 
 }  // namespace
 
@@ -90,7 +87,7 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     SMarketChange trade;
     trade.code = 2;
     trade.table = chosen.board->trades;
-    trade.key = m_tables.NextKey(trade.table);
+    trade.key = std::max(m_tables.NextKey(trade.table), kLiveTradeKeys);
     Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name);
     Put(trade.fields, tradeInfo.Number({"I_PRICE", "I_LAST"}), PriceText(last, step));
     Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}),
@@ -98,6 +95,7 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}),
         std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
     Put(trade.fields, tradeInfo.Number({"I_TIME"}), TimeText());
+    Put(trade.fields, tradeInfo.Number({"I_DATE"}), NowText("%d.%m.%Y"));
     Put(trade.fields, tradeInfo.Number({"TRADEBOARD"}), info.market);
     m_tables.Set(trade.table, trade.key, trade.fields);
     changes.push_back(trade);

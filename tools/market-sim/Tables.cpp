@@ -1,5 +1,7 @@
 #include "Tables.h"
 
+#include <ctime>
+
 #include <cstdlib>
 #include <cstdio>
 #include <stdexcept>
@@ -9,6 +11,15 @@
 #include "terminal/protocol/catalog/Catalog.h"
 
 namespace market_sim {
+
+std::string NowText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
 
 double FieldNumber(const SFields& row, int field, double fallback) {
     if (field < 0) return fallback;

@@ -29,6 +29,9 @@ struct STableInfo {
     int Number(std::initializer_list<const char*> acronyms) const;
 };
 
+// The local time now in the strftime format (at most 15 characters).
+std::string NowText(const char* format);
+
 // The number in a field of the row; `fallback` when the row has none there or it is not a number.
 double FieldNumber(const SFields& row, int field, double fallback);
 

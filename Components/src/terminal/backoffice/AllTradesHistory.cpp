@@ -60,4 +60,37 @@ std::string CheckHours(int hours) {
     return {};
 }
 
+bool BuildTradesHistoryQuery(const SAllTradesHistoryRequest& request, const STradesHistoryColumns& columns,
+                             std::time_t now, STradesHistoryQuery& query) {
+    query = {};
+    query.conditions.push_back({columns.name, "=", request.instrument});
+    if (request.rangeMode) {
+        query.conditions.push_back({columns.time, ">", request.from});
+        query.conditions.push_back({columns.time, "<", request.to});
+        query.live = request.showNew != 0;
+        return true;
+    }
+    if (request.hours > 0) {
+        const std::tm local = LocalTime(now);
+        const STimeOfDay current{local.tm_hour, local.tm_min, local.tm_sec};
+        query.conditions.push_back({columns.time, "<", FormatTimeOfDay(current)});
+        const int start = current.Seconds() - request.hours * 3600;
+        if (start >= 0)
+            query.conditions.push_back(
+                {columns.time, ">", FormatTimeOfDay({start / 3600, start / 60 % 60, start % 60})});
+        else
+            query.conditions.push_back({columns.date, "=", SessionDate(now)});
+        query.live = true;
+        query.hours = request.hours;
+        return true;
+    }
+    if (request.session) {
+        query.conditions.push_back({columns.date, "=", request.from});
+        query.live = true;
+        return true;
+    }
+    query = {};
+    return false;
+}
+
 }  // namespace backoffice

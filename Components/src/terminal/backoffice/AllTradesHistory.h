@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace backoffice {
 
@@ -47,5 +48,35 @@ constexpr const char* kHoursOverDay = "Нельзя запросить данн�
 // The refusal of a range or of a number of hours; empty when it is accepted.
 std::string CheckRange(const STimeOfDay& from, const STimeOfDay& to);
 std::string CheckHours(int hours);
+
+// One condition of the history query: a column of the all-trades table, "=", ">" or "<", and the
+// value's text.
+struct STradesHistoryCondition {
+    int column = 0;
+    std::string op;
+    std::string value;
+    bool operator==(const STradesHistoryCondition&) const = default;
+};
+
+// What the history view asks of the server and keeps: the conditions, whether trades that come later
+// join the view, and the sliding window's length in hours (0: none).
+struct STradesHistoryQuery {
+    std::vector<STradesHistoryCondition> conditions;
+    bool live = false;
+    int hours = 0;
+};
+
+// The all-trades table's columns the query names; -1 when the table lacks one.
+struct STradesHistoryColumns {
+    int name = -1;
+    int time = -1;
+    int date = -1;
+};
+
+// The query for the dialog's answer at local time `now`; false when the answer picks no mode. The
+// last hours that reach back over midnight ask for today's trades (date equal) instead of a lower
+// time bound that no trade of today could pass.
+bool BuildTradesHistoryQuery(const SAllTradesHistoryRequest& request, const STradesHistoryColumns& columns,
+                             std::time_t now, STradesHistoryQuery& query);
 
 }  // namespace backoffice

@@ -15,6 +15,10 @@
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/backoffice/ui/AboutDlg.h"
+#include "terminal/backoffice/ui/AllTradesHistoryDlg.h"
+#include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
+#include "terminal/server/DataOnDemand.h"
+#include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/clients/ui/ClientsView.h"
@@ -213,6 +217,46 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.ownClientId = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? static_cast<int>(binding->GetController().GetCurrentClientId()) : -1;
+    };
+    services.askTradesHistory = [&parts](const std::string& board, const std::string& instrument,
+                                         backoffice::SAllTradesHistoryRequest& answer) {
+        CQvAdminController* admin = GetAdminController();
+        CServerControllerBinding* binding = parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
+        if (!binding) return false;
+        SAllTradesHistoryServices dialogServices;
+        CServerController& controller = binding->GetController();
+        // The instrument asked for is offered even when the board's list does not hold it.
+        dialogServices.instruments = [&controller, instrument](const std::string& market) {
+            std::map<std::string, SSecurityInfo> found;
+            std::vector<std::string> names;
+            if (controller.LoadInstruments(market, found))
+                for (const auto& [name, info] : found) names.push_back(name);
+            if (std::find(names.begin(), names.end(), instrument) == names.end())
+                names.insert(names.begin(), instrument);
+            return names;
+        };
+        CTabEdit_AllTrades_History dialog(board, instrument, dialogServices);
+        if (dialog.DoModal(GetActiveWindow()) != IDOK) return false;
+        dialog.GetRequest(answer);
+        return true;
+    };
+    services.makeTradesHistoryView = [&parts](const TableViewOptions& options,
+                                              const backoffice::STradesHistoryQuery& query,
+                                              ITableViewServer& server, HWND mainWindow) -> std::unique_ptr<CTableView> {
+        CServerControllerBinding* binding = parts.GetBinding(options.serverIndex);
+        if (!binding) return nullptr;
+        CServerController& controller = binding->GetController();
+        auto view = std::make_unique<CTableHistoryViewAllTrades>(options, query, server,
+                                                                 controller.GetHistoryProvider(), &controller, mainWindow);
+        view->SetLiveSubscription([&controller](const std::string& table, const std::string& code, bool on) {
+            auto* requests = controller.FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
+            if (!requests) return;
+            if (on)
+                requests->SubscribeInstruments(table, {code});
+            else
+                requests->ReleaseInstruments(table, {code});
+        });
+        return view;
     };
     if (settings) {
         services.autoConnect = [settings] {

@@ -4,6 +4,7 @@
 // menus and tool bars, connects and disconnects the server controllers and shows the connection
 // state, and shows the progress of long loads in a small window while it is disabled.
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/app/RowEditRequest.h"
 #include "terminal/app/UpdaterDll.h"
+#include "terminal/backoffice/AllTradesHistory.h"
 #include "terminal/mainframe/ui/MainFrameMenus.h"
 #include "terminal/mainframe/ui/ViewCommands.h"
 #include "terminal/tableview/TableViewOptions.h"
@@ -31,6 +33,7 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class IChildFrameView;
+class CTableView;
 namespace app {
 class IServerController;
 }
@@ -328,6 +331,18 @@ struct SFrameServices {
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
                                                    const std::string& code)>
         makeOrderBookEx;
+    // "История сделок" for an instrument of a board (the current server's): true on OK, with the answer.
+    // Null: nothing opens.
+    std::function<bool(const std::string& board, const std::string& instrument,
+                       backoffice::SAllTradesHistoryRequest& answer)>
+        askTradesHistory;
+    // The all-trades history view of the query over that server's tables; null: none can be made.
+    std::function<std::unique_ptr<CTableView>(const TableViewOptions& options,
+                                              const backoffice::STradesHistoryQuery& query,
+                                              ITableViewServer& server, HWND mainWindow)>
+        makeTradesHistoryView;
+    // The local clock the history query reads; null: the system's.
+    std::function<std::time_t()> clock;
     // What the main window's periodic jobs act on beside the servers, the servers' periods and the
     // frame itself, which the frame fills in (FrameTimers.h).
     SMainFrameTimerServices timerJobs;
@@ -413,6 +428,10 @@ public:
     // that server's table was activated instead (ActivateOpenTableView).
     HWND OpenTableView(const TableViewOptions& options, bool visible,
                        const Win32::CConfigNode* element = nullptr);
+    // The same for the all-trades history view of the query; an open one is reused only with the reuse
+    // flag or in single-window mode, whatever its desk.
+    HWND OpenAllTradesHistoryView(const TableViewOptions& options, const backoffice::STradesHistoryQuery& query,
+                                  bool visible);
 
     // ---- the desktop (MainFrameDesktop.cpp) ----
     // The live desktop into the record: frame, bars, clocks, desks, the four panes, then every child
@@ -589,7 +608,11 @@ private:
 
     // With the reuse flag or in single-window mode, and no workspace: activates the open view of the
     // options' table (true), or closes a traders list so that it is rebuilt (false).
-    bool ActivateOpenTableView(const TableViewOptions& options);
+    // The history views' search keeps to the reuse rule alone (`plain`).
+    bool ActivateOpenTableView(const TableViewOptions& options, bool plain = false);
+    using ViewMaker = std::function<std::unique_ptr<CTableView>(const TableViewOptions&, ITableViewServer&)>;
+    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element, bool plain,
+                  const ViewMaker& make);
     bool IsSingleWindowMode() const;
     // The application controller's trading server; -1 when it is not in the frame's list.
     int TradingServerIndex() const;
@@ -646,6 +669,8 @@ private:
     LRESULT OnCloseRowEditors(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerMessage(WPARAM, LPARAM, BOOL&);
     LRESULT OnServerParameters(WPARAM, LPARAM, BOOL&);
+    // WM_USER+81 (board text, security code text, both the sender's): "История сделок", then the view.
+    LRESULT OnOpenTradesHistory(WPARAM, LPARAM, BOOL&);
     // MainFrameChildren.cpp: what the rest of the program tells the child windows through the frame.
     LRESULT OnNotifyViewsByKind(WPARAM, LPARAM, BOOL&);
     LRESULT OnTableViewsNotify(WPARAM, LPARAM, BOOL&);

@@ -203,7 +203,7 @@ bool CMainFrame::AllServersLoaded() const {
                        });
 }
 
-bool CMainFrame::ActivateOpenTableView(const TableViewOptions& options) {
+bool CMainFrame::ActivateOpenTableView(const TableViewOptions& options, bool plain) {
     const bool singleWindow = IsSingleWindowMode();
     if (options.workspace != -1 || !(singleWindow || options.reuse)) return false;
     // A child may close itself, or others, while it answers.
@@ -221,9 +221,13 @@ bool CMainFrame::ActivateOpenTableView(const TableViewOptions& options) {
             }
             continue;
         }
-        if (!IsOnCurrentDesk(*child)) continue;
+        if (!plain && !IsOnCurrentDesk(*child)) continue;
         const auto answer = reinterpret_cast<HWND>(child->SendFrameMessage(kFollowsClientMessage, 0, 0));
         if (!answer || !IsWindowVisible(answer)) continue;
+        if (plain) {
+            SendMessage(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(answer), 0);
+            return true;
+        }
         // The traders list is always rebuilt.
         if (options.table == "TRADERS") {
             child->Close();
@@ -240,6 +244,23 @@ bool CMainFrame::ActivateOpenTableView(const TableViewOptions& options) {
 
 HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
                                const Win32::CConfigNode* element) {
+    return OpenView(options, visible, element, false,
+                    [this](const TableViewOptions& copy, ITableViewServer& server) {
+                        return std::make_unique<CTableView>(copy, server, m_hWnd);
+                    });
+}
+
+HWND CMainFrame::OpenAllTradesHistoryView(const TableViewOptions& options,
+                                          const backoffice::STradesHistoryQuery& query, bool visible) {
+    if (!m_services.makeTradesHistoryView) return nullptr;
+    return OpenView(options, visible, nullptr, true,
+                    [this, &query](const TableViewOptions& copy, ITableViewServer& server) {
+                        return m_services.makeTradesHistoryView(copy, query, server, m_hWnd);
+                    });
+}
+
+HWND CMainFrame::OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element,
+                          bool plain, const ViewMaker& make) {
     if (!options.DescribesView() || !m_mdiClient) return nullptr;
     ITableViewServer* server =
         m_services.tableViewServer ? m_services.tableViewServer(options.serverIndex) : nullptr;
@@ -249,7 +270,7 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
             platform::ui::WaitCursor wait;
             m_services.recalcCommonLimitsWithOrders(options.serverIndex);
         }
-        if (ActivateOpenTableView(options)) return nullptr;
+        if (ActivateOpenTableView(options, plain)) return nullptr;
         // The caller's filter stays as it was: the client restriction goes into a copy.
         QvDb2::CTableFilter filter = options.filter ? *options.filter : QvDb2::CTableFilter();
         TableViewOptions copy = options;
@@ -260,7 +281,8 @@ HWND CMainFrame::OpenTableView(const TableViewOptions& options, bool visible,
             else if (CQvAdminController* controller = GetAdminController())
                 controller->ApplySingleWindowClientFilter(copy.table, filter);
         }
-        auto view = std::make_unique<CTableView>(copy, *server, m_hWnd);
+        std::unique_ptr<CTableView> view = make(copy, *server);
+        if (!view) return nullptr;
         view->SetHotKeysManager(m_services.menus.hotKeys);
         CTableView& tableView = *view;
         auto frame =

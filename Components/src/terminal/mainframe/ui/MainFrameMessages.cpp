@@ -93,7 +93,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
         {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
-        {WM_USER + 81, &CMainFrame::OnIgnored},  // all trades of an instrument
+        {WM_USER + 81, &CMainFrame::OnOpenTradesHistory},
         {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
         {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},

@@ -736,3 +736,42 @@ void CMainFrame::OnConnectionLost() {
 }
 
 }  // namespace mainframe
+
+// ---- the all-trades history of one instrument ----
+
+namespace mainframe {
+
+LRESULT CMainFrame::OnOpenTradesHistory(WPARAM wParam, LPARAM lParam, BOOL&) {
+    const auto* boardText = reinterpret_cast<const char*>(wParam);
+    const auto* codeText = reinterpret_cast<const char*>(lParam);
+    if (!boardText || !codeText || !m_services.askTradesHistory) return 0;
+    // The texts are the sender's only while it waits.
+    const std::string board = boardText;
+    const std::string code = codeText;
+    const int current = CurrentServerIndex();
+    if (current < 0) return 0;
+    const std::string tableName = MarketTable(current, board, 2);
+    const QvDb2::CTable* table = tableName.empty() ? nullptr : ServerTable(current, tableName);
+    if (!table) return 0;
+    const backoffice::STradesHistoryColumns columns{table->GetColumnIndex("I_NAME", -1),
+                                                    table->GetColumnIndex("I_TIME", -1),
+                                                    table->GetColumnIndex("I_DATE", -1)};
+    if (columns.name < 0 || columns.time < 0 || columns.date < 0) return 0;
+    backoffice::SAllTradesHistoryRequest answer;
+    if (!m_services.askTradesHistory(board, code, answer)) return 0;
+    if (answer.instrument.empty()) answer.instrument = code;
+    backoffice::STradesHistoryQuery query;
+    const std::time_t now = m_services.clock ? m_services.clock() : std::time(nullptr);
+    if (!backoffice::BuildTradesHistoryQuery(answer, columns, now, query)) return 0;
+    TableViewOptions options;
+    options.serverIndex = current;
+    options.table = tableName;
+    options.market = board;
+    options.draw = 15;
+    options.order = false;
+    options.totals = 0;
+    OpenAllTradesHistoryView(options, query, true);
+    return 0;
+}
+
+}  // namespace mainframe

@@ -122,7 +122,6 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
     void CreateRepresentation();
     void CreateToolTip();
-    int DisplayedRowCount() const;
     void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
     void ReportError(const Win32::CException& e) const;
 
@@ -147,6 +146,11 @@ private:
     bool m_columnsChanged = false;
     bool m_untitled = false;
     HACCEL m_hotKeys = nullptr;
+
+protected:
+    // The rows the list shows: the representation's, unless a view keeps rows of its own.
+    virtual int DisplayedRowCount() const;
+    CCountMemListViewCtrl& GetListControl() { return m_list; }
 
     // ---- the view's look, header images, number column, dragged rows, hot keys, help, totals ----
 public:

@@ -1,0 +1,150 @@
+// The all-trades history of one instrument in the running program against the demo market: the
+// frame's request for it (as "История" on a quotes row sends it) asks "История сделок", and the view
+// that opens shows the instrument's trades of the last hour from the server, newest first, with its
+// new trades coming in on top.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <set>
+#include <string>
+
+#include "common/UiDialog.h"
+#include "terminal/foundation/Exception.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/backoffice/Resource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+namespace {
+
+CTableHistoryViewAllTrades* FindHistoryView(mainframe::CMainFrame& frame) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (auto* view =
+                childFrame ? dynamic_cast<CTableHistoryViewAllTrades*>(childFrame->GetView()) : nullptr)
+            return view;
+    }
+    return nullptr;
+}
+
+std::string Text(const CVarType& value) { return value.GetString(); }
+
+}  // namespace
+
+TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestFirstWithNewOnesOnTop) {
+    CDemoRun run;
+    // What the body throws ends it without a failure: it must reach its end.
+    bool finished = false;
+    run.Run([&](program::CProgram& program) {
+        try {
+            ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+            mainframe::CMainFrame& frame = *program.GetFrame();
+            const std::string instrument = "WRYI";
+            // The quotes the user picks the instrument in: the board's quotes move, and trades come.
+            auto quotes = std::make_unique<TableViewOptions>();
+            quotes->table = "QUOTES_TQ*";
+            quotes->market = "TQBR";
+            ASSERT_NE(program_test::OpenTableView(program, std::move(quotes), 3), nullptr);
+
+            // The dialog comes up modal: the last hour, then OK.
+            bool asked = false;
+            std::string picked;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                const HWND dialog = GetActiveWindow();
+                if (!dialog || testing_support::WindowText(dialog) != "История сделок") return;
+                timer.stop();
+                asked = true;
+                picked = testing_support::WindowText(GetDlgItem(dialog, IDC_HISTORY_INSTRUMENT));
+                SendMessage(GetDlgItem(dialog, IDC_HISTORY_HOURS_MODE), BM_CLICK, 0, 0);
+                SetDlgItemText(dialog, IDC_HISTORY_HOURS, "1");
+                program_test::Grab(platform::ui::FindWindow(dialog)->widget, "trades-history-dialog");
+                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            });
+            timer.start(20);
+            // As "История" on a quotes row sends it.
+            SendMessage(frame.m_hWnd, WM_USER + 81, reinterpret_cast<WPARAM>("TQBR"),
+                        reinterpret_cast<LPARAM>(instrument.c_str()));
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(picked, instrument);
+
+            CTableHistoryViewAllTrades* view = nullptr;
+            ASSERT_TRUE(program.PumpUntil(
+                [&] {
+                    view = FindHistoryView(frame);
+                    return view && view->GetRows().IsLoaded();
+                },
+                20s));
+            EXPECT_EQ(view->GetInstrument(), instrument);
+            EXPECT_EQ(view->GetOptions().table, "ALL_TRADES_TQ");
+            EXPECT_TRUE(view->GetQuery().live);
+            EXPECT_EQ(view->GetQuery().hours, 1);
+            const HWND child = GetParent(view->m_hWnd);
+            EXPECT_EQ(testing_support::WindowText(child), "История. Сделки Т+") << "the loading note is gone";
+
+            // The answer: the instrument's trades of the last hour, in key order, each once.
+            QvDb2::CTable* table =
+                program.GetBinding(0)->GetController().GetDataSource()->GetTable("ALL_TRADES_TQ");
+            ASSERT_NE(table, nullptr);
+            const int name = table->GetColumnIndex("I_NAME", -1);
+            const int time = table->GetColumnIndex("I_TIME", -1);
+            ASSERT_FALSE(view->GetRows().All().empty()) << "the simulator answered no trade";
+            std::set<long long> keys;
+            long long previous = -1;
+            for (const backoffice::TradeRow& row : view->GetRows().All()) {
+                EXPECT_EQ(Text(row[static_cast<size_t>(name)]), instrument) << "another instrument's trade";
+                EXPECT_TRUE(keys.insert(row[0].GetInt64()).second)
+                    << "trade " << row[0].GetInt64() << " twice";
+                EXPECT_GT(row[0].GetInt64(), previous) << "key order";
+                previous = row[0].GetInt64();
+                EXPECT_FALSE(Text(row[static_cast<size_t>(time)]).empty());
+            }
+            // A live trade of the instrument goes on top; one of another instrument of the table does not.
+            QvDb2::CRow trade(table->GetColumnCount());
+            for (unsigned i = 0; i < trade.GetFieldCount(); ++i)
+                trade.SetField(i, view->GetRows().All().back()[i]);
+            trade.SetField(0, CVarType(static_cast<std::int64_t>(previous + 1)));
+            QvDb2::CRow other = trade;
+            other.SetField(0, CVarType(static_cast<std::int64_t>(previous + 2)));
+            other.SetField(static_cast<unsigned>(name), CVarType("CCIT"));
+            const size_t before = view->GetRows().Shown().size();
+            view->OnLiveRow(*table, trade);
+            view->OnLiveRow(*table, other);
+            EXPECT_EQ(view->GetRows().Shown().size(), before + 1);
+            EXPECT_EQ(view->ShownRowOfItem(0)->size(), view->GetRows().Shown().back().size());
+            program.Pump(200ms);
+            const HWND list = view->GetList();
+            EXPECT_EQ(static_cast<size_t>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)),
+                      view->GetRows().Shown().size());
+            EXPECT_EQ(Text(view->GetRows().All().back()[static_cast<size_t>(name)]), instrument);
+            // Newest first: the list's first item is the last row.
+            const backoffice::TradeRow* top = view->ShownRowOfItem(0);
+            ASSERT_NE(top, nullptr);
+            EXPECT_EQ(*top, view->GetRows().Shown().back());
+            char text[64] = {};
+            LVITEM item{};
+            item.iSubItem = 0;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessage(list, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&item));
+            EXPECT_EQ(std::string(text), Text((*top)[0]));
+            // Oldest first from the time column's header menu: the same rows from the other end.
+            SendMessage(view->m_hWnd, WM_COMMAND, 32936, 0);
+            EXPECT_FALSE(view->IsNewestFirst());
+            EXPECT_EQ(*view->ShownRowOfItem(0), view->GetRows().Shown().front());
+            SendMessage(view->m_hWnd, WM_COMMAND, 32937, 0);
+            program.Pump(300ms);
+            program_test::Grab(platform::ui::FindWindow(child)->widget, "trades-history-view");
+            finished = true;
+        } catch (const Win32::CException& e) {
+            ADD_FAILURE() << e.GetWhere() << ": " << e.GetMessage();
+        }
+    });
+    EXPECT_TRUE(finished);
+}
