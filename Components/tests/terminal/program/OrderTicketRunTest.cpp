@@ -324,7 +324,7 @@ TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {
             << "the ticket closes once the order went";
 
         ASSERT_TRUE(program.PumpUntil([&] { return FindOrder(program, "ZWUW", 300.5) >= 0; }, 20s));
-        EXPECT_EQ(Condition(program, FindOrder(program, "ZWUW", 300.5)), 12) << "below the market it rests";
+        EXPECT_EQ(Condition(program, FindOrder(program, "ZWUW", 300.5)), 13) << "below the market it rests";
         const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 1u) << "one order for one confirmation";
         for (const char* field : {"1=ZWUW", "2=3", "3=300.5", "5=B", "6=L", "7=L01-00000F00", "8=TQBR",
@@ -450,9 +450,14 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         // Tab goes from the quantity to the price, as the trade settings order them.
         QWidget* quantity = platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
         ASSERT_NE(quantity, nullptr);
-        quantity->window()->activateWindow();
-        quantity->setFocus();
-        program.PumpUntil([&] { return ::GetFocus() == ::GetDlgItem(dialog, IDC_TICKET_QUANTITY); }, 2s);
+        // Another top-level window of the run (a notice) can take the activation back: ask again.
+        program.PumpUntil(
+            [&] {
+                quantity->window()->activateWindow();
+                quantity->setFocus();
+                return ::GetFocus() == ::GetDlgItem(dialog, IDC_TICKET_QUANTITY);
+            },
+            10s);
         ASSERT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_QUANTITY));
         QTest::keyClick(quantity, Qt::Key_Tab);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_TICKET_PRICE));

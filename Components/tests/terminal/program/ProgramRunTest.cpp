@@ -246,12 +246,12 @@ TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
         app::TableViewOptions options;
         options.table = "QUOTES_TQ";
         app::IMainFrame* frame = program.GetController()->GetMainFrame();
-        EXPECT_EQ(frame->OpenOrderBookEx(options), nullptr);
-        EXPECT_EQ(frame->OpenOrderBookEx(options), nullptr);
+        EXPECT_EQ(frame->OpenChart(options, nullptr, true, false), nullptr);
+        EXPECT_EQ(frame->OpenChart(options, nullptr, true, false), nullptr);
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_EQ(
             std::count_if(events.begin(), events.end(),
-                          [](const std::string& e) { return e.find("Котировки") != std::string::npos; }),
+                          [](const std::string& e) { return e.find("\"График\"") != std::string::npos; }),
             1);
     });
 }

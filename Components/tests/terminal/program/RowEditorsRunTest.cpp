@@ -420,9 +420,8 @@ std::string CatalogWithPortfolioTransactions(const testing_support::TempDir& fol
         const size_t at = catalog.find(before);
         if (at != std::string::npos) catalog.insert(at, text);
     };
-    insert(" </acronyms>",
-           "  <I_AVER fieldtype=\"4\"/>\n  <I_POSITION_VOLUME fieldtype=\"9\"/>\n  <I_SPOT_LIMIT "
-           "fieldtype=\"4\"/>\n");
+    // I_AVER is one of the demo's acronyms.
+    insert(" </acronyms>", "  <I_POSITION_VOLUME fieldtype=\"9\"/>\n  <I_SPOT_LIMIT fieldtype=\"4\"/>\n");
     insert(" </transactions>",
            "  <CHANGE_PORTFOLIO_TQ type=\"11\"><parents><TQBR/></parents><struct><I_AVER num=\"1\"/></struct>"
            "</CHANGE_PORTFOLIO_TQ>\n"
