@@ -299,6 +299,38 @@ TEST(DesktopRun, ARestoreSkipsAWindowThatFailsAndTheLaterOfTwoCurrentDesksWins) 
     });
 }
 
+// A hand-made record names a table and nothing else: it opens with the defaults, and a second
+// restore closes it again without the window's destruction failing.
+TEST(DesktopRun, ARecordWithOnlyATableRestoresWithDefaultsAndClosesOnTheNextRestore) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const std::string path = GetDesktopConfigFolder() + "sparse.xml";
+        Write(OnDisk(path),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>"
+              "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(10,10,900,700)(0,0)(0,0)\">"
+              "<child table=\"SECURITIES_TQBR\"/></config>");
+        SDesktopConfig loaded;
+        ASSERT_TRUE(loaded.Load(path));
+        SDesktopConfig built;
+        built.children.emplace_back().table = "SECURITIES_TQBR";
+        for (const SDesktopConfig* record : {&loaded, &built})
+            for (int pass = 0; pass < 2; ++pass) {
+                SCOPED_TRACE(pass);
+                frame.RestoreDesktop(*record);
+                program.Pump(100ms);
+                EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
+                ASSERT_EQ(frame.GetDesks().GetCount(), 1);
+                EXPECT_EQ(frame.GetDesks().GetWindows(0).size(), 1u);
+            }
+        frame.RestoreDesktop(SDesktopConfig());
+        program.Pump(100ms);
+        EXPECT_TRUE(frame.GetChildWindows().empty());
+    });
+}
+
 // The language switch asks, writes the desktop to the English exit file and starts the program again.
 TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
     program_test::CDemoRun run;
