@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/text/Text.h"
+#include "terminal/tables/values/Row.h"
+#include "terminal/tables/Table.h"
 
 namespace QvOrder {
 
@@ -15,6 +17,17 @@ constexpr int kPftsToControl = 1025;
 constexpr int kBexRateControl = 1082;
 
 }  // namespace
+
+std::string RowFieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
+    const int column = table.GetColumnIndex(field, -1);
+    if (column < 0) return {};
+    CVarType value = row.GetField(static_cast<unsigned>(column));
+    if (value.IsEmpty()) return {};
+    if (const char* text = value.GetString()) return text;
+    if (!value.ChangeType(VT_BSTR)) return {};
+    const char* text = value.GetString();
+    return text ? text : "";
+}
 
 SFormError CheckOrderForm(const SFormCheck& f) {
     if (!f.hasAccount && f.ownConnector) return {40000, 0};

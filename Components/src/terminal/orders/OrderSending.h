@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+namespace QvDb2 {
+class CRow;
+class CTable;
+}  // namespace QvDb2
+
 namespace QvOrder {
+
+// A row's field as text: empty when the table lacks the field or the value is empty.
+std::string RowFieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field);
 
 // ---- the form's checks ----
 

@@ -20,6 +20,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/orders/OrderSending.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/res/orders/Resource.h"
@@ -74,22 +75,11 @@ constexpr int kRepoRows[][2] = {{1086, 1011}, {1137, 1015}, {1144, 1016}, {1139,
 
 std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
 
-std::string FieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
-    const int column = table.GetColumnIndex(field, -1);
-    if (column < 0) return {};
-    CVarType value = row.GetField(static_cast<unsigned>(column));
-    if (value.IsEmpty()) return {};
-    if (const char* text = value.GetString()) return text;
-    if (!value.ChangeType(VT_BSTR)) return {};
-    const char* text = value.GetString();
-    return text ? text : "";
-}
-
 bool HasField(const QvDb2::CTable& table, const char* field) { return table.GetColumnIndex(field, -1) >= 0; }
 
 long long FieldNumber(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field,
                       long long absent) {
-    const std::string text = FieldText(row, table, field);
+    const std::string text = QvOrder::RowFieldText(row, table, field);
     return text.empty() ? absent : std::atoll(text.c_str());
 }
 
@@ -543,15 +533,15 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     QvModel::CModel* model = GetModel();
     if (!controller || !model) return;
 
-    const std::string board = FieldText(row, table, "TRADEBOARD");
+    const std::string board = QvOrder::RowFieldText(row, table, "TRADEBOARD");
     if (!board.empty()) controller->SetCurrentMarket(context.m_nServer, board.c_str());
-    const std::string clientText = FieldText(row, table, "I_CLIENT_NAME");
+    const std::string clientText = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
     if (!clientText.empty()) controller->SetCurrentClient(std::atoi(clientText.c_str()));
     const std::string market = CurrentMarket();
 
     // Order tables that have no I_NAME name the instrument by its code.
-    std::string name = FieldText(row, table, "I_NAME");
-    if (name.empty()) name = FieldText(row, table, "I_SECCODE");
+    std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
+    if (name.empty()) name = QvOrder::RowFieldText(row, table, "I_SECCODE");
     if (!name.empty()) {
         ::SendMessage(GetDlgItem(IDC_EDITOR_INSTRUMENT), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                       reinterpret_cast<LPARAM>(name.c_str()));
@@ -559,8 +549,8 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     }
 
     if (HasField(table, "I_ACCOUNT")) {
-        const std::string account = FieldText(row, table, "I_ACCOUNT");
-        QvOrder::SBrokerRefParts ref{FieldText(row, table, "I_BROKERREF"), {}};
+        const std::string account = QvOrder::RowFieldText(row, table, "I_ACCOUNT");
+        QvOrder::SBrokerRefParts ref{QvOrder::RowFieldText(row, table, "I_BROKERREF"), {}};
         if (QvOrder::CarriesCommentInBrokerRef(market, IsBrokerMarket(market)))
             ref = QvOrder::SplitBrokerRef(ref.reference, true);
         if (!ref.comment.empty())
@@ -578,15 +568,15 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     if (m_stickyQuantity) {
         SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
     } else {
-        const std::string quantity = FieldText(row, table, "I_PRICESIZE");
+        const std::string quantity = QvOrder::RowFieldText(row, table, "I_PRICESIZE");
         if (!quantity.empty()) SetText(IDC_TICKET_QUANTITY, quantity);
     }
-    const std::string price = FieldText(row, table, QvOrder::PriceFieldOfRow(market));
+    const std::string price = QvOrder::RowFieldText(row, table, QvOrder::PriceFieldOfRow(market));
     if (!price.empty()) SetText(IDC_TICKET_PRICE, price);
-    const std::string hidden = FieldText(row, table, "I_HIDDEN");
+    const std::string hidden = QvOrder::RowFieldText(row, table, "I_HIDDEN");
     if (!hidden.empty()) SetText(IDC_TICKET_HIDDEN, hidden);
 
-    const std::string direction = FieldText(row, table, "I_DIRECTION");
+    const std::string direction = QvOrder::RowFieldText(row, table, "I_DIRECTION");
     if (!direction.empty()) {
         if (QvOrder::IsBuyDirection(market, std::atoi(direction.c_str())))
             OnBuy(false);
@@ -609,16 +599,16 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         {IDC_TICKET_RATE, QvOrder::RateFieldOfRow(market)},
     };
     for (const auto& [id, field] : plain) {
-        const std::string text = FieldText(row, table, field);
+        const std::string text = QvOrder::RowFieldText(row, table, field);
         if (!text.empty()) SetText(id, text);
     }
     for (const auto& [id, field] : {std::pair<int, const char*>{IDC_TICKET_SETTLE, "I_SETTLECODE"},
                                     {IDC_TICKET_PARTNER, "I_BANK"},
                                     {IDC_TICKET_DEPO, "I_RTS_DEPO"}})
         FieldToControl(GetDlgItem(id), row, table, field, nullptr);
-    const std::string comment = FieldText(row, table, "I_COMMENT");
+    const std::string comment = QvOrder::RowFieldText(row, table, "I_COMMENT");
     if (!comment.empty()) SetText(IDC_TICKET_COMMENT, comment);
-    const std::string notice = FieldText(row, table, "I_NOTICE");
+    const std::string notice = QvOrder::RowFieldText(row, table, "I_NOTICE");
     if (!notice.empty()) SetText(IDC_TICKET_REFERENCE, notice);
     const long long term = FieldNumber(row, table, "I_ORDER_EXECUTION_TERM", 0);
     if (term != 0) Check(IDC_TICKET_TERM_DENY, term != 7);
@@ -626,7 +616,7 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     if (remainder >= 9 && remainder <= 11)
         ::SendMessage(GetDlgItem(IDC_TICKET_REMAINDER), CB_SETCURSEL, static_cast<WPARAM>(remainder - 9), 0);
     Check(IDC_TICKET_HEDGE, FieldNumber(row, table, "I_HEDG_SPEC", 0) == 109);
-    m_groupStates[3] = FieldText(row, table, "I_BLOCKFUNDS") == "Y" ? 1 : 0;
+    m_groupStates[3] = QvOrder::RowFieldText(row, table, "I_BLOCKFUNDS") == "Y" ? 1 : 0;
     SetExpiryFromRow(row, table);
 
     const int operation = context.m_nOperation;
@@ -836,9 +826,9 @@ void CTabEdit_Order2::FillPartners(const std::string& market) {
         ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
         m_partners.clear();
         for (const QvDb2::CRow& row : rows) {
-            const std::string firm = FieldText(row, *table, "I_FIRMNAME");
+            const std::string firm = QvOrder::RowFieldText(row, *table, "I_FIRMNAME");
             ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(firm.c_str()));
-            m_partners[FieldText(row, *table, key)] = firm;
+            m_partners[QvOrder::RowFieldText(row, *table, key)] = firm;
         }
     } catch (...) {
         ReportError(std::current_exception());
@@ -858,10 +848,10 @@ void CTabEdit_Order2::FillBexFirms() {
         for (int id : {IDC_TICKET_INITIATOR, IDC_TICKET_COUNTERPARTY})
             ::SendMessage(GetDlgItem(id), CB_RESETCONTENT, 0, 0);
         for (const QvDb2::CRow& row : rows) {
-            const std::string firm = FieldText(row, *table, "I_FIRMNAME");
+            const std::string firm = QvOrder::RowFieldText(row, *table, "I_FIRMNAME");
             for (int id : {IDC_TICKET_INITIATOR, IDC_TICKET_COUNTERPARTY})
                 ::SendMessage(GetDlgItem(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(firm.c_str()));
-            m_firms[FieldText(row, *table, "I_FIRMID")] = firm;
+            m_firms[QvOrder::RowFieldText(row, *table, "I_FIRMID")] = firm;
         }
     } catch (...) {
         ReportError(std::current_exception());
@@ -887,7 +877,7 @@ void CTabEdit_Order2::FillDepositories() {
         std::vector<QvDb2::CRow> rows;
         table->GetAllRows(rows);
         for (const QvDb2::CRow& row : rows) {
-            const std::string depo = FieldText(row, *table, "I_RTS_DEPO");
+            const std::string depo = QvOrder::RowFieldText(row, *table, "I_RTS_DEPO");
             ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(depo.c_str()));
         }
         ::SendMessage(combo, CB_SETCURSEL, 0, 0);

@@ -40,17 +40,6 @@ constexpr const char* kSendPlace = "CTabEdit_Order2::SendOrder";
 
 std::string SendText(UINT id) { return platform::ui::LoadStringText(id); }
 
-std::string RowText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* field) {
-    const int column = table.GetColumnIndex(field, -1);
-    if (column < 0) return {};
-    CVarType value = row.GetField(static_cast<unsigned>(column));
-    if (value.IsEmpty()) return {};
-    if (const char* text = value.GetString()) return text;
-    if (!value.ChangeType(VT_BSTR)) return {};
-    const char* text = value.GetString();
-    return text ? text : "";
-}
-
 void Put(const QvDb2::CTable& table, QvDb2::CRow& row, const char* field, const std::string& text) {
     row.TrySetField(table, field, CVarType(text.c_str()));
 }
@@ -476,7 +465,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             }
             try {
                 QvDb2::CTable& edited = FindEditedTable();
-                groupRef = RowText(edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey))), edited,
+                groupRef = QvOrder::RowFieldText(edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey))), edited,
                                    "I_GROUPREF");
             } catch (const Win32::CException&) {
             }
@@ -543,8 +532,8 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
     if (!server || !model || !controller) return false;
     try {
         if (orders.GetColumnIndex("TRADEBOARD", -1) < 0) return false;
-        const std::string board = RowText(order, orders, "TRADEBOARD");
-        const std::string systemText = RowText(order, orders, "I_SYSTEM");
+        const std::string board = QvOrder::RowFieldText(order, orders, "TRADEBOARD");
+        const std::string systemText = QvOrder::RowFieldText(order, orders, "I_SYSTEM");
         const int system = systemText.empty() ? 24 : std::atoi(systemText.c_str());
         using QvModel::CModel;
         QvOrder::SCancelInputs in;
@@ -552,14 +541,14 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         in.shareFamily = CModel::IsEquityMarket(board) || CModel::IsNegotiatedMarket(board) ||
                          CModel::IsRepoMarket(board) || CModel::IsPsRepoMarket(board) || board == "CNGD";
         in.brokerMarket = IsBrokerMarket(board);
-        in.orderType = std::atoi(RowText(order, orders, "I_ORDER_TYPE").c_str());
+        in.orderType = std::atoi(QvOrder::RowFieldText(order, orders, "I_ORDER_TYPE").c_str());
         in.system = system;
         const int type = QvOrder::CancelTransactionType(in);
         std::string name = server->GetCatalogTransactionName(type, in.brokerMarket ? "BROK" : board);
         CServerDataSource* source = server->GetServerDataSource();
         if (!source) throw Win32::CException("CTabEdit_Order2::DelOrder", "Нет связи с сервером.");
 
-        const long long orderCode = std::atoll(RowText(order, orders, "I_ORDER_CODE").c_str());
+        const long long orderCode = std::atoll(QvOrder::RowFieldText(order, orders, "I_ORDER_CODE").c_str());
         const QvModel::SClientInfo me = model->GetClient(server->GetCurrentClientId());
         if (QvOrder::IsBrokerCancelPath(system, board, me.brokerStatus)) {
             name = server->GetCatalogTransactionName(3, "BROK");
@@ -586,14 +575,14 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             Put(*table, row, "I_ORDER_CODE", orderCode);
         else
             Put(*table, row, "I_ORDER_NUMBER", static_cast<long long>(key));
-        Put(*table, row, "I_ACCOUNT", RowText(order, orders, "I_ACCOUNT"));
+        Put(*table, row, "I_ACCOUNT", QvOrder::RowFieldText(order, orders, "I_ACCOUNT"));
         Put(*table, row, "I_SECBOARD", board);
         Put(*table, row, "I_ORDER_CONDITION", 16LL);
         long long bundle = 0;
         if (board == "FEV") {
-            bundle = std::atoll(RowText(order, orders, "I_ORDERREF").c_str());
+            bundle = std::atoll(QvOrder::RowFieldText(order, orders, "I_ORDERREF").c_str());
             Put(*table, row, "I_ORDERREF", bundle);
-            const std::string sender = RowText(order, orders, "I_SENDER");
+            const std::string sender = QvOrder::RowFieldText(order, orders, "I_SENDER");
             if (sender != std::to_string(server->GetCurrentClientId())) {
                 // The reason dialog comes with the FEV board's own editors.
                 controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_CANCEL_NEEDS_REASON),
@@ -614,7 +603,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         else
             std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_QUESTION).c_str(),
                           static_cast<long long>(key));
-        const std::string groupRef = RowText(order, orders, "I_GROUPREF");
+        const std::string groupRef = QvOrder::RowFieldText(order, orders, "I_GROUPREF");
         const std::string caption = SendText(IDS_ORDER_CONFIRMATION);
         if (WarningOn("group_warning") && !groupRef.empty()) {
             char group[260];
@@ -641,7 +630,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
 bool CTabEdit_Order2::SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,
                                  const QvDb2::CTable& orders, QvDb2::CRow& row) {
     std::string failure;
-    const long long client = std::atoll(RowText(order, orders, "I_CLIENT_NAME").c_str());
+    const long long client = std::atoll(QvOrder::RowFieldText(order, orders, "I_CLIENT_NAME").c_str());
     if (server.AddSignedOrderDocument(client, name, row, GetDelOrderAssignmentTemplatePath(), &failure))
         return true;
     if (CQvAdminController* controller = GetAdminController())
@@ -667,8 +656,8 @@ int CTabEdit_Order2::GetCalendarDayStatus(std::chrono::year_month_day date) {
         std::vector<QvDb2::CRow> rows;
         calendar->GetAllRows(rows);
         for (const QvDb2::CRow& row : rows)
-            if (RowText(row, *calendar, "TRADEBOARD") == market && RowText(row, *calendar, "I_DATE") == day)
-                return std::atoi(RowText(row, *calendar, "I_STATUS").c_str());
+            if (QvOrder::RowFieldText(row, *calendar, "TRADEBOARD") == market && QvOrder::RowFieldText(row, *calendar, "I_DATE") == day)
+                return std::atoi(QvOrder::RowFieldText(row, *calendar, "I_STATUS").c_str());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
             controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
@@ -713,7 +702,7 @@ void CTabEdit_Order2::UpdateRepoRate() {
 
 void CTabEdit_Order2::SetExpiryFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table) {
     if (table.GetColumnIndex("I_SROK", -1) < 0) return;
-    const std::string expiry = RowText(row, table, "I_SROK");
+    const std::string expiry = QvOrder::RowFieldText(row, table, "I_SROK");
     int day = 0, month = 0, year = 0;
     if (expiry.empty() || expiry == GetLocalDateString() ||
         std::sscanf(expiry.c_str(), "%d.%d.%d", &day, &month, &year) != 3)
