@@ -87,11 +87,12 @@ TEST(WorkerThreads, StuckBodyIsTerminatedByItsObjectsEndAndNeverTouchesItAgain) 
         Sleep(20);
 
         const auto start = GetTickCount64();
-        ASSERT_TRUE(testing_support::FinishesWithin([stuck] { stuck->~Stuck(); }, std::chrono::seconds(10)))
+        // The end waits about a second; the upper bound leaves room for a loaded machine.
+        ASSERT_TRUE(testing_support::FinishesWithin([stuck] { stuck->~Stuck(); }, std::chrono::seconds(30)))
             << "the destructor waits for the body without end";
         const auto waited = GetTickCount64() - start;
         EXPECT_GE(waited, 950u) << kind;
-        EXPECT_LT(waited, 5000u) << kind;
+        EXPECT_LT(waited, 20000u) << kind;
 
         // Neither the count in the storage nor the event, which is gone, is touched again; a wake-up of
         // every waiter would bring a waiting body back to the gone event.

@@ -403,7 +403,9 @@ TEST(ServerSession, AServerTimeTextThatDoesNotParseKeepsThePreviousOffset) {
     CTestServerController& controller = demo.Controller();
     controller.Start();
     ASSERT_TRUE(demo.ConnectAndLoad());
-    ASSERT_TRUE(controller.PumpUntil([&] { return controller.m_sessionNumber >= 1u; }));
+    // Before the first session number the controller holds its "none" value, 0xFFFFFFFF.
+    ASSERT_TRUE(controller.PumpUntil(
+        [&] { return controller.m_sessionNumber == 1u || controller.m_sessionNumber == 2u; }));
     std::tm known{};
     known.tm_mday = 15;
     known.tm_mon = 11;
