@@ -74,10 +74,11 @@ TEST_F(ToolTips, ASubclassedToolsTipShowsWhileThePointerRestsAndGoesAfterTheAuto
 
     RECT r{};
     GetWindowRect(edit, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QTest::mouseMove(WidgetOf(edit), WidgetOf(edit)->rect().center());
+    // Started before the move: the delays run from it, however late this thread gets back.
     QElapsedTimer clock;
     clock.start();
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseMove(WidgetOf(edit), WidgetOf(edit)->rect().center());
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
     EXPECT_GE(clock.elapsed(), 150) << "shown only after the initial delay";
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
