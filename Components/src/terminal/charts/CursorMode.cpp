@@ -226,16 +226,14 @@ bool CCursorChannel::Draw(HDC dc) {
     return true;
 }
 
-// ---- triangle ----
+// ---- triangle and XABCD ----
 
-bool CCursorTriangle::OnLButtonUp() {
+bool CCursorPoints::OnLButtonUp() {
     const POINT mouse = Mouse();
-    if (m_count < 2) {
-        m_points[m_count++] = mouse;
-        return false;
-    }
-    m_points[2] = mouse;
-    if (!SameZone(m_points[0], m_points[1]) || !SameZone(m_points[1], m_points[2])) {
+    m_points[m_count++] = mouse;
+    if (m_count < m_needed) return false;
+    for (int i = 1; i < m_needed; ++i) {
+        if (SameZone(m_points[0], m_points[i])) continue;
         // As the two-point tools do: the figure starts again from the last point.
         m_points[0] = mouse;
         m_count = 1;
@@ -243,7 +241,7 @@ bool CCursorTriangle::OnLButtonUp() {
     }
     m_count = 0;
     m_chart->GetZones()[m_chart->FindZoneAt(m_points[0])]->AddModelDraw(
-        kFigureTriangle, {m_points[0], m_points[1], m_points[2]}, {}, false);
+        m_figure, {m_points, m_points + m_needed}, {}, false);
     return true;
 }
 
@@ -255,28 +253,6 @@ bool CCursorTriangle::Draw(HDC dc) {
     MoveToEx(dc, m_points[0].x, m_points[0].y, nullptr);
     if (m_count == 2) LineTo(dc, m_points[1].x, m_points[1].y);
     LineTo(dc, mouse.x, mouse.y);
-    return true;
-}
-
-// ---- XABCD ----
-
-bool CCursorXABCDPattern::OnLButtonUp() {
-    const POINT mouse = Mouse();
-    if (m_count < 4) {
-        m_points[m_count++] = mouse;
-        return false;
-    }
-    m_points[4] = mouse;
-    const int zone = m_chart->FindZoneAt(m_points[0]);
-    bool together = zone >= 0;
-    for (int i = 1; i < 5; ++i) together = together && m_chart->FindZoneAt(m_points[i]) == zone;
-    if (!together) {
-        m_points[0] = mouse;
-        m_count = 1;
-        return false;
-    }
-    m_count = 0;
-    m_chart->GetZones()[zone]->AddModelDraw(kFigureXabcd, {m_points, m_points + 5}, {}, false);
     return true;
 }
 

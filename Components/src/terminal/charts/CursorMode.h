@@ -186,28 +186,35 @@ private:
     POINT m_second{0, 0};
 };
 
-class CCursorTriangle : public CCursorMode {
+// The tools placed by a fixed number of clicks, every point in one zone.
+class CCursorPoints : public CCursorMode {
 public:
-    using CCursorMode::CCursorMode;
-    bool Draw(HDC dc) override;
+    CCursorPoints(CGraph* chart, int needed, int figure)
+        : CCursorMode(chart), m_needed(needed), m_figure(figure) {}
     bool OnLButtonUp() override;
     int GetCount() const { return m_count; }
 
-private:
-    int m_count = 0;
-    POINT m_points[3] = {};
-};
-
-class CCursorXABCDPattern : public CCursorMode {
-public:
-    using CCursorMode::CCursorMode;
-    bool Draw(HDC dc) override;
-    bool OnLButtonUp() override;
-    int GetCount() const { return m_count; }
-
-private:
+protected:
     int m_count = 0;
     POINT m_points[5] = {};
+
+private:
+    const int m_needed;
+    const int m_figure;
+};
+
+class CCursorTriangle : public CCursorPoints {
+public:
+    explicit CCursorTriangle(CGraph* chart) : CCursorPoints(chart, 3, kFigureTriangle) {}
+    bool Draw(HDC dc) override;
+};
+
+class CCursorXABCDPattern : public CCursorPoints {
+public:
+    explicit CCursorXABCDPattern(CGraph* chart) : CCursorPoints(chart, 5, kFigureXabcd) {}
+    bool Draw(HDC dc) override;
+
+private:
     CPatternLabeller m_labeller;
 };
 
