@@ -29,7 +29,7 @@ constexpr UINT kRedraw = WM_USER + 97;
 constexpr UINT kSelectInstrument = kLinkApplySelectionMessage;
 constexpr UINT kReportInstrument = kLinkGetSelectionMessage;
 constexpr UINT kFollowLinked = WM_USER + 405;
-constexpr UINT kSetFrameTitle = WM_USER + 73;
+constexpr UINT kSetFrameTitle = WM_USER + 73;  // wParam the caption text
 
 constexpr char kCellsRiskTitle[] = "Риск-параметры FORTS";
 
@@ -462,7 +462,7 @@ bool CTableView::ShowColumnFilterPopup(int column) {
         (current.size() != former.size() || (!current.empty() && *current.begin() != *former.begin()))) {
         m_options.title = "Трейды";
         if (HWND frame = GetParent(m_hWnd))
-            SendMessage(frame, kSetFrameTitle, 0, reinterpret_cast<LPARAM>(m_options.title.c_str()));
+            SendMessage(frame, kSetFrameTitle, reinterpret_cast<WPARAM>(m_options.title.c_str()), 0);
     }
     if (dictionary) {
         std::set<std::string> stored;

@@ -245,6 +245,31 @@ TEST_F(TableViewCellsTest, TheFilterPopUpListsTextsAndPresetsAndFiltersByStoredV
     EXPECT_EQ(Count(*view), 2) << "cancel changes nothing";
 }
 
+// A new filter on the trades of the dealers' table retitles the view's frame: the frame reads the
+// caption from wParam.
+TEST_F(TableViewCellsTest, FilteringTheDealersTradesRetitlesTheFrame) {
+    QvDb2::CTable& table = server.Make("S_TRADES", 3);
+    server.Add(table, 1, "SBER", 1, 1);
+    server.Add(table, 2, "GAZP", 2, 2);
+    auto view = Open("S_TRADES");
+    Paint(*view);
+    std::string caption;
+    host.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (message != WM_USER + 73) return false;
+        caption = wParam ? reinterpret_cast<const char*>(wParam) : "(none)";
+        result = 0;
+        return true;
+    };
+    view->SetFilterPopupRunner([](const std::unordered_set<std::string>&, std::set<std::string>& chosen,
+                                  bool, bool&) {
+        chosen = {"Продажа"};
+        return true;
+    });
+    ASSERT_TRUE(view->ShowColumnFilterPopup(kDirectionColumn));
+    host.onMessage = nullptr;
+    EXPECT_EQ(caption, "Трейды");
+}
+
 TEST_F(TableViewCellsTest, TheOrderStatesAreOfferedForTheStateColumnOfOrders) {
     auto columns = MakeColumns(VT_I8, {{"I_ORDER_CONDITION", VT_I4}});
     QvDb2::CTable* table =
