@@ -242,7 +242,16 @@ public:
         static char name[] = "tessamar";
         static char* argv[] = {name, nullptr};
         program::CProgram program(argc, argv, m_peers);
-        return program.Run("", body);
+        // Qt's event loop swallows what a slot throws: a throwing body would pass unseen.
+        return program.Run("", [&](program::CProgram& running) {
+            try {
+                body(running);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the run's body threw: " << error.what();
+            } catch (...) {
+                ADD_FAILURE() << "the run's body threw";
+            }
+        });
     }
 
     // The simulator goes away (the connection is lost) and comes back on the same port.
