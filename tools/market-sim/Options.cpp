@@ -14,6 +14,80 @@
 
 namespace market_sim {
 
+namespace {
+
+// The top-level elements between `from` and `to`: each one's name and its whole text.
+std::vector<std::pair<std::string, std::string>> CatalogElements(const std::string& text, std::size_t from,
+                                                                 std::size_t to) {
+    std::vector<std::pair<std::string, std::string>> elements;
+    int depth = 0;
+    std::size_t start = 0;
+    std::string name;
+    for (std::size_t at = text.find('<', from); at != std::string::npos && at < to; at = text.find('<', at)) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = text.find("-->", at);
+            if (end == std::string::npos) break;
+            at = end + 3;
+            continue;
+        }
+        const std::size_t close = text.find('>', at);
+        if (close == std::string::npos) break;
+        const bool closing = text[at + 1] == '/';
+        const bool empty = text[close - 1] == '/';
+        if (!closing && depth == 0) {
+            start = at;
+            const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", at + 1);
+            name = text.substr(at + 1, nameEnd - at - 1);
+        }
+        if (closing)
+            --depth;
+        else if (!empty)
+            ++depth;
+        at = close + 1;
+        if (depth == 0) elements.emplace_back(name, text.substr(start, at - start));
+    }
+    return elements;
+}
+
+int CatalogVersion(const std::string& text) {
+    const std::size_t at = text.find("<catalog");
+    const std::size_t ver = at == std::string::npos ? std::string::npos : text.find("ver=\"", at);
+    return ver == std::string::npos ? 0 : std::atoi(text.c_str() + ver + 5);
+}
+
+}  // namespace
+
+std::string MergeCatalogs(const std::string& base, const std::string& addition) {
+    if (base.find("<catalog") == std::string::npos || addition.find("<catalog") == std::string::npos)
+        throw std::runtime_error("a catalog file holds no catalog element");
+    std::string merged = base;
+    for (const char* section :
+         {"markets_group", "markets", "acronyms", "dictionaries", "tables", "transactions"}) {
+        const std::string open = std::string("<") + section + ">", close = std::string("</") + section + ">";
+        const std::size_t from = addition.find(open), to = addition.find(close);
+        if (from == std::string::npos || to == std::string::npos) continue;
+        std::size_t baseFrom = merged.find(open), baseTo = merged.find(close);
+        if (baseFrom == std::string::npos || baseTo == std::string::npos) {
+            const std::size_t end = merged.rfind("</catalog>");
+            merged.insert(end, " " + open + "\n " + close + "\n");
+            baseFrom = merged.find(open);
+            baseTo = merged.find(close);
+        }
+        std::vector<std::string> names;
+        for (const auto& element : CatalogElements(merged, baseFrom + open.size(), baseTo))
+            names.push_back(element.first);
+        std::string added;
+        for (const auto& [name, element] : CatalogElements(addition, from + open.size(), to))
+            if (std::find(names.begin(), names.end(), name) == names.end()) added += "  " + element + "\n";
+        merged.insert(baseTo, added);
+    }
+    const int version = CatalogVersion(addition);
+    const std::size_t ver = merged.find("ver=\"", merged.find("<catalog"));
+    if (version > CatalogVersion(merged) && ver != std::string::npos)
+        merged.replace(ver + 5, merged.find('"', ver + 5) - ver - 5, std::to_string(version));
+    return merged;
+}
+
 const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
     "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
@@ -59,7 +133,11 @@ const char* const kUsage =
     "  --handshake-timeout MS  time a client has to complete the handshake (10000)\n"
     "  --record FILE         append every byte received from clients, as it came off the wire\n"
     "  --catalog FILE        the server's catalog (windows-1251 XML); the terminal's built-in catalog is\n"
-    "                        merged in for the table layouts, and the file is what the catalog request gets\n"
+    "                        merged in for the table layouts, and the file is what the catalog request "
+    "gets;\n"
+    "                        given again, the next file adds its markets, acronyms, dictionaries, tables "
+    "and\n"
+    "                        transactions (scenarios/ticket-catalog.xml over the demo's)\n"
     "  --catalog-blob FILE   the packed catalog text to send as the catalog, as it is (any client version)\n"
     "  --table NAME          the table that --rows and --rate fill and change (SECURITIES)\n"
     "  --rows M              M generated rows in that table, keys 1 to M, every field filled by its type\n"
@@ -264,7 +342,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
             options.config.recordFile = value();
             if (options.config.recordFile.empty()) throw std::runtime_error("--record needs a file");
         } else if (arg == "--catalog") {
-            options.catalog = ReadFile(value());
+            const std::string text = ReadFile(value());
+            options.catalog = options.catalog.empty() ? text : MergeCatalogs(options.catalog, text);
         } else if (arg == "--catalog-blob") {
             options.config.catalogBlob = ReadFile(value());
             while (!options.config.catalogBlob.empty() &&

@@ -23,6 +23,11 @@ struct SOptions {
     bool help = false;
 };
 
+// A second catalog laid over the first: each element of its markets_group, markets, acronyms,
+// dictionaries, tables and transactions that the first lacks (by name) joins the same section, and
+// the higher "ver" wins. Throws std::runtime_error for a document with no catalog element.
+std::string MergeCatalogs(const std::string& base, const std::string& addition);
+
 // The usage text that --help prints.
 extern const char* const kUsage;
 

@@ -1,4 +1,5 @@
-// The demo market: its data set against its catalog, and the walk of its quotes.
+// The demo market: its data set against its catalog, the walk of its quotes, and the ticket market laid
+// over it.
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,8 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
     EXPECT_GE(accounts.size(), 3u);
     for (const market_sim::SFields& row : accounts) {
         EXPECT_EQ(clients.count(row.at(1)), 1u) << row.at(3);
-        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "EQRP" || row.at(2) == "PFTS" ||
-                    row.at(2) == "OTCB")
+        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "EQRP" ||
+                    row.at(2) == "PFTS" || row.at(2) == "OTCB")
             << row.at(3);
     }
 }
@@ -142,8 +143,7 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
     const int bought = totals.Number({"I_BOUGHT"});
     const int turnover = totals.Number({"I_VOLRUB"});
     std::vector<market_sim::SMarketChange> changes;
-    ASSERT_TRUE(
-        desk.Accept("ORDER", {{1, "WRYI"}, {2, "3"}, {3, "999999"}, {4, "B"}}, "trader", changes));
+    ASSERT_TRUE(desk.Accept("ORDER", {{1, "WRYI"}, {2, "3"}, {3, "999999"}, {4, "B"}}, "trader", changes));
     const market_sim::SFields row = demo.tables.Row("TOTALS_TQ", 1102);
     const double value = Number(row, bought) - 7044;
     EXPECT_GT(value, 0);
@@ -153,6 +153,51 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
     for (const auto& change : changes)
         told |= change.table == "TOTALS_TQ" && change.code == 3 && change.key == 1102;
     EXPECT_TRUE(told);
+}
+
+// The ticket market laid over the demo, as the order ticket's runs serve it: every board has its
+// instruments, quotes and the one order transaction its kind needs, and every row fits the merged
+// catalog.
+TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalog) {
+    const market_sim::SOptions options = market_sim::ParseOptions(
+        {"--catalog", kDemoFolder + "demo-catalog.xml", "--catalog", kDemoFolder + "ticket-catalog.xml",
+         "--data", kDemoFolder + "demo-market.txt", "--data", kDemoFolder + "ticket-market.txt"});
+    market_sim::CServerTables tables;
+    tables.LoadCatalog(options.catalog);
+    for (const market_sim::SStep& row : options.data) {
+        const market_sim::STableInfo* info = tables.Info(row.table);
+        ASSERT_NE(info, nullptr) << row.table;
+        for (const auto& [number, value] : row.fields)
+            EXPECT_EQ(info->fields.count(number), 1u) << row.table << " " << row.key << " field " << number;
+        tables.Set(row.table, row.key, row.fields);
+    }
+    const struct {
+        const char* board;
+        const char* transaction;
+        int type;
+    } boards[] = {
+        {"PTEQ", "NEGDEAL", 7},          {"RPMO", "EXT_REPO_NEGDEAL", 7}, {"GCRP", "CCP_REPO_ORDER", 1},
+        {"GCTM", "CCP_REPO_NEGDEAL", 7}, {"GMEX", "ORDER_GME", 1},        {"KASE", "ORDER_KASE", 1},
+        {"CETS", "ORDER_CETS", 1},       {"BEX", "ORDER_BEX", 1},         {"PSFU", "FUTADDORDER", 1}};
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.board);
+        const market_sim::STableInfo* transaction = tables.Info(board.transaction);
+        ASSERT_NE(transaction, nullptr);
+        EXPECT_TRUE(transaction->transaction);
+        EXPECT_EQ(transaction->type, board.type);
+        EXPECT_EQ(transaction->market, board.board);
+        const std::string quotes =
+            std::string(board.board == std::string("PSFU") ? "QUOTES_PSFU" : "QUOTES_") +
+            (board.board == std::string("PSFU") ? "" : board.board);
+        EXPECT_FALSE(tables.Rows(quotes).empty()) << quotes;
+    }
+    EXPECT_EQ(tables.Info("FUTADDORDER")->numbers.count("I_DATE_TO"), 1u);
+    EXPECT_EQ(tables.Info("QUOTES_CETS")->numbers.count("I_ASK"), 1u);
+    std::size_t kaseReferences = 0;
+    for (const market_sim::SFields& user : tables.Rows("USERS"))
+        kaseReferences += user.at(2) == "KASE" && user.at(3) == "T01-KASE";
+    EXPECT_EQ(kaseReferences, 1001u) << "more broker references than the ticket lists";
+    EXPECT_EQ(tables.GetCatalogVersion(), "8") << "the demo's version, the higher";
 }
 
 }  // namespace

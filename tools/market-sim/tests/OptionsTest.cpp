@@ -12,6 +12,7 @@
 
 namespace {
 
+using market_sim::MergeCatalogs;
 using market_sim::ParseOptions;
 using platform::text::Cp1251ToUtf8;
 
@@ -52,6 +53,38 @@ TEST(Options, DataFilesAddTheirRowsInTheOrderGiven) {
     EXPECT_EQ(options.data[0].key, 1);
     EXPECT_EQ(options.data[1].fields.at(1), "b");
     EXPECT_EQ(options.data[2].table, "U");
+}
+
+TEST(Options, ASecondCatalogAddsWhatTheFirstLacksAndRaisesTheVersion) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(dir.file("a.xml"),
+                              "<catalog ver=\"7\">\n <markets>\n  <TQBR name=\"a\"/>\n </markets>\n"
+                              " <tables>\n  <T type=\"1\"><struct><I_A num=\"1\"/></struct></T>\n </tables>\n"
+                              "</catalog>\n");
+    testing_support::WriteAll(
+        dir.file("b.xml"),
+        "<catalog ver=\"107\">\n <markets>\n  <!-- <XXXX/> -->\n  <TQBR name=\"b\"/>\n"
+        "  <CETS name=\"c\"/>\n </markets>\n <tables>\n  <T type=\"2\"/>\n"
+        "  <U type=\"9\"><struct><I_B num=\"1\"/><I_C num=\"2\"/></struct></U>\n </tables>\n"
+        " <transactions>\n  <ORDER_CETS type=\"1\"><struct/></ORDER_CETS>\n </transactions>\n"
+        "</catalog>\n");
+    const std::string merged =
+        ParseOptions({"--catalog", dir.file("a.xml"), "--catalog", dir.file("b.xml")}).catalog;
+    EXPECT_NE(merged.find("<catalog ver=\"107\">"), std::string::npos) << merged;
+    EXPECT_NE(merged.find("<TQBR name=\"a\"/>"), std::string::npos) << "the first keeps its own";
+    EXPECT_EQ(merged.find("<TQBR name=\"b\"/>"), std::string::npos) << merged;
+    EXPECT_EQ(merged.find("XXXX"), std::string::npos) << "a comment is no element";
+    EXPECT_LT(merged.find("<CETS name=\"c\"/>"), merged.find("</markets>"));
+    EXPECT_EQ(merged.find("<T type=\"2\"/>"), std::string::npos);
+    const std::size_t table =
+        merged.find("<U type=\"9\"><struct><I_B num=\"1\"/><I_C num=\"2\"/></struct></U>");
+    EXPECT_LT(table, merged.find("</tables>")) << "a nested element comes whole";
+    EXPECT_LT(merged.find("<ORDER_CETS"), merged.find("</transactions>")) << "a missing section is added";
+    EXPECT_LT(merged.find("</transactions>"), merged.find("</catalog>"));
+    EXPECT_EQ(MergeCatalogs(merged, "<catalog ver=\"3\"></catalog>").find("ver=\"107\""),
+              merged.find("ver=\"107\""))
+        << "a lower version leaves it";
+    EXPECT_THROW(MergeCatalogs(merged, "<other/>"), std::runtime_error);
 }
 
 TEST(Options, KeepsUsersInTheCodePageOfTheWire) {

@@ -118,7 +118,7 @@ TEST(OrderDesk, AFuturesOrderReadsItsPriceKindSwappedAndGoesForItsNamedClient) {
         std::vector<market_sim::SMarketChange> changes;
         market_sim::SFields fields{{1, "WRIPH7"}, {2, "1"}, {4, "S"}, {5, c.kind}, {7, "PSFU"}, {12, "3"}};
         if (*c.price) fields[3] = c.price;
-        ASSERT_TRUE(desk.Accept("FUT_ORDER", fields, "trader", changes)) << c.kind << c.price;
+        ASSERT_TRUE(desk.Accept("FUTADDORDER", fields, "trader", changes)) << c.kind << c.price;
         const auto rows = tables.Rows("ORDERS_PSFU");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at(5), c.condition) << c.kind << " " << c.price;

@@ -93,7 +93,7 @@ TEST(ConnectorsRun, TheOwnServerRouterSendsOrdersAsTheBoardsTransactionsOfTheOrd
         for (const char* field : {"1=WRYI", "2=2", "3=3700", "5=B", "6=L", "7=L01-00000F00", "8=TQBR",
                                   "9=TR01", "10=119", "11=24", "13=2"})
             EXPECT_TRUE(Holds(shares[0], field)) << field << " in " << shares[0];
-        const std::vector<std::string> derivatives = RequestsOf(recording, "FUT_ORDER");
+        const std::vector<std::string> derivatives = RequestsOf(recording, "FUTADDORDER");
         ASSERT_EQ(derivatives.size(), 1u);
         for (const char* field :
              {"1=WRIPH7", "2=1", "3=800000", "4=S", "5=M", "6=SPBFUT00A01", "7=PSFU", "12=2"})

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -116,16 +117,62 @@ TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMoving
         EXPECT_EQ(ticket->GetQuotesTable(),
                   program.GetBinding(0)->GetController().MapMarketToQuotesTable("PSFU"));
         EXPECT_NE(ticket->GetQuotesTable(), "QUOTES_TQ");
-        EXPECT_EQ(ticket->GetTransactionKind(), 0) << "FUT_ORDER is no order transaction the ticket knows";
-        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_MORE));
-        EXPECT_FALSE(TicketVisible(dialog, IDC_TICKET_IN_SYSTEM));
-        RECT okPlain{};
-        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okPlain);
-        EXPECT_LT(okPlain.top, okExtended.top) << "the plain layout is shorter";
+        EXPECT_EQ(ticket->GetTransactionKind(), 4) << "PSFU's order transaction is FUTADDORDER";
+        EXPECT_GT(::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_GETCOUNT, 0, 0), 1)
+            << "the futures whose quotes name their issuer";
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("BAOKM7"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), "Своп.цена:") << "settlement type 205";
+        RECT okFutures{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDOK), &okFutures);
+        EXPECT_LT(okFutures.top, okExtended.top) << "the futures layout is shorter";
         GrabTicket(dialog, "order-ticket-psfu");
 
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+    });
+}
+
+// The trade settings put the sell button on top and the sell button first in the cursor order: the
+// ticket opens selling with the focus there, inside the screen's work area, and keeps its help to
+// itself.
+TEST(OrderTicketRun, TheTradeSettingsSwapTheDirectionButtonsAndGiveTheFirstFocus) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CQvAdminController* admin = program.GetController();
+        admin->SetCurrentMarket(0, "TQBR");
+        admin->GetSettings()->m_trade.UseUpSellDirection = true;
+        admin->GetSettings()->m_trade.Controls = {{IDC_TICKET_SELL, "sell"},
+                                                  {IDC_TICKET_QUANTITY, "quantity"}};
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        RECT buy{}, sell{};
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_BUY), &buy);
+        ::GetWindowRect(::GetDlgItem(dialog, IDC_TICKET_SELL), &sell);
+        EXPECT_LT(sell.top, buy.top) << "sell stands above buy";
+        EXPECT_EQ(sell.left, buy.left);
+        EXPECT_FALSE(ticket->IsBuy()) << "the sell button first in the order chooses selling";
+        QWidget* window = platform::ui::WidgetOf(dialog)->window();
+        EXPECT_EQ(window->focusWidget(), platform::ui::WidgetOf(::GetDlgItem(dialog, IDC_TICKET_SELL)));
+
+        RECT placed{};
+        ::GetWindowRect(dialog, &placed);
+        const QRect work = window->screen()->availableGeometry();
+        EXPECT_GE(placed.left, work.left());
+        EXPECT_GE(placed.top, work.top());
+        EXPECT_LE(placed.right, work.left() + work.width());
+
+        const size_t boxes = run.boxes.size();
+        EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
+        EXPECT_EQ(run.boxes.size(), boxes) << "the ticket's help topic shows nothing of the manual";
+        GrabTicket(dialog, "order-ticket-sell-on-top");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
 
@@ -202,28 +249,8 @@ TEST(OrderTicketRun, AnOrderRowLoadsIntoTheTicketAndAnEditWaitsForTheCancel) {
     });
 }
 
-// The demo market whose futures go as FUTADDORDER with an expiry date (I_DATE_TO).
-std::string FuturesAddOrderCatalog(const testing_support::TempDir& folder) {
-    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
-    auto replace = [&](const std::string& from, const std::string& to) {
-        const size_t at = catalog.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) catalog.replace(at, from.size(), to);
-    };
-    replace("<acronyms>", "<acronyms>\n  <I_DATE_TO fieldtype=\"2\" length=\"12\"/>");
-    replace("<FUT_ORDER type=\"1\"", "<FUTADDORDER type=\"1\"");
-    replace("<I_ORDER_SIGN num=\"16\"/></struct>\n  </FUT_ORDER>",
-            "<I_ORDER_SIGN num=\"16\"/><I_DATE_TO num=\"17\"/></struct>\n  </FUTADDORDER>");
-    const std::string path = folder.file("catalog.xml");
-    testing_support::WriteAll(path, catalog);
-    return path;
-}
-
 TEST(OrderTicketRun, AFuturesAddOrderWithAnExpiryDateOffersValidUntilInTheExtendedForm) {
-    testing_support::TempDir folder;
-    std::vector<std::string> args = program_test::DemoMarket();
-    args[1] = FuturesAddOrderCatalog(folder);
-    program_test::CDemoRun run(args);
+    program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));

@@ -405,7 +405,8 @@ TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog
         EXPECT_EQ(CEditorRun::Editor(program), nullptr);
         program.Pump(300ms);
     });
-    EXPECT_EQ(program_test::RowRequests(folder.file("received.bin")), (std::vector<std::string>{"2 TARIFF_PLANS -"}));
+    EXPECT_EQ(program_test::RowRequests(folder.file("received.bin")),
+              (std::vector<std::string>{"2 TARIFF_PLANS -"}));
 }
 
 }  // namespace
@@ -466,14 +467,7 @@ namespace {
 
 TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) {
     testing_support::TempDir folder;
-    std::string catalog = testing_support::ReadAll(program_test::Scenario("demo-catalog.xml"));
-    const std::string psfu = "<QUOTES_PSFU ";
-    const size_t table = catalog.find(psfu);
-    const size_t end = catalog.find("</struct>", table);
-    ASSERT_NE(end, std::string::npos);
-    catalog.insert(end, "<I_EMITENT num=\"12\"/>");
-    testing_support::WriteAll(folder.file("catalog.xml"), catalog);
-    // The first ten futures name themselves as their issuer.
+    // The first ten futures name themselves as their issuer (field 12), the others their maker.
     std::string data = testing_support::ReadAll(program_test::Scenario("demo-market.txt"));
     std::string changed;
     int own = 0;
@@ -482,7 +476,9 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
         std::string line = data.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
         if (line.rfind("data QUOTES_PSFU ", 0) == 0 && own < 10) {
             const size_t code = line.find(" 1=") + 3;
-            line += " 12=" + line.substr(code, line.find(' ', code) - code);
+            const size_t issuer = line.find(" 12=") + 4;
+            line.replace(issuer, line.find(' ', issuer) - issuer,
+                         line.substr(code, line.find(' ', code) - code));
             ++own;
         }
         changed += line + "\n";
@@ -490,7 +486,6 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
     }
     testing_support::WriteAll(folder.file("market.txt"), changed);
     std::vector<std::string> args = program_test::DemoMarket();
-    args[1] = folder.file("catalog.xml");
     args[3] = folder.file("market.txt");
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {

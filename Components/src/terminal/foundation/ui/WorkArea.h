@@ -1,7 +1,18 @@
 #pragma once
-// Where the program's popup menus open: a menu asked for at a point off every monitor is moved
-// sideways into the nearest monitor's work area.
+// Where the program's popup menus and dialogs open: a menu asked for at a point off every monitor is
+// moved sideways into the nearest monitor's work area, and a dialog is kept inside the work area of
+// the monitor it stands on.
+
+#include "platform/gdi/Gdi.h"
 
 // x unchanged for a point on a monitor, or when no monitor can be read; otherwise clamped between
 // the left and right edges of the nearest monitor's work area.
 int AdjustPointXToWorkArea(int x, int y);
+
+// The window rectangle moved (never resized) into `work`: left until its right edge is inside,
+// up until its bottom is; its left and top edges win over the right and bottom ones for a window
+// larger than the work area.
+RECT FitRectToWorkArea(RECT rect, const RECT& work);
+// The window moved so, into the work area of the monitor nearest its centre; left alone when no
+// monitor can be read.
+void KeepWindowInWorkArea(HWND window);

@@ -20,6 +20,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -37,6 +38,8 @@ constexpr UINT kApplyFormStateMessage = 1108;
 constexpr UINT kLastPriceMessage = WM_APP + 61;
 constexpr DWORD kPendingRowTimeout = 60000;
 constexpr const char* kPlace = "TabEdit_Order2";
+constexpr int kHelpTopic = 10014;
+constexpr WPARAM kSystemCommandContextHelp = 0xF180;  // SC_CONTEXTHELP
 
 // The controls of each group, by id, as the template holds them.
 const std::map<int, std::vector<int>>& GroupControls() {
@@ -254,7 +257,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     if (m_stickyQuantity)
         if (CQvAdminController* controller = GetAdminController()) {
             SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
-            ::SetFocus(m_editQuantity.m_hWnd);
+            TakeFocus(m_editQuantity.m_hWnd);
         }
     if (const HTREEITEM forex = GetMarketSelector().FindItemByText("FOREX"))
         ::SendMessage(GetMarketSelector().GetTree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(forex));
@@ -264,16 +267,49 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
         PutBestPrice();
 
     MeasureLayoutMetrics();
+    if (CQvAdminController* controller = GetAdminController();
+        controller && controller->GetSettings() && controller->GetSettings()->m_trade.UseUpSellDirection)
+        SwapBuySellButtons();
     BuildLayouts();
     ApplyMarketLayout(market, InstrumentText());
     SetupAccountsAndRestore();
     SetDirection(m_isBuy, false);
     platform::ui::CenterWindow(m_hWnd, ::GetParent(m_hWnd));
+    KeepWindowInWorkArea(m_hWnd);
     ::ShowWindow(m_hWnd, SW_SHOW);
+    SetFirstFocus();
     SubscribeQuotes();
     UpdateLastPrice();
     UpdateLastPriceCaption();
-    return TRUE;
+    // The dialog's first control takes the focus only when the ticket gave it to none.
+    return m_focusTaken ? FALSE : TRUE;
+}
+
+void CTabEdit_Order2::TakeFocus(HWND control) {
+    if (!control) return;
+    ::SetFocus(control);
+    m_focusTaken = true;
+}
+
+void CTabEdit_Order2::SwapBuySellButtons() {
+    const HWND buy = GetDlgItem(IDC_TICKET_BUY), sell = GetDlgItem(IDC_TICKET_SELL);
+    if (!buy || !sell) return;
+    const RECT b = ClientRect(buy, m_hWnd), s = ClientRect(sell, m_hWnd);
+    ::MoveWindow(buy, s.left, s.top, s.right - s.left, s.bottom - s.top, TRUE);
+    ::MoveWindow(sell, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+}
+
+// The first control of the trade settings' cursor order takes the focus; a direction button there
+// also chooses its direction.
+void CTabEdit_Order2::SetFirstFocus() {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller || !controller->GetSettings()) return;
+    const std::vector<STradeControl>& order = controller->GetSettings()->m_trade.Controls;
+    if (order.empty()) return;
+    const int first = order.front().id;
+    if (first == IDC_TICKET_SELL) OnSell(false);
+    if (first == IDC_TICKET_BUY) OnBuy(false);
+    TakeFocus(GetDlgItem(first));
 }
 
 void CTabEdit_Order2::OnEditContextSet() {
@@ -615,7 +651,9 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
     const long long remainder = FieldNumber(row, table, "I_ORDER_REMAINDER_EXECUTION", 0);
     if (remainder >= 9 && remainder <= 11)
         ::SendMessage(GetDlgItem(IDC_TICKET_REMAINDER), CB_SETCURSEL, static_cast<WPARAM>(remainder - 9), 0);
-    Check(IDC_TICKET_HEDGE, FieldNumber(row, table, "I_HEDG_SPEC", 0) == 109);
+    const bool hedge = FieldNumber(row, table, "I_HEDG_SPEC", 0) == 109;
+    Check(IDC_TICKET_HEDGE, hedge);
+    if (hedge) SetDateText(IDC_TICKET_HEDGE_DATE, QvOrder::RowFieldText(row, table, "I_HEDG_DATE"));
     m_groupStates[3] = QvOrder::RowFieldText(row, table, "I_BLOCKFUNDS") == "Y" ? 1 : 0;
     SetExpiryFromRow(row, table);
 
@@ -1427,6 +1465,12 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
     if (message == WM_CTLCOLORSTATIC) {
         result = 0;
         return FALSE;
+    }
+    // The ticket's help is its own topic; it never reaches the main window's manual.
+    if (message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kSystemCommandContextHelp)) {
+        if (CQvAdminController* controller = GetAdminController()) controller->OpenManual(kHelpTopic, false);
+        result = TRUE;
+        return TRUE;
     }
     if (message == WM_DESTROY) {
         if (s_hotKeys) s_hotKeys->RemoveHandler(this);

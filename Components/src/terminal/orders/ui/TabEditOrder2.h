@@ -133,6 +133,11 @@ private:
     void SetReadyToSend(bool ready);
     void SetDirection(bool buy, bool check);
     void CloseWithReason(const std::string& text);
+    // A "dd.MM.yyyy" text into that date picker; false when it is no date.
+    bool SetDateText(int id, const std::string& text);
+    void SwapBuySellButtons();
+    void SetFirstFocus();
+    void TakeFocus(HWND control);
     void ReportError(const std::exception_ptr& error);
 
     // Layout.
@@ -216,6 +221,7 @@ private:
     bool m_stickyQuantity = false;
     bool m_readyToSend = false;
     bool m_layoutsBuilt = false;
+    bool m_focusTaken = false;  // the ticket placed the focus while it started
     bool m_inLayout = false;
     QvOrder::CReplaceGate m_replace;
     HACCEL m_hotKeyTable = nullptr;

@@ -465,8 +465,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             }
             try {
                 QvDb2::CTable& edited = FindEditedTable();
-                groupRef = QvOrder::RowFieldText(edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey))), edited,
-                                   "I_GROUPREF");
+                groupRef = QvOrder::RowFieldText(
+                    edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey))), edited, "I_GROUPREF");
             } catch (const Win32::CException&) {
             }
         }
@@ -656,7 +656,8 @@ int CTabEdit_Order2::GetCalendarDayStatus(std::chrono::year_month_day date) {
         std::vector<QvDb2::CRow> rows;
         calendar->GetAllRows(rows);
         for (const QvDb2::CRow& row : rows)
-            if (QvOrder::RowFieldText(row, *calendar, "TRADEBOARD") == market && QvOrder::RowFieldText(row, *calendar, "I_DATE") == day)
+            if (QvOrder::RowFieldText(row, *calendar, "TRADEBOARD") == market &&
+                QvOrder::RowFieldText(row, *calendar, "I_DATE") == day)
                 return std::atoi(QvOrder::RowFieldText(row, *calendar, "I_STATUS").c_str());
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
@@ -703,18 +704,21 @@ void CTabEdit_Order2::UpdateRepoRate() {
 void CTabEdit_Order2::SetExpiryFromRow(const QvDb2::CRow& row, const QvDb2::CTable& table) {
     if (table.GetColumnIndex("I_SROK", -1) < 0) return;
     const std::string expiry = QvOrder::RowFieldText(row, table, "I_SROK");
-    int day = 0, month = 0, year = 0;
-    if (expiry.empty() || expiry == GetLocalDateString() ||
-        std::sscanf(expiry.c_str(), "%d.%d.%d", &day, &month, &year) != 3)
+    if (expiry.empty() || expiry == GetLocalDateString() || !SetDateText(IDC_TICKET_VALID_DATE, expiry))
         return;
     Check(IDC_TICKET_VALID_UNTIL, true);
     Enable(IDC_TICKET_VALID_DATE, true);
+}
+
+bool CTabEdit_Order2::SetDateText(int id, const std::string& text) {
+    int day = 0, month = 0, year = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d", &day, &month, &year) != 3) return false;
     SYSTEMTIME time{};
     time.wYear = static_cast<WORD>(year);
     time.wMonth = static_cast<WORD>(month);
     time.wDay = static_cast<WORD>(day);
-    ::SendDlgItemMessage(m_hWnd, IDC_TICKET_VALID_DATE, DTM_SETSYSTEMTIME, GDT_VALID,
-                         reinterpret_cast<LPARAM>(&time));
+    ::SendDlgItemMessage(m_hWnd, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+    return true;
 }
 
 // ---- the broker-reference search ----
@@ -883,7 +887,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
                                               reinterpret_cast<LPARAM>(ref.c_str())) == CB_ERR)
                 ::SetWindowText(refs, ref.c_str());
         }
-        if (m_editQuantity.m_hWnd) ::SetFocus(m_editQuantity.m_hWnd);
+        TakeFocus(m_editQuantity.m_hWnd);
     }
     OnInstrumentChanged();
 }

@@ -29,4 +29,28 @@ TEST(WorkArea, APointOffTheMonitorsHasItsXClampedIntoTheNearestWorkArea) {
     for (const SCase& c : cases) EXPECT_EQ(AdjustPointXToWorkArea(c.x, c.y), c.expected) << c.what;
 }
 
+// A work area from (100, 50) to (900, 650); a dialog of 300 x 200 unless the case says otherwise.
+TEST(WorkArea, ADialogIsMovedIntoTheWorkAreaAndKeepsItsSize) {
+    const RECT work{100, 50, 900, 650};
+    struct SCase {
+        RECT rect, expected;
+        const char* what;
+    } const cases[] = {
+        {{200, 100, 500, 300}, {200, 100, 500, 300}, "inside stays"},
+        {{800, 100, 1100, 300}, {600, 100, 900, 300}, "past the right edge goes left"},
+        {{0, 100, 300, 300}, {100, 100, 400, 300}, "past the left edge goes right"},
+        {{200, 600, 500, 800}, {200, 450, 500, 650}, "below the bottom goes up"},
+        {{200, 0, 500, 200}, {200, 50, 500, 250}, "above the top goes down"},
+        {{850, 620, 1150, 820}, {600, 450, 900, 650}, "off the corner comes back whole"},
+        {{0, 0, 1000, 700}, {100, 50, 1100, 750}, "larger than the area keeps its left and top inside"},
+    };
+    for (const SCase& c : cases) {
+        const RECT r = FitRectToWorkArea(c.rect, work);
+        EXPECT_EQ(r.left, c.expected.left) << c.what;
+        EXPECT_EQ(r.top, c.expected.top) << c.what;
+        EXPECT_EQ(r.right, c.expected.right) << c.what;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+    }
+}
+
 }  // namespace
