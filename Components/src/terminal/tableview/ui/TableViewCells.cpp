@@ -559,7 +559,11 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
     text.clear();
     links.clear();
     if (!m_representation || !m_representation->IsConnected() || !m_drawer) return;
-    // (row, representation column) of every copied cell, for the link formulas.
+    CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
+    const bool withLinks = manager && manager->IsServerRegistered() &&
+                           m_server.GetDataSource().GetTable(m_baseTableName.c_str());
+    // (row, representation column) of every copied cell, for the link formulas: only while they are
+    // made, since a copy of every row would hold a pair a cell.
     std::vector<std::pair<int, int>> cells;
     const auto wholeRow = [&](int row) {
         QvDb2::CRow values;
@@ -568,7 +572,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
         for (unsigned f = 0; f < values.GetFieldCount(); ++f) {
             if (f) text += '\t';
             AppendCopyValue(text, values.GetField(f).GetString());
-            cells.emplace_back(row, static_cast<int>(f));
+            if (withLinks) cells.emplace_back(row, static_cast<int>(f));
         }
     };
     try {
@@ -589,7 +593,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
                 const int column = m_options.useNumColumn ? subItem - 1 : subItem;
                 std::string cell;
                 if (CopyCellText(row, column, cell)) AppendCopyValue(text, cell);
-                cells.emplace_back(row, column);
+                if (withLinks) cells.emplace_back(row, column);
             }
         } else if (const int row = FirstSelectedRow(); row >= 0) {
             wholeRow(row);
@@ -597,10 +601,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
-    CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
-    if (manager && manager->IsServerRegistered() &&
-        m_server.GetDataSource().GetTable(m_baseTableName.c_str()))
-        links = manager->BuildLinkText(*m_representation, m_baseTableName, cells);
+    if (withLinks) links = manager->BuildLinkText(*m_representation, m_baseTableName, cells);
 }
 
 bool CTableView::CopyToClipboard() {
