@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "terminal/tableview/ui/ClipboardFormats.h"
 #include "terminal/tables/DataSource.h"
@@ -36,7 +37,7 @@ constexpr char kCellsRiskTitle[] = "Риск-параметры FORTS";
 bool IsCellsKeyDown(int key) { return GetKeyState(key) < 0; }
 
 // A tab or line feed inside a value would start another cell or row of the copy: it becomes a space.
-void AppendCopyValue(std::string& text, const std::string& value) {
+void AppendCopyValue(std::string& text, std::string_view value) {
     const std::size_t start = text.size();
     text += value;
     std::replace_if(
