@@ -39,6 +39,7 @@ public:
         nodes.push_back({Index(parent), text, image, data});
         return reinterpret_cast<Node>(nodes.size());
     }
+    LONG GetData(Node node) override { return nodes[Index(node) - 1].data; }
     void CollectSubtree(Node node, std::vector<Node>& out) override { out.push_back(node); }
     void Delete(Node) override {}
     void DeleteAll() override { nodes.clear(); }

@@ -63,34 +63,59 @@ int ClientImage(LONG brokerStatus, bool online) {
     return online ? image + 10 : image;
 }
 
+CClientTree::CBrokerIndex::CBrokerIndex(const QvModel::CClientMap& clients) {
+    // A counting sort by code: the map's order (ascending ids) stays within each group.
+    std::vector<std::pair<size_t, const QvModel::SClientInfo*>> grouped;
+    grouped.reserve(clients.size());
+    std::vector<size_t> counts;
+    for (const auto& [id, client] : clients) {
+        size_t& group = m_groupOf[client.brokerCode];
+        if (!group) {
+            counts.push_back(0);
+            group = counts.size();
+        }
+        ++counts[group - 1];
+        grouped.emplace_back(group - 1, &client);
+    }
+    m_starts.resize(counts.size() + 1);
+    for (size_t g = 0; g < counts.size(); ++g) m_starts[g + 1] = m_starts[g] + counts[g];
+    std::vector<size_t> next(m_starts.begin(), m_starts.end() - 1);
+    m_clients.resize(grouped.size());
+    for (const auto& [group, client] : grouped) m_clients[next[group]++] = client;
+}
+
+std::span<const QvModel::SClientInfo* const> CClientTree::CBrokerIndex::Find(LONG code) const {
+    const size_t* group = m_groupOf.Find(code);
+    if (!group) return {};
+    return {m_clients.data() + m_starts[*group - 1], m_clients.data() + m_starts[*group]};
+}
+
 void CClientTree::Clear() {
     m_nodes.clear();
-    m_ids.clear();
     m_target.DeleteAll();
 }
 
-CClientTree::Node CClientTree::InsertClient(Node parent, const QvModel::SClientInfo& client, LONG data) {
-    const Node node = m_target.Insert(parent, client.fullName,
-                                      ClientImage(client.brokerStatus, m_source.IsOnline(client.id)), data);
-    if (node && data == client.id) {
-        // An entry already there is kept: the first node of a client is the one it is found by.
-        if (m_nodes.emplace(client.id, node).second) m_ids[node] = client.id;
-    }
+CClientTree::Node CClientTree::InsertClient(Node parent, const QvModel::SClientInfo& client, bool online) {
+    const Node node =
+        m_target.Insert(parent, client.fullName, ClientImage(client.brokerStatus, online), client.id);
+    // An entry already there is kept: the first node of a client is the one it is found by.
+    if (node && !m_nodes.Find(client.id)) m_nodes[client.id] = node;
     return node;
 }
 
 bool CClientTree::Rebuild(const QvModel::CClientMap& clients, LONG ownClientId) {
     Clear();
+    if (!clients.empty())
+        m_nodes.ReserveSpan(static_cast<LONG>(clients.begin()->first),
+                            static_cast<LONG>(clients.rbegin()->first), clients.size());
     const QvModel::SClientInfo own = m_source.GetClient(ownClientId);
     if (own.id == -1) return false;
-    const Node root = InsertClient(nullptr, own, own.id);
+    const Node root = InsertClient(nullptr, own, m_source.IsOnline(own.id));
     if (!root) return false;
     const LONG status = own.brokerStatus;
     if (status == -1 || status == 1 || status == 4 || status == 5) {
-        // The clients of each broker code in ascending id order, built once: a scan of the whole map
-        // for every broker would be quadratic.
-        CBrokerIndex index;
-        for (const auto& [id, client] : clients) index[client.brokerCode].push_back(&client);
+        // Built once: a scan of the whole map for every broker would be quadratic.
+        const CBrokerIndex index(clients);
         FillBranch(index, clients, own, status == 4 || status == 5 ? own.brokerCode : own.id, root);
     } else {
         FillFlat(clients, own, root);
@@ -102,9 +127,10 @@ bool CClientTree::Rebuild(const QvModel::CClientMap& clients, LONG ownClientId) 
 void CClientTree::FillFlat(const QvModel::CClientMap& clients, const QvModel::SClientInfo& root,
                            Node rootNode) {
     for (const auto& [id, client] : clients) {
-        if (client.id == root.id || m_nodes.count(client.id)) continue;
-        if (m_onlineOnly && !m_source.IsOnline(client.id)) continue;
-        InsertClient(rootNode, client, client.id);
+        if (client.id == root.id || m_nodes.Find(client.id)) continue;
+        const bool online = m_source.IsOnline(client.id);
+        if (m_onlineOnly && !online) continue;
+        InsertClient(rootNode, client, online);
     }
 }
 
@@ -121,14 +147,12 @@ bool CClientTree::FillBranch(const CBrokerIndex& index, const QvModel::CClientMa
             ++placed;
         }
     }
-    const auto children = index.find(key);
-    if (children == index.end()) return placed > 0;
-    for (const QvModel::SClientInfo* client : children->second) {
-        if ((ownNodeForClientZero && client->id == 0) || client->id == parent.id || m_nodes.count(client->id))
+    for (const QvModel::SClientInfo* client : index.Find(key)) {
+        if ((ownNodeForClientZero && client->id == 0) || client->id == parent.id || m_nodes.Find(client->id))
             continue;
         const bool online = m_source.IsOnline(client->id);
         if (m_onlineOnly && !online && client->brokerStatus != 1) continue;
-        const Node node = InsertClient(parentNode, *client, client->id);
+        const Node node = InsertClient(parentNode, *client, online);
         if (!node) continue;
         ++placed;
         if (client->brokerStatus != 1) continue;
@@ -148,17 +172,16 @@ void CClientTree::RemoveNode(Node node) {
     std::vector<Node> nodes;
     m_target.CollectSubtree(node, nodes);
     for (Node gone : nodes) {
-        const auto it = m_ids.find(gone);
-        if (it == m_ids.end()) continue;
-        m_nodes.erase(it->second);
-        m_ids.erase(it);
+        const LONG id = m_target.GetData(gone);
+        // The client-0 node carries the own id but is not the own client's node.
+        if (const Node* found = m_nodes.Find(id); found && *found == gone) m_nodes.erase(id);
     }
     m_target.Delete(node);
 }
 
 CClientTree::Node CClientTree::Find(LONG id) const {
-    const auto it = m_nodes.find(id);
-    return it == m_nodes.end() ? nullptr : it->second;
+    const Node* found = m_nodes.Find(id);
+    return found ? *found : nullptr;
 }
 
 void CClientTree::AddClient(LONG id) {
@@ -169,7 +192,7 @@ void CClientTree::AddClient(LONG id) {
     const QvModel::SClientInfo client = m_source.GetClient(id);
     if (client.id == -1) return;
     Node parent = m_target.GetFirstRoot();
-    if (!parent || m_nodes.count(client.id)) return;
+    if (!parent || m_nodes.Find(client.id)) return;
     if (client.brokerCode != 0) {
         if (Node broker = Find(client.brokerCode)) {
             parent = broker;
@@ -178,12 +201,12 @@ void CClientTree::AddClient(LONG id) {
             if (record.id != -1) {
                 const Node inserted = m_target.Insert(parent, record.fullName,
                                                       ClientImage(record.brokerStatus, false), record.id);
-                if (inserted && m_nodes.emplace(record.id, inserted).second) m_ids[inserted] = record.id;
+                if (inserted && !m_nodes.Find(record.id)) m_nodes[record.id] = inserted;
                 if (inserted) parent = inserted;
             }
         }
     }
-    InsertClient(parent, client, client.id);
+    InsertClient(parent, client, m_source.IsOnline(client.id));
 }
 
 void CClientTree::UpdateClient(LONG id) {

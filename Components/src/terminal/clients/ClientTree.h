@@ -9,12 +9,13 @@
 // code 0 also gets the client 0, whose node stands for the own client.
 
 #include <functional>
-#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "terminal/app/Model.h"
+#include "terminal/tables/values/KeyMap.h"
 
 namespace clients {
 
@@ -42,6 +43,8 @@ public:
     virtual ~IClientTreeTarget() = default;
     // Appended to the parent's children (null: the top level).
     virtual Node Insert(Node parent, const std::string& text, int image, LONG data) = 0;
+    // The data the node was inserted with.
+    virtual LONG GetData(Node node) = 0;
     // The node and everything below it, deepest first, then the node.
     virtual void CollectSubtree(Node node, std::vector<Node>& nodes) = 0;
     virtual void Delete(Node node) = 0;
@@ -90,12 +93,22 @@ public:
 
     // Null when the client has no node.
     Node Find(LONG id) const;
-    const std::map<LONG, Node>& GetNodes() const { return m_nodes; }
+    size_t GetNodeCount() const { return m_nodes.size(); }
 
 private:
-    using CBrokerIndex = std::map<LONG, std::vector<const QvModel::SClientInfo*>>;
+    // The clients of each broker code in ascending id order, in one array grouped by code.
+    class CBrokerIndex {
+    public:
+        explicit CBrokerIndex(const QvModel::CClientMap& clients);
+        std::span<const QvModel::SClientInfo* const> Find(LONG code) const;
 
-    Node InsertClient(Node parent, const QvModel::SClientInfo& client, LONG data);
+    private:
+        QvDb2::CKeyMap<size_t> m_groupOf;  // the code's group plus one
+        std::vector<size_t> m_starts;      // group g at [m_starts[g], m_starts[g + 1])
+        std::vector<const QvModel::SClientInfo*> m_clients;
+    };
+
+    Node InsertClient(Node parent, const QvModel::SClientInfo& client, bool online);
     // Whether a node remains under `parentNode`.
     bool FillBranch(const CBrokerIndex& index, const QvModel::CClientMap& clients,
                     const QvModel::SClientInfo& parent, LONG key, Node parentNode);
@@ -106,8 +119,8 @@ private:
     IClientSource& m_source;
     bool m_onlineOnly = false;
     bool m_searching = false;
-    std::map<LONG, Node> m_nodes;
-    std::map<Node, LONG> m_ids;
+    // A client's node by id; a node's client is its data (RemoveNode reads it back).
+    QvDb2::CKeyMap<Node> m_nodes;
 };
 
 }  // namespace clients

@@ -32,6 +32,7 @@ public:
         owner->kids.push_back(std::make_unique<SNode>(SNode{text, image, data, owner, {}, false}));
         return owner->kids.back().get();
     }
+    LONG GetData(Node node) override { return static_cast<SNode*>(node)->data; }
     void CollectSubtree(Node node, std::vector<Node>& nodes) override {
         for (auto& kid : static_cast<SNode*>(node)->kids) CollectSubtree(kid.get(), nodes);
         nodes.push_back(node);
@@ -131,7 +132,7 @@ TEST(ClientTree, ClientZeroNodeSelectsTheOwnClient) {
     CClientTree clients(tree, source);
     clients.Rebuild(source.clients, 10);
     EXPECT_EQ(tree.Print(), "Own[Zero]");
-    EXPECT_EQ(clients.GetNodes().size(), 1u) << "the node of client 0 is not the client's";
+    EXPECT_EQ(clients.GetNodeCount(), 1u) << "the node of client 0 is not the client's";
     EXPECT_EQ(clients.Find(0), nullptr);
 }
 

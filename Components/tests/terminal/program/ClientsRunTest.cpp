@@ -151,9 +151,7 @@ TEST(ClientsRun, ThePaneShowsTheTradersClientsWithOnlineMarksSearchAndTheToggle)
 
         // Selecting a client makes it current.
         const SNode morozova = Tree(tree)[0].kids.back();
-        HTREEITEM item = view.GetClientTree().GetNodes().count(morozova.id)
-                             ? static_cast<HTREEITEM>(view.GetClientTree().GetNodes().at(morozova.id))
-                             : nullptr;
+        const auto item = static_cast<HTREEITEM>(view.GetClientTree().Find(morozova.id));
         ASSERT_NE(item, nullptr);
         SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
         EXPECT_EQ(p.GetModel(0)->GetCurrentClientId(), morozova.id);

@@ -464,6 +464,15 @@ CClientsView::Node CClientsView::Insert(Node parent, const std::string& text, in
         SendMessage(m_treeWindow, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
+LONG CClientsView::GetData(Node node) {
+    TVITEM item{};
+    item.mask = TVIF_PARAM | TVIF_HANDLE;
+    item.hItem = Item(node);
+    return SendMessage(m_treeWindow, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item))
+               ? static_cast<LONG>(item.lParam)
+               : -1;
+}
+
 void CClientsView::CollectSubtree(Node node, std::vector<Node>& nodes) {
     for (auto child = reinterpret_cast<HTREEITEM>(
              SendMessage(m_treeWindow, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));

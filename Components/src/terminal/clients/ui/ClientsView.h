@@ -110,6 +110,7 @@ private:
 
     // ---- IClientTreeTarget ----
     Node Insert(Node parent, const std::string& text, int image, LONG data) override;
+    LONG GetData(Node node) override;
     void CollectSubtree(Node node, std::vector<Node>& nodes) override;
     void Delete(Node node) override;
     void DeleteAll() override;

@@ -88,6 +88,20 @@ public:
         --m_used;
     }
 
+    // Keys from `low` to `high` are coming, about `count` of them: an empty map that would hold them
+    // without the hash makes room for them at once, so that keys arriving out of order do not spread
+    // the array past its reach and move it to the hash.
+    void ReserveSpan(std::int64_t low, std::int64_t high, std::size_t count) {
+        if (!m_dense || m_used != 0 || high < low) return;
+        const std::uint64_t reach = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+        if (reach >= 2 * count + kDenseSlack) return;
+        m_base = low;
+        m_values.assign(static_cast<std::size_t>(reach + 1), V());
+    }
+
+    // The keys holding a value (every operator[] that found none is taken as storing one).
+    std::size_t size() const { return m_used; }
+
     void clear() {
         m_dense = true;
         m_values.clear();

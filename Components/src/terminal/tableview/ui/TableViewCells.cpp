@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "terminal/tableview/ui/ClipboardFormats.h"
 #include "terminal/tables/DataSource.h"
@@ -36,7 +37,7 @@ constexpr char kCellsRiskTitle[] = "Риск-параметры FORTS";
 bool IsCellsKeyDown(int key) { return GetKeyState(key) < 0; }
 
 // A tab or line feed inside a value would start another cell or row of the copy: it becomes a space.
-void AppendCopyValue(std::string& text, const std::string& value) {
+void AppendCopyValue(std::string& text, std::string_view value) {
     const std::size_t start = text.size();
     text += value;
     std::replace_if(
@@ -559,7 +560,11 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
     text.clear();
     links.clear();
     if (!m_representation || !m_representation->IsConnected() || !m_drawer) return;
-    // (row, representation column) of every copied cell, for the link formulas.
+    CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
+    const bool withLinks = manager && manager->IsServerRegistered() &&
+                           m_server.GetDataSource().GetTable(m_baseTableName.c_str());
+    // (row, representation column) of every copied cell, for the link formulas: only while they are
+    // made, since a copy of every row would hold a pair a cell.
     std::vector<std::pair<int, int>> cells;
     const auto wholeRow = [&](int row) {
         QvDb2::CRow values;
@@ -568,7 +573,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
         for (unsigned f = 0; f < values.GetFieldCount(); ++f) {
             if (f) text += '\t';
             AppendCopyValue(text, values.GetField(f).GetString());
-            cells.emplace_back(row, static_cast<int>(f));
+            if (withLinks) cells.emplace_back(row, static_cast<int>(f));
         }
     };
     try {
@@ -589,7 +594,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
                 const int column = m_options.useNumColumn ? subItem - 1 : subItem;
                 std::string cell;
                 if (CopyCellText(row, column, cell)) AppendCopyValue(text, cell);
-                cells.emplace_back(row, column);
+                if (withLinks) cells.emplace_back(row, column);
             }
         } else if (const int row = FirstSelectedRow(); row >= 0) {
             wholeRow(row);
@@ -597,10 +602,7 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
     } catch (const Win32::CException& e) {
         ReportError(e);
     }
-    CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
-    if (manager && manager->IsServerRegistered() &&
-        m_server.GetDataSource().GetTable(m_baseTableName.c_str()))
-        links = manager->BuildLinkText(*m_representation, m_baseTableName, cells);
+    if (withLinks) links = manager->BuildLinkText(*m_representation, m_baseTableName, cells);
 }
 
 bool CTableView::CopyToClipboard() {
