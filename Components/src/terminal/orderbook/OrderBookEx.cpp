@@ -518,3 +518,35 @@ std::string OrderBookExPriceOverlay(const SOrderBookRow& row, bool showLast, boo
     }
     return text;
 }
+
+std::string OrderBookExCellHint(int layout, int kind, int rowSide, bool oppositeOrder,
+                                const std::string& quantity, const std::string& price) {
+    const SOrderBookExColumnContent column = OrderBookExColumnContent(layout, kind);
+    const int side = column.side >= 0 ? column.side : rowSide;
+    const bool trades =
+        column.content == EOrderBookExContent::kVolume || column.content == EOrderBookExContent::kOwn;
+    char text[256] = {};
+    if (column.content == EOrderBookExContent::kPrice) {
+        std::snprintf(text, sizeof text, "%s %s по %s", rowSide == 0 ? "Купить" : "Продать", quantity.c_str(),
+                      price.c_str());
+    } else if (trades) {
+        const bool buy = (side == 0) != oppositeOrder;
+        std::snprintf(text, sizeof text, "%s %s по %s", buy ? "Купить" : "Продать", quantity.c_str(),
+                      price.c_str());
+    } else if (column.content == EOrderBookExContent::kStopLoss ||
+               column.content == EOrderBookExContent::kTakeProfit) {
+        const bool stop = column.content == EOrderBookExContent::kStopLoss;
+        const bool sell = (rowSide == 0) == stop;
+        const std::string volume = quantity.empty() ? std::string() : "объёмом " + quantity;
+        std::snprintf(text, sizeof text, "Выставить %s на %s %s", stop ? "SL" : "TP",
+                      sell ? "продажу" : "куплю", volume.c_str());
+    }
+    return text;
+}
+
+unsigned OrderBookExRowArea(int rowsCount, bool topListVisible, int fontHeight) {
+    int rows = std::clamp(rowsCount, 0, kMaxOrderBookExRows);
+    if (topListVisible && rows >= 1) --rows;
+    const unsigned area = static_cast<unsigned>(rows) * static_cast<unsigned>(std::max(fontHeight, 0) + 3);
+    return area + area / 5;
+}

@@ -210,3 +210,13 @@ bool OrderBookExCellStyle(const CTemplateData_OrderBookEx& settings, const std::
 // deal's volume when the level is the last price. Empty without "showlast".
 std::string OrderBookExPriceOverlay(const SOrderBookRow& row, bool showLast, bool atLastPrice,
                                     std::int64_t lastVolume);
+
+// The hint of a cell: what a click on it would do. `quantity` is the command panel's quantity text
+// (empty without the panel), `price` the level's price as the instrument writes it; empty for columns
+// a click does not trade from.
+std::string OrderBookExCellHint(int layout, int kind, int rowSide, bool oppositeOrder,
+                                const std::string& quantity, const std::string& price);
+
+// The height of the rows the template fixes: rows x (font height + 3) and a fifth more; the row count
+// is held to 0..200 and one row goes to the top strip when it shows.
+unsigned OrderBookExRowArea(int rowsCount, bool topListVisible, int fontHeight);

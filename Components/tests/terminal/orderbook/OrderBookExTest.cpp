@@ -455,4 +455,36 @@ TEST(OrderBookExColours, PriceOverlayText) {
     EXPECT_EQ(OrderBookExPriceOverlay(row, true, true, 0), "(o) (v)");
 }
 
+TEST(OrderBookExCells, HintsSayWhatAClickWouldDo) {
+    struct SCase {
+        int layout, kind, side;
+        bool opposite;
+        const char* quantity;
+        const char* hint;
+    } cases[] = {
+        {0, 4, 0, false, "5", "Купить 5 по 99.5"},
+        {0, 4, 0, true, "5", "Продать 5 по 99.5"},
+        {0, 8, 1, false, "", "Продать  по 99.5"},
+        {0, 5, 1, true, "5", "Продать 5 по 99.5"},  // a price column ignores the opposite switch
+        {1, 0, 1, false, "5", "Продать 5 по 99.5"},
+        {2, 10, 1, true, "5", "Купить 5 по 99.5"},
+        {0, 12, 0, false, "5", "Выставить SL на продажу объёмом 5"},
+        {1, 8, 0, false, "", "Выставить TP на куплю "},
+        {2, 15, 1, false, "2", "Выставить TP на продажу объёмом 2"},
+        {0, 3, 0, false, "5", ""},
+        {1, 4, 0, false, "5", ""},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(OrderBookExCellHint(c.layout, c.kind, c.side, c.opposite, c.quantity, "99.5"), c.hint)
+            << "type " << c.layout << " kind " << c.kind;
+}
+
+TEST(OrderBookExCells, RowAreaOfTheTemplatesRowCount) {
+    EXPECT_EQ(OrderBookExRowArea(10, true, 13), 172u) << "9 rows of 16 and a fifth more";
+    EXPECT_EQ(OrderBookExRowArea(10, false, 13), 192u);
+    EXPECT_EQ(OrderBookExRowArea(500, false, 13), OrderBookExRowArea(200, false, 13));
+    EXPECT_EQ(OrderBookExRowArea(-3, true, 13), 0u);
+    EXPECT_EQ(OrderBookExRowArea(0, false, 13), 0u);
+}
+
 }  // namespace

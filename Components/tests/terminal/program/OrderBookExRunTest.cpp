@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -112,9 +115,48 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         EXPECT_EQ(book->GetRows()[0].ownCount, 1);
         program.Pump(500ms);
         EXPECT_EQ(book->GetRows()[1].ownVolume, 0) << "another client's order";
-        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kOwnColumn), "3");
-        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kSellColumn), "");
-        EXPECT_NE(book->CellText(9, COrderBookViewEx::kSellColumn), "");
+        // The default template: "Купля", the price and "Продажа", the side totals under the volumes,
+        // the own order's level in the own orders' colours.
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 1), "Купля");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 2), "");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 3), "Продажа");
+        EXPECT_NE(book->CellText(0, 1), "");
+        EXPECT_EQ(book->CellText(0, 3), "");
+        EXPECT_NE(book->CellText(9, 3), "");
+        EXPECT_EQ(book->CellText(9, 1), "");
+        SOrderBookExCellStyle style;
+        ASSERT_TRUE(book->CellStyle(0, 1, style));
+        EXPECT_EQ(style.font, 8) << "the own order's level";
+        EXPECT_EQ(style.background, book->GetTemplate().GetColors().ownOrdersColor);
+        Paint(book->m_hWnd);
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBottomList(), 1), book->GetTotals().firstText);
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBottomList(), 3), book->GetTotals().secondText);
+        EXPECT_NE(book->GetTotals().firstText, "0");
+        EXPECT_FALSE(book->IsTopListVisible());
+
+        // As drawn: the own order's volume cell in the own orders' colour, the line between the sides
+        // in the buy price's text colour.
+        QWidget* list = platform::ui::WidgetOf(book->GetBookList());
+        ASSERT_NE(list, nullptr);
+        const QImage image = list->grab().toImage();
+        const auto cell = [&](int row, int column) {
+            RECT r{LVIR_BOUNDS, column, 0, 0};
+            SendMessage(book->GetBookList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&r));
+            return r;
+        };
+        const RECT ownCell = cell(0, 1);
+        const COLORREF ownColour = book->GetTemplate().GetColors().ownOrdersColor;
+        const QWidget* viewport = list->findChild<QWidget*>("qt_scrollarea_viewport");
+        const QPoint offset = viewport ? viewport->mapTo(list, QPoint(0, 0)) : QPoint(0, 0);
+        const QColor pixel =
+            image.pixelColor(offset + QPoint(ownCell.left + 3, (ownCell.top + ownCell.bottom) / 2));
+        EXPECT_EQ(pixel, QColor(GetRValue(ownColour), GetGValue(ownColour), GetBValue(ownColour)));
+        const RECT spread = cell(4, 2);
+        const QColor line =
+            image.pixelColor(offset + QPoint((spread.left + spread.right) / 2, spread.bottom - 2));
+        const COLORREF lineColour = book->GetTemplate().GetColors().buyPriceText;
+        EXPECT_EQ(line, QColor(GetRValue(lineColour), GetGValue(lineColour), GetBValue(lineColour)));
         program.Pump(200ms);
         Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbookex");
     });
