@@ -58,6 +58,27 @@ bool WaitForLevels(program::CProgram& program, COrderBookViewEx& book, size_t co
         30s);
 }
 
+// The spreadsheet export as the book drives it: what it was asked and the snapshots it was handed.
+struct SRecordingExport : IOrderBookExcelExport {
+    bool on = false;
+    bool switchOnInSettings = true;
+    int settings = 0, starts = 0, stops = 0, queued = 0;
+    int fullAtStart = -1;
+    SOrderBookExportData* snapshot = nullptr;
+    bool IsExportOn() const override { return on; }
+    void ShowSettings() override {
+        ++settings;
+        on = switchOnInSettings;
+    }
+    void Start(SOrderBookExportData& data) override {
+        ++starts;
+        snapshot = &data;
+        fullAtStart = data.full;
+    }
+    void Stop() override { ++stops; }
+    void QueueBook() override { ++queued; }
+};
+
 std::string WindowText(HWND window) {
     char text[256] = {};
     GetWindowText(window, text, sizeof text);
@@ -171,6 +192,31 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
         COrderBookViewEx* book = FindBook(frame, "WRYI");
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(WaitForLevels(program, *book, 10)) << book->GetBindFailure();
+
+        // The export command: the settings, then a restart on a full snapshot of the shown columns;
+        // each rebuild afterwards queues a snapshot that is not full.
+        auto recording = std::make_unique<SRecordingExport>();
+        SRecordingExport& exporter = *recording;
+        book->SetExcelExport(std::move(recording));
+        SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
+        EXPECT_EQ(exporter.settings, 1);
+        EXPECT_EQ(exporter.stops, 1);
+        ASSERT_EQ(exporter.starts, 1);
+        EXPECT_EQ(exporter.fullAtStart, 1);
+        ASSERT_NE(exporter.snapshot, nullptr);
+        ASSERT_EQ(exporter.snapshot->columns.size(), 3u);
+        EXPECT_EQ(exporter.snapshot->columns[1].format, SOrderBookExportColumn::kPrice);
+        EXPECT_EQ(exporter.snapshot->priceDecimals, 0) << "WRYI's step is 1";
+        EXPECT_EQ(exporter.snapshot->rows.size(), book->GetRows().size());
+        const int queued = exporter.queued;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return exporter.queued > queued;
+            },
+            30s))
+            << "queued " << exporter.queued << " rebuilds " << book->GetRebuildCount();
+        EXPECT_EQ(exporter.snapshot->full, 0);
         const int rebuilt = book->GetRebuildCount();
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -178,7 +224,7 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
                 return book->GetRebuildCount() > rebuilt + 3;
             },
             30s))
-            << "painting rebuilds the moving book";
+            << "painting rebuilds the moving book: " << book->GetRebuildCount() << " from " << rebuilt;
 
         // Two notices between two rebuilds: one rebuild.
         book->Refresh();
