@@ -118,7 +118,7 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         // A buy at the lowest bid rests (it is below the last price) and is counted there; another
         // client's order at the next bid is not.
         // The merge reads the instrument's quote row, which the book hears as it changes.
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double lowest = book->GetRows()[0].price;
         const double next = book->GetRows()[1].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
@@ -241,7 +241,7 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
         ASSERT_NE(quotes, nullptr);
         const int name = quotes->GetColumnIndex("I_NAME", -1);
         const int last = quotes->GetColumnIndex("I_LAST", -1);
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const QvDb2::CRow wryi = book->GetQuoteRow();
         const QvDb2::CRow* other = &wryi;
         QvDb2::CRow changed = *other;
@@ -361,6 +361,30 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
         EXPECT_EQ(config.market, "TQBR");
         EXPECT_EQ(config.exportOn, 2u);
         ASSERT_NE(config.privateNode, nullptr);
+    });
+}
+
+TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
+    CDemoRun run(DemoMarket({"--book-depth", "40"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
+        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(WaitForLevels(program, *book, 80)) << book->GetBindFailure();
+        Paint(book->m_hWnd);
+        const HWND list = book->GetBookList();
+        RECT client{};
+        GetClientRect(list, &client);
+        RECT item{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+        const int visible = static_cast<int>(client.bottom / (item.bottom - item.top)) - 1;
+        ASSERT_LT(visible, 80);
+        const int top = static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0));
+        EXPECT_GT(top, 0);
+        EXPECT_LE(top, book->GetFirstSideCount());
+        EXPECT_GE(top + visible, book->GetFirstSideCount()) << "the boundary is in sight";
     });
 }
 

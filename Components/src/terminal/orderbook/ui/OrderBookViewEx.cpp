@@ -681,9 +681,9 @@ std::string TodayText() { return FormatLocalDate(static_cast<std::int64_t>(std::
 
 const SOrderBookRow* COrderBookViewEx::LevelAt(int row, int column, int& kind) const {
     const SOrderBookExView& view = m_template.GetView();
-    const int level = OrderBookExListRowToBookRow(row, column, view.layout, view.horizontal,
-                                                  view.increasingPrices, static_cast<int>(m_rows.size()),
-                                                  m_firstSide);
+    const int level =
+        OrderBookExListRowToBookRow(row, column, view.layout, view.horizontal, view.increasingPrices,
+                                    static_cast<int>(m_rows.size()), m_firstSide);
     kind = OrderBookExShownKind(view, column);
     return level < 0 || kind < 0 ? nullptr : &m_rows[static_cast<size_t>(level)];
 }
@@ -777,6 +777,28 @@ void COrderBookViewEx::UpdateHeaders() {
     if (m_bookList.m_hWnd &&
         SendMessage(m_bookList.m_hWnd, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(ItemCount()))
         SendMessage(m_bookList.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount()), LVSICF_NOSCROLL);
+    if (m_centreAlways || m_centreOnce) GoToLast();
+}
+
+void COrderBookViewEx::GoToLast() {
+    const HWND list = m_bookList.m_hWnd;
+    if (!list) return;
+    const int items = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    RECT item{LVIR_BOUNDS, 0, 0, 0};
+    if (m_firstSide > 0 && items > 0 &&
+        SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) {
+        const int height = std::max(1, static_cast<int>(item.bottom - item.top));
+        RECT client{};
+        GetClientRect(list, &client);
+        const int visible = static_cast<int>(client.bottom - client.top) / height - 1;
+        if (visible < static_cast<int>(m_rows.size())) {
+            const int top = static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0));
+            const int rows = m_firstSide - visible / 2 - top;
+            if (rows != 0) SendMessage(list, LVM_SCROLL, 0, static_cast<LPARAM>(rows * height));
+            m_centreOnce = false;
+        }
+    }
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 LRESULT COrderBookViewEx::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
@@ -1081,6 +1103,7 @@ void COrderBookViewEx::ApplySettings() {
         Layout(client.right - client.left, client.bottom - client.top);
         InvalidateRect(m_hWnd, nullptr, FALSE);
     }
+    GoToLast();
     if (!m_centreAlways) m_centreOnce = true;
 }
 

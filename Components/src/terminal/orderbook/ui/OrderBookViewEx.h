@@ -144,6 +144,8 @@ public:
     // The book list's widths into the process-wide defaults, under their column kinds.
     void SaveDefaultColumnWidths();
     void SelectCell(int row, int column);
+    // Scrolls the boundary between the sides to the middle of the list when the book is taller.
+    void GoToLast();
     bool IsTopListVisible() const { return m_topVisible; }
     int GetMaxFontHeight() const { return m_maxFontHeight; }
     HFONT GetListFont() const { return m_listFont; }
