@@ -79,6 +79,21 @@ struct SRecordingExport : IOrderBookExcelExport {
     void QueueBook() override { ++queued; }
 };
 
+// The WRYI book opened in the frame once its `levels` levels came; null, with the failure told, else.
+COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) {
+        ADD_FAILURE() << "the load did not end";
+        return nullptr;
+    }
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", "WRYI") ? FindBook(frame, "WRYI") : nullptr;
+    if (!book || !WaitForLevels(program, *book, levels)) {
+        ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
+        return nullptr;
+    }
+    return book;
+}
+
 std::string WindowText(HWND window) {
     char text[256] = {};
     GetWindowText(window, text, sizeof text);
@@ -186,12 +201,8 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
 TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotKept) {
     CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "50"}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
-        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(WaitForLevels(program, *book, 10)) << book->GetBindFailure();
 
         // The export command: the settings, then a restart on a full snapshot of the shown columns;
         // each rebuild afterwards queues a snapshot that is not full.
@@ -262,12 +273,9 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
 TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWithTheReason) {
     CDemoRun run(DemoMarket({"--book-depth", "3"}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
-        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        COrderBookViewEx* book = OpenWryiBook(program, 6);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(WaitForLevels(program, *book, 6)) << book->GetBindFailure();
+        mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND childFrame = GetParent(book->m_hWnd);
 
         SLinkedSelection same{"TQBR", "WRYI"};
@@ -367,12 +375,8 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
 TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
     CDemoRun run(DemoMarket({"--book-depth", "40"}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
-        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        COrderBookViewEx* book = OpenWryiBook(program, 80);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(WaitForLevels(program, *book, 80)) << book->GetBindFailure();
         Paint(book->m_hWnd);
         const HWND list = book->GetBookList();
         RECT client{};
