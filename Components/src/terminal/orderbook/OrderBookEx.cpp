@@ -550,3 +550,18 @@ unsigned OrderBookExRowArea(int rowsCount, bool topListVisible, int fontHeight) 
     const unsigned area = static_cast<unsigned>(rows) * static_cast<unsigned>(std::max(fontHeight, 0) + 3);
     return area + area / 5;
 }
+
+namespace {
+
+std::atomic<bool> g_stopLossUnavailable{false};
+std::atomic<bool> g_takeProfitUnavailable{false};
+
+}  // namespace
+
+bool IsStopLossUnavailable() { return g_stopLossUnavailable.load(); }
+bool IsTakeProfitUnavailable() { return g_takeProfitUnavailable.load(); }
+
+void SetConditionalOrdersAvailability(bool stopLossTable, bool takeProfitTable) {
+    g_stopLossUnavailable = !stopLossTable;
+    g_takeProfitUnavailable = !takeProfitTable;
+}

@@ -220,3 +220,9 @@ std::string OrderBookExCellHint(int layout, int kind, int rowSide, bool opposite
 // The height of the rows the template fixes: rows x (font height + 3) and a fifth more; the row count
 // is held to 0..200 and one row goes to the top strip when it shows.
 unsigned OrderBookExRowArea(int rowsCount, bool topListVisible, int fontHeight);
+
+// Whether the board the last extended book bound has no stop-loss (take-profit) table; the placement
+// and removal of those orders refuse while it is set. Shared by every book of the run.
+bool IsStopLossUnavailable();
+bool IsTakeProfitUnavailable();
+void SetConditionalOrdersAvailability(bool stopLossTable, bool takeProfitTable);

@@ -294,6 +294,7 @@ TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWit
         auto* linked = dynamic_cast<mainframe::CChildFrame*>(frame.GetChildWindows().back());
         ASSERT_NE(linked, nullptr);
         SendMessage(childFrame, WM_USER + 407, 1, 0);
+        SetConditionalOrdersAvailability(false, false);
         linked->ApplySelection(SLinkedSelection{"TQBR", second.shortName});
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetCode() == "CCIT"; }, 10s)) << book->GetCode();
         ASSERT_TRUE(WaitForLevels(program, *book, 6));
@@ -301,6 +302,9 @@ TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWit
         int group = -1;
         SendMessage(childFrame, WM_USER + 406, reinterpret_cast<WPARAM>(&group), 0);
         EXPECT_EQ(group, 1);
+
+        EXPECT_FALSE(IsStopLossUnavailable()) << "the binding found TQBR's stop-loss table";
+        EXPECT_FALSE(IsTakeProfitUnavailable());
 
         SLinkedSelection unbindable{"NOPE", "WRYI"};
         EXPECT_EQ(book->OnFrameMessage(COrderBookViewEx::kInstrumentChangeMessage,

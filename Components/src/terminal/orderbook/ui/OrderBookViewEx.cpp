@@ -177,6 +177,8 @@ bool COrderBookViewEx::BindTables() {
         return false;
     AddTable(ordersTableName.c_str());
     QvDb2::CTable* stops = table(14, stopsTableName);
+    QvDb2::CTable* takes = table(15, takeProfitTableName);
+    SetConditionalOrdersAvailability(stops != nullptr, takes != nullptr);
     if (stops) {
         if (!columns(*stops, stopsTableName,
                      {{"I_CLIENT_NAME", &stopClient},
@@ -190,7 +192,6 @@ bool COrderBookViewEx::BindTables() {
             return false;
         AddTable(stopsTableName.c_str());
     }
-    QvDb2::CTable* takes = table(15, takeProfitTableName);
     if (takes) {
         if (!columns(*takes, takeProfitTableName,
                      {{"I_CLIENT_NAME", &takeClient},
