@@ -79,10 +79,28 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     Put(quote.fields, info.Number({"I_BIDDEPTH"}), std::to_string(depth(m_random)));
     Put(quote.fields, info.Number({"I_OFFERDEPTH"}), std::to_string(depth(m_random)));
     Put(quote.fields, info.Number({"I_TIME"}), TimeText());
+    // The day's open is the first price the walk moves from; its low and high follow the walk.
+    const double before = FieldNumber(chosen.row, lastField, last);
+    const int openField = info.Number({"I_OPEN"});
+    if (openField >= 0 && chosen.row.count(openField) == 0)
+        Put(quote.fields, openField, PriceText(before, step));
+    const int lowField = info.Number({"I_MIN"});
+    const int highField = info.Number({"I_MAX"});
+    Put(quote.fields, lowField,
+        PriceText(std::min(last, FieldNumber(chosen.row, lowField, std::min(before, last))), step));
+    Put(quote.fields, highField,
+        PriceText(std::max(last, FieldNumber(chosen.row, highField, std::max(before, last))), step));
+    std::uniform_int_distribution<int> totals(2000, 20000);
+    Put(quote.fields, info.Number({"I_BIDTOTALSIZE"}), std::to_string(totals(m_random)));
+    Put(quote.fields, info.Number({"I_ASKTOTALSIZE"}), std::to_string(totals(m_random)));
+    const bool traded =
+        !chosen.board->trades.empty() && std::uniform_int_distribution<int>(0, 1)(m_random) != 0;
+    const int lots = std::uniform_int_distribution<int>(1, 20)(m_random);
+    if (traded) Put(quote.fields, info.Number({"I_LASTVOLLOT"}), std::to_string(lots));
     m_tables.Set(quote.table, key, quote.fields);
     changes.push_back(quote);
 
-    if (chosen.board->trades.empty() || std::uniform_int_distribution<int>(0, 1)(m_random) == 0) return true;
+    if (!traded) return true;
     const STableInfo& tradeInfo = *m_tables.Info(chosen.board->trades);
     SMarketChange trade;
     trade.code = 2;
@@ -90,8 +108,7 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     trade.key = std::max(m_tables.NextKey(trade.table), kLiveTradeKeys);
     Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name);
     Put(trade.fields, tradeInfo.Number({"I_PRICE", "I_LAST"}), PriceText(last, step));
-    Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}),
-        std::to_string(std::uniform_int_distribution<int>(1, 20)(m_random)));
+    Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}), std::to_string(lots));
     Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}),
         std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
     Put(trade.fields, tradeInfo.Number({"I_TIME"}), TimeText());

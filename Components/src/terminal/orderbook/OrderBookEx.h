@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "terminal/orderbook/OrderBookRecords.h"
+#include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/templates/OrderBookExTemplate.h"
 
 // The user's own data of the book's instrument as the bound tables give it at a merge.
@@ -127,3 +128,101 @@ double RoundDeviationToSteps(double deviation, double step, bool buy);
 void ApplyOrderPriceRule(const SOrderBookExTradeParams& params, const SOrderPriceQuote& quote,
                          const SOrderPriceInstrument& instrument, double& price, bool limitPart, bool buy,
                          double basePrice);
+
+// ---- columns and cells ----
+
+// What a column kind of a view type shows, and on the rows of which side (-1: every row).
+enum class EOrderBookExContent {
+    kNone,
+    kVolume,
+    kCumulative,
+    kPrice,
+    kOwn,
+    kStopLoss,    // the stop-losses of the level (its conditional volume)
+    kTakeProfit,  // the take-profits of the level (its stop volume)
+    kYield,
+    kTime,
+    kProfit,  // the difference to the latest own deal
+    kMarketMaker,
+};
+struct SOrderBookExColumnContent {
+    EOrderBookExContent content = EOrderBookExContent::kNone;
+    int side = -1;
+};
+SOrderBookExColumnContent OrderBookExColumnContent(int layout, int kind);
+
+// The column list of the template's current view type.
+std::span<const SOrderBookExColumn> OrderBookExColumns(const SOrderBookExView& view);
+// The kind of the shown column `column` (1-based list column), or -1 when there is none.
+int OrderBookExShownKind(const SOrderBookExView& view, int column);
+// The top strip shows only in the vertical view, unless its columns are exactly volume and price.
+bool OrderBookExTopListVisible(const SOrderBookExView& view);
+// The list's item count: the rows, or in the horizontal view the longer of the two sides.
+int OrderBookExItemCount(int layout, int rowCount, int firstSide);
+
+// Where a shown column's header carries a side total.
+struct SOrderBookExTotalPlace {
+    bool firstInBottom = false;
+    bool firstInTop = false;  // in the book's own header when the top strip is hidden
+    bool secondInBottom = false;
+};
+SOrderBookExTotalPlace OrderBookExTotalPlace(int layout, int kind);
+// The header caption of a kind: the catalogue's, with the repo boards' "К/П" and "П/К" over the
+// two volume columns; a price column has none.
+std::string OrderBookExColumnCaption(int layout, int kind, bool repo);
+
+// What the cell texts need beyond the row.
+struct SOrderBookExCellContext {
+    const char* priceFormat = "%.6lf";
+    std::string today;         // the local date as FormatLocalDate writes it
+    bool hasPosition = false;  // the position panel reports a position other than 0
+};
+// The cell's text; empty when the row is not of the column's side or the value is not shown.
+std::string OrderBookExCellText(const SOrderBookRow& row, SOrderBookExColumnContent column,
+                                const SOrderBookExCellContext& context);
+
+// The live export's snapshot of the rows: a column per shown entry, a cell per row and shown column.
+void FillOrderBookExExport(const std::vector<SOrderBookRow>& rows, const SOrderBookExView& view,
+                           int firstSide, const SOrderBookExCellContext& context, int priceDecimals,
+                           SOrderBookExportData& snapshot);
+
+// One cell's colours and which of the book's nine fonts draws it (0 row, 1 buy volume, 2 sell volume,
+// 3 deal volume, 4 buy price, 5 sell price, 6 outside the day's range, 7 last price, 8 own orders).
+struct SOrderBookExCellStyle {
+    COLORREF background = 0;
+    COLORREF text = 0;
+    int font = 0;
+    // The background is an empty level's: the window layer darkens it.
+    bool darken = false;
+};
+// The instrument's quote as the colours read it.
+struct SOrderBookExQuoteMarks {
+    bool found = false;
+    double last = 0;
+    double low = 0;
+    double high = 0;
+};
+// False (the row style only) for column 0, a column beyond the shown ones or a list row without a level.
+bool OrderBookExCellStyle(const CTemplateData_OrderBookEx& settings, const std::vector<SOrderBookRow>& rows,
+                          int firstSide, int listRow, int column, bool repo,
+                          const SOrderBookExQuoteMarks& quote, SOrderBookExCellStyle& style);
+// The text drawn over a price cell: "(o)" and "(v)" for the open and average marks, then the last
+// deal's volume when the level is the last price. Empty without "showlast".
+std::string OrderBookExPriceOverlay(const SOrderBookRow& row, bool showLast, bool atLastPrice,
+                                    std::int64_t lastVolume);
+
+// The hint of a cell: what a click on it would do. `quantity` is the command panel's quantity text
+// (empty without the panel), `price` the level's price as the instrument writes it; empty for columns
+// a click does not trade from.
+std::string OrderBookExCellHint(int layout, int kind, int rowSide, bool oppositeOrder,
+                                const std::string& quantity, const std::string& price);
+
+// The height of the rows the template fixes: rows x (font height + 3) and a fifth more; the row count
+// is held to 0..200 and one row goes to the top strip when it shows.
+unsigned OrderBookExRowArea(int rowsCount, bool topListVisible, int fontHeight);
+
+// Whether the board the last extended book bound has no stop-loss (take-profit) table; the placement
+// and removal of those orders refuse while it is set. Shared by every book of the run.
+bool IsStopLossUnavailable();
+bool IsTakeProfitUnavailable();
+void SetConditionalOrdersAvailability(bool stopLossTable, bool takeProfitTable);

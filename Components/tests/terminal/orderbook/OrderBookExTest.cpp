@@ -285,4 +285,206 @@ TEST(OrderPriceRule, SourcesLimitsAndUntouchedPrices) {
     EXPECT_DOUBLE_EQ(price, 50.5);
 }
 
+// ---- columns, cells, export and colours ----
+
+TEST(OrderBookExCells, TextsByViewTypeAndKind) {
+    SOrderBookRow buy = Level(99.5, 1200, 0);
+    buy.cumulativeVolume = 3400;
+    buy.ownVolume = 10;
+    buy.ownCount = 3;
+    buy.conditionalVolume = 5;  // a stop-loss volume without a count
+    buy.stopVolume = 7;
+    buy.stopCount = 2;
+    buy.referenceDifference = 1.5;
+    buy.hasMarketMaker = true;
+    std::snprintf(buy.marketMaker, sizeof buy.marketMaker, "MM1");
+    SOrderBookRow sell = Level(100.5, 0, 1);
+    sell.ownVolume = 10;
+    sell.ownCount = 1;
+    SOrderBookExCellContext context;
+    context.priceFormat = "%.2lf";
+    context.hasPosition = true;
+    struct SCase {
+        int layout, kind;
+        const SOrderBookRow* row;
+        const char* text;
+    } cases[] = {
+        {0, 4, &buy, "1,200"}, {0, 4, &sell, ""},     {0, 6, &sell, ""},       {0, 6, &buy, ""},
+        {0, 5, &buy, "99.50"}, {0, 2, &buy, "10(3)"}, {0, 8, &sell, "10"},     {0, 3, &buy, "3,400"},
+        {0, 12, &buy, "5"},    {0, 13, &buy, "7(2)"}, {0, 11, &buy, "1.50"},   {0, 14, &buy, "MM1"},
+        {0, 14, &sell, ""},    {1, 0, &sell, ""},     {1, 0, &buy, "1,200"},   {1, 3, &sell, "10"},
+        {2, 5, &buy, "1,200"}, {2, 8, &buy, ""},      {2, 7, &sell, "100.50"}, {2, 6, &sell, ""},
+        {2, 14, &sell, ""},    {2, 16, &buy, "MM1"},  {2, 17, &buy, ""},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(OrderBookExCellText(*c.row, OrderBookExColumnContent(c.layout, c.kind), context), c.text)
+            << "type " << c.layout << " kind " << c.kind << " side " << c.row->side;
+    context.hasPosition = false;
+    EXPECT_EQ(OrderBookExCellText(buy, OrderBookExColumnContent(0, 11), context), "")
+        << "no position, no P/L";
+}
+
+TEST(OrderBookExCells, ColumnsTotalsAndItemCounts) {
+    SOrderBookExView view;
+    view.layout = 1;
+    for (SOrderBookExColumn& column : view.vertical) column.show = column.type <= 1;
+    EXPECT_FALSE(OrderBookExTopListVisible(view)) << "volume and price only";
+    view.vertical[3].show = true;
+    EXPECT_TRUE(OrderBookExTopListVisible(view));
+    EXPECT_EQ(OrderBookExShownKind(view, 3), 3);
+    EXPECT_EQ(OrderBookExShownKind(view, 4), -1);
+    view.layout = 0;
+    EXPECT_FALSE(OrderBookExTopListVisible(view));
+    EXPECT_EQ(OrderBookExShownKind(view, 1), 4) << "the default diagonal list shows kinds 4, 5, 6";
+
+    EXPECT_TRUE(OrderBookExTotalPlace(0, 4).firstInBottom);
+    EXPECT_TRUE(OrderBookExTotalPlace(0, 6).secondInBottom);
+    EXPECT_TRUE(OrderBookExTotalPlace(2, 5).firstInBottom);
+    EXPECT_TRUE(OrderBookExTotalPlace(2, 8).secondInBottom);
+    const SOrderBookExTotalPlace vertical = OrderBookExTotalPlace(1, 0);
+    EXPECT_TRUE(vertical.firstInTop && vertical.secondInBottom && !vertical.firstInBottom);
+    EXPECT_FALSE(OrderBookExTotalPlace(0, 5).firstInBottom || OrderBookExTotalPlace(0, 5).secondInBottom);
+
+    EXPECT_EQ(OrderBookExItemCount(2, 8, 3), 5) << "3 buy and 5 sell levels side by side";
+    EXPECT_EQ(OrderBookExItemCount(2, 8, 5), 5);
+    EXPECT_EQ(OrderBookExItemCount(0, 8, 3), 8);
+
+    EXPECT_EQ(OrderBookExColumnCaption(0, 4, true), "К/П");
+    EXPECT_EQ(OrderBookExColumnCaption(0, 6, true), "П/К");
+    EXPECT_EQ(OrderBookExColumnCaption(2, 5, true), "К/П");
+    EXPECT_EQ(OrderBookExColumnCaption(2, 8, true), "П/К");
+    EXPECT_EQ(OrderBookExColumnCaption(0, 4, false), "Купля");
+    EXPECT_EQ(OrderBookExColumnCaption(0, 5, false), "") << "the price column has an image, no caption";
+}
+
+TEST(OrderBookExExport, SnapshotHasTheShownColumnsAndTypedCells) {
+    std::vector<SOrderBookRow> rows = FourLevels();
+    SOrderBookExTotals totals;
+    SOrderBookExOwnData own;
+    own.orders = {{98, 5, 1}, {101, 4, 2}, {101, 4, 3}, {101, 4, 4}};
+    MergeOrderBookExOwnData(rows, own, totals);
+    SOrderBookExView view;
+    view.diagonal[0].show = true;  // a time column
+    view.diagonal[2].show = true;  // own buys
+    SOrderBookExCellContext context;
+    context.priceFormat = "%.1lf";
+    SOrderBookExportData snapshot;
+    snapshot.supersede = 0;
+    FillOrderBookExExport(rows, view, 2, context, 1, snapshot);
+    ASSERT_EQ(snapshot.columns.size(), 5u);
+    EXPECT_EQ(snapshot.columns[0].format, SOrderBookExportColumn::kDateTime);
+    EXPECT_EQ(snapshot.columns[1].header, "Своих покупок");
+    EXPECT_EQ(snapshot.columns[3].format, SOrderBookExportColumn::kPrice);
+    EXPECT_EQ(snapshot.columns[2].format, SOrderBookExportColumn::kGeneral);
+    EXPECT_EQ(snapshot.supersede, 1);
+    EXPECT_EQ(snapshot.priceDecimals, 1);
+    ASSERT_EQ(snapshot.rows.size(), 4u);
+    EXPECT_EQ(snapshot.rows[0][1].GetType(), CVarType(5).GetType()) << "one own order: the number";
+    EXPECT_EQ(snapshot.rows[0][1].GetInt64(), 5);
+    EXPECT_EQ(snapshot.rows[0][2].GetInt64(), 10);
+    EXPECT_STREQ(snapshot.rows[0][3].GetString(), "98.0");
+    EXPECT_TRUE(snapshot.rows[0][4].IsEmpty()) << "a buy level has no sell volume";
+    EXPECT_TRUE(snapshot.rows[3][1].IsEmpty()) << "own buys are empty on a sell level";
+    view.diagonal[8].show = true;  // own sells
+    FillOrderBookExExport(rows, view, 2, context, 1, snapshot);
+    EXPECT_STREQ(snapshot.rows[3][5].GetString(), "12(3)");
+}
+
+TEST(OrderBookExColours, GradientDayRangeLastPriceRepoAndOwnOrders) {
+    CTemplateData_OrderBookEx settings;
+    SOrderBookExColors& c = settings.GetColors();
+    c.buyPrice = RGB(0, 200, 0);
+    c.gradient = RGB(100, 100, 100);
+    c.useGradient = true;
+    // Five buy levels with prices rising down the list, then one sell level.
+    std::vector<SOrderBookRow> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(Level(95 + i, 10, 0));
+    rows.push_back(Level(101, 10, 1));
+    const SOrderBookExQuoteMarks none;
+    SOrderBookExCellStyle style;
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 4, 2, false, none, style));
+    EXPECT_EQ(style.background, RGB(0, 200, 0)) << "next to the spread: the side colour";
+    EXPECT_EQ(style.font, 4);
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 0, 2, false, none, style));
+    EXPECT_EQ(style.background, RGB(80, 120, 80)) << "four rows out of five towards the gradient";
+
+    SOrderBookExQuoteMarks quote{true, 101, 96, 102};
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 0, 2, false, quote, style));
+    EXPECT_EQ(style.font, 6) << "below the day's low";
+    EXPECT_EQ(style.text, c.outsideHighLowText);
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 5, 2, false, quote, style));
+    EXPECT_EQ(style.background, c.lastPrice) << "the last price's level";
+    EXPECT_EQ(style.font, 7);
+
+    c.useGradient = false;
+    rows[0].volume = 0;
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 0, 2, false, quote, style));
+    EXPECT_EQ(style.background, c.outsideHighLow) << "outside the range even as an empty level";
+    EXPECT_FALSE(style.darken);
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 0, 2, false, none, style));
+    EXPECT_TRUE(style.darken) << "an empty level is darkened";
+
+    // The buy volume column on a repo board takes the sell colours; its font stays the column's group.
+    c.buyVolume = RGB(1, 2, 3);
+    c.sellVolume = RGB(4, 5, 6);
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 1, 1, true, none, style));
+    EXPECT_EQ(style.background, RGB(4, 5, 6));
+    EXPECT_EQ(style.font, 2);
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 5, 1, false, none, style));
+    EXPECT_EQ(style.background, c.row) << "a sell level under the buy volume column";
+    EXPECT_EQ(style.font, 1);
+
+    rows[1].ownVolume = 3;
+    ASSERT_TRUE(OrderBookExCellStyle(settings, rows, 5, 1, 3, false, none, style));
+    EXPECT_EQ(style.background, c.ownOrdersColor);
+    EXPECT_EQ(style.font, 8);
+    EXPECT_FALSE(OrderBookExCellStyle(settings, rows, 5, 1, 0, false, none, style)) << "the hidden column";
+    EXPECT_FALSE(OrderBookExCellStyle(settings, rows, 5, 1, 4, false, none, style))
+        << "beyond the shown ones";
+    EXPECT_FALSE(OrderBookExCellStyle(settings, rows, 5, 6, 1, false, none, style)) << "no such row";
+}
+
+TEST(OrderBookExColours, PriceOverlayText) {
+    SOrderBookRow row = Level(100, 1, 0);
+    EXPECT_EQ(OrderBookExPriceOverlay(row, true, true, 7), " 7");
+    row.marks[2] = true;
+    EXPECT_EQ(OrderBookExPriceOverlay(row, true, true, 7), "(o)  7");
+    row.marks[3] = true;
+    EXPECT_EQ(OrderBookExPriceOverlay(row, true, false, 7), "(o) (v)");
+    EXPECT_EQ(OrderBookExPriceOverlay(row, false, true, 7), "");
+    EXPECT_EQ(OrderBookExPriceOverlay(row, true, true, 0), "(o) (v)");
+}
+
+TEST(OrderBookExCells, HintsSayWhatAClickWouldDo) {
+    struct SCase {
+        int layout, kind, side;
+        bool opposite;
+        const char* quantity;
+        const char* hint;
+    } cases[] = {
+        {0, 4, 0, false, "5", "Купить 5 по 99.5"},
+        {0, 4, 0, true, "5", "Продать 5 по 99.5"},
+        {0, 8, 1, false, "", "Продать  по 99.5"},
+        {0, 5, 1, true, "5", "Продать 5 по 99.5"},  // a price column ignores the opposite switch
+        {1, 0, 1, false, "5", "Продать 5 по 99.5"},
+        {2, 10, 1, true, "5", "Купить 5 по 99.5"},
+        {0, 12, 0, false, "5", "Выставить SL на продажу объёмом 5"},
+        {1, 8, 0, false, "", "Выставить TP на куплю "},
+        {2, 15, 1, false, "2", "Выставить TP на продажу объёмом 2"},
+        {0, 3, 0, false, "5", ""},
+        {1, 4, 0, false, "5", ""},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(OrderBookExCellHint(c.layout, c.kind, c.side, c.opposite, c.quantity, "99.5"), c.hint)
+            << "type " << c.layout << " kind " << c.kind;
+}
+
+TEST(OrderBookExCells, RowAreaOfTheTemplatesRowCount) {
+    EXPECT_EQ(OrderBookExRowArea(10, true, 13), 172u) << "9 rows of 16 and a fifth more";
+    EXPECT_EQ(OrderBookExRowArea(10, false, 13), 192u);
+    EXPECT_EQ(OrderBookExRowArea(500, false, 13), OrderBookExRowArea(200, false, 13));
+    EXPECT_EQ(OrderBookExRowArea(-3, true, 13), 0u);
+    EXPECT_EQ(OrderBookExRowArea(0, false, 13), 0u);
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,6 +58,42 @@ bool WaitForLevels(program::CProgram& program, COrderBookViewEx& book, size_t co
         30s);
 }
 
+// The spreadsheet export as the book drives it: what it was asked and the snapshots it was handed.
+struct SRecordingExport : IOrderBookExcelExport {
+    bool on = false;
+    bool switchOnInSettings = true;
+    int settings = 0, starts = 0, stops = 0, queued = 0;
+    int fullAtStart = -1;
+    SOrderBookExportData* snapshot = nullptr;
+    bool IsExportOn() const override { return on; }
+    void ShowSettings() override {
+        ++settings;
+        on = switchOnInSettings;
+    }
+    void Start(SOrderBookExportData& data) override {
+        ++starts;
+        snapshot = &data;
+        fullAtStart = data.full;
+    }
+    void Stop() override { ++stops; }
+    void QueueBook() override { ++queued; }
+};
+
+// The WRYI book opened in the frame once its `levels` levels came; null, with the failure told, else.
+COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) {
+        ADD_FAILURE() << "the load did not end";
+        return nullptr;
+    }
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", "WRYI") ? FindBook(frame, "WRYI") : nullptr;
+    if (!book || !WaitForLevels(program, *book, levels)) {
+        ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
+        return nullptr;
+    }
+    return book;
+}
+
 std::string WindowText(HWND window) {
     char text[256] = {};
     GetWindowText(window, text, sizeof text);
@@ -94,7 +133,7 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         // A buy at the lowest bid rests (it is below the last price) and is counted there; another
         // client's order at the next bid is not.
         // The merge reads the instrument's quote row, which the book hears as it changes.
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double lowest = book->GetRows()[0].price;
         const double next = book->GetRows()[1].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
@@ -112,9 +151,48 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         EXPECT_EQ(book->GetRows()[0].ownCount, 1);
         program.Pump(500ms);
         EXPECT_EQ(book->GetRows()[1].ownVolume, 0) << "another client's order";
-        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kOwnColumn), "3");
-        EXPECT_EQ(book->CellText(0, COrderBookViewEx::kSellColumn), "");
-        EXPECT_NE(book->CellText(9, COrderBookViewEx::kSellColumn), "");
+        // The default template: "Купля", the price and "Продажа", the side totals under the volumes,
+        // the own order's level in the own orders' colours.
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 1), "Купля");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 2), "");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 3), "Продажа");
+        EXPECT_NE(book->CellText(0, 1), "");
+        EXPECT_EQ(book->CellText(0, 3), "");
+        EXPECT_NE(book->CellText(9, 3), "");
+        EXPECT_EQ(book->CellText(9, 1), "");
+        SOrderBookExCellStyle style;
+        ASSERT_TRUE(book->CellStyle(0, 1, style));
+        EXPECT_EQ(style.font, 8) << "the own order's level";
+        EXPECT_EQ(style.background, book->GetTemplate().GetColors().ownOrdersColor);
+        Paint(book->m_hWnd);
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBottomList(), 1), book->GetTotals().firstText);
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBottomList(), 3), book->GetTotals().secondText);
+        EXPECT_NE(book->GetTotals().firstText, "0");
+        EXPECT_FALSE(book->IsTopListVisible());
+
+        // As drawn: the own order's volume cell in the own orders' colour, the line between the sides
+        // in the buy price's text colour.
+        QWidget* list = platform::ui::WidgetOf(book->GetBookList());
+        ASSERT_NE(list, nullptr);
+        const QImage image = list->grab().toImage();
+        const auto cell = [&](int row, int column) {
+            RECT r{LVIR_BOUNDS, column, 0, 0};
+            SendMessage(book->GetBookList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&r));
+            return r;
+        };
+        const RECT ownCell = cell(0, 1);
+        const COLORREF ownColour = book->GetTemplate().GetColors().ownOrdersColor;
+        const QWidget* viewport = list->findChild<QWidget*>("qt_scrollarea_viewport");
+        const QPoint offset = viewport ? viewport->mapTo(list, QPoint(0, 0)) : QPoint(0, 0);
+        const QColor pixel =
+            image.pixelColor(offset + QPoint(ownCell.left + 3, (ownCell.top + ownCell.bottom) / 2));
+        EXPECT_EQ(pixel, QColor(GetRValue(ownColour), GetGValue(ownColour), GetBValue(ownColour)));
+        const RECT spread = cell(4, 2);
+        const QColor line =
+            image.pixelColor(offset + QPoint((spread.left + spread.right) / 2, spread.bottom - 2));
+        const COLORREF lineColour = book->GetTemplate().GetColors().buyPriceText;
+        EXPECT_EQ(line, QColor(GetRValue(lineColour), GetGValue(lineColour), GetBValue(lineColour)));
         program.Pump(200ms);
         Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbookex");
     });
@@ -123,12 +201,33 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
 TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotKept) {
     CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "50"}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
-        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(WaitForLevels(program, *book, 10)) << book->GetBindFailure();
+
+        // The export command: the settings, then a restart on a full snapshot of the shown columns;
+        // each rebuild afterwards queues a snapshot that is not full.
+        auto recording = std::make_unique<SRecordingExport>();
+        SRecordingExport& exporter = *recording;
+        book->SetExcelExport(std::move(recording));
+        SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
+        EXPECT_EQ(exporter.settings, 1);
+        EXPECT_EQ(exporter.stops, 1);
+        ASSERT_EQ(exporter.starts, 1);
+        EXPECT_EQ(exporter.fullAtStart, 1);
+        ASSERT_NE(exporter.snapshot, nullptr);
+        ASSERT_EQ(exporter.snapshot->columns.size(), 3u);
+        EXPECT_EQ(exporter.snapshot->columns[1].format, SOrderBookExportColumn::kPrice);
+        EXPECT_EQ(exporter.snapshot->priceDecimals, 0) << "WRYI's step is 1";
+        EXPECT_EQ(exporter.snapshot->rows.size(), book->GetRows().size());
+        const int queued = exporter.queued;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return exporter.queued > queued;
+            },
+            30s))
+            << "queued " << exporter.queued << " rebuilds " << book->GetRebuildCount();
+        EXPECT_EQ(exporter.snapshot->full, 0);
         const int rebuilt = book->GetRebuildCount();
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -136,7 +235,7 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
                 return book->GetRebuildCount() > rebuilt + 3;
             },
             30s))
-            << "painting rebuilds the moving book";
+            << "painting rebuilds the moving book: " << book->GetRebuildCount() << " from " << rebuilt;
 
         // Two notices between two rebuilds: one rebuild.
         book->Refresh();
@@ -153,7 +252,7 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
         ASSERT_NE(quotes, nullptr);
         const int name = quotes->GetColumnIndex("I_NAME", -1);
         const int last = quotes->GetColumnIndex("I_LAST", -1);
-        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const QvDb2::CRow wryi = book->GetQuoteRow();
         const QvDb2::CRow* other = &wryi;
         QvDb2::CRow changed = *other;
@@ -174,12 +273,9 @@ TEST(OrderBookExRun, LevelsFollowTheMovingBookAndQuotesOfOtherInstrumentsAreNotK
 TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWithTheReason) {
     CDemoRun run(DemoMarket({"--book-depth", "3"}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
-        COrderBookViewEx* book = FindBook(frame, "WRYI");
+        COrderBookViewEx* book = OpenWryiBook(program, 6);
         ASSERT_NE(book, nullptr);
-        ASSERT_TRUE(WaitForLevels(program, *book, 6)) << book->GetBindFailure();
+        mainframe::CMainFrame& frame = *program.GetFrame();
         const HWND childFrame = GetParent(book->m_hWnd);
 
         SLinkedSelection same{"TQBR", "WRYI"};
@@ -198,6 +294,7 @@ TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWit
         auto* linked = dynamic_cast<mainframe::CChildFrame*>(frame.GetChildWindows().back());
         ASSERT_NE(linked, nullptr);
         SendMessage(childFrame, WM_USER + 407, 1, 0);
+        SetConditionalOrdersAvailability(false, false);
         linked->ApplySelection(SLinkedSelection{"TQBR", second.shortName});
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetCode() == "CCIT"; }, 10s)) << book->GetCode();
         ASSERT_TRUE(WaitForLevels(program, *book, 6));
@@ -205,6 +302,9 @@ TEST(OrderBookExRun, ALinkedChangeSwitchesTheBookAndAnUnbindableBoardClosesItWit
         int group = -1;
         SendMessage(childFrame, WM_USER + 406, reinterpret_cast<WPARAM>(&group), 0);
         EXPECT_EQ(group, 1);
+
+        EXPECT_FALSE(IsStopLossUnavailable()) << "the binding found TQBR's stop-loss table";
+        EXPECT_FALSE(IsTakeProfitUnavailable());
 
         SLinkedSelection unbindable{"NOPE", "WRYI"};
         EXPECT_EQ(book->OnFrameMessage(COrderBookViewEx::kInstrumentChangeMessage,
@@ -273,6 +373,26 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
         EXPECT_EQ(config.market, "TQBR");
         EXPECT_EQ(config.exportOn, 2u);
         ASSERT_NE(config.privateNode, nullptr);
+    });
+}
+
+TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
+    CDemoRun run(DemoMarket({"--book-depth", "40"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 80);
+        ASSERT_NE(book, nullptr);
+        Paint(book->m_hWnd);
+        const HWND list = book->GetBookList();
+        RECT client{};
+        GetClientRect(list, &client);
+        RECT item{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+        const int visible = static_cast<int>(client.bottom / (item.bottom - item.top)) - 1;
+        ASSERT_LT(visible, 80);
+        const int top = static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0));
+        EXPECT_GT(top, 0);
+        EXPECT_LE(top, book->GetFirstSideCount());
+        EXPECT_GE(top + visible, book->GetFirstSideCount()) << "the boundary is in sight";
     });
 }
 

@@ -29,7 +29,8 @@ void WriteTemplate(const std::string& name, const std::string& text) {
 std::string Hidden() {
     std::string columns;
     for (const char* acronym : {"I_RID", "TRADEBOARD", "I_BID", "I_OFFER", "I_BIDDEPTH", "I_OFFERDEPTH",
-                                "I_MINSTEP", "I_LOTSIZE", "I_TIME", "I_SHORTNAME", "I_OPEN", "I_MIN", "I_MAX"})
+                                "I_MINSTEP", "I_LOTSIZE", "I_TIME", "I_SHORTNAME", "I_OPEN", "I_MIN", "I_MAX",
+                                "I_LASTVOLLOT", "I_BIDTOTALSIZE", "I_ASKTOTALSIZE"})
         columns += std::string("<column visible=\"0\" acronym=\"") + acronym + "\"/>";
     return columns;
 }

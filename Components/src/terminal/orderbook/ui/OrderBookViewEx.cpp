@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
@@ -14,6 +15,9 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/controls/Colors.h"
+#include "terminal/controls/GDIManager.h"
+#include "terminal/controls/NumericText.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
@@ -61,10 +65,9 @@ bool FindQuoteRow(QvDb2::CTable& table, const std::string& board, const std::str
     return table.FindRow(row, filter);
 }
 
-const char* ColumnTitle(int column) {
-    static const char* const kTitles[] = {"", "Покупка", "Цена", "Продажа", "Свои"};
-    return column >= 0 && column < COrderBookViewEx::kColumnCount ? kTitles[column] : "";
-}
+// Shared by every extended book of the run: the cells of the paint in progress (one list paints at a
+// time on the GUI thread).
+std::vector<RECT>* g_paintGrid = nullptr;
 
 }  // namespace
 
@@ -174,6 +177,8 @@ bool COrderBookViewEx::BindTables() {
         return false;
     AddTable(ordersTableName.c_str());
     QvDb2::CTable* stops = table(14, stopsTableName);
+    QvDb2::CTable* takes = table(15, takeProfitTableName);
+    SetConditionalOrdersAvailability(stops != nullptr, takes != nullptr);
     if (stops) {
         if (!columns(*stops, stopsTableName,
                      {{"I_CLIENT_NAME", &stopClient},
@@ -187,7 +192,6 @@ bool COrderBookViewEx::BindTables() {
             return false;
         AddTable(stopsTableName.c_str());
     }
-    QvDb2::CTable* takes = table(15, takeProfitTableName);
     if (takes) {
         if (!columns(*takes, takeProfitTableName,
                      {{"I_CLIENT_NAME", &takeClient},
@@ -302,6 +306,11 @@ void COrderBookViewEx::Refresh() {
         PrepareOrderBookExRows(m_rows, view.hideEmptyRows, m_bexKind, view.increasingPrices, m_marketMakers);
     if (m_rows.empty()) ResetPriceFormat();
     MergeOwnData();
+    if (m_excel && m_excel->IsExportOn()) {
+        FillExportSnapshot();
+        m_exportSnapshot.full = 0;
+        m_excel->QueueBook();
+    }
 }
 
 bool COrderBookViewEx::MergeOwnData() {
@@ -527,7 +536,14 @@ void COrderBookViewEx::OnCreate() {
     m_bottomList.Create(m_hWnd, RECT{0, book.bottom, client.right, client.bottom}, strip, 0, kBottomListId);
     for (CMemListViewCtrl* list : {&m_topList, &m_bottomList})
         SendMessage(list->m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    FillColumns();
+    const std::pair<HWND, CHeaderCtrlEx*> headers[] = {{m_bookList.m_hWnd, &m_bookHeader},
+                                                       {m_topList.m_hWnd, &m_topHeader},
+                                                       {m_bottomList.m_hWnd, &m_bottomHeader}};
+    for (const auto& [list, header] : headers)
+        if (const HWND window = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
+            header->SubclassWindow(window);
+    RebuildColumns();
+    ShowPanels();
     if (!BindTables()) {
         CloseFrame();
         return;
@@ -540,63 +556,379 @@ void COrderBookViewEx::OnCreate() {
     EnableWindow(m_bookList.m_hWnd, server && server->IsConnectionRunning() ? TRUE : FALSE);
 }
 
-void COrderBookViewEx::FillColumns() {
-    for (CMemListViewCtrl* list : {&m_bookList, &m_topList, &m_bottomList}) {
+bool COrderBookViewEx::RebuildColumns() {
+    CMemListViewCtrl* lists[] = {&m_bookList, &m_topList, &m_bottomList};
+    for (CMemListViewCtrl* list : lists) {
         if (!list->m_hWnd) continue;
-        for (int column = 0; column < kColumnCount; ++column) {
-            std::string title = list == &m_bookList ? ColumnTitle(column) : "";
+        SendMessage(list->m_hWnd, LVM_DELETEALLITEMS, 0, 0);
+        while (SendMessage(list->m_hWnd, LVM_DELETECOLUMN, 0, 0)) {
+        }
+        LVCOLUMN hidden{};
+        hidden.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        char empty[1] = {};
+        hidden.pszText = empty;
+        SendMessage(list->m_hWnd, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&hidden));
+    }
+    const SOrderBookExView& view = m_template.GetView();
+    const std::span<const SOrderBookExColumn> columns = OrderBookExColumns(view);
+    const bool repo = IsRepo();
+    int at = 1;
+    for (const SOrderBookExColumn& column : columns) {
+        if (!column.show) continue;
+        const bool price =
+            OrderBookExColumnContent(view.layout, column.type).content == EOrderBookExContent::kPrice;
+        std::string caption = OrderBookExColumnCaption(view.layout, column.type, repo).substr(0, 258);
+        for (CMemListViewCtrl* list : lists) {
+            if (!list->m_hWnd) continue;
+            std::string text = list == &m_bookList ? caption : std::string();
             LVCOLUMN info{};
             info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-            info.fmt = column == kPriceColumn ? LVCFMT_CENTER : LVCFMT_RIGHT;
-            const auto width = m_columnWidths.find(column);
-            info.cx = column == kHiddenColumn ? 0 : width != m_columnWidths.end() ? width->second : 80;
-            info.pszText = title.data();
-            info.iSubItem = column;
-            SendMessage(list->m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(column),
+            info.fmt = price && list != &m_topList ? LVCFMT_CENTER : LVCFMT_RIGHT;
+            info.cx = 80;
+            info.pszText = text.data();
+            info.iSubItem = at;
+            SendMessage(list->m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(at),
                         reinterpret_cast<LPARAM>(&info));
         }
+        ++at;
     }
+    // Widths are kept by column kind: header item i stands for entry i - 1 of the whole list.
+    for (int i = 1; i < at; ++i) {
+        const int kind =
+            i - 1 < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(i - 1)].type : -1;
+        const std::map<int, int>& widths = m_columnWidths.empty() ? OrderBookExColumnWidths : m_columnWidths;
+        const auto found = widths.find(kind);
+        if (found == widths.end()) continue;
+        for (CMemListViewCtrl* list : lists)
+            if (list->m_hWnd)
+                SendMessage(list->m_hWnd, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i),
+                            MAKELPARAM(found->second, 0));
+    }
+    SaveDefaultColumnWidths();
+    return true;
+}
+
+bool COrderBookViewEx::ShowPanels() {
+    m_topVisible = OrderBookExTopListVisible(m_template.GetView());
+    if (m_topList.m_hWnd) ShowWindow(m_topList.m_hWnd, m_topVisible ? SW_SHOW : SW_HIDE);
+    if (m_bottomList.m_hWnd) ShowWindow(m_bottomList.m_hWnd, SW_SHOW);
+    return true;
+}
+
+void COrderBookViewEx::SaveDefaultColumnWidths() {
+    if (!m_bookList.m_hWnd) return;
+    const std::span<const SOrderBookExColumn> columns = OrderBookExColumns(m_template.GetView());
+    const HWND header = reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0));
+    const int count = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 1; i < count && i - 1 < static_cast<int>(columns.size()); ++i)
+        OrderBookExColumnWidths[columns[static_cast<size_t>(i - 1)].type] =
+            static_cast<int>(SendMessage(m_bookList.m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+}
+
+void COrderBookViewEx::SetColumnWidth(unsigned index, int width) {
+    const std::span<const SOrderBookExColumn> columns = OrderBookExColumns(m_template.GetView());
+    if (index == 0 || index > columns.size()) return;
+    m_columnWidths[columns[index - 1].type] = width;
+}
+
+void COrderBookViewEx::SelectCell(int row, int column) {
+    m_selectedRow = row;
+    m_selectedColumn = column;
+    if (row == -1 || column == -1) return;
+    const SOrderBookExView& view = m_template.GetView();
+    if (OrderBookExListRowToBookRow(row, column, view.layout, view.horizontal, view.increasingPrices,
+                                    static_cast<int>(m_rows.size()), m_firstSide) != -1 &&
+        m_bookList.m_hWnd)
+        SetFocus(m_bookList.m_hWnd);
 }
 
 void COrderBookViewEx::Layout(int width, int height) {
     if (!m_bookList.m_hWnd) return;
-    const int caption = GetSystemMetrics(SM_CYCAPTION);
-    const int top = IsWindowVisible(m_topList.m_hWnd) ? caption : 0;
-    const int bottom = IsWindowVisible(m_bottomList.m_hWnd) ? caption : 0;
-    MoveWindow(m_topList.m_hWnd, 0, 0, width, caption, TRUE);
-    MoveWindow(m_bookList.m_hWnd, 0, top, width, std::max(0, height - top - bottom), TRUE);
-    MoveWindow(m_bottomList.m_hWnd, 0, std::max(0, height - caption), width, caption, TRUE);
+    const UINT flags = SWP_NOZORDER | SWP_SHOWWINDOW;
+    const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0));
+    RECT headerRect{};
+    if (bookHeader) GetWindowRect(bookHeader, &headerRect);
+    const int headerHeight =
+        std::max<int>(headerRect.bottom - headerRect.top, GetSystemMetrics(SM_CYCAPTION));
+    int y = 0;
+    if (m_topVisible) {
+        SetWindowPos(m_topList.m_hWnd, nullptr, 0, y, width, headerHeight, flags);
+        y += headerHeight;
+    }
+    // The bottom strip follows the book's horizontal scroll, so that its totals stay under their columns.
+    // The hidden first column starts where the scrolled list begins.
+    int scroll = 0;
+    RECT first{LVIR_BOUNDS, 0, 0, 0};
+    if (SendMessage(m_bookList.m_hWnd, LVM_GETITEMCOUNT, 0, 0) > 0 &&
+        SendMessage(m_bookList.m_hWnd, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&first)))
+        scroll = std::max(0, static_cast<int>(-first.left));
+    int bottom = height - headerHeight;
+    SetWindowPos(m_bottomList.m_hWnd, nullptr, -scroll, bottom, width + scroll, headerHeight, flags);
+    SetWindowPos(m_bookList.m_hWnd, nullptr, 0, y, width, std::max(0, bottom - y), flags);
+    for (const HWND list : {m_bookList.m_hWnd, m_topList.m_hWnd, m_bottomList.m_hWnd})
+        if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
+            InvalidateRect(header, nullptr, TRUE);
 }
 
-int COrderBookViewEx::ItemCount() const { return static_cast<int>(m_rows.size()); }
+int COrderBookViewEx::ItemCount() const {
+    return OrderBookExItemCount(m_template.GetView().layout, static_cast<int>(m_rows.size()), m_firstSide);
+}
+
+namespace {
+
+std::string TodayText() { return FormatLocalDate(static_cast<std::int64_t>(std::time(nullptr))); }
+
+}  // namespace
+
+const SOrderBookRow* COrderBookViewEx::LevelAt(int row, int column, int& kind) const {
+    const SOrderBookExView& view = m_template.GetView();
+    const int level =
+        OrderBookExListRowToBookRow(row, column, view.layout, view.horizontal, view.increasingPrices,
+                                    static_cast<int>(m_rows.size()), m_firstSide);
+    kind = OrderBookExShownKind(view, column);
+    return level < 0 || kind < 0 ? nullptr : &m_rows[static_cast<size_t>(level)];
+}
 
 std::string COrderBookViewEx::CellText(int row, int column) {
-    const int level = OrderBookExListRowToBookRow(row, column, 0, {}, m_template.GetView().increasingPrices,
-                                                  static_cast<int>(m_rows.size()), m_firstSide);
-    if (level < 0) return {};
-    const SOrderBookRow& book = m_rows[static_cast<size_t>(level)];
-    char text[64] = {};
-    switch (column) {
-        case kBuyColumn:
-        case kSellColumn:
-            if (book.side == (column == kBuyColumn ? 0 : 1) && book.volume != 0)
-                std::snprintf(text, sizeof text, "%d", book.volume);
-            break;
-        case kPriceColumn:
-            std::snprintf(text, sizeof text, GetPriceFormat(), book.price);
-            break;
-        case kOwnColumn:
-            if (book.ownVolume != 0) {
-                if (book.ownCount != 1)
-                    std::snprintf(text, sizeof text, "%d(%d)", book.ownVolume, book.ownCount);
-                else
-                    std::snprintf(text, sizeof text, "%d", book.ownVolume);
-            }
-            break;
-        default:
-            break;
-    }
+    int kind = -1;
+    const SOrderBookRow* level = LevelAt(row, column, kind);
+    if (!level) return {};
+    SOrderBookExCellContext context;
+    context.priceFormat = GetPriceFormat();
+    context.today = TodayText();
+    return OrderBookExCellText(*level, OrderBookExColumnContent(m_template.GetView().layout, kind), context);
+}
+
+bool COrderBookViewEx::IsRepo() const {
+    return QvModel::CModel::IsEqRepoMarket(GetBoard()) || QvModel::CModel::IsPsRepoMarket(GetBoard());
+}
+
+SOrderBookExQuoteMarks COrderBookViewEx::QuoteMarks() const {
+    SOrderBookExQuoteMarks marks;
+    if (!m_hasQuoteRow || !quoteTable) return marks;
+    const auto value = [&](const char* acronym) {
+        const int at = Column(*quoteTable, acronym);
+        return at < 0 || static_cast<unsigned>(at) >= m_quoteRow.GetFieldCount()
+                   ? 0.0
+                   : m_quoteRow.GetField(static_cast<unsigned>(at)).GetDouble();
+    };
+    marks.found = true;
+    marks.last = value("I_LAST");
+    marks.low = value("I_MIN");
+    marks.high = value("I_MAX");
+    return marks;
+}
+
+bool COrderBookViewEx::CellStyle(int row, int column, SOrderBookExCellStyle& style) {
+    if (!quoteTable) return false;
+    // Inside a paint the quote was read once at its start.
+    return OrderBookExCellStyle(m_template, m_rows, m_firstSide, row, column, IsRepo(),
+                                g_paintGrid ? m_paintMarks : QuoteMarks(), style);
+}
+
+std::string COrderBookViewEx::CellHint(int row, int column) {
+    const SOrderBookExView& view = m_template.GetView();
+    int kind = -1;
+    const SOrderBookRow* level = LevelAt(row, column, kind);
+    if (!level) return {};
+    const SOrderBookRow& book = *level;
+    char price[64];
+    std::snprintf(price, sizeof price, GetPriceFormat(), book.price);
+    // The quantity is the command panel's, which this book does not show yet.
+    return OrderBookExCellHint(view.layout, kind, book.side, view.oppositePrice, std::string(), price);
+}
+
+std::string COrderBookViewEx::HeaderText(HWND list, int column) {
+    char text[256] = {};
+    LVCOLUMN info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = text;
+    info.cchTextMax = sizeof text;
+    if (!list ||
+        !SendMessage(list, LVM_GETCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)))
+        return {};
     return text;
+}
+
+void COrderBookViewEx::SetHeaderText(HWND list, int column, const std::string& text) {
+    if (!list) return;
+    std::string caption = text.substr(0, 253);
+    if (HeaderText(list, column) == caption) return;
+    LVCOLUMN info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = caption.data();
+    SendMessage(list, LVM_SETCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+}
+
+void COrderBookViewEx::UpdateHeaders() {
+    Refresh();
+    const SOrderBookExView& view = m_template.GetView();
+    const HWND header = m_bookList.m_hWnd
+                            ? reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0))
+                            : nullptr;
+    const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 1; i < columns; ++i) {
+        const SOrderBookExTotalPlace place =
+            OrderBookExTotalPlace(view.layout, OrderBookExShownKind(view, i));
+        if (place.firstInBottom) SetHeaderText(m_bottomList.m_hWnd, i, m_totals.firstText);
+        if (place.firstInTop)
+            SetHeaderText(m_topVisible ? m_topList.m_hWnd : m_bookList.m_hWnd, i, m_totals.firstText);
+        if (place.secondInBottom) SetHeaderText(m_bottomList.m_hWnd, i, m_totals.secondText);
+    }
+    if (m_bookList.m_hWnd &&
+        SendMessage(m_bookList.m_hWnd, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(ItemCount()))
+        SendMessage(m_bookList.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount()), LVSICF_NOSCROLL);
+    if (m_centreAlways || m_centreOnce) GoToLast();
+}
+
+void COrderBookViewEx::GoToLast() {
+    const HWND list = m_bookList.m_hWnd;
+    if (!list) return;
+    const int items = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    RECT item{LVIR_BOUNDS, 0, 0, 0};
+    if (m_firstSide > 0 && items > 0 &&
+        SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) {
+        const int height = std::max(1, static_cast<int>(item.bottom - item.top));
+        RECT client{};
+        GetClientRect(list, &client);
+        const int visible = static_cast<int>(client.bottom - client.top) / height - 1;
+        if (visible < static_cast<int>(m_rows.size())) {
+            const int top = static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0));
+            const int rows = m_firstSide - visible / 2 - top;
+            if (rows != 0) SendMessage(list, LVM_SCROLL, 0, static_cast<LPARAM>(rows * height));
+            m_centreOnce = false;
+        }
+    }
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+LRESULT COrderBookViewEx::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+    const SOrderBookExColors& colors = m_template.GetColors();
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            m_gridCells.clear();
+            g_paintGrid = &m_gridCells;
+            m_paintMarks = QuoteMarks();
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            if (colors.useGrid && g_paintGrid) g_paintGrid->push_back(draw.nmcd.rc);
+            SOrderBookExCellStyle style;
+            if (!CellStyle(static_cast<int>(draw.nmcd.dwItemSpec), draw.iSubItem, style))
+                return CDRF_NOTIFYPOSTPAINT;
+            draw.clrTextBk = style.darken ? ShiftColorBrightness(style.background, -50) : style.background;
+            draw.clrText = style.text;
+            if (HFONT font = m_fonts[std::clamp(style.font, 0, 8)]) SelectObject(draw.nmcd.hdc, font);
+            return CDRF_NEWFONT;
+        }
+        case CDDS_ITEMPOSTPAINT:
+            DrawPriceOverlays(draw);
+            return CDRF_DODEFAULT;
+        case CDDS_POSTPAINT:
+            if (colors.useGrid) DrawGrid(draw.nmcd.hdc);
+            m_gridCells.clear();
+            g_paintGrid = nullptr;
+            return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+void COrderBookViewEx::DrawPriceOverlays(const NMLVCUSTOMDRAW& draw) {
+    const SOrderBookExColors& colors = m_template.GetColors();
+    const SOrderBookExView& view = m_template.GetView();
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    const HDC dc = draw.nmcd.hdc;
+    const int count = static_cast<int>(m_rows.size());
+    const SOrderBookExQuoteMarks& quote = m_paintMarks;
+    bool spreadDrawn = false;
+    for (int column = 1;; ++column) {
+        const int kind = OrderBookExShownKind(view, column);
+        const int level = OrderBookExListRowToBookRow(row, column, view.layout, view.horizontal,
+                                                      view.increasingPrices, count, m_firstSide);
+        if (kind < 0 || level < 0) break;
+        if (OrderBookExColumnContent(view.layout, kind).content != EOrderBookExContent::kPrice) continue;
+        const SOrderBookRow& book = m_rows[static_cast<size_t>(level)];
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_BOUNDS;
+        if (!SendMessage(m_bookList.m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(&cell)))
+            continue;
+        // The boundary between the sides: a line under the last row of the first one.
+        if (!spreadDrawn && row + 1 < ItemCount()) {
+            const int next = OrderBookExListRowToBookRow(row + 1, column, view.layout, view.horizontal,
+                                                         view.increasingPrices, count, m_firstSide);
+            if (next >= 0 && m_rows[static_cast<size_t>(next)].side != book.side) {
+                const HPEN pen = CreatePen(PS_SOLID, 2, colors.buyPriceText);
+                const HGDIOBJ old = SelectObject(dc, pen);
+                MoveToEx(dc, draw.nmcd.rc.left, draw.nmcd.rc.bottom - 1, nullptr);
+                LineTo(dc, draw.nmcd.rc.right, draw.nmcd.rc.bottom - 1);
+                SelectObject(dc, old);
+                DeleteObject(pen);
+                spreadDrawn = true;
+            }
+        }
+        // The day's low and high: a thick line along the cell's top or bottom edge.
+        for (int mark = 0; mark < 2; ++mark) {
+            if (!book.marks[mark]) continue;
+            const bool top = (mark == 0) == view.increasingPrices;
+            const int y = top ? cell.top + 1 : cell.bottom - 2;
+            const HPEN pen = CreatePen(PS_SOLID, 3, colors.lastPrice);
+            const HGDIOBJ old = SelectObject(dc, pen);
+            MoveToEx(dc, cell.left, y, nullptr);
+            LineTo(dc, cell.right, y);
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        }
+        std::int64_t volume = 0;
+        if (quote.found && IsSameLevelPrice(book.price, lastPrice)) {
+            const int at = quoteLastVolLot >= 0 ? quoteLastVolLot : quoteLastVolSht;
+            if (at >= 0 && static_cast<unsigned>(at) < m_quoteRow.GetFieldCount())
+                volume = m_quoteRow.GetField(static_cast<unsigned>(at)).GetInt64();
+        }
+        const std::string text = OrderBookExPriceOverlay(
+            book, colors.showLast, quote.found && IsSameLevelPrice(book.price, lastPrice), volume);
+        SOrderBookExCellStyle style;
+        if (text.empty() || !CellStyle(row, column, style)) continue;
+        const int saved = SaveDC(dc);
+        if (HFONT font = m_fonts[std::clamp(style.font, 0, 8)]) SelectObject(dc, font);
+        SetTextColor(dc, style.text);
+        SetBkMode(dc, TRANSPARENT);
+        RECT area = cell;
+        OffsetRect(&area, 2, 0);
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        RestoreDC(dc, saved);
+    }
+}
+
+void COrderBookViewEx::DrawGrid(HDC dc) {
+    if (m_gridCells.empty()) return;
+    const SOrderBookExColors& colors = m_template.GetColors();
+    const HPEN vertical = CreatePen(PS_SOLID, 1, colors.vGridColor);
+    const HPEN horizontal = CreatePen(PS_SOLID, 1, colors.hGridColor);
+    const HGDIOBJ old = SelectObject(dc, vertical);
+    for (const RECT& cell : m_gridCells) {
+        if (cell.left == 0) {
+            MoveToEx(dc, 0, cell.top, nullptr);
+            LineTo(dc, 0, cell.bottom);
+        }
+        MoveToEx(dc, cell.right - 1, cell.top, nullptr);
+        LineTo(dc, cell.right - 1, cell.bottom);
+    }
+    SelectObject(dc, horizontal);
+    const RECT& first = m_gridCells.front();
+    MoveToEx(dc, first.left, first.top, nullptr);
+    LineTo(dc, first.right, first.top);
+    for (const RECT& cell : m_gridCells) {
+        MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
+        LineTo(dc, cell.right, cell.bottom - 1);
+    }
+    SelectObject(dc, old);
+    DeleteObject(vertical);
+    DeleteObject(horizontal);
 }
 
 void COrderBookViewEx::OnTimer() {
@@ -613,11 +945,14 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                                             LRESULT& result) {
     switch (message) {
         case WM_PAINT:
-            Refresh();
-            SendMessage(m_bookList.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount()),
-                        LVSICF_NOSCROLL);
+            UpdateHeaders();
             if (m_bookList.m_hWnd) InvalidateRect(m_bookList.m_hWnd, nullptr, FALSE);
             return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) != kExportSettingsCommand) return FALSE;
+            ConfigureExport();
+            result = 0;
+            return TRUE;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
             if (wParam != SIZE_MINIMIZED && wParam != SIZE_MAXIMIZED)
@@ -647,7 +982,18 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             return TRUE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (!header || header->idFrom != kBookListId) return FALSE;
+            if (!header || header->hwndFrom != m_bookList.m_hWnd) return FALSE;
+            if (header->code == NM_CUSTOMDRAW) {
+                result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+                return TRUE;
+            }
+            if (header->code == TTN_GETDISPINFO) {
+                auto* info = reinterpret_cast<SCellToolTipInfo*>(lParam);
+                const std::string hint = CellHint(info->iItem, info->iSubItem);
+                std::snprintf(info->tti.szText, sizeof info->tti.szText, "%s", hint.c_str());
+                result = 0;
+                return TRUE;
+            }
             if (header->code == LVN_GETDISPINFO) {
                 auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
                 if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
@@ -734,8 +1080,87 @@ bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
 }
 
 void COrderBookViewEx::ApplySettings() {
+    RebuildColumns();
+    ShowPanels();
+    const SOrderBookExColors& colors = m_template.GetColors();
+    m_centreAlways = m_template.GetView().centred;
+    for (CHeaderCtrlEx* header : {&m_bookHeader, &m_topHeader, &m_bottomHeader}) {
+        if (!header->m_hWnd) continue;
+        header->SetTextColor(colors.headerText);
+        header->SetHeaderFont(&colors.headerFont);
+        header->SetBkColor(colors.header);
+    }
+    ApplyFonts();
+    if (m_bookList.m_hWnd) {
+        SendMessage(m_bookList.m_hWnd, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(colors.background));
+        for (const HWND list : {m_bookList.m_hWnd, m_topList.m_hWnd, m_bottomList.m_hWnd})
+            if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
+                InvalidateRect(header, nullptr, TRUE);
+    }
     m_changes.Bump();
-    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_hWnd) {
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        Layout(client.right - client.left, client.bottom - client.top);
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+    GoToLast();
+    if (!m_centreAlways) m_centreOnce = true;
+}
+
+void COrderBookViewEx::ApplyFonts() {
+    const SOrderBookExColors& c = m_template.GetColors();
+    const LOGFONT* const fonts[9] = {
+        &c.rowFont,       &c.buyVolumeFont,      &c.sellVolumeFont, &c.dealVolumeFont, &c.buyPriceFont,
+        &c.sellPriceFont, &c.outsideHighLowFont, &c.lastPriceFont,  &c.ownOrdersFont};
+    const auto height = [&](int i) {
+        return i == 7 && !c.showLast ? 0 : std::abs(static_cast<int>(fonts[i]->lfHeight));
+    };
+    m_maxFontHeight = 0;
+    for (int i = 0; i < 9; ++i) {
+        m_fonts[i] = GetGDIManager().CreateFont(*fonts[i]);
+        m_maxFontHeight = std::max(m_maxFontHeight, height(i));
+    }
+    // The list's rows are as tall as the tallest font; the first of that height gives the list its font.
+    int chosen = 0;
+    while (chosen < 8 && height(chosen) != m_maxFontHeight) ++chosen;
+    HFONT font = GetGDIManager().GetFont(fonts[chosen]);
+    if (!font && m_bookList.m_hWnd)
+        font = reinterpret_cast<HFONT>(SendMessage(m_bookList.m_hWnd, WM_GETFONT, 0, 0));
+    m_listFont = font;
+    if (font && m_bookList.m_hWnd)
+        SendMessage(m_bookList.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void COrderBookViewEx::ApplyTemplateByName(const std::string& name) {
+    if (!m_template.LoadTemplate(kTemplateOrderBookEx, name)) m_template = CTemplateData_OrderBookEx();
+    ApplySettings();
+    m_localSettings = false;
+}
+
+// ---- export ----
+
+void COrderBookViewEx::FillExportSnapshot() {
+    int decimals = 6;
+    if (const QvModel::CModel* model = GetModel()) {
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(GetBoard(), GetCode());
+        if (instrument.rowId != -1) decimals = GetDecimalPlaces(instrument.minStep);
+    }
+    SOrderBookExCellContext context;
+    context.priceFormat = GetPriceFormat();
+    context.today = TodayText();
+    FillOrderBookExExport(m_rows, m_template.GetView(), m_firstSide, context, decimals, m_exportSnapshot);
+}
+
+void COrderBookViewEx::ConfigureExport() {
+    if (!m_excel) return;
+    m_excel->ShowSettings();
+    if (!m_excel->IsExportOn()) return;
+    m_excel->Stop();
+    FillExportSnapshot();
+    m_exportSnapshot.full = 1;
+    m_excel->Start(m_exportSnapshot);
+    m_excel->QueueBook();
 }
 
 void COrderBookViewEx::SizeFrame(bool newlyOpened) {
@@ -743,7 +1168,9 @@ void COrderBookViewEx::SizeFrame(bool newlyOpened) {
     if (!frame || !m_bookList.m_hWnd) return;
     if (m_columnWidths.empty()) {
         int sum = 0;
-        for (int column = 0; column < kColumnCount; ++column)
+        const HWND header = reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0));
+        const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+        for (int column = 0; column < columns; ++column)
             sum += static_cast<int>(
                 SendMessage(m_bookList.m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
         g_lastFrameWidth = sum;
@@ -757,18 +1184,12 @@ void COrderBookViewEx::SizeFrame(bool newlyOpened) {
     const HWND headerWindow = reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0));
     if (headerWindow) GetWindowRect(headerWindow, &header);
     const int headerHeight = header.bottom - header.top;
-    const int fontHeight = 16;
-    int rowHeight = fontHeight + 3;
-    RECT item{};
-    item.left = LVIR_BOUNDS;
-    if (ItemCount() > 0 &&
-        SendMessage(m_bookList.m_hWnd, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)))
-        rowHeight = item.bottom - item.top;
+    const int fontHeight = m_maxFontHeight > 0 ? m_maxFontHeight : 16;
     int rows = kDefaultRows;
     if (newlyOpened && m_template.GetView().rowsCount != 0) rows = m_template.GetView().rowsCount;
-    if (IsWindowVisible(m_topList.m_hWnd) && rows >= 1) --rows;
-    const int clientHeight = headerHeight + rows * rowHeight +
-                             static_cast<int>(static_cast<unsigned>(rows * (fontHeight + 3)) / 5u) +
+    // The book's header, the rows, and the two strips' headers.
+    const int clientHeight = headerHeight +
+                             static_cast<int>(OrderBookExRowArea(rows, m_topVisible, fontHeight)) +
                              2 * headerHeight;
     // The frame's border and caption around that client area.
     RECT outer{}, inner{};

@@ -4,7 +4,8 @@
 // its server's monitor, rebuilds its levels lazily (a notification only counts a change; painting
 // rebuilds), merges the current client's own data into them, follows linked windows, saves and
 // restores itself, and prices orders by its template's trade parameters. The levels show as an
-// owner-data list of price and volumes.
+// owner-data list whose columns, colours and fonts its template gives, with strips above and below
+// whose headers carry the side totals.
 
 #include <cstdint>
 #include <map>
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/tables/RowEditRequest.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/ui/HeaderCtrlEx.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
 #include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -80,9 +84,8 @@ public:
     static constexpr UINT_PTR kRefreshTimer = 1;
     // The message by which linked windows hand over their instrument (WM_USER+403).
     static constexpr UINT kInstrumentChangeMessage = kLinkApplySelectionMessage;
-    // The list's columns until the cells are drawn by the template: hidden, buy volume, price, sell
-    // volume, own orders.
-    enum EColumn { kHiddenColumn, kBuyColumn, kPriceColumn, kSellColumn, kOwnColumn, kColumnCount };
+    // The spreadsheet export's settings command.
+    static constexpr UINT kExportSettingsCommand = 33098;
 
     // Registers with the consumers of the server of that index; widths, when given, are copied.
     COrderBookViewEx(int serverIndex, std::string board, std::string code,
@@ -121,6 +124,32 @@ public:
     // False when the instrument's quote row (or a bound table) is gone: the levels keep the last merge.
     bool MergeOwnData();
 
+    // The export snapshot of the rows as they are.
+    void FillExportSnapshot();
+    // The exporter's settings; an export switched on restarts on a full snapshot.
+    void ConfigureExport();
+    // The window's exporter; none until the spreadsheet export is there.
+    void SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter) { m_excel = std::move(exporter); }
+    const SOrderBookExportData& GetExportSnapshot() const { return m_exportSnapshot; }
+
+    // ---- settings and layout ----
+    // Loads the template of that name (its defaults when there is none) and applies it.
+    void ApplyTemplateByName(const std::string& name);
+    // The columns of the three lists from the template, with the remembered widths.
+    bool RebuildColumns();
+    // The top strip's visibility.
+    bool ShowPanels();
+    // Header item `index` (from 1) of the book list got `width`: kept under its column kind.
+    void SetColumnWidth(unsigned index, int width);
+    // The book list's widths into the process-wide defaults, under their column kinds.
+    void SaveDefaultColumnWidths();
+    void SelectCell(int row, int column);
+    // Scrolls the boundary between the sides to the middle of the list when the book is taller.
+    void GoToLast();
+    bool IsTopListVisible() const { return m_topVisible; }
+    int GetMaxFontHeight() const { return m_maxFontHeight; }
+    HFONT GetListFont() const { return m_listFont; }
+
     // ---- configuration ----
     // The "orderbook" element of the view; the short form carries only the window and colour group.
     std::unique_ptr<Win32::CConfigNode> SaveConfiguration(bool shortForm);
@@ -148,8 +177,16 @@ public:
     CTemplateData_OrderBookEx& GetTemplate() { return m_template; }
     const SOrderBookExExportSettings& GetExportSettings() const { return m_export; }
     HWND GetBookList() const { return m_bookList.m_hWnd; }
-    // The list's cell text (a list row, a column of EColumn).
+    // The list's cell text (a list row, a list column: 0 is the hidden one).
     std::string CellText(int row, int column);
+    // The cell's colours and font; false, the row's, where the template styles nothing.
+    bool CellStyle(int row, int column, SOrderBookExCellStyle& style);
+    // What a click on the cell would do.
+    std::string CellHint(int row, int column);
+    HWND GetTopList() const { return m_topList.m_hWnd; }
+    HWND GetBottomList() const { return m_bottomList.m_hWnd; }
+    // A header caption of a list.
+    static std::string HeaderText(HWND list, int column);
     // The settings were changed on the view's own settings pages: it saves no template name.
     void SetLocalSettings(bool local) { m_localSettings = local; }
     // The process-wide size of the last frame, -1 before any; reset by tests.
@@ -176,13 +213,23 @@ private:
     void SizeFrame(bool newlyOpened);
     int ItemCount() const;
     bool IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn, int nameColumn) const;
-    void FillColumns();
+    // The level a list cell shows and its column kind; null where there is none.
+    const SOrderBookRow* LevelAt(int row, int column, int& kind) const;
+    // The side totals into the headers and the item count, before the list paints.
+    void UpdateHeaders();
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
+    void DrawPriceOverlays(const NMLVCUSTOMDRAW& draw);
+    void DrawGrid(HDC dc);
+    bool IsRepo() const;
+    SOrderBookExQuoteMarks QuoteMarks() const;
+    void SetHeaderText(HWND list, int column, const std::string& text);
+    void ApplyFonts();
     HWND Frame() const;
 
     std::set<ULONG> m_clientIds;
     bool m_bexKind = false;
     COrderBookSubscription* m_book = nullptr;
-    CMemListViewCtrl m_bookList;
+    CToolTipMemListViewCtrl m_bookList;
     CMemListViewCtrl m_bottomList;
     CMemListViewCtrl m_topList;
     CTemplateData_OrderBookEx m_template;
@@ -203,4 +250,20 @@ private:
     QvDb2::CRow m_quoteRow;
     bool m_hasQuoteRow = false;
     std::string m_cellText;
+    CHeaderCtrlEx m_bookHeader, m_topHeader, m_bottomHeader;
+    bool m_topVisible = false;
+    bool m_centreAlways = false;
+    bool m_centreOnce = false;
+    // The nine fonts of the cells (see SOrderBookExCellStyle), owned by the shared font cache.
+    HFONT m_fonts[9] = {};
+    int m_maxFontHeight = 0;
+    HFONT m_listFont = nullptr;
+    int m_selectedRow = -1;
+    int m_selectedColumn = -1;
+    // The cells of one paint, for the grid drawn after it.
+    std::vector<RECT> m_gridCells;
+    std::unique_ptr<IOrderBookExcelExport> m_excel;
+    SOrderBookExportData m_exportSnapshot;
+    // The quote as the paint in progress read it.
+    SOrderBookExQuoteMarks m_paintMarks;
 };

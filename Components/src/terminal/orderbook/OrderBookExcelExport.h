@@ -1,0 +1,20 @@
+#pragma once
+// The live spreadsheet export of a book window, as the window drives it: the exporter keeps its
+// workbook settings and a worker of its own; the window hands it snapshots of its rows.
+
+struct SOrderBookExportData;
+
+class IOrderBookExcelExport {
+public:
+    virtual ~IOrderBookExcelExport() = default;
+
+    virtual bool IsExportOn() const = 0;
+    // The settings dialog, which may switch the export on or off.
+    virtual void ShowSettings() = 0;
+    // Starts the worker over the window's snapshot, which stays the window's.
+    virtual void Start(SOrderBookExportData& snapshot) = 0;
+    // Stops the worker and waits for it.
+    virtual void Stop() = 0;
+    // The worker writes the snapshot as it is now (it copies it under its lock).
+    virtual void QueueBook() = 0;
+};
