@@ -373,6 +373,14 @@ class CNotifyWindow;
 class CMarketsTreeCombo;
 namespace mainframe {
 
+// Where a child frame opens: its saved placement (length 0: none), its desk (-1: the current one)
+// and whether it shows at once.
+struct SChildPlacement {
+    WINDOWPLACEMENT window{};
+    int workspace = -1;
+    bool visible = true;
+};
+
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
                    public IChildFrameHost,
@@ -430,8 +438,8 @@ public:
                        const Win32::CConfigNode* element = nullptr);
     // The same for the all-trades history view of the query; an open one is reused only with the reuse
     // flag or in single-window mode, whatever its desk.
-    HWND OpenAllTradesHistoryView(const TableViewOptions& options, const backoffice::STradesHistoryQuery& query,
-                                  bool visible);
+    HWND OpenAllTradesHistoryView(const TableViewOptions& options,
+                                  const backoffice::STradesHistoryQuery& query, bool visible);
 
     // ---- the desktop (MainFrameDesktop.cpp) ----
     // The live desktop into the record: frame, bars, clocks, desks, the four panes, then every child
@@ -461,10 +469,10 @@ public:
     void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = std::move(restorer); }
 
     // MainFrameOrderBook.cpp: the extended order book of the instrument in a new child frame, restored
-    // from the element (null for a new one); an open visible book of the same instrument is activated
-    // instead. The child frame, or null.
+    // from the element (null for a new one); without a desk, an open visible book of the same
+    // instrument is activated instead. The child frame, or null.
     HWND OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
-                         const Win32::CConfigNode* element = nullptr);
+                         const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -611,8 +619,8 @@ private:
     // The history views' search keeps to the reuse rule alone (`plain`).
     bool ActivateOpenTableView(const TableViewOptions& options, bool plain = false);
     using ViewMaker = std::function<std::unique_ptr<CTableView>(const TableViewOptions&, ITableViewServer&)>;
-    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element, bool plain,
-                  const ViewMaker& make);
+    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element,
+                  bool plain, const ViewMaker& make);
     bool IsSingleWindowMode() const;
     // The application controller's trading server; -1 when it is not in the frame's list.
     int TradingServerIndex() const;

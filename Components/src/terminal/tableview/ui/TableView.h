@@ -208,6 +208,9 @@ public:
     // one, the default templates of the view's table type, an explicit column list of the options
     // winning over the column template. Always false.
     bool LoadState(const Win32::CConfigNode* element) override;
+    // The desktop's record of the view: kind 0 (9 for a table kept on disk), its options, the
+    // representation's sort and filter, and the element of CreateConfigDataNode. Always true.
+    bool GetWindowDescription(CViewConfig& config, DWORD templateOnly) override;
     // "table_view_config_data": the template names (unless templateOnly), the frame's link colour group
     // and the window.
     virtual std::unique_ptr<Win32::CConfigNode> CreateConfigDataNode(bool templateOnly);
