@@ -516,6 +516,7 @@ public:
     // Shown, or docked behind another pane's tab in a group that is shown.
     bool IsPaneVisible(EDockingPane pane) const;
     HWND GetReBar() const { return m_reBar; }
+    bool AreBarsLocked() const { return m_barsLocked; }
     HWND GetCommandBar() const { return m_commandBar; }
     HWND GetToolBar(EToolBar bar) const { return m_toolBars[bar]; }
     CMarketsTreeCombo* GetMarketsCombo() const { return m_marketsCombo.get(); }
@@ -758,6 +759,10 @@ private:
     LRESULT OnMenuSelect(WPARAM, LPARAM, BOOL&);
     bool OnLanguageCommand(UINT id);
     void SwitchLanguage(int language);
+    LRESULT OnContextMenu(WPARAM, LPARAM, BOOL&);
+    // The update check and the margin change.
+    bool OnToolCommand(UINT id);
+    void ChangeMargin();
     void OnConfigNew();
     void OnConfigOpen();
     void OnConfigSave();
