@@ -441,6 +441,40 @@ TEST(DesktopRun, ARecordWithOnlyATableRestoresWithDefaultsAndClosesOnTheNextRest
     });
 }
 
+// A view whose element names an old combined template converts it, and the configuration file in
+// use is written again at once with the new names.
+TEST(DesktopRun, AViewThatConvertsAnOldTemplateWritesTheConfigurationAgain) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const std::string path = GetDesktopConfigFolder() + "старая.xml";
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>"
+            "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(10,10,900,700)(0,0)(0,0)\">"
+            "<child table=\"SECURITIES_TQBR\"><table_view_config_data TemplateName=\"Старый\"/></child>"
+            "</config>";
+        Write(OnDisk(path), text);
+        General(program).LastConfigFileName = path;
+        SDesktopConfig record;
+        ASSERT_TRUE(record.Load(path));
+        frame.RestoreDesktop(record);
+        const std::string written = Read(OnDisk(path));
+        EXPECT_EQ(written.find("TemplateName="), std::string::npos) << written;
+        EXPECT_NE(written.find("TemplateColumnsName="), std::string::npos) << written;
+
+        // A file without old names stays as it was.
+        frame.RestoreDesktop(record);
+        SDesktopConfig current;
+        frame.CaptureDesktop(current);
+        Write(OnDisk(path), text + " ");
+        current.children.back().privateNode.reset();
+        frame.RestoreDesktop(current);
+        EXPECT_EQ(Read(OnDisk(path)), text + " ");
+    });
+}
+
 // The language switch asks, writes the desktop to the English exit file and starts the program again.
 TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
     program_test::CDemoRun run;

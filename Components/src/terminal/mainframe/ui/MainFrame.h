@@ -451,6 +451,7 @@ public:
     // The four panes' records in the order clients, information, events, files.
     void CapturePanes(std::vector<CViewConfig>& records) const;
     void RestorePanes(const CViewConfig* first);
+    bool AnyViewConvertedOldTemplate() const;
     void CloseAllChildWindows();
     int GetCurrentWorkspace() const { return m_desks.GetCurrent(); }
     // False when the file could not be written (the earlier file stays); the failure was shown.

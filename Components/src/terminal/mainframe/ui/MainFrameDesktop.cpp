@@ -19,6 +19,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/FileNames.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/res/mainframe/Resource.h"
@@ -358,6 +359,20 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     }
     UpdateLayout();
     OnIdle();
+
+    // A view that converted an old template names the new ones only in a file written again.
+    const SGeneralSettings* general = GeneralSettings();
+    if (general && !general->LastConfigFileName.empty() && AnyViewConvertedOldTemplate())
+        SaveDesktopToFile(InConfigFolder(general->LastConfigFileName));
+}
+
+bool CMainFrame::AnyViewConvertedOldTemplate() const {
+    for (IChildWindowConfiguration* child : m_childWindows) {
+        const auto* frame = dynamic_cast<const CChildFrame*>(child);
+        const auto* view = frame ? dynamic_cast<const CTableView*>(frame->GetView()) : nullptr;
+        if (view && view->ConvertedOldTemplate()) return true;
+    }
+    return false;
 }
 
 void CMainFrame::RestoreWindows(const SDesktopConfig& record) {

@@ -219,6 +219,9 @@ public:
         return m_columnsDefault ? std::string() : m_columnTemplateName;
     }
     std::string GetViewTemplateName() const { return m_viewDefault ? std::string() : m_viewTemplateName; }
+    // The element it was restored from named a template of the old combined kind, which it converted:
+    // the configuration that holds the element should be written again.
+    bool ConvertedOldTemplate() const { return m_convertedOldTemplate; }
 
 private:
     void ApplyLookTemplate(const std::string& name);
@@ -230,6 +233,7 @@ private:
     std::string m_viewTemplateName;
     bool m_columnsDefault = true;
     bool m_viewDefault = true;
+    bool m_convertedOldTemplate = false;
 
     // ---- live refresh, export and the mouse (TableViewEvents.cpp) ----
 public:

@@ -132,6 +132,7 @@ bool CTableView::LoadState(const Win32::CConfigNode* element) {
                 viewName = old;
             } else {
                 ConvertOldTemplate(old);
+                m_convertedOldTemplate = true;
             }
         } else {
             columnName = ConfiguredName(element->GetAttribute("TemplateColumnsName", ""));
