@@ -56,6 +56,7 @@ SShownMenu ContextMenuAt(program::CProgram& program, POINT at) {
     });
     picker.start(20);
     SendMessage(program.GetFrame()->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+    // The choice arrives as a posted command.
     program.Pump(300ms);
     return result;
 }
@@ -73,10 +74,11 @@ TEST(FrameToolsRun, TheReBarsMenuLocksAndFreesTheToolBarsAndShowsNowhereElse) {
         ASSERT_TRUE(first.shown);
         EXPECT_EQ(first.texts, "Закрепить панели инструментов;");
         EXPECT_EQ(first.checked, locked);
-        EXPECT_EQ(frame.AreBarsLocked(), !locked);
+        EXPECT_TRUE(program.PumpUntil([&] { return frame.AreBarsLocked() == !locked; }, 5s));
         SShownMenu second = ContextMenuAt(program, inside);
+        EXPECT_TRUE(second.shown);
         EXPECT_EQ(second.checked, !locked);
-        EXPECT_EQ(frame.AreBarsLocked(), locked);
+        EXPECT_TRUE(program.PumpUntil([&] { return frame.AreBarsLocked() == locked; }, 5s));
 
         RECT client{};
         GetWindowRect(frame.m_hWnd, &client);
@@ -115,6 +117,29 @@ TEST(FrameToolsRun, ChangeMarginEditsTheCurrentClientsMarginRow) {
             EXPECT_EQ(asked[0].m_nRowKey,
                       row.GetField(static_cast<unsigned>(margin->GetColumnIndex("I_RID", -1))).GetInt64());
         }
+    });
+}
+
+// Without a trust-management library the commands start nothing and report nothing; a posted group
+// operation's record is freed all the same (the sanitizer's leak check holds the test to it).
+TEST(FrameToolsRun, TrustManagementWithoutItsLibraryStartsNothingAndFreesTheGroupOperation) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(200ms);
+        const HWND frame = program.GetFrame()->m_hWnd;
+        const std::vector<std::string> before = Events(program);
+        run.boxes.clear();
+        SendMessage(frame, WM_COMMAND, 33150, 0);
+        for (LPARAM kind : {0, 1, 2, 7}) {
+            auto record = std::make_unique<mainframe::STrustGroupOperation>();
+            record->order.assign(64, 'x');
+            ASSERT_TRUE(PostMessage(frame, mainframe::kTrustGroupOperationMessage,
+                                    reinterpret_cast<WPARAM>(record.release()), kind));
+        }
+        program.Pump(200ms);
+        EXPECT_EQ(Events(program), before);
+        EXPECT_TRUE(run.boxes.empty());
     });
 }
 

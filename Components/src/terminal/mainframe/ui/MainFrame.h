@@ -373,6 +373,14 @@ class CNotifyWindow;
 class CMarketsTreeCombo;
 namespace mainframe {
 
+// A group order, stop-loss or take-profit for the trust-management library (WM_USER+79, lParam 0, 1
+// or 2): posted on the heap by an order window; the frame owns it from then on and frees it.
+struct STrustGroupOperation {
+    std::vector<char> order;
+    std::vector<char> clients;
+};
+constexpr UINT kTrustGroupOperationMessage = WM_USER + 79;
+
 // Where a child frame opens: its saved placement (length 0: none), its desk (-1: the current one)
 // and whether it shows at once.
 struct SChildPlacement {
@@ -761,6 +769,8 @@ private:
     bool OnLanguageCommand(UINT id);
     void SwitchLanguage(int language);
     LRESULT OnContextMenu(WPARAM, LPARAM, BOOL&);
+    // Without a trust-management library the program has no bridge to it: the record goes.
+    LRESULT OnTrustGroupOperation(WPARAM, LPARAM, BOOL&);
     // The update check and the margin change.
     bool OnToolCommand(UINT id);
     void ChangeMargin();

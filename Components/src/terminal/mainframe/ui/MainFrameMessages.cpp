@@ -50,7 +50,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
     // Tools.
-    33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
+    33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // The screen capture and the news.
@@ -92,7 +92,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
-        {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
+        {kTrustGroupOperationMessage, &CMainFrame::OnTrustGroupOperation},
         {WM_USER + 81, &CMainFrame::OnOpenTradesHistory},
         {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
         {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs

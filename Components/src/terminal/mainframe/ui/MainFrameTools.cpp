@@ -2,6 +2,7 @@
 // which restarts the program, the re-bar's lock menu, and the update check and margin change of the
 // tools.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/MessageBox.h"
@@ -29,6 +30,7 @@ constexpr UINT ID_LANGUAGE_RUSSIAN = 33624;
 constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
 constexpr UINT ID_CHECK_UPDATES = 33238;
 constexpr UINT ID_CHANGE_MARGIN = 33273;
+constexpr UINT ID_FILE_TRUST_MANAGER = 33150;
 constexpr char kIdleText[] = "...";
 constexpr char kLockToolbarsText[] = "Закрепить панели инструментов";
 
@@ -126,9 +128,17 @@ bool CMainFrame::OnToolCommand(UINT id) {
         case ID_CHANGE_MARGIN:
             ChangeMargin();
             return true;
+        case ID_FILE_TRUST_MANAGER:
+            // The program ships no trust-management library: there is nothing to start.
+            return true;
         default:
             return false;
     }
+}
+
+LRESULT CMainFrame::OnTrustGroupOperation(WPARAM wParam, LPARAM, BOOL&) {
+    const std::unique_ptr<STrustGroupOperation> record(reinterpret_cast<STrustGroupOperation*>(wParam));
+    return 0;
 }
 
 // The margin row of the current client on the current server, in its row editor; none: nothing.
