@@ -11,6 +11,7 @@
 #include "terminal/app/LogManager.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/SoundPlayer.h"
+#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/SoundPlayer.h"
 #include "terminal/app/model/MarketsViewSettings.h"
@@ -52,6 +53,9 @@ constexpr UINT kSettingsCommand = 33018;
 constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
+// The desktop's window kinds of the extended order book, and of the order books of older desktops.
+constexpr int kOrderBookExKind = 11;
+constexpr int kOldOrderBookKind = 1;
 
 // The user's choice of markets, in markets.xml.
 class CMarketsStore : public app::IProgramStore {
@@ -240,14 +244,14 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         dialog.GetRequest(answer);
         return true;
     };
-    services.makeTradesHistoryView = [&parts](const TableViewOptions& options,
-                                              const backoffice::STradesHistoryQuery& query,
-                                              ITableViewServer& server, HWND mainWindow) -> std::unique_ptr<CTableView> {
+    services.makeTradesHistoryView =
+        [&parts](const TableViewOptions& options, const backoffice::STradesHistoryQuery& query,
+                 ITableViewServer& server, HWND mainWindow) -> std::unique_ptr<CTableView> {
         CServerControllerBinding* binding = parts.GetBinding(options.serverIndex);
         if (!binding) return nullptr;
         CServerController& controller = binding->GetController();
-        auto view = std::make_unique<CTableHistoryViewAllTrades>(options, query, server,
-                                                                 controller.GetHistoryProvider(), &controller, mainWindow);
+        auto view = std::make_unique<CTableHistoryViewAllTrades>(
+            options, query, server, controller.GetHistoryProvider(), &controller, mainWindow);
         view->SetLiveSubscription([&controller](const std::string& table, const std::string& code, bool on) {
             auto* requests = controller.FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
             if (!requests) return;
@@ -430,11 +434,27 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
     });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
+    RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
     });
     if (CServerControllerBinding* first = parts.GetBinding(0))
         m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
+}
+
+// The desktop's extended order books: kind 11 brings its own state back from its element; the older
+// kind 1 names only the instrument. Both open hidden on their desk, as the desktop shows them.
+void CProgramFrame::RegisterWindowRestorers() {
+    for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
+        m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
+            mainframe::SChildPlacement placement;
+            placement.window = record.placement;
+            placement.workspace = record.wkspid;
+            placement.visible = visible;
+            return m_frame->OpenOrderBookEx(static_cast<int>(record.srvtype), record.market, record.sec,
+                                            kind == kOrderBookExKind ? record.privateNode.get() : nullptr,
+                                            placement);
+        });
 }
 
 void CProgramFrame::OpenChangePassword() {

@@ -63,6 +63,8 @@ public:
 private:
     class CFormulaServices;
     void OpenFormulaMaster();
+    // The openers the desktop restore calls for the windows of other parts.
+    void RegisterWindowRestorers();
     // "Настройки": the settings sheet over the main window; after OK the file is written once more
     // and the frame takes the new settings.
     void OpenSettings();

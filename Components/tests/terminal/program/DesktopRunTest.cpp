@@ -20,7 +20,9 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/app/ui/DesktopConfig.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -48,6 +50,13 @@ std::string OnDisk(const std::string& path) { return platform::text::Cp1251ToUtf
 
 SGeneralSettings& General(program::CProgram& program) {
     return program.GetController()->GetSettings()->m_general;
+}
+
+// The desktop is saved at exit and opened at start; true once the first server has loaded.
+bool KeepsTheDesktopOnceLoggedIn(program::CProgram& program) {
+    General(program).ConfigAutoOpen = 1;
+    General(program).ConfigAutoSave = 1;
+    return program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s);
 }
 
 std::vector<std::string> Tables(mainframe::CMainFrame& frame) {
@@ -148,6 +157,107 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
         const std::string again = GetDesktopConfigFolder() + "again.xml";
         ASSERT_TRUE(frame.SaveDesktopToFile(again));
         EXPECT_EQ(WithoutRunGeometry(Read(OnDisk(again))), WithoutRunGeometry(saved));
+    });
+}
+
+// The keys of the view's rows in display order.
+std::vector<std::int64_t> RowKeys(CTableView& view) {
+    std::vector<std::int64_t> keys;
+    QvDb2::CTableRepresentationBase* representation = view.GetRepresentation();
+    const int count =
+        representation ? static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int row = 0; row < count; ++row)
+        keys.push_back(representation->GetRowKey(static_cast<unsigned>(row)));
+    return keys;
+}
+
+// A row moved by hand keeps its place in the desktop: in the exit file, and in the view the next
+// start opens from it, whose rows arrive only after the view is there.
+TEST(DesktopRun, AManualRowOrderComesBackWithItsViewAtTheNextStart) {
+    program_test::CDemoRun run;
+    std::vector<std::int64_t> arranged;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "ORDERS_TQ";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 3), nullptr);
+        CTableView* view = program_test::FindTableView(frame, "ORDERS_TQ");
+        ASSERT_NE(view, nullptr);
+        std::vector<std::int64_t> keys = RowKeys(*view);
+        ASSERT_GE(keys.size(), 3u);
+        // The last row first, the rest as they were.
+        Win32::CConfigNode element("table_view_config_data");
+        Win32::CConfigNode* rows = element.AddChild("rows_order");
+        rows->AddChild("row")->SetAttributeUInt64("id", static_cast<ULONGLONG>(keys.back()));
+        for (size_t k = 0; k + 1 < keys.size(); ++k)
+            rows->AddChild("row")->SetAttributeUInt64("id", static_cast<ULONGLONG>(keys[k]));
+        view->LoadRowsOrder(element);
+        arranged = RowKeys(*view);
+        ASSERT_EQ(arranged.front(), keys.back());
+    });
+    ASSERT_FALSE(arranged.empty());
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        CTableView* view = program_test::FindTableView(frame, "ORDERS_TQ");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return view->GetRepresentation() && RowKeys(*view).size() >= arranged.size(); }, 30s));
+        EXPECT_EQ(RowKeys(*view), arranged);
+        EXPECT_EQ(view->GetOptions().customSort, 6);
+    });
+}
+
+COrderBookViewEx* BookOf(mainframe::CMainFrame& frame, const std::string& code) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* book = childFrame ? dynamic_cast<COrderBookViewEx*>(childFrame->GetView()) : nullptr;
+        if (book && book->GetCode() == code) return book;
+    }
+    return nullptr;
+}
+
+// An extended order book comes back on its desk with the look it had; one of an older desktop's
+// kind names only its instrument and opens with the defaults.
+TEST(DesktopRun, OrderBooksComeBackOnTheirDesksWithTheirOwnState) {
+    program_test::CDemoRun run;
+    int rows = 0;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
+        ASSERT_TRUE(program_test::AddDesk(program, "Стаканы"));
+        ASSERT_NE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"), nullptr);
+        COrderBookViewEx* book = BookOf(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        rows = book->GetTemplate().GetView().rowsCount + 7;
+        book->GetTemplate().GetView().rowsCount = rows;
+        book->SetLocalSettings(true);
+        ASSERT_TRUE(program_test::AddDesk(program, "Пустой"));
+    });
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        program.Pump(300ms);
+        COrderBookViewEx* book = BookOf(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->GetTemplate().GetView().rowsCount, rows);
+        const mainframe::CDesks& desks = frame.GetDesks();
+        ASSERT_EQ(desks.GetCount(), 3);
+        ASSERT_EQ(desks.GetWindows(1).size(), 1u);
+        EXPECT_EQ(desks.GetWindows(1)[0], GetParent(book->m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(GetParent(book->m_hWnd))) << "its desk is not the current one";
+
+        SDesktopConfig record;
+        record.children.emplace_back();
+        record.children.back().atype = 1;
+        record.children.back().market = "TQBR";
+        record.children.back().sec = "CCIT";
+        record.children.back().wkspid = 0;
+        frame.RestoreDesktop(record);
+        program.Pump(100ms);
+        EXPECT_EQ(BookOf(frame, "WRYI"), nullptr);
+        COrderBookViewEx* older = BookOf(frame, "CCIT");
+        ASSERT_NE(older, nullptr);
+        EXPECT_TRUE(IsWindowVisible(GetParent(older->m_hWnd)));
     });
 }
 
@@ -328,6 +438,40 @@ TEST(DesktopRun, ARecordWithOnlyATableRestoresWithDefaultsAndClosesOnTheNextRest
         frame.RestoreDesktop(SDesktopConfig());
         program.Pump(100ms);
         EXPECT_TRUE(frame.GetChildWindows().empty());
+    });
+}
+
+// A view whose element names an old combined template converts it, and the configuration file in
+// use is written again at once with the new names.
+TEST(DesktopRun, AViewThatConvertsAnOldTemplateWritesTheConfigurationAgain) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const std::string path = GetDesktopConfigFolder() + "старая.xml";
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>"
+            "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(10,10,900,700)(0,0)(0,0)\">"
+            "<child table=\"SECURITIES_TQBR\"><table_view_config_data TemplateName=\"Старый\"/></child>"
+            "</config>";
+        Write(OnDisk(path), text);
+        General(program).LastConfigFileName = path;
+        SDesktopConfig record;
+        ASSERT_TRUE(record.Load(path));
+        frame.RestoreDesktop(record);
+        const std::string written = Read(OnDisk(path));
+        EXPECT_EQ(written.find("TemplateName="), std::string::npos) << written;
+        EXPECT_NE(written.find("TemplateColumnsName="), std::string::npos) << written;
+
+        // A file without old names stays as it was.
+        frame.RestoreDesktop(record);
+        SDesktopConfig current;
+        frame.CaptureDesktop(current);
+        Write(OnDisk(path), text + " ");
+        current.children.back().privateNode.reset();
+        frame.RestoreDesktop(current);
+        EXPECT_EQ(Read(OnDisk(path)), text + " ");
     });
 }
 

@@ -2,6 +2,8 @@
 // and a table view opens with the default look and column templates of its table type.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -13,7 +15,9 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -89,6 +93,46 @@ TEST(TemplatesRun, AViewOpensWithTheDefaultTemplatesOfItsTableTypeFromTheUsersFo
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->GetColumnTemplateName(), "");
         EXPECT_EQ(other->GetViewTemplateName(), "Тёмный") << "the look's default is one for every table";
+    });
+}
+
+// "Управление шаблонами..." of an extended order book opens the manager of the books' templates; the
+// one chosen at OK becomes the book's.
+TEST(TemplatesRun, TheOrderBooksTemplateManagerAppliesTheChosenTemplate) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND window = frame.OpenOrderBookEx(0, "TQBR", "WRYI");
+        ASSERT_NE(window, nullptr);
+        auto* book = dynamic_cast<COrderBookViewEx*>(
+            dynamic_cast<mainframe::CChildFrame*>(frame.GetChildWindows().back())->GetView());
+        ASSERT_NE(book, nullptr);
+        CTemplateData_OrderBookEx large = book->GetTemplate();
+        const int rows = large.GetView().rowsCount + 9;
+        large.GetView().rowsCount = rows;
+        ASSERT_TRUE(large.SaveTemplate(kTemplateOrderBookEx, "Крупный"));
+
+        std::string caption;
+        QTimer::singleShot(200, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            const HWND dialog = platform::ui::WindowFromWidget(modal);
+            char text[128] = {};
+            GetWindowText(dialog, text, sizeof text);
+            caption = text;
+            const HWND list = GetDlgItem(dialog, IDC_TM_LIST);
+            const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>("Крупный"));
+            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TM_LIST, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list));
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
+        EXPECT_EQ(caption, "Управление шаблонами");
+        EXPECT_EQ(book->GetTemplate().GetName(), "Крупный");
+        EXPECT_EQ(book->GetTemplate().GetView().rowsCount, rows);
     });
 }
 

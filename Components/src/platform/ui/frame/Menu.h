@@ -55,6 +55,7 @@ struct MENUITEMINFO {
 };
 
 constexpr UINT TPM_LEFTALIGN = 0x0;
+constexpr UINT TPM_LEFTBUTTON = 0x0;
 constexpr UINT TPM_RIGHTBUTTON = 0x2;
 constexpr UINT TPM_CENTERALIGN = 0x4;
 constexpr UINT TPM_RIGHTALIGN = 0x8;

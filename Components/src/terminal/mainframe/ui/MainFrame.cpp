@@ -305,9 +305,8 @@ HWND CMainFrame::GetProgressWindow() const { return m_progress ? m_progress->m_h
 HWND CMainFrame::GetErrorWindow() const { return m_errorWindow ? m_errorWindow->m_hWnd : nullptr; }
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (const std::span<const SRoute> routes :
-         {std::span<const SRoute>(kRoutes), MessageRoutes(), StatusRoutes(), TrayRoutes(), DeskRoutes(),
-          PrintRoutes()})
+    for (const std::span<const SRoute> routes : {std::span<const SRoute>(kRoutes), MessageRoutes(),
+                                                 StatusRoutes(), TrayRoutes(), DeskRoutes(), PrintRoutes()})
         for (const SRoute& route : routes)
             if (route.message == message) {
                 BOOL handled = TRUE;
@@ -435,7 +434,8 @@ void CMainFrame::StartTimers() {
     m_timerServices.servers = m_services.servers;
     if (!m_timerServices.reconnectPeriod)
         m_timerServices.reconnectPeriod = [this](int index) {
-            const SServerSettings* server = m_services.serverSettings ? m_services.serverSettings(index) : nullptr;
+            const SServerSettings* server =
+                m_services.serverSettings ? m_services.serverSettings(index) : nullptr;
             return server ? server->Connection.Period : 10;
         };
     const HWND window = m_hWnd;
@@ -579,7 +579,8 @@ void CMainFrame::UpdateLayout() {
     }
     // The print preview takes the MDI client's place while it shows.
     const HWND preview = m_printing ? m_printing->GetPreviewWindow() : nullptr;
-    if (const HWND place = preview ? preview : m_mdiClient) MoveWindow(place, 0, top, client.right, bottom - top, TRUE);
+    if (const HWND place = preview ? preview : m_mdiClient)
+        MoveWindow(place, 0, top, client.right, bottom - top, TRUE);
     PlaceLoadProgressBar();
 }
 
@@ -640,8 +641,8 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
         return 0;
     }
     if (OnViewBarCommand(id) || OnStatusCommand(id) || OnViewPaneCommand(id) || OnTrayCommand(id) ||
-        OnDeskCommand(id) || OnDesktopCommand(id) || OnLanguageCommand(id) || OnViewCommand(id) ||
-        OnWindowCommand(id))
+        OnDeskCommand(id) || OnDesktopCommand(id) || OnLanguageCommand(id) || OnToolCommand(id) ||
+        OnViewCommand(id) || OnWindowCommand(id))
         return 0;
     if (id == kMarketsComboId && HIWORD(wParam) == CBN_SELCHANGE) {
         OnMarketSelected();
@@ -729,8 +730,8 @@ LRESULT CMainFrame::OnLoadProgress(WPARAM wParam, LPARAM lParam, BOOL&) {
 void CMainFrame::PlaceLoadProgressBar() {
     RECT pane{};
     if (m_loadBar && m_statusBar.GetPaneRect(platform::ui::ID_DEFAULT_PANE, &pane))
-        MoveWindow(m_loadBar, pane.left + 2, pane.top + 4, pane.right - pane.left - 10, pane.bottom - pane.top - 8,
-                   TRUE);
+        MoveWindow(m_loadBar, pane.left + 2, pane.top + 4, pane.right - pane.left - 10,
+                   pane.bottom - pane.top - 8, TRUE);
 }
 
 }  // namespace mainframe

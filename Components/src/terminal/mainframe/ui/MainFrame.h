@@ -373,6 +373,22 @@ class CNotifyWindow;
 class CMarketsTreeCombo;
 namespace mainframe {
 
+// A group order, stop-loss or take-profit for the trust-management library (WM_USER+79, lParam 0, 1
+// or 2): posted on the heap by an order window; the frame owns it from then on and frees it.
+struct STrustGroupOperation {
+    std::vector<char> order;
+    std::vector<char> clients;
+};
+constexpr UINT kTrustGroupOperationMessage = WM_USER + 79;
+
+// Where a child frame opens: its saved placement (length 0: none), its desk (-1: the current one)
+// and whether it shows at once.
+struct SChildPlacement {
+    WINDOWPLACEMENT window{};
+    int workspace = -1;
+    bool visible = true;
+};
+
 class CMainFrame : public platform::ui::WindowImpl,
                    public platform::ui::UpdateUI,
                    public IChildFrameHost,
@@ -430,8 +446,8 @@ public:
                        const Win32::CConfigNode* element = nullptr);
     // The same for the all-trades history view of the query; an open one is reused only with the reuse
     // flag or in single-window mode, whatever its desk.
-    HWND OpenAllTradesHistoryView(const TableViewOptions& options, const backoffice::STradesHistoryQuery& query,
-                                  bool visible);
+    HWND OpenAllTradesHistoryView(const TableViewOptions& options,
+                                  const backoffice::STradesHistoryQuery& query, bool visible);
 
     // ---- the desktop (MainFrameDesktop.cpp) ----
     // The live desktop into the record: frame, bars, clocks, desks, the four panes, then every child
@@ -443,6 +459,7 @@ public:
     // The four panes' records in the order clients, information, events, files.
     void CapturePanes(std::vector<CViewConfig>& records) const;
     void RestorePanes(const CViewConfig* first);
+    bool AnyViewConvertedOldTemplate() const;
     void CloseAllChildWindows();
     int GetCurrentWorkspace() const { return m_desks.GetCurrent(); }
     // False when the file could not be written (the earlier file stays); the failure was shown.
@@ -461,10 +478,10 @@ public:
     void SetWindowRestorer(int kind, WindowRestorer restorer) { m_restorers[kind] = std::move(restorer); }
 
     // MainFrameOrderBook.cpp: the extended order book of the instrument in a new child frame, restored
-    // from the element (null for a new one); an open visible book of the same instrument is activated
-    // instead. The child frame, or null.
+    // from the element (null for a new one); without a desk, an open visible book of the same
+    // instrument is activated instead. The child frame, or null.
     HWND OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
-                         const Win32::CConfigNode* element = nullptr);
+                         const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -508,6 +525,7 @@ public:
     // Shown, or docked behind another pane's tab in a group that is shown.
     bool IsPaneVisible(EDockingPane pane) const;
     HWND GetReBar() const { return m_reBar; }
+    bool AreBarsLocked() const { return m_barsLocked; }
     HWND GetCommandBar() const { return m_commandBar; }
     HWND GetToolBar(EToolBar bar) const { return m_toolBars[bar]; }
     CMarketsTreeCombo* GetMarketsCombo() const { return m_marketsCombo.get(); }
@@ -611,8 +629,8 @@ private:
     // The history views' search keeps to the reuse rule alone (`plain`).
     bool ActivateOpenTableView(const TableViewOptions& options, bool plain = false);
     using ViewMaker = std::function<std::unique_ptr<CTableView>(const TableViewOptions&, ITableViewServer&)>;
-    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element, bool plain,
-                  const ViewMaker& make);
+    HWND OpenView(const TableViewOptions& options, bool visible, const Win32::CConfigNode* element,
+                  bool plain, const ViewMaker& make);
     bool IsSingleWindowMode() const;
     // The application controller's trading server; -1 when it is not in the frame's list.
     int TradingServerIndex() const;
@@ -750,6 +768,12 @@ private:
     LRESULT OnMenuSelect(WPARAM, LPARAM, BOOL&);
     bool OnLanguageCommand(UINT id);
     void SwitchLanguage(int language);
+    LRESULT OnContextMenu(WPARAM, LPARAM, BOOL&);
+    // Without a trust-management library the program has no bridge to it: the record goes.
+    LRESULT OnTrustGroupOperation(WPARAM, LPARAM, BOOL&);
+    // The update check and the margin change.
+    bool OnToolCommand(UINT id);
+    void ChangeMargin();
     void OnConfigNew();
     void OnConfigOpen();
     void OnConfigSave();

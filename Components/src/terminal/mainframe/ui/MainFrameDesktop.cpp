@@ -90,67 +90,6 @@ bool HasStoredTableFile(const std::string& folder, const std::string& table) {
     return stored;
 }
 
-// What a table view keeps of itself in the desktop, from its options and its representation.
-void DescribeTableView(CTableView& view, CViewConfig& config, bool templateOnly) {
-    const TableViewOptions& options = view.GetOptions();
-    config.atype = options.type9 ? kKindStoredTable : kKindTableView;
-    config.table = options.table.substr(0, CViewConfig::kMaxTable);
-    config.title = options.title.substr(0, CViewConfig::kMaxTitle);
-    config.market = options.market.substr(0, CViewConfig::kMaxMarket);
-    config.sec = options.instrument.substr(0, CViewConfig::kMaxSec);
-    config.srvtype = static_cast<DWORD>(std::max(options.serverIndex, 0));
-    config.sort = options.sort;
-    config.order = options.order ? 1 : 0;
-    config.customsort = options.customSort;
-    config.draw = options.draw;
-    config.ctxmenu = options.ctxMenu;
-    config.totals = options.totals;
-    config.usedraw = options.draw != 0 ? 1 : 0;
-    config.columnOrder = options.columns;
-    config.columnSizes = options.sizes;
-    config.useNumColumn = options.useNumColumn;
-    config.numColumnSize = options.sizeNumColumn;
-    config.viewSettings = SaveViewSettings(options.viewSettings);
-    config.wkspid = options.workspace;
-    config.exportOn = static_cast<DWORD>(options.exportExcel.exportOn);
-    config.workbook = options.exportExcel.workbook;
-    config.sheet = options.exportExcel.sheet;
-    config.rowNum = static_cast<DWORD>(options.exportExcel.rowNum);
-    config.columnNum = static_cast<DWORD>(options.exportExcel.columnNum);
-    config.exportTitle = static_cast<DWORD>(options.exportExcel.title);
-    config.filters.clear();
-    if (QvDb2::CTableRepresentationBase* representation = view.GetRepresentation()) {
-        bool ascending = true;
-        config.sort = representation->GetSortOrder(&ascending);
-        config.order = ascending ? 1 : 0;
-        QvDb2::ColumnFilterMap entries;
-        representation->GetFilter().GetValues(entries);
-        for (const auto& [column, entry] : entries)
-            config.filters[column] = {entry.isAnd, entry.isNot, entry.values};
-    }
-    config.filtercon = !config.filters.empty();
-    config.composite = options.composite;
-    config.compositeName = options.compositeDefinition.name;
-    config.compositeColumns.clear();
-    config.compositeTables.clear();
-    std::uint32_t index = 0;
-    for (const STableViewCompositeColumn& column : options.compositeDefinition.columns)
-        config.compositeColumns.emplace_back(index++, column.caption.c_str(),
-                                             static_cast<std::uint32_t>(column.type), column.acronym.c_str(),
-                                             0, column.caption.c_str(), 0, 0, true, 0, false, false);
-    for (const STableViewCompositeTable& table : options.compositeDefinition.tables) {
-        SCompositeSource& source = config.compositeTables.emplace_back();
-        source.name = table.name;
-        for (const auto& [from, to] : table.columns) {
-            if (from < 0 || from > 4096) continue;
-            if (source.map.size() <= static_cast<size_t>(from))
-                source.map.resize(static_cast<size_t>(from) + 1, -1);
-            source.map[static_cast<size_t>(from)] = to;
-        }
-    }
-    config.privateNode = view.CreateConfigDataNode(templateOnly);
-}
-
 // The options a saved table view opens with; the filter and the placement are the caller's.
 TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filter,
                            WINDOWPLACEMENT& placement) {
@@ -255,9 +194,6 @@ bool CMainFrame::CaptureDesktop(SDesktopConfig& record) {
             try {
                 CViewConfig entry;
                 if (!child->GetConfiguration(entry, FALSE)) continue;
-                auto* frame = dynamic_cast<CChildFrame*>(child);
-                if (auto* view = frame ? dynamic_cast<CTableView*>(frame->GetView()) : nullptr)
-                    DescribeTableView(*view, entry, false);
                 if (entry.atype == kKindTableView && entry.table.empty() && entry.composite == 0) continue;
                 entry.wkspid = m_desks.FindDesk(child->GetWindowHandle());
                 record.children.push_back(std::move(entry));
@@ -423,6 +359,20 @@ void CMainFrame::RestoreDesktop(const SDesktopConfig& record) {
     }
     UpdateLayout();
     OnIdle();
+
+    // A view that converted an old template names the new ones only in a file written again.
+    const SGeneralSettings* general = GeneralSettings();
+    if (general && !general->LastConfigFileName.empty() && AnyViewConvertedOldTemplate())
+        SaveDesktopToFile(InConfigFolder(general->LastConfigFileName));
+}
+
+bool CMainFrame::AnyViewConvertedOldTemplate() const {
+    for (IChildWindowConfiguration* child : m_childWindows) {
+        const auto* frame = dynamic_cast<const CChildFrame*>(child);
+        const auto* view = frame ? dynamic_cast<const CTableView*>(frame->GetView()) : nullptr;
+        if (view && view->ConvertedOldTemplate()) return true;
+    }
+    return false;
 }
 
 void CMainFrame::RestoreWindows(const SDesktopConfig& record) {

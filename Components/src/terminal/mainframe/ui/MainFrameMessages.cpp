@@ -50,15 +50,15 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
     // Tools.
-    33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
+    33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // The screen capture and the news.
     33666, 33111,
     // Password, settings, database export, order import, exports and archives.
     33018, 33017, 33036, 33483, 33159, 33161,
-    // Restoring the frame, updates, scanners, margins, the robot.
-    33238, 33423, 33273, 33547,
+    // The market maker's robot.
+    33547,
     // The order packs and market scanners views.
     33441, 33467,
 };
@@ -74,7 +74,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_SETFOCUS, &CMainFrame::OnFocusChange},
         {WM_HELP, &CMainFrame::OnHelp},
         {WM_NOTIFY, &CMainFrame::OnNotify},
-        {WM_CONTEXTMENU, &CMainFrame::OnPassOn},  // the re-bar's menu
+        {WM_CONTEXTMENU, &CMainFrame::OnContextMenu},
         {WM_MENUSELECT, &CMainFrame::OnMenuSelect},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
@@ -92,7 +92,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
         {kNotifyViewsByKindMessage, &CMainFrame::OnNotifyViewsByKind},
         {kCommandTablesMessage, &CMainFrame::OnCommandTables},
-        {WM_USER + 79, &CMainFrame::OnIgnored},  // a group operation for the trust management
+        {kTrustGroupOperationMessage, &CMainFrame::OnTrustGroupOperation},
         {WM_USER + 81, &CMainFrame::OnOpenTradesHistory},
         {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
         {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs
@@ -201,7 +201,8 @@ void CMainFrame::SetMdiWindowMenu() {
     if (!m_mdiClient || !m_workingMenu) return;
     const int count = ::GetMenuItemCount(m_workingMenu);
     char text[51] = {};
-    if (count >= 2) ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
+    if (count >= 2)
+        ::GetMenuString(m_workingMenu, static_cast<UINT>(count - 2), text, sizeof text, MF_BYPOSITION);
     const HMENU windows = std::string(text) == "&Окна" ? ::GetSubMenu(m_workingMenu, count - 2) : nullptr;
     ::SendMessage(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_workingMenu),
                   reinterpret_cast<LPARAM>(windows));
@@ -405,7 +406,8 @@ void CMainFrame::OnNewOrderCommand() {
     const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
     request.m_nServer = current < 0 ? 0 : current;
     app::IServerController* server = Server(static_cast<size_t>(request.m_nServer));
-    ITableViewServer* tables = m_services.tableViewServer ? m_services.tableViewServer(request.m_nServer) : nullptr;
+    ITableViewServer* tables =
+        m_services.tableViewServer ? m_services.tableViewServer(request.m_nServer) : nullptr;
     if (!server || !tables) return;
     request.m_strMarket = server->GetCurrentMarketCode();
     request.m_strTable = tables->GetMarketTableName(request.m_strMarket, 11);

@@ -20,11 +20,11 @@ constexpr int kOrderBookExKind = 11;
 }  // namespace
 
 HWND CMainFrame::OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
-                                 const Win32::CConfigNode* element) {
+                                 const Win32::CConfigNode* element, const SChildPlacement& placement) {
     if (!m_mdiClient || !m_services.makeOrderBookEx || code.empty()) return nullptr;
-    // A visible book of the instrument comes to the front instead of a second one (a desktop may still
-    // restore several).
-    if (!element) {
+    // A visible book of the instrument comes to the front instead of a second one; a desktop's books
+    // have their desk and may repeat.
+    if (placement.workspace == -1) {
         const std::vector<IChildWindowConfiguration*> children = m_childWindows;
         for (IChildWindowConfiguration* child : children) {
             CViewConfig config;
@@ -40,8 +40,11 @@ HWND CMainFrame::OpenOrderBookEx(int serverIndex, const std::string& board, cons
         std::unique_ptr<IChildFrameView> view = m_services.makeOrderBookEx(serverIndex, board, code);
         if (!view) return nullptr;
         IChildFrameView& book = *view;
-        auto frame = std::make_unique<CChildFrame>(std::move(view), nullptr, -1, this);
-        const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient);
+        const WINDOWPLACEMENT* saved = placement.window.length != 0 ? &placement.window : nullptr;
+        auto frame = std::make_unique<CChildFrame>(std::move(view), saved, placement.workspace, this);
+        DWORD style = CChildFrame::kFrameStyle & ~WS_VISIBLE;
+        if (placement.visible) style |= WS_VISIBLE;
+        const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient, style);
         if (!window) return nullptr;
         SetChildIcon(window, kOrderBookExTable);
         book.LoadState(element);

@@ -1,5 +1,8 @@
-// The frame's small handlers: the menu prompts in the status bar's first pane and the language
-// switch, which restarts the program.
+// The frame's small handlers: the menu prompts in the status bar's first pane, the language switch,
+// which restarts the program, the re-bar's lock menu, and the update check and margin change of the
+// tools.
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/MessageBox.h"
@@ -7,17 +10,29 @@
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
+#include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/res/mainframe/DeskResource.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/TableViewServer.h"
 
 namespace mainframe {
 namespace {
 
 constexpr UINT ID_LANGUAGE_ENGLISH = 33623;
 constexpr UINT ID_LANGUAGE_RUSSIAN = 33624;
+constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
+constexpr UINT ID_CHECK_UPDATES = 33238;
+constexpr UINT ID_CHANGE_MARGIN = 33273;
+constexpr UINT ID_FILE_TRUST_MANAGER = 33150;
 constexpr char kIdleText[] = "...";
+constexpr char kLockToolbarsText[] = "Закрепить панели инструментов";
 
 // The connect command's prompt by the connection's state: 0 off, 1 connecting, 2 on, 3 going off.
 UINT ConnectPrompt(int state) {
@@ -31,6 +46,11 @@ UINT ConnectPrompt(int state) {
         default:
             return IDS_PROMPT_DISCONNECTING;
     }
+}
+
+void LogMarginFailure(const std::string& text) {
+    if (CQvAdminController* controller = GetAdminController())
+        controller->GetEventLog().AddEvent(kEventError, text, "");
 }
 
 }  // namespace
@@ -81,6 +101,75 @@ void CMainFrame::SwitchLanguage(int language) {
     if (m_services.releaseRouter) m_services.releaseRouter();
     CCustomCallbackQueue::Instance().Process();
     Quit();
+}
+
+// Only over the re-bar: its one item locks the tool bars, or frees them.
+LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam, BOOL& handled) {
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT bar{};
+    if (!m_reBar || !GetWindowRect(m_reBar, &bar) || !PtInRect(&bar, at)) {
+        handled = FALSE;
+        return 0;
+    }
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | (m_barsLocked ? MF_CHECKED : MF_UNCHECKED), ID_VIEW_LOCK_TOOLBARS,
+               kLockToolbarsText);
+    TrackPopupMenu(menu, TPM_LEFTBUTTON, AdjustPointXToWorkArea(at.x, at.y), at.y, 0, m_hWnd, nullptr);
+    DestroyMenu(menu);
+    return 0;
+}
+
+bool CMainFrame::OnToolCommand(UINT id) {
+    switch (id) {
+        case ID_CHECK_UPDATES:
+            if (!m_updater.IsLoaded() || m_updater.CheckUpdate() == 0)
+                Ask("Модуль автообновления недоступен", "Ошибка", MB_ICONERROR);
+            return true;
+        case ID_CHANGE_MARGIN:
+            ChangeMargin();
+            return true;
+        case ID_FILE_TRUST_MANAGER:
+            // The program ships no trust-management library: there is nothing to start.
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT CMainFrame::OnTrustGroupOperation(WPARAM wParam, LPARAM, BOOL&) {
+    const std::unique_ptr<STrustGroupOperation> record(reinterpret_cast<STrustGroupOperation*>(wParam));
+    return 0;
+}
+
+// The margin row of the current client on the current server, in its row editor; none: nothing.
+void CMainFrame::ChangeMargin() {
+    try {
+        const int current = std::max(CurrentServerIndex(), 0);
+        app::IServerController* server = Server(static_cast<size_t>(current));
+        ITableViewServer* tables = m_services.tableViewServer ? m_services.tableViewServer(current) : nullptr;
+        QvDb2::CTable* margin = tables ? tables->GetDataSource().GetTable("MAIN_MARGIN") : nullptr;
+        if (!server || !margin) return;
+        const int keyColumn = margin->GetColumnIndex("I_RID", -1);
+        if (keyColumn < 0) return;
+        QvDb2::CTableFilter filter;
+        filter.SetFilterValue(*margin, "I_CLIENT_NAME", CVarType(server->GetCurrentClient().id));
+        QvDb2::CRow row;
+        if (!margin->FindRow(row, filter) || static_cast<unsigned>(keyColumn) >= row.GetFieldCount()) return;
+        SEditRowRequest request;
+        request.m_nServer = current;
+        request.m_strTable = "MAIN_MARGIN";
+        request.m_nOperation = SEditRowRequest::kEdit;
+        request.m_strMarket = server->GetCurrentMarketCode();
+        request.m_nRowKey = row.GetField(static_cast<unsigned>(keyColumn)).GetInt64();
+        if (m_services.showRowEditor)
+            m_services.showRowEditor(request, false);
+        else if (CQvAdminController* controller = GetAdminController())
+            controller->ShowRowEditor(request, false);
+    } catch (const Win32::CException& e) {
+        LogMarginFailure(e.GetMessage());
+    } catch (...) {
+        LogMarginFailure("Unknown error while change margin");
+    }
 }
 
 }  // namespace mainframe

@@ -28,6 +28,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/representations/TableRepresentation.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr UINT kSetColorGroupMessage = WM_USER + 407;
 constexpr UINT kExportStateMessage = WM_USER + 63;
 constexpr UINT kRebindPanelsMessage = WM_USER + 82;
 constexpr int kDefaultRows = 20;
+constexpr UINT kManageTemplatesCommand = 43201;
 
 // Shared by every extended book of the run: the size the last one gave its frame.
 int g_lastFrameWidth = -1;
@@ -980,6 +982,11 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             BindPanels();
             result = 0;
             return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) != kManageTemplatesCommand) return FALSE;
+            ManageTemplates();
+            result = 0;
+            return TRUE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (!header || header->hwndFrom != m_bookList.m_hWnd) return FALSE;
@@ -1020,6 +1027,18 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
         default:
             return FALSE;
     }
+}
+
+// The manager of the books' templates; the one chosen at OK becomes the book's.
+void COrderBookViewEx::ManageTemplates() {
+    CQvAdminController* admin = GetAdminController();
+    const HWND main = admin ? admin->GetMainWindow() : nullptr;
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    std::string name;
+    if (!RunTemplateManager(kTemplateOrderBookEx, owner, main, name) || name.empty()) return;
+    if (!m_template.LoadTemplate(kTemplateOrderBookEx, name)) m_template = CTemplateData_OrderBookEx();
+    m_localSettings = false;
+    ApplySettings();
 }
 
 // ---- configuration ----

@@ -210,6 +210,8 @@ private:
     // The frame closes (a binding failed).
     void CloseFrame();
     void ApplySettings();
+    // "Управление шаблонами..." of the menu: the manager of kind 2 over the active window.
+    void ManageTemplates();
     void SizeFrame(bool newlyOpened);
     int ItemCount() const;
     bool IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn, int nameColumn) const;

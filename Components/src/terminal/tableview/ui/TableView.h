@@ -208,6 +208,9 @@ public:
     // one, the default templates of the view's table type, an explicit column list of the options
     // winning over the column template. Always false.
     bool LoadState(const Win32::CConfigNode* element) override;
+    // The desktop's record of the view: kind 0 (9 for a table kept on disk), its options, the
+    // representation's sort and filter, and the element of CreateConfigDataNode. Always true.
+    bool GetWindowDescription(CViewConfig& config, DWORD templateOnly) override;
     // "table_view_config_data": the template names (unless templateOnly), the frame's link colour group
     // and the window.
     virtual std::unique_ptr<Win32::CConfigNode> CreateConfigDataNode(bool templateOnly);
@@ -216,6 +219,9 @@ public:
         return m_columnsDefault ? std::string() : m_columnTemplateName;
     }
     std::string GetViewTemplateName() const { return m_viewDefault ? std::string() : m_viewTemplateName; }
+    // The element it was restored from named a template of the old combined kind, which it converted:
+    // the configuration that holds the element should be written again.
+    bool ConvertedOldTemplate() const { return m_convertedOldTemplate; }
 
 private:
     void ApplyLookTemplate(const std::string& name);
@@ -227,6 +233,7 @@ private:
     std::string m_viewTemplateName;
     bool m_columnsDefault = true;
     bool m_viewDefault = true;
+    bool m_convertedOldTemplate = false;
 
     // ---- live refresh, export and the mouse (TableViewEvents.cpp) ----
 public:

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/ui/TableView.h"
+#include "terminal/templates/TableViewLook.h"
 #include "terminal/templates/TableViewTemplates.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -18,6 +21,9 @@ constexpr char kOperatingInstruments[] = "OPERATING_INSTRUMENTS";
 // To the frame: the colour group of linked windows (wParam the address of an int), and setting it.
 constexpr UINT kGetLinkColorGroup = WM_USER + 406;
 constexpr UINT kSetLinkColorGroup = WM_USER + 407;
+// The desktop's window kinds of a table view and of a view of a table kept on disk.
+constexpr int kDescribedTableView = 0;
+constexpr int kDescribedStoredTable = 9;
 
 std::string DefaultTemplateName() {
     const CTemplateStore* store = GetTemplateStore();
@@ -126,6 +132,7 @@ bool CTableView::LoadState(const Win32::CConfigNode* element) {
                 viewName = old;
             } else {
                 ConvertOldTemplate(old);
+                m_convertedOldTemplate = true;
             }
         } else {
             columnName = ConfiguredName(element->GetAttribute("TemplateColumnsName", ""));
@@ -183,4 +190,66 @@ std::unique_ptr<Win32::CConfigNode> CTableView::CreateConfigDataNode(bool templa
     node->SetAttributeInt("linkedw_colorgroup", group);
     node->SetAttributeUInt64("clientwnd", static_cast<ULONGLONG>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
     return node;
+}
+
+// What the view keeps of itself in the desktop, from its options and its representation.
+bool CTableView::GetWindowDescription(CViewConfig& config, DWORD templateOnly) {
+    const TableViewOptions& options = m_options;
+    config.atype = options.type9 ? kDescribedStoredTable : kDescribedTableView;
+    config.table = options.table.substr(0, CViewConfig::kMaxTable);
+    config.title = options.title.substr(0, CViewConfig::kMaxTitle);
+    config.market = options.market.substr(0, CViewConfig::kMaxMarket);
+    config.sec = options.instrument.substr(0, CViewConfig::kMaxSec);
+    config.srvtype = static_cast<DWORD>(std::max(options.serverIndex, 0));
+    config.sort = options.sort;
+    config.order = options.order ? 1 : 0;
+    config.customsort = options.customSort;
+    config.draw = options.draw;
+    config.ctxmenu = options.ctxMenu;
+    config.totals = options.totals;
+    config.usedraw = options.draw != 0 ? 1 : 0;
+    config.columnOrder = options.columns;
+    config.columnSizes = options.sizes;
+    config.useNumColumn = options.useNumColumn;
+    config.numColumnSize = options.sizeNumColumn;
+    config.viewSettings = SaveViewSettings(options.viewSettings);
+    config.wkspid = options.workspace;
+    config.exportOn = static_cast<DWORD>(options.exportExcel.exportOn);
+    config.workbook = options.exportExcel.workbook;
+    config.sheet = options.exportExcel.sheet;
+    config.rowNum = static_cast<DWORD>(options.exportExcel.rowNum);
+    config.columnNum = static_cast<DWORD>(options.exportExcel.columnNum);
+    config.exportTitle = static_cast<DWORD>(options.exportExcel.title);
+    config.filters.clear();
+    if (QvDb2::CTableRepresentationBase* representation = m_representation.get()) {
+        bool ascending = true;
+        config.sort = representation->GetSortOrder(&ascending);
+        config.order = ascending ? 1 : 0;
+        QvDb2::ColumnFilterMap entries;
+        representation->GetFilter().GetValues(entries);
+        for (const auto& [column, entry] : entries)
+            config.filters[column] = {entry.isAnd, entry.isNot, entry.values};
+    }
+    config.filtercon = !config.filters.empty();
+    config.composite = options.composite;
+    config.compositeName = options.compositeDefinition.name;
+    config.compositeColumns.clear();
+    config.compositeTables.clear();
+    std::uint32_t index = 0;
+    for (const STableViewCompositeColumn& column : options.compositeDefinition.columns)
+        config.compositeColumns.emplace_back(index++, column.caption.c_str(),
+                                             static_cast<std::uint32_t>(column.type), column.acronym.c_str(),
+                                             0, column.caption.c_str(), 0, 0, true, 0, false, false);
+    for (const STableViewCompositeTable& table : options.compositeDefinition.tables) {
+        SCompositeSource& source = config.compositeTables.emplace_back();
+        source.name = table.name;
+        for (const auto& [from, to] : table.columns) {
+            if (from < 0 || from > 4096) continue;
+            if (source.map.size() <= static_cast<size_t>(from))
+                source.map.resize(static_cast<size_t>(from) + 1, -1);
+            source.map[static_cast<size_t>(from)] = to;
+        }
+    }
+    config.privateNode = CreateConfigDataNode(templateOnly != 0);
+    return true;
 }

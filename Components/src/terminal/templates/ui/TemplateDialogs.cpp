@@ -172,6 +172,14 @@ bool RunTemplateSaver(int kind, CTemplateData& data, int tableType, HWND owner, 
 
 // ---- the manager ----
 
+bool RunTemplateManager(int kind, HWND owner, HWND mainWindow, std::string& name) {
+    CTemplateManagerDlg manager(kind);
+    if (mainWindow) manager.SetMainWindow(mainWindow);
+    if (manager.DoModal(owner) != IDOK) return false;
+    name = manager.GetSelectedName();
+    return true;
+}
+
 CTemplateManagerDlg::CTemplateManagerDlg(int kind) : Dialog(IDD_TEMPLATE_MANAGER), m_kind(kind) {}
 
 CTemplateManagerDlg::~CTemplateManagerDlg() = default;

@@ -132,3 +132,7 @@ private:
     HWND m_mainWindow = nullptr;
     Notify m_notify;
 };
+
+// The manager of the kind over the owner (its messages to the main window, null: the owner's top
+// window); true after OK, with the name selected then.
+bool RunTemplateManager(int kind, HWND owner, HWND mainWindow, std::string& name);
