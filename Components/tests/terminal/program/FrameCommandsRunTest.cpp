@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 using program_test::CDemoRun;
@@ -63,5 +66,34 @@ TEST(FrameCommandsRun, DisconnectingAClientSendsItsLoginToTheServer) {
         // The server's answer is no error.
         program.Pump(300ms);
         EXPECT_EQ(program.GetBinding(0)->GetConnectionState(), CServerController::kLoggedIn);
+    });
+}
+
+// The instruments the strategies operate: the board's quotes under the title the view knows them by,
+// with their name, date and time.
+TEST(FrameCommandsRun, TheOperatingInstrumentsAreTheBoardsQuotesByNameDateAndTime) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        CMarketsTreeCombo* combo = frame.GetMarketsCombo();
+        const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
+        ASSERT_TRUE(program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s));
+        combo->SelectMarket(board.c_str());
+        SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo->m_hWnd));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 33630, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (view = program_test::FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        EXPECT_EQ(view->GetOptions().title, "OPERATING_INSTRUMENTS");
+        EXPECT_EQ(view->GetOptions().market, "TQBR");
+        EXPECT_EQ(view->GetOptions().draw, 6);
+        QvDb2::CTable* quotes = program.GetBinding(0)->GetController().GetDataSource()->GetTable("QUOTES_TQ");
+        ASSERT_NE(quotes, nullptr);
+        std::vector<int> expected;
+        for (const char* field : {"I_NAME", "I_DATE", "I_TIME"})
+            if (const int column = quotes->GetColumnIndex(field, -1); column >= 0) expected.push_back(column);
+        EXPECT_EQ(view->GetOptions().columns, expected);
     });
 }

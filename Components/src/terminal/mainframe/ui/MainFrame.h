@@ -716,6 +716,7 @@ private:
     void OpenStrategies();
     void OpenStrategyPortfolio(bool equities);
     void OpenStrategyList(const char* table, int ctxMenu);
+    void OpenOperatingInstruments();
     void ReportSignalError(const Win32::CException& e);
     void OpenMessenger();
     void OpenScreenCapture();

@@ -166,6 +166,9 @@ bool CMainFrame::OnStrategyCommand(UINT id) {
         case 33566:
             OpenStrategyList("S_SIGNALS", 0);
             return true;
+        case 33630:
+            OpenOperatingInstruments();
+            return true;
         default:
             return false;
     }
@@ -216,6 +219,28 @@ void CMainFrame::OpenStrategyList(const char* table, int ctxMenu) {
     QvDb2::CTableFilter filter;
     AddClientCondition(filter, shown, EClientCondition::kA);
     options.filter = &filter;
+    OpenTableView(options, true);
+}
+
+// The quotes of the current market under the title by which the view knows the instruments the
+// strategies operate: their name, date and time.
+void CMainFrame::OpenOperatingInstruments() {
+    const int current = CurrentServerIndex();
+    const std::string market = CurrentCommandMarket().code;
+    const std::string table = MarketTable(current, market, 1);
+    if (table.empty()) return;
+    TableViewOptions options;
+    options.serverIndex = current;
+    options.table = table + "*";
+    options.title = "OPERATING_INSTRUMENTS";
+    options.draw = 6;
+    options.market = market;
+    if (const QvDb2::CTable* shown = ServerTable(current, table)) {
+        options.columns.clear();
+        for (const char* field : {"I_NAME", "I_DATE", "I_TIME"})
+            if (const int column = shown->GetColumnIndex(field, -1); column >= 0)
+                options.columns.push_back(column);
+    }
     OpenTableView(options, true);
 }
 

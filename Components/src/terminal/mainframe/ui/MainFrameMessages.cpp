@@ -46,8 +46,8 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 constexpr UINT kCommandsWithoutHandler[] = {
     // The transfer forms.
     33437, 33586,
-    // The operating instruments, the strategy wizard and the option desk.
-    33630, 33518, 33406,
+    // The strategy wizard and the option desk.
+    33518, 33406,
     // Tools.
     33150, 33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
