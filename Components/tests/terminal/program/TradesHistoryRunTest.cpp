@@ -11,7 +11,6 @@
 #include <string>
 
 #include "common/UiDialog.h"
-#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/foundation/Exception.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowObject.h"
@@ -160,12 +159,7 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        CMarketsTreeCombo* combo = frame.GetMarketsCombo();
-        const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
-        ASSERT_TRUE(program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s));
-        combo->SelectMarket(board.c_str());
-        SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(combo->m_hWnd));
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
         PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
         CTableView* view = nullptr;
         ASSERT_TRUE(program.PumpUntil(
