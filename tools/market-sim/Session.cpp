@@ -285,6 +285,11 @@ void CSession::Handle(QvComm2::CMessage& message) {
         Write(frame.data(), static_cast<int>(frame.size()), true);
     } else if (code == 100 && sub == 1000) {
         SwitchCompressionOn();
+    } else if (code == 100 && sub == 602 && m_loggedIn) {
+        // FS "100" GS "602" US login FS: the administrator's request to disconnect a client; the demo
+        // has no other sessions to drop and only answers it.
+        const std::string answer = StatusFrame(602);
+        Write(answer.data(), static_cast<int>(answer.size()), true);
     } else if (code == 100 && (sub == 54 || sub == 55)) {
         // The start request (the subscriptions follow) and the client's version.
     } else if (code == 101 || code == 105) {

@@ -332,6 +332,17 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             binding->GetController().SendTableRequest(table, text, false);
     };
+    services.sendClientText = [&parts](int index, const std::string& text) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().SendText(text, false);
+    };
+    // No external-protocol service runs here, so the messenger never starts: the talking system
+    // would stand in, and its window is not in this version.
+    services.clearMessageLog = [this, &parts](int index) {
+        if (CServerControllerBinding* binding = parts.GetBinding(index))
+            binding->GetController().ClearMessageLog();
+        NotThereYet("Система переговоров");
+    };
     // The alert messages' window is not in this version: the click is written down once.
     services.showAlertWindow = [this] { NotThereYet("Маржинальные требования"); };
     services.singleWindowMode = [] {

@@ -23,6 +23,7 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/Program.h"
@@ -119,6 +120,19 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
         },
         timeout);
     return list;
+}
+
+// The user picks the board of that code in the tool bar's markets combo; false when it never shows.
+inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    CMarketsTreeCombo* combo = frame.GetMarketsCombo();
+    const std::string board = program.GetBinding(0)->GetModel().GetMarket(code).name;
+    if (!program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s))
+        return false;
+    combo->SelectMarket(board.c_str());
+    SendMessage(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(mainframe::kMarketsComboId, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(combo->m_hWnd));
+    return true;
 }
 
 // The open view of that table in the frame's children; null when none.

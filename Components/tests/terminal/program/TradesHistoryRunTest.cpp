@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <set>
 #include <string>
@@ -149,4 +150,57 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
         }
     });
     EXPECT_TRUE(finished);
+}
+
+// "История" of a row of the board's quotes as the tables menu opens them: the view shows the quotes
+// (the rows of the family's index table), and the dialog comes up for that row's instrument.
+TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (view = program_test::FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        const HWND list = view->GetList();
+        // The list takes its row count at its next paint.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(list)->Client()->grab();
+                return SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        std::int64_t key = -1;
+        QvDb2::CRow values;
+        QvDb2::CTable& table = view->GetRepresentation()->GetTableAndRow(0, &values, &key);
+        const int column = table.GetColumnIndex("I_NAME", -1);
+        ASSERT_GE(column, 0);
+        const std::string expected = Text(values.GetField(static_cast<unsigned>(column)));
+        ASSERT_FALSE(expected.empty());
+
+        std::string picked;
+        bool asked = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            if (!dialog || testing_support::WindowText(dialog) != "История сделок") return;
+            timer.stop();
+            asked = true;
+            picked = testing_support::WindowText(GetDlgItem(dialog, IDC_HISTORY_INSTRUMENT));
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        timer.start(20);
+        const size_t events = program_test::Events(program).size();
+        SendMessage(view->m_hWnd, WM_COMMAND, 41102, 0);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(picked, expected);
+        const std::vector<std::string> after = program_test::Events(program);
+        for (size_t i = events; i < after.size(); ++i) ADD_FAILURE() << after[i];
+        program_test::Grab(platform::ui::FindWindow(GetParent(view->m_hWnd))->widget, "quotes-view");
+    });
 }

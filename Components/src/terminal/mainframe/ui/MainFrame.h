@@ -43,6 +43,7 @@ class CTableFilter;
 }  // namespace QvDb2
 namespace Win32 {
 class CConfigNode;
+class CException;
 class CLogFile;
 }  // namespace Win32
 
@@ -306,6 +307,14 @@ struct SFrameServices {
     std::function<bool()> flipToTray;
     // The alert messages' window, opened from the alert pane while alerts wait; null: there is none.
     std::function<void()> showAlertWindow;
+    // A client-protocol request text sent on the server of that index; null: nothing is sent.
+    std::function<void(int serverIndex, const std::string& text)> sendClientText;
+    // The port of the first server's running external-protocol service; null or -1: none runs.
+    std::function<int()> externalProtocolPort;
+    // The server of that index forgets its messages before the talking system opens; null: none.
+    std::function<void(int serverIndex)> clearMessageLog;
+    // Starts a program of the program folder (absolute path, parameters); null: a process of its own.
+    std::function<void(const std::string& path, const std::string& parameters)> startProgram;
     // A desk's name, asked of the user (true on OK); null: the desk name dialog.
     std::function<bool(std::string& name)> askDeskName;
 
@@ -714,6 +723,26 @@ private:
     void OnClientCommand(UINT id);
     // A new order of the current market in the order ticket.
     void OnNewOrderCommand();
+    // MainFrameEditors.cpp: the row editors' commands, the strategies' and the outside connectors'
+    // tables, the companion programs.
+    bool OnEditorCommand(UINT id);
+    void ShowRowEditor(const SEditRowRequest& request);
+    bool ActiveChildTakesNewOrder();
+    void OnDisconnectClient();
+    bool OnStrategyCommand(UINT id);
+    QvDb2::CTable* TradingServerTable(const char* table);
+    void OpenStrategies();
+    void OpenStrategyPortfolio(bool equities);
+    void OpenStrategyList(const char* table, int ctxMenu);
+    void OpenOperatingInstruments();
+    void ReportSignalError(const Win32::CException& e);
+    void OpenMessenger();
+    void OpenScreenCapture();
+    void StartProgram(const std::string& path, const std::string& parameters);
+    // WM_USER+101 (strategy id, -1: all), WM_USER+59, WM_USER+39.
+    LRESULT OnShowOperatingStrategy(WPARAM, LPARAM, BOOL&);
+    LRESULT OnOpenMessenger(WPARAM, LPARAM, BOOL&);
+    LRESULT OnEditCurrentClient(WPARAM, LPARAM, BOOL&);
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

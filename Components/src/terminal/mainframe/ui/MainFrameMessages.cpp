@@ -44,17 +44,16 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // still send them: the frame takes them, so no child ever sees a command that is not its own.
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
-    // Row editors, transaction forms and the clients' commands.
-    32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
-    229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
-    // Strategies, signals and outside adapters; the option desk.
-    33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
+    // The transfer forms.
+    33437, 33586,
+    // The strategy wizard and the option desk.
+    33518, 33406,
     // Tools.
     33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
     // The ticker tape.
     33478,
-    // The screen capture and the news.
-    33666, 33111,
+    // The news.
+    33111,
     // Password, settings, database export, order import, exports and archives.
     33018, 33017, 33036, 33483, 33159, 33161,
     // The market maker's robot.
@@ -78,12 +77,12 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_MENUSELECT, &CMainFrame::OnMenuSelect},
         // Private messages.
         {kServersReadyMessage, &CMainFrame::OnServersReady},
-        {WM_USER + 39, &CMainFrame::OnIgnored},  // the current client's editor
+        {WM_USER + 39, &CMainFrame::OnEditCurrentClient},
         {kCloseRowEditorsMessage, &CMainFrame::OnCloseRowEditors},
         {kServerMessageMessage, &CMainFrame::OnServerMessage},
         {kServerParametersMessage, &CMainFrame::OnServerParameters},
         {WM_USER + 56, &CMainFrame::OnCommandTables},
-        {WM_USER + 59, &CMainFrame::OnIgnored},  // messenger
+        {WM_USER + 59, &CMainFrame::OnOpenMessenger},
         {WM_USER + 60, &CMainFrame::OnChangePasswordRequest},
         {kExcelExportStateMessage, &CMainFrame::OnExcelExportState},
         {WM_USER + 64, &CMainFrame::OnIgnored},  // a news message's window
@@ -101,7 +100,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
         {WM_USER + 99, &CMainFrame::OnIgnored},
         {WM_USER + 100, &CMainFrame::OnIgnored},  // resuming the outside connector's router
-        {WM_USER + 101, &CMainFrame::OnIgnored},  // an operating strategy
+        {WM_USER + 101, &CMainFrame::OnShowOperatingStrategy},
         {kPortfolioViewsNotifyMessage, &CMainFrame::OnPortfolioViewsNotify},
         {kTableViewsPostMessage, &CMainFrame::OnTableViewsPost},
         {kStopOrderBookExportMessage, &CMainFrame::OnStopOrderBookExport},
@@ -342,7 +341,16 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
             return true;
         case kNewOrderCommand:
         case kNewOrderAccelerator:
-            OnNewOrderCommand();
+            if (!ActiveChildTakesNewOrder()) OnNewOrderCommand();
+            return true;
+        case 32926:
+            OnDisconnectClient();
+            return true;
+        case 33053:
+            OpenMessenger();
+            return true;
+        case 33666:
+            OpenScreenCapture();
             return true;
         case ID_DELETE_RECORD:
         case 32969:
@@ -355,7 +363,7 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
                 UISetCheck(ID_TABLES_EXPORT_EXCEL, 0);
             return true;
         default:
-            return false;
+            return OnEditorCommand(id) || OnStrategyCommand(id);
     }
 }
 
@@ -395,27 +403,17 @@ void CMainFrame::OnClientCommand(UINT id) {
         if (client == -1) return;
         request.m_nOperation = SEditRowRequest::kDelete;
     }
-    if (m_services.showRowEditor)
-        m_services.showRowEditor(request, false);
-    else if (CQvAdminController* controller = GetAdminController())
-        controller->ShowRowEditor(request, false);
+    ShowRowEditor(request);
 }
 
 void CMainFrame::OnNewOrderCommand() {
     SEditRowRequest request;
     const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
     request.m_nServer = current < 0 ? 0 : current;
-    app::IServerController* server = Server(static_cast<size_t>(request.m_nServer));
-    ITableViewServer* tables =
-        m_services.tableViewServer ? m_services.tableViewServer(request.m_nServer) : nullptr;
-    if (!server || !tables) return;
-    request.m_strMarket = server->GetCurrentMarketCode();
-    request.m_strTable = tables->GetMarketTableName(request.m_strMarket, 11);
+    request.m_strMarket = CurrentCommandMarket().code;
+    request.m_strTable = MarketTable(request.m_nServer, request.m_strMarket, 11);
     if (request.m_strTable.empty()) return;
-    if (m_services.showRowEditor)
-        m_services.showRowEditor(request, false);
-    else if (CQvAdminController* controller = GetAdminController())
-        controller->ShowRowEditor(request, false);
+    ShowRowEditor(request);
 }
 
 LRESULT CMainFrame::ForwardToActiveChild(UINT id) {

@@ -241,8 +241,11 @@ void CTableView::CreateRepresentation() {
             std::make_unique<QvDb2::CDiskTableRepresentation>(source, m_baseTableName.c_str(), this, this);
         return;
     }
-    m_representation =
-        std::make_unique<QvDb2::CFormulaTableRepresentation>(source, m_baseTableName.c_str(), this, this);
+    // A family's rows are those of its index table, which keeps the name with the "*": the quotes and
+    // all-trades tables themselves keep none. A family whose table keeps its rows shows that table.
+    const QvDb2::CTable* base = source.GetTable(m_baseTableName.c_str());
+    const std::string& name = base && base->IsStoring() ? m_baseTableName : m_options.table;
+    m_representation = std::make_unique<QvDb2::CFormulaTableRepresentation>(source, name.c_str(), this, this);
 }
 
 LRESULT CTableView::OnCreate() {

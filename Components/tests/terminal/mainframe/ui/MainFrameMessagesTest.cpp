@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "common/UiSupport.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/frame/ToolBar.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/TestParts.h"
 #include "terminal/mainframe/ui/ActiveOrders.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
@@ -134,6 +138,24 @@ protected:
         services.openManual = [this](int topic, bool show) { manuals.push_back(show ? topic : -topic); };
         services.closeRowEditors = [this] { ++editorsClosed; };
         services.lastMessageText = [] { return std::string("Сервер недоступен"); };
+        services.showRowEditor = [this](const SEditRowRequest& request, bool) {
+            requests.push_back(request);
+            return true;
+        };
+        // The board TQBR has orders, stop-losses and a portfolio, but no take-profits.
+        services.marketTableName = [](int, const std::string& market, int kind) {
+            if (market != "TQBR") return std::string();
+            return kind == 11   ? std::string("ORDERS_TQ")
+                   : kind == 14 ? std::string("STOP_ORDERS")
+                   : kind == 10 ? std::string("PORTFOLIO_TQ")
+                                : std::string();
+        };
+        services.startProgram = [this](const std::string& path, const std::string& parameters) {
+            started.push_back(path + " " + parameters);
+        };
+        services.sendClientText = [this](int index, const std::string& text) {
+            sent.push_back(std::to_string(index) + ":" + text);
+        };
         frame = std::make_unique<CMainFrame>(std::move(services));
         ASSERT_TRUE(frame->Create(RECT{0, 0, 900, 600}));
         ShowWindow(frame->m_hWnd, SW_SHOW);
@@ -167,6 +189,9 @@ protected:
     std::vector<int> timeRequests;
     std::vector<int> manuals;
     int editorsClosed = 0;
+    std::vector<SEditRowRequest> requests;
+    std::vector<std::string> started;
+    std::vector<std::string> sent;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -466,3 +491,120 @@ TEST_F(MainFrameMessagesTest, ExitAsksAboutActiveOrdersThroughTheCloseOfTheFrame
 }
 
 }  // namespace
+
+// ---- row editors ----
+
+// What each command hands the editor factory: the table, the server, the market and the variant, as
+// "table server market kind operation"; nothing for a market without the table of the kind.
+TEST_F(MainFrameMessagesTest, EditorCommandsHandTheFactoryTheirRequests) {
+    first.currentMarket = "TQBR";
+    second.currentMarket = "TQBR";
+    first.client = {17, 1};
+    struct SCase {
+        int server;
+        UINT command;
+        const char* request;  // null: no request
+    };
+    const SCase cases[] = {
+        {0, 32952, "STOP_ORDERS 0 TQBR 0 0"},
+        {0, 32953, nullptr},  // TQBR has no take-profits
+        {0, 32984, "STOP_ORDERS 0 TQBR 6 0"},
+        {1, 32984, "STOP_ORDERS 1 TQBR 6 0"},
+        {1, 33089, "MARKET_MAKING 0  0 0"},
+        {0, 33090, "MARKET_MAKING 0  0 0"},
+        {0, 32978, "DEL_ORDERS 0 TQBR 0 0"},
+        {0, 33092, "DEL_ORDERS 0 TQBR 0 0"},
+        {1, 32978, nullptr},  // only on the first server
+        {1, 33401, "TRANSACTIONS 1 TQBR 0 0"},
+        {1, 32791, "PORTFOLIO_TQ 1  0 0"},
+        {0, 32965, "REMITTANCE 0  0 0"},
+        {0, 33244, "REMITTANCEVB 0  0 0"},
+        {0, 32881, "USERS 0  0 0"},
+        {1, 32881, " 1  0 0"},
+        {1, 32793, "TRADERS 1  0 0"},
+        {0, 33082, "REPORTS 0  0 0"},
+        {1, 33680, "ORDER_BEX 1 TQBR 15 0"},
+        {0, 33681, "ORDER_BEX 0 TQBR 16 0"},
+        {0, 32786, "CLIENTS 0  0 1"},
+        {0, 32785, "CLIENTS 0  0 4"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        current = c.server;
+        requests.clear();
+        Command(c.command);
+        if (!c.request) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        const SEditRowRequest& r = requests[0];
+        EXPECT_EQ(r.m_strTable + " " + std::to_string(r.m_nServer) + " " + r.m_strMarket + " " +
+                      std::to_string(r.m_nKind) + " " + std::to_string(r.m_nOperation),
+                  c.request);
+    }
+    // The current client's editor, as the clients pane asks for it.
+    current = 0;
+    requests.clear();
+    Send(WM_USER + 39);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].m_strTable, "CLIENTS");
+    EXPECT_EQ(requests[0].m_nRowKey, 17);
+    EXPECT_EQ(requests[0].m_nOperation, SEditRowRequest::kEdit);
+}
+
+// An active window that takes command 32987 opens its own ticket; one that does not leaves the ticket
+// to the current market's orders table. F2 and the menu's command look the same to the child.
+TEST_F(MainFrameMessagesTest, ANewOrderGoesToTheActiveChildFirst) {
+    first.currentMarket = "TQBR";
+    class CTicketChild : public platform::ui::WindowImpl {
+    public:
+        bool takes = true;
+        std::vector<WORD> commands;
+        HWND Create(HWND client) {
+            return WindowImpl::Create(client, RECT{0, 0, 300, 200}, "book",
+                                      WS_CHILD | WS_VISIBLE | WS_CAPTION, WS_EX_MDICHILD);
+        }
+
+    protected:
+        BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+            if (message != WM_COMMAND) return FALSE;
+            commands.push_back(LOWORD(wParam));
+            result = takes ? 1 : 0;
+            return TRUE;
+        }
+    } child;
+    ASSERT_TRUE(child.Create(frame->GetMdiClient()));
+    SendMessage(frame->GetMdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child.m_hWnd), 0);
+    Command(32951);
+    Command(32987);
+    EXPECT_EQ(child.commands, (std::vector<WORD>{32987, 32987}));
+    EXPECT_TRUE(requests.empty());
+    child.takes = false;
+    Command(32951);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].m_strTable, "ORDERS_TQ");
+    EXPECT_EQ(requests[0].m_strMarket, "TQBR");
+    child.DestroyWindow();
+    // Without a window the ticket is the market's.
+    requests.clear();
+    Command(32987);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+// The messenger and the screen-capture program start only from the program folder, and only when
+// there; without the messenger's service port nothing starts.
+TEST_F(MainFrameMessagesTest, CompanionProgramsStartOnlyWhenTheyLieInTheProgramFolder) {
+    Command(33666);
+    Send(WM_USER + 59);
+    Command(33053);
+    EXPECT_TRUE(started.empty());
+    const std::string capture = GetScreenCapturePath();
+    const std::filesystem::path folder = std::filesystem::path(capture).parent_path();
+    const bool made = std::filesystem::create_directories(folder);
+    testing_support::WriteAll(capture, "");
+    Command(33666);
+    std::remove(capture.c_str());
+    if (made) std::filesystem::remove(folder);
+    EXPECT_EQ(started, std::vector<std::string>{capture + " "});
+}

@@ -1,0 +1,93 @@
+// The frame's own commands in the running program against the demo market: the outside connectors'
+// tables open on the first server, and "Отключить клиента" asks the server to drop the current client.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+using program_test::CDemoRun;
+using namespace std::chrono_literals;
+
+TEST(FrameCommandsRun, TheOwnOrdersDealsAndPortfolioOpenOnTheFirstServer) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const struct {
+            UINT command;
+            const char* table;
+            int draw;
+        } expected[] = {
+            {33578, "LOCAL_EXT_ORDERS", 3}, {33579, "LOCAL_EXT_DEALS", 3}, {33642, "LOCAL_EXT_PORTFOLIO", 5}};
+        for (const auto& want : expected) {
+            SCOPED_TRACE(want.table);
+            PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            CTableView* view = nullptr;
+            EXPECT_TRUE(program.PumpUntil(
+                [&] { return (view = program_test::FindTableView(frame, want.table)); }, 10s));
+            if (!view) continue;
+            EXPECT_EQ(view->GetOptions().serverIndex, 0);
+            EXPECT_EQ(view->GetOptions().draw, want.draw);
+            EXPECT_TRUE(view->GetOptions().order);
+        }
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "adapter-tables");
+    });
+}
+
+TEST(FrameCommandsRun, DisconnectingAClientSendsItsLoginToTheServer) {
+    program_test::RecordedRun({}, [&](program::CProgram& program, const std::string& recording) {
+        QvModel::CClientMap clients;
+        ASSERT_TRUE(program.GetModel(0)->GetClients(clients));
+        const auto client = std::find_if(clients.begin(), clients.end(),
+                                         [](const auto& entry) { return !entry.second.login.empty(); });
+        ASSERT_NE(client, clients.end());
+        program.GetController()->SetCurrentClient(static_cast<int>(client->second.id));
+        const std::string request =
+            "\x1c"
+            "100\x1d"
+            "602\x1f" +
+            client->second.login + "\x1c";
+        const auto received = [&] {
+            std::ifstream in(recording, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return bytes.find(request) != std::string::npos;
+        };
+        EXPECT_FALSE(received());
+        PostMessage(program.GetMainWindow(), WM_COMMAND, 32926, 0);
+        EXPECT_TRUE(program.PumpUntil(received, 10s));
+        // The server's answer is no error.
+        program.Pump(300ms);
+        EXPECT_EQ(program.GetBinding(0)->GetConnectionState(), CServerController::kLoggedIn);
+    });
+}
+
+// The instruments the strategies operate: the board's quotes under the title the view knows them by,
+// with their name, date and time.
+TEST(FrameCommandsRun, TheOperatingInstrumentsAreTheBoardsQuotesByNameDateAndTime) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 33630, 0);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (view = program_test::FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        EXPECT_EQ(view->GetOptions().title, "OPERATING_INSTRUMENTS");
+        EXPECT_EQ(view->GetOptions().market, "TQBR");
+        EXPECT_EQ(view->GetOptions().draw, 6);
+        QvDb2::CTable* quotes = program.GetBinding(0)->GetController().GetDataSource()->GetTable("QUOTES_TQ");
+        ASSERT_NE(quotes, nullptr);
+        std::vector<int> expected;
+        for (const char* field : {"I_NAME", "I_DATE", "I_TIME"})
+            if (const int column = quotes->GetColumnIndex(field, -1); column >= 0) expected.push_back(column);
+        EXPECT_EQ(view->GetOptions().columns, expected);
+    });
+}
