@@ -696,6 +696,10 @@ private:
     void OnClientCommand(UINT id);
     // A new order of the current market in the order ticket.
     void OnNewOrderCommand();
+    // A new stop-loss or take-profit of the current market, or the conditional cancellation.
+    void OnStopOrderCommand(UINT id);
+    // The row editor of the current market's table of that kind, or of the named table.
+    void OpenMarketEditor(int tableKind, const char* table);
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

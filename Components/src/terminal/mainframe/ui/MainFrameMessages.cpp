@@ -34,6 +34,9 @@ constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471
 // "Выставить заявку…" of the menu and its key (F2).
 constexpr UINT kNewOrderCommand = 32951;
 constexpr UINT kNewOrderAccelerator = 32987;
+constexpr UINT kNewStopLossCommand = 32952;
+constexpr UINT kNewTakeProfitCommand = 32953;
+constexpr UINT kCancelOrdersCommand = 32978;
 
 template <size_t N>
 bool Contains(const UINT (&ids)[N], UINT id) {
@@ -45,7 +48,7 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
     // Row editors, transaction forms and the clients' commands.
-    32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
+    32984, 33089, 33090, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
@@ -343,6 +346,11 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         case kNewOrderAccelerator:
             OnNewOrderCommand();
             return true;
+        case kNewStopLossCommand:
+        case kNewTakeProfitCommand:
+        case kCancelOrdersCommand:
+            OnStopOrderCommand(id);
+            return true;
         case ID_DELETE_RECORD:
         case 32969:
             result = ForwardToActiveChild(id);
@@ -400,7 +408,18 @@ void CMainFrame::OnClientCommand(UINT id) {
         controller->ShowRowEditor(request, false);
 }
 
-void CMainFrame::OnNewOrderCommand() {
+void CMainFrame::OnNewOrderCommand() { OpenMarketEditor(11, nullptr); }
+
+// The editors of the current market's stop-loss and take-profit tables, and of the conditional
+// cancellation.
+void CMainFrame::OnStopOrderCommand(UINT id) {
+    if (id == kCancelOrdersCommand)
+        OpenMarketEditor(0, "DEL_ORDERS");
+    else
+        OpenMarketEditor(id == kNewTakeProfitCommand ? 15 : 14, nullptr);
+}
+
+void CMainFrame::OpenMarketEditor(int tableKind, const char* table) {
     SEditRowRequest request;
     const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
     request.m_nServer = current < 0 ? 0 : current;
@@ -408,7 +427,7 @@ void CMainFrame::OnNewOrderCommand() {
     ITableViewServer* tables = m_services.tableViewServer ? m_services.tableViewServer(request.m_nServer) : nullptr;
     if (!server || !tables) return;
     request.m_strMarket = server->GetCurrentMarketCode();
-    request.m_strTable = tables->GetMarketTableName(request.m_strMarket, 11);
+    request.m_strTable = table ? table : tables->GetMarketTableName(request.m_strMarket, tableKind);
     if (request.m_strTable.empty()) return;
     if (m_services.showRowEditor)
         m_services.showRowEditor(request, false);
