@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "terminal/app/Model.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
 
@@ -44,6 +45,16 @@ SFormRefusal CheckTakeProfitForm(const SStopForm& form) {
     if (SFormRefusal refusal = CheckOrderBlock(form)) return refusal;
     if (form.level.empty()) return {IDS_STOP_NO_ACTIVATION, true};
     if (form.deflection.empty()) return {IDS_STOP_NO_DEFLECTION, true};
+    return {};
+}
+
+QvModel::SClientInfo ClientWithAccount(const QvModel::CModel& model, const std::string& board) {
+    const QvModel::SClientInfo current = model.GetCurrentClient();
+    if (model.HasIdForKey(board, current.id)) return current;
+    QvModel::CClientMap clients;
+    model.GetClients(clients);
+    for (const auto& [id, candidate] : clients)
+        if (model.HasIdForKey(board, candidate.id)) return candidate;
     return {};
 }
 

@@ -10,7 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/app/model/AccountRecords.h"
 #include "terminal/tables/values/VarType.h"
+
+namespace QvModel {
+class CModel;
+}
 
 namespace QvOrder {
 
@@ -80,6 +85,10 @@ struct SFormRefusal {
 };
 SFormRefusal CheckStopLossForm(const SStopForm& form);
 SFormRefusal CheckTakeProfitForm(const SStopForm& form);
+
+// The current client when it has an account on the board, else the first client (by id) that has
+// one; id -1 when none has.
+QvModel::SClientInfo ClientWithAccount(const QvModel::CModel& model, const std::string& board);
 
 // A value as text; empty when it has none.
 std::string ValueText(const CVarType& value);

@@ -4,9 +4,13 @@
 // rows of the board's tables; the cancellation needs every choice before it writes its row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,9 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/orders/StopOrders.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/orders/ui/TabEditStoplossAlert.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/ServerBinding.h"
@@ -245,6 +251,137 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
                                           ->GetInstrumentBySecCode("TQBR", "WRYI")
                                           .shortName;
         EXPECT_EQ(row, (std::vector<std::string>{"TQBR", "", shortName, "4", "-1"}));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Removes stop 401 (the demo's stop of client 2) as a user of another client would: the reason
+// dialog comes up; `answer` fills and ends it, and gets the reasons it lists.
+void RemoveAsAnotherClient(program::CProgram& program,
+                           const std::function<void(HWND, std::vector<std::string>&)>& answer,
+                           std::vector<std::string>& reasons, bool& asked) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        HWND window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible()) {
+                const HWND candidate = platform::ui::WindowFromWidget(widget);
+                if (candidate && platform::ui::WindowText(candidate) == "Причина снятия заявки")
+                    window = candidate;
+            }
+        if (!window) return;
+        timer.stop();
+        asked = true;
+        const HWND combo = ::GetDlgItem(window, IDC_ASK_COMMENT);
+        const int count = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[128] = {};
+            ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            reasons.emplace_back(text);
+        }
+        answer(window, reasons);
+    });
+    timer.start(20);
+    SEditRowRequest request;
+    request.m_strTable = "STOPLOSS_TQ";
+    request.m_strMarket = "TQBR";
+    request.m_nRowKey = 401;
+    request.m_nKind = 2;
+    request.m_values.emplace_back(999u);
+    program.GetController()->ShowRowEditor(request, false);
+    program.Pump(300ms);
+}
+
+TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return !FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}).empty();
+            },
+            20s));
+        std::vector<std::string> reasons;
+        bool asked = false;
+        RemoveAsAnotherClient(
+            program,
+            [](HWND window, std::vector<std::string>&) { ::SendMessage(window, WM_COMMAND, IDCANCEL, 0); },
+            reasons, asked);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(reasons, (std::vector<std::string>{"Неверная цена", "Нет средств"})) << "sorted";
+        program.Pump(500ms);
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}),
+                  std::vector<std::string>{"20"})
+            << "an abandoned reason cancels nothing";
+
+        reasons.clear();
+        asked = false;
+        RemoveAsAnotherClient(
+            program,
+            [](HWND window, std::vector<std::string>&) {
+                ::SetDlgItemText(window, IDC_ASK_COMMENT, "Просьба клиента");
+                ::SendMessage(window, WM_COMMAND, IDOK, 0);
+            },
+            reasons, asked);
+        ASSERT_TRUE(asked);
+        std::vector<std::string> row;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION", "I_COMMENT"});
+                return !row.empty() && row[0] == "16";
+            },
+            20s));
+        EXPECT_EQ(row, (std::vector<std::string>{"16", "Просьба клиента"}))
+            << "the typed reason goes as typed";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSendsAnAlert) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 32984, 0);
+        CTabEdit_StoplossAlert* editor = OpenStopEditor<CTabEdit_StoplossAlert>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новый Алерт");
+        EXPECT_TRUE(editor->HasAccounts());
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_PRICE_LEVEL), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_ALERT_ABOVE), BST_CHECKED);
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        const double step = program.GetController()
+                                ->GetServerController(0)
+                                ->GetAccountModel()
+                                ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                .minStep;
+        // A level off the grid is written back once; one on it is left as typed.
+        const double grid = QvOrder::GetDecimalStep(step);
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.*g", 15, 100 + grid * 0.4);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, typed);
+        EXPECT_LE(editor->GetLevelRewrites(), 1);
+        EXPECT_NEAR(editor->GetLevel(), 100, grid * 1e-6) << typed;
+        const int rewrites = editor->GetLevelRewrites();
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "100");
+        EXPECT_EQ(editor->GetLevelRewrites(), rewrites);
+        GrabStop(dialog, "alert-editor");
+        ClickStop(dialog, IDOK);
+        std::vector<std::string> row;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_ALERT_LEVEL", "100",
+                                  {"I_SYSTEM", "I_DIRECTION", "I_ORDER_EXECUTION_TERM", "I_ACCOUNT"});
+                return !row.empty();
+            },
+            20s));
+        EXPECT_EQ(row, (std::vector<std::string>{"2", "3", "48", "L01-00000F00"}));
     });
 }
 

@@ -696,10 +696,11 @@ private:
     void OnClientCommand(UINT id);
     // A new order of the current market in the order ticket.
     void OnNewOrderCommand();
-    // A new stop-loss or take-profit of the current market, or the conditional cancellation.
+    // A new stop-loss, take-profit or alert of the current market, or the conditional cancellation.
     void OnStopOrderCommand(UINT id);
-    // The row editor of the current market's table of that kind, or of the named table.
-    void OpenMarketEditor(int tableKind, const char* table);
+    // The row editor of the current market's table of that kind, or of the named table, for a
+    // request of that kind.
+    void OpenMarketEditor(int tableKind, const char* table, int kind = 0);
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

@@ -37,6 +37,7 @@ constexpr UINT kNewOrderAccelerator = 32987;
 constexpr UINT kNewStopLossCommand = 32952;
 constexpr UINT kNewTakeProfitCommand = 32953;
 constexpr UINT kCancelOrdersCommand = 32978;
+constexpr UINT kNewAlertCommand = 32984;
 
 template <size_t N>
 bool Contains(const UINT (&ids)[N], UINT id) {
@@ -48,7 +49,7 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 // clang-format off
 constexpr UINT kCommandsWithoutHandler[] = {
     // Row editors, transaction forms and the clients' commands.
-    32984, 33089, 33090, 33092, 33401, 32926,
+    33089, 33090, 33092, 33401, 32926,
     229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
@@ -348,6 +349,7 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
             return true;
         case kNewStopLossCommand:
         case kNewTakeProfitCommand:
+        case kNewAlertCommand:
         case kCancelOrdersCommand:
             OnStopOrderCommand(id);
             return true;
@@ -416,10 +418,11 @@ void CMainFrame::OnStopOrderCommand(UINT id) {
     if (id == kCancelOrdersCommand)
         OpenMarketEditor(0, "DEL_ORDERS");
     else
-        OpenMarketEditor(id == kNewTakeProfitCommand ? 15 : 14, nullptr);
+        // Kind 6 sends a stop-loss table's request to the alert editor.
+        OpenMarketEditor(id == kNewTakeProfitCommand ? 15 : 14, nullptr, id == kNewAlertCommand ? 6 : 0);
 }
 
-void CMainFrame::OpenMarketEditor(int tableKind, const char* table) {
+void CMainFrame::OpenMarketEditor(int tableKind, const char* table, int kind) {
     SEditRowRequest request;
     const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
     request.m_nServer = current < 0 ? 0 : current;
@@ -428,6 +431,7 @@ void CMainFrame::OpenMarketEditor(int tableKind, const char* table) {
     if (!server || !tables) return;
     request.m_strMarket = server->GetCurrentMarketCode();
     request.m_strTable = table ? table : tables->GetMarketTableName(request.m_strMarket, tableKind);
+    request.m_nKind = kind;
     if (request.m_strTable.empty()) return;
     if (m_services.showRowEditor)
         m_services.showRowEditor(request, false);

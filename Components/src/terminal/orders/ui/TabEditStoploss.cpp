@@ -20,6 +20,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/TabEditStoplossAlert.h"
 #include "terminal/dialogs/ui/AskCommentDlg.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/orders/Resource.h"
@@ -192,17 +193,7 @@ void CStopOrderEditor::RefreshOrderMarket() {
     CQvAdminController* controller = GetAdminController();
     if (!model) return;
     const std::string market = GetOrderMarketCode();
-    QvModel::SClientInfo client = model->GetCurrentClient();
-    if (!model->HasIdForKey(market, client.id)) {
-        client = QvModel::SClientInfo();
-        QvModel::CClientMap clients;
-        model->GetClients(clients);
-        for (const auto& [id, candidate] : clients)
-            if (model->HasIdForKey(market, candidate.id)) {
-                client = candidate;
-                break;
-            }
-    }
+    const QvModel::SClientInfo client = QvOrder::ClientWithAccount(*model, market);
     const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
     if (client.id == -1) {
         ::SendMessage(accounts, CB_RESETCONTENT, 0, 0);
@@ -1005,6 +996,9 @@ void CTabEdit_Takeprofit::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTa
 void RegisterStopEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Stoploss", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Stoploss>(request.m_nServer));
+    });
+    controller.RegisterRowEditor("CTabEdit_StoplossAlert", [](const SEditRowRequest&) {
+        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_StoplossAlert>());
     });
     controller.RegisterRowEditor("CTabEdit_Takeprofit", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Takeprofit>(request.m_nServer));

@@ -145,5 +145,5 @@ protected:
     std::string Confirmation(const QvOrder::SStopForm& form) override;
 };
 
-// The stop-loss and take-profit editors into the controller's row editor factory.
+// The stop-loss, alert and take-profit editors into the controller's row editor factory.
 void RegisterStopEditors(CQvAdminController& controller);

@@ -118,6 +118,37 @@ const DialogTemplate kTakeprofit{
         {"Button", IDCANCEL, "Отмена", 210, 226, 52, 14, kPush},
     }};
 
+const DialogTemplate kAlert{
+    IDD_STOPLOSS_ALERT,
+    "Новый Алерт",
+    327,
+    134,
+    "Tahoma",
+    8,
+    kEditorStyle,
+    {
+        {"Button", IDC_ALERT_BOX, "Установить алерт для клиента", 7, 4, 313, 92, kFrame},
+        {"ComboBox", kClient, "", 130, 2, 150, 14, kList},
+        {"Button", IDC_STOP_MARGIN_ALLOWED, "При нарушении допустимого уровня маржи", 14, 20, 200, 10,
+         kRadio | WS_GROUP},
+        {"Button", IDC_STOP_MARGIN_SET, "При нарушении заданного уровня маржи", 14, 33, 200, 10, kRadio},
+        {"Button", IDC_STOP_PRICE_LEVEL, "При достижении ценового уровня", 14, 46, 200, 10, kRadio},
+        {"Static", IDC_ALERT_MARKET_LABEL, "Рынок", 14, 62, 50, 8, kLabel | WS_GROUP},
+        {"ComboBox", kMarketTree, "", 66, 60, 110, 14, kList},
+        {"Static", IDC_ALERT_INSTRUMENT_LABEL, "Инструмент", 14, 78, 50, 8, kLabel},
+        {"ComboBox", kInstrument, "", 66, 76, 110, 14, kList | CBS_SORT},
+        {"Button", IDC_ALERT_ABOVE, "Выше или равно", 190, 60, 80, 10, kRadio | WS_GROUP},
+        {"Button", IDC_ALERT_BELOW, "Ниже или равно", 190, 72, 80, 10, kRadio},
+        {"Static", IDC_STOP_LEVEL_BOX, "Уровень рынка", 190, 86, 56, 8, kLabel | WS_GROUP},
+        {"Edit", IDC_STOP_LEVEL, "", 248, 84, 66, 12, kEdit},
+        {"Button", IDC_STOP_EXPIRES, "Действ. до (включительно)", 14, 102, 108, 10, kCheck},
+        {kPicker, IDC_STOP_EXPIRY, "", 124, 100, 70, 12, WS_TABSTOP},
+        {"Button", IDC_STOP_LOCK, "Заблокировать снятие клиентом", 14, 117, 150, 10, kCheck},
+        {"ComboBox", IDC_STOP_ACCOUNT, "", 170, 116, 40, 14, kList},
+        {"Button", IDOK, "Отправить", 212, 114, 52, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 268, 114, 52, 14, kPush},
+    }};
+
 const DialogTemplate kDelOrders{
     IDD_DEL_ORDERS,
     "Снятие заявок",
@@ -203,6 +234,7 @@ const platform::ui::StringEntry kStrings[] = {
 void Register() {
     platform::ui::RegisterDialogTemplate(kStoploss);
     platform::ui::RegisterDialogTemplate(kTakeprofit);
+    platform::ui::RegisterDialogTemplate(kAlert);
     platform::ui::RegisterDialogTemplate(kDelOrders);
     platform::ui::RegisterDialogTemplate(kAskComment);
     platform::ui::RegisterStringTable(kStrings);
