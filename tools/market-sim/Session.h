@@ -137,6 +137,7 @@ private:
     void ReleaseInstruments(QvComm2::CMessage& message);
     // Whether a change of the row goes out: the table is started and the row passes its filter.
     bool Wanted(const std::string& table, const SFields& row);
+    void WatchStops(std::vector<SMarketChange>& changes);
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);

@@ -26,6 +26,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 
 namespace {
@@ -382,6 +383,62 @@ TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSe
             },
             20s));
         EXPECT_EQ(row, (std::vector<std::string>{"2", "3", "48", "L01-00000F00"}));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrder) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        CServerController& server = program.GetBinding(0)->GetController();
+        std::vector<double> last;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && !last.empty() &&
+                       last[0] > 0;
+            },
+            20s));
+        const double step = program.GetController()
+                                ->GetServerController(0)
+                                ->GetAccountModel()
+                                ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                .minStep;
+        // Well above the last price: the walk moves at most three steps at a time.
+        char level[32];
+        std::snprintf(level, sizeof level, "%.*g", 15, last[0] + 10 * step);
+
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewStopLoss, 0);
+        CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        ClickStop(dialog, IDC_STOP_SELL);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, level);
+        const std::string typed = StopItemText(dialog, IDC_STOP_LEVEL);
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
+        ClickStop(dialog, IDOK);
+        std::vector<std::string> row;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", typed, {"I_ORDER_CONDITION"});
+                return !row.empty() && row[0] == "21";
+            },
+            180s))
+            << "the stop at " << typed << " is reached as soon as WRYI moves";
+        // Its order: a sell of one WRYI in the orders table.
+        QvDb2::CTable& orders = StopTable(program, "ORDERS_TQ");
+        std::vector<QvDb2::CRow> rows;
+        orders.GetAllRows(rows);
+        bool placed = false;
+        for (const QvDb2::CRow& order : rows)
+            placed = placed || (StopFieldText(order, orders, "I_SECCODE") == "WRYI" &&
+                                StopFieldText(order, orders, "I_DIRECTION") == "4" &&
+                                StopFieldText(order, orders, "I_QUANTITY") == "1");
+        EXPECT_TRUE(placed) << "the fired stop's order shows in the orders view's table";
     });
 }
 
