@@ -63,6 +63,8 @@ void CTabEdit_StoplossAlert::Check(int id, bool on) {
 BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
     m_editLevel.ModifyEditStyle(0, kEditNumeric);
     m_editLevel.SubclassWindow(GetDlgItem(IDC_STOP_LEVEL));
+    // The program chooses the account: the client's first on the market.
+    ::ShowWindow(GetDlgItem(IDC_STOP_ACCOUNT), SW_HIDE);
     InitDialogControls();
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
