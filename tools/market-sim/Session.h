@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Market.h"
 #include "Scenario.h"
 #include "Tables.h"
 #include "platform/kernel/Types.h"
