@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace market_sim {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kDeskOrdersType = 11;
 constexpr int kDeskQuotesType = 1;
+constexpr int kDeskStopsType = 14;
 constexpr int kDeskTotalsType = 13;
 constexpr const char* kDeskActive = "13";
 // The working state the demo data lists its own orders in.
@@ -166,6 +168,50 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     const std::string client = !named.empty() && named != "0" ? named : ClientOfLogin(login);
     return NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client,
                     DeskOrdersTable(m_tables, request->market), changes);
+}
+
+void COrderDesk::WatchStops(const std::string& board, const std::string& code, double last,
+                            std::vector<SMarketChange>& changes) {
+    // Every session watches the same tables: one at a time, so that a stop fires once.
+    static std::mutex watching;
+    std::lock_guard<std::mutex> lock(watching);
+    for (const std::string& table : m_tables.TablesOfType(kDeskStopsType)) {
+        const STableInfo& info = *m_tables.Info(table);
+        if (!info.market.empty() && info.market != board) continue;
+        for (const SFields& row : m_tables.Rows(table)) {
+            const std::string name = DeskFieldOf(info, row, "I_NAME");
+            if (name != code || DeskFieldOf(info, row, "TRADEBOARD") != board) continue;
+            const std::string condition = DeskFieldOf(info, row, "I_ORDER_CONDITION");
+            if (condition == "14" || condition == "16" || condition == "21" || condition == "22" ||
+                condition == "31")
+                continue;
+            const std::string direction = DeskFieldOf(info, row, "I_DIRECTION");
+            if (direction != "3" && direction != "4") continue;
+            const bool alert = DeskFieldOf(info, row, "I_SYSTEM") == "2";
+            const double level =
+                std::atof(DeskFieldOf(info, row, alert ? "I_ALERT_LEVEL" : "I_MARKET_LEVEL").c_str());
+            if (level <= 0 || (direction == "3" ? last < level : last > level)) continue;
+            const std::int64_t key = std::atoll(row.at(0).c_str());
+            SFields changed;
+            if (alert) {
+                Put(info, changed, "I_ORDER_CONDITION", "22");
+            } else {
+                std::string orderCode = DeskFieldOf(info, row, "I_ORDER_NAME");
+                if (orderCode.empty()) orderCode = code;
+                const long long quantity = std::atoll(DeskFieldOf(info, row, "I_PRICESIZE").c_str());
+                const double price = std::atof(DeskFieldOf(info, row, "I_PRICE").c_str());
+                std::string client = DeskFieldOf(info, row, "I_CLIENT_NAME");
+                if (client.empty()) client = "1";
+                std::string orderBoard = DeskFieldOf(info, row, "I_ORDER_TRADEBOARD");
+                if (orderBoard.empty()) orderBoard = board;
+                const bool placed =
+                    quantity > 0 && NewOrder(orderCode, quantity, price > 0 ? price : last, direction == "3",
+                                             client, DeskOrdersTable(m_tables, orderBoard), changes);
+                Put(info, changed, "I_ORDER_CONDITION", placed ? "21" : "31");
+            }
+            Change(3, table, key, changed, changes);
+        }
+    }
 }
 
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,

@@ -30,6 +30,12 @@ public:
     // not an order or an order without a code or quantity; the changes to send otherwise.
     bool Accept(const std::string& transaction, const SFields& fields, const std::string& login,
                 std::vector<SMarketChange>& changes);
+    // The conditional orders of the board's stop-loss tables as the instrument's last price moves: a
+    // stop-loss whose level the price reaches (at or above for a buy, at or below for a sell) places
+    // its order and turns 21, an alert turns 22; a stop it cannot place turns 31. Stops already over
+    // (14, 16, 21, 22, 31) stay as they are.
+    void WatchStops(const std::string& board, const std::string& code, double last,
+                    std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // Why the last Accept refused an order request the client should hear of; empty for none.

@@ -602,6 +602,10 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
     fields.erase(0);
+    // A conditional order belongs to the client of the login that placed it.
+    const int client = info->Number({"I_CLIENT_NAME"});
+    if (code == 2 && (info->type == 14 || info->type == 15) && client >= 0 && !fields.count(client))
+        fields[client] = COrderDesk(*m_config.tables).ClientOfLogin(m_login);
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
 }
@@ -640,6 +644,21 @@ void CSession::EndLoad() {
     m_feed = std::thread([this, generated] { generated ? Feed() : Walk(); });
 }
 
+// The stops of the instruments whose last price moved; their changes join the moves.
+void CSession::WatchStops(std::vector<SMarketChange>& changes) {
+    std::vector<SMarketChange> fired;
+    COrderDesk desk(*m_config.tables);
+    for (const SMarketChange& change : changes) {
+        const STableInfo* info = m_config.tables->Info(change.table);
+        if (!info || info->type != 1) continue;
+        const auto name = change.fields.find(info->Number({"I_NAME", "I_SECCODE"}));
+        const auto last = change.fields.find(info->Number({"I_LAST"}));
+        if (name == change.fields.end() || last == change.fields.end()) continue;
+        desk.WatchStops(info->market, name->second, std::atof(last->second.c_str()), fired);
+    }
+    changes.insert(changes.end(), fired.begin(), fired.end());
+}
+
 // The random walk of the demo market at the configured rate of quote moves, sent in steps of 10 ms.
 void CSession::Walk() {
     CMarketWalk walk(*m_config.tables, static_cast<std::uint32_t>(std::time(nullptr)));
@@ -655,6 +674,7 @@ void CSession::Walk() {
         for (; moved < due && !m_closing; ++moved) {
             changes.clear();
             if (!walk.Step(wanted, changes)) break;
+            WatchStops(changes);
             for (const SMarketChange& change : changes)
                 if (change.code == 3 || Wanted(change.table, m_config.tables->Row(change.table, change.key)))
                     Queue(batch, change.table,

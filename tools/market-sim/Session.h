@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Market.h"
 #include "Scenario.h"
 #include "Tables.h"
 #include "platform/kernel/Types.h"
@@ -137,6 +138,7 @@ private:
     void ReleaseInstruments(QvComm2::CMessage& message);
     // Whether a change of the row goes out: the table is started and the row passes its filter.
     bool Wanted(const std::string& table, const SFields& row);
+    void WatchStops(std::vector<SMarketChange>& changes);
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);

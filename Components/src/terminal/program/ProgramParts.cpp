@@ -21,7 +21,9 @@
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
+#include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -863,6 +865,8 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     if (CQvAdminController* admin = GetAdminController()) {
         RegisterBackOfficeEditors(*admin);
         RegisterOrderEditors(*admin);
+        RegisterStopEditors(*admin);
+        RegisterDelOrdersEditor(*admin);
     }
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                                  m_closeWhenOffscreen, m_scanners, m_scannerValues);

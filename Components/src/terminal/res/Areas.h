@@ -48,3 +48,7 @@ void Register();
 namespace res::orders {
 void Register();
 }  // namespace res::orders
+// The conditional orders' editors.
+namespace res::stops {
+void Register();
+}  // namespace res::stops

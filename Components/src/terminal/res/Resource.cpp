@@ -26,6 +26,7 @@ void RegisterAll() {
         clients::Register();
         connectors::Register();
         orders::Register();
+        stops::Register();
         return true;
     }();
     (void)done;

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/dialogs/ui/AskCommentDlg.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
@@ -583,11 +584,15 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             bundle = std::atoll(QvOrder::RowFieldText(order, orders, "I_ORDERREF").c_str());
             Put(*table, row, "I_ORDERREF", bundle);
             const std::string sender = QvOrder::RowFieldText(order, orders, "I_SENDER");
-            if (sender != std::to_string(server->GetCurrentClientId())) {
-                // The reason dialog comes with the FEV board's own editors.
-                controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_CANCEL_NEEDS_REASON),
-                                      kEventError, 0, true, true);
-                return false;
+            if (sender != std::to_string(server->GetCurrentClientId()) &&
+                table->GetColumnIndex("I_COMMENT", -1) >= 0) {
+                // Another participant's order is cancelled with a reason; no reason, no cancel.
+                CAskCommentDlg reason(GetEditContext().m_nServer);
+                if (reason.DoModal(::GetActiveWindow()) != IDOK) {
+                    m_cancelDeclined = true;
+                    return false;
+                }
+                Put(*table, row, "I_COMMENT", reason.GetComment());
             }
         }
         if (orders.GetName() == std::string("INORDERS_BEX") && table->GetColumnIndex("I_MATCHREF", -1) >= 0) {

@@ -1,0 +1,149 @@
+#pragma once
+// The editors of the conditional orders the server watches: "Новый стоп-лосс" (CTabEdit_Stoploss)
+// and "Новый тейк-профит" (CTabEdit_Takeprofit) share the order block (the order's market and
+// instrument, the account, price, quantity and direction) and the sending and removal of rows of the
+// board's stop-loss or take-profit table; the form's decisions are QvOrder's (orders/StopOrders.h).
+// Changing a stored order with operation 2 removes it first: the new one can go only once the
+// server's echo shows it removed. GUI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/controls/ui/ColoredButton.h"
+#include "terminal/controls/ui/EditEx.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/orders/StopOrders.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+
+class CServerController;
+class CQvAdminController;
+
+class CStopOrderEditor : public CQvDlgBase, public QvController::CDataConsumer {
+public:
+    explicit CStopOrderEditor(int serverIndex);
+
+    bool OnClientChanged(const QvModel::SClientInfo& client) override;
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+
+    bool IsBuy() const { return m_buy; }
+    bool HasAccounts() const { return m_hasAccounts; }
+    // Operation 2: the stored order's removal is not yet seen in the server's echo.
+    bool IsWaitingForRemoval() const { return m_waitingForRemoval; }
+    // The form as it stands, with the names the model gives.
+    QvOrder::SStopForm ReadForm();
+    // "Отправить": checks, builds the row, asks, sends; closes once sent or on a failure.
+    void OnSend();
+    // Removes the stored order of the request; whether the removal went.
+    bool RemoveStoredOrder();
+
+protected:
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    // ---- what the two editors differ in ----
+    virtual bool IsTakeProfit() const = 0;
+    virtual int TableKind() const = 0;
+    virtual int InstrumentBoxId() const = 0;
+    virtual void UpdateControls() = 0;
+    virtual void FillQuantityFromPosition() {}
+    virtual QvOrder::SFormRefusal CheckForm(const QvOrder::SStopForm& form) = 0;
+    virtual QvOrder::SRowFields Fields(const QvOrder::SStopForm& form) = 0;
+    virtual std::string Confirmation(const QvOrder::SStopForm& form) = 0;
+
+    // ---- the shared block ----
+    void AttachControls();
+    void FillOrderMarkets();
+    void SetOrderDirection(bool buy);
+    void RefreshOrderMarket();
+    void UpdateOrderInstrument();
+    void FollowConditionInstrument();
+    void SetOtherInstrument(bool on);
+    bool IsSameInstrument();
+    std::string GetOrderMarketCode();
+    std::string CurrentMarketCode() const;
+    std::string CurrentMarketName() const;
+    // The ask of the instrument on the market; empty text when there is none.
+    std::string AskText(const std::string& market, const std::string& code);
+    // Start-up of operation 0 and 2, the prefill of kind 9 and the stored row's fields.
+    void StartNewOrder();
+    void FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTable& table);
+    void EnableSend(bool enable);
+    void AppendOrderSummary(std::string& text, const QvOrder::SStopForm& form);
+
+    CServerController* Server() const;
+    std::string Text(int id) const;
+    void SetText(int id, const std::string& text);
+    bool Checked(int id) const;
+    void Check(int id, bool on);
+    void Enable(int id, bool on);
+    void Show(int id, bool on);
+    bool IsEnabledAndVisible(int id) const;
+    std::string Load(unsigned id) const;
+    void Refuse(const QvOrder::SFormRefusal& refusal);
+
+    CEditEx m_editPrice;
+    CEditEx m_editQuantity;
+    CEditEx m_editLevel;
+    CColoredButtonCtrl m_buttonBuy;
+    CColoredButtonCtrl m_buttonSell;
+    bool m_buy = true;
+    bool m_hasAccounts = false;
+    bool m_waitingForRemoval = false;
+    std::string m_orderName;
+    long m_lotSize = 0;
+};
+
+class CTabEdit_Stoploss : public CStopOrderEditor {
+public:
+    explicit CTabEdit_Stoploss(int serverIndex) : CStopOrderEditor(serverIndex) {}
+    const char* GetEditorClass() const override { return "CTabEdit_Stoploss"; }
+    UINT GetDialogId() const override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    bool OnClientChanged(const QvModel::SClientInfo& client) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool IsTakeProfit() const override { return false; }
+    int TableKind() const override { return 14; }
+    int InstrumentBoxId() const override;
+    void UpdateControls() override;
+    void FillQuantityFromPosition() override;
+    QvOrder::SFormRefusal CheckForm(const QvOrder::SStopForm& form) override {
+        return QvOrder::CheckStopLossForm(form);
+    }
+    QvOrder::SRowFields Fields(const QvOrder::SStopForm& form) override;
+    std::string Confirmation(const QvOrder::SStopForm& form) override;
+
+private:
+    void OnStopKindChanged();
+    bool IsPositionKind() const;
+};
+
+class CTabEdit_Takeprofit : public CStopOrderEditor {
+public:
+    explicit CTabEdit_Takeprofit(int serverIndex) : CStopOrderEditor(serverIndex) {}
+    const char* GetEditorClass() const override { return "CTabEdit_Takeprofit"; }
+    UINT GetDialogId() const override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    bool IsTakeProfit() const override { return true; }
+    int TableKind() const override { return 15; }
+    int InstrumentBoxId() const override;
+    void UpdateControls() override;
+    QvOrder::SFormRefusal CheckForm(const QvOrder::SStopForm& form) override {
+        return QvOrder::CheckTakeProfitForm(form);
+    }
+    QvOrder::SRowFields Fields(const QvOrder::SStopForm& form) override {
+        return QvOrder::TakeProfitFields(form);
+    }
+    std::string Confirmation(const QvOrder::SStopForm& form) override;
+};
+
+// The stop-loss, alert and take-profit editors into the controller's row editor factory.
+void RegisterStopEditors(CQvAdminController& controller);

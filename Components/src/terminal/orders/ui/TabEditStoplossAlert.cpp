@@ -1,0 +1,361 @@
+#include "terminal/orders/ui/TabEditStoplossAlert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Edit.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/controls/NumericText.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/orders/OrderSending.h"
+#include "terminal/orders/StopOrders.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/res/orders/StopResource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+bool AlertWarningOn(const char* name) {
+    CQvAdminController* controller = GetAdminController();
+    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    return !settings || settings->IsWarningOn(name);
+}
+
+std::string AlertLoad(unsigned id) {
+    CQvAdminController* controller = GetAdminController();
+    return controller ? controller->LoadString(id) : std::string();
+}
+
+// A number, blanks around it allowed; a text that reads as 0 must begin with the digit 0.
+bool ParseLevel(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '\t') ++begin;
+    char* end = nullptr;
+    const double parsed = std::strtod(begin, &end);
+    if (end == begin) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0') return false;
+    if (parsed == 0 && *begin != '0') return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+UINT CTabEdit_StoplossAlert::GetDialogId() const { return IDD_STOPLOSS_ALERT; }
+
+std::string CTabEdit_StoplossAlert::Text(int id) const { return platform::ui::WindowText(GetDlgItem(id)); }
+
+bool CTabEdit_StoplossAlert::Checked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+
+void CTabEdit_StoplossAlert::Check(int id, bool on) {
+    ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
+    m_editLevel.ModifyEditStyle(0, kEditNumeric);
+    m_editLevel.SubclassWindow(GetDlgItem(IDC_STOP_LEVEL));
+    // The program chooses the account: the client's first on the market.
+    ::ShowWindow(GetDlgItem(IDC_STOP_ACCOUNT), SW_HIDE);
+    InitDialogControls();
+    const SEditRowRequest& context = GetEditContext();
+    CQvAdminController* controller = GetAdminController();
+    if (context.m_nOperation == SEditRowRequest::kNew) {
+        Check(IDC_STOP_PRICE_LEVEL, true);
+        ApplyCondition(IDC_STOP_PRICE_LEVEL);
+        Check(IDC_ALERT_ABOVE, true);
+        Check(IDC_STOP_EXPIRES, true);
+    }
+    ::EnableWindow(GetDlgItem(IDC_STOP_EXPIRY), Checked(IDC_STOP_EXPIRES));
+    CServerController* server = dynamic_cast<CServerController*>(GetServer());
+    QvModel::CModel* model = GetModel();
+    if (server && model && server->IsConnected()) {
+        const QvModel::SClientInfo me = model->GetClient(server->GetCurrentClientId());
+        if (me.brokerStatus != -1 && (me.brokerCode != 0 || me.brokerStatus != 4)) {
+            ::EnableWindow(GetDlgItem(IDC_STOP_LOCK), FALSE);
+            ::ShowWindow(GetDlgItem(IDC_STOP_LOCK), SW_HIDE);
+        }
+    }
+    if (context.m_nOperation == SEditRowRequest::kNew && !context.m_values.empty() && model) {
+        const std::string market =
+            context.m_strMarket.empty() ? model->GetCurrentMarketCode() : context.m_strMarket;
+        const std::string code = QvOrder::ValueText(context.m_values[0]);
+        const SSecurityInfo info = model->GetInstrumentBySecCode(market, code);
+        if (controller && market != model->GetCurrentMarketCode())
+            controller->SetCurrentMarket(0, market.c_str());
+        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(code.c_str()));
+        if (context.m_values.size() >= 3) {
+            const bool above = context.m_values[1].GetULong() == 0;
+            Check(IDC_ALERT_ABOVE, above);
+            Check(IDC_ALERT_BELOW, !above);
+            if (info.rowId != -1) m_editLevel.SetStep(info.minStep);
+            ::SetDlgItemText(m_hWnd, IDC_STOP_LEVEL, QvOrder::ValueText(context.m_values[2]).c_str());
+        }
+    }
+    return TRUE;
+}
+
+bool CTabEdit_StoplossAlert::OnClientChanged(const QvModel::SClientInfo& client) {
+    if (!m_hWnd || (client.login.empty() && client.fullName.empty())) return false;
+    QvModel::CModel* model = GetModel();
+    const std::string market = model ? model->GetCurrentMarketCode() : std::string();
+    ::EnableWindow(GetDlgItem(IDC_EDITOR_INSTRUMENT), TRUE);
+    m_hasAccounts = FillAccountCombo(market, client.id, IDC_STOP_ACCOUNT);
+    const HWND instruments = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    if (!m_hasAccounts) {
+        ::SendMessage(instruments, CB_RESETCONTENT, 0, 0);
+        const std::string none = AlertLoad(IDS_ORDER_NO_ACCOUNT_USER);
+        ::SendMessage(instruments, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+        ::SendMessage(instruments, CB_SETCURSEL, 0, 0);
+        ::EnableWindow(instruments, FALSE);
+        return true;
+    }
+    FillInstrumentCombo(market, IDC_EDITOR_INSTRUMENT);
+    OnInstrumentSelected();
+    return true;
+}
+
+bool CTabEdit_StoplossAlert::OnMarketChanged(const QvModel::CMarket& market) {
+    if (!m_hWnd) return false;
+    QvModel::CModel* model = GetModel();
+    CQvAdminController* controller = GetAdminController();
+    if (!model) return true;
+    const QvModel::SClientInfo client = QvOrder::ClientWithAccount(*model, market.code);
+    const HWND instruments = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    if (client.id == -1) {
+        ::SendMessage(instruments, CB_RESETCONTENT, 0, 0);
+        const std::string none = AlertLoad(IDS_STOP_NO_CLIENTS);
+        ::SendMessage(instruments, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+        ::SendMessage(instruments, CB_SETCURSEL, 0, 0);
+        ::EnableWindow(instruments, FALSE);
+        ::EnableWindow(GetDlgItem(IDC_EDITOR_CLIENT), FALSE);
+        m_hasAccounts = false;
+        return true;
+    }
+    ::EnableWindow(instruments, TRUE);
+    ::EnableWindow(GetDlgItem(IDC_EDITOR_CLIENT), TRUE);
+    m_hasAccounts = true;
+    OnInstrumentSelected();
+    if (client.id != model->GetCurrentClient().id && controller)
+        controller->SetCurrentClient(client.id);
+    else
+        m_hasAccounts = FillAccountCombo(market.code, client.id, IDC_STOP_ACCOUNT);
+    return true;
+}
+
+void CTabEdit_StoplossAlert::ApplyCondition(int radio) {
+    const bool price = radio == IDC_STOP_PRICE_LEVEL;
+    for (int id : {IDC_EDITOR_MARKET, IDC_EDITOR_INSTRUMENT, IDC_ALERT_ABOVE, IDC_ALERT_BELOW})
+        ::EnableWindow(GetDlgItem(id), price ? TRUE : FALSE);
+    m_editLevel.EnableWindow(radio != IDC_STOP_MARGIN_ALLOWED);
+    ::SetDlgItemText(m_hWnd, IDC_STOP_LEVEL_BOX,
+                     AlertLoad(price ? IDS_STOP_MARKET_LEVEL : IDS_STOP_MARGIN_LEVEL).c_str());
+}
+
+void CTabEdit_StoplossAlert::OnInstrumentSelected() {
+    QvModel::CModel* model = GetModel();
+    if (!model) return;
+    const SSecurityInfo info =
+        model->GetInstrumentBySecCode(model->GetCurrentMarketCode(), Text(IDC_EDITOR_INSTRUMENT));
+    if (info.rowId == -1) return;
+    m_editLevel.SetStep(info.minStep);
+    m_editLevel.RefreshSpin();
+}
+
+void CTabEdit_StoplossAlert::SnapLevelToStep() {
+    // Writing the grid's text back changes the edit again; that change finds the level on the grid.
+    if (m_snapping) return;
+    double value = 0;
+    if (!ParseLevel(Text(IDC_STOP_LEVEL), value)) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    m_level = value;
+    QvModel::CModel* model = GetModel();
+    const SSecurityInfo info =
+        model ? model->GetInstrumentBySecCode(model->GetCurrentMarketCode(), Text(IDC_EDITOR_INSTRUMENT))
+              : SSecurityInfo();
+    double snapped = value;
+    if (!QvOrder::SnapToGrid(value, info.rowId == -1 ? 0 : info.minStep, snapped)) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", 15, snapped);
+    m_level = snapped;
+    if (Text(IDC_STOP_LEVEL) == text) return;
+    m_snapping = true;
+    ++m_rewrites;
+    if (!::SetDlgItemText(m_hWnd, IDC_STOP_LEVEL, text)) ::MessageBeep(MB_OK);
+    m_snapping = false;
+}
+
+std::string CTabEdit_StoplossAlert::Confirmation() {
+    using QvOrder::AppendLine;
+    std::string text = "Вы уверены, что хотите выставить алерт с параметрами:\n";
+    AppendLine(text, Text(IDC_ALERT_BOX), Text(IDC_EDITOR_CLIENT));
+    const int condition = Checked(IDC_STOP_MARGIN_ALLOWED) ? IDC_STOP_MARGIN_ALLOWED
+                          : Checked(IDC_STOP_MARGIN_SET)   ? IDC_STOP_MARGIN_SET
+                                                           : IDC_STOP_PRICE_LEVEL;
+    text += "\n" + Text(condition) + " " + Text(Checked(IDC_ALERT_ABOVE) ? IDC_ALERT_ABOVE : IDC_ALERT_BELOW);
+    const HWND level = GetDlgItem(IDC_STOP_LEVEL);
+    if (::IsWindowVisible(level) && ::IsWindowEnabled(level)) text += ": " + Text(IDC_STOP_LEVEL);
+    const HWND market = GetDlgItem(IDC_EDITOR_MARKET);
+    if (::IsWindowVisible(market) && ::IsWindowEnabled(market))
+        AppendLine(text, Text(IDC_ALERT_MARKET_LABEL), GetMarketSelector().GetSelectedText());
+    const HWND instrument = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    if (::IsWindowVisible(instrument) && ::IsWindowEnabled(instrument))
+        AppendLine(text, Text(IDC_ALERT_INSTRUMENT_LABEL), Text(IDC_EDITOR_INSTRUMENT));
+    if (Checked(IDC_STOP_EXPIRES)) AppendLine(text, Text(IDC_STOP_EXPIRES), Text(IDC_STOP_EXPIRY));
+    const HWND lock = GetDlgItem(IDC_STOP_LOCK);
+    if (::IsWindowVisible(lock) && ::IsWindowEnabled(lock))
+        AppendLine(text, Text(IDC_STOP_LOCK), Checked(IDC_STOP_LOCK) ? "Да" : "Нет");
+    return text;
+}
+
+void CTabEdit_StoplossAlert::OnSend() {
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    if (!controller || !model) return;
+    if (!m_hasAccounts) {
+        controller->MessageBoxByIdEx(m_hWnd, MB_ICONERROR | MB_OK, IDS_ORDER_NEED_ACCOUNT, IDS_ORDER_ERROR);
+        return;
+    }
+    if (Text(IDC_EDITOR_INSTRUMENT).empty()) {
+        controller->MessageBoxById(MB_ICONERROR | MB_OK, IDS_ORDER_NO_INSTRUMENT, IDS_ORDER_ERROR);
+        ::SetFocus(GetDlgItem(IDC_EDITOR_INSTRUMENT));
+        return;
+    }
+    const bool levelOn = ::IsWindowEnabled(GetDlgItem(IDC_STOP_LEVEL)) != FALSE;
+    if (levelOn && Text(IDC_STOP_LEVEL).empty()) {
+        controller->MessageBoxById(MB_ICONERROR | MB_OK, IDS_STOP_NO_LEVEL, IDS_ORDER_ERROR);
+        ::SetFocus(GetDlgItem(IDC_STOP_LEVEL));
+        return;
+    }
+    std::string account, brokerRef;
+    SplitCodeAndName(Text(IDC_STOP_ACCOUNT), account, brokerRef);
+    const std::string board = model->GetCurrentMarketCode();
+    const std::string name = model->GetInstrumentBySecCode(board, Text(IDC_EDITOR_INSTRUMENT)).name;
+    const SEditRowRequest& context = GetEditContext();
+    try {
+        QvDb2::CTable& table = FindEditedTable();
+        QvDb2::CRow row(table);
+        row.TrySetField(table, "I_DIRECTION",
+                        CVarType(Checked(IDC_ALERT_ABOVE) ? QvOrder::kStopBuy : QvOrder::kStopSell));
+        row.TrySetField(table, "I_NAME", CVarType(name.c_str()));
+        row.TrySetField(table, "TRADEBOARD", CVarType(board.c_str()));
+        row.TrySetField(table, "I_BROKERREF", CVarType(brokerRef.c_str()));
+        row.TrySetField(table, "I_ACCOUNT", CVarType(account.c_str()));
+        row.TrySetField(table, "I_SYSTEM", CVarType(QvOrder::kSystemAlert));
+        if (levelOn)
+            row.TrySetField(table, "I_ALERT_LEVEL",
+                            CVarType(QvOrder::WithDecimalPoint(Text(IDC_STOP_LEVEL)).c_str()));
+        if (::IsWindowEnabled(GetDlgItem(IDC_STOP_LOCK)))
+            row.TrySetField(
+                table, "I_ORDER_TYPE",
+                CVarType(Checked(IDC_STOP_LOCK) ? QvOrder::kClientMayNotRemove : QvOrder::kClientMayRemove));
+        row.TrySetField(table, "I_ORDER_EXECUTION_TERM",
+                        CVarType(Checked(IDC_STOP_PRICE_LEVEL)      ? QvOrder::kTermPriceLevel
+                                 : Checked(IDC_STOP_MARGIN_ALLOWED) ? QvOrder::kTermMarginAllowed
+                                                                    : QvOrder::kTermMarginSet));
+        if (Checked(IDC_STOP_EXPIRES)) DateToField(GetDlgItem(IDC_STOP_EXPIRY), row, table, "I_SROK");
+        const std::string caption = AlertLoad(IDS_ORDER_CONFIRMATION);
+        if (AlertWarningOn("group_warning") && context.m_nOperation == SEditRowRequest::kMove) {
+            const QvDb2::CRow stored = table.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
+            const std::string group = QvOrder::RowFieldText(stored, table, "I_GROUPREF");
+            if (!group.empty() &&
+                controller->MessageBoxText(m_hWnd, "Перемещение алерта из группы.\nID группы " + group,
+                                           caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+                return;
+        }
+        if (AlertWarningOn("stoploss") &&
+            controller->MessageBoxText(m_hWnd, Confirmation(), caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+            return;
+        bool sent = false;
+        if (context.m_nOperation == SEditRowRequest::kNew || context.m_nOperation == SEditRowRequest::kCopy) {
+            sent = table.AddRow(row);
+        } else {
+            row.SetField(0, CVarType(static_cast<long long>(context.m_nRowKey)));
+            sent = table.UpdateRow(row);
+        }
+        if (!sent) controller->GetEventLog().AddEvent(0, "Unknown error accessing table", "");
+    } catch (const Win32::CException& e) {
+        controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+    } catch (...) {
+        controller->GetEventLog().AddEvent(0, "Unknown error accessing table", "");
+    }
+    CloseDialog();
+}
+
+void CTabEdit_StoplossAlert::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    if (!m_hWnd) return;
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    if (!controller || !model) return;
+    const std::string board = table.GetColumnIndex("TRADEBOARD", -1) >= 0
+                                  ? QvOrder::RowFieldText(row, table, "TRADEBOARD")
+                                  : GetEditContext().m_strMarket;
+    if (!board.empty()) controller->SetCurrentMarket(0, board.c_str());
+    const std::string name = QvOrder::RowFieldText(row, table, "I_NAME");
+    QvModel::CInstrumentMap instruments;
+    model->GetInstrumentMap(model->GetCurrentMarketCode(), instruments);
+    for (const auto& [key, info] : instruments)
+        if (info.name == name) {
+            ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(info.shortName.c_str()));
+            break;
+        }
+    const std::string client = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
+    if (!client.empty()) controller->SetCurrentClient(std::atoi(client.c_str()));
+    const std::string expiry = QvOrder::RowFieldText(row, table, "I_SROK");
+    Check(IDC_STOP_EXPIRES, !expiry.empty());
+    if (!expiry.empty()) FieldToControl(GetDlgItem(IDC_STOP_EXPIRY), row, table, "I_SROK", nullptr);
+    ::SetDlgItemText(m_hWnd, IDC_STOP_LEVEL, QvOrder::RowFieldText(row, table, "I_ALERT_LEVEL").c_str());
+    const bool above = QvOrder::RowFieldText(row, table, "I_DIRECTION") == "3";
+    Check(IDC_ALERT_ABOVE, above);
+    Check(IDC_ALERT_BELOW, !above);
+    if (::IsWindowEnabled(GetDlgItem(IDC_STOP_LOCK)))
+        Check(IDC_STOP_LOCK, QvOrder::RowFieldText(row, table, "I_ORDER_TYPE") == "32");
+    const int term = std::atoi(QvOrder::RowFieldText(row, table, "I_ORDER_EXECUTION_TERM").c_str());
+    const int radio = term == QvOrder::kTermMarginSet       ? IDC_STOP_MARGIN_SET
+                      : term == QvOrder::kTermMarginAllowed ? IDC_STOP_MARGIN_ALLOWED
+                                                            : IDC_STOP_PRICE_LEVEL;
+    for (int id : {IDC_STOP_MARGIN_ALLOWED, IDC_STOP_MARGIN_SET, IDC_STOP_PRICE_LEVEL})
+        Check(id, id == radio);
+    ApplyCondition(radio);
+}
+
+BOOL CTabEdit_StoplossAlert::OnCommand(WORD id, WORD code, HWND control) {
+    if (code == BN_CLICKED) {
+        switch (id) {
+            case IDOK:
+                OnSend();
+                return TRUE;
+            case IDCANCEL:
+                CloseDialog();
+                return TRUE;
+            case IDC_STOP_EXPIRES:
+                ::EnableWindow(GetDlgItem(IDC_STOP_EXPIRY), Checked(IDC_STOP_EXPIRES));
+                return TRUE;
+            case IDC_STOP_MARGIN_ALLOWED:
+            case IDC_STOP_MARGIN_SET:
+            case IDC_STOP_PRICE_LEVEL:
+                ApplyCondition(id);
+                return TRUE;
+            default:
+                break;
+        }
+    }
+    if (code == EN_CHANGE && id == IDC_STOP_LEVEL) {
+        SnapLevelToStep();
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && id == IDC_EDITOR_INSTRUMENT) OnInstrumentSelected();
+    return CQvDlgBase::OnCommand(id, code, control);
+}

@@ -1,0 +1,445 @@
+// The conditional orders' editors in the running program against the demo market: the frame's
+// commands open the stop-loss, take-profit and conditional cancellation editors over the current
+// market; a refused form stays open with its message; a sent stop-loss and take-profit come back as
+// rows of the board's tables; the cancellation needs every choice before it writes its row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/orders/StopOrders.h"
+#include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/orders/ui/TabEditStoplossAlert.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orders/StopResource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT kNewStopLoss = 32952;
+constexpr UINT kNewTakeProfit = 32953;
+constexpr UINT kCancelOrders = 32978;
+
+template <class T>
+T* OpenStopEditor(program::CProgram& program) {
+    CQvAdminController* admin = program.GetController();
+    return admin ? dynamic_cast<T*>(admin->GetOpenEditor()) : nullptr;
+}
+
+std::string StopItemText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
+
+void GrabStop(HWND dialog, const std::string& name) {
+    if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
+}
+
+void ClickStop(HWND dialog, int id) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void ChooseStop(HWND dialog, int id, const char* text) {
+    ::SendDlgItemMessage(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(text));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+QvDb2::CTable& StopTable(program::CProgram& program, const char* name) {
+    return *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(name);
+}
+
+std::string StopFieldText(const QvDb2::CRow& row, QvDb2::CTable& table, const char* acronym) {
+    if (table.GetColumnIndex(acronym, -1) < 0) return "-";
+    CVarType value = row.GetField(table, acronym);
+    if (!value.ChangeType(VT_BSTR) || !value.GetString()) return "";
+    return value.GetString();
+}
+
+// The first row of the table whose field holds that text; empty when none.
+std::vector<std::string> FindStopRow(program::CProgram& program, const char* name, const char* acronym,
+                                     const std::string& text, std::initializer_list<const char*> fields) {
+    QvDb2::CTable& table = StopTable(program, name);
+    std::vector<QvDb2::CRow> rows;
+    table.GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows) {
+        if (StopFieldText(row, table, acronym) != text) continue;
+        std::vector<std::string> values;
+        for (const char* field : fields) values.push_back(StopFieldText(row, table, field));
+        return values;
+    }
+    return {};
+}
+
+// Logged in, on TQBR, with the stop-loss confirmation asked.
+void LogInTqbr(program::CProgram& program) {
+    ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+    program.GetController()->GetSettings()->SetWarning("stoploss", true);
+    ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
+                program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
+}
+
+TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSendsAStop) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewStopLoss, 0);
+        CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
+        ASSERT_NE(editor, nullptr) << "the command opens the stop-loss editor";
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новый стоп-лосс");
+        EXPECT_EQ(editor->GetEditContext().m_strTable, "STOPLOSS_TQ");
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_ACCOUNT), "L01-00000F00  -  TR01");
+        EXPECT_TRUE(editor->HasAccounts());
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_ORDER_MARKET), "Акции Т+");
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_KIND), "Стоп-лимит");
+        EXPECT_TRUE(editor->IsBuy());
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_PRICE_LEVEL),
+                  "При достижении ценового уровня выше или равно");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)))
+            << "the market price leaves no price on the stock market";
+
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_ORDER_INSTRUMENT), "WRYI")
+            << "the order follows the condition";
+        EXPECT_NE(StopItemText(dialog, IDC_STOP_INSTRUMENT_BOX).find("лот ="), std::string::npos);
+        ClickStop(dialog, IDC_STOP_SELL);
+        EXPECT_FALSE(editor->IsBuy());
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_PRICE_LEVEL),
+                  "При достижении ценового уровня ниже или равно");
+        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_CHECKED);
+        ClickStop(dialog, IDC_STOP_MARGIN_ALLOWED);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
+        EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL_BOX), "Уровень маржи");
+        ::CheckDlgButton(dialog, IDC_STOP_MARGIN_ALLOWED, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_STOP_PRICE_LEVEL, BST_CHECKED);
+        ClickStop(dialog, IDC_STOP_PRICE_LEVEL);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_LEVEL)));
+
+        // Without a quantity the editor says so and stays.
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "123");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "");
+        const size_t boxes = run.boxes.size();
+        ClickStop(dialog, IDOK);
+        ASSERT_EQ(run.boxes.size(), boxes + 1);
+        EXPECT_EQ(run.boxes.back(), "Ошибка: Не задано количество");
+        EXPECT_EQ(OpenStopEditor<CTabEdit_Stoploss>(program), editor);
+
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
+        GrabStop(dialog, "stoploss-editor");
+        ClickStop(dialog, IDOK);
+        ASSERT_GE(run.boxes.size(), boxes + 2);
+        EXPECT_EQ(run.boxes[boxes + 1].rfind("Подтверждение: Вы уверены, что хотите выставить стоплосс", 0),
+                  0u)
+            << run.boxes[boxes + 1];
+        EXPECT_NE(run.boxes[boxes + 1].find("Уровень рынка: 123\n"), std::string::npos)
+            << run.boxes[boxes + 1];
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return OpenStopEditor<CTabEdit_Stoploss>(program) == nullptr; }, 5s))
+            << "a sent stop closes its editor";
+
+        std::vector<std::string> row;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(
+                    program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "123",
+                    {"I_DIRECTION", "I_SYSTEM", "I_ORDER_EXECUTION_TERM", "I_STOPKIND", "I_ACCOUNT",
+                     "I_BROKERREF", "I_PRICESIZE", "I_ORDER_TRADEBOARD", "TRADEBOARD", "I_PRICE"});
+                return !row.empty();
+            },
+            20s))
+            << "the server's echo brings the stop into its table";
+        const std::vector<std::string> expected = {"4",    "1", "48",   "135",  "L01-00000F00",
+                                                   "TR01", "2", "TQBR", "TQBR", ""};
+        EXPECT_EQ(row, expected);
+    });
+}
+
+TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewTakeProfit, 0);
+        CTabEdit_Takeprofit* editor = OpenStopEditor<CTabEdit_Takeprofit>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новый тейк-профит");
+        EXPECT_EQ(editor->GetEditContext().m_strTable, "TAKEPROFIT_TQ");
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "150");
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
+        const size_t boxes = run.boxes.size();
+        ClickStop(dialog, IDOK);
+        ASSERT_EQ(run.boxes.size(), boxes + 1);
+        EXPECT_EQ(run.boxes.back(), "Ошибка: Не задан откат");
+        ::SetDlgItemText(dialog, IDC_STOP_DEFLECTION, "2,5");
+        GrabStop(dialog, "takeprofit-editor");
+        ClickStop(dialog, IDOK);
+        std::vector<std::string> row;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "TAKEPROFIT_TQ", "I_ACTIVATION_PRICE", "150",
+                                  {"I_DIRECTION", "I_DEFLECTION", "I_PRICESIZE", "I_ACCOUNT"});
+                return !row.empty();
+            },
+            20s));
+        EXPECT_EQ(row, (std::vector<std::string>{"3", "2.5", "1", "L01-00000F00"}));
+    });
+}
+
+TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kCancelOrders, 0);
+        CTabEdit_DelOrders* editor = OpenStopEditor<CTabEdit_DelOrders>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Снятие заявок");
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "no choice made yet";
+        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT}) {
+            ::CheckDlgButton(dialog, id, BST_CHECKED);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+        }
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_CLIENT)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        // A click on the label chooses its direction.
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_SELL_LABEL, 0),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_SELL_LABEL)));
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_DEL_SELL), BST_CHECKED);
+        ::CheckDlgButton(dialog, IDC_DEL_BELOW, BST_CHECKED);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEL_BELOW, 0),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_DEL_BELOW)));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRYI"));
+        ::SetDlgItemText(dialog, IDC_DEL_PRICE, "99.5");
+        GrabStop(dialog, "del-orders-editor");
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return OpenStopEditor<CTabEdit_DelOrders>(program) == nullptr; }, 5s));
+        std::vector<std::string> row;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "DEL_ORDERS", "I_PRICE", "99.5",
+                                  {"TRADEBOARD", "I_CLIENT_NAME", "I_NAME", "I_DIRECTION", "I_MARKET_LEVEL"});
+                return !row.empty();
+            },
+            20s));
+        // The instrument goes by its short name.
+        const std::string shortName = program.GetController()
+                                          ->GetServerController(0)
+                                          ->GetAccountModel()
+                                          ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                          .shortName;
+        EXPECT_EQ(row, (std::vector<std::string>{"TQBR", "", shortName, "4", "-1"}));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Removes stop 401 (the demo's stop of client 2) as a user of another client would: the reason
+// dialog comes up; `answer` fills and ends it, and gets the reasons it lists.
+void RemoveAsAnotherClient(program::CProgram& program,
+                           const std::function<void(HWND, std::vector<std::string>&)>& answer,
+                           std::vector<std::string>& reasons, bool& asked) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        HWND window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible()) {
+                const HWND candidate = platform::ui::WindowFromWidget(widget);
+                if (candidate && platform::ui::WindowText(candidate) == "Причина снятия заявки")
+                    window = candidate;
+            }
+        if (!window) return;
+        timer.stop();
+        asked = true;
+        const HWND combo = ::GetDlgItem(window, IDC_ASK_COMMENT);
+        const int count = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[128] = {};
+            ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            reasons.emplace_back(text);
+        }
+        answer(window, reasons);
+    });
+    timer.start(20);
+    SEditRowRequest request;
+    request.m_strTable = "STOPLOSS_TQ";
+    request.m_strMarket = "TQBR";
+    request.m_nRowKey = 401;
+    request.m_nKind = 2;
+    request.m_values.emplace_back(999u);
+    program.GetController()->ShowRowEditor(request, false);
+    program.Pump(300ms);
+}
+
+TEST(StopOrdersRun, RemovingAnotherClientsStopAsksItsReasonAndEscapeKeepsTheStop) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return !FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}).empty();
+            },
+            20s));
+        std::vector<std::string> reasons;
+        bool asked = false;
+        RemoveAsAnotherClient(
+            program,
+            [](HWND window, std::vector<std::string>&) { ::SendMessage(window, WM_COMMAND, IDCANCEL, 0); },
+            reasons, asked);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(reasons, (std::vector<std::string>{"Неверная цена", "Нет средств"})) << "sorted";
+        program.Pump(500ms);
+        EXPECT_EQ(FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION"}),
+                  std::vector<std::string>{"20"})
+            << "an abandoned reason cancels nothing";
+
+        reasons.clear();
+        asked = false;
+        RemoveAsAnotherClient(
+            program,
+            [](HWND window, std::vector<std::string>&) {
+                ::SetDlgItemText(window, IDC_ASK_COMMENT, "Просьба клиента");
+                ::SendMessage(window, WM_COMMAND, IDOK, 0);
+            },
+            reasons, asked);
+        ASSERT_TRUE(asked);
+        std::vector<std::string> row;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_RID", "401", {"I_ORDER_CONDITION", "I_COMMENT"});
+                return !row.empty() && row[0] == "16";
+            },
+            20s));
+        EXPECT_EQ(row, (std::vector<std::string>{"16", "Просьба клиента"}))
+            << "the typed reason goes as typed";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StopOrdersRun, TheAlertCommandOpensItsEditorThatKeepsTheLevelOnTheGridAndSendsAnAlert) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 32984, 0);
+        CTabEdit_StoplossAlert* editor = OpenStopEditor<CTabEdit_StoplossAlert>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новый Алерт");
+        EXPECT_TRUE(editor->HasAccounts());
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_STOP_PRICE_LEVEL), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_ALERT_ABOVE), BST_CHECKED);
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        const double step = program.GetController()
+                                ->GetServerController(0)
+                                ->GetAccountModel()
+                                ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                .minStep;
+        // A level off the grid is written back once; one on it is left as typed.
+        const double grid = QvOrder::GetDecimalStep(step);
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.*g", 15, 100 + grid * 0.4);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, typed);
+        EXPECT_LE(editor->GetLevelRewrites(), 1);
+        EXPECT_NEAR(editor->GetLevel(), 100, grid * 1e-6) << typed;
+        const int rewrites = editor->GetLevelRewrites();
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "100");
+        EXPECT_EQ(editor->GetLevelRewrites(), rewrites);
+        GrabStop(dialog, "alert-editor");
+        ClickStop(dialog, IDOK);
+        std::vector<std::string> row;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_ALERT_LEVEL", "100",
+                                  {"I_SYSTEM", "I_DIRECTION", "I_ORDER_EXECUTION_TERM", "I_ACCOUNT"});
+                return !row.empty();
+            },
+            20s));
+        EXPECT_EQ(row, (std::vector<std::string>{"2", "3", "48", "L01-00000F00"}));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrder) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        CServerController& server = program.GetBinding(0)->GetController();
+        std::vector<double> last;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && !last.empty() &&
+                       last[0] > 0;
+            },
+            20s));
+        const double step = program.GetController()
+                                ->GetServerController(0)
+                                ->GetAccountModel()
+                                ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                .minStep;
+        // Well above the last price: the walk moves at most three steps at a time.
+        char level[32];
+        std::snprintf(level, sizeof level, "%.*g", 15, last[0] + 10 * step);
+
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewStopLoss, 0);
+        CTabEdit_Stoploss* editor = OpenStopEditor<CTabEdit_Stoploss>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        ClickStop(dialog, IDC_STOP_SELL);
+        ::SetDlgItemText(dialog, IDC_STOP_LEVEL, level);
+        const std::string typed = StopItemText(dialog, IDC_STOP_LEVEL);
+        ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "1");
+        ClickStop(dialog, IDOK);
+        std::vector<std::string> row;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                row = FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", typed, {"I_ORDER_CONDITION"});
+                return !row.empty() && row[0] == "21";
+            },
+            180s))
+            << "the stop at " << typed << " is reached as soon as WRYI moves";
+        // Its order: a sell of one WRYI in the orders table.
+        QvDb2::CTable& orders = StopTable(program, "ORDERS_TQ");
+        std::vector<QvDb2::CRow> rows;
+        orders.GetAllRows(rows);
+        bool placed = false;
+        for (const QvDb2::CRow& order : rows)
+            placed = placed || (StopFieldText(order, orders, "I_SECCODE") == "WRYI" &&
+                                StopFieldText(order, orders, "I_DIRECTION") == "4" &&
+                                StopFieldText(order, orders, "I_QUANTITY") == "1");
+        EXPECT_TRUE(placed) << "the fired stop's order shows in the orders view's table";
+    });
+}
+
+}  // namespace
