@@ -14,19 +14,24 @@
 
 #include "common/TempDir.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/Resource.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr UINT kNewOrderKey = 32987;
+using ticket_test::kNewOrderKey;
+using ticket_test::OpenTicket;
+using ticket_test::TicketText;
+using ticket_test::TicketVisible;
 
 // The demo market with the ticket's boards; `extra` adds simulator options.
 std::vector<std::string> TicketMarket(std::vector<std::string> extra = {}) {
@@ -38,16 +43,9 @@ std::vector<std::string> TicketMarket(std::vector<std::string> extra = {}) {
     return args;
 }
 
-CTabEdit_Order2* OpenTicket(program::CProgram& program) {
-    CQvAdminController* admin = program.GetController();
-    return admin ? dynamic_cast<CTabEdit_Order2*>(admin->GetOpenEditor()) : nullptr;
-}
+LRESULT ComboCount(HWND dialog, int id) { return ::SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0); }
 
-std::string Text(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
-bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
-LRESULT Count(HWND dialog, int id) { return ::SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0); }
-
-std::string Item(HWND dialog, int id, int index) {
+std::string ComboItem(HWND dialog, int id, int index) {
     char text[256] = "";
     ::SendDlgItemMessage(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index),
                          reinterpret_cast<LPARAM>(text));
@@ -115,20 +113,20 @@ TEST(OrderTicketBoardsRun, EachBoardLaysTheTicketOutForItsTransactionKind) {
             ASSERT_NE(ticket, nullptr);
             const HWND dialog = ticket->GetEditorWindow();
             EXPECT_EQ(ticket->GetTransactionKind(), c.kind);
-            EXPECT_EQ(Text(dialog, IDC_TICKET_PRICE_LABEL), c.priceCaption);
-            EXPECT_EQ(Visible(dialog, IDC_TICKET_ROUTE), c.route) << "the route beside the instrument";
-            EXPECT_EQ(Visible(dialog, IDC_TICKET_YIELD), c.swapRates) << "the swap's rates";
-            if (c.kind == 9) EXPECT_EQ(Count(dialog, IDC_TICKET_ROUTE), 2) << "routes_dict";
+            EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), c.priceCaption);
+            EXPECT_EQ(TicketVisible(dialog, IDC_TICKET_ROUTE), c.route) << "the route beside the instrument";
+            EXPECT_EQ(TicketVisible(dialog, IDC_TICKET_YIELD), c.swapRates) << "the swap's rates";
+            if (c.kind == 9) EXPECT_EQ(ComboCount(dialog, IDC_TICKET_ROUTE), 2) << "routes_dict";
             if (c.kind == 2) {
-                EXPECT_EQ(Count(dialog, IDC_TICKET_PARTNER), 2) << "the deal boards' firms";
-                EXPECT_TRUE(Visible(dialog, IDC_TICKET_PARTNER));
+                EXPECT_EQ(ComboCount(dialog, IDC_TICKET_PARTNER), 2) << "the deal boards' firms";
+                EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_PARTNER));
             }
             if (c.kind == 12) {
-                EXPECT_EQ(Count(dialog, IDC_TICKET_INITIATOR), 2) << "the BEX firms";
-                EXPECT_EQ(Text(dialog, IDC_TICKET_LAST_PRICE + 1), "Расчетная цена");
+                EXPECT_EQ(ComboCount(dialog, IDC_TICKET_INITIATOR), 2) << "the BEX firms";
+                EXPECT_EQ(TicketText(dialog, IDC_TICKET_LAST_PRICE + 1), "Расчетная цена");
             }
             EXPECT_TRUE(ticket->IsReadyToSend()) << "the trader has an account on the board";
-            EXPECT_EQ(Count(dialog, IDC_TICKET_DEPO), 2) << "RTS_DEPO";
+            EXPECT_EQ(ComboCount(dialog, IDC_TICKET_DEPO), 2) << "RTS_DEPO";
             if (c.grab) Grab(dialog, c.grab);
             ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
@@ -170,7 +168,7 @@ TEST(OrderTicketBoardsRun, TheTodTomSwapYieldsItsPriceOverTheDaysToTheNextTradin
         ASSERT_EQ(ticket->GetTransactionKind(), 11);
         EXPECT_EQ(ticket->DaysToNextTradingDay(), 3);
         ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "0.5");
-        EXPECT_EQ(Text(dialog, IDC_TICKET_YIELD), "24.333333");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_YIELD), "24.333333");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
@@ -186,7 +184,7 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
         EXPECT_EQ(ticket->GetBrokerRefs().size(), 1001u);
-        EXPECT_EQ(Count(dialog, IDC_TICKET_BROKERREF), 0) << "too many to list";
+        EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 0) << "too many to list";
         const HWND refs = ::GetDlgItem(dialog, IDC_TICKET_BROKERREF);
         auto type = [&](const char* text) {
             ::SetWindowText(refs, text);
@@ -195,24 +193,24 @@ TEST(OrderTicketBoardsRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
         };
 
         type("кз");
-        ASSERT_TRUE(program.PumpUntil([&] { return Count(dialog, IDC_TICKET_BROKERREF) == 100; }, 10s))
+        ASSERT_TRUE(program.PumpUntil([&] { return ComboCount(dialog, IDC_TICKET_BROKERREF) == 100; }, 10s))
             << "every tenth reference holds \"Кз\"";
-        EXPECT_EQ(Item(dialog, IDC_TICKET_BROKERREF, 0), "KZ0010Кз");
-        EXPECT_EQ(Item(dialog, IDC_TICKET_BROKERREF, 99), "KZ1000Кз");
-        EXPECT_EQ(Text(dialog, IDC_TICKET_BROKERREF), "кз") << "the typed text stays";
+        EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 0), "KZ0010Кз");
+        EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 99), "KZ1000Кз");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "кз") << "the typed text stays";
 
         type("kz");
-        ASSERT_TRUE(program.PumpUntil([&] { return Count(dialog, IDC_TICKET_BROKERREF) == 1000; }, 10s));
-        EXPECT_EQ(Item(dialog, IDC_TICKET_BROKERREF, 0), "KZ0001");
-        EXPECT_EQ(Item(dialog, IDC_TICKET_BROKERREF, 999), "KZ1000Кз") << "the first thousand, in order";
+        ASSERT_TRUE(program.PumpUntil([&] { return ComboCount(dialog, IDC_TICKET_BROKERREF) == 1000; }, 10s));
+        EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 0), "KZ0001");
+        EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 999), "KZ1000Кз") << "the first thousand, in order";
 
         // Typing on: only the last text's hits stay.
         type("KZ");
         type("KZ1001");
-        ASSERT_TRUE(program.PumpUntil([&] { return Count(dialog, IDC_TICKET_BROKERREF) == 1; }, 10s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ComboCount(dialog, IDC_TICKET_BROKERREF) == 1; }, 10s));
         program.Pump(500ms);
-        EXPECT_EQ(Count(dialog, IDC_TICKET_BROKERREF), 1);
-        EXPECT_EQ(Item(dialog, IDC_TICKET_BROKERREF, 0), "KZ1001");
+        EXPECT_EQ(ComboCount(dialog, IDC_TICKET_BROKERREF), 1);
+        EXPECT_EQ(ComboItem(dialog, IDC_TICKET_BROKERREF, 0), "KZ1001");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
 }
@@ -236,7 +234,7 @@ TEST(OrderTicketBoardsRun, AnIncomingOrderIsAnsweredAndAnOrderRowBringsItsDates)
         CTabEdit_Order2* ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         HWND dialog = ticket->GetEditorWindow();
-        EXPECT_EQ(Text(dialog, IDC_EDITOR_INSTRUMENT), "PTSB");
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "PTSB");
         EXPECT_TRUE(ticket->IsBuy());
         EXPECT_EQ(ticket->GetOrderCode(), 9501);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
@@ -255,7 +253,7 @@ TEST(OrderTicketBoardsRun, AnIncomingOrderIsAnsweredAndAnOrderRowBringsItsDates)
         ticket = OpenTicket(program);
         ASSERT_NE(ticket, nullptr);
         dialog = ticket->GetEditorWindow();
-        EXPECT_EQ(Text(dialog, IDC_EDITOR_INSTRUMENT), "GOLD");
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "GOLD");
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_TICKET_HEDGE), BST_CHECKED);
         EXPECT_EQ(Date(dialog, IDC_TICKET_HEDGE_DATE), "15.03.2027");
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_TICKET_VALID_UNTIL), BST_CHECKED);

@@ -25,6 +25,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
@@ -33,16 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr UINT kNewOrderKey = 32987;
-
-CTabEdit_Order2* OpenTicket(program::CProgram& program) {
-    CQvAdminController* admin = program.GetController();
-    return admin ? dynamic_cast<CTabEdit_Order2*>(admin->GetOpenEditor()) : nullptr;
-}
-
-std::string TicketText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
-
-bool TicketVisible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
+using ticket_test::kNewOrderKey;
+using ticket_test::OpenTicket;
+using ticket_test::TicketText;
+using ticket_test::TicketVisible;
 
 void GrabTicket(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);

@@ -13,6 +13,7 @@
 #include "common/Shell.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"

@@ -951,8 +951,12 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             if (m_bookList.m_hWnd) InvalidateRect(m_bookList.m_hWnd, nullptr, FALSE);
             return FALSE;
         case WM_COMMAND:
-            if (LOWORD(wParam) != kExportSettingsCommand) return FALSE;
-            ConfigureExport();
+            if (LOWORD(wParam) == kExportSettingsCommand)
+                ConfigureExport();
+            else if (LOWORD(wParam) == kManageTemplatesCommand)
+                ManageTemplates();
+            else
+                return FALSE;
             result = 0;
             return TRUE;
         case WM_SIZE:
@@ -980,11 +984,6 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             return TRUE;
         case kRebindPanelsMessage:
             BindPanels();
-            result = 0;
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) != kManageTemplatesCommand) return FALSE;
-            ManageTemplates();
             result = 0;
             return TRUE;
         case WM_NOTIFY: {
