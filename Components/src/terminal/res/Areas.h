@@ -47,4 +47,6 @@ void Register();
 }  // namespace res::connectors
 namespace res::orders {
 void Register();
+// The BEX board's order editor, its pages, the match reference and the transfer request.
+void RegisterBex();
 }  // namespace res::orders

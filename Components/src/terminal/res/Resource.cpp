@@ -26,6 +26,7 @@ void RegisterAll() {
         clients::Register();
         connectors::Register();
         orders::Register();
+        orders::RegisterBex();
         return true;
     }();
     (void)done;

@@ -696,6 +696,7 @@ private:
     void OnClientCommand(UINT id);
     // A new order of the current market in the order ticket.
     void OnNewOrderCommand();
+    void OnNewBexOrderCommand(int kind);
     void OnDrawingToolCommand(UINT id);
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);

@@ -34,6 +34,9 @@ constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471
 // "Выставить заявку…" of the menu and its key (F2).
 constexpr UINT kNewOrderCommand = 32951;
 constexpr UINT kNewOrderAccelerator = 32987;
+// "Выставить адресную заявку" and "Выставить безадресную заявку" of the BEX board.
+constexpr UINT kNewBexAddressedCommand = 33680;
+constexpr UINT kNewBexNonAddressedCommand = 33681;
 
 template <size_t N>
 bool Contains(const UINT (&ids)[N], UINT id) {
@@ -46,7 +49,7 @@ bool Contains(const UINT (&ids)[N], UINT id) {
 constexpr UINT kCommandsWithoutHandler[] = {
     // Row editors, transaction forms and the clients' commands.
     32952, 32953, 32984, 33089, 33090, 32978, 33092, 33401, 32926,
-    229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33680, 33681, 33053,
+    229, 32791, 32965, 33437, 33586, 33244, 32881, 32793, 33082, 33053,
     // Strategies, signals and outside adapters; the option desk.
     33560, 33671, 33672, 33564, 33566, 33630, 33578, 33579, 33642, 33518, 33406,
     // Tools.
@@ -343,6 +346,10 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         case kNewOrderAccelerator:
             OnNewOrderCommand();
             return true;
+        case kNewBexAddressedCommand:
+        case kNewBexNonAddressedCommand:
+            OnNewBexOrderCommand(id == kNewBexAddressedCommand ? 15 : 16);
+            return true;
         case ID_DELETE_RECORD:
         case 32969:
             result = ForwardToActiveChild(id);
@@ -410,6 +417,22 @@ void CMainFrame::OnNewOrderCommand() {
     request.m_strMarket = server->GetCurrentMarketCode();
     request.m_strTable = tables->GetMarketTableName(request.m_strMarket, 11);
     if (request.m_strTable.empty()) return;
+    if (m_services.showRowEditor)
+        m_services.showRowEditor(request, false);
+    else if (CQvAdminController* controller = GetAdminController())
+        controller->ShowRowEditor(request, false);
+}
+
+// The BEX board's order editor: kind 15 addressed, 16 non-addressed, on the current server's market.
+void CMainFrame::OnNewBexOrderCommand(int kind) {
+    SEditRowRequest request;
+    const int current = m_services.currentServerIndex ? m_services.currentServerIndex() : 0;
+    request.m_nServer = current < 0 ? 0 : current;
+    app::IServerController* server = Server(static_cast<size_t>(request.m_nServer));
+    if (!server) return;
+    request.m_strMarket = server->GetCurrentMarketCode();
+    request.m_strTable = "ORDER_BEX";
+    request.m_nKind = kind;
     if (m_services.showRowEditor)
         m_services.showRowEditor(request, false);
     else if (CQvAdminController* controller = GetAdminController())
