@@ -64,8 +64,9 @@ void MoveBy(HWND dialog, int id, int dy) {
 
 }  // namespace
 
-CTabEdit_OrderBEX::CTabEdit_OrderBEX(int kind)
-    : m_kind(kind),
+CTabEdit_OrderBEX::CTabEdit_OrderBEX(int serverIndex, int kind)
+    : CDataConsumer(ServerAt(serverIndex)),
+      m_kind(kind),
       m_buyFirst(std::make_shared<CTab_Order_BEX_BuySell>(true)),
       m_sellFirst(std::make_shared<CTab_Order_BEX_BuySell>(false)) {}
 
@@ -233,7 +234,10 @@ void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
     const bool buy = QvOrder::RowFieldText(row, table, "I_DIRECTION") == "3";
     SelectTab(buy ? 0 : 1);
     // An edited order is cancelled first: the new one goes only once the server shows it cancelled.
-    if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) m_replace.Start();
+    if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) {
+        m_replace.Start();
+        AddTable(table.GetName().c_str());
+    }
     const bool cancelSent = GetPage(m_tab).SetCurrentData(table, row);
     if (GetEditContext().m_nOperation == SEditRowRequest::kEdit && !cancelSent) m_replace.OnRefused();
     m_instrumentFound = GetPage(m_tab).HasInstrument();
@@ -259,13 +263,26 @@ void CTabEdit_OrderBEX::OnRequestedRow(const std::string& table, DWORD keyLow, D
                                       true, true);
     } else {
         try {
-            QvDb2::CTable& orders = FindEditedTable();
-            m_replace.OnRow(true, std::atoi(QvOrder::RowFieldText(*row, orders, "I_ORDER_CONDITION").c_str()),
-                            std::atoll(QvOrder::RowFieldText(*row, orders, "I_REMAINDER_SIZE").c_str()), 0);
+            OnEditedRow(*row, FindEditedTable());
         } catch (const Win32::CException&) {
         }
     }
     UpdateOk();
+}
+
+void CTabEdit_OrderBEX::OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders) {
+    m_replace.OnRow(true, std::atoi(QvOrder::RowFieldText(row, orders, "I_ORDER_CONDITION").c_str()),
+                    std::atoll(QvOrder::RowFieldText(row, orders, "I_REMAINDER_SIZE").c_str()), 0);
+    UpdateOk();
+}
+
+void CTabEdit_OrderBEX::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    using QvOrder::CReplaceGate;
+    if (!m_hWnd || IsClosing() || table.GetName() != GetEditContext().m_strTable) return;
+    if (m_replace.GetState() != CReplaceGate::kWaiting && m_replace.GetState() != CReplaceGate::kTimedOut)
+        return;
+    CVarType key = newRow.GetFieldCount() ? newRow.GetField(0) : CVarType();
+    if (key.ChangeType(VT_I8) && key.GetInt64() == GetEditContext().m_nRowKey) OnEditedRow(newRow, table);
 }
 
 bool CTabEdit_OrderBEX::SendOrder() {

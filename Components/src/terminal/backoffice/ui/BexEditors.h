@@ -8,12 +8,14 @@
 
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/orders/OrderTicket.h"
+#include "terminal/protocol/controller/DataConsumer.h"
 
 class CTab_Order_BEX_BuySell;
 
-class CTabEdit_OrderBEX : public CQvDlgBase {
+// While the cancel of an edited order is unanswered, the editor follows that order's table.
+class CTabEdit_OrderBEX : public CQvDlgBase, public QvController::CDataConsumer {
 public:
-    explicit CTabEdit_OrderBEX(int kind);
+    CTabEdit_OrderBEX(int serverIndex, int kind);
     ~CTabEdit_OrderBEX() override;
 
     const char* GetEditorClass() const override { return "CTabEdit_OrderBEX"; }
@@ -22,6 +24,8 @@ public:
     void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
     void OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
                         const QvDb2::CRow* row) override;
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
 
     CTab_Order_BEX_BuySell& GetPage(int tab) { return tab == 0 ? *m_buyFirst : *m_sellFirst; }
     int GetSelectedTab() const { return m_tab; }
@@ -41,6 +45,7 @@ private:
     void OnMoreOrLess();
     void OnBrokerRefEdited();
     void UpdateOk();
+    void OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders);
     std::string Text(int id) const;
 
     int m_kind;

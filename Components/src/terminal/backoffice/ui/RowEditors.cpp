@@ -26,6 +26,6 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
-        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_OrderBEX>(request.m_nKind));
+        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));
     });
 }

@@ -154,7 +154,7 @@ void CTab_Order_BEX_BuySell::FillCache() {
     CServerController* server = Server();
     if (!server) return;
     try {
-        QvDb2::CTable* quotes = server->GetDataSource()->GetTable("QUOTES_BEX");
+        QvDb2::CTable* quotes = server->GetDataSource()->GetTable("QUOTES_BEX*");
         if (!quotes) return;
         for (const char* field : {"I_SETTLEPRICESPEC", "I_EMITENT", "I_PAYING_DATE1", "I_NAME", "I_LOTSIZE",
                                   "I_SETTLETYPE", "I_INSTRTYPE"})
@@ -268,7 +268,7 @@ std::optional<CTab_Order_BEX_BuySell::SQuote> CTab_Order_BEX_BuySell::ReadQuote(
     CServerController* server = Server();
     if (!server || name.empty()) return std::nullopt;
     try {
-        QvDb2::CTable* quotes = server->GetDataSource()->GetTable("QUOTES_BEX");
+        QvDb2::CTable* quotes = server->GetDataSource()->GetTable("QUOTES_BEX*");
         if (!quotes) return std::nullopt;
         std::vector<QvDb2::CRow> rows;
         quotes->GetAllRows(rows);
