@@ -334,9 +334,11 @@ TEST(BexRun, AnIncomingOrdersCancelAsksItsMatchReference) {
             QTimer timer;
             QObject::connect(&timer, &QTimer::timeout, [&] {
                 HWND dialog = nullptr;
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (widget->isVisible() && widget->windowTitle() == QString::fromUtf8("Снять"))
-                        dialog = platform::ui::WindowFromWidget(widget);
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    const HWND window = platform::ui::WindowFromWidget(widget);
+                    if (window && widget->isVisible() && platform::ui::WindowText(window) == "Снять")
+                        dialog = window;
+                }
                 if (!dialog || !::GetDlgItem(dialog, IDC_BEX_MATCHREF)) return;
                 timer.stop();
                 caption = platform::ui::WindowText(dialog);
