@@ -31,8 +31,6 @@ constexpr int kExtraGroup[] = {IDC_BEX_EXTRA_FRAME, IDC_BEX_COMMENT_LABEL,  IDC_
                                IDC_BEX_COMMENT,     IDC_BEX_ORDER_MATCHREF, IDC_BEX_IGNORE_LIMITS};
 constexpr int kMatchRefGroup[] = {IDC_BEX_MATCHREF_LABEL, IDC_BEX_ORDER_MATCHREF};
 constexpr int kButtonRow[] = {IDCANCEL, IDOK, IDC_BEX_MORE};
-// The button row moves that far up when the additional parameters hide.
-constexpr int kExtraHeight = 85;
 constexpr size_t kDirectBrokerRefs = 1000;
 
 std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
@@ -139,7 +137,14 @@ void CTabEdit_OrderBEX::OnMoreOrLess() {
     for (int id : kExtraGroup) ::ShowWindow(GetDlgItem(id), m_extraShown ? SW_SHOW : SW_HIDE);
     if (m_extraShown && m_kind == QvOrder::kBexNonAddressed)
         for (int id : kMatchRefGroup) ::ShowWindow(GetDlgItem(id), SW_HIDE);
-    for (int id : kButtonRow) MoveBy(m_hWnd, id, m_extraShown ? kExtraHeight : -kExtraHeight);
+    // The row takes the place of the frame: as far up as the frame's top is above the row's.
+    if (m_extraHeight == 0) {
+        RECT frame{}, button{};
+        ::GetWindowRect(GetDlgItem(IDC_BEX_EXTRA_FRAME), &frame);
+        ::GetWindowRect(GetDlgItem(IDOK), &button);
+        m_extraHeight = button.top - frame.top;
+    }
+    for (int id : kButtonRow) MoveBy(m_hWnd, id, m_extraShown ? m_extraHeight : -m_extraHeight);
     ::SetWindowText(GetDlgItem(IDC_BEX_MORE), Load(m_extraShown ? IDS_ORDER_LESS : IDS_ORDER_MORE).c_str());
     RECT window{}, ok{};
     ::GetWindowRect(m_hWnd, &window);

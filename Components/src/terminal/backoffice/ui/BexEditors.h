@@ -52,6 +52,7 @@ private:
     int m_tab = 0;
     std::shared_ptr<CTab_Order_BEX_BuySell> m_buyFirst, m_sellFirst;
     bool m_extraShown = true;
+    int m_extraHeight = 0;  // pixels the button row moves when the additional parameters hide
     bool m_hasAccounts = false;
     bool m_instrumentFound = false;
     std::vector<std::string> m_brokerRefs;
