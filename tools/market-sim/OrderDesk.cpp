@@ -113,12 +113,16 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
                         std::vector<SMarketChange>& changes) {
     const STableInfo* request = m_tables.Info(transaction);
     m_refusal.clear();
-    if (!request || !request->transaction || m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
+    if (!request || !request->transaction) return false;
     const auto field = [&](const char* acronym) {
         const int number = request->Number({acronym});
         const auto found = number >= 0 ? fields.find(number) : fields.end();
         return found == fields.end() ? std::string() : found->second;
     };
+    if (request->type == 11 && request->Number({"I_BALANCEID"}) > 0)
+        return MoveBalance(request->market, field("I_BALANCEID"), field("I_FIRMID"), field("I_BANKACCID"),
+                           field("I_MODE"), field("I_QUANTITY"), changes);
+    if (m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
     const std::string quantity = field("I_QUANTITY");
     const std::string price = field("I_PRICE");
     std::string order = field("I_ORDER_CODE");
@@ -166,8 +170,68 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     // The order's own client, when the request names one: a manager's order for a client.
     const std::string named = field("I_CLIENT_NAME");
     const std::string client = !named.empty() && named != "0" ? named : ClientOfLogin(login);
-    return NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client,
-                    DeskOrdersTable(m_tables, request->market), changes);
+    const std::string ordersTable = DeskOrdersTable(m_tables, request->market);
+    if (!NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client, ordersTable, changes)) return false;
+    // What the order table keeps of the request as it came: the account and, on the BEX board, the
+    // firms, the REPO rate, the match reference and the comment.
+    SFields carried;
+    const STableInfo& orders = *m_tables.Info(ordersTable);
+    for (const char* acronym :
+         {"I_ACCOUNT", "I_BROKERREF", "I_FIRMID", "I_CPFIRMID", "I_REPORATE", "I_MATCHREF", "I_COMMENT"}) {
+        const std::string value = field(acronym);
+        if (!value.empty()) Put(orders, carried, acronym, value);
+    }
+    if (!carried.empty()) {
+        const std::int64_t key = changes.front().key;
+        m_tables.Set(ordersTable, key, carried);
+        for (SMarketChange& change : changes)
+            if (change.table == ordersTable && change.key == key)
+                change.fields = m_tables.Row(ordersTable, key);
+    }
+    return true;
+}
+
+// The balance of the asset, firm and settlement code goes up by the quantity for "S" and down for
+// "B"; a balance the table does not hold yet starts at 0. Refused without an asset or a quantity.
+bool COrderDesk::MoveBalance(const std::string& market, const std::string& asset, const std::string& firm,
+                             const std::string& settleCode, const std::string& mode,
+                             const std::string& quantity, std::vector<SMarketChange>& changes) {
+    const std::string table = "ACCOUNT_BALANCE_" + (market.empty() ? std::string("BEX") : market);
+    const STableInfo* info = m_tables.Info(table);
+    if (!info) return false;
+    if (asset.empty() || quantity.empty() || (mode != "S" && mode != "B")) {
+        m_refusal = "Заявка на перевод отклонена: не указаны инструмент, действие или количество.";
+        return false;
+    }
+    const int assetField = info->Number({"I_BALANCEID"}), firmField = info->Number({"I_FIRMID"});
+    const int codeField = info->Number({"I_BANKACCID"}), quantityField = info->Number({"I_QUANTITY"});
+    if (assetField < 0 || quantityField < 0) return false;
+    const auto same = [](const SFields& row, int number, const std::string& value) {
+        if (number < 0) return true;
+        const auto found = row.find(number);
+        return (found == row.end() ? std::string() : found->second) == value;
+    };
+    std::int64_t key = -1;
+    double balance = 0;
+    for (const SFields& row : m_tables.Rows(table))
+        if (same(row, assetField, asset) && same(row, firmField, firm) && same(row, codeField, settleCode)) {
+            key = std::atoll(row.at(0).c_str());
+            balance = FieldNumber(row, quantityField, 0);
+            break;
+        }
+    const bool added = key < 0;
+    if (added) key = m_tables.NextKey(table);
+    const double moved = std::atof(quantity.c_str());
+    balance += mode == "S" ? moved : -moved;
+    SFields row;
+    row[assetField] = asset;
+    if (firmField > 0) row[firmField] = firm;
+    if (codeField > 0) row[codeField] = settleCode;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", balance);
+    row[quantityField] = text;
+    Change(added ? 2 : 3, table, key, row, changes);
+    return true;
 }
 
 void COrderDesk::WatchStops(const std::string& board, const std::string& code, double last,

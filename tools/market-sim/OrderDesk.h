@@ -11,7 +11,8 @@
 // the broker's 3 with condition 16) cancels it (condition 16, the remainder kept), the move transaction
 // (type 13) moves it (and it may fill), and any other moves it when it carries a quantity or price and
 // cancels it when it carries neither. A request the desk refuses has its
-// reason, which the session sends as a server message.
+// reason, which the session sends as a server message. A balance request (type 11 with I_BALANCEID)
+// moves the board's account balance by I_MODE ("S" up, "B" down) and I_QUANTITY.
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,9 @@ private:
     bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
                   const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);
+    bool MoveBalance(const std::string& market, const std::string& asset, const std::string& firm,
+                     const std::string& settleCode, const std::string& mode, const std::string& quantity,
+                     std::vector<SMarketChange>& changes);
     bool ChangeOrder(const std::string& ordersTable, std::int64_t key, long long quantity, double price,
                      bool cancel, std::vector<SMarketChange>& changes);
     // The order fills at the last price when its price reaches it.

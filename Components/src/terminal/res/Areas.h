@@ -47,6 +47,8 @@ void Register();
 }  // namespace res::connectors
 namespace res::orders {
 void Register();
+// The BEX board's order editor, its pages, the match reference and the transfer request.
+void RegisterBex();
 }  // namespace res::orders
 // The conditional orders' editors.
 namespace res::stops {

@@ -27,6 +27,7 @@ void RegisterAll() {
         connectors::Register();
         orders::Register();
         stops::Register();
+        orders::RegisterBex();
         return true;
     }();
     (void)done;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/UiDialog.h"
+#include "platform/ui/controls/Button.h"
 #include "terminal/foundation/Exception.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowObject.h"

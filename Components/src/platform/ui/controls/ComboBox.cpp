@@ -209,6 +209,11 @@ LRESULT ComboProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
+        case CB_SETDROPPEDWIDTH:
+            combo->view()->setMinimumWidth(static_cast<int>(wParam));
+            return std::max(combo->width(), static_cast<int>(wParam));
+        case CB_GETDROPPEDWIDTH:
+            return std::max(combo->width(), combo->view()->minimumWidth());
         case CB_SETCUEBANNER:
             if (!combo->lineEdit()) return FALSE;
             combo->lineEdit()->setPlaceholderText(ToQString(TextArg(lParam)));

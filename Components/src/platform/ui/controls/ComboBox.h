@@ -29,6 +29,9 @@ constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
 constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+// The drop-down list's least width in pixels (wParam); never narrower than the combo itself.
+constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 // The grey text an empty editable combo shows (a wide text on Windows, a narrow one here).
 constexpr UINT CB_SETCUEBANNER = 0x1703;
 constexpr UINT CB_GETCUEBANNER = 0x1704;

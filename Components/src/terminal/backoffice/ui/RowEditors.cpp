@@ -4,6 +4,7 @@
 
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
+#include "terminal/backoffice/ui/BexEditors.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
 
 namespace {
@@ -23,4 +24,8 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Blacklist", Creator<CTabEdit_Blacklist>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
+    controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
+    controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
+        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));
+    });
 }

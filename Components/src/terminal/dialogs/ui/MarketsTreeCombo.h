@@ -15,9 +15,6 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/TreeView.h"
 
-// The drop-down width of a combo box; the window layer's own combo box has no separate one.
-constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
-constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 // A WM_COMMAND an owner reflects back to its control.
 constexpr UINT OCM_COMMAND = OCM__BASE + WM_COMMAND;
 

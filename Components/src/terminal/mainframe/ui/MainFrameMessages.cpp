@@ -34,6 +34,7 @@ constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471
 // "Выставить заявку…" of the menu and its key (F2).
 constexpr UINT kNewOrderCommand = 32951;
 constexpr UINT kNewOrderAccelerator = 32987;
+// "Выставить адресную заявку" and "Выставить безадресную заявку" of the BEX board.
 
 template <size_t N>
 bool Contains(const UINT (&ids)[N], UINT id) {

@@ -27,6 +27,7 @@
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/RepoOrder.h"
+#include "terminal/orders/ui/BexMatchref.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/RequestText.h"
@@ -596,9 +597,13 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             }
         }
         if (orders.GetName() == std::string("INORDERS_BEX") && table->GetColumnIndex("I_MATCHREF", -1) >= 0) {
-            controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_CANCEL_NEEDS_MATCHREF),
-                                  kEventError, 0, true, true);
-            return false;
+            // Abandoning the question abandons the cancel.
+            std::string matchRef;
+            if (!AskBexMatchRef(matchRef)) {
+                m_cancelDeclined = true;
+                return false;
+            }
+            if (!matchRef.empty()) Put(*table, row, "I_MATCHREF", matchRef);
         }
         if (server->IsSignedOrderName(name) && !SignCancel(*server, name, order, orders, row)) return false;
 

@@ -182,7 +182,6 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_ORDER_CANCEL_REFUSED, "Сервер отказал в снятии заявки: новую заявку отправить нельзя."},
     {IDS_ORDER_NOT_EDITABLE, "Заявку в этом состоянии изменить нельзя."},
     {IDS_ORDER_CANCEL_NEEDS_REASON, "Снятие заявки другого участника требует причины: здесь оно недоступно."},
-    {IDS_ORDER_CANCEL_NEEDS_MATCHREF, "Снятие заявки BEX требует доп. идентификатора: здесь оно недоступно."},
     {IDS_ORDER_NEED_ACCOUNT, "Счет должен быть определен"},
     {IDS_ORDER_NO_INSTRUMENT, "Не выбран инструмент"},
     {IDS_ORDER_NO_ACCOUNT, "Не выбран счет"},

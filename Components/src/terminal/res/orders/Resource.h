@@ -104,7 +104,6 @@ constexpr unsigned IDS_ORDER_CANCEL_UNANSWERED = 40990;  // the edited order's c
 constexpr unsigned IDS_ORDER_CANCEL_REFUSED = 40991;
 constexpr unsigned IDS_ORDER_NOT_EDITABLE = 40992;
 constexpr unsigned IDS_ORDER_CANCEL_NEEDS_REASON = 40993;
-constexpr unsigned IDS_ORDER_CANCEL_NEEDS_MATCHREF = 40994;
 constexpr unsigned IDS_ORDER_NEED_ACCOUNT = 40000;
 constexpr unsigned IDS_ORDER_NO_INSTRUMENT = 40002;
 constexpr unsigned IDS_ORDER_NO_ACCOUNT = 40003;

@@ -1,0 +1,476 @@
+#include "terminal/backoffice/ui/BexEditors.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Notify.h"
+#include "platform/ui/controls/Tab.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/orders/BexOrder.h"
+#include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/TabOrderBex.h"
+#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/res/orders/BexResource.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+// The additional parameters: the frame, the comment and the match reference, the limits check.
+constexpr int kExtraGroup[] = {IDC_BEX_EXTRA_FRAME, IDC_BEX_COMMENT_LABEL,  IDC_BEX_MATCHREF_LABEL,
+                               IDC_BEX_COMMENT,     IDC_BEX_ORDER_MATCHREF, IDC_BEX_IGNORE_LIMITS};
+constexpr int kMatchRefGroup[] = {IDC_BEX_MATCHREF_LABEL, IDC_BEX_ORDER_MATCHREF};
+constexpr int kButtonRow[] = {IDCANCEL, IDOK, IDC_BEX_MORE};
+constexpr size_t kDirectBrokerRefs = 1000;
+
+std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
+
+CServerController* ServerAt(int index) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetServerController(index) : nullptr;
+}
+
+// The row as a new transaction (key -1) in the protocol envelope; a send the connection refuses is
+// shown.
+bool SendTransaction(CServerController& server, CQvAdminController& controller, const std::string& name,
+                     QvDb2::CRow& row) {
+    CRequestText request(256);
+    server.CreateZentiMsg(request, "2", name, -1, &row);
+    if (server.SendText(request.GetText(), true) == 0) return true;
+    controller.ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_SEND_FAILED), kEventError, 0, true, true);
+    return false;
+}
+
+void MoveBy(HWND dialog, int id, int dy) {
+    const HWND control = ::GetDlgItem(dialog, id);
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    POINT at{rect.left, rect.top};
+    ::ScreenToClient(dialog, &at);
+    ::SetWindowPos(control, nullptr, at.x, at.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+}  // namespace
+
+CTabEdit_OrderBEX::CTabEdit_OrderBEX(int serverIndex, int kind)
+    : CDataConsumer(ServerAt(serverIndex)),
+      m_kind(kind),
+      m_buyFirst(std::make_shared<CTab_Order_BEX_BuySell>(true)),
+      m_sellFirst(std::make_shared<CTab_Order_BEX_BuySell>(false)) {}
+
+CTabEdit_OrderBEX::~CTabEdit_OrderBEX() = default;
+
+UINT CTabEdit_OrderBEX::GetDialogId() const { return IDD_BEX_ORDER; }
+
+std::string CTabEdit_OrderBEX::Text(int id) const {
+    const HWND control = GetDlgItem(id);
+    return control ? platform::ui::WindowText(control) : std::string();
+}
+
+BOOL CTabEdit_OrderBEX::OnInitDialog(HWND, LPARAM) {
+    const SEditRowRequest& request = GetEditContext();
+    const HWND tabs = GetDlgItem(IDC_BEX_TABS);
+    for (UINT text : {IDS_ORDER_BUY_SELL, IDS_ORDER_SELL_BUY}) {
+        const std::string name = Load(text);
+        TCITEM item;
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(name.c_str());
+        ::SendMessage(tabs, TCM_INSERTITEM, static_cast<WPARAM>(::SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                      reinterpret_cast<LPARAM>(&item));
+    }
+    // The pages sit in the tab control's place, below its strip.
+    RECT strip{}, place{};
+    ::SendMessage(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&strip));
+    ::GetWindowRect(tabs, &place);
+    POINT corner{place.left, place.top};
+    ::ScreenToClient(m_hWnd, &corner);
+    for (CTab_Order_BEX_BuySell* page : {m_buyFirst.get(), m_sellFirst.get()}) {
+        page->SetEditRequest(request);
+        page->Create(m_hWnd);
+        ::SetWindowPos(page->m_hWnd, nullptr, corner.x + 2, corner.y + (strip.bottom - strip.top) + 4, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+    }
+    ::ShowWindow(m_buyFirst->m_hWnd, SW_SHOW);
+    ::SendMessage(tabs, TCM_SETCURSEL, 0, 0);
+    InitDialogControls();
+
+    ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_ADDRESSED).c_str());
+    if (m_kind == QvOrder::kBexNonAddressed) ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_NON_ADDRESSED).c_str());
+    OnMoreOrLess();
+    m_instrumentFound = m_buyFirst->HasInstrument();
+    UpdateOk();
+    const std::vector<CVarType>& values = request.m_values;
+    if (values.size() >= 2) {
+        CVarType side = values[1];
+        SelectTab(side.ChangeType(VT_I4) && side.GetLong() == 0 ? 1 : 0);
+    }
+    return TRUE;
+}
+
+void CTabEdit_OrderBEX::SelectTab(int tab) {
+    m_tab = tab == 1 ? 1 : 0;
+    ::SendMessage(GetDlgItem(IDC_BEX_TABS), TCM_SETCURSEL, static_cast<WPARAM>(m_tab), 0);
+    ::ShowWindow(m_buyFirst->m_hWnd, m_tab == 0 ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(m_sellFirst->m_hWnd, m_tab == 1 ? SW_SHOW : SW_HIDE);
+    m_instrumentFound = GetPage(m_tab).HasInstrument();
+    UpdateOk();
+}
+
+void CTabEdit_OrderBEX::UpdateOk() {
+    ::EnableWindow(GetDlgItem(IDOK), m_instrumentFound && m_replace.CanSend() ? TRUE : FALSE);
+}
+
+// Shown, then hidden at start: the button row goes up in the place of the hidden parameters and the
+// window ends below it.
+void CTabEdit_OrderBEX::OnMoreOrLess() {
+    m_extraShown = !m_extraShown;
+    for (int id : kExtraGroup) ::ShowWindow(GetDlgItem(id), m_extraShown ? SW_SHOW : SW_HIDE);
+    if (m_extraShown && m_kind == QvOrder::kBexNonAddressed)
+        for (int id : kMatchRefGroup) ::ShowWindow(GetDlgItem(id), SW_HIDE);
+    // The row takes the place of the frame: as far up as the frame's top is above the row's.
+    if (m_extraHeight == 0) {
+        RECT frame{}, button{};
+        ::GetWindowRect(GetDlgItem(IDC_BEX_EXTRA_FRAME), &frame);
+        ::GetWindowRect(GetDlgItem(IDOK), &button);
+        m_extraHeight = button.top - frame.top;
+    }
+    for (int id : kButtonRow) MoveBy(m_hWnd, id, m_extraShown ? m_extraHeight : -m_extraHeight);
+    ::SetWindowText(GetDlgItem(IDC_BEX_MORE), Load(m_extraShown ? IDS_ORDER_LESS : IDS_ORDER_MORE).c_str());
+    RECT window{}, ok{};
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetWindowRect(GetDlgItem(IDOK), &ok);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, ok.bottom + 10 - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+}
+
+bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    if (services && services->IsExternalConnectorActive()) return false;
+    const HWND accounts = GetDlgItem(IDC_BEX_ACCOUNT);
+    QvModel::CModel* model = GetModel();
+    std::vector<QvModel::CAccount> list;
+    ::EnableWindow(accounts, TRUE);
+    ::SendMessage(accounts, CB_RESETCONTENT, 0, 0);
+    if (model && model->GetSortedAccounts(client.id, "BEX", list) > 0) {
+        for (const QvModel::CAccount& account : list)
+            ::SendMessage(accounts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(account.accountCode.c_str()));
+        ::SendMessage(accounts, CB_SETCURSEL, 0, 0);
+        m_hasAccounts = true;
+        FillBrokerRefs("BEX", client.id, Text(IDC_BEX_ACCOUNT));
+    } else {
+        const std::string none = Load(IDS_ORDER_NO_ACCOUNT_USER);
+        ::SendMessage(accounts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+        ::SendMessage(accounts, CB_SETCURSEL, 0, 0);
+        ::EnableWindow(accounts, FALSE);
+        m_hasAccounts = false;
+        ::SendMessage(GetDlgItem(IDC_BEX_BROKERREF), CB_RESETCONTENT, 0, 0);
+        ::SetWindowText(GetDlgItem(IDC_BEX_BROKERREF), "");
+    }
+    if (m_buyFirst->m_hWnd) m_buyFirst->RefreshLists();
+    if (m_sellFirst->m_hWnd) m_sellFirst->RefreshLists();
+    return true;
+}
+
+bool CTabEdit_OrderBEX::FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account) {
+    const HWND combo = GetDlgItem(IDC_BEX_BROKERREF);
+    m_brokerRefs.clear();
+    if (QvModel::CModel* model = GetModel()) model->GetAccountCodes(clientId, market, account, m_brokerRefs);
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    if (m_brokerRefs.empty()) return false;
+    // A longer list is searched as the user types.
+    if (m_brokerRefs.size() > kDirectBrokerRefs) {
+        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("Вводите текст"));
+        return true;
+    }
+    ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
+    for (const std::string& ref : m_brokerRefs)
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ref.c_str()));
+    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+    return true;
+}
+
+void CTabEdit_OrderBEX::OnBrokerRefEdited() {
+    if (m_brokerRefs.size() <= kDirectBrokerRefs) return;
+    const HWND combo = GetDlgItem(IDC_BEX_BROKERREF);
+    const std::string text = platform::ui::WindowText(combo);
+    if (text.size() < 2) return;
+    std::vector<std::string> hits;
+    QvOrder::SearchBrokerRefs(m_brokerRefs, text, hits, [] { return false; });
+    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& hit : hits)
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
+    ::SetWindowText(combo, text.c_str());
+    ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+}
+
+void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = GetModel();
+    const std::string board = QvOrder::RowFieldText(row, table, "TRADEBOARD");
+    if (controller && !board.empty()) controller->SetCurrentMarket(0, board.c_str());
+    const std::string client = QvOrder::RowFieldText(row, table, "I_CLIENT_NAME");
+    if (controller && !client.empty()) controller->SetCurrentClient(std::atol(client.c_str()));
+    std::string brokerRef = QvOrder::RowFieldText(row, table, "I_BROKERREF");
+    if (model && model->GetMarket(board).kind == 0 && !brokerRef.empty()) {
+        const size_t first = brokerRef.find('/');
+        const size_t second = first == std::string::npos ? first : brokerRef.find('/', first + 1);
+        if (second != std::string::npos) brokerRef.resize(second);
+    }
+    const std::string account = QvOrder::RowFieldText(row, table, "I_ACCOUNT");
+    const HWND accounts = GetDlgItem(IDC_BEX_ACCOUNT);
+    ::SendMessage(accounts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                  reinterpret_cast<LPARAM>(account.c_str()));
+    if (model)
+        FillBrokerRefs(model->GetCurrentMarketCode(), model->GetCurrentClientId(), Text(IDC_BEX_ACCOUNT));
+    const HWND refs = GetDlgItem(IDC_BEX_BROKERREF);
+    if (::SendMessage(refs, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(brokerRef.c_str())) < 0)
+        ::SetWindowText(refs, brokerRef.c_str());
+    const bool buy = QvOrder::RowFieldText(row, table, "I_DIRECTION") == "3";
+    SelectTab(buy ? 0 : 1);
+    // An edited order is cancelled first: the new one goes only once the server shows it cancelled.
+    if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) {
+        m_replace.Start();
+        AddTable(table.GetName().c_str());
+    }
+    const bool cancelSent = GetPage(m_tab).SetCurrentData(table, row);
+    if (GetEditContext().m_nOperation == SEditRowRequest::kEdit && !cancelSent) m_replace.OnRefused();
+    m_instrumentFound = GetPage(m_tab).HasInstrument();
+    UpdateOk();
+    ::SetWindowText(GetDlgItem(IDC_BEX_ORDER_MATCHREF),
+                    QvOrder::RowFieldText(row, table, "I_MATCHREF").c_str());
+    ::SetWindowText(GetDlgItem(IDC_BEX_COMMENT), QvOrder::RowFieldText(row, table, "I_COMMENT").c_str());
+    ::CheckDlgButton(
+        m_hWnd, IDC_BEX_IGNORE_LIMITS,
+        QvOrder::RowFieldText(row, table, "I_IGNORE_DYNAMIC_LIMITS") == "118" ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CTabEdit_OrderBEX::OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
+                                       const QvDb2::CRow* row) {
+    const SEditRowRequest& context = GetEditContext();
+    const std::int64_t key = (static_cast<std::int64_t>(keyHigh) << 32) | keyLow;
+    if (!m_hWnd || table != context.m_strTable || key != context.m_nRowKey) return;
+    if (!row) {
+        m_replace.OnTimeout();
+        if (m_replace.GetState() == QvOrder::CReplaceGate::kTimedOut)
+            if (CQvAdminController* controller = GetAdminController())
+                controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_CANCEL_UNANSWERED), kEventError, 0,
+                                      true, true);
+    } else {
+        try {
+            OnEditedRow(*row, FindEditedTable());
+        } catch (const Win32::CException&) {
+        }
+    }
+    UpdateOk();
+}
+
+void CTabEdit_OrderBEX::OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders) {
+    m_replace.OnRow(true, std::atoi(QvOrder::RowFieldText(row, orders, "I_ORDER_CONDITION").c_str()),
+                    std::atoll(QvOrder::RowFieldText(row, orders, "I_REMAINDER_SIZE").c_str()), 0);
+    UpdateOk();
+}
+
+void CTabEdit_OrderBEX::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    using QvOrder::CReplaceGate;
+    if (!m_hWnd || IsClosing() || table.GetName() != GetEditContext().m_strTable) return;
+    if (m_replace.GetState() != CReplaceGate::kWaiting && m_replace.GetState() != CReplaceGate::kTimedOut)
+        return;
+    CVarType key = newRow.GetFieldCount() ? newRow.GetField(0) : CVarType();
+    if (key.ChangeType(VT_I8) && key.GetInt64() == GetEditContext().m_nRowKey) OnEditedRow(newRow, table);
+}
+
+bool CTabEdit_OrderBEX::SendOrder() {
+    CServerController* server = ServerAt(0);
+    QvModel::CModel* model = GetModel();
+    CQvAdminController* controller = GetAdminController();
+    if (!server || !controller) return false;
+    try {
+        CTab_Order_BEX_BuySell& page = GetPage(m_tab);
+        const std::string name = server->GetCatalogTransactionName(1, "BEX");
+        QvDb2::CTable* table = name.empty() ? nullptr : server->GetDataSource()->FindTable(name.c_str());
+        if (!table)
+            throw Win32::CException("CTabEdit_OrderBEX::SendOrder", ("Failed to find table " + name).c_str());
+        QvDb2::CRow row(*table);
+        server->FillDefaults(name, row);
+        QvOrder::SBexOrder order;
+        order.kind = m_kind;
+        order.buyFirst = page.IsBuyFirst();
+        order.client = model ? static_cast<ULONG>(model->GetCurrentClient().id) : 0;
+        order.account = Text(IDC_BEX_ACCOUNT);
+        order.brokerRef = Text(IDC_BEX_BROKERREF);
+        if (model) {
+            const SSecurityInfo info = model->GetInstrumentBySecCode("BEX", page.GetInstrumentName());
+            if (info.rowId >= 0) order.secCode = info.shortName;
+        }
+        order.matchRef = Text(IDC_BEX_ORDER_MATCHREF);
+        order.comment = Text(IDC_BEX_COMMENT);
+        order.rate = page.GetRate();
+        order.ignoreDynamicLimits = ::IsDlgButtonChecked(m_hWnd, IDC_BEX_IGNORE_LIMITS) == BST_CHECKED;
+        order.price = page.GetPrice();
+        order.lots = page.GetLots();
+        if (m_kind != QvOrder::kBexNonAddressed) {
+            order.initiator = page.GetInitiatorFirmId();
+            order.partner = page.GetPartnerFirmId();
+        }
+        const std::int64_t offset = server->GetServerTimeOffset();
+        if (table->GetColumnIndex("I_SERVER_TIME", -1) >= 0) order.serverTime = FormatCurrentTime(offset);
+        if (table->GetColumnIndex("I_SERVER_DATE", -1) >= 0) order.serverDate = FormatCurrentDate(offset);
+        QvOrder::FillBexOrderRow(order, *table, row);
+        // An order the server wants signed never goes unsigned.
+        if (server->IsSignedOrderName(name)) {
+            std::string failure;
+            if (!server->AddSignedOrderDocument(static_cast<LONGLONG>(order.client), name, row,
+                                                GetAssignmentTemplatePath(), &failure)) {
+                controller->ShowError(Load(IDS_ORDER_ERROR),
+                                      "Заявка не отправлена: поручение не подписано. " + failure, kEventError,
+                                      0, true, true);
+                return false;
+            }
+        }
+        return SendTransaction(*server, *controller, name, row);
+    } catch (const Win32::CException& e) {
+        controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, true);
+    }
+    return false;
+}
+
+BOOL CTabEdit_OrderBEX::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDOK && code == 0) {
+        if (SendOrder()) CloseDialog();
+        return TRUE;
+    }
+    if (id == IDCANCEL && code == 0) {
+        CloseDialog();
+        return TRUE;
+    }
+    if (id == IDC_BEX_MORE && code == 0) {
+        OnMoreOrLess();
+        return TRUE;
+    }
+    if (id == IDC_BEX_ACCOUNT && code == CBN_SELCHANGE) {
+        if (QvModel::CModel* model = GetModel())
+            FillBrokerRefs(model->GetCurrentMarketCode(), model->GetCurrentClientId(), Text(IDC_BEX_ACCOUNT));
+        return TRUE;
+    }
+    if (id == IDC_BEX_BROKERREF && code == CBN_EDITCHANGE) {
+        OnBrokerRefEdited();
+        return TRUE;
+    }
+    return CQvDlgBase::OnCommand(id, code, control);
+}
+
+BOOL CTabEdit_OrderBEX::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                             LRESULT& result) {
+    switch (message) {
+        case kBexMarketChangedMessage:
+            SyncClientSelection();
+            result = 0;
+            return TRUE;
+        case kBexNoInstrumentMessage:
+        case kBexInstrumentMessage:
+            m_instrumentFound = message == kBexInstrumentMessage;
+            UpdateOk();
+            result = 0;
+            return TRUE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header && header->idFrom == IDC_BEX_TABS && header->code == TCN_SELCHANGE) {
+                SelectTab(static_cast<int>(::SendMessage(GetDlgItem(IDC_BEX_TABS), TCM_GETCURSEL, 0, 0)));
+                ::SetFocus(GetPage(m_tab).m_hWnd);
+                result = 0;
+                return TRUE;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+// ---- the balance transfer request ----
+
+UINT CTabEdit_LimitRequest::GetDialogId() const { return IDD_BEX_LIMIT_REQUEST; }
+
+BOOL CTabEdit_LimitRequest::OnInitDialog(HWND, LPARAM) {
+    FillDictionaryCombo(GetDlgItem(IDC_LIMIT_REQUEST_ASSET), "assets_dict", true);
+    ::CheckDlgButton(m_hWnd, IDC_LIMIT_REQUEST_RAISE, BST_CHECKED);
+    CQvAdminController* controller = GetAdminController();
+    platform::ui::CenterWindow(m_hWnd, controller ? controller->GetMainWindow() : nullptr);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    InitDialogControls();
+    return TRUE;
+}
+
+void CTabEdit_LimitRequest::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    const struct {
+        int id;
+        const char* field;
+        const char* dictionary;
+    } fields[] = {{IDC_LIMIT_REQUEST_ASSET, "I_BALANCEID", "assets_dict"},
+                  {IDC_LIMIT_REQUEST_FIRM, "I_FIRMID", nullptr},
+                  {IDC_LIMIT_REQUEST_SETTLE_CODE, "I_BANKACCID", nullptr},
+                  {IDC_LIMIT_REQUEST_QUANTITY, "I_QUANTITY", nullptr}};
+    for (const auto& f : fields) {
+        try {
+            FieldToControl(GetDlgItem(f.id), row, table, f.field, f.dictionary);
+        } catch (const Win32::CException&) {
+            // A field that cannot be shown leaves the rest as they are.
+        }
+    }
+}
+
+bool CTabEdit_LimitRequest::Send() {
+    CServerController* server = ServerAt(GetEditContext().m_nServer);
+    CQvAdminController* controller = GetAdminController();
+    if (!server || !controller) return false;
+    try {
+        // The request names its board; a balance table's editor opened without one is on the board
+        // whose balances it shows.
+        std::string market = GetEditContext().m_strMarket;
+        if (market.empty() && GetEditContext().m_strTable == "ACCOUNT_BALANCE_BEX") market = "BEX";
+        const std::string name = server->GetCatalogTransactionName(11, market);
+        QvDb2::CTable* table = name.empty() ? nullptr : server->GetDataSource()->FindTable(name.c_str());
+        if (!table)
+            throw Win32::CException("CTabEdit_LimitRequest",
+                                    ("Failed to find table " + name + " in schema").c_str());
+        QvDb2::CRow row(*table);
+        row.TrySetField(
+            *table, "I_MODE",
+            CVarType(::IsDlgButtonChecked(m_hWnd, IDC_LIMIT_REQUEST_RAISE) == BST_CHECKED ? "S" : "B"));
+        ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_ASSET), row, *table, "I_BALANCEID", "assets_dict", false);
+        ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_FIRM), row, *table, "I_FIRMID", nullptr, false);
+        ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_SETTLE_CODE), row, *table, "I_BANKACCID", nullptr, false);
+        ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_QUANTITY), row, *table, "I_QUANTITY", nullptr, false);
+        return SendTransaction(*server, *controller, name, row);
+    } catch (const Win32::CException& e) {
+        controller->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+    } catch (...) {
+        controller->ShowError(Load(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
+                              true);
+    }
+    return false;
+}
+
+BOOL CTabEdit_LimitRequest::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDOK && code == 0) {
+        if (Send()) CloseDialog();
+        return TRUE;
+    }
+    if (id == IDCANCEL && code == 0) {
+        CloseDialog();
+        return TRUE;
+    }
+    return CQvDlgBase::OnCommand(id, code, control);
+}
