@@ -11,9 +11,11 @@
 
 #include "common/UiDialog.h"
 #include "terminal/foundation/Exception.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"

@@ -241,8 +241,9 @@ void CTableView::CreateRepresentation() {
             std::make_unique<QvDb2::CDiskTableRepresentation>(source, m_baseTableName.c_str(), this, this);
         return;
     }
-    m_representation =
-        std::make_unique<QvDb2::CFormulaTableRepresentation>(source, m_baseTableName.c_str(), this, this);
+    // A family's rows ("QUOTES_TQ*") are kept by the family table; the table of the bare name keeps none.
+    const std::string& table = source.GetTable(m_options.table.c_str()) ? m_options.table : m_baseTableName;
+    m_representation = std::make_unique<QvDb2::CFormulaTableRepresentation>(source, table.c_str(), this, this);
 }
 
 LRESULT CTableView::OnCreate() {
