@@ -64,15 +64,20 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     const double spread = step * std::uniform_int_distribution<int>(1, 2)(m_random);
     std::uniform_int_distribution<int> depth(1, 500);
 
-    // A quotes table keeps its rows by name on the terminal's side: every change names its instrument.
+    // The terminal keeps a quotes table's rows by instrument name and board only: a move is a partial
+    // row naming both, whose other fields the terminal takes from the row it holds.
     const int nameField = info.Number({"I_NAME", "I_SECCODE"});
     const auto found = chosen.row.find(nameField);
     const std::string name = found == chosen.row.end() ? std::string() : found->second;
+    const int boardField = info.Number({"TRADEBOARD"});
+    const auto board = chosen.row.find(boardField);
 
     SMarketChange quote;
+    quote.code = 5;
     quote.table = chosen.board->quotes;
     quote.key = key;
     Put(quote.fields, nameField, name);
+    if (board != chosen.row.end()) Put(quote.fields, boardField, board->second);
     Put(quote.fields, lastField, PriceText(last, step));
     Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, last - spread), step));
     Put(quote.fields, info.Number({"I_OFFER"}), PriceText(last + spread, step));

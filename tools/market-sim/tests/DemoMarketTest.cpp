@@ -107,11 +107,13 @@ TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnIts
         ASSERT_TRUE(walk.Step(all, changes));
         ASSERT_FALSE(changes.empty());
         const market_sim::SMarketChange& quote = changes.front();
-        EXPECT_EQ(quote.code, 3);
+        EXPECT_EQ(quote.code, 5) << "a partial row, merged into the terminal's row of the instrument";
         const market_sim::SFields stored = demo.tables.Row(quote.table, quote.key);
-        // The terminal keeps a quotes table's rows by name: a change without it would be lost.
+        // The terminal keeps a quotes table's rows by name and board: a change without them is lost.
         ASSERT_EQ(quote.fields.count(1), 1u) << quote.table << " " << quote.key;
         EXPECT_EQ(quote.fields.at(1), stored.at(1));
+        ASSERT_EQ(quote.fields.count(2), 1u) << quote.table << " " << quote.key;
+        EXPECT_EQ(quote.fields.at(2), stored.at(2));
         const double step = Number(stored, 8);
         const double last = Number(quote.fields, 3);
         EXPECT_GE(last, step);

@@ -269,3 +269,9 @@ void CServerControllerParts::ShowError(const std::string& caption, const std::st
 }
 
 void CServerControllerParts::RefreshMarketsView() { m_host.RefreshMarketsView(); }
+
+void CServerControllerParts::SetChosenMarkets(int serverIndex, const std::vector<std::string>& codes,
+                                              bool use) {
+    if (CServerControllerBinding* binding = GetBinding(serverIndex))
+        binding->GetController().SetChosenMarkets(codes, use);
+}

@@ -222,6 +222,7 @@ public:
     int GetCurrentServerIndex() override;
     void ShowError(const std::string& caption, const std::string& text, bool show) override;
     void RefreshMarketsView() override;
+    void SetChosenMarkets(int serverIndex, const std::vector<std::string>& codes, bool use) override;
 
     // A binding that goes.
     void Forget(CServerControllerBinding* binding);

@@ -320,6 +320,11 @@ void CServerController::BuildSubscription(std::vector<std::string>& requests, bo
         ++m_subscribedCount;
         CDataOnDemandManager::AppendOpening(text, addressed, login);
         text.AddNumber(static_cast<std::int32_t>(code), false).Gs(name).Fs(nullptr);
+        // "105" sends a board's quotes or trades as they are; only the start keeps them coming.
+        if (type == kQuotesType || type == kAllTradesType) {
+            CDataOnDemandManager::AppendOpening(text, addressed, login);
+            text.Add("106").Gs(name).Fs(nullptr);
+        }
     }
     text.Fs("100").Gs("50").Us("EODL").Fs(nullptr);
     requests.push_back(text.GetText());

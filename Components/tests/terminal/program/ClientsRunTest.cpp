@@ -225,7 +225,7 @@ TEST(ClientsRun, AScannerAlertsInATranslucentWindowThatLeavesTheFocusAndCanBeMut
 
 // The demo session's own price jump of WRYI, a partial quotes row, reaches the running program's
 // quotes: a scanner of 0.5 % in a minute, started on the old price, opens its window. The session is
-// the demo's up to the start of the quotes, then that jump after a pause.
+// the demo's up to the start of the quotes, then that jump after a pause, without the random walk.
 TEST(ClientsRun, TheDemoSessionsPriceJumpRaisesTheScannersAlert) {
     const std::string demo = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
     const std::string start = "start QUOTES_PSFU\n";
@@ -238,6 +238,8 @@ TEST(ClientsRun, TheDemoSessionsPriceJumpRaisesTheScannersAlert) {
                                   demo.substr(jump, demo.find('\n', jump) + 1 - jump));
     std::vector<std::string> args = program_test::DemoMarket();
     args[std::find(args.begin(), args.end(), "--scenario") - args.begin() + 1] = folder.file("session.txt");
+    // The walk stands still: only the session's jump moves the price.
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "0";
     CDemoRun run(args);
     run.Run([&](program::CProgram& p) {
         ASSERT_TRUE(p.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(p); }, 30s));

@@ -88,4 +88,40 @@ TEST(LinkingRun, QuotesViewsJoinAColourByTheButtonOnTheirTabsAndAnOrdersViewStay
     });
 }
 
+// The instrument of the view's selected row; empty when none is selected.
+std::string SelectedInstrument(CTableView& view) {
+    const int row = static_cast<int>(
+        SendMessage(view.GetList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return row < 0 ? std::string()
+                   : view.GetRepresentation()->GetBaseField(static_cast<unsigned>(row), "I_NAME").GetString();
+}
+
+TEST(LinkingRun, ARowChosenInALinkedQuotesViewIsChosenInTheOtherASecondLater) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        for (int k = 0; k < 2; ++k) {
+            auto options = std::make_unique<TableViewOptions>();
+            options->table = "QUOTES_TQ*";
+            ASSERT_NE(OpenTableView(program, std::move(options), 20, 20s), nullptr);
+        }
+        const std::vector<mainframe::CChildFrame*> frames = TableFrames(*program.GetFrame(), "QUOTES_TQ*");
+        ASSERT_EQ(frames.size(), 2u);
+        for (mainframe::CChildFrame* frame : frames) ChooseOnLinkButton(program, frame->m_hWnd, kGreen + 1);
+        auto& source = *dynamic_cast<CTableView*>(frames[0]->GetView());
+        auto& follower = *dynamic_cast<CTableView*>(frames[1]->GetView());
+        // Both lists hold the board's rows in one order; the follower's choice is another row.
+        follower.SelectRow(2, true);
+        program.Pump(1500ms);
+        const std::string before = SelectedInstrument(follower);
+        source.SelectRow(7, true);
+        const std::string chosen = SelectedInstrument(source);
+        ASSERT_FALSE(chosen.empty());
+        ASSERT_NE(chosen, before);
+        EXPECT_TRUE(program.PumpUntil([&] { return SelectedInstrument(follower) == chosen; }, 5s))
+            << SelectedInstrument(follower) << " instead of " << chosen;
+        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "linked-quotes");
+    });
+}
+
 }  // namespace

@@ -41,6 +41,13 @@ TEST(PrintRun, TheActiveViewPreviewsPageByPageAndPrintsIntoAFile) {
         EXPECT_EQ(request.title, title);
         EXPECT_EQ(request.rows.size(), rows + 3) << "widths, types, titles and the rows shown";
         EXPECT_FALSE(IsWindowVisible(frame.GetMdiClient()));
+        // The desktop as it was before the preview hid it, with the view.
+        const auto viewed = [&] {
+            const std::vector<CViewConfig>& children = frame.GetPreviewDesktop().children;
+            return std::count_if(children.begin(), children.end(),
+                                 [&](const CViewConfig& child) { return child.table == options.table; });
+        };
+        EXPECT_EQ(viewed(), 1);
         char counter[64] = {};
         GetWindowText(GetDlgItem(frame.GetToolBar(mainframe::kPrintPreviewToolBar), 1371), counter,
                       sizeof counter);

@@ -76,7 +76,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     bool greyed = false, offered = false, psfuQuotes = false, listed = false, activated = false,
          cascaded = false;
     size_t views = 0;
-    bool greyedBeforeMarket = false;
+    bool shownIsCurrent = false;
     std::string monitor;
     std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
@@ -86,10 +86,10 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        // Before a market is chosen the market's commands are greyed; the user chooses the board in
-        // the tool bar's markets combo.
+        // From the load on the market the tool bar's combo shows is current; the user chooses the board
+        // in the combo.
         frame.OnIdle();
-        greyedBeforeMarket = !frame.UIIsEnabled(32958);
+        shownIsCurrent = !program.GetBinding(0)->GetCurrentMarketCode().empty();
         CMarketsTreeCombo* combo = frame.GetMarketsCombo();
         const std::string board = program.GetBinding(0)->GetModel().GetMarket("TQBR").name;
         program.PumpUntil([&] { return combo->FindItemByText(board.c_str()) != nullptr; }, 10s);
@@ -202,7 +202,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
         closed = frame.GetChildWindows().empty();
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
-    EXPECT_TRUE(greyedBeforeMarket);
+    EXPECT_TRUE(shownIsCurrent);
     EXPECT_EQ(chosen, "TQBR");
     EXPECT_TRUE(offered);
     EXPECT_TRUE(greyed);

@@ -277,19 +277,19 @@ TEST(ServerSession, DataOnDemandSubscribesListedInstrumentsAndAppliesAChangedCho
     EXPECT_EQ(Count(received, protocol_test::Wire("|122^QUOTES_TQ`0`5`OR^=~1`NFHH|")), 1u);
 
     // The walk goes on for what the terminal still asks; the released WRYI (row 1) moves no more. A quotes
-    // table keeps no rows of its own: its changes go to the consumers.
+    // table keeps no rows of its own: its moves, partial rows, go to the consumers as new rows.
     // A move of WRYI the simulator sent before it took the release may still come in: the count starts
     // once the walk has moved the other rows three times since.
     Journal moves;
     CJournalConsumer consumer(&controller, moves, {"QUOTES_TQ"});
     const auto walked = [&] {
-        return std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 2") >= 3;
+        return std::count(moves.begin(), moves.end(), "consumer new QUOTES_TQ 2") >= 3;
     };
     ASSERT_TRUE(controller.PumpUntil(walked));
     moves.clear();
     ASSERT_TRUE(controller.PumpUntil(walked));
     controller.PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(std::count(moves.begin(), moves.end(), "consumer changed QUOTES_TQ 1"), 0);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), "consumer new QUOTES_TQ 1"), 0);
 }
 
 TEST(ServerSession, ATrafficDumpOfTwoGigabytesOrMoreIsNotCutAtAWrappedLimit) {

@@ -30,8 +30,8 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 void CMarketsViewSettings::Load() {
-    QvModel::CModel* model = FirstServerModel();
-    if (!model) return;
+    QvModel::IModelServices* services = QvModel::GetModelServices();
+    if (!services || !services->GetModel(0)) return;
     m_damaged = false;
     const std::string path = GetMarketsFilePath();
     std::vector<std::string> codes;
@@ -51,7 +51,7 @@ void CMarketsViewSettings::Load() {
             Report("Error while loading using markets", path + ": " + e.GetMessage());
         }
     }
-    model->SetChosenMarkets(use ? codes : std::vector<std::string>(), use);
+    services->SetChosenMarkets(0, use ? codes : std::vector<std::string>(), use);
 }
 
 void CMarketsViewSettings::Save() {

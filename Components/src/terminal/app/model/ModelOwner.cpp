@@ -1,5 +1,6 @@
 #include "terminal/app/model/ModelOwner.h"
 
+#include "terminal/app/Model.h"
 #include "terminal/protocol/controller/BaseController.h"
 
 namespace QvModel {
@@ -45,6 +46,10 @@ void IModelOwner::NoteChangedClient(QvDb2::CTable&, const QvDb2::CRow&, bool) {}
 void IModelOwner::SetUserClientName(const std::string&) {}
 
 IModelServices::~IModelServices() = default;
+
+void IModelServices::SetChosenMarkets(int serverIndex, const std::vector<std::string>& codes, bool use) {
+    if (CModel* model = GetModel(serverIndex)) model->SetChosenMarkets(codes, use);
+}
 
 IModelServices* GetModelServices() { return g_services; }
 void SetModelServices(IModelServices* services) { g_services = services; }

@@ -73,6 +73,9 @@ public:
     virtual void RefreshMarketsView() {}
     // The clients pane's caption, after the clients were emptied.
     virtual void UpdateClientsCaption() {}
+    // The user's choice of markets for that connection: its model keeps it, and the connection asks
+    // for the chosen markets' quote and trade tables. Without a connection only the model holds it.
+    virtual void SetChosenMarkets(int serverIndex, const std::vector<std::string>& codes, bool use);
 };
 
 // The application's services from its start to its end (the application controller sets them);

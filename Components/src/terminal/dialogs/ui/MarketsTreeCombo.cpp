@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/foundation/Exception.h"
 
@@ -272,6 +273,7 @@ void CMarketsTreeCombo::FillMarkets() {
             first->GetAvailableMarkets(markets);
         std::map<std::string, HTREEITEM> groups;
         HTREEITEM selected = nullptr;
+        std::string selectedCode;
         for (const auto& [code, market] : markets) {
             HTREEITEM parent = TVI_ROOT;
             if (!market.marketsGroup.empty()) {
@@ -287,11 +289,17 @@ void CMarketsTreeCombo::FillMarkets() {
                 if (group->second) parent = group->second;
             }
             HTREEITEM item = InsertItem(tree, parent, market.name);
-            if (!selected || market.code == currentMarket.code) selected = item;
+            if (!selected || market.code == currentMarket.code) {
+                selected = item;
+                selectedCode = code;
+            }
         }
         if (selected) {
             SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
             InvalidateRect(m_hWnd, nullptr, TRUE);
+            // The market shown is the one the commands work with.
+            if (CQvAdminController* controller = GetAdminController())
+                controller->SetCurrentMarket(services->GetCurrentServerIndex(), selectedCode.c_str());
         }
     }
     SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);

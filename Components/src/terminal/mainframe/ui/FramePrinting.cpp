@@ -59,10 +59,14 @@ void CFramePrinting::OnPrintRequest(SPrintRequest* request, LPARAM action) {
     const std::unique_ptr<SPrintRequest> owned(request);
     if (!owned) return;
     m_layout.SetRequest(std::move(*owned));
-    if (action == kPrintActionPrint)
+    if (action == kPrintActionPrint) {
         Print();
-    else
-        OpenPreview();
+        return;
+    }
+    // Taken while the windows show: a preview asked again (after a change, or while one is open) keeps
+    // the first one's.
+    if (action == 0 && !m_preview && m_host.snapshotDesktop) m_host.snapshotDesktop();
+    OpenPreview();
 }
 
 // While the preview hides the MDI client no child is active there: the child that was asked for the

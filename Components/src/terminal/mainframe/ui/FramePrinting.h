@@ -43,6 +43,8 @@ struct SFramePrintHost {
     std::function<LOGFONT()> printFont;
     // Keeps the font as the print font and saves the settings.
     std::function<void(const LOGFONT&)> setPrintFont;
+    // The desktop as it is, kept before a first preview hides the windows.
+    std::function<void()> snapshotDesktop;
 };
 
 class CFramePrinting : public WTL::CQvAdminPrintJobInfo {

@@ -420,6 +420,8 @@ public:
     bool HasProgressWindow() const { return m_progress != nullptr; }
     // The printer, the last print request's pages and the preview (MainFramePrint.cpp).
     CFramePrinting* GetPrinting() const { return m_printing.get(); }
+    // The desktop as it was when the print preview opened.
+    const SDesktopConfig& GetPreviewDesktop() const { return m_previewDesktop; }
     HWND GetProgressWindow() const;
     // The error message window while it is open, else null.
     HWND GetErrorWindow() const;
@@ -880,6 +882,7 @@ private:
     std::map<UINT, std::function<void()>> m_commands;
     std::unique_ptr<CDlg_Progress> m_progress;
     std::unique_ptr<CFramePrinting> m_printing;
+    SDesktopConfig m_previewDesktop;
     // While the preview shows: which bands (by index) and panes showed before.
     std::vector<bool> m_bandsBeforePreview;
     std::vector<bool> m_panesBeforePreview;

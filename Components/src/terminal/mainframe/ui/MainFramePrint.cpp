@@ -47,6 +47,7 @@ void CMainFrame::CreatePrinting() {
         if (font.lfHeight == 0) GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
         return font;
     };
+    host.snapshotDesktop = [this] { CaptureDesktop(m_previewDesktop); };
     host.setPrintFont = [](const LOGFONT& font) {
         if (CSettings* settings = PrintSettings()) {
             settings->m_printFont = font;

@@ -241,10 +241,11 @@ void CTableView::CreateRepresentation() {
             std::make_unique<QvDb2::CDiskTableRepresentation>(source, m_baseTableName.c_str(), this, this);
         return;
     }
-    // A family's rows are those of its index table, which keeps the name with the "*": the quotes and
-    // all-trades tables themselves keep none. A family whose table keeps its rows shows that table.
+    // A family's rows ("QUOTES_TQ*") are kept by its index table: the quotes and all-trades tables of
+    // the bare name keep none. A family whose bare table keeps its rows shows that table.
     const QvDb2::CTable* base = source.GetTable(m_baseTableName.c_str());
-    const std::string& name = base && base->IsStoring() ? m_baseTableName : m_options.table;
+    const bool family = !(base && base->IsStoring()) && source.GetTable(m_options.table.c_str());
+    const std::string& name = family ? m_options.table : m_baseTableName;
     m_representation = std::make_unique<QvDb2::CFormulaTableRepresentation>(source, name.c_str(), this, this);
 }
 
