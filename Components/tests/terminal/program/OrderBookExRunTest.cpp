@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiDialog.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ui/ViewConfig.h"
@@ -19,9 +20,12 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 
 namespace {
+
+using testing_support::WindowText;
 
 using namespace program_test;
 
@@ -94,11 +98,6 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     return book;
 }
 
-std::string WindowText(HWND window) {
-    char text[256] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.

@@ -60,7 +60,7 @@ TEST(QuotesRun, TheBoardsQuotesViewShowsItsInstrumentsMovingWithTheMarket) {
         const std::map<std::string, std::string> opened = LastPrices(*view);
         EXPECT_TRUE(program.PumpUntil([&] { return Moved(opened, LastPrices(*view)) >= 3; }, 60s))
             << Moved(opened, LastPrices(*view)) << " of " << opened.size() << " moved";
-        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "quotes-board");
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "quotes-board");
     });
 }
 
