@@ -153,10 +153,15 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
         EXPECT_NE(frame.GetStatusBar().GetPaneText(mainframe::ID_PANE_CLOCK).find("FORTS: "),
                   std::string::npos);
 
-        // Captured again, the desktop writes the same file.
+        // Captured again, the desktop writes the same file; but for the market, which the exit took
+        // after the load and which is none before this run's load.
         const std::string again = GetDesktopConfigFolder() + "again.xml";
         ASSERT_TRUE(frame.SaveDesktopToFile(again));
-        EXPECT_EQ(WithoutRunGeometry(Read(OnDisk(again))), WithoutRunGeometry(saved));
+        EXPECT_NE(saved.find("ChoosenMarket=\"EQRP\""), std::string::npos);
+        const auto withoutMarket = [](const std::string& text) {
+            return std::regex_replace(WithoutRunGeometry(text), std::regex(" ChoosenMarket=\"[^\"]*\""), "");
+        };
+        EXPECT_EQ(withoutMarket(Read(OnDisk(again))), withoutMarket(saved));
     });
 }
 

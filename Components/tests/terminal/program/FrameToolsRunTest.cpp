@@ -61,21 +61,29 @@ SShownMenu ContextMenuAt(program::CProgram& program, POINT at) {
     return result;
 }
 
+// The menu at that point, asked again while a window of its own (the server's notice) closes it.
+SShownMenu ShownContextMenuAt(program::CProgram& program, POINT at) {
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (SShownMenu shown = ContextMenuAt(program, at); shown.shown) return shown;
+    return {};
+}
+
 TEST(FrameToolsRun, TheReBarsMenuLocksAndFreesTheToolBarsAndShowsNowhereElse) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
-        program.Pump(200ms);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(500ms);
         RECT bar{};
         ASSERT_TRUE(GetWindowRect(frame.GetReBar(), &bar));
         const POINT inside{bar.left + 5, (bar.top + bar.bottom) / 2};
         const bool locked = frame.AreBarsLocked();
-        SShownMenu first = ContextMenuAt(program, inside);
+        SShownMenu first = ShownContextMenuAt(program, inside);
         ASSERT_TRUE(first.shown);
         EXPECT_EQ(first.texts, "Закрепить панели инструментов;");
         EXPECT_EQ(first.checked, locked);
         EXPECT_TRUE(program.PumpUntil([&] { return frame.AreBarsLocked() == !locked; }, 5s));
-        SShownMenu second = ContextMenuAt(program, inside);
+        SShownMenu second = ShownContextMenuAt(program, inside);
         EXPECT_TRUE(second.shown);
         EXPECT_EQ(second.checked, !locked);
         EXPECT_TRUE(program.PumpUntil([&] { return frame.AreBarsLocked() == locked; }, 5s));
