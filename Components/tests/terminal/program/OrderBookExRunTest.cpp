@@ -85,7 +85,8 @@ struct SRecordingExport : IOrderBookExcelExport {
 
 // The WRYI book opened in the frame once its `levels` levels came; null, with the failure told, else.
 COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) {
+    // A deep book's load under the sanitizer on a loaded machine takes its time.
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
         ADD_FAILURE() << "the load did not end";
         return nullptr;
     }

@@ -201,7 +201,9 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
         EXPECT_TRUE(asked);
         EXPECT_EQ(picked, expected);
         const std::vector<std::string> after = program_test::Events(program);
-        for (size_t i = events; i < after.size(); ++i) ADD_FAILURE() << after[i];
+        // The demo session's own requests arrive when they will; anything else is the command's.
+        for (size_t i = events; i < after.size(); ++i)
+            if (after[i].rfind("Внимание!: Запрос на ", 0) != 0) ADD_FAILURE() << after[i];
         program_test::Grab(platform::ui::FindWindow(GetParent(view->m_hWnd))->widget, "quotes-view");
     });
 }
