@@ -63,8 +63,7 @@ void CBookMarket::Centre(const SBoard& board, const SFields& quote, bool moveVol
     std::uniform_int_distribution<int> lots(1, 500);
     const std::string time = NowText("%H:%M:%S");
     const std::string date = NowText("%d.%m.%Y");
-    for (const SFields& row : m_tables.Rows(board.book)) {
-        if (FieldText(row, name) != code) continue;
+    for (const SFields& row : m_tables.RowsWhere(board.book, name, code)) {
         const std::int64_t key = std::atoll(FieldText(row, 0).c_str());
         const auto level = wanted.find({std::atoi(FieldText(row, side).c_str()), FieldText(row, price)});
         if (level == wanted.end()) {

@@ -195,6 +195,17 @@ std::vector<SFields> CServerTables::Rows(const std::string& table) const {
     return rows;
 }
 
+std::vector<SFields> CServerTables::RowsWhere(const std::string& table, int field,
+                                             const std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<SFields> rows;
+    const auto found = m_rows.find(table);
+    if (found == m_rows.end()) return rows;
+    for (const auto& [key, row] : found->second)
+        if (const auto cell = row.find(field); cell != row.end() && cell->second == value) rows.push_back(row);
+    return rows;
+}
+
 SFields CServerTables::Row(const std::string& table, std::int64_t key) const {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto found = m_rows.find(table);

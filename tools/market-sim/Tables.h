@@ -69,6 +69,9 @@ public:
     // A key above every key of the table.
     std::int64_t NextKey(const std::string& table);
     std::vector<SFields> Rows(const std::string& table) const;
+    // The rows whose field holds the value: a deep book's levels of one instrument without copying
+    // every other instrument's.
+    std::vector<SFields> RowsWhere(const std::string& table, int field, const std::string& value) const;
     // The row as now stored; empty when there is none.
     SFields Row(const std::string& table, std::int64_t key) const;
 

@@ -87,7 +87,9 @@ struct SRecordingExport : IOrderBookExcelExport {
 COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     // A deep book's load under the sanitizer on a loaded machine takes its time.
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
-        ADD_FAILURE() << "the load did not end";
+        std::string events;
+        for (const std::string& event : Events(program)) events += "\n" + event;
+        ADD_FAILURE() << "the load did not end:" << events;
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
@@ -377,9 +379,6 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
 }
 
 TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
-    // Under the full parallel test load the 40-level books keep the load from ending at all (alone it
-    // ends in seconds): held back until that stall is found.
-    GTEST_SKIP() << "the load with 40-level books stalls under a loaded machine";
     CDemoRun run(DemoMarket({"--book-depth", "40"}));
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenWryiBook(program, 80);

@@ -252,6 +252,11 @@ public:
 
     // One run of the program, from its start to its exit; `body` runs inside its message loop.
     int Run(const std::function<void(program::CProgram&)>& body) {
+        // Without the simulator's port the demo server is not applied and nothing ever connects.
+        if (!Port()) {
+            ADD_FAILURE() << "the simulator did not say where it listens";
+            return -1;
+        }
         static int argc = 1;
         static char name[] = "tessamar";
         static char* argv[] = {name, nullptr};
