@@ -1,7 +1,7 @@
 #pragma once
 // The program's about box (100, "About").
 
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 class CAboutDlg : public CFormDialog {
 public:

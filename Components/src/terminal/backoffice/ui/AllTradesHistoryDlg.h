@@ -10,7 +10,7 @@
 
 #include "terminal/backoffice/AllTradesHistory.h"
 #include "terminal/controls/ui/EditEx.h"
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 struct SAllTradesHistoryServices {
     // The instrument names of the board's securities, in the order the list shows them.

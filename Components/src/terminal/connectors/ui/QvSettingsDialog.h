@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 namespace ConnectorsSettings {
 class ConnectorSettings_QV;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 class CAskCommentDlg : public CFormDialog {
 public:

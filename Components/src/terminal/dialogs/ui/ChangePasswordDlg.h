@@ -7,7 +7,7 @@
 #include <string>
 
 #include "terminal/controls/ui/ColoredButton.h"
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 namespace app {
 class IServerController;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 #include "terminal/app/settings/ServerSettings.h"
 
 class CSettings;

@@ -47,7 +47,7 @@ private:
 
 CColumnsDlg::CColumnsDlg(std::vector<SColumnEntry> entries, bool rowNumbering, ITableViewServer* server,
                          int firstSelection, std::string tableName, int mode)
-    : Dialog(IDD_COLUMNS),
+    : CFormDialog(IDD_COLUMNS),
       m_entries(std::move(entries)),
       m_rowNumbering(rowNumbering),
       m_server(server),
@@ -312,14 +312,9 @@ void CColumnsDlg::OnSaveTemplate() {
     if (saved) m_templateName = name;
 }
 
-BOOL CColumnsDlg::OnCommand(WORD id, WORD, HWND) {
+BOOL CColumnsDlg::OnCommand(WORD id, WORD code, HWND control) {
+    if (CFormDialog::OnCommand(id, code, control)) return TRUE;
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_COLUMNS_TO_TEMPLATE:
             OnSaveTemplate();
             return TRUE;
@@ -355,5 +350,5 @@ BOOL CColumnsDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 0;
         return TRUE;
     }
-    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+    return CFormDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

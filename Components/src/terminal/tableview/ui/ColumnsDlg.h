@@ -11,12 +11,12 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ListView.h"
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 #include "terminal/templates/TableViewTemplates.h"
 
 class ITableViewServer;
 
-class CColumnsDlg : public platform::ui::Dialog {
+class CColumnsDlg : public CFormDialog {
 public:
     enum EMode {
         kModeEdit = 0,         // the numbering check only
@@ -69,7 +69,7 @@ private:
     std::vector<int> SelectedItems() const;
     void ArmRepeat();
     void OnItemChanged(const NMLISTVIEW& change);
-    void OnOK();
+    void OnOK() override;
     void OnSaveTemplate();
 
     std::vector<SColumnEntry> m_entries;

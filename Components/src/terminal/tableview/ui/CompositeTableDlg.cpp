@@ -21,7 +21,7 @@ namespace {
 constexpr char kSummaryPortfolio[] = "Сводный портфель";
 constexpr int kPortfolioType = 10;
 
-std::string ItemText(HWND list, int index) {
+std::string ListItemText(HWND list, int index) {
     char text[512] = {};
     if (SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)) == LB_ERR)
         return {};
@@ -45,7 +45,7 @@ const std::vector<CCompositeTableDlg::SType>& CCompositeTableDlg::Types() {
 }
 
 CCompositeTableDlg::CCompositeTableDlg(ITableViewServer& server, int serverIndex, bool columnsAllowed)
-    : Dialog(IDD_COMPOSITE_TABLE),
+    : CFormDialog(IDD_COMPOSITE_TABLE),
       m_server(server),
       m_serverIndex(serverIndex),
       m_columnsAllowed(columnsAllowed) {}
@@ -103,7 +103,7 @@ BOOL CCompositeTableDlg::OnInitDialog(HWND, LPARAM) {
             if (!table) continue;
             const LRESULT at = SendMessage(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                            reinterpret_cast<LPARAM>(table->GetNameEn().c_str()));
-            if (at == LB_ERR || ItemText(available, static_cast<int>(at)) != table->GetNameEn()) continue;
+            if (at == LB_ERR || ListItemText(available, static_cast<int>(at)) != table->GetNameEn()) continue;
             SendMessage(available, LB_SETSEL, FALSE, -1);
             SendMessage(available, LB_SETSEL, TRUE, at);
             MoveSelected(IDC_CT_AVAILABLE, IDC_CT_CHOSEN);
@@ -284,17 +284,12 @@ TableViewOptions CCompositeTableDlg::MakeViewOptions() const {
 BOOL CCompositeTableDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                               LRESULT& result) {
     if (m_resize.OnMessage(message, wParam, lParam, result)) return TRUE;
-    return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+    return CFormDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
-BOOL CCompositeTableDlg::OnCommand(WORD id, WORD code, HWND) {
+BOOL CCompositeTableDlg::OnCommand(WORD id, WORD code, HWND control) {
+    if (CFormDialog::OnCommand(id, code, control)) return TRUE;
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_CT_TYPE:
             if (code == CBN_SELCHANGE) OnTypeChanged();
             return TRUE;

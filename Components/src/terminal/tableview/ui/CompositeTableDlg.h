@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 #include "platform/ui/dialogs/DialogResize.h"
 #include "terminal/tables/representations/CompositeTableRepresentation.h"
 #include "terminal/tableview/TableViewOptions.h"
@@ -20,7 +20,7 @@ namespace QvMeta {
 class CCatalogObject;
 }
 
-class CCompositeTableDlg : public platform::ui::Dialog {
+class CCompositeTableDlg : public CFormDialog {
 public:
     // A table type the composite can have, with the drawer and menu kinds its view takes.
     struct SType {
@@ -69,7 +69,7 @@ private:
     std::vector<std::string> GetChosenTableNames() const;
     void ComputeColumns();
     void OnColumns();
-    void OnOK();
+    void OnOK() override;
     const QvMeta::CCatalogObject* FindCatalogTable(const std::string& name) const;
     // A table the type's list leaves out of the available ones.
     bool IsLeftOut(int table) const;

@@ -81,7 +81,7 @@ std::unique_ptr<CTemplateData> CreateTemplateObject(int kind) {
 // ---- the saver ----
 
 CTemplateSaverDlg::CTemplateSaverDlg(int kind, CTemplateData& data, int tableType)
-    : Dialog(IDD_TEMPLATE_SAVER),
+    : CFormDialog(IDD_TEMPLATE_SAVER),
       m_kind(kind),
       m_data(data),
       m_tableType(kind == kTemplateTableColumns ? tableType : 0) {}
@@ -140,14 +140,9 @@ void CTemplateSaverDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CTemplateSaverDlg::OnCommand(WORD id, WORD code, HWND) {
+BOOL CTemplateSaverDlg::OnCommand(WORD id, WORD code, HWND control) {
+    if (CFormDialog::OnCommand(id, code, control)) return TRUE;
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_TS_SAVER_LIST:
             if (code == LBN_SELCHANGE) {
                 const LRESULT index = SendDlgItemMessage(m_hWnd, IDC_TS_SAVER_LIST, LB_GETCURSEL, 0, 0);
@@ -180,7 +175,7 @@ bool RunTemplateManager(int kind, HWND owner, HWND mainWindow, std::string& name
     return true;
 }
 
-CTemplateManagerDlg::CTemplateManagerDlg(int kind) : Dialog(IDD_TEMPLATE_MANAGER), m_kind(kind) {}
+CTemplateManagerDlg::CTemplateManagerDlg(int kind) : CFormDialog(IDD_TEMPLATE_MANAGER), m_kind(kind) {}
 
 CTemplateManagerDlg::~CTemplateManagerDlg() = default;
 
@@ -380,14 +375,9 @@ void CTemplateManagerDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CTemplateManagerDlg::OnCommand(WORD id, WORD code, HWND) {
+BOOL CTemplateManagerDlg::OnCommand(WORD id, WORD code, HWND control) {
+    if (CFormDialog::OnCommand(id, code, control)) return TRUE;
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_TM_NEW:
             OnNew();
             return TRUE;

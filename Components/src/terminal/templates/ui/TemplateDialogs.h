@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/controls/ui/FormDialog.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateData.h"
 
@@ -39,7 +39,7 @@ void RegisterTemplateKindEditor(int kind, STemplateKindEditor editor);
 // deletes and hands on its templates.
 std::unique_ptr<CTemplateData> CreateTemplateObject(int kind);
 
-class CTemplateSaverDlg : public platform::ui::Dialog {
+class CTemplateSaverDlg : public CFormDialog {
 public:
     // The object is the caller's; the table type goes with the default name (0 but for kind 6).
     CTemplateSaverDlg(int kind, CTemplateData& data, int tableType);
@@ -56,7 +56,7 @@ protected:
 
 private:
     int Ask(const std::string& text, UINT caption, UINT flags);
-    void OnOK();
+    void OnOK() override;
 
     int m_kind;
     CTemplateData& m_data;
@@ -70,7 +70,7 @@ private:
 // The saver over the owner; true after it saved, with the name.
 bool RunTemplateSaver(int kind, CTemplateData& data, int tableType, HWND owner, std::string& name);
 
-class CTemplateManagerDlg : public platform::ui::Dialog {
+class CTemplateManagerDlg : public CFormDialog {
 public:
     explicit CTemplateManagerDlg(int kind);
     ~CTemplateManagerDlg() override;
@@ -95,7 +95,7 @@ protected:
     virtual void OnNew();
     virtual void OnConfigure();
     virtual void OnApplyToAll();
-    virtual void OnOK();
+    void OnOK() override;
 
     int Selection() const;
     std::string ListText(int index) const;

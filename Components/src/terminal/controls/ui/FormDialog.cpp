@@ -1,4 +1,4 @@
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 
 #include <vector>
 
