@@ -2,6 +2,7 @@
 // Small helpers the valuation's sources share: the zero test of amounts and access to a row's columns
 // by index, -1 standing for a column the table lacks.
 
+#include <algorithm>
 #include <cmath>
 
 #include "terminal/app/model/Records.h"
@@ -21,6 +22,17 @@ inline const CVarType& FieldAt(const QvDb2::CRow& row, int column) {
 inline double NumberAt(const QvDb2::CRow& row, int column) { return FieldAt(row, column).GetDouble(); }
 inline void SetAt(QvDb2::CRow& row, int column, const CVarType& value) {
     row.SetField(static_cast<unsigned>(column), value);
+}
+
+// RoundToDecimals in line: a pass rounds several amounts a row.
+inline double RoundToDecimals(double x, int n) {
+    const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
+    const double scaled = x * scale;
+    // A few units of the last place of the scaled amount, far below half a unit of the result.
+    const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
+    const double rounded =
+        x > 0 ? std::floor(scaled + 0.5 + hair) / scale : std::ceil(scaled - 0.5 - hair) / scale;
+    return rounded + 0.0;  // no negative zero
 }
 
 // A value that replaces the stored one and shows empty: what is stored where a value cannot be known
