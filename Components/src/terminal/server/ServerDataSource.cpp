@@ -78,7 +78,8 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
     QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
     const auto fits = [&] {
         for (const SComputedField& field : fields)
-            if (field.column <= 0 || static_cast<unsigned>(field.column) >= stored->GetFieldCount()) return false;
+            if (field.column <= 0 || static_cast<unsigned>(field.column) >= stored->GetFieldCount())
+                return false;
         return true;
     };
     const auto valueOf = [](const SComputedField& field) {
@@ -87,10 +88,12 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
     if (!stored || !fits()) {
         QvDb2::CRow change(table.GetColumnCount());
         change.SetField(0, CVarType(static_cast<long long>(key)));
-        for (const SComputedField& field : fields) change.SetField(static_cast<unsigned>(field.column), valueOf(field));
+        for (const SComputedField& field : fields)
+            change.SetField(static_cast<unsigned>(field.column), valueOf(field));
         return StoreRowAndExport(&table, &change, true, false);
     }
-    for (const SComputedField& field : fields) stored->GetField(static_cast<unsigned>(field.column)) = valueOf(field);
+    for (const SComputedField& field : fields)
+        stored->GetField(static_cast<unsigned>(field.column)) = valueOf(field);
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowsChanged(table.GetName(), *stored, false);
     return true;

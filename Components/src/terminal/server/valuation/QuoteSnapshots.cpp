@@ -107,9 +107,9 @@ void ReadColumn(const SQuoteColumn& column, int index, const QvDb2::CRow& row, S
 }  // namespace
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
-    if (const auto* last = m_lastQuotePlan;
-        last && last->second.table == &table && last->second.columns == table.GetColumnCount() &&
-        last->first == table.GetName())
+    if (const auto* last = m_lastQuotePlan; last && last->second.table == &table &&
+                                            last->second.columns == table.GetColumnCount() &&
+                                            last->first == table.GetName())
         return last->second;
     const auto found = m_quotePlans.try_emplace(table.GetName()).first;
     m_lastQuotePlan = &*found;

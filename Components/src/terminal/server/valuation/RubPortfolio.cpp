@@ -442,8 +442,8 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                     set(column, known ? round(amount) : 0, known);
                 };
                 valueAll(byRate, rubles);
-                rubles(plan.netto,
-                       NumberAt(stored, plan.currentFirst) * rate + NumberAt(stored, plan.currentSecond) * rate);
+                rubles(plan.netto, NumberAt(stored, plan.currentFirst) * rate +
+                                       NumberAt(stored, plan.currentSecond) * rate);
             }
 
             // The rows of an instrument come together: its look-ups are made again only for another.
@@ -458,11 +458,14 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                     last.market = &marketOf(resolved.board);
                     last.quote = m_owner.FindCachedFullQuote(last.market->code, last.shortName);
                     if (!last.quote && IsTqMarket(last.market->code))
-                        last.quote = m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), last.shortName);
+                        last.quote =
+                            m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), last.shortName);
                     if (last.quote) {
                         const LONG lotSize = resolved.instrument.lotSize;
-                        last.opening = m_owner.MakeCostRule(true, last.market->openType, lotSize, *last.quote);
-                        last.current = m_owner.MakeCostRule(false, last.market->currentType, lotSize, *last.quote);
+                        last.opening =
+                            m_owner.MakeCostRule(true, last.market->openType, lotSize, *last.quote);
+                        last.current =
+                            m_owner.MakeCostRule(false, last.market->currentType, lotSize, *last.quote);
                     }
                 }
             }
@@ -477,8 +480,8 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                 };
                 valueAll(cost, [&](int column, double amount) { set(column, round(amount)); });
                 if (open.position >= 0)
-                    set(plan.netto,
-                        cost(true, NumberAt(stored, plan.currentFirst)) + cost(true, NumberAt(stored, plan.currentSecond)));
+                    set(plan.netto, cost(true, NumberAt(stored, plan.currentFirst)) +
+                                        cost(true, NumberAt(stored, plan.currentSecond)));
             }
             // The total this row computed, the last one written; none written counts as 0.
             totalRubles = 0;

@@ -41,8 +41,7 @@ inline double RoundToDecimals(double x, int n) {
     const double scaled = x * scale;
     // A few units of the last place of the scaled amount, far below half a unit of the result.
     const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
-    const double rounded =
-        x > 0 ? Floor(scaled + 0.5 + hair) / scale : Ceil(scaled - 0.5 - hair) / scale;
+    const double rounded = x > 0 ? Floor(scaled + 0.5 + hair) / scale : Ceil(scaled - 0.5 - hair) / scale;
     return rounded + 0.0;  // no negative zero, whichever sign a zero came with
 }
 
