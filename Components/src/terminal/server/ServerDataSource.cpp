@@ -10,6 +10,7 @@
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/server/valuation/ValuationSupport.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -72,23 +73,27 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     return false;
 }
 
-bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
-                                            std::vector<std::pair<int, CVarType>>& fields) {
-    QvDb2::CRow* stored = table.FindRowToWriteInPlace(key);
+bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
+                                            const std::vector<SComputedField>& fields) {
+    QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
     const auto fits = [&] {
-        for (const auto& [column, value] : fields)
-            if (column <= 0 || static_cast<unsigned>(column) >= stored->GetFieldCount()) return false;
+        for (const SComputedField& field : fields)
+            if (field.column <= 0 || static_cast<unsigned>(field.column) >= stored->GetFieldCount())
+                return false;
         return true;
+    };
+    const auto valueOf = [](const SComputedField& field) {
+        return field.known ? CVarType(field.value) : valuation::Unknown();
     };
     if (!stored || !fits()) {
         QvDb2::CRow change(table.GetColumnCount());
         change.SetField(0, CVarType(static_cast<long long>(key)));
-        for (const auto& [column, value] : fields) change.SetField(static_cast<unsigned>(column), value);
+        for (const SComputedField& field : fields)
+            change.SetField(static_cast<unsigned>(field.column), valueOf(field));
         return StoreRowAndExport(&table, &change, true, false);
     }
-    // An empty value leaves the stored one, as a merged change would.
-    for (auto& [column, value] : fields)
-        if (!value.IsEmpty()) stored->GetField(static_cast<unsigned>(column)) = std::move(value);
+    for (const SComputedField& field : fields)
+        stored->GetField(static_cast<unsigned>(field.column)) = valueOf(field);
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowsChanged(table.GetName(), *stored, false);
     return true;

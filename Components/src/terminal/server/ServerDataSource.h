@@ -14,6 +14,13 @@
 
 class CServerController;
 
+// A value a pass computes for a column: a number, or none known (stored as a value that shows empty).
+struct SComputedField {
+    int column;
+    double value;
+    bool known;
+};
+
 class CServerDataSource : public QvController::CBaseDataSrc {
 public:
     // The size of the stored-table information text with its terminating zero.
@@ -36,12 +43,13 @@ public:
                                   bool notify = false) {
         return StoreRowAndExport(table, row, deferViews, notify);
     }
-    // Fields a pass computes of the stored row of `key`, (column, value) in their order, written into
-    // it in place where the table keeps its rows in memory (the representations wait for
-    // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either
-    // way. A column beyond the row stores nothing. The values are moved out.
-    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
-                             std::vector<std::pair<int, CVarType>>& fields);
+    // Fields a pass computes of the stored row of `key`, in their order (a column met again takes the
+    // later value), written into it in place where the table keeps its rows in memory (the
+    // representations wait for RefreshTable), else stored as a change as StoreRowAndExport does;
+    // exported as changed either way. `inPlace` is the row FindRowToWriteInPlace gives for the key,
+    // null to look it up here. A column beyond the row stores nothing.
+    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
+                             const std::vector<SComputedField>& fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

@@ -121,9 +121,22 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
 // ---- the per-table handlers ----
 
 ETableHandler CServerController::ChooseTableHandler(const std::string& tableName) {
+    // Row events come in runs of one table (a storm of quotes): the last answer of the thread is
+    // kept, the rules being fixed.
+    thread_local std::string lastName;
+    thread_local ETableHandler last = ETableHandler::None;
+    thread_local bool known = false;
+    if (known && lastName == tableName) return last;
+    ETableHandler chosen = ETableHandler::None;
     for (const SHandlerRule& rule : kHandlerRules)
-        if (rule.prefix ? BeginsWith(tableName, rule.text) : tableName == rule.text) return rule.handler;
-    return ETableHandler::None;
+        if (rule.prefix ? BeginsWith(tableName, rule.text) : tableName == rule.text) {
+            chosen = rule.handler;
+            break;
+        }
+    lastName = tableName;
+    last = chosen;
+    known = true;
+    return chosen;
 }
 
 void CServerController::SetTableHandler(ETableHandler kind, TableRowHandler handler, bool readsOldRow) {

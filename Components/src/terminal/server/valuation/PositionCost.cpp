@@ -21,10 +21,8 @@ constexpr LONG kRuleFixedPrice = '+';
 
 }  // namespace
 
-double CServerValuation::CalcPositionCost(bool previousDay, LONG method, LONG lotSize,
-                                          const SQuoteInfo& quote, double quantity,
-                                          const QvModel::CMarket& market, const SSecurityInfo& instrument) {
-    const double q = quantity;
+CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LONG method, LONG lotSize,
+                                                           const SQuoteInfo& quote) const {
     const double n = lotSize;
     const double L = quote.last;
     const double P = quote.prevClose;
@@ -34,64 +32,71 @@ double CServerValuation::CalcPositionCost(bool previousDay, LONG method, LONG lo
     const double W = quote.prevAverage;
     const double lastOrPrev = IsZero(L) ? P : L;
     const double averageOrPrev = IsZero(V) ? W : V;
+    const auto times = [](double a) { return SCostRule{SCostRule::kTimesA, a, 0}; };
+    const auto timesTwo = [](double a, double b) { return SCostRule{SCostRule::kTimesAB, a, b}; };
 
     constexpr LONG kSettleByPrice = 111;  // "o"
     constexpr LONG kSettleByFace = 112;   // "p"
     if (quote.settleType == kSettleByPrice || quote.settleType == kSettleByFace) {
         const double payRate = RateOrOne(*this, quote.payCurrency);
-        if (quote.settleType == kSettleByPrice) {
-            const double price = previousDay ? (IsZero(P) ? quote.open : P) : lastOrPrev;
-            return price * q * payRate;
-        }
+        if (quote.settleType == kSettleByPrice)
+            return timesTwo(previousDay ? (IsZero(P) ? quote.open : P) : lastOrPrev, payRate);
         const double priceRate = RateOrOne(*this, quote.currency);
-        return previousDay ? q * (priceRate * F / 100 * P + A * payRate)
-                           : q * (F * priceRate / 100 * lastOrPrev + A * payRate);
+        return times(previousDay ? priceRate * F / 100 * P + A * payRate
+                                 : F * priceRate / 100 * lastOrPrev + A * payRate);
     }
 
     // Methods 7 to 18 take the price in percent of the face value and add the accrued income.
     const auto bond = [&](double price) { return price * F / 100 + A; };
     switch (method) {
         case 1:
-            return q * n * lastOrPrev;
+            return timesTwo(n, lastOrPrev);
         case 2:
-            return q * n * L;
+            return timesTwo(n, L);
         case 3:
-            return q * n * P;
+            return timesTwo(n, P);
         case 4:
-            return q * lastOrPrev;
+            return times(lastOrPrev);
         case 5:
-            return q * L;
+            return times(L);
         case 6:
-            return q * P;
+            return times(P);
         case 7:
-            return q * n * bond(lastOrPrev);
+            return timesTwo(n, bond(lastOrPrev));
         case 8:
-            return q * n * bond(L);
+            return timesTwo(n, bond(L));
         case 9:
-            return q * n * bond(P);
+            return timesTwo(n, bond(P));
         case 10:
-            return q * bond(lastOrPrev);
+            return times(bond(lastOrPrev));
         case 11:
-            return q * bond(L);
+            return times(bond(L));
         case 12:
-            return q * bond(P);
+            return times(bond(P));
         case 13:
-            return q * n * bond(averageOrPrev);
+            return timesTwo(n, bond(averageOrPrev));
         case 14:
-            return q * n * bond(V);
+            return timesTwo(n, bond(V));
         case 15:
-            return q * n * bond(W);
+            return timesTwo(n, bond(W));
         case 16:
-            return q * bond(averageOrPrev);
+            return times(bond(averageOrPrev));
         case 17:
-            return q * bond(V);
+            return times(bond(V));
         case 18:
-            return q * bond(W);
+            return times(bond(W));
         case 19:
-            return ValueByRule(lotSize, quote, quantity, market, instrument);
+            return SCostRule{SCostRule::kByRule, 0, 0};
         default:
-            return 0;
+            return SCostRule();
     }
+}
+
+double CServerValuation::CalcPositionCost(bool previousDay, LONG method, LONG lotSize,
+                                          const SQuoteInfo& quote, double quantity,
+                                          const QvModel::CMarket& market, const SSecurityInfo& instrument) {
+    return ApplyCostRule(MakeCostRule(previousDay, method, lotSize, quote), lotSize, quote, quantity, market,
+                         instrument);
 }
 
 // Method 19: the instrument's own rule, for a market of the broker's list, in the ruble rate of the

@@ -107,16 +107,24 @@ void ReadColumn(const SQuoteColumn& column, int index, const QvDb2::CRow& row, S
 }  // namespace
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
-    SQuotePlan& plan = m_quotePlans[table.GetName()];
+    if (const auto* last = m_lastQuotePlan; last && last->second.table == &table &&
+                                            last->second.columns == table.GetColumnCount() &&
+                                            last->first == table.GetName())
+        return last->second;
+    const auto found = m_quotePlans.try_emplace(table.GetName()).first;
+    m_lastQuotePlan = &*found;
+    SQuotePlan& plan = found->second;
     if (plan.table == &table && plan.columns == table.GetColumnCount()) return plan;
     plan.table = &table;
     plan.columns = table.GetColumnCount();
     plan.indexes.assign(kQuoteFieldCount, -1);
+    plan.present.clear();
     for (int i = 0; i < kQuoteFieldCount; ++i) {
         const SQuoteColumn& column = kQuoteColumns[i];
         int index = table.GetColumnIndex(column.acronym, -1);
         if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
         plan.indexes[static_cast<std::size_t>(i)] = index;
+        if (index >= 0) plan.present.emplace_back(i, index);
     }
     return plan;
 }
@@ -143,9 +151,8 @@ bool CServerValuation::ReadQuote(const std::string& tableName, const std::string
 void CServerValuation::ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
                                     SQuoteInfo& quote) {
     const SQuotePlan& plan = QuotePlanFor(table);
-    for (int i = 0; i < kQuoteFieldCount; ++i)
-        if (fields & (1u << i))
-            ReadColumn(kQuoteColumns[i], plan.indexes[static_cast<std::size_t>(i)], row, quote);
+    for (const auto& [field, index] : plan.present)
+        if (fields & (1u << field)) ReadColumn(kQuoteColumns[field], index, row, quote);
 }
 
 bool CServerValuation::GetQuoteFields(const QvModel::CMarket& market, const std::string& secCode,
@@ -193,9 +200,13 @@ bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string&
     CServerDataSource* dataSource = GetDataSource();
     QvDb2::CTable* table = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
     if (!table) return false;
-    const auto kept = m_snapshotTables.find(BaseTableName(snapshot.rowTable));
-    if (kept == m_snapshotTables.end()) return false;
-    const SSnapshotTable& columns = kept->second;
+    // Entries of the map stay where they are and keep their columns.
+    if (!snapshot.columns) {
+        const auto kept = m_snapshotTables.find(BaseTableName(snapshot.rowTable));
+        if (kept == m_snapshotTables.end()) return false;
+        snapshot.columns = &kept->second;
+    }
+    const SSnapshotTable& columns = *snapshot.columns;
     try {
         const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
         const unsigned count = row.GetFieldCount();
@@ -236,6 +247,7 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
     const QvModel::CMarket record = GetModel().GetMarket(marketCode);
     const std::string table = m_owner.MapMarketToQuotesTable(record.code);
     snapshot.rowTable = table + "*";
+    snapshot.columns = nullptr;
     snapshot.found = ReadQuote(table, record.code, secCode, kFullFields, snapshot.quote,
                                record.code == marketCode ? &snapshot.rowKey : nullptr);
     // The table's rows tell when the snapshot is out of date; without the columns the look-up

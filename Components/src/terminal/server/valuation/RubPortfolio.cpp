@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -71,7 +72,7 @@ void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vec
         if (CServerDataSource* dataSource = owner.GetDataSource()) dataSource->RefreshTable(&table);
 }
 
-double Round2(double x) { return RoundToDecimals(x, 2); }
+double Round2(double x) { return valuation::RoundToDecimals(x, 2); }
 
 void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRow& result) {
     if (CServerDataSource* dataSource = owner.GetDataSource())
@@ -80,15 +81,7 @@ void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRo
 
 }  // namespace
 
-double RoundToDecimals(double x, int n) {
-    const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
-    const double scaled = x * scale;
-    // A few units of the last place of the scaled amount, far below half a unit of the result.
-    const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
-    const double rounded =
-        x > 0 ? std::floor(scaled + 0.5 + hair) / scale : std::ceil(scaled - 0.5 - hair) / scale;
-    return rounded + 0.0;  // no negative zero
-}
+double RoundToDecimals(double x, int n) { return valuation::RoundToDecimals(x, n); }
 
 // ---- the base calculator ----
 
@@ -380,75 +373,100 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     };
     CServerValuation::COpeningPositions& openings = m_owner.GetOpeningPositions(m_tableName);
 
-    // The instrument of the row before, with what was found of it. The pass stores its rows without
-    // row events, so no quote snapshot goes while it runs.
+    // The instrument of the row before, with what was found of it and its cost rules. The pass stores
+    // its rows without row events, so no quote snapshot goes while it runs.
     struct SLast {
         bool valid = false;
         std::string shortName;
         const SResolved* resolved = nullptr;
         const QvModel::CMarket* market = nullptr;
         const SQuoteInfo* quote = nullptr;
+        CServerValuation::SCostRule opening, current;
     } last;
 
     // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
     // nothing. Written into the stored row in place.
-    std::vector<std::pair<int, CVarType>> written = std::move(m_written);
-    const auto set = [&](int column, CVarType value) { written.emplace_back(column, std::move(value)); };
-    const auto computed = [&](int column) -> CVarType {
-        for (auto it = written.rbegin(); it != written.rend(); ++it)
-            if (it->first == column) return it->second;
-        return CVarType();
+    std::vector<SComputedField> written = std::move(m_written);
+    const auto set = [&](int column, double value, bool known = true) {
+        written.push_back({column, value, known});
+    };
+    // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with and
+    // without repo), and so their values.
+    struct SRounded {
+        double amount = 0;
+        double rubles = 0;
+        bool valid = false;
+    } rounded;
+    const auto round = [&](double amount) {
+        if (!rounded.valid || std::memcmp(&rounded.amount, &amount, sizeof amount) != 0)
+            rounded = {amount, Round2(amount), true};
+        return rounded.rubles;
     };
 
     ForEachRowKey(m_owner, table, keys, [&](std::int64_t key) {
-        const QvDb2::CRow& stored = table.getConstRowRef(CVarType(static_cast<long long>(key)));
+        QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(key);
+        const QvDb2::CRow& stored =
+            inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(key)));
         written.clear();
         const LONG kind = FieldAt(stored, plan.type).GetLong();
         // Read before the row is stored: a stored row of a disk table may move when it changes.
-        const CVarType storedOpenRubles = open.rubles >= 0 ? FieldAt(stored, open.rubles) : CVarType();
-        CVarType storedTotalRubles;
+        const double storedOpenRubles = open.rubles >= 0 ? NumberAt(stored, open.rubles) : 0;
+        // The total in rubles the income is taken from: none known, or its value.
+        bool totalKnown = true;
+        double totalRubles = 0;
+        const auto takeStoredTotal = [&] {
+            const CVarType& total = FieldAt(stored, plan.total.rubles);
+            totalKnown = !total.IsNull();
+            totalRubles = total.GetDouble();
+        };
 
         if (kind == kRubPositionRow) {
-            const std::string shortName = FieldAt(stored, plan.shortName).GetString();
+            const CVarType& shortNameField = FieldAt(stored, plan.shortName);
             const double openPosition = open.Both() ? NumberAt(stored, open.position) : 0;
-            const bool needsOpening =
-                open.Both() && openings.Needs(key, storedOpenRubles.GetDouble(), openPosition);
+            const bool needsOpening = open.Both() && openings.Needs(key, storedOpenRubles, openPosition);
             // Each source column into its ruble column; the opening value only when it is due.
             const auto valueAll = [&](const auto& money, const auto& rubles) {
                 if (needsOpening) {
-                    set(open.rubles, rubles(money(true, openPosition)));
+                    rubles(open.rubles, money(true, openPosition));
                     openings.Note(key, openPosition);
                 }
                 for (const SRubPair* pair : {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo})
-                    if (pair->Both())
-                        set(pair->rubles, rubles(money(false, NumberAt(stored, pair->position))));
+                    if (pair->Both()) rubles(pair->rubles, money(false, NumberAt(stored, pair->position)));
             };
 
             if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
                 double rate = 0;
-                const bool known = m_owner.FindCurrencyRate(shortName, rate);
+                const bool known = m_owner.FindCurrencyRate(shortNameField.GetString(), rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };
-                const auto rubles = [&](double amount) {
-                    return known ? CVarType(Round2(amount)) : valuation::Unknown();
+                const auto rubles = [&](int column, double amount) {
+                    set(column, known ? round(amount) : 0, known);
                 };
                 valueAll(byRate, rubles);
-                set(plan.netto, rubles(NumberAt(stored, plan.currentFirst) * rate +
-                                       NumberAt(stored, plan.currentSecond) * rate));
+                rubles(plan.netto, NumberAt(stored, plan.currentFirst) * rate +
+                                       NumberAt(stored, plan.currentSecond) * rate);
             }
 
             // The rows of an instrument come together: its look-ups are made again only for another.
-            if (!last.valid || last.shortName != shortName) {
+            if (!last.valid || last.shortName != shortNameField.GetString()) {
                 last.valid = true;
-                last.shortName = shortName;
-                last.resolved = &Resolve(shortName);
+                last.shortName = shortNameField.GetString();
+                last.resolved = &Resolve(last.shortName);
                 last.market = nullptr;
                 last.quote = nullptr;
                 const SResolved& resolved = *last.resolved;
                 if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
                     last.market = &marketOf(resolved.board);
-                    last.quote = m_owner.FindCachedFullQuote(last.market->code, shortName);
+                    last.quote = m_owner.FindCachedFullQuote(last.market->code, last.shortName);
                     if (!last.quote && IsTqMarket(last.market->code))
-                        last.quote = m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), shortName);
+                        last.quote =
+                            m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), last.shortName);
+                    if (last.quote) {
+                        const LONG lotSize = resolved.instrument.lotSize;
+                        last.opening =
+                            m_owner.MakeCostRule(true, last.market->openType, lotSize, *last.quote);
+                        last.current =
+                            m_owner.MakeCostRule(false, last.market->currentType, lotSize, *last.quote);
+                    }
                 }
             }
             if (last.market) {
@@ -457,30 +475,32 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                 const SQuoteInfo* quote = last.quote;
                 if (!quote) return false;
                 const auto cost = [&](bool opening, double amount) {
-                    return m_owner.CalcPositionCost(opening, opening ? market.openType : market.currentType,
-                                                    instrument.lotSize, *quote, amount, market, instrument);
+                    return m_owner.ApplyCostRule(opening ? last.opening : last.current, instrument.lotSize,
+                                                 *quote, amount, market, instrument);
                 };
-                valueAll(cost, [](double amount) { return CVarType(Round2(amount)); });
+                valueAll(cost, [&](int column, double amount) { set(column, round(amount)); });
                 if (open.position >= 0)
-                    set(plan.netto, CVarType(cost(true, NumberAt(stored, plan.currentFirst)) +
-                                             cost(true, NumberAt(stored, plan.currentSecond))));
+                    set(plan.netto, cost(true, NumberAt(stored, plan.currentFirst)) +
+                                        cost(true, NumberAt(stored, plan.currentSecond)));
             }
+            // The total this row computed, the last one written; none written counts as 0.
+            totalRubles = 0;
+            for (auto it = written.rbegin(); it != written.rend(); ++it)
+                if (it->column == plan.total.rubles) {
+                    totalKnown = it->known;
+                    totalRubles = it->value;
+                    break;
+                }
         } else if (kind == kRubMoneyRow) {
-            set(plan.netto,
-                CVarType(NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond)));
-            if (plan.total.rubles >= 0) storedTotalRubles = FieldAt(stored, plan.total.rubles);
+            set(plan.netto, NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond));
+            if (plan.total.rubles >= 0) takeStoredTotal();
         } else if (plan.total.rubles >= 0) {
-            storedTotalRubles = FieldAt(stored, plan.total.rubles);
+            takeStoredTotal();
         }
 
-        if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0) {
-            const CVarType totalValue =
-                kind == kRubPositionRow ? computed(plan.total.rubles) : storedTotalRubles;
-            set(plan.income, totalValue.IsNull()
-                                 ? valuation::Unknown()
-                                 : CVarType(Round2(totalValue.GetDouble() - storedOpenRubles.GetDouble())));
-        }
-        dataSource->StoreComputedFields(table, key, written);
+        if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
+            set(plan.income, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
+        dataSource->StoreComputedFields(table, key, inPlace, written);
         return true;
     });
     written.clear();

@@ -97,6 +97,28 @@ public:
     // for no value.
     double CalcPositionCost(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote,
                             double quantity, const QvModel::CMarket& market, const SSecurityInfo& instrument);
+    // The same read once for an instrument and applied to each quantity: the factors the quantity is
+    // multiplied by, in the order above, so that every value comes out the same to the bit.
+    struct SCostRule {
+        enum EForm : unsigned char { kZero, kTimesA, kTimesAB, kByRule };
+        EForm form = kZero;
+        double a = 0;
+        double b = 0;
+    };
+    SCostRule MakeCostRule(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote) const;
+    double ApplyCostRule(const SCostRule& rule, LONG lotSize, const SQuoteInfo& quote, double quantity,
+                         const QvModel::CMarket& market, const SSecurityInfo& instrument) {
+        switch (rule.form) {
+            case SCostRule::kTimesA:
+                return quantity * rule.a;
+            case SCostRule::kTimesAB:
+                return quantity * rule.a * rule.b;
+            case SCostRule::kByRule:
+                return ValueByRule(lotSize, quote, quantity, market, instrument);
+            default:
+                return 0;
+        }
+    }
     // The same with the instrument's quote read here (no settlement type) and its lot size; 0 when
     // the quote cannot be read.
     double CalcInstrumentCost(bool previousDay, LONG method, double quantity, const QvModel::CMarket& market,
@@ -214,6 +236,11 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
+    // A quotes table whose rows have snapshots: where a row holds its security code and board.
+    struct SSnapshotTable {
+        int secCode = -1;
+        int board = -1;
+    };
     // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, it is read
     // again in its place, from the row it was read from while that row is still the instrument's.
     struct SQuoteSnapshot {
@@ -224,11 +251,7 @@ private:
         std::string rowTable;  // the quotes table's row store, "*" included
         std::int32_t rowKey = -1;
         SQuoteInfo quote;
-    };
-    // A quotes table whose rows have snapshots: where a row holds its security code and board.
-    struct SSnapshotTable {
-        int secCode = -1;
-        int board = -1;
+        const SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
     };
     static std::string_view BaseTableName(const std::string& name);
     // What the valuation keeps of one security code, reached by one look-up of the code: its quote
@@ -262,6 +285,8 @@ private:
         const QvDb2::CTable* table = nullptr;
         int columns = 0;
         std::vector<int> indexes;
+        // The record's fields the table has, by field number, with their columns.
+        std::vector<std::pair<int, int>> present;
     };
     const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
 
@@ -287,6 +312,8 @@ private:
     std::string m_lastEventTable;
     const SSnapshotTable* m_lastEventColumns = nullptr;
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
+    // The plan of the last quotes table read, with its name: a storm reads one table.
+    const std::pair<const std::string, SQuotePlan>* m_lastQuotePlan = nullptr;
     std::unordered_map<std::string, SPositionTable> m_positionIndex;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };

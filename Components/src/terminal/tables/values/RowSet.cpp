@@ -1,6 +1,8 @@
 #include "terminal/tables/values/RowSet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -102,33 +104,54 @@ bool CRowSet::UpdateRow(const CRow& row, CRow** storedRow, CRow* oldRow) {
     return UpdateRow(row.GetFieldCount() > 0 ? row.m_fields[0].GetInt64() : 0, row, storedRow, oldRow);
 }
 
+namespace {
+
+// The same characters, byte for byte, of two texts.
+bool SameText(const CVarType& a, const CVarType& b) {
+    if (a.GetType() != VT_BSTR || b.GetType() != VT_BSTR) return false;
+    const std::size_t size = a.GetPayloadSize();
+    return size == b.GetPayloadSize() && std::memcmp(a.GetData(), b.GetData(), size) == 0;
+}
+
+}  // namespace
+
 bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRow* oldRow) {
     const unsigned count = row.GetFieldCount();
     CRow** found = m_byKey.Find(key);
     if (!found) return false;
     CRow& stored = **found;
     // Everything that can fail happens before the stored row changes: the index check, the old row's
-    // copy and the copies of the texts (numbers are assigned without allocating).
+    // copy and the copies of the texts (numbers are assigned without allocating). A text the row
+    // already holds stays as it is: an index row's name and board come with each of its changes.
+    // Such texts among the first 64 fields are marked; a later one is copied as any other.
     unsigned texts = 0;
+    std::uint64_t kept = 0;
     for (unsigned i = 1; i < count; ++i) {
         const CVarType& v = row.m_fields[i];
         if (v.IsEmpty()) continue;
         if (i >= stored.m_count) stored.SetField(i, v);  // throws "Invalid set field index."
-        texts += v.GetType() == VT_BSTR;
+        if (v.GetType() != VT_BSTR) continue;
+        if (i < 64 && SameText(stored.m_fields[i], v))
+            kept |= std::uint64_t{1} << i;
+        else
+            ++texts;
     }
+    const auto changes = [&](unsigned i) {
+        return !row.m_fields[i].IsEmpty() && !(i < 64 && (kept >> i & 1));
+    };
     if (oldRow) *oldRow = stored;
     if (texts == 0) {
         for (unsigned i = 1; i < count; ++i)
-            if (!row.m_fields[i].IsEmpty()) stored.m_fields[i] = row.m_fields[i];
+            if (changes(i)) stored.m_fields[i] = row.m_fields[i];
     } else {
         std::vector<CVarType> copies;
         copies.reserve(texts);
         for (unsigned i = 1; i < count; ++i)
-            if (row.m_fields[i].GetType() == VT_BSTR) copies.push_back(row.m_fields[i]);
+            if (changes(i) && row.m_fields[i].GetType() == VT_BSTR) copies.push_back(row.m_fields[i]);
         auto text = copies.begin();
         for (unsigned i = 1; i < count; ++i) {
+            if (!changes(i)) continue;
             const CVarType& v = row.m_fields[i];
-            if (v.IsEmpty()) continue;
             if (v.GetType() == VT_BSTR)
                 stored.m_fields[i] = std::move(*text++);
             else
