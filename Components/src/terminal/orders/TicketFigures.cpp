@@ -114,6 +114,16 @@ bool CTicketFigures::GetPortfolioValue(int instrumentType, ULONG client, const s
     return true;
 }
 
+bool CTicketFigures::GetFreeMoney(ULONG client, const std::string& market, double& money) {
+    QvDb2::CTable* table = MarketTable(market, 10);
+    if (!table || !HasColumn(*table, MoneyColumn(*table)) || !HasColumn(*table, "I_IN_BUY_ORDERS")) return false;
+    const std::vector<QvDb2::CRow> rows =
+        Rows(*table, {{"I_CLIENT_NAME", {Id(client)}}, {"I_INSTRUMENT_TYPE", {"1"}}});
+    if (rows.empty()) return false;
+    money = Number(rows.front(), *table, MoneyColumn(*table)) - Number(rows.front(), *table, "I_IN_BUY_ORDERS");
+    return true;
+}
+
 bool CTicketFigures::GetReserveSums(ULONG client, const std::string& market, double& buy, double& sell) {
     QvDb2::CTable* table = Table("COMMON_SUM");
     if (!table) return false;

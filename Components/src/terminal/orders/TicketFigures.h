@@ -54,6 +54,9 @@ public:
     // ---- money, holdings and limits ----
     bool GetPortfolioValue(int instrumentType, ULONG client, const std::string& market,
                            const std::string& name, double& value);
+    // The client's money less what its buy orders hold (I_IN_BUY_ORDERS) on the market; false when
+    // the portfolio has no money row or lacks either column.
+    bool GetFreeMoney(ULONG client, const std::string& market, double& money);
     bool GetReserveSums(ULONG client, const std::string& market, double& buy, double& sell);
     bool GetMarginValues(ULONG client, const std::string& market, SMarginValues& values);
     bool GetClientMarginValue(ULONG client, const std::string& market, double& M);

@@ -199,13 +199,34 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_ORDER_REPO_RATE_TERM_AND_ONE,
      "Должны быть заполнены поля ставка, срок и одно из двух: сумма либо количество."},
     {IDS_ORDER_NO_BEX_RATE, "Не задана ставка"},
+    {IDS_ORDER_NO_QUOTE_DATA, "Для заданного инструмента отсутствуют данные, необходимые для рассчета!"},
+    {IDS_ORDER_NO_MARKET_PRICE, "Невозможно определить рыночную цену инструмента"},
+    {IDS_ORDER_NO_MARKET_TYPE, "Не удалось определить тип рынка"},
+    {IDS_ORDER_NO_FIGURE_PARAMETERS, "Не заданы все параметры для расчёта"},
+    {IDS_ORDER_NO_SUM, "Не задана сумма заявки"},
+    {IDS_ORDER_PLANNED_MARGIN, "План. маржа:"},
+    {IDS_ORDER_PLANNED_MARGIN_VALUE, "План. маржа: %2.2f"},
 };
+
+const platform::ui::MenuTemplate kCalculatorMenu{IDR_ORDER_CALCULATOR,
+                                                 {{"calculator",
+                                                   0,
+                                                   {{"Количество на сумму", ID_ORDER_QUANTITY_FOR_SUM},
+                                                    {"Количество на свои рубли", ID_ORDER_QUANTITY_FOR_OWN_MONEY},
+                                                    {"Максимальный объём заявки", ID_ORDER_MAX_VOLUME}}}}};
+const platform::ui::MenuTemplate kCalculator201Menu{IDR_ORDER_CALCULATOR_201,
+                                                    {{"calculator",
+                                                      0,
+                                                      {{"Количество на сумму", ID_ORDER_QUANTITY_FOR_SUM},
+                                                       {"Максимальный объём заявки", ID_ORDER_MAX_VOLUME}}}}};
 
 }  // namespace
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kTicket);
     platform::ui::RegisterStringTable(kStrings);
+    for (const platform::ui::MenuTemplate* menu : {&kCalculatorMenu, &kCalculator201Menu})
+        if (!platform::ui::FindMenuTemplate(menu->id)) platform::ui::RegisterMenuTemplate(*menu);
 }
 
 }  // namespace res::orders

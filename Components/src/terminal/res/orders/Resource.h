@@ -119,3 +119,17 @@ constexpr unsigned IDS_ORDER_MOVE_GROUP = 40139;
 constexpr unsigned IDS_ORDER_REPO_RATE_AND_ONE = 162;
 constexpr unsigned IDS_ORDER_REPO_RATE_TERM_AND_ONE = 163;
 constexpr unsigned IDS_ORDER_NO_BEX_RATE = 175;
+constexpr unsigned IDS_ORDER_NO_QUOTE_DATA = 40127;
+constexpr unsigned IDS_ORDER_NO_MARKET_PRICE = 40128;
+constexpr unsigned IDS_ORDER_NO_MARKET_TYPE = 40129;
+constexpr unsigned IDS_ORDER_NO_FIGURE_PARAMETERS = 40130;
+constexpr unsigned IDS_ORDER_NO_SUM = 40131;
+constexpr unsigned IDS_ORDER_PLANNED_MARGIN = 40326;
+constexpr unsigned IDS_ORDER_PLANNED_MARGIN_VALUE = 40327;
+
+// The "C" button's menus: the full one and the one of a limit-201 client.
+constexpr unsigned IDR_ORDER_CALCULATOR = 357;
+constexpr unsigned IDR_ORDER_CALCULATOR_201 = 61216;
+constexpr unsigned ID_ORDER_QUANTITY_FOR_SUM = 33143;
+constexpr unsigned ID_ORDER_QUANTITY_FOR_OWN_MONEY = 33144;
+constexpr unsigned ID_ORDER_MAX_VOLUME = 33145;
