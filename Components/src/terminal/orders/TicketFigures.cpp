@@ -90,9 +90,15 @@ void CTicketFigures::SetMessage(unsigned text, unsigned caption, unsigned icon) 
     m_message = SFigureMessage{text, {}, caption, icon};
 }
 
+// Null for a table the server's catalog does not have.
 QvDb2::CTable* CTicketFigures::Table(const std::string& name) const {
     QvDb2::CDataSource* source = m_server.GetDataSource();
-    return source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
+    if (!source || name.empty()) return nullptr;
+    try {
+        return source->FindTable(name.c_str());
+    } catch (const Win32::CException&) {
+        return nullptr;
+    }
 }
 
 QvDb2::CTable* CTicketFigures::MarketTable(const std::string& market, int type) const {
@@ -116,11 +122,13 @@ bool CTicketFigures::GetPortfolioValue(int instrumentType, ULONG client, const s
 
 bool CTicketFigures::GetFreeMoney(ULONG client, const std::string& market, double& money) {
     QvDb2::CTable* table = MarketTable(market, 10);
-    if (!table || !HasColumn(*table, MoneyColumn(*table)) || !HasColumn(*table, "I_IN_BUY_ORDERS")) return false;
+    if (!table || !HasColumn(*table, MoneyColumn(*table)) || !HasColumn(*table, "I_IN_BUY_ORDERS"))
+        return false;
     const std::vector<QvDb2::CRow> rows =
         Rows(*table, {{"I_CLIENT_NAME", {Id(client)}}, {"I_INSTRUMENT_TYPE", {"1"}}});
     if (rows.empty()) return false;
-    money = Number(rows.front(), *table, MoneyColumn(*table)) - Number(rows.front(), *table, "I_IN_BUY_ORDERS");
+    money =
+        Number(rows.front(), *table, MoneyColumn(*table)) - Number(rows.front(), *table, "I_IN_BUY_ORDERS");
     return true;
 }
 

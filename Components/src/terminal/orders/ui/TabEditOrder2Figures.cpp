@@ -62,7 +62,8 @@ void CTabEdit_Order2::ShowFigureMessage(QvOrder::CTicketFigures& figures) {
     if (message.composed.empty())
         controller->MessageBoxById(MB_OK | message.icon, message.text, message.caption);
     else
-        ::MessageBox(nullptr, message.composed.c_str(), LoadText(message.caption).c_str(), MB_OK | message.icon);
+        ::MessageBox(nullptr, message.composed.c_str(), LoadText(message.caption).c_str(),
+                     MB_OK | message.icon);
 }
 
 // The price the ticket's figures take: the typed one, or the quote's for a market-price order. Empty
@@ -96,8 +97,8 @@ bool CTabEdit_Order2::CalcMaxQuantity(double& quantity) {
     QvOrder::SOrderContext context;
     std::unique_ptr<QvOrder::CTicketFigures> figures = MakeFigures();
     if (!figures || !GetOrderContext(context)) return false;
-    const bool computed = figures->CalcMaxQuantity(context, Checked(IDC_TICKET_USE_MARGIN), IsMarketPriceOrder(),
-                                                   quantity);
+    const bool computed =
+        figures->CalcMaxQuantity(context, Checked(IDC_TICKET_USE_MARGIN), IsMarketPriceOrder(), quantity);
     ShowFigureMessage(*figures);
     return computed;
 }
@@ -134,8 +135,8 @@ void CTabEdit_Order2::CalcQuantityForSum(double sum) {
         controller->MessageBoxByIdEx(m_hWnd, MB_OK, IDS_ORDER_NO_MARKET_TYPE, IDS_ORDER_ERROR);
         return;
     }
-    const double lots = QvOrder::QuantityForSum(sum, static_cast<long>(values[0]), price, m_instrument->lotSize,
-                                                values[2], values[3]);
+    const double lots = QvOrder::QuantityForSum(sum, static_cast<long>(values[0]), price,
+                                                m_instrument->lotSize, values[2], values[3]);
     SetText(IDC_TICKET_QUANTITY, std::to_string(static_cast<long long>(QvOrder::Truncated(lots))));
 }
 
@@ -237,7 +238,8 @@ void CTabEdit_Order2::OnPriceKillFocus() {
 void CTabEdit_Order2::UpdateIcebergQuantities(int id) {
     if (m_inIceberg) return;
     auto number = [&](int control) { return std::atoll(Text(control).c_str()); };
-    QvOrder::SIcebergLots lots{number(IDC_TICKET_QUANTITY), number(IDC_TICKET_HIDDEN), number(IDC_TICKET_TOTAL)};
+    QvOrder::SIcebergLots lots{number(IDC_TICKET_QUANTITY), number(IDC_TICKET_HIDDEN),
+                               number(IDC_TICKET_TOTAL)};
     const QvOrder::EIcebergField field = id == IDC_TICKET_HIDDEN  ? QvOrder::EIcebergField::Hidden
                                          : id == IDC_TICKET_TOTAL ? QvOrder::EIcebergField::Total
                                                                   : QvOrder::EIcebergField::Visible;
@@ -278,7 +280,8 @@ void CTabEdit_Order2::UpdatePlannedMargin() {
                                                      NumberOf(Text(IDC_TICKET_PRICE)), margin);
     m_plannedMargin = computed ? margin : 0;
     SetText(IDC_TICKET_PLANNED_MARGIN,
-            computed ? FormatFigure(LoadText(IDS_ORDER_PLANNED_MARGIN_VALUE).c_str(), margin) : LoadText(IDS_ORDER_PLANNED_MARGIN));
+            computed ? FormatFigure(LoadText(IDS_ORDER_PLANNED_MARGIN_VALUE).c_str(), margin)
+                     : LoadText(IDS_ORDER_PLANNED_MARGIN));
 }
 
 void CTabEdit_Order2::UpdateOrderSum() {
@@ -303,7 +306,8 @@ void CTabEdit_Order2::UpdateOrderSum() {
         return;
     }
     try {
-        QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price, NumberOf(quantity));
+        QvOrder::COrderSumCalculator calculator(*server, CurrentMarket(), *m_instrument, *price,
+                                                NumberOf(quantity));
         SetText(IDC_TICKET_ORDER_SUM, FormatFigure("%f", calculator.Calculate()));
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
