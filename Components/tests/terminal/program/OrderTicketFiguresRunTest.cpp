@@ -35,12 +35,7 @@ void Command(HWND dialog, int id, WORD code = BN_CLICKED) {
 TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoneyAndHoldings) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
-                    program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-        CTabEdit_Order2* ticket = OpenTicket(program);
+        CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
         ASSERT_NE(ticket, nullptr);
         const HWND dialog = ticket->GetEditorWindow();
         ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),

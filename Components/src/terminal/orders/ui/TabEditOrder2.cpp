@@ -22,6 +22,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/res/orders/Resource.h"
@@ -1538,4 +1539,5 @@ void RegisterOrderEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Order2", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Order2>(request.m_nServer));
     });
+    RegisterMarketMakerEditor(controller);
 }
