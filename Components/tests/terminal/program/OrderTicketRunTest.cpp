@@ -46,13 +46,7 @@ void GrabTicket(HWND dialog, const std::string& name) {
 TEST(OrderTicketRun, TheNewOrderKeyOpensTheTicketForTheTradersAccountWithAMovingLastPrice) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR") ||
-                    program.GetBinding(0)->GetCurrentMarketCode() == "TQBR");
-
-        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-        CTabEdit_Order2* ticket = OpenTicket(program);
+        CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
         ASSERT_NE(ticket, nullptr) << "the key opens the order ticket";
         const HWND dialog = ticket->GetEditorWindow();
         ASSERT_NE(dialog, nullptr);

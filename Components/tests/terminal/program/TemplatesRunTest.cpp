@@ -32,9 +32,10 @@ void WriteTemplate(const std::string& name, const std::string& text) {
 // The other fields of the demo's quotes tables, as a saved template lists them.
 std::string Hidden() {
     std::string columns;
-    for (const char* acronym : {"I_RID", "TRADEBOARD", "I_BID", "I_OFFER", "I_BIDDEPTH", "I_OFFERDEPTH",
-                                "I_MINSTEP", "I_LOTSIZE", "I_TIME", "I_SHORTNAME", "I_OPEN", "I_MIN", "I_MAX",
-                                "I_LASTVOLLOT", "I_BIDTOTALSIZE", "I_ASKTOTALSIZE"})
+    for (const char* acronym :
+         {"I_RID", "TRADEBOARD", "I_BID", "I_OFFER", "I_BIDDEPTH", "I_OFFERDEPTH", "I_MINSTEP", "I_LOTSIZE",
+          "I_TIME", "I_SHORTNAME", "I_OPEN", "I_MIN", "I_MAX", "I_LASTVOLLOT", "I_BIDTOTALSIZE",
+          "I_ASKTOTALSIZE", "I_PREVCLOSE", "I_SETTLETYPE"})
         columns += std::string("<column visible=\"0\" acronym=\"") + acronym + "\"/>";
     return columns;
 }

@@ -22,6 +22,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/res/orders/Resource.h"
@@ -254,6 +255,7 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
     DefineGroups();
     InitDialogControls();
 
+    ShowStickyState();
     if (m_stickyQuantity)
         if (CQvAdminController* controller = GetAdminController()) {
             SetText(IDC_TICKET_QUANTITY, std::to_string(controller->GetStickyOrderValue()));
@@ -750,6 +752,7 @@ void CTabEdit_Order2::SetDirection(bool buy, bool check) {
     other.m_normalColor = other.m_pressedColor = ::GetSysColor(COLOR_BTNFACE);
     for (HWND button : {m_buttonBuy.m_hWnd, m_buttonSell.m_hWnd})
         if (button) ::InvalidateRect(button, nullptr, TRUE);
+    if (m_layoutsBuilt) UpdatePlannedMargin();
 }
 
 void CTabEdit_Order2::OnToggleDirection() {
@@ -1383,6 +1386,7 @@ void CTabEdit_Order2::ApplyMarketLayout(std::string market, const std::string& i
     if (m_kind == 11) ShowRepoMarketPrice();
     SetCommentLengthLimit();
     m_inLayout = false;
+    UpdatePlannedMargin();
 }
 
 void CTabEdit_Order2::OnMoreToggle() {
@@ -1434,8 +1438,35 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
             if (code == CBN_SELCHANGE) OnInstrumentSelChange();
             return TRUE;
         case IDC_TICKET_PRICE:
-            if (code == EN_CHANGE && m_layoutsBuilt) UpdateRepoRate();
+            if (code == EN_CHANGE && m_layoutsBuilt) OnPriceChange();
+            if (code == EN_KILLFOCUS) OnPriceKillFocus();
             break;
+        case IDC_TICKET_QUANTITY:
+            if (code == EN_CHANGE && m_layoutsBuilt) OnQuantityChange();
+            break;
+        case IDC_TICKET_HIDDEN:
+        case IDC_TICKET_TOTAL:
+            if (code == EN_CHANGE) UpdateIcebergQuantities(id);
+            break;
+        case IDC_TICKET_CALCULATOR:
+            if (code == BN_CLICKED) OnCalculatorButton();
+            return TRUE;
+        case IDC_TICKET_STICKY:
+            if (code == BN_CLICKED) OnStickyQuantityToggle();
+            return TRUE;
+        case ID_ORDER_QUANTITY_FOR_SUM:
+            OnQuantityForSum();
+            return TRUE;
+        case ID_ORDER_QUANTITY_FOR_OWN_MONEY:
+            OnQuantityForOwnMoney();
+            return TRUE;
+        case ID_ORDER_MAX_VOLUME:
+            OnMaxOrderVolume();
+            return TRUE;
+        case 1288:
+        case 1289:
+        case 1290:
+            return TRUE;
         case IDC_TICKET_ACCOUNT:
             if (code == CBN_SELCHANGE) OnAccountSelChange();
             return TRUE;
@@ -1459,6 +1490,10 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
     if (message == kLastPriceMessage) {
         m_lastPricePending = false;
         if (m_lastPrice) SetText(IDC_TICKET_LAST_PRICE, Format("%g", *m_lastPrice));
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_KEYDOWN && OnPriceStepKey(static_cast<UINT>(wParam))) {
         result = 0;
         return TRUE;
     }
@@ -1504,4 +1539,5 @@ void RegisterOrderEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Order2", [](const SEditRowRequest& request) {
         return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_Order2>(request.m_nServer));
     });
+    RegisterMarketMakerEditor(controller);
 }

@@ -23,6 +23,7 @@
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/foundation/Thread.h"
 #include "terminal/orders/OrderTicket.h"
+#include "terminal/orders/TicketFigures.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tableview/ui/HotKeys.h"
 
@@ -104,6 +105,27 @@ public:
     // The typed text of a list too long to show is searched in the worker.
     void OnBrokerRefEditChange();
     const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs; }
+
+    // ---- figures ----
+    // The market, instrument, price, client and direction the figures read; false when incomplete.
+    bool GetOrderContext(QvOrder::SOrderContext& context);
+    // The most the client may order now; false when it could not be computed (0 then).
+    bool CalcMaxQuantity(double& quantity);
+    // The lots the sum buys at the order's price, into the quantity edit.
+    void CalcQuantityForSum(double sum);
+    void UpdatePlannedMargin();
+    void UpdateOrderSum();
+    void UpdateIcebergQuantities(int id);
+    double GetPlannedMargin() const { return m_plannedMargin; }
+    bool IsStickyQuantity() const { return m_stickyQuantity; }
+    // The "C" menu and its commands.
+    void OnCalculatorButton();
+    void OnQuantityForSum();
+    void OnQuantityForOwnMoney();
+    void OnMaxOrderVolume();
+    void OnStickyQuantityToggle();
+    // Plus and minus step the price; false for another key.
+    bool OnPriceStepKey(UINT key);
 
     // ---- handlers ----
     void OnBuy(bool check);
@@ -249,6 +271,14 @@ private:
     };
     std::unique_ptr<CBrokerRefSearch> m_search;
     bool FailCheck(UINT textId, int focus);
+    std::unique_ptr<QvOrder::CTicketFigures> MakeFigures() const;
+    void ShowFigureMessage(QvOrder::CTicketFigures& figures);
+    std::optional<double> FigurePrice();
+    void ShowStickyState();
+    void OnQuantityChange();
+    void OnPriceChange();
+    void OnPriceKillFocus();
+    bool m_inIceberg = false;
     // A change of the edited order's row while its cancel is unanswered.
     void OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders);
     bool SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,

@@ -199,13 +199,78 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_ORDER_REPO_RATE_TERM_AND_ONE,
      "Должны быть заполнены поля ставка, срок и одно из двух: сумма либо количество."},
     {IDS_ORDER_NO_BEX_RATE, "Не задана ставка"},
+    {IDS_ORDER_NO_QUOTE_DATA, "Для заданного инструмента отсутствуют данные, необходимые для рассчета!"},
+    {IDS_ORDER_NO_MARKET_PRICE, "Невозможно определить рыночную цену инструмента"},
+    {IDS_ORDER_NO_MARKET_TYPE, "Не удалось определить тип рынка"},
+    {IDS_ORDER_NO_FIGURE_PARAMETERS, "Не заданы все параметры для расчёта"},
+    {IDS_ORDER_NO_SUM, "Не задана сумма заявки"},
+    {IDS_ORDER_PLANNED_MARGIN, "План. маржа:"},
+    {IDS_MM_EXECUTE_TITLE, "Исполнить заявку"},
+    {IDS_MM_NO_CLIENTS, "Нет клиентов со счетами на данном рынке"},
+    {IDS_MM_BUY_FAILED, "Заявка на покупку отправлена, заявка на продажу не отправлена: %s"},
+    {IDS_ORDER_PLANNED_MARGIN_VALUE, "План. маржа: %2.2f"},
 };
+
+const DialogTemplate kMarketMakerOrder{
+    IDD_MM_ORDER,
+    "Новая маркетмейкерская заявка",
+    297,
+    179,
+    "Tahoma",
+    8,
+    kTicketStyle,
+    {
+        {"Static", IDC_MM_MARKET_LABEL, "Рынок:", 7, 9, 50, 8, kLabel},
+        {"ComboBox", 10000, "", 60, 7, 230, 14, kList},
+        {"Static", IDC_MM_CLIENT_LABEL, "Клиент:", 7, 27, 50, 8, kLabel},
+        {"ComboBox", 10001, "", 60, 25, 230, 14, kList},
+        {"Static", IDC_MM_ACCOUNT_LABEL, "Счет:", 7, 45, 50, 8, kLabel},
+        {"ComboBox", IDC_MM_ACCOUNT, "", 60, 43, 230, 14, kList},
+        {"Static", IDC_MM_INSTRUMENT_LABEL, "Инструмент:", 7, 63, 50, 8, kLabel},
+        {"ComboBox", 1053, "", 60, 61, 80, 14, kList},
+        {"Static", IDC_MM_CODE_LABEL, "Название:", 146, 63, 40, 8, kLabel},
+        {"Edit", IDC_MM_CODE, "", 188, 61, 50, 12, kEdit | ES_READONLY},
+        {"Static", IDC_MM_LOT_LABEL, "Размер лота:", 242, 55, 48, 8, kLabel},
+        {"Edit", IDC_MM_LOT, "", 242, 64, 48, 12, kEdit | ES_READONLY},
+        {"Static", IDC_MM_PRICE_LABEL, "Цена:", 7, 83, 50, 8, kLabel},
+        {"Edit", IDC_MM_PRICE, "", 60, 81, 80, 12, kEdit},
+        {"Static", IDC_MM_QUANTITY_LABEL, "Количество:", 7, 101, 50, 8, kLabel},
+        {"Edit", IDC_MM_QUANTITY, "", 60, 99, 80, 12, kEdit},
+        {"Button", 2139, "Спрэд", 146, 76, 144, 56, kFrame},
+        {"Static", -1, "Спрэд на покупку:", 152, 88, 76, 8, kLabel},
+        {"Edit", IDC_MM_BUY_SPREAD, "", 230, 86, 54, 12, kEdit},
+        {"Static", -1, "Спрэд на продажу:", 152, 102, 76, 8, kLabel},
+        {"Edit", IDC_MM_SELL_SPREAD, "", 230, 100, 54, 12, kEdit},
+        {"Static", -1, "Спрэд:", 152, 116, 76, 8, kLabel},
+        {"Edit", IDC_MM_SPREAD, "", 230, 114, 54, 12, kEdit | ES_READONLY},
+        {"Static", IDC_MM_NOTES_LABEL, "Примечания:", 7, 139, 50, 8, kLabel},
+        {"Edit", IDC_MM_NOTES, "", 60, 137, 230, 12, kEdit},
+        {"Button", IDC_MM_CANCEL_BY_CONDITION, "Снятие по условию", 7, 158, 90, 14, kPush},
+        {"Button", IDOK, "Отправить", 176, 158, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 236, 158, 54, 14, kPush},
+    }};
+
+const platform::ui::MenuTemplate kCalculatorMenu{
+    IDR_ORDER_CALCULATOR,
+    {{"calculator",
+      0,
+      {{"Количество на сумму", ID_ORDER_QUANTITY_FOR_SUM},
+       {"Количество на свои рубли", ID_ORDER_QUANTITY_FOR_OWN_MONEY},
+       {"Максимальный объём заявки", ID_ORDER_MAX_VOLUME}}}}};
+const platform::ui::MenuTemplate kCalculator201Menu{IDR_ORDER_CALCULATOR_201,
+                                                    {{"calculator",
+                                                      0,
+                                                      {{"Количество на сумму", ID_ORDER_QUANTITY_FOR_SUM},
+                                                       {"Максимальный объём заявки", ID_ORDER_MAX_VOLUME}}}}};
 
 }  // namespace
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kTicket);
+    platform::ui::RegisterDialogTemplate(kMarketMakerOrder);
     platform::ui::RegisterStringTable(kStrings);
+    for (const platform::ui::MenuTemplate* menu : {&kCalculatorMenu, &kCalculator201Menu})
+        if (!platform::ui::FindMenuTemplate(menu->id)) platform::ui::RegisterMenuTemplate(*menu);
 }
 
 }  // namespace res::orders

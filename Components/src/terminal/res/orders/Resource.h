@@ -119,3 +119,38 @@ constexpr unsigned IDS_ORDER_MOVE_GROUP = 40139;
 constexpr unsigned IDS_ORDER_REPO_RATE_AND_ONE = 162;
 constexpr unsigned IDS_ORDER_REPO_RATE_TERM_AND_ONE = 163;
 constexpr unsigned IDS_ORDER_NO_BEX_RATE = 175;
+constexpr unsigned IDS_ORDER_NO_QUOTE_DATA = 40127;
+constexpr unsigned IDS_ORDER_NO_MARKET_PRICE = 40128;
+constexpr unsigned IDS_ORDER_NO_MARKET_TYPE = 40129;
+constexpr unsigned IDS_ORDER_NO_FIGURE_PARAMETERS = 40130;
+constexpr unsigned IDS_ORDER_NO_SUM = 40131;
+constexpr unsigned IDS_ORDER_PLANNED_MARGIN = 40326;
+constexpr unsigned IDS_ORDER_PLANNED_MARGIN_VALUE = 40327;
+
+// The market-maker order editor.
+constexpr int IDD_MM_ORDER = 332;
+constexpr int IDC_MM_CANCEL_BY_CONDITION = 3;
+constexpr int IDC_MM_ACCOUNT = 1003;
+constexpr int IDC_MM_CODE = 1012;
+constexpr int IDC_MM_LOT = 1013;
+constexpr int IDC_MM_PRICE = 1005;
+constexpr int IDC_MM_SPREAD = 1011;
+constexpr int IDC_MM_BUY_SPREAD = 1009;
+constexpr int IDC_MM_SELL_SPREAD = 1014;
+constexpr int IDC_MM_QUANTITY = 1018;
+constexpr int IDC_MM_NOTES = 1023;
+constexpr int IDC_MM_MARKET_LABEL = 1234, IDC_MM_CLIENT_LABEL = 1182, IDC_MM_ACCOUNT_LABEL = 1001,
+              IDC_MM_CODE_LABEL = 1235, IDC_MM_LOT_LABEL = 1236, IDC_MM_INSTRUMENT_LABEL = 1064,
+              IDC_MM_PRICE_LABEL = 1084, IDC_MM_QUANTITY_LABEL = 1095, IDC_MM_NOTES_LABEL = 1138;
+constexpr unsigned IDS_MM_EXECUTE_TITLE = 40997;  // "Исполнить заявку"
+constexpr unsigned IDS_MM_CONFIRM_EXECUTE = 40140;
+constexpr unsigned IDS_MM_CONFIRM_PLACE = 40141;
+constexpr unsigned IDS_MM_NO_CLIENTS = 40998;  // "Нет клиентов со счетами на данном рынке"
+constexpr unsigned IDS_MM_BUY_FAILED = 40999;  // the buy went, the sell did not
+
+// The "C" button's menus: the full one and the one of a limit-201 client.
+constexpr unsigned IDR_ORDER_CALCULATOR = 357;
+constexpr unsigned IDR_ORDER_CALCULATOR_201 = 61216;
+constexpr unsigned ID_ORDER_QUANTITY_FOR_SUM = 33143;
+constexpr unsigned ID_ORDER_QUANTITY_FOR_OWN_MONEY = 33144;
+constexpr unsigned ID_ORDER_MAX_VOLUME = 33145;

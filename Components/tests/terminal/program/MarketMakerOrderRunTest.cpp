@@ -1,0 +1,125 @@
+// The market-maker order editor in the running program against the demo market: Shift+F2 opens it on
+// TQBR with the spreads six price steps each side; "Отправить" asks once and sends a buy and a sell
+// around the base price, both echoed into the orders table; a refused question sends nothing.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/kernel/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/orders/MarketMakerOrder.h"
+#include "terminal/orders/ui/TabEditMmorder.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT kMarketMakerKey = 33089;  // Shift+F2
+
+CTabEdit_Mmorder* OpenEditor(program::CProgram& program) {
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kMarketMakerKey, 0);
+    return dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
+}
+
+std::string DlgText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
+
+// The orders of the instrument at that price in the orders table.
+int OrdersAt(program::CProgram& program, const std::string& code, double price) {
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+    std::vector<QvDb2::CRow> rows;
+    orders->GetAllRows(rows);
+    int found = 0;
+    for (const QvDb2::CRow& row : rows) {
+        const char* name = row.GetField(*orders, "I_SECCODE").GetString();
+        found += name && name == code && row.GetField(*orders, "I_PRICE").GetDouble() == price;
+    }
+    return found;
+}
+
+TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    program_test::CDemoRun run(program_test::DemoMarket({"--record", recording}));
+    int boxes = 0;
+    int answer = IDYES;
+    std::string question;
+    run.Peers().messageBox = [&](const std::string& text, const std::string&, UINT type) {
+        if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
+        ++boxes;
+        question = text;
+        return answer;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        CTabEdit_Mmorder* editor = OpenEditor(program);
+        ASSERT_NE(editor, nullptr) << "Shift+F2 opens the market-maker editor";
+        const HWND dialog = editor->GetEditorWindow();
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Новая маркетмейкерская заявка");
+        EXPECT_TRUE(editor->HasAccount());
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("KPPM"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        // Six price steps each side.
+        EXPECT_EQ(DlgText(dialog, IDC_MM_CODE), "KPPM");
+        EXPECT_EQ(DlgText(dialog, IDC_MM_LOT), "10");
+        const double step = editor->GetPriceStep();
+        ASSERT_GT(step, 0);
+        EXPECT_EQ(DlgText(dialog, IDC_MM_BUY_SPREAD), QvOrder::SpreadText(-6 * step));
+        EXPECT_EQ(DlgText(dialog, IDC_MM_SELL_SPREAD), QvOrder::SpreadText(6 * step));
+        EXPECT_EQ(DlgText(dialog, IDC_MM_SPREAD), QvOrder::SpreadText(12 * step));
+
+        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
+        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
+        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
+        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+        EXPECT_EQ(DlgText(dialog, IDC_MM_SPREAD), "0.3");
+        if (QWidget* widget = platform::ui::WidgetOf(dialog))
+            program_test::Grab(widget->window(), "mm-order");
+
+        // Refused: nothing goes and the editor stays.
+        answer = IDNO;
+        EXPECT_FALSE(editor->OnSend());
+        EXPECT_EQ(boxes, 1);
+        ASSERT_TRUE(::IsWindow(dialog));
+        EXPECT_TRUE(program_test::RequestsOf(recording, "ORDER").empty());
+
+        answer = IDYES;
+        EXPECT_TRUE(editor->OnSend());
+        EXPECT_EQ(boxes, 2) << "one question for the pair";
+        EXPECT_NE(question.find("Цена: 100,5"), std::string::npos) << question;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return OrdersAt(program, "KPPM", 100.4) == 1 && OrdersAt(program, "KPPM", 100.7) == 1; },
+            20s))
+            << "both orders show in the orders table";
+        const std::vector<std::string> sent = program_test::RequestsOf(recording, "ORDER");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_TRUE(program_test::Holds(sent[0], "3=100.400000")) << sent[0];
+        EXPECT_TRUE(program_test::Holds(sent[0], "5=B")) << sent[0];
+        EXPECT_TRUE(program_test::Holds(sent[1], "3=100.700000")) << sent[1];
+        EXPECT_TRUE(program_test::Holds(sent[1], "5=S")) << sent[1];
+        EXPECT_TRUE(program_test::Holds(sent[1], "2=3")) << sent[1];
+        EXPECT_EQ(program.GetController()->GetOpenEditor(), nullptr) << "the editor closes once both went";
+    });
+}
+
+}  // namespace

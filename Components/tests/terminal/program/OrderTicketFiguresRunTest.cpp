@@ -1,0 +1,87 @@
+// The ticket's figures in the running program against the demo market: the "C" menu's commands fill
+// the quantity from the demo trader's TQBR money, reserves and holdings, the planned margin and the
+// order sum follow price and quantity, and the sticky button keeps a quantity for the next ticket.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/server/ServerBinding.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using ticket_test::kNewOrderKey;
+using ticket_test::OpenTicket;
+using ticket_test::TicketText;
+
+void Command(HWND dialog, int id, WORD code = BN_CLICKED) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, code),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoneyAndHoldings) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        const HWND dialog = ticket->GetEditorWindow();
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("WRYI"));
+        Command(dialog, IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE);
+        ::SetDlgItemText(dialog, IDC_TICKET_PRICE, "3800");
+        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "10");
+
+        // 10 lots of 10 at 3800, settled by price.
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), "380000.000000");
+        const std::string margin = TicketText(dialog, IDC_TICKET_PLANNED_MARGIN);
+        EXPECT_EQ(margin.rfind("План. маржа: ", 0), 0u) << margin;
+        // A bigger order leaves less margin.
+        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "400");
+        EXPECT_NE(TicketText(dialog, IDC_TICKET_PLANNED_MARGIN), margin);
+        EXPECT_LT(ticket->GetPlannedMargin(), 100);
+
+        // The maximum: 1500000 of money less the 50000 the orders reserve, at 38000 a lot.
+        Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "38");
+        // Own roubles: the money less what the buy orders hold.
+        ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
+        Command(dialog, ID_ORDER_QUANTITY_FOR_OWN_MONEY, 0);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "38");
+        // A sum of 100000 buys two lots.
+        ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "100000");
+        Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
+        // The most the trader can sell: 470 shares in lots of 10.
+        Command(dialog, IDC_TICKET_SELL);
+        Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "47");
+        if (QWidget* widget = platform::ui::WidgetOf(dialog))
+            program_test::Grab(widget->window(), "order-ticket-figures");
+
+        // The sticky quantity comes into the next ticket.
+        Command(dialog, IDC_TICKET_STICKY);
+        EXPECT_TRUE(ticket->IsStickyQuantity());
+        EXPECT_EQ(program.GetController()->GetStickyOrderValue(), 47);
+        Command(dialog, IDCANCEL);
+        program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+        CTabEdit_Order2* next = OpenTicket(program);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(TicketText(next->GetEditorWindow(), IDC_TICKET_QUANTITY), "47");
+    });
+}
+
+}  // namespace
