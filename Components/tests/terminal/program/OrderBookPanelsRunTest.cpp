@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/OrderDescription.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orderbook/ui/PanelBidAsk.h"
@@ -259,6 +263,43 @@ TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheC
         EXPECT_EQ(ControlText(accounts), "У клиента нет счёта на данном рынке");
         EXPECT_FALSE(IsWindowEnabled(accounts));
         EXPECT_EQ(panels.Users().GetAccountText(), "");
+    });
+}
+
+TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsChange) {
+    // The walk moves the instrument's last price a step at a time.
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelPosition});
+        ASSERT_NE(book, nullptr);
+        CSecurityPanelEx& caption = book->GetPanels().Security();
+        EXPECT_EQ(caption.GetLastPriceText(), "3259")
+            << "the quote as the book opened, in the step's decimals";
+        EXPECT_EQ(caption.GetLastVolumeText(), "5");
+        const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
+                                               RGB(255, 150, 150)};
+        ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != "3259"; }, 60s));
+        const double last = std::atof(caption.GetLastPriceText().c_str());
+        EXPECT_NE(std::find(colours.begin(), colours.end(), caption.GetPriceBackground()), colours.end());
+        if (last > 3259) EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
+        if (last < 3259) EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
+        const QImage image = platform::ui::WidgetOf(caption.GetHwnd())->grab().toImage();
+        const QColor background(GetRValue(caption.GetPriceBackground()),
+                                GetGValue(caption.GetPriceBackground()),
+                                GetBValue(caption.GetPriceBackground()));
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) painted += image.pixelColor(x, y) == background;
+        EXPECT_GT(painted, 0) << "the price is drawn on its colour";
+
+        // A client without a position in the instrument: nothing to close.
+        CPanelPosition& position = book->GetPanels().Position();
+        position.SetContext(position.GetContext(), 3);
+        EXPECT_EQ(position.GetPosition(), 0);
+        SOrderDescription order;
+        EXPECT_FALSE(position.BuildCloseOrder(order));
+        position.OnClose();
+        EXPECT_EQ(position.GetPendingReference(), "empty");
     });
 }
 

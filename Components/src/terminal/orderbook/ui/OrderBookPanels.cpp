@@ -21,9 +21,10 @@ T* Keep(std::unique_ptr<CPanelBase>& slot, std::unique_ptr<T> panel) {
 
 }  // namespace
 
-COrderBookPanels::COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPositionHost& positionHost) {
-    m_security = Keep(m_panels[kPanelSecurity], std::make_unique<CSecurityPanelEx>());
-    m_position = Keep(m_panels[kPanelPosition], std::make_unique<CPanelPosition>(positionHost));
+COrderBookPanels::COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPositionHost& positionHost,
+                                   int serverIndex) {
+    m_security = Keep(m_panels[kPanelSecurity], std::make_unique<CSecurityPanelEx>(serverIndex));
+    m_position = Keep(m_panels[kPanelPosition], std::make_unique<CPanelPosition>(positionHost, serverIndex));
     m_command = Keep(m_panels[kPanelCommand], std::make_unique<CPanelCommand>());
     m_users = Keep(m_panels[kPanelUsers], std::make_unique<CPanelUsers>(events.users));
     m_byMarket = Keep(m_panels[kPanelByMarket], std::make_unique<CPanelCommandByMarket>(events.byMarket));

@@ -53,7 +53,8 @@ struct SOrderBookPanelEvents {
 
 class COrderBookPanels {
 public:
-    COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPositionHost& positionHost);
+    // The caption and position panels follow the tables of the book's server.
+    COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPositionHost& positionHost, int serverIndex);
     ~COrderBookPanels();
 
     // Shows the panel, making its window as a child of `parent` first, or hides and destroys it.

@@ -97,7 +97,7 @@ COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::stri
     events.stairs = dynamic_cast<IEvents_PanelCommandStairs*>(this);
     events.move = dynamic_cast<IEvents_PanelCommandMove*>(this);
     events.users = dynamic_cast<IEvents_PanelUsers*>(this);
-    m_panels = std::make_unique<COrderBookPanels>(events, *this);
+    m_panels = std::make_unique<COrderBookPanels>(events, *this, serverIndex);
 }
 
 COrderBookViewEx::~COrderBookViewEx() {

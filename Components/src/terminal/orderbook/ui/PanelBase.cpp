@@ -87,6 +87,11 @@ QvController::CDataConsumerSupport* CurrentServerSupport() {
     return services ? services->GetCurrentServerController() : nullptr;
 }
 
+QvController::CDataConsumerSupport* ServerSupport(int serverIndex) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetServerController(serverIndex) : nullptr;
+}
+
 std::string PanelFieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
     CVarType value = row.GetFieldOrDefault(table, acronym, CVarType());
     return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();

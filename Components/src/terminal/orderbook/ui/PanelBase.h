@@ -169,6 +169,8 @@ void DrawPanelSign(HDC dc, const RECT& marker, bool plus);
 void ApplyPriceStep(double minStep, std::initializer_list<CEditEx*> edits, bool writeText);
 // The consumer support the table-following panels register with: the current server's.
 QvController::CDataConsumerSupport* CurrentServerSupport();
+// The consumer support of the server of that index; null without one.
+QvController::CDataConsumerSupport* ServerSupport(int serverIndex);
 // A field of a row as text; empty where the table has no such column.
 std::string PanelFieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym);
 // A number typed into a panel's edit: "%lf" of the text, 0 for one that is no number.

@@ -33,8 +33,8 @@ bool IsZero(double value) { return std::fabs(value) <= 1e-8 * std::max(1.0, std:
 
 }  // namespace
 
-CPanelPosition::CPanelPosition(IPanelPositionHost& host)
-    : CPanelDialog(IDD_PANEL_POSITION, false), CDataConsumer(CurrentServerSupport()), m_host(host) {}
+CPanelPosition::CPanelPosition(IPanelPositionHost& host, int serverIndex)
+    : CPanelDialog(IDD_PANEL_POSITION, false), CDataConsumer(ServerSupport(serverIndex)), m_host(host) {}
 
 QvDb2::CTable* CPanelPosition::FindTable(const std::string& name) const {
     CServerController* server = Server();

@@ -26,7 +26,8 @@ protected:
 
 class CPanelPosition : public CPanelDialog, public QvController::CDataConsumer {
 public:
-    explicit CPanelPosition(IPanelPositionHost& host);
+    // Follows the portfolio and orders of the server of that index.
+    CPanelPosition(IPanelPositionHost& host, int serverIndex);
 
     // The buttons by the online test; an order in flight keeps them off.
     void Refresh() override;

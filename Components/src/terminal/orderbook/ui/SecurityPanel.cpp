@@ -17,10 +17,8 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 
-namespace {}  // namespace
-
-CSecurityPanelEx::CSecurityPanelEx()
-    : CPanelDialog(IDD_SECURITY_PANEL, false), CDataConsumer(CurrentServerSupport()) {}
+CSecurityPanelEx::CSecurityPanelEx(int serverIndex)
+    : CPanelDialog(IDD_SECURITY_PANEL, false), CDataConsumer(ServerSupport(serverIndex)) {}
 
 void CSecurityPanelEx::SetContext(const SEditRowRequest& context, const LOGFONT* font,
                                   const COLORREF* textColour) {

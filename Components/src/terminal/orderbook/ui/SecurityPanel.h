@@ -10,7 +10,8 @@
 
 class CSecurityPanelEx : public CPanelDialog, public QvController::CDataConsumer {
 public:
-    CSecurityPanelEx();
+    // Follows the tables of the server of that index, whose book it captions.
+    explicit CSecurityPanelEx(int serverIndex);
 
     void Refresh() override {}
     // The context, the font and its colour: the quote's last price and volume are read at once.
