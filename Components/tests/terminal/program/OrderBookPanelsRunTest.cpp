@@ -28,6 +28,7 @@
 #include "terminal/orderbook/ui/PanelUsers.h"
 #include "terminal/orderbook/ui/PositionPanel.h"
 #include "terminal/orderbook/ui/SecurityPanel.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerDataSource.h"
@@ -38,18 +39,8 @@ namespace book_panels_run {
 
 using namespace program_test;
 
-COrderBookViewEx* FindBook(mainframe::CMainFrame& frame, const std::string& code) {
-    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
-        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        auto* book = childFrame ? dynamic_cast<COrderBookViewEx*>(childFrame->GetView()) : nullptr;
-        if (book && book->GetCode() == code) return book;
-    }
-    return nullptr;
-}
-
-void Paint(HWND window) {
-    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
-}
+using book_test::FindBook;
+using book_test::Paint;
 
 // The book of that TQBR instrument with its levels, its template showing the panels asked for.
 COrderBookViewEx* OpenBook(program::CProgram& program, const std::string& code,
