@@ -3,6 +3,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icons.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
