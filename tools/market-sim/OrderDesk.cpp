@@ -172,12 +172,12 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     const std::string client = !named.empty() && named != "0" ? named : ClientOfLogin(login);
     const std::string ordersTable = DeskOrdersTable(m_tables, request->market);
     if (!NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client, ordersTable, changes)) return false;
-    // What the order table keeps of the request as it came: the account and, on the BEX board, the
-    // firms, the REPO rate, the match reference and the comment.
+    // What the order table keeps of the request as it came: the account, the sender's reference and, on
+    // the BEX board, the firms, the REPO rate, the match reference and the comment.
     SFields carried;
     const STableInfo& orders = *m_tables.Info(ordersTable);
     for (const char* acronym :
-         {"I_ACCOUNT", "I_BROKERREF", "I_FIRMID", "I_CPFIRMID", "I_REPORATE", "I_MATCHREF", "I_COMMENT"}) {
+         {"I_ACCOUNT", "I_BROKERREF", "I_ORDERREF", "I_FIRMID", "I_CPFIRMID", "I_REPORATE", "I_MATCHREF", "I_COMMENT"}) {
         const std::string value = field(acronym);
         if (!value.empty()) Put(orders, carried, acronym, value);
     }

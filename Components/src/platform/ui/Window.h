@@ -45,6 +45,10 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
+// Accepted and without effect here: Qt has no owner order, no WM_WINDOWPOSCHANGING and no deferred erase.
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+constexpr UINT SWP_DEFERERASE = 0x2000;
 
 // GetWindow
 constexpr UINT GW_HWNDFIRST = 0;

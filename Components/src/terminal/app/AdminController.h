@@ -198,6 +198,13 @@ public:
     bool SetCurrentMarket(int serverIndex, const char* code);
     // True when the id differed from the current client's.
     bool SetCurrentClient(int clientId);
+    // The account text account lists start from (the first item beginning with it); null while none
+    // is remembered.
+    const std::string* GetRememberedAccount() const { return m_hasRememberedAccount ? &m_rememberedAccount : nullptr; }
+    void SetRememberedAccount(const std::string* text) {
+        m_hasRememberedAccount = text != nullptr;
+        m_rememberedAccount = text ? *text : std::string();
+    }
     // The first market of the external systems manager's list whose instrument of that security code
     // the current model knows; empty when none.
     std::string& FindMarketForSecCode(std::string& market, const std::string& secCode);
@@ -363,6 +370,8 @@ private:
     std::string m_currentMarket;
     bool m_orderFormCheck = false;
     bool m_hasStickyValue = false;
+    bool m_hasRememberedAccount = false;
+    std::string m_rememberedAccount;
     int m_stickyValue = 0;
     std::unique_ptr<CFormulaSettings> m_formulas;
     std::vector<SStore> m_stores;  // after the formula file, in the order Init loads them

@@ -19,6 +19,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -29,14 +30,8 @@ using testing_support::WindowText;
 
 using namespace program_test;
 
-COrderBookViewEx* FindBook(mainframe::CMainFrame& frame, const std::string& code = {}) {
-    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
-        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
-        auto* book = childFrame ? dynamic_cast<COrderBookViewEx*>(childFrame->GetView()) : nullptr;
-        if (book && (code.empty() || book->GetCode() == code)) return book;
-    }
-    return nullptr;
-}
+using book_test::FindBook;
+using book_test::Paint;
 
 int BookCount(mainframe::CMainFrame& frame) {
     int count = 0;
@@ -45,11 +40,6 @@ int BookCount(mainframe::CMainFrame& frame) {
         if (childFrame && dynamic_cast<COrderBookViewEx*>(childFrame->GetView())) ++count;
     }
     return count;
-}
-
-// Offscreen windows paint only when asked: a grab paints the window as the screen would.
-void Paint(HWND window) {
-    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
 }
 
 // The book's rows once a paint rebuilt them to `count` levels.
@@ -100,7 +90,6 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     }
     return book;
 }
-
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.

@@ -20,11 +20,6 @@
 
 namespace {
 
-QvController::CDataConsumerSupport* CurrentServerSupport() {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetCurrentServerController() : nullptr;
-}
-
 // The text, or the counted text with the sum when there is one.
 std::string CountText(UINT plain, UINT counted, long long sum) {
     if (sum == 0) return PanelText(plain);
@@ -51,22 +46,7 @@ HIMAGELIST CancelImages() {
 
 // ---- the command panel ----
 
-CPanelCommand::CPanelCommand() : Dialog(IDD_PANEL_COMMAND) {}
-
-CPanelCommand::~CPanelCommand() {
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
-}
-
-HWND CPanelCommand::Create(HWND parent) {
-    const HWND panel = Dialog::Create(parent);
-    AddClientEdge(panel);
-    return panel;
-}
-
-void CPanelCommand::SetContext(const SEditRowRequest& context) {
-    CPanelBase::SetContext(context);
-    if (m_hWnd) Refresh();
-}
+CPanelCommand::CPanelCommand() : CPanelDialog(IDD_PANEL_COMMAND, true) {}
 
 void CPanelCommand::Refresh() {
     const bool shown = m_context.m_strTable == "QUOTES" || m_context.m_strTable == "QUOTES_TQ";
@@ -127,18 +107,8 @@ BOOL CPanelCommand::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
 // ---- the order-cancel panel ----
 
 CPanelOrderCancel::CPanelOrderCancel(IEvents_PanelOrderCancel* events)
-    : Dialog(IDD_PANEL_ORDER_CANCEL), CDataConsumer(CurrentServerSupport()), m_events(events) {
+    : CPanelDialog(IDD_PANEL_ORDER_CANCEL, false), CDataConsumer(CurrentServerSupport()), m_events(events) {
     CancelImages();
-}
-
-CPanelOrderCancel::~CPanelOrderCancel() {
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
-}
-
-HWND CPanelOrderCancel::Create(HWND parent) {
-    const HWND panel = Dialog::Create(parent);
-    AddClientEdge(panel);
-    return panel;
 }
 
 QvDb2::CTable* CPanelOrderCancel::OrdersTable() {
@@ -237,17 +207,7 @@ BOOL CPanelOrderCancel::ProcessWindowMessage(HWND window, UINT message, WPARAM w
 // ---- the market-order panel ----
 
 CPanelCommandByMarket::CPanelCommandByMarket(IEvents_PanelCommandByMarket* events)
-    : Dialog(IDD_PANEL_BY_MARKET), m_events(events) {}
-
-CPanelCommandByMarket::~CPanelCommandByMarket() {
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
-}
-
-HWND CPanelCommandByMarket::Create(HWND parent) {
-    const HWND panel = Dialog::Create(parent);
-    AddClientEdge(panel);
-    return panel;
-}
+    : CPanelDialog(IDD_PANEL_BY_MARKET, false), m_events(events) {}
 
 void CPanelCommandByMarket::Refresh() {
     const bool online = IsServerOnline();

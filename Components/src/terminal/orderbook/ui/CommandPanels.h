@@ -7,20 +7,15 @@
 #include <array>
 #include <string>
 
-#include "platform/ui/dialogs/Dialog.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/orderbook/ui/PanelBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 
-class CPanelCommand : public platform::ui::Dialog, public CPanelBase {
+class CPanelCommand : public CPanelDialog {
 public:
     CPanelCommand();
-    ~CPanelCommand() override;
 
-    HWND Create(HWND parent) override;
-    HWND GetHwnd() const override { return m_hWnd; }
-    void SetContext(const SEditRowRequest& context) override;
     // The margin box shows for the QUOTES and QUOTES_TQ tables only; its choice stays when hidden.
     void Refresh() override;
 
@@ -46,13 +41,10 @@ private:
 
 // The counts follow the orders table of the board: the sums of I_PRICESIZE of the client's active
 // orders (conditions 13 and 15) of the instrument, buy (I_DIRECTION 3) and the others.
-class CPanelOrderCancel : public platform::ui::Dialog, public QvController::CDataConsumer, public CPanelBase {
+class CPanelOrderCancel : public CPanelDialog, public QvController::CDataConsumer {
 public:
     explicit CPanelOrderCancel(IEvents_PanelOrderCancel* events);
-    ~CPanelOrderCancel() override;
 
-    HWND Create(HWND parent) override;
-    HWND GetHwnd() const override { return m_hWnd; }
     void Refresh() override {}
     // The context and the client whose orders the buttons count.
     virtual void SetContext(const SEditRowRequest& context, int clientId);
@@ -83,13 +75,10 @@ private:
     std::array<CColoredButtonCtrl, 3> m_buttons;
 };
 
-class CPanelCommandByMarket : public platform::ui::Dialog, public CPanelBase {
+class CPanelCommandByMarket : public CPanelDialog {
 public:
     explicit CPanelCommandByMarket(IEvents_PanelCommandByMarket* events);
-    ~CPanelCommandByMarket() override;
 
-    HWND Create(HWND parent) override;
-    HWND GetHwnd() const override { return m_hWnd; }
     // A context change alone leaves the buttons: the host refreshes at the end of the server's load
     // and when the connection drops.
     void Refresh() override;

@@ -1,6 +1,7 @@
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/StartupDefaults.h"
@@ -22,6 +24,9 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/CommandPanels.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
+#include "terminal/res/orderbook/Resource.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/server/ServerController.h"
@@ -84,6 +89,15 @@ COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::stri
           return services ? services->GetServerController(serverIndex) : nullptr;
       }()) {
     if (columnWidths && columnWidths != &m_columnWidths) m_columnWidths = *columnWidths;
+    // The panels report to the book through whichever of their interfaces it takes.
+    SOrderBookPanelEvents events;
+    events.byMarket = dynamic_cast<IEvents_PanelCommandByMarket*>(this);
+    events.orderCancel = dynamic_cast<IEvents_PanelOrderCancel*>(this);
+    events.bidAsk = dynamic_cast<IEvents_PanelCommandBidAsk*>(this);
+    events.stairs = dynamic_cast<IEvents_PanelCommandStairs*>(this);
+    events.move = dynamic_cast<IEvents_PanelCommandMove*>(this);
+    events.users = dynamic_cast<IEvents_PanelUsers*>(this);
+    m_panels = std::make_unique<COrderBookPanels>(events, *this, serverIndex);
 }
 
 COrderBookViewEx::~COrderBookViewEx() {
@@ -269,7 +283,19 @@ bool COrderBookViewEx::BindTables() {
 void COrderBookViewEx::BindPanels() {
     if (!m_book) return;
     CServerController* server = Server();
-    if (!server || quoteTableName.empty()) return;
+    if (!server) return;
+    SEditRowRequest context;
+    context.m_nServer = GetServerIndex();
+    context.m_strTable = server->GetMarketTableName(GetBoard(), 1);
+    context.m_nRowKey = 0;
+    context.m_nOperation = 9;
+    context.m_strMarket = GetBoard();
+    context.m_values = {CVarType(GetCode().c_str())};
+    const QvModel::CModel* model = GetModel();
+    const SOrderBookExPanels& panels = m_template.GetPanels();
+    m_panels->Bind(context, model ? static_cast<int>(model->GetCurrentClientId()) : -1, &panels.font,
+                   &panels.fontColor);
+    if (quoteTableName.empty()) return;
     const QvMeta::CCatalog& catalog = server->GetCatalog();
     const QvMeta::CTable* table = server->FindCatalogTable(quoteTableName);
     const auto visible = [&](const char* acronym) {
@@ -420,12 +446,14 @@ void COrderBookViewEx::OnDataLoadComplete() {
         return;
     }
     BindPanels();
+    m_panels->RefreshOnline();
     m_changes.Bump();
     if (m_bookList.m_hWnd) EnableWindow(m_bookList.m_hWnd, TRUE);
 }
 
 void COrderBookViewEx::OnDisconnected() {
     ClearBindings();
+    m_panels->RefreshOnline();
     if (m_bookList.m_hWnd) EnableWindow(m_bookList.m_hWnd, FALSE);
 }
 
@@ -611,10 +639,85 @@ bool COrderBookViewEx::RebuildColumns() {
 }
 
 bool COrderBookViewEx::ShowPanels() {
+    SOrderBookExPanels& panels = m_template.GetPanels();
+    for (const int panel : {kPanelSecurity, kPanelPosition, kPanelCommand, kPanelOrderCancel, kPanelByMarket,
+                            kPanelBidAsk, kPanelStairs})
+        ShowPanel(panel, COrderBookPanels::Flag(panels, panel));
+    // Moving orders is the own server's: an outside connector's orders cannot be moved in place.
+    if (panels.moveButtons && ConnectorsSettings::ConnectorsEnabled()) {
+        if (CQvAdminController* admin = GetAdminController())
+            admin->ShowErrorById(IDS_BOOK_WARNING, IDS_NO_MOVE_PANEL, 2, 0, true, true);
+        panels.moveButtons = false;
+    }
+    ShowPanel(kPanelMove, panels.moveButtons);
+    ShowPanel(kPanelUsers, panels.usersPanel);
+    ShowPanel(kPanelFast, panels.fastPanel);
     m_topVisible = OrderBookExTopListVisible(m_template.GetView());
     if (m_topList.m_hWnd) ShowWindow(m_topList.m_hWnd, m_topVisible ? SW_SHOW : SW_HIDE);
     if (m_bottomList.m_hWnd) ShowWindow(m_bottomList.m_hWnd, SW_SHOW);
     return true;
+}
+
+void COrderBookViewEx::ShowPanel(int panel, bool show) {
+    if (m_hWnd) m_panels->ShowPanel(panel, show, m_hWnd);
+}
+
+void COrderBookViewEx::RedrawPanels() {
+    m_panels->Redraw();
+    for (const HWND list : {m_bookList.m_hWnd, m_bottomList.m_hWnd, m_topList.m_hWnd}) {
+        if (!list) continue;
+        if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
+            InvalidateRect(header, nullptr, TRUE);
+        if (list != m_bookList.m_hWnd) InvalidateRect(list, nullptr, TRUE);
+    }
+}
+
+bool COrderBookViewEx::GetUseMargin() { return m_panels->Command().UseMarginCredit(); }
+
+void COrderBookViewEx::CalcFrameSize(RECT& rect, int itemCount) {
+    const int rowsCount = m_template.GetView().rowsCount;
+    const int rowHeight = m_maxFontHeight + 3;
+    int bottom = static_cast<int>(OrderBookExRowArea(rowsCount, m_topVisible, m_maxFontHeight));
+    bottom += m_panels->UpperHeight();
+    const auto windowHeight = [](HWND window) {
+        RECT r{};
+        if (window) GetWindowRect(window, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    const auto clientHeight = [](HWND window) {
+        RECT r{};
+        if (window) GetClientRect(window, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    const HWND bookHeader = m_bookList.m_hWnd
+                                ? reinterpret_cast<HWND>(SendMessage(m_bookList.m_hWnd, LVM_GETHEADER, 0, 0))
+                                : nullptr;
+    const HWND topHeader = m_topList.m_hWnd
+                               ? reinterpret_cast<HWND>(SendMessage(m_topList.m_hWnd, LVM_GETHEADER, 0, 0))
+                               : nullptr;
+    const HWND bottomHeader =
+        m_bottomList.m_hWnd ? reinterpret_cast<HWND>(SendMessage(m_bottomList.m_hWnd, LVM_GETHEADER, 0, 0))
+                            : nullptr;
+    if (m_topVisible) bottom += windowHeight(bookHeader) + clientHeight(topHeader);
+    bottom += m_panels->LowerHeight();
+    bottom += windowHeight(bookHeader) + clientHeight(bottomHeader);
+    RECT client{};
+    if (m_hWnd) GetClientRect(m_hWnd, &client);
+    const int clientWidth = client.right - client.left;
+    const int visible =
+        rowHeight > 0
+            ? static_cast<int>(std::ceil(static_cast<double>(client.bottom - client.top) / rowHeight))
+            : 0;
+    // No scroll bar now, but one to come.
+    if (visible >= itemCount && rowsCount < itemCount) rect.right += GetSystemMetrics(SM_CXVSCROLL);
+    int width = 0;
+    const int columns = bookHeader ? static_cast<int>(SendMessage(bookHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int column = 0; column < columns; ++column)
+        width += static_cast<int>(
+            SendMessage(m_bookList.m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    if (visible < itemCount || rowsCount < itemCount) width += GetSystemMetrics(SM_CXVSCROLL);
+    if (width > clientWidth) bottom += GetSystemMetrics(SM_CYHSCROLL);
+    rect.bottom = rect.top + bottom;
 }
 
 void COrderBookViewEx::SaveDefaultColumnWidths() {
@@ -653,6 +756,8 @@ void COrderBookViewEx::Layout(int width, int height) {
     const int headerHeight =
         std::max<int>(headerRect.bottom - headerRect.top, GetSystemMetrics(SM_CYCAPTION));
     int y = 0;
+    int bottom = height;
+    m_panels->Place(0, width, y, bottom);
     if (m_topVisible) {
         SetWindowPos(m_topList.m_hWnd, nullptr, 0, y, width, headerHeight, flags);
         y += headerHeight;
@@ -664,12 +769,13 @@ void COrderBookViewEx::Layout(int width, int height) {
     if (SendMessage(m_bookList.m_hWnd, LVM_GETITEMCOUNT, 0, 0) > 0 &&
         SendMessage(m_bookList.m_hWnd, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&first)))
         scroll = std::max(0, static_cast<int>(-first.left));
-    int bottom = height - headerHeight;
+    bottom -= headerHeight;
     SetWindowPos(m_bottomList.m_hWnd, nullptr, -scroll, bottom, width + scroll, headerHeight, flags);
     SetWindowPos(m_bookList.m_hWnd, nullptr, 0, y, width, std::max(0, bottom - y), flags);
     for (const HWND list : {m_bookList.m_hWnd, m_topList.m_hWnd, m_bottomList.m_hWnd})
         if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
             InvalidateRect(header, nullptr, TRUE);
+    RedrawPanels();
 }
 
 int COrderBookViewEx::ItemCount() const {
@@ -1098,10 +1204,13 @@ bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
 }
 
 void COrderBookViewEx::ApplySettings() {
+    const int itemCount =
+        m_bookList.m_hWnd ? static_cast<int>(SendMessage(m_bookList.m_hWnd, LVM_GETITEMCOUNT, 0, 0)) : 0;
     RebuildColumns();
     ShowPanels();
     const SOrderBookExColors& colors = m_template.GetColors();
     m_centreAlways = m_template.GetView().centred;
+    m_panels->Security().SetFont(&m_template.GetPanels().font, &m_template.GetPanels().fontColor);
     for (CHeaderCtrlEx* header : {&m_bookHeader, &m_topHeader, &m_bottomHeader}) {
         if (!header->m_hWnd) continue;
         header->SetTextColor(colors.headerText);
@@ -1115,6 +1224,8 @@ void COrderBookViewEx::ApplySettings() {
             if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
                 InvalidateRect(header, nullptr, TRUE);
     }
+    RedrawPanels();
+    if (m_template.GetView().rowsCount != 0) ResizeFrameToRows(itemCount);
     m_changes.Bump();
     if (m_hWnd) {
         RECT client{};
@@ -1124,6 +1235,23 @@ void COrderBookViewEx::ApplySettings() {
     }
     GoToLast();
     if (!m_centreAlways) m_centreOnce = true;
+}
+
+// The frame as tall as the template's rows with every shown panel.
+void COrderBookViewEx::ResizeFrameToRows(int itemCount) {
+    const HWND frame = Frame();
+    if (!frame || !m_hWnd) return;
+    RECT rect{};
+    GetClientRect(m_hWnd, &rect);
+    CalcFrameSize(rect, itemCount);
+    RECT outer{}, inner{};
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &inner);
+    const int width = (rect.right - rect.left) + (outer.right - outer.left) - (inner.right - inner.left);
+    const int height = (rect.bottom - rect.top) + (outer.bottom - outer.top) - (inner.bottom - inner.top);
+    SetWindowPos(frame, HWND_TOP, 0, 0, width, height, SWP_NOMOVE | SWP_SHOWWINDOW);
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
 }
 
 void COrderBookViewEx::ApplyFonts() {
@@ -1208,7 +1336,7 @@ void COrderBookViewEx::SizeFrame(bool newlyOpened) {
     // The book's header, the rows, and the two strips' headers.
     const int clientHeight = headerHeight +
                              static_cast<int>(OrderBookExRowArea(rows, m_topVisible, fontHeight)) +
-                             2 * headerHeight;
+                             2 * headerHeight + m_panels->UpperHeight() + m_panels->LowerHeight();
     // The frame's border and caption around that client area.
     RECT outer{}, inner{};
     GetWindowRect(frame, &outer);

@@ -24,6 +24,8 @@
 #include "terminal/orderbook/OrderBookEx.h"
 #include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
+#include "terminal/orderbook/ui/PositionPanel.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/Row.h"
@@ -74,6 +76,7 @@ class COrderBookViewEx : public COrderBookViewBase,
                          public IChildFrameView,
                          public IOrderBookViewer,
                          public QvController::CDataConsumer,
+                         public IPanelPositionHost,
                          public SOrderBookStaticData {
 public:
     // The window kind of the desktop files and the view type of the frames.
@@ -133,12 +136,24 @@ public:
     const SOrderBookExportData& GetExportSnapshot() const { return m_exportSnapshot; }
 
     // ---- settings and layout ----
+    // The template as it is now to the living book: columns, panels, fonts, layout and, for a fixed
+    // row count, the frame's size.
+    void ApplySettings();
     // Loads the template of that name (its defaults when there is none) and applies it.
     void ApplyTemplateByName(const std::string& name);
     // The columns of the three lists from the template, with the remembered widths.
     bool RebuildColumns();
-    // The top strip's visibility.
+    // The panels the template shows (the move panel never beside an outside connector) and the top
+    // strip's visibility.
     bool ShowPanels();
+    // Makes and shows, or hides and destroys, one panel's window.
+    void ShowPanel(int panel, bool show);
+    // Repaints the panels and the three lists' headers.
+    void RedrawPanels();
+    // The frame's client rectangle for the template's row count with every shown panel: `rect`
+    // comes in as the view's client rectangle and gets the height (and, for a scroll bar, the width).
+    void CalcFrameSize(RECT& rect, int itemCount);
+    COrderBookPanels& GetPanels() { return *m_panels; }
     // Header item `index` (from 1) of the book list got `width`: kept under its column kind.
     void SetColumnWidth(unsigned index, int width);
     // The book list's widths into the process-wide defaults, under their column kinds.
@@ -159,7 +174,11 @@ public:
     // ---- pricing ----
     // The order price by the template's trade parameters (see ApplyOrderPriceRule); false, the price
     // as it was, when the quote row or its I_LAST, I_ASK or I_BID column is missing.
-    bool ApplyPriceOffset(double& price, bool limitPart, bool buy, double basePrice);
+    bool ApplyPriceOffset(double& price, bool limitPart, bool buy, double basePrice) override;
+    // ---- IPanelPositionHost ----
+    // The command panel's margin-credit choice.
+    bool GetUseMargin() override;
+    const SOrderBookExTradeParams& GetPanelTradeParams() override { return m_template.GetTradeParams(); }
     // A BEX instrument's order editor kind: 15 for instrument types 2 and 3, 16 for type 1, when its
     // settlement type is 226.
     void AdjustBexRequest(SEditRowRequest& request);
@@ -209,7 +228,7 @@ private:
     LRESULT ChangeInstrument(const SLinkedSelection& selection);
     // The frame closes (a binding failed).
     void CloseFrame();
-    void ApplySettings();
+    void ResizeFrameToRows(int itemCount);
     // "Управление шаблонами..." of the menu: the manager of kind 2 over the active window.
     void ManageTemplates();
     void SizeFrame(bool newlyOpened);
@@ -268,4 +287,5 @@ private:
     SOrderBookExportData m_exportSnapshot;
     // The quote as the paint in progress read it.
     SOrderBookExQuoteMarks m_paintMarks;
+    std::unique_ptr<COrderBookPanels> m_panels;
 };

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Edit.h"
@@ -12,6 +14,7 @@
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/tables/Table.h"
 
 std::string CPanelBase::SecCode() const {
     return m_context.m_values.empty() ? std::string() : m_context.m_values[0].GetString();
@@ -37,9 +40,86 @@ void CPanelBase::ShowPanelError(unsigned textId) {
         admin->MessageBoxById(MB_OK, textId, IDS_PANEL_ERROR);
 }
 
+double CPanelBase::MinStep() const {
+    const QvModel::CModel* model = Model();
+    if (!model || SecCode().empty()) return 0;
+    const SSecurityInfo instrument = model->GetInstrumentBySecCode(m_context.m_strMarket, SecCode());
+    return instrument.rowId == -1 ? 0 : instrument.minStep;
+}
+
+RECT MarkerRect(HWND dialog, int marker) {
+    RECT r{};
+    const HWND control = GetDlgItem(dialog, marker);
+    if (!control) return r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void DrawPanelSign(HDC dc, const RECT& r, bool plus) {
+    const COLORREF colour = plus ? RGB(128, 127, 0) : RGB(255, 0, 0);
+    const HBRUSH brush = CreateSolidBrush(colour);
+    const int middle = (r.top + r.bottom) / 2;
+    const RECT bar{r.left + 1, middle, r.right - 2, (middle + r.bottom) / 2};
+    FillRect(dc, &bar, brush);
+    if (plus) {
+        const int left = (r.left + r.right) / 2 - 2;
+        const RECT upright{left, r.top + 3, (left + r.right) / 2 - 1, r.bottom - 1};
+        FillRect(dc, &upright, brush);
+    }
+    DeleteObject(brush);
+}
+
+void ApplyPriceStep(double minStep, std::initializer_list<CEditEx*> edits, bool writeText) {
+    if (minStep <= 0) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", minStep);
+    for (CEditEx* edit : edits) {
+        if (!edit->m_hWnd) continue;
+        edit->SetStep(minStep);
+        // As formatted: the edit would shorten the number to the step's decimals.
+        if (writeText) SendMessage(edit->m_hWnd, WM_SETTEXT, 1, reinterpret_cast<LPARAM>(text));
+    }
+}
+
+QvController::CDataConsumerSupport* CurrentServerSupport() {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetCurrentServerController() : nullptr;
+}
+
+QvController::CDataConsumerSupport* ServerSupport(int serverIndex) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    return services ? services->GetServerController(serverIndex) : nullptr;
+}
+
+std::string PanelFieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    CVarType value = row.GetFieldOrDefault(table, acronym, CVarType());
+    return value.ChangeType(VT_BSTR) && value.GetString() ? value.GetString() : std::string();
+}
+
+double ReadPanelNumber(HWND edit) {
+    double value = 0;
+    return edit && std::sscanf(ControlText(edit).c_str(), "%lf", &value) == 1 ? value : 0;
+}
+
 void CPanelBase::AddClientEdge(HWND panel) {
     const LONG style = GetWindowLong(panel, GWL_EXSTYLE);
     if (panel && !(style & WS_EX_CLIENTEDGE)) SetWindowLong(panel, GWL_EXSTYLE, style | WS_EX_CLIENTEDGE);
+}
+
+CPanelDialog::~CPanelDialog() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+}
+
+HWND CPanelDialog::Create(HWND parent) {
+    const HWND panel = Dialog::Create(parent);
+    AddClientEdge(panel);
+    return panel;
+}
+
+void CPanelDialog::SetContext(const SEditRowRequest& context) {
+    CPanelBase::SetContext(context);
+    if (m_hWnd && m_refreshOnContext) Refresh();
 }
 
 CStickyButton::~CStickyButton() { Detach(); }

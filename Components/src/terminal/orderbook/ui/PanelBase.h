@@ -3,17 +3,27 @@
 // context its host hands it, its window and its refresh), the events the command panels raise to
 // their host, the online test of order buttons and the sticky-quantity button. GUI thread only.
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/gdi/Icons.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ImageButton.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/controls/ui/EditEx.h"
 #include "terminal/tables/RowEditRequest.h"
 
 class CServerController;
 namespace QvModel {
 class CModel;
 }
+namespace QvController {
+class CDataConsumerSupport;
+}
+namespace QvDb2 {
+class CTable;
+class CRow;
+}  // namespace QvDb2
 
 // The host of the market-order panel.
 class IEvents_PanelCommandByMarket {
@@ -100,10 +110,29 @@ protected:
     bool IsServerOnline() const;
     // A message box of resource texts with the error caption, no owner.
     static void ShowPanelError(unsigned textId);
+    // The minimum step of the context's instrument in its server's model; 0 when it is not known.
+    double MinStep() const;
     // Adds the sunken edge Create gives every panel.
     static void AddClientEdge(HWND panel);
 
     SEditRowRequest m_context;
+};
+
+// A panel's dialog: made from its template as a child of the host with the sunken edge, destroyed
+// with the panel. With `refreshOnContext` a new context refreshes a panel whose window exists.
+class CPanelDialog : public platform::ui::Dialog, public CPanelBase {
+public:
+    ~CPanelDialog() override;
+
+    HWND Create(HWND parent) override;
+    HWND GetHwnd() const override { return m_hWnd; }
+    void SetContext(const SEditRowRequest& context) override;
+
+protected:
+    CPanelDialog(UINT dialog, bool refreshOnContext) : Dialog(dialog), m_refreshOnContext(refreshOnContext) {}
+
+private:
+    bool m_refreshOnContext;
 };
 
 // Button 1472: the quantity that later order forms reuse. It shows icon 408 while on, 409 while off.
@@ -128,6 +157,24 @@ private:
     HIMAGELIST m_images = nullptr;
     bool m_on = false;
 };
+
+// The rectangle of a dialog's marker control in the dialog's client coordinates; the markers stay
+// hidden and the dialog paints in their place.
+RECT MarkerRect(HWND dialog, int marker);
+// The plus or minus of the bid/ask and move panels in a marker rectangle: a minus in red, a plus in
+// RGB(128,127,0).
+void DrawPanelSign(HDC dc, const RECT& marker, bool plus);
+// The price edits' spin step follows the instrument's minimum step; their text becomes the step only
+// while `writeText` (the first refresh), so later refreshes keep what the user typed.
+void ApplyPriceStep(double minStep, std::initializer_list<CEditEx*> edits, bool writeText);
+// The consumer support the table-following panels register with: the current server's.
+QvController::CDataConsumerSupport* CurrentServerSupport();
+// The consumer support of the server of that index; null without one.
+QvController::CDataConsumerSupport* ServerSupport(int serverIndex);
+// A field of a row as text; empty where the table has no such column.
+std::string PanelFieldText(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym);
+// A number typed into a panel's edit: "%lf" of the text, 0 for one that is no number.
+double ReadPanelNumber(HWND edit);
 
 // The quantity text as the sticky value reads it: "%d" of the text, 0 for one that is no number.
 int ReadStickyQuantity(const std::string& text);

@@ -3,6 +3,7 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
@@ -16,6 +17,7 @@ using platform::ui::DialogTemplate;
 constexpr DWORD kPanelStyle = DS_SETFONT | WS_CHILD | WS_VISIBLE;
 constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kListCombo = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
 
 const DialogTemplate kFastOrder{IDD_FAST_ORDER_PANEL,
                                 "",
@@ -78,6 +80,87 @@ const DialogTemplate kByMarket{IDD_PANEL_BY_MARKET,
                                    {"Button", IDC_PANEL_SELL_MARKET, "Продать Mkt", 161, 3, 76, 14, kButton},
                                }};
 
+const DialogTemplate kSecurity{IDD_SECURITY_PANEL, "", 240, 14, "Tahoma", 8, kPanelStyle, {}};
+
+const DialogTemplate kPosition{IDD_PANEL_POSITION,
+                               "",
+                               240,
+                               20,
+                               "Tahoma",
+                               8,
+                               kPanelStyle,
+                               {
+                                   {"Static", IDC_PANEL_PRICE_LABEL, "Позиция:", 4, 6, 32, 8, SS_LEFT},
+                                   {"Edit", IDC_PANEL_POSITION, "", 38, 4, 60, 13, kEditStyle | ES_READONLY},
+                                   {"Button", IDC_PANEL_CLOSE, "Закрыть", 102, 3, 64, 14, kButton},
+                                   {"Button", IDC_PANEL_REVERSE, "Перевернуть", 170, 3, 66, 14, kButton},
+                               }};
+
+const DialogTemplate kBidAsk{
+    IDD_PANEL_BID_ASK,
+    "",
+    252,
+    20,
+    "Tahoma",
+    8,
+    kPanelStyle,
+    {
+        {"Button", IDC_PANEL_OFFSETS, "", 3, 5, 10, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Static", IDC_PANEL_MINUS_MARK, "", 15, 4, 8, 13, SS_LEFT},
+        {"Edit", IDC_PANEL_BID_OFFSET, "", 24, 4, 44, 13, kEditStyle},
+        {"Button", IDC_PANEL_BUY_BID, "Купить Bid", 72, 3, 52, 14, kButton},
+        {"Button", IDC_PANEL_SELL_ASK, "Продать Ask", 128, 3, 56, 14, kButton},
+        {"Edit", IDC_PANEL_ASK_OFFSET, "", 188, 4, 44, 13, kEditStyle},
+        {"Static", IDC_PANEL_PLUS_MARK, "", 234, 4, 10, 13, SS_LEFT},
+    }};
+
+const DialogTemplate kStairs{IDD_PANEL_STAIRS,
+                             "",
+                             240,
+                             20,
+                             "Tahoma",
+                             8,
+                             kPanelStyle,
+                             {
+                                 {"Button", IDC_PANEL_BUY_STAIRS, "Купить #", 3, 3, 52, 14, kButton},
+                                 {"Edit", IDC_PANEL_STAIR_COUNT, "", 60, 4, 28, 13, kEditStyle},
+                                 {"Static", IDC_PANEL_CROSS_MARK, "", 90, 4, 12, 13, SS_LEFT},
+                                 {"Edit", IDC_PANEL_STAIR_STEP, "", 104, 4, 72, 13, kEditStyle},
+                                 {"Button", IDC_PANEL_SELL_STAIRS, "Продать #", 182, 3, 55, 14, kButton},
+                             }};
+
+const DialogTemplate kMove{
+    IDD_PANEL_MOVE,
+    "",
+    252,
+    20,
+    "Tahoma",
+    8,
+    kPanelStyle,
+    {
+        {"Button", IDC_PANEL_MOVE_BUY, "Купить", 3, 3, 50, 14, kButton | BS_OWNERDRAW},
+        {"Static", IDC_PANEL_MOVE_BUY_MARK, "", 55, 4, 10, 13, SS_LEFT},
+        {"Edit", IDC_PANEL_MOVE_BUY_AMOUNT, "", 66, 4, 46, 13, kEditStyle},
+        {"Button", IDC_PANEL_REVERSE, "", 116, 3, 20, 14, kButton | BS_OWNERDRAW},
+        {"Edit", IDC_PANEL_MOVE_SELL_AMOUNT, "", 140, 4, 46, 13, kEditStyle},
+        {"Static", IDC_PANEL_MOVE_SELL_MARK, "", 188, 4, 10, 13, SS_LEFT},
+        {"Button", IDC_PANEL_MOVE_SELL, "Продать", 199, 3, 50, 14, kButton | BS_OWNERDRAW},
+    }};
+
+const DialogTemplate kUsers{IDD_PANEL_USERS,
+                            "",
+                            240,
+                            20,
+                            "Tahoma",
+                            8,
+                            kPanelStyle,
+                            {
+                                {"Static", IDC_PANEL_PRICE_LABEL, "Клиент:", 4, 6, 26, 8, SS_LEFT},
+                                {"ComboBox", IDC_PANEL_CLIENTS, "", 31, 3, 86, 120, kListCombo},
+                                {"Static", IDC_PANEL_QUANTITY_LABEL, "Счёт:", 122, 6, 20, 8, SS_LEFT},
+                                {"ComboBox", IDC_PANEL_ACCOUNTS, "", 143, 3, 94, 120, kListCombo},
+                            }};
+
 const platform::ui::StringEntry kStrings[] = {
     {IDS_PANEL_ERROR, "Ошибка"},
     {IDS_NO_INSTRUMENT, "Не выбран инструмент"},
@@ -99,12 +182,16 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_CANCEL_SELL_COUNT, "(%d) Продажа"},
     {IDS_CANCEL_ALL_COUNT, "(%d) Все"},
     {IDS_CANCEL_ALL, "Все"},
+    {IDS_NO_LOT_SIZE, "У инструмента не задан размер лота"},
+    {IDS_NO_MOVE_PANEL,
+     "Невозможно показать панель \"Передвижение заявок\" при активном внешнем коннекторе."},
 };
 
 }  // namespace
 
 void Register() {
-    for (const DialogTemplate* dialog : {&kFastOrder, &kCommand, &kOrderCancel, &kByMarket})
+    for (const DialogTemplate* dialog : {&kFastOrder, &kCommand, &kOrderCancel, &kByMarket, &kSecurity,
+                                         &kPosition, &kBidAsk, &kStairs, &kMove, &kUsers})
         platform::ui::RegisterDialogTemplate(*dialog);
     platform::ui::RegisterStringTable(kStrings);
 }

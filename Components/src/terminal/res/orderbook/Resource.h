@@ -8,6 +8,12 @@ constexpr UINT IDD_FAST_ORDER_PANEL = 411;
 constexpr UINT IDD_PANEL_COMMAND = 533;
 constexpr UINT IDD_PANEL_ORDER_CANCEL = 534;
 constexpr UINT IDD_PANEL_BY_MARKET = 535;
+constexpr UINT IDD_SECURITY_PANEL = 508;
+constexpr UINT IDD_PANEL_POSITION = 532;
+constexpr UINT IDD_PANEL_BID_ASK = 536;
+constexpr UINT IDD_PANEL_STAIRS = 579;
+constexpr UINT IDD_PANEL_MOVE = 580;
+constexpr UINT IDD_PANEL_USERS = 628;
 
 // Controls; one number may serve several panels.
 constexpr int IDC_PANEL_GROUP = 1543;
@@ -24,11 +30,36 @@ constexpr int IDC_PANEL_MARGIN = 1008;
 constexpr int IDC_PANEL_BUY_MARKET = 1729;
 constexpr int IDC_PANEL_TO_LAST = 1730;
 constexpr int IDC_PANEL_SELL_MARKET = 1731;
+constexpr int IDC_PANEL_POSITION = 1726;
+constexpr int IDC_PANEL_CLOSE = 1412;
+constexpr int IDC_PANEL_REVERSE = 1727;  // also the move panel's direction button
+constexpr int IDC_PANEL_BUY_BID = 1732;
+constexpr int IDC_PANEL_SELL_ASK = 1733;
+constexpr int IDC_PANEL_BID_OFFSET = 1828;
+constexpr int IDC_PANEL_ASK_OFFSET = 1829;
+constexpr int IDC_PANEL_OFFSETS = 1830;
+constexpr int IDC_PANEL_BUY_STAIRS = 1831;
+constexpr int IDC_PANEL_SELL_STAIRS = 1832;
+constexpr int IDC_PANEL_STAIR_COUNT = 1833;
+constexpr int IDC_PANEL_STAIR_STEP = 1834;
+constexpr int IDC_PANEL_MOVE_BUY_AMOUNT = 1835;
+constexpr int IDC_PANEL_MOVE_SELL_AMOUNT = 1836;
+constexpr int IDC_PANEL_MOVE_SELL = 1837;
+constexpr int IDC_PANEL_MOVE_BUY = 1838;
+constexpr int IDC_PANEL_MINUS_MARK = 1839;
+constexpr int IDC_PANEL_PLUS_MARK = 1840;
+constexpr int IDC_PANEL_CROSS_MARK = 1841;
+constexpr int IDC_PANEL_MOVE_BUY_MARK = 1846;
+constexpr int IDC_PANEL_MOVE_SELL_MARK = 1847;
+constexpr int IDC_PANEL_ACCOUNTS = 1003;
+constexpr int IDC_PANEL_CLIENTS = 10001;
 
 // The images: the sticky quantity on and off (13 x 12), the cancel buttons' image.
 constexpr UINT IDI_STICKY_ON = 408;
 constexpr UINT IDI_STICKY_OFF = 409;
 constexpr UINT IDB_ORDER_CANCEL = 556;
+// The move panel's four 16-pixel images: down and up for the sides, the direction's two states.
+constexpr UINT IDB_PANEL_MOVE = 600;
 
 // Texts.
 constexpr UINT IDS_PANEL_ERROR = 40001;  // "Ошибка"
@@ -51,3 +82,7 @@ constexpr UINT IDS_CANCEL_SELL = 40262;
 constexpr UINT IDS_CANCEL_SELL_COUNT = 40546;
 constexpr UINT IDS_CANCEL_ALL_COUNT = 40547;
 constexpr UINT IDS_CANCEL_ALL = 40548;
+constexpr UINT IDS_CLIENT_NO_ACCOUNT = 40160;  // the order forms' table holds these two
+constexpr UINT IDS_NO_LOT_SIZE = 40161;
+constexpr UINT IDS_BOOK_WARNING = 123;  // "Предупреждение"
+constexpr UINT IDS_NO_MOVE_PANEL = 125;

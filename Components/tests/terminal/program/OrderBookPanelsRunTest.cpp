@@ -1,0 +1,297 @@
+// The trading panels of the extended order book in the running program: the template's ten panels
+// stack around the levels (the move panel refused beside an outside connector), the position panel
+// closes and reverses the demo trader's position with one order a click, the price edits take the
+// instrument's step once, and the users panel follows the client's accounts on the board.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/ConnectorSettings.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/OrderDescription.h"
+#include "terminal/orderbook/ui/CommandPanels.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/PanelBidAsk.h"
+#include "terminal/orderbook/ui/PanelStairs.h"
+#include "terminal/orderbook/ui/PanelUsers.h"
+#include "terminal/orderbook/ui/PositionPanel.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
+#include "terminal/program/BookTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orderbook/Resource.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+// Named, so that the batched build keeps these helpers apart from the other run tests'.
+namespace book_panels_run {
+
+using namespace program_test;
+
+using book_test::FindBook;
+using book_test::Paint;
+
+// The book of that TQBR instrument with its levels, its template showing the panels asked for.
+COrderBookViewEx* OpenBook(program::CProgram& program, const std::string& code,
+                           std::initializer_list<int> shown) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
+        ADD_FAILURE() << "the load did not end";
+        return nullptr;
+    }
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", code) ? FindBook(frame, code) : nullptr;
+    if (!book || !program.PumpUntil(
+                     [&] {
+                         Paint(book->m_hWnd);
+                         return !book->GetRows().empty();
+                     },
+                     60s)) {
+        ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
+        return nullptr;
+    }
+    for (const int panel : shown) COrderBookPanels::Flag(book->GetTemplate().GetPanels(), panel) = true;
+    book->ApplySettings();
+    return book;
+}
+
+// A window's rectangle in the client coordinates of `parent`.
+RECT Within(HWND window, HWND parent) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void Click(HWND panel, int id) {
+    ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(panel, id)));
+}
+
+std::string Text(HWND panel, int id) { return ControlText(::GetDlgItem(panel, id)); }
+
+int CountEvents(program::CProgram& program, const std::string& part) {
+    int count = 0;
+    for (const std::string& event : Events(program)) count += event.find(part) != std::string::npos;
+    return count;
+}
+
+// The orders of the TQBR orders table that carry the reference.
+std::vector<QvDb2::CRow> OrdersWithReference(program::CProgram& program, const std::string& reference) {
+    std::vector<QvDb2::CRow> found;
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_TQ");
+    if (!orders || reference.empty()) return found;
+    std::vector<QvDb2::CRow> rows;
+    QvDb2::CTableFilter all;
+    orders->SelectRows(rows, all);
+    for (const QvDb2::CRow& row : rows)
+        if (row.GetFieldOrDefault(*orders, "I_ORDERREF", CVarType()).GetString() == reference)
+            found.push_back(row);
+    return found;
+}
+
+TEST(OrderBookPanelsRun,
+     TheTemplatesPanelsStackAboveAndBelowTheLevelsAndTheMovePanelIsRefusedBesideAConnector) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book =
+            OpenBook(program, "VWHY",
+                     {kPanelSecurity, kPanelPosition, kPanelCommand, kPanelUsers, kPanelByMarket,
+                      kPanelOrderCancel, kPanelBidAsk, kPanelStairs, kPanelMove, kPanelFast});
+        ASSERT_NE(book, nullptr);
+        COrderBookPanels& panels = book->GetPanels();
+        for (int panel = 0; panel < kPanelCount; ++panel) {
+            ASSERT_NE(panels.Window(panel), nullptr) << panel;
+            EXPECT_TRUE(IsWindowVisible(panels.Window(panel))) << panel;
+            EXPECT_EQ(GetParent(panels.Window(panel)), book->m_hWnd) << panel;
+        }
+        RECT client{};
+        GetClientRect(book->m_hWnd, &client);
+        // From the top: security, users, position, command, order cancel, each under the one before.
+        int y = 0;
+        for (const int panel : COrderBookPanels::kUpper) {
+            const RECT r = Within(panels.Window(panel), book->m_hWnd);
+            EXPECT_EQ(r.top, y) << panel;
+            EXPECT_EQ(r.right - r.left, client.right) << "full width: " << panel;
+            y = r.bottom;
+        }
+        EXPECT_EQ(Within(book->GetBookList(), book->m_hWnd).top, y) << "the levels follow the upper panels";
+        // From the bottom: the move panel lowest, then stairs, bid/ask, market orders, fast order.
+        int bottom = client.bottom;
+        for (const int panel : COrderBookPanels::kLower) {
+            const RECT r = Within(panels.Window(panel), book->m_hWnd);
+            EXPECT_EQ(r.bottom, bottom) << panel;
+            bottom = r.top;
+        }
+        EXPECT_EQ(Within(book->GetBottomList(), book->m_hWnd).bottom, bottom) << "the totals strip over them";
+        EXPECT_EQ(panels.Height(kPanelSecurity), panels.Security().GetHeight());
+        Paint(book->m_hWnd);
+        Grab(platform::ui::WidgetOf(GetParent(book->m_hWnd)), "orderbookex-panels");
+
+        // A shown panel that the template hides goes with its window.
+        book->GetTemplate().GetPanels().fastPanel = false;
+        book->ApplySettings();
+        EXPECT_EQ(panels.Window(kPanelFast), nullptr);
+
+        const std::string refusal = "Невозможно показать панель \"Передвижение заявок\"";
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        book->ApplySettings();
+        ConnectorsSettings::ConnectorsEnabled() = false;
+        program.Pump(200ms);
+        EXPECT_EQ(CountEvents(program, refusal), 1) << "one warning for the application";
+        EXPECT_EQ(panels.Window(kPanelMove), nullptr);
+        EXPECT_FALSE(book->GetTemplate().GetPanels().moveButtons) << "the stored template loses the flag";
+        book->ApplySettings();
+        program.Pump(200ms);
+        EXPECT_EQ(CountEvents(program, refusal), 1) << "nothing to refuse once the flag is cleared";
+    });
+}
+
+TEST(OrderBookPanelsRun, ARowCountSizesTheFrameForTheRowsAndEveryShownPanel) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelCommand, kPanelStairs});
+        ASSERT_NE(book, nullptr);
+        const auto clientHeight = [&] {
+            RECT client{};
+            GetClientRect(book->m_hWnd, &client);
+            return static_cast<int>(client.bottom - client.top);
+        };
+        book->GetTemplate().GetView().rowsCount = 10;
+        book->ApplySettings();
+        program.Pump(100ms);
+        const int withStairs = clientHeight();
+        const int stairs = book->GetPanels().Height(kPanelStairs);
+        ASSERT_GT(stairs, 0);
+        RECT expected{};
+        GetClientRect(book->m_hWnd, &expected);
+        book->CalcFrameSize(expected, ::SendMessage(book->GetBookList(), LVM_GETITEMCOUNT, 0, 0));
+        EXPECT_EQ(withStairs, expected.bottom - expected.top) << "the frame took the computed height";
+
+        book->GetTemplate().GetPanels().stairButtons = false;
+        book->ApplySettings();
+        program.Pump(100ms);
+        EXPECT_EQ(withStairs - clientHeight(), stairs) << "a hidden panel no longer counts";
+    });
+}
+
+TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionInLots) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelPosition});
+        ASSERT_NE(book, nullptr);
+        CPanelPosition& position = book->GetPanels().Position();
+        const HWND panel = position.GetHwnd();
+        ASSERT_TRUE(program.PumpUntil([&] { return position.GetPosition() == 30; }, 20s));
+        EXPECT_EQ(Text(panel, IDC_PANEL_POSITION), "30");
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)); }, 20s));
+
+        struct {
+            int button;
+            long long lots;
+        } const cases[] = {{IDC_PANEL_CLOSE, 3}, {IDC_PANEL_REVERSE, 6}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            Click(panel, c.button);
+            const std::string reference = position.GetPendingReference();
+            ASSERT_NE(reference, "empty") << "sent";
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_REVERSE)));
+            Click(panel, c.button);
+            Click(panel, IDC_PANEL_CLOSE);
+            ASSERT_TRUE(program.PumpUntil([&] { return position.GetPendingReference() == "empty"; }, 20s))
+                << "the order's echo turns the buttons on";
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)));
+            const std::vector<QvDb2::CRow> orders = OrdersWithReference(program, reference);
+            ASSERT_EQ(orders.size(), 1u) << "one order for three clicks";
+            QvDb2::CTable* table =
+                program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_TQ");
+            EXPECT_EQ(orders[0].GetField(*table, "I_QUANTITY").GetInt64(), c.lots);
+            EXPECT_EQ(orders[0].GetField(*table, "I_DIRECTION").GetLong(), 4)
+                << "a sale closes a long position";
+        }
+    });
+}
+
+TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheClientsAccounts) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenBook(program, "ZWUW", {kPanelBidAsk, kPanelStairs, kPanelUsers});
+        ASSERT_NE(book, nullptr);
+        COrderBookPanels& panels = book->GetPanels();
+        const HWND bidAsk = panels.BidAsk().GetHwnd();
+        EXPECT_EQ(Text(bidAsk, IDC_PANEL_BID_OFFSET), "0.100000");
+        EXPECT_EQ(Text(panels.Stairs().GetHwnd(), IDC_PANEL_STAIR_STEP), "0.100000");
+        SetWindowText(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "0.7");
+        panels.BidAsk().Refresh();
+        EXPECT_EQ(Text(bidAsk, IDC_PANEL_BID_OFFSET), "0.7") << "a refresh keeps what the user typed";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET))) << "offsets off";
+
+        const HWND users = panels.Users().GetHwnd();
+        const HWND clients = GetDlgItem(users, IDC_PANEL_CLIENTS),
+                   accounts = GetDlgItem(users, IDC_PANEL_ACCOUNTS);
+        EXPECT_EQ(ControlText(clients), "trader");
+        EXPECT_EQ(ControlText(accounts), "L01-00000F00  -  TR01");
+        EXPECT_TRUE(IsWindowEnabled(accounts));
+        ASSERT_GE(SendMessage(clients, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>("sidorov")),
+                  0);
+        SendMessage(users, WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLIENTS, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(clients));
+        EXPECT_EQ(ControlText(accounts), "У клиента нет счёта на данном рынке");
+        EXPECT_FALSE(IsWindowEnabled(accounts));
+        EXPECT_EQ(panels.Users().GetAccountText(), "");
+    });
+}
+
+TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsChange) {
+    // The walk moves the instrument's last price a step at a time.
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelPosition});
+        ASSERT_NE(book, nullptr);
+        CSecurityPanelEx& caption = book->GetPanels().Security();
+        EXPECT_EQ(caption.GetLastPriceText(), "3259")
+            << "the quote as the book opened, in the step's decimals";
+        EXPECT_EQ(caption.GetLastVolumeText(), "5");
+        const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
+                                               RGB(255, 150, 150)};
+        ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != "3259"; }, 60s));
+        const double last = std::atof(caption.GetLastPriceText().c_str());
+        EXPECT_NE(std::find(colours.begin(), colours.end(), caption.GetPriceBackground()), colours.end());
+        if (last > 3259) EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
+        if (last < 3259) EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
+        const QImage image = platform::ui::WidgetOf(caption.GetHwnd())->grab().toImage();
+        const QColor background(GetRValue(caption.GetPriceBackground()),
+                                GetGValue(caption.GetPriceBackground()),
+                                GetBValue(caption.GetPriceBackground()));
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) painted += image.pixelColor(x, y) == background;
+        EXPECT_GT(painted, 0) << "the price is drawn on its colour";
+
+        // A client without a position in the instrument: nothing to close.
+        CPanelPosition& position = book->GetPanels().Position();
+        position.SetContext(position.GetContext(), 3);
+        EXPECT_EQ(position.GetPosition(), 0);
+        SOrderDescription order;
+        EXPECT_FALSE(position.BuildCloseOrder(order));
+        position.OnClose();
+        EXPECT_EQ(position.GetPendingReference(), "empty");
+    });
+}
+
+}  // namespace book_panels_run
