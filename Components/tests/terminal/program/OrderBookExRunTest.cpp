@@ -6,19 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/UiDialog.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/res/orderbook/BookSettingsResource.h"
+#include "terminal/templates/TemplateApply.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -98,7 +104,6 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     }
     return book;
 }
-
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.
@@ -396,6 +401,99 @@ TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
         EXPECT_GT(top, 0);
         EXPECT_LE(top, book->GetFirstSideCount());
         EXPECT_GE(top + visible, book->GetFirstSideCount()) << "the boundary is in sight";
+    });
+}
+
+// Sends the book `command` and, once a window of that caption is active (the modal it opens), runs
+// `act` on it. False when none showed.
+bool OnBookModal(program::CProgram& program, COrderBookViewEx& book, UINT command, const std::string& caption,
+                 const std::function<void(HWND window)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        if (done || !window || WindowText(window) != caption) return;
+        done = true;
+        act(window);
+    });
+    timer.start(20);
+    ::PostMessage(book.m_hWnd, WM_COMMAND, command, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(200ms);
+    return done;
+}
+
+int HeaderCount(HWND list) {
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOwn) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const SOrderBookExView before = book->GetTemplate().GetView();
+        const bool gradient = book->GetTemplate().GetColors().useGradient;
+        const int columns = HeaderCount(book->GetBookList());
+        // The first shown column of the book's layout.
+        const std::span<const SOrderBookExColumn> shown = OrderBookExColumns(before);
+        const auto first = std::find_if(shown.begin(), shown.end(), [](const auto& c) { return c.show; });
+        ASSERT_NE(first, shown.end());
+        const int hidden = static_cast<int>(first - shown.begin());
+
+        ASSERT_TRUE(OnBookModal(program, *book, 41102, "Настройки окна", [&](HWND sheet) {
+            SendMessage(sheet, PSM_SETCURSEL, 0, 0);
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+            const HWND view = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            LVITEM state{};
+            state.stateMask = LVIS_STATEIMAGEMASK;
+            state.state = INDEXTOSTATEIMAGEMASK(1);
+            SendDlgItemMessage(view, IDC_OBEX_COLUMNS, LVM_SETITEMSTATE, static_cast<WPARAM>(hidden),
+                               reinterpret_cast<LPARAM>(&state));
+            Grab(platform::ui::FindWindow(sheet)->widget, "book-settings");
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        }));
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+        EXPECT_FALSE(OrderBookExColumns(book->GetTemplate().GetView())[static_cast<size_t>(hidden)].show);
+        // The book shows one column fewer at once, and saves its look as its own.
+        EXPECT_EQ(HeaderCount(book->GetBookList()), columns - 1);
+        EXPECT_EQ(std::string(book->SaveConfiguration(false)->GetAttribute("TemplateName", "?")), "");
+
+        // The main window's "Настройки окна" reaches the active book; Cancel changes nothing.
+        ASSERT_TRUE(OnModal(program, 33102, "Настройки окна", [&](HWND sheet) {
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        }));
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+    });
+}
+
+TEST(OrderBookExRun, ATemplateAppliedToAllWindowsReachesTheOpenBooksOfItsKindOnly) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const HWND main = program.GetMainWindow();
+        CTemplateData_OrderBookEx wide;
+        wide.GetView().layout = 2;
+        const auto post = [&](int kind) {
+            auto record = std::make_unique<STemplateApply>();
+            record->name = "Широкий";
+            record->settings = wide.Save();
+            ASSERT_TRUE(PostMessage(main, WM_USER + 76, reinterpret_cast<WPARAM>(record.release()), kind));
+        };
+        // The classic books' kind goes by.
+        post(1);
+        program.Pump(500ms);
+        EXPECT_NE(book->GetTemplate().GetView().layout, 2);
+        post(2);
+        EXPECT_TRUE(program.PumpUntil([&] { return book->GetTemplate().GetView().layout == 2; }, 10s));
+        EXPECT_EQ(book->GetTemplate().GetName(), "Широкий");
+        EXPECT_EQ(std::string(book->SaveConfiguration(false)->GetAttribute("TemplateName", "")), "Широкий");
     });
 }
 

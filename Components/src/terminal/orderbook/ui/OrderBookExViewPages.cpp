@@ -58,17 +58,8 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::OnInitDialog(HWND, LPARAM) {
     InitNameField();
     const HWND list = GetDlgItem(IDC_OBEX_COLUMNS);
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    RECT client{};
-    GetClientRect(list, &client);
     std::string caption = platform::ui::LoadStringText(IDS_OBEX_NUMBER);
-    LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT,
-                    LVCFMT_LEFT,
-                    std::max(0, static_cast<int>(client.right - GetSystemMetrics(SM_CXVSCROLL))),
-                    caption.data(),
-                    0,
-                    0,
-                    0,
-                    0};
+    LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT, LVCFMT_LEFT, 100, caption.data(), 0, 0, 0, 0};
     SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
 
     m_rowsField.SubclassWindow(GetDlgItem(IDC_OBEX_ROWS));
@@ -98,6 +89,16 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::OnInitDialog(HWND, LPARAM) {
     SetDlgItemText(m_hWnd, IDC_OBEX_ROWS, rows.c_str());
     FillColumnList(-1);
     return TRUE;
+}
+
+// The list has its size only once the page is laid out: its one column fills it then.
+bool CPropertyPage_OrderBookExSettingsViewColumn::OnSetActive() {
+    const HWND list = GetDlgItem(IDC_OBEX_COLUMNS);
+    RECT client{};
+    GetClientRect(list, &client);
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 0,
+                std::max(0, static_cast<int>(client.right - GetSystemMetrics(SM_CXVSCROLL))));
+    return COrderBookExSettingsPage::OnSetActive();
 }
 
 void CPropertyPage_OrderBookExSettingsViewColumn::FillColumnList(int index) {

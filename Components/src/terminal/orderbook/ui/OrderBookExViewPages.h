@@ -20,6 +20,7 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    bool OnSetActive() override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL OnNotify(int id, NMHDR* header, LRESULT& result) override;
 

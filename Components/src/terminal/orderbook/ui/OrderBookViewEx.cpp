@@ -45,6 +45,8 @@ constexpr UINT kRebindPanelsMessage = WM_USER + 82;
 constexpr int kDefaultRows = 20;
 constexpr UINT kManageTemplatesCommand = 43201;
 constexpr UINT kSettingsCommand = 41102;
+// The main window's "Окно" > "Настройки окна", sent down to the active child.
+constexpr UINT kWindowSettingsCommand = 33102;
 // From the main window: a template manager's "Применить ко всем окнам" (a record) or OK (none).
 constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
@@ -948,7 +950,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 ConfigureExport();
             else if (LOWORD(wParam) == kManageTemplatesCommand)
                 ManageTemplates();
-            else if (LOWORD(wParam) == kSettingsCommand)
+            else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand)
                 OpenSettings();
             else
                 return FALSE;
