@@ -7,15 +7,6 @@
 #include <cstdlib>
 #include <utility>
 
-unsigned OrderBookExTemplateNameError(int mode, const std::string& edited, const std::string& current,
-                                      const std::vector<std::string>& names) {
-    if (mode != kOrderBookExSettingsEdit && mode != kOrderBookExSettingsNew) return 0;
-    if (edited.empty()) return 40016;
-    const bool listed = std::find(names.begin(), names.end(), edited) != names.end();
-    if (listed && (mode == kOrderBookExSettingsNew || edited != current)) return 40017;
-    return 0;
-}
-
 COLORREF OrderBookExGradientColor(COLORREF side, COLORREF gradient, int distance) {
     const int f = 5 - distance;
     const auto channel = [&](int c, int g) { return static_cast<BYTE>(g + (c - g) * f / 5); };

@@ -1,8 +1,8 @@
 #pragma once
-// What the extended order book's settings sheet and its pages decide without a window: the name checks
-// of a template being edited or made, the look of the colour page's sample cells (with the gradient of
-// the price column), the row limit as the view page stores it, the moves of a layout's columns, the
-// deviation sources a board offers and the day field of the trade parameters.
+// What the extended order book's settings sheet and its pages decide without a window: the look of
+// the colour page's sample cells (with the gradient of the price column), the row limit as the view
+// page stores it, the moves of a layout's columns, the deviation sources a board offers, the day field
+// of the trade parameters and the price-step span of a book.
 
 #include <span>
 #include <string>
@@ -10,19 +10,15 @@
 
 #include "platform/gdi/Gdi.h"
 #include "terminal/templates/OrderBookExTemplate.h"
+#include "terminal/templates/TemplateNameCheck.h"
 
 // The sheet's modes: the window's own settings, a stored template edited, a new template.
-constexpr int kOrderBookExSettingsOwn = 0;
-constexpr int kOrderBookExSettingsEdit = 1;
-constexpr int kOrderBookExSettingsNew = 2;
+constexpr int kOrderBookExSettingsOwn = kTemplateSheetOwn;
+constexpr int kOrderBookExSettingsEdit = kTemplateSheetEdit;
+constexpr int kOrderBookExSettingsNew = kTemplateSheetNew;
 
 // Above this span of price steps the book cannot show its empty price rows.
 constexpr int kMaxOrderBookExStepsWithEmptyRows = 50;
-
-// The text id of the message that refuses the name (40016 empty, 40017 taken), or 0 when it passes.
-// Only modes 1 and 2 check; in mode 1 the template's own name passes. Names compare byte for byte.
-unsigned OrderBookExTemplateNameError(int mode, const std::string& edited, const std::string& current,
-                                      const std::vector<std::string>& names);
 
 // A sample cell of the colour page: its background, text colour and which of the nine fonts draws it
 // (the order of SOrderBookExCellStyle's fonts). Rows 0 to 3 are the sell side, 4 to 7 the buy side;

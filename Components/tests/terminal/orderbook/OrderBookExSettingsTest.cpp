@@ -1,6 +1,5 @@
-// What the extended book's settings sheet decides without a window: the template-name checks, the
-// sample's cell looks and gradient, the stored row limit, column moves, the deviation sources, the day
-// field and the price-step span.
+// What the extended book's settings sheet decides without a window: the sample's cell looks and gradient, the
+// stored row limit, column moves, the deviation sources, the day field and the price-step span.
 
 #include <gtest/gtest.h>
 
@@ -10,29 +9,6 @@
 #include "terminal/orderbook/OrderBookExSettings.h"
 
 namespace {
-
-TEST(OrderBookExSettings, NameChecksFollowTheModeAndCompareBytes) {
-    const std::vector<std::string> names = {"Исходный", "Мой", "Мой 2"};
-    struct SCase {
-        int mode;
-        const char* edited;
-        const char* current;
-        unsigned error;
-    } cases[] = {
-        {kOrderBookExSettingsOwn, "", "", 0},
-        {kOrderBookExSettingsOwn, "Мой", "x", 0},
-        {kOrderBookExSettingsNew, "", "", 40016},
-        {kOrderBookExSettingsNew, "Мой", "Мой", 40017},
-        {kOrderBookExSettingsNew, "мой", "", 0},
-        {kOrderBookExSettingsEdit, "Мой", "Мой", 0},
-        {kOrderBookExSettingsEdit, "Мой 2", "Мой", 40017},
-        {kOrderBookExSettingsEdit, "", "Мой", 40016},
-        {kOrderBookExSettingsEdit, "Новый", "Мой", 0},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(OrderBookExTemplateNameError(c.mode, c.edited, c.current, names), c.error)
-            << c.mode << " " << c.edited;
-}
 
 TEST(OrderBookExSettings, SamplePricesFadeTowardTheGradientByFifthsAndTheLastPriceKeepsItsColour) {
     SOrderBookExColors colors;

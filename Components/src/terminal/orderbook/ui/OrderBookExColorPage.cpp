@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"
@@ -11,7 +13,6 @@
 #include "terminal/orderbook/ui/OrderBookExViewPages.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
-#include "terminal/templates/TemplateStore.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
 
 std::string OrderBookExItemText(HWND dialog, int id) {
@@ -59,23 +60,11 @@ CPropertySheet_OrderBookExSettings::CPropertySheet_OrderBookExSettings(int mode,
                                                                        CTemplateData_OrderBookEx& data,
                                                                        const std::vector<std::string>* names,
                                                                        const char* caption, int span)
-    : PropertySheet(caption), m_mode(mode), m_data(data), m_span(span) {
-    res::RegisterAll();
-    // Apply would write the pages into the template behind the window's back: OK alone does.
-    SetFlags(PSH_NOAPPLYNOW);
+    : CTemplateSettingsSheet(mode, kTemplateOrderBookEx, data, names, caption), m_data(data), m_span(span) {
     if (mode == kOrderBookExSettingsNew) {
         data.Reset();
-        if (names)
-            m_names = *names;
-        else
-            GetTemplateNames(m_names, kTemplateOrderBookEx);
-        data.SetName(CTemplateSaverDlg::ProposeName(m_names));
-    } else if (names) {
-        m_names = *names;
-    } else if (mode == kOrderBookExSettingsEdit) {
-        GetTemplateNames(m_names, kTemplateOrderBookEx);
+        NameNewTemplate();
     }
-    m_editedName = data.GetName();
     m_color = std::make_unique<CPropertyPage_OrderBookExSettingsColor>(*this, mode, data.GetColors());
     m_view = std::make_unique<CPropertyPage_OrderBookExSettingsViewColumn>(*this, mode, data.GetView());
     m_panel = std::make_unique<CPropertyPage_OrderBookExSettingsPanel>(*this, mode, data.GetPanels());
@@ -86,36 +75,20 @@ CPropertySheet_OrderBookExSettings::CPropertySheet_OrderBookExSettings(int mode,
         AddPage(page);
 }
 
-// The pages go before the sheet's base lets go of them.
-CPropertySheet_OrderBookExSettings::~CPropertySheet_OrderBookExSettings() {
-    while (GetPageCount() > 0) RemovePage(GetPageCount() - 1);
-}
+CPropertySheet_OrderBookExSettings::~CPropertySheet_OrderBookExSettings() { RemoveAllPages(); }
 
 void CPropertySheet_OrderBookExSettings::SetRepo(bool repo) { m_color->SetRepo(repo); }
 
-void CPropertySheet_OrderBookExSettings::OnOK() {
-    if (const unsigned error =
-            OrderBookExTemplateNameError(m_mode, m_editedName, m_data.GetName(), m_names)) {
-        OrderBookExSettingsBox(MB_OK | MB_ICONERROR, error, IDS_OBEX_ERROR);
-        return;
-    }
-    if (m_span > kMaxOrderBookExStepsWithEmptyRows && !m_view->GetHideRows()) {
-        if (CQvAdminController* admin = GetAdminController())
-            admin->ShowErrorById(IDS_OBEX_WARNING, IDS_OBEX_SPAN_TOO_WIDE, kEventWarning, 0, true, true);
-        else
-            OrderBookExSettingsBox(MB_OK | MB_ICONWARNING, IDS_OBEX_SPAN_TOO_WIDE, IDS_OBEX_WARNING);
-        m_view->SetHideRows(true);
-        // An unvisited page applies nothing: the template takes the flag itself.
-        if (!m_view->m_hWnd) m_data.GetView().hideEmptyRows = true;
-    }
-    m_result = 1;
-    m_data.SetName(m_editedName);
-    PropertySheet::OnOK();
-}
-
-void CPropertySheet_OrderBookExSettings::OnCancel() {
-    m_result = 2;
-    PropertySheet::OnCancel();
+bool CPropertySheet_OrderBookExSettings::BeforeApply() {
+    if (m_span <= kMaxOrderBookExStepsWithEmptyRows || m_view->GetHideRows()) return true;
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowErrorById(IDS_OBEX_WARNING, IDS_OBEX_SPAN_TOO_WIDE, kEventWarning, 0, true, true);
+    else
+        OrderBookExSettingsBox(MB_OK | MB_ICONWARNING, IDS_OBEX_SPAN_TOO_WIDE, IDS_OBEX_WARNING);
+    m_view->SetHideRows(true);
+    // An unvisited page applies nothing: the template takes the flag itself.
+    if (!m_view->m_hWnd) m_data.GetView().hideEmptyRows = true;
+    return true;
 }
 
 bool EditOrderBookExSettings(CTemplateData_OrderBookEx& data, int mode, const std::vector<std::string>* names,

@@ -14,6 +14,7 @@
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/orderbook/OrderBookExSettings.h"
 #include "terminal/templates/OrderBookExTemplate.h"
+#include "terminal/templates/ui/TemplateSettingsSheet.h"
 
 class CPropertySheet_OrderBookExSettings;
 class CPropertyPage_OrderBookExSettingsColor;
@@ -44,19 +45,13 @@ protected:
     CEditEx m_nameField;
 };
 
-class CPropertySheet_OrderBookExSettings : public platform::ui::PropertySheet {
+class CPropertySheet_OrderBookExSettings : public CTemplateSettingsSheet {
 public:
-    // `names` (may be null: the store's names of the kind) are those a new or renamed template must
-    // not take; `span` the price steps the calling book's levels cover (0 from the manager).
+    // `span` the price steps the calling book's levels cover (0 from the manager).
     CPropertySheet_OrderBookExSettings(int mode, CTemplateData_OrderBookEx& data,
                                        const std::vector<std::string>* names, const char* caption, int span);
     ~CPropertySheet_OrderBookExSettings() override;
 
-    // 1 after OK, 2 otherwise.
-    int GetResult() const { return m_result; }
-    int GetMode() const { return m_mode; }
-    const std::string& GetEditedName() const { return m_editedName; }
-    void SetEditedName(std::string name) { m_editedName = std::move(name); }
     // The captions of a REPO board on the colour page; set before the sheet shows.
     void SetRepo(bool repo);
 
@@ -66,19 +61,15 @@ public:
     CPropertyPage_OrderBookExSettingsTradeParams& GetTradePage() { return *m_trade; }
 
 protected:
-    void OnOK() override;
-    void OnCancel() override;
+    // A book too wide for its empty rows keeps hiding them, with a warning.
+    bool BeforeApply() override;
 
 private:
-    int m_mode;
     CTemplateData_OrderBookEx& m_data;
     std::unique_ptr<CPropertyPage_OrderBookExSettingsColor> m_color;
     std::unique_ptr<CPropertyPage_OrderBookExSettingsViewColumn> m_view;
     std::unique_ptr<CPropertyPage_OrderBookExSettingsPanel> m_panel;
     std::unique_ptr<CPropertyPage_OrderBookExSettingsTradeParams> m_trade;
-    int m_result = 2;
-    std::string m_editedName;
-    std::vector<std::string> m_names;
     int m_span;
 };
 

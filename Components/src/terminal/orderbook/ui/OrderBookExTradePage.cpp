@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 

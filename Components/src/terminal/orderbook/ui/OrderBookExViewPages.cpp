@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 

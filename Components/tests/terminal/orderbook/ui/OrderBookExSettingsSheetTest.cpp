@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "terminal/orderbook/ui/OrderBookExTradePage.h"
 #include "terminal/orderbook/ui/OrderBookExViewPages.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
+#include "terminal/templates/ui/TemplateSettingsSheet.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ protected:
     void TearDown() override { platform::SetMessageBoxHandler(m_previous); }
 
     // Runs the sheet modally; `act` gets its window once it shows and leaves it open or closed.
-    static int Run(CPropertySheet_OrderBookExSettings& sheet, const std::function<void(HWND)>& act) {
+    static int Run(CTemplateSettingsSheet& sheet, const std::function<void(HWND)>& act) {
         bool acted = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -378,6 +380,59 @@ TEST_F(OrderBookExSettingsSheet, TradeParametersOfferTheBoardsSourcesAndReportAn
     EXPECT_TRUE(params.pendingOrdersActive);
     EXPECT_FALSE(params.pendingInPercent);
     EXPECT_DOUBLE_EQ(params.limitDeviation, 2.5);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart's sheet over pages that stand in for the chart dialogs' ones: which it makes per mode.
+TEST_F(OrderBookExSettingsSheet, TheChartSheetMakesItsTemplatePagesOnlyForATemplate) {
+    std::vector<std::string> made;
+    const auto maker = [&](const char* name) {
+        return [&made, name](CGraphSettingsSheet&, int) {
+            made.push_back(name);
+            return std::make_unique<platform::ui::PropertyPage>(IDD_OBEX_PANELS);
+        };
+    };
+    CGraphSettingsSheet::SPages pages{maker("window"), maker("graph"), maker("indicators"), maker("trade")};
+    int resets = 0;
+    pages.reset = [&](CTemplateData&) { ++resets; };
+    const std::vector<std::string> names = {"Исходный", "Новый шаблон"};
+    struct SCase {
+        int mode;
+        bool noTradeInfo;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {kTemplateSheetOwn, false, {"window", "trade"}},
+        {kTemplateSheetOwn, true, {"window"}},
+        {kTemplateSheetEdit, false, {"window", "graph", "indicators", "trade"}},
+        {kTemplateSheetNew, true, {"window", "graph", "indicators"}},
+    };
+    for (const SCase& c : cases) {
+        made.clear();
+        CTemplateData_OrderBookEx chart;  // any template object does for the sheet
+        CGraphSettingsSheet sheet(c.mode, chart, &names, "", c.noTradeInfo, pages);
+        EXPECT_EQ(made, c.pages) << c.mode;
+        EXPECT_EQ(sheet.GetPageCount(), static_cast<int>(c.pages.size()));
+        if (c.mode == kTemplateSheetNew) EXPECT_EQ(chart.GetName(), "Новый шаблон 1");
+    }
+    EXPECT_EQ(resets, 1);
+
+    // Its OK checks the name as the book's sheet does.
+    CTemplateData_OrderBookEx chart;
+    chart.SetName("Мой");
+    CGraphSettingsSheet sheet(kTemplateSheetEdit, chart, &names, "", true, pages);
+    sheet.SetEditedName("Новый шаблон");
+    EXPECT_EQ(Run(sheet,
+                  [&](HWND window) {
+                      PressOK(window);
+                      sheet.SetEditedName("Мой 2");
+                      PressOK(window);
+                  }),
+              1);
+    EXPECT_EQ(g_boxes, std::vector<std::string>{"Ошибка: Имя шаблона должно быть уникальным."});
+    EXPECT_EQ(chart.GetName(), "Мой 2");
 }
 
 }  // namespace
