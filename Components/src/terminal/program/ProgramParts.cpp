@@ -33,6 +33,7 @@
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
+#include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ServerTime.h"
@@ -868,6 +869,8 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
     }
+    // The template managers edit the extended book's templates in its settings sheet.
+    RegisterOrderBookExTemplateEditor();
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                                  m_closeWhenOffscreen, m_scanners, m_scannerValues);
     // The demo server's address never reaches the user's file.

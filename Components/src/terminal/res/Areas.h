@@ -38,6 +38,8 @@ void Register();
 }  // namespace res::settings
 namespace res::orderbook {
 void Register();
+// The extended order book's settings pages.
+void RegisterSettings();
 }  // namespace res::orderbook
 namespace res::clients {
 void Register();

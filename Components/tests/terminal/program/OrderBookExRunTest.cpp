@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/UiDialog.h"
+#include "platform/text/Text.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ui/ViewConfig.h"
@@ -20,6 +26,10 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/BookTestSupport.h"
+#include "terminal/res/orderbook/BookSettingsResource.h"
+#include "terminal/res/tableview/Resource.h"
+#include "terminal/templates/TemplateStore.h"
+#include "terminal/templates/TemplateApply.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -384,6 +394,145 @@ TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
         EXPECT_GT(top, 0);
         EXPECT_LE(top, book->GetFirstSideCount());
         EXPECT_GE(top + visible, book->GetFirstSideCount()) << "the boundary is in sight";
+    });
+}
+
+// Sends the book `command` and, once a window of that caption is active (the modal it opens), runs
+// `act` on it. False when none showed.
+bool OnBookModal(program::CProgram& program, COrderBookViewEx& book, UINT command, const std::string& caption,
+                 const std::function<void(HWND window)>& act) {
+    bool done = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const HWND window = GetActiveWindow();
+        if (done || !window || WindowText(window) != caption) return;
+        done = true;
+        act(window);
+    });
+    timer.start(20);
+    ::PostMessage(book.m_hWnd, WM_COMMAND, command, 0);
+    program.PumpUntil([&] { return done; }, 20s);
+    program.Pump(200ms);
+    return done;
+}
+
+int HeaderCount(HWND list) {
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOwn) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const SOrderBookExView before = book->GetTemplate().GetView();
+        const bool gradient = book->GetTemplate().GetColors().useGradient;
+        const int columns = HeaderCount(book->GetBookList());
+        // The first shown column of the book's layout.
+        const std::span<const SOrderBookExColumn> shown = OrderBookExColumns(before);
+        const auto first = std::find_if(shown.begin(), shown.end(), [](const auto& c) { return c.show; });
+        ASSERT_NE(first, shown.end());
+        const int hidden = static_cast<int>(first - shown.begin());
+
+        ASSERT_TRUE(OnBookModal(program, *book, 41102, "Настройки окна", [&](HWND sheet) {
+            SendMessage(sheet, PSM_SETCURSEL, 0, 0);
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+            const HWND view = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            LVITEM state{};
+            state.stateMask = LVIS_STATEIMAGEMASK;
+            state.state = INDEXTOSTATEIMAGEMASK(1);
+            SendDlgItemMessage(view, IDC_OBEX_COLUMNS, LVM_SETITEMSTATE, static_cast<WPARAM>(hidden),
+                               reinterpret_cast<LPARAM>(&state));
+            Grab(platform::ui::FindWindow(sheet)->widget, "book-settings");
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        }));
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+        EXPECT_FALSE(OrderBookExColumns(book->GetTemplate().GetView())[static_cast<size_t>(hidden)].show);
+        // The book shows one column fewer at once, and saves its look as its own.
+        EXPECT_EQ(HeaderCount(book->GetBookList()), columns - 1);
+        EXPECT_EQ(std::string(book->SaveConfiguration(false)->GetAttribute("TemplateName", "?")), "");
+
+        // The main window's "Настройки окна" reaches the active book; Cancel changes nothing.
+        ASSERT_TRUE(OnModal(program, 33102, "Настройки окна", [&](HWND sheet) {
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        }));
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+    });
+}
+
+TEST(OrderBookExRun, ATemplateAppliedToAllWindowsReachesTheOpenBooksOfItsKindOnly) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const HWND main = program.GetMainWindow();
+        CTemplateData_OrderBookEx wide;
+        wide.GetView().layout = 2;
+        const auto post = [&](int kind) {
+            auto record = std::make_unique<STemplateApply>();
+            record->name = "Широкий";
+            record->settings = wide.Save();
+            ASSERT_TRUE(PostMessage(main, WM_USER + 76, reinterpret_cast<WPARAM>(record.release()), kind));
+        };
+        // The classic books' kind goes by.
+        post(1);
+        program.Pump(500ms);
+        EXPECT_NE(book->GetTemplate().GetView().layout, 2);
+        post(2);
+        EXPECT_TRUE(program.PumpUntil([&] { return book->GetTemplate().GetView().layout == 2; }, 10s));
+        EXPECT_EQ(book->GetTemplate().GetName(), "Широкий");
+        EXPECT_EQ(std::string(book->SaveConfiguration(false)->GetAttribute("TemplateName", "")), "Широкий");
+    });
+}
+
+TEST(OrderBookExRun, TheTemplateManagerMakesANewBookTemplateInTheSheetAndTheBookTakesIt) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const bool gradient = book->GetTemplate().GetColors().useGradient;
+        // The manager, then the sheet it opens over itself, then the manager again; a timer does not
+        // fire again while its own handler waits in the nested modal, so the sheet has its own.
+        std::string proposed;
+        int stage = 0;
+        QTimer timer, sheetTimer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            if (stage != 0 || !window || WindowText(window) != "Управление шаблонами") return;
+            stage = 1;
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
+            stage = 3;
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        QObject::connect(&sheetTimer, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            if (stage != 1 || !window || WindowText(window) != "Новый шаблон") return;
+            stage = 2;
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            proposed = testing_support::WindowText(GetDlgItem(colors, IDC_OBEX_NAME));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        sheetTimer.start(20);
+        timer.start(20);
+        ::PostMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return stage == 3; }, 20s));
+        program.Pump(300ms);
+        EXPECT_EQ(proposed, "Новый шаблон");
+        EXPECT_EQ(book->GetTemplate().GetName(), "Новый шаблон");
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+        // The store wrote it as a file that XML tools read.
+        CTemplateStore* store = GetTemplateStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(store->Find(kTemplateOrderBookEx, "Новый шаблон"), nullptr);
+        const std::string file =
+            platform::text::Cp1251ToUtf8(store->GetFilePath(kTemplateOrderBookEx, "Новый шаблон"));
+        EXPECT_EQ(testing_support::Shell("xmllint --noout '" + file + "' 2>&1").output, "");
     });
 }
 

@@ -131,7 +131,8 @@ LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
         case 9: {
             // The message owns its record (none: apply by name again); the option windows take none.
             const std::unique_ptr<STemplateApply> record(reinterpret_cast<STemplateApply*>(wParam));
-            const int viewType = lParam == 1 ? 1 : lParam == 2 ? 11 : lParam == 3 ? 3 : 0;
+            // Both kinds of order book are of the books' view type; each takes its own kind.
+            const int viewType = lParam == 1 || lParam == 2 ? kViewOrderBook : lParam == 3 ? 3 : 0;
             if (viewType) RelayToChildren(false, viewType, kNotifyViewsByKindMessage, wParam, lParam);
             break;
         }

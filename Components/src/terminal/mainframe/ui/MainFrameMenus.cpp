@@ -467,7 +467,8 @@ void CMainFrame::UpdateCommandStates() {
     on(33471, chart);
     all({33097, 33099, 33100, 33104, 33105, 32942, 33164, 33165, 33166, 33167, 33168, 33169, 33176}, graph);
     on(33101, s.view == 2 || s.view == 6);
-    on(33102, chart);
+    // "Настройки окна": a chart's or an order book's own settings.
+    on(33102, chart || s.view == 1);
     on(119, false);
     all({33170, 33171, 33172, 33173, 33174, 33175, 204, 227, 226, 33585, 33583}, chart);
 

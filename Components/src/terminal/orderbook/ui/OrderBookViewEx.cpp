@@ -27,6 +27,8 @@
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
+#include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/server/ServerController.h"
@@ -47,6 +49,11 @@ constexpr UINT kExportStateMessage = WM_USER + 63;
 constexpr UINT kRebindPanelsMessage = WM_USER + 82;
 constexpr int kDefaultRows = 20;
 constexpr UINT kManageTemplatesCommand = 43201;
+constexpr UINT kSettingsCommand = 41102;
+// The main window's "Окно" > "Настройки окна", sent down to the active child.
+constexpr UINT kWindowSettingsCommand = 33102;
+// From the main window: a template manager's "Применить ко всем окнам" (a record) or OK (none).
+constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
 // Shared by every extended book of the run: the size the last one gave its frame.
 int g_lastFrameWidth = -1;
@@ -497,7 +504,12 @@ void COrderBookViewEx::CloseFrame() {
     if (client) PostMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
 }
 
-LRESULT COrderBookViewEx::OnFrameMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT COrderBookViewEx::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kApplyTemplateMessage) {
+        if (lParam == kTemplateOrderBookEx)
+            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
+        return 0;
+    }
     if (message != kInstrumentChangeMessage || !wParam) return 0;
     return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
 }
@@ -1017,24 +1029,7 @@ void COrderBookViewEx::DrawGrid(HDC dc) {
     const SOrderBookExColors& colors = m_template.GetColors();
     const HPEN vertical = CreatePen(PS_SOLID, 1, colors.vGridColor);
     const HPEN horizontal = CreatePen(PS_SOLID, 1, colors.hGridColor);
-    const HGDIOBJ old = SelectObject(dc, vertical);
-    for (const RECT& cell : m_gridCells) {
-        if (cell.left == 0) {
-            MoveToEx(dc, 0, cell.top, nullptr);
-            LineTo(dc, 0, cell.bottom);
-        }
-        MoveToEx(dc, cell.right - 1, cell.top, nullptr);
-        LineTo(dc, cell.right - 1, cell.bottom);
-    }
-    SelectObject(dc, horizontal);
-    const RECT& first = m_gridCells.front();
-    MoveToEx(dc, first.left, first.top, nullptr);
-    LineTo(dc, first.right, first.top);
-    for (const RECT& cell : m_gridCells) {
-        MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
-        LineTo(dc, cell.right, cell.bottom - 1);
-    }
-    SelectObject(dc, old);
+    DrawOrderBookExGrid(dc, m_gridCells, horizontal, vertical);
     DeleteObject(vertical);
     DeleteObject(horizontal);
 }
@@ -1061,6 +1056,8 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 ConfigureExport();
             else if (LOWORD(wParam) == kManageTemplatesCommand)
                 ManageTemplates();
+            else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand)
+                OpenSettings();
             else
                 return FALSE;
             result = 0;
@@ -1144,6 +1141,44 @@ void COrderBookViewEx::ManageTemplates() {
     if (!m_template.LoadTemplate(kTemplateOrderBookEx, name)) m_template = CTemplateData_OrderBookEx();
     m_localSettings = false;
     ApplySettings();
+}
+
+// "Настройки...": the sheet on the book's own template; what it accepts is the book's own look.
+void COrderBookViewEx::OpenSettings() {
+    int span = 0;
+    if (const QvModel::CModel* model = GetModel(); model && m_rows.size() > 1) {
+        const SSecurityInfo instrument = model->GetInstrumentBySecCode(GetBoard(), GetCode());
+        if (instrument.rowId != -1)
+            span = OrderBookExPriceSteps(m_rows.front().price, m_rows.back().price, instrument.minStep);
+    }
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    if (!EditOrderBookExSettings(m_template, kOrderBookExSettingsOwn, nullptr, owner, span, IsRepo())) return;
+    ApplySettings();
+    m_localSettings = true;
+}
+
+// A record brings the template as its manager holds it (it may not be stored yet); none asks the book
+// to take its template again by name. A book whose settings are its own keeps them then.
+void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
+    if (record && record->settings) {
+        m_template.Load(*record->settings);
+        m_template.SetName(record->name);
+        m_localSettings = false;
+        ApplySettings();
+        return;
+    }
+    if (record) {
+        ApplyTemplateByName(record->name);
+        return;
+    }
+    if (m_localSettings) return;
+    std::string name = m_template.GetName();
+    if (name.empty())
+        if (connectors::IRouteServices* services = connectors::GetRouteServices())
+            if (CSettings* settings = services->GetSettings())
+                if (const CTemplateInfo* info = settings->FindTemplateInfo(kTemplateOrderBookEx))
+                    name = info->GetDefaultTemplateName(0);
+    ApplyTemplateByName(name);
 }
 
 // ---- configuration ----

@@ -30,6 +30,7 @@
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/Row.h"
 #include "terminal/templates/OrderBookExTemplate.h"
+#include "terminal/templates/TemplateApply.h"
 
 class CServerController;
 namespace QvDb2 {
@@ -231,6 +232,10 @@ private:
     void ResizeFrameToRows(int itemCount);
     // "Управление шаблонами..." of the menu: the manager of kind 2 over the active window.
     void ManageTemplates();
+    // "Настройки..." of the menu: the settings sheet on the book's template.
+    void OpenSettings();
+    // WM_USER+76 of the template managers.
+    void ApplyTemplateMessage(const STemplateApply* record);
     void SizeFrame(bool newlyOpened);
     int ItemCount() const;
     bool IsOwnRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int clientColumn, int nameColumn) const;
