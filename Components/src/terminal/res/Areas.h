@@ -38,6 +38,7 @@ void Register();
 }  // namespace res::settings
 namespace res::orderbook {
 void Register();
+void RegisterSettings();
 }  // namespace res::orderbook
 namespace res::clients {
 void Register();

@@ -23,6 +23,7 @@ void RegisterAll() {
         backoffice::Register();
         messaging::Register();
         orderbook::Register();
+        orderbook::RegisterSettings();
         clients::Register();
         connectors::Register();
         orders::Register();
