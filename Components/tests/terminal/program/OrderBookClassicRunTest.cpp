@@ -1,0 +1,191 @@
+// The classic order book in the running program: opened by the frame for a demo instrument it shows
+// the simulator's levels with the best prices in the middle; a click on a level fills its fast order
+// panel, whose button sends the order the simulator takes and the book then counts on its level; its
+// menu follows the selection, a double click opens the order ticket on the level, and its settings
+// come back from its configuration.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/UiDialog.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/app/OpenDialogs.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/ui/OrderBookView.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orderbook/Resource.h"
+
+namespace {
+
+using namespace program_test;
+using testing_support::WindowText;
+
+COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (auto* book = childFrame ? dynamic_cast<COrderBookView*>(childFrame->GetView()) : nullptr)
+            return book;
+    }
+    return nullptr;
+}
+
+// Offscreen windows paint only when asked: a grab paints the window as the screen would.
+void PaintClassic(HWND window) {
+    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The list notice of a click on a cell, as the list sends it.
+void Notify(COrderBookView& book, UINT code, int item, int column) {
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = book.GetList();
+    click.hdr.idFrom = COrderBookView::kListId;
+    click.hdr.code = code;
+    click.iItem = item;
+    click.iSubItem = column;
+    ::SendMessage(book.m_hWnd, WM_NOTIFY, COrderBookView::kListId, reinterpret_cast<LPARAM>(&click));
+}
+
+std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+std::vector<std::string> ClassicNewOrders(const std::string& recording) {
+    std::vector<std::string> lines;
+    for (const std::string& line : RowRequests(recording))
+        if (line.rfind("2 ORDER ", 0) == 0) lines.push_back(line + " ");
+    return lines;
+}
+
+TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBookThenCounts) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--record", recording}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
+        COrderBookView* book = FindClassicBook(frame);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return book->GetRows().size() == 10u;
+            },
+            60s));
+        EXPECT_EQ(WindowText(GetParent(book->m_hWnd)).rfind("WRYI ", 0), 0u)
+            << WindowText(GetParent(book->m_hWnd));
+        // The diagonal layout: bids in the upper half, the best bid on line 4 and the best ask on line 5.
+        EXPECT_EQ(book->GetShape().depth, 5);
+        EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 10);
+        const SOrderBookRow& bestBid = book->GetRows()[4];
+        const SOrderBookRow& bestAsk = book->GetRows()[5];
+        ASSERT_EQ(bestBid.side, 0);
+        ASSERT_EQ(bestAsk.side, 1);
+        EXPECT_EQ(book->CellText(4, 1), std::to_string(bestBid.volume));
+        EXPECT_EQ(book->CellText(4, 3), "") << "a bid has no sell volume";
+        EXPECT_EQ(book->CellText(5, 3), std::to_string(bestAsk.volume));
+        char price[32];
+        std::snprintf(price, sizeof price, "%.0lf", bestAsk.price);
+        EXPECT_EQ(book->CellText(5, 2), price) << "WRYI's step is 1";
+        ASSERT_EQ(book->ColumnId(1), 16);
+
+        // Without a selection: settings, the panel switch, templates and desks, nothing to trade.
+        std::vector<std::string> menu = MenuTexts(book->BuildContextMenu(-1, -1));
+        EXPECT_TRUE(Has(menu, "Настройки...")) << menu.size();
+        EXPECT_TRUE(Has(menu, "Стакан+Заявка"));
+        EXPECT_TRUE(Has(menu, "Применить шаблон"));
+        EXPECT_TRUE(Has(menu, "Перенести на рабочий стол"));
+        EXPECT_FALSE(Has(menu, "Выставить стоп-лосс..."));
+        EXPECT_FALSE(Has(menu, "Снять заявку"));
+
+        // "Стакан+Заявка" shows the fast order panel below the levels; a click on the lowest bid fills it.
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFastPanelCommand, 0);
+        EXPECT_TRUE(book->IsFastPanelShown());
+        const HWND panel = book->GetFastOrderPanel().GetHwnd();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(panel));
+        const double lowest = book->GetRows()[0].price;
+        Notify(*book, NM_CLICK, 0, 2);
+        EXPECT_EQ(book->GetSelectedItem(), 0);
+        EXPECT_TRUE(book->GetFastOrderPanel().IsBuy());
+        EXPECT_EQ(ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE))
+                      .rfind(std::to_string(static_cast<int>(lowest)), 0),
+                  0u)
+            << ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE));
+        ::SetWindowText(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
+        ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s));
+        const std::string sent = ClassicNewOrders(recording)[0];
+        EXPECT_NE(sent.find(" 2=3 "), std::string::npos) << sent;
+        EXPECT_NE(sent.find(" 5=B "), std::string::npos) << sent;
+        EXPECT_NE(sent.find(" 1=WRYI "), std::string::npos) << "the code the orders table knows: " << sent;
+
+        // The simulator's echo: the order rests on the lowest bid, which the book counts as the client's.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return !book->GetRows().empty() && book->GetRows()[0].ownVolume == 3;
+            },
+            30s));
+        EXPECT_EQ(book->GetRows()[0].ownOrders.size(), 1u);
+        EXPECT_EQ(book->CellText(0, 1), std::to_string(book->GetRows()[0].volume));
+        menu = MenuTexts(book->BuildContextMenu(0, 2));
+        EXPECT_TRUE(Has(menu, "Снять заявку"));
+        EXPECT_TRUE(Has(menu, "Выставить стоп-лосс..."));
+
+        // A double click on the best ask opens the ticket with the level's side, price and volume.
+        Notify(*book, NM_CLICK, 5, 3);
+        LVITEM state{};
+        state.stateMask = state.state = LVIS_SELECTED;
+        ::SendMessage(book->GetList(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&state));
+        Notify(*book, NM_DBLCLK, 5, 3);
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const SEditRowRequest& request = editor->GetEditContext();
+        EXPECT_EQ(request.m_nKind, 9);
+        EXPECT_EQ(request.m_strMarket, "TQBR");
+        ASSERT_EQ(request.m_values.size(), 5u);
+        EXPECT_EQ(request.m_values[1].GetInt64(), 1) << "a sell level";
+        EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), book->GetRows()[5].price);
+        editor->CloseDialog();
+
+        PaintClassic(book->m_hWnd);
+        program.Pump(300ms);
+        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbook-classic");
+
+        // Its own settings come back in another book: the vertical layout with the sells on top.
+        book->GetTemplate().type = COrderBookViewSettings::kVertical;
+        book->GetTemplate().revers = true;
+        book->GetTemplate().SetName("");
+        const std::unique_ptr<Win32::CConfigNode> saved = book->SaveConfiguration(false);
+        COrderBookView copy(0, "TQBR", "WRYI");
+        copy.RestoreConfiguration(saved.get());
+        EXPECT_EQ(copy.GetTemplate().type, COrderBookViewSettings::kVertical);
+        EXPECT_TRUE(copy.GetTemplate().revers);
+    });
+}
+
+}  // namespace
