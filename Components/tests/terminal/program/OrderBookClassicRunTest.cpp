@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/templates/TemplateStore.h"
 
 namespace {
 
@@ -156,6 +158,16 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         EXPECT_TRUE(Has(menu, "Снять заявку"));
         EXPECT_TRUE(Has(menu, "Выставить стоп-лосс..."));
 
+        // One own order on the level: "Снять заявку" cancels it, and the level has no own volume again.
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return !book->GetRows().empty() && book->GetRows()[0].ownVolume == 0;
+            },
+            30s))
+            << (run.boxes.empty() ? std::string() : run.boxes.back());
+
         // A double click on the best ask opens the ticket with the level's side, price and volume.
         Notify(*book, NM_CLICK, 5, 3);
         LVITEM state{};
@@ -175,6 +187,35 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         PaintClassic(book->m_hWnd);
         program.Pump(300ms);
         Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbook-classic");
+
+        // A stored template from the menu; a number beyond the stored ones does nothing.
+        COrderBookViewSettings horizontal;
+        horizontal.type = COrderBookViewSettings::kHorizontal;
+        ASSERT_TRUE(horizontal.SaveTemplate(kTemplateOrderBook, "Гориз"));
+        std::vector<std::string> names;
+        GetTemplateNames(names, kTemplateOrderBook);
+        const auto at = std::find(names.begin(), names.end(), "Гориз") - names.begin();
+        ASSERT_LT(static_cast<size_t>(at), names.size());
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + names.size() + 5, 0);
+        EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kDiagonal);
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + at, 0);
+        EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
+        EXPECT_EQ(book->GetTemplate().GetName(), "Гориз");
+        PaintClassic(book->m_hWnd);
+        EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 5) << "a line a level per side";
+        EXPECT_EQ(book->CellText(0, 2), std::to_string(static_cast<int>(book->GetRows()[4].price)))
+            << "the best bid on the first line";
+
+        // A second book takes the last frame's height and its columns' width.
+        int lastWidth = 0, lastHeight = 0;
+        COrderBookView::GetLastFrameSize(lastWidth, lastHeight);
+        ASSERT_GT(lastHeight, 0);
+        const HWND second = frame.OpenOrderBook(0, "TQBR", "CCIT");
+        ASSERT_NE(second, nullptr);
+        RECT outer{};
+        ::GetWindowRect(second, &outer);
+        EXPECT_EQ(outer.bottom - outer.top, lastHeight);
+        EXPECT_EQ(outer.right - outer.left, 3 * 80 + 30) << "three columns of 80 and the hidden one";
 
         // Its own settings come back in another book: the vertical layout with the sells on top.
         book->GetTemplate().type = COrderBookViewSettings::kVertical;
