@@ -4,7 +4,6 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/orderbook/Resource.h"
@@ -20,7 +19,8 @@ constexpr DWORD kSettingsColour = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kSettingsCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kSettingsRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 constexpr DWORD kSettingsGroup = BS_GROUPBOX;
-constexpr DWORD kSettingsListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+// A report list of one selection that keeps it shown (the list view's 0x1, 0x4 and 0x8).
+constexpr DWORD kSettingsListStyle = 0x0001 | 0x0004 | 0x0008 | WS_BORDER | WS_TABSTOP;
 
 const DialogTemplate kSettings{
     IDD_ORDERBOOK_SETTINGS,
