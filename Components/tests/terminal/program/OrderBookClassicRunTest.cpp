@@ -168,6 +168,27 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             30s))
             << (run.boxes.empty() ? std::string() : run.boxes.back());
 
+        // Two own orders on the next bid: "Снять заявку" opens the group cancel on the side and price.
+        Notify(*book, NM_CLICK, 1, 2);
+        for (int i = 0; i < 2; ++i)
+            ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return book->GetRows().size() > 1 && book->GetRows()[1].ownOrders.size() == 2;
+            },
+            30s));
+        book->BuildContextMenu(1, 2);
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        app::IRowEditor* group = program.GetController()->GetOpenEditor();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetEditContext().m_strTable, "DEL_ORDERS");
+        ASSERT_EQ(group->GetEditContext().m_values.size(), 4u) << "the layout the group cancel reads";
+        EXPECT_EQ(group->GetEditContext().m_values[0].GetInt64(), 3) << "the buy side";
+        EXPECT_EQ(std::string(group->GetEditContext().m_values[2].GetString()), "WRYI");
+        group->CloseDialog();
+
         // A double click on the best ask opens the ticket with the level's side, price and volume.
         Notify(*book, NM_CLICK, 5, 3);
         LVITEM state{};

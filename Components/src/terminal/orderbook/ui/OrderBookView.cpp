@@ -879,21 +879,9 @@ void COrderBookView::OnDeleteOrders() {
     admin->ShowRowEditor(request);
 }
 
-void COrderBookView::OnGroupOperation(UINT command) {
-    const int kind = command == kGroupOrderCommand ? 0 : command == kGroupStopLossCommand ? 1 : 2;
-    auto record = std::make_unique<SGroupOperationRecord>();
-    record->board = GetBoard();
-    record->code = GetCode();
-    if (const SOrderBookRow* level = LevelAt(m_selectedItem, m_selectedColumn)) {
-        const bool sell = level->side == 1;
-        record->direction = (kind == 1 ? !sell : sell) ? 'S' : 'B';
-        record->price = level->price;
-    }
-    CQvAdminController* admin = GetAdminController();
-    if (admin &&
-        admin->PostToMainWindow(kGroupOperationMessage, reinterpret_cast<WPARAM>(record.get()), kind))
-        record.release();
-}
+// The group operations go to the trust-management bridge, which this build does not have (the menu
+// never offers them); the main window's record for them is not this view's, so nothing is posted.
+void COrderBookView::OnGroupOperation(UINT) {}
 
 void COrderBookView::OnSettings() {
     const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;

@@ -4,7 +4,7 @@
 // A book notice only counts a change; a paint or the timer rebuilds the levels, lays them out and
 // puts the current client's own orders of the view's server on them. A click hands a level to the
 // fast order panel, a double click opens the order ticket on it; its menu reaches the stop-loss,
-// take-profit and alert editors, the cancel of own orders, the group operations, the settings
+// take-profit and alert editors, the cancel of own orders, the settings
 // dialog, the templates and the desktops. GUI thread only, but OnOrderBookChanged.
 
 #include <atomic>
@@ -34,14 +34,6 @@ namespace Win32 {
 class CConfigNode;
 }
 
-// The group operation a book hands to the main window (WM_USER+79), which owns it from then on.
-struct SGroupOperationRecord {
-    std::string board;
-    std::string code;
-    char direction = 'U';  // 'B', 'S', or 'U' without a level
-    double price = 0;
-};
-
 class COrderBookView : public COrderBookViewBase,
                        public platform::ui::WindowImpl,
                        public IChildFrameView,
@@ -65,7 +57,6 @@ public:
     static constexpr UINT kFirstWorkspaceCommand = 41000;
     static constexpr UINT kFirstTemplateCommand = 43000;
     static constexpr UINT kManageTemplatesCommand = 43201;
-    static constexpr UINT kGroupOperationMessage = WM_USER + 79;
     static constexpr UINT kApplyTemplateMessage = WM_USER + 76;
 
     // Registers with the consumers of the current server; widths, when given, are copied.
