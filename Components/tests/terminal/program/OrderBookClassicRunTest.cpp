@@ -46,7 +46,7 @@ void PaintClassic(HWND window) {
 }
 
 // The list notice of a click on a cell, as the list sends it.
-void Notify(COrderBookView& book, UINT code, int item, int column) {
+void NotifyClassicList(COrderBookView& book, UINT code, int item, int column) {
     NMITEMACTIVATE click{};
     click.hdr.hwndFrom = book.GetList();
     click.hdr.idFrom = COrderBookView::kListId;
@@ -56,7 +56,7 @@ void Notify(COrderBookView& book, UINT code, int item, int column) {
     ::SendMessage(book.m_hWnd, WM_NOTIFY, COrderBookView::kListId, reinterpret_cast<LPARAM>(&click));
 }
 
-std::vector<std::string> MenuTexts(HMENU menu) {
+std::vector<std::string> ClassicMenuTexts(HMENU menu) {
     std::vector<std::string> texts;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         char text[128] = {};
@@ -66,7 +66,7 @@ std::vector<std::string> MenuTexts(HMENU menu) {
     return texts;
 }
 
-bool Has(const std::vector<std::string>& texts, const std::string& text) {
+bool ClassicMenuHas(const std::vector<std::string>& texts, const std::string& text) {
     for (const std::string& t : texts)
         if (t == text) return true;
     return false;
@@ -114,13 +114,13 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ASSERT_EQ(book->ColumnId(1), 16);
 
         // Without a selection: settings, the panel switch, templates and desks, nothing to trade.
-        std::vector<std::string> menu = MenuTexts(book->BuildContextMenu(-1, -1));
-        EXPECT_TRUE(Has(menu, "Настройки...")) << menu.size();
-        EXPECT_TRUE(Has(menu, "Стакан+Заявка"));
-        EXPECT_TRUE(Has(menu, "Применить шаблон"));
-        EXPECT_TRUE(Has(menu, "Перенести на рабочий стол"));
-        EXPECT_FALSE(Has(menu, "Выставить стоп-лосс..."));
-        EXPECT_FALSE(Has(menu, "Снять заявку"));
+        std::vector<std::string> menu = ClassicMenuTexts(book->BuildContextMenu(-1, -1));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Настройки...")) << menu.size();
+        EXPECT_TRUE(ClassicMenuHas(menu, "Стакан+Заявка"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Применить шаблон"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Перенести на рабочий стол"));
+        EXPECT_FALSE(ClassicMenuHas(menu, "Выставить стоп-лосс..."));
+        EXPECT_FALSE(ClassicMenuHas(menu, "Снять заявку"));
 
         // "Стакан+Заявка" shows the fast order panel below the levels; a click on the lowest bid fills it.
         ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFastPanelCommand, 0);
@@ -129,7 +129,7 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(::IsWindowVisible(panel));
         const double lowest = book->GetRows()[0].price;
-        Notify(*book, NM_CLICK, 0, 2);
+        NotifyClassicList(*book, NM_CLICK, 0, 2);
         EXPECT_EQ(book->GetSelectedItem(), 0);
         EXPECT_TRUE(book->GetFastOrderPanel().IsBuy());
         EXPECT_EQ(ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE))
@@ -154,9 +154,9 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             30s));
         EXPECT_EQ(book->GetRows()[0].ownOrders.size(), 1u);
         EXPECT_EQ(book->CellText(0, 1), std::to_string(book->GetRows()[0].volume));
-        menu = MenuTexts(book->BuildContextMenu(0, 2));
-        EXPECT_TRUE(Has(menu, "Снять заявку"));
-        EXPECT_TRUE(Has(menu, "Выставить стоп-лосс..."));
+        menu = ClassicMenuTexts(book->BuildContextMenu(0, 2));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Снять заявку"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Выставить стоп-лосс..."));
 
         // One own order on the level: "Снять заявку" cancels it, and the level has no own volume again.
         ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
@@ -169,7 +169,7 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             << (run.boxes.empty() ? std::string() : run.boxes.back());
 
         // Two own orders on the next bid: "Снять заявку" opens the group cancel on the side and price.
-        Notify(*book, NM_CLICK, 1, 2);
+        NotifyClassicList(*book, NM_CLICK, 1, 2);
         for (int i = 0; i < 2; ++i)
             ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
                           reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
@@ -190,11 +190,11 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         group->CloseDialog();
 
         // A double click on the best ask opens the ticket with the level's side, price and volume.
-        Notify(*book, NM_CLICK, 5, 3);
+        NotifyClassicList(*book, NM_CLICK, 5, 3);
         LVITEM state{};
         state.stateMask = state.state = LVIS_SELECTED;
         ::SendMessage(book->GetList(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&state));
-        Notify(*book, NM_DBLCLK, 5, 3);
+        NotifyClassicList(*book, NM_DBLCLK, 5, 3);
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         ASSERT_NE(editor, nullptr);
         const SEditRowRequest& request = editor->GetEditContext();
@@ -228,9 +228,13 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             << "the best bid on the first line";
 
         // A second book takes the last frame's height and its columns' width.
+        // A maximised frame leaves the last size as it was: this one is restored and sized first.
+        const HWND first = GetParent(book->m_hWnd);
+        ::ShowWindow(first, SW_RESTORE);
+        ::MoveWindow(first, 0, 0, 320, 410, TRUE);
         int lastWidth = 0, lastHeight = 0;
         COrderBookView::GetLastFrameSize(lastWidth, lastHeight);
-        ASSERT_GT(lastHeight, 0);
+        ASSERT_EQ(lastHeight, 410);
         const HWND second = frame.OpenOrderBook(0, "TQBR", "CCIT");
         ASSERT_NE(second, nullptr);
         RECT outer{};

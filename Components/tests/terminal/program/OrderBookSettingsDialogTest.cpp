@@ -19,10 +19,10 @@
 
 namespace {
 
-std::vector<std::string> g_boxes;
+std::vector<std::string> g_settingsDialogBoxes;
 
-int RecordBox(HWND, const char* text, const char*, UINT) {
-    g_boxes.push_back(text);
+int RecordSettingsDialogBox(HWND, const char* text, const char*, UINT) {
+    g_settingsDialogBoxes.push_back(text);
     return IDOK;
 }
 
@@ -30,8 +30,8 @@ class OrderBookSettingsDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         res::RegisterAll();
-        g_boxes.clear();
-        m_previous = platform::SetMessageBoxHandler(&RecordBox);
+        g_settingsDialogBoxes.clear();
+        m_previous = platform::SetMessageBoxHandler(&RecordSettingsDialogBox);
     }
     void TearDown() override { platform::SetMessageBoxHandler(m_previous); }
 
@@ -173,17 +173,17 @@ TEST_F(OrderBookSettingsDialogTest, TemplateNamesAreProposedFreeAndMustStayUniqu
                   [&](HWND d) {
                       SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "Другой");
                       Click(d, IDOK);
-                      ASSERT_EQ(g_boxes.size(), 1u);
-                      EXPECT_EQ(g_boxes.back(), "Имя шаблона должно быть уникальным.");
+                      ASSERT_EQ(g_settingsDialogBoxes.size(), 1u);
+                      EXPECT_EQ(g_settingsDialogBoxes.back(), "Имя шаблона должно быть уникальным.");
                       SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "");
                       Click(d, IDOK);
-                      EXPECT_EQ(g_boxes.back(), "Необходимо ввести название шаблона.");
+                      EXPECT_EQ(g_settingsDialogBoxes.back(), "Необходимо ввести название шаблона.");
                       SetWindowText(GetDlgItem(d, IDC_OBS_NAME), "Новый шаблон 1");
                       Click(d, IDOK);
                   }),
               IDOK)
         << "its own name is kept";
-    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_settingsDialogBoxes.size(), 2u);
     EXPECT_EQ(stored.GetName(), "Новый шаблон 1");
 }
 

@@ -475,7 +475,9 @@ void COrderBookView::OnSize(int width, int height) {
             SetWindowPos(panel, nullptr, 0, bottom, width, panelHeight, SWP_NOZORDER);
         }
     if (m_list.m_hWnd) SetWindowPos(m_list.m_hWnd, nullptr, 0, 0, width, bottom, SWP_NOZORDER);
-    if (const HWND frame = Frame(); frame && !IsZoomed(frame)) {
+    // A frame being made has its default size until the configuration sizes it: only a placed frame
+    // is the last one.
+    if (const HWND frame = Frame(); frame && m_placed && !IsZoomed(frame)) {
         RECT outer{};
         GetWindowRect(frame, &outer);
         g_classic_lastFrameWidth = outer.right - outer.left;
@@ -706,6 +708,7 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
             g_classic_lastFrameWidth = width;
         }
     }
+    m_placed = true;
     if (!element) return false;
     if (element->HasAttribute("linkedw_colorgroup"))
         if (const HWND frame = Frame())

@@ -195,6 +195,7 @@ private:
     unsigned m_exportSettings[4] = {};  // columnnum, exporton, rownum, title
     std::string m_exportSheet, m_exportWorkbook;
     int m_workspace = -1;
+    bool m_placed = false;  // the configuration has sized the frame
     std::string m_title;
     std::string m_cellText;
     // The cells of the paint in progress, for the grid drawn after it.
