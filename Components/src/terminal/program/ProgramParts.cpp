@@ -35,6 +35,8 @@
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
+#include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ServerTime.h"
 #include "terminal/foundation/System.h"
@@ -215,6 +217,12 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
                                   const std::string& code) -> std::unique_ptr<IChildFrameView> {
         return std::make_unique<COrderBookViewEx>(index, board, code);
     };
+    services.makeOrderBook = [](int index, const std::string& board, const std::string& code,
+                                const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
+        return std::make_unique<COrderBookView>(index, board, code, widths);
+    };
+    // The template managers edit the classic book's templates in its settings dialog.
+    RegisterOrderBookTemplateEditor();
     services.stopOrderBookExport = [&parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             if (auto* exporter = binding->GetController().FindService<IServerService>(

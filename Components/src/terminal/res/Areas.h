@@ -40,6 +40,8 @@ namespace res::orderbook {
 void Register();
 // The extended order book's settings pages.
 void RegisterSettings();
+// The classic order book's settings dialog.
+void RegisterClassicSettings();
 }  // namespace res::orderbook
 namespace res::clients {
 void Register();

@@ -24,6 +24,7 @@ void RegisterAll() {
         messaging::Register();
         orderbook::Register();
         orderbook::RegisterSettings();
+        orderbook::RegisterClassicSettings();
         clients::Register();
         connectors::Register();
         orders::Register();

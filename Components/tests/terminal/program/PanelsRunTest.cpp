@@ -142,8 +142,8 @@ TEST(PanelsRun, FastOrderPanelsSendOneOrderAClickToTheServerOrTheRoute) {
         EXPECT_TRUE(offWhileAsked);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_PANEL_SELL)));
         const std::string sent = NewOrders(recording)[0];
-        // The board's transaction with the instrument's short name and the side in I_BUYSELL.
-        for (const char* field : {" 1=МануВол ", " 2=2 ", " 3=3700 ", " 5=S "})
+        // The board's transaction with the instrument's code and the side in I_BUYSELL.
+        for (const char* field : {" 1=WRYI ", " 2=2 ", " 3=3700 ", " 5=S "})
             EXPECT_NE(sent.find(field), std::string::npos) << field << " in " << sent;
         ASSERT_FALSE(run.boxes.empty());
         EXPECT_EQ(run.boxes.back().rfind("Подтверждение: Вы уверены, что хотите выставить заявку", 0), 0u)

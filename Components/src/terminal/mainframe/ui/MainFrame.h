@@ -340,6 +340,11 @@ struct SFrameServices {
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
                                                    const std::string& code)>
         makeOrderBookEx;
+    // A new classic order book of the instrument, with the column widths of a saved desktop (null for
+    // a new one); null: the frame opens none.
+    std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
+                                                   const std::string& code, const std::map<int, int>* widths)>
+        makeOrderBook;
     // "История сделок" for an instrument of a board (the current server's): true on OK, with the answer.
     // Null: nothing opens.
     std::function<bool(const std::string& board, const std::string& instrument,
@@ -493,6 +498,10 @@ public:
     // instrument is activated instead. The child frame, or null.
     HWND OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
                          const Win32::CConfigNode* element = nullptr, const SChildPlacement& placement = {});
+    // The same for the classic order book, with the column widths of a saved desktop.
+    HWND OpenOrderBook(int serverIndex, const std::string& board, const std::string& code,
+                       const std::map<int, int>* widths = nullptr, const Win32::CConfigNode* element = nullptr,
+                       const SChildPlacement& placement = {});
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -603,6 +612,10 @@ private:
     };
     // "Стакан": the book of the instrument selected in the active child.
     void OpenOrderBookOfActiveChild();
+    // A book window of the kind (1 classic, 11 extended) that `make` creates, as the two openers open it.
+    HWND OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make, int serverIndex,
+                       const std::string& board, const std::string& code, const Win32::CConfigNode* element,
+                       const SChildPlacement& placement);
     // MainFrameViews.cpp
     bool OnViewCommand(UINT id);
     bool OnWindowCommand(UINT id);

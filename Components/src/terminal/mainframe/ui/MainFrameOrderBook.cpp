@@ -1,5 +1,6 @@
-// The extended order books the frame opens: from the "Стакан" command on the instrument selected in
-// the active child, from the application controller, and from a desktop.
+// The order books the frame opens: the extended one from the "Стакан" command on the instrument selected
+// in the active child, from the application controller and from a desktop; the classic one for whoever
+// asks the frame.
 #include <algorithm>
 
 #include "terminal/app/Model.h"
@@ -16,19 +17,38 @@ namespace {
 
 constexpr char kOrderBookExTable[] = "Расширенные КВП";
 constexpr int kOrderBookExKind = 11;
+constexpr int kOrderBookKind = 1;
 
 }  // namespace
 
 HWND CMainFrame::OpenOrderBookEx(int serverIndex, const std::string& board, const std::string& code,
                                  const Win32::CConfigNode* element, const SChildPlacement& placement) {
-    if (!m_mdiClient || !m_services.makeOrderBookEx || code.empty()) return nullptr;
+    if (!m_services.makeOrderBookEx) return nullptr;
+    return OpenBookFrame(
+        kOrderBookExKind, [&] { return m_services.makeOrderBookEx(serverIndex, board, code); }, serverIndex,
+        board, code, element, placement);
+}
+
+HWND CMainFrame::OpenOrderBook(int serverIndex, const std::string& board, const std::string& code,
+                               const std::map<int, int>* widths, const Win32::CConfigNode* element,
+                               const SChildPlacement& placement) {
+    if (!m_services.makeOrderBook) return nullptr;
+    return OpenBookFrame(
+        kOrderBookKind, [&] { return m_services.makeOrderBook(serverIndex, board, code, widths); },
+        serverIndex, board, code, element, placement);
+}
+
+HWND CMainFrame::OpenBookFrame(int kind, const std::function<std::unique_ptr<IChildFrameView>()>& make,
+                               int serverIndex, const std::string& board, const std::string& code,
+                               const Win32::CConfigNode* element, const SChildPlacement& placement) {
+    if (!m_mdiClient || code.empty()) return nullptr;
     // A visible book of the instrument comes to the front instead of a second one; a desktop's books
     // have their desk and may repeat.
     if (placement.workspace == -1) {
         const std::vector<IChildWindowConfiguration*> children = m_childWindows;
         for (IChildWindowConfiguration* child : children) {
             CViewConfig config;
-            if (!child->GetConfiguration(config, TRUE) || config.atype != kOrderBookExKind ||
+            if (!child->GetConfiguration(config, TRUE) || config.atype != kind ||
                 static_cast<int>(config.srvtype) != serverIndex || config.market != board ||
                 config.sec != code || !IsWindowVisible(child->GetWindowHandle()))
                 continue;
@@ -37,7 +57,7 @@ HWND CMainFrame::OpenOrderBookEx(int serverIndex, const std::string& board, cons
         }
     }
     try {
-        std::unique_ptr<IChildFrameView> view = m_services.makeOrderBookEx(serverIndex, board, code);
+        std::unique_ptr<IChildFrameView> view = make();
         if (!view) return nullptr;
         IChildFrameView& book = *view;
         const WINDOWPLACEMENT* saved = placement.window.length != 0 ? &placement.window : nullptr;

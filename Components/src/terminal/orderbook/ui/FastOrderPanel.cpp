@@ -107,6 +107,7 @@ void CFastOrderPanelBase::LookUpInstrument() {
     const QvModel::CMarket market = model->GetMarket(m_context.m_strMarket);
     const SSecurityInfo instrument = model->GetInstrumentBySecCode(market.code, SecCode());
     m_shortName = instrument.shortName;
+    m_code = instrument.name;
     m_step = instrument.minStep;
     if (m_price.m_hWnd) m_price.SetStep(instrument.minStep);
 }
@@ -274,7 +275,9 @@ void CFastOrderPanel::SendToServer(const std::string& board, bool brokerMarket, 
         server->ApplyFieldDefaults(name, row);
         orderbook::SFastOrderInput input;
         input.board = board;
-        input.shortName = m_shortName;
+        // The transaction names the instrument by the code the quotes and orders tables know it by; the
+        // short name is the model's key and may be a label of the securities table.
+        input.shortName = m_code.empty() ? m_shortName : m_code;
         input.buy = m_buy;
         input.price = price;
         input.quantity = quantity;

@@ -69,6 +69,7 @@ protected:
     CColoredButtonCtrl m_sellButton;
     CStickyButton m_sticky;
     std::string m_shortName;
+    std::string m_code;  // the instrument's I_NAME
     double m_step = 0;
     bool m_buy = true;
     bool m_sending = false;

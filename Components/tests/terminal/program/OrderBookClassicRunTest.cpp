@@ -1,0 +1,257 @@
+// The classic order book in the running program: opened by the frame for a demo instrument it shows
+// the simulator's levels with the best prices in the middle; a click on a level fills its fast order
+// panel, whose button sends the order the simulator takes and the book then counts on its level; its
+// menu follows the selection, a double click opens the order ticket on the level, and its settings
+// come back from its configuration.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "common/UiDialog.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/app/OpenDialogs.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/ui/OrderBookView.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/orderbook/Resource.h"
+#include "terminal/templates/TemplateStore.h"
+
+namespace {
+
+using namespace program_test;
+using testing_support::WindowText;
+
+COrderBookView* FindClassicBook(mainframe::CMainFrame& frame) {
+    for (IChildWindowConfiguration* child : frame.GetChildWindows()) {
+        const auto* childFrame = dynamic_cast<mainframe::CChildFrame*>(child);
+        if (auto* book = childFrame ? dynamic_cast<COrderBookView*>(childFrame->GetView()) : nullptr)
+            return book;
+    }
+    return nullptr;
+}
+
+// Offscreen windows paint only when asked: a grab paints the window as the screen would.
+void PaintClassic(HWND window) {
+    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
+// The list notice of a click on a cell, as the list sends it.
+void NotifyClassicList(COrderBookView& book, UINT code, int item, int column) {
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = book.GetList();
+    click.hdr.idFrom = COrderBookView::kListId;
+    click.hdr.code = code;
+    click.iItem = item;
+    click.iSubItem = column;
+    ::SendMessage(book.m_hWnd, WM_NOTIFY, COrderBookView::kListId, reinterpret_cast<LPARAM>(&click));
+}
+
+std::vector<std::string> ClassicMenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+bool ClassicMenuHas(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+std::vector<std::string> ClassicNewOrders(const std::string& recording) {
+    std::vector<std::string> lines;
+    for (const std::string& line : RowRequests(recording))
+        if (line.rfind("2 ORDER ", 0) == 0) lines.push_back(line + " ");
+    return lines;
+}
+
+TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBookThenCounts) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--record", recording}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
+        COrderBookView* book = FindClassicBook(frame);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return book->GetRows().size() == 10u;
+            },
+            60s));
+        EXPECT_EQ(WindowText(GetParent(book->m_hWnd)).rfind("WRYI ", 0), 0u)
+            << WindowText(GetParent(book->m_hWnd));
+        // The diagonal layout: bids in the upper half, the best bid on line 4 and the best ask on line 5.
+        EXPECT_EQ(book->GetShape().depth, 5);
+        EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 10);
+        const SOrderBookRow& bestBid = book->GetRows()[4];
+        const SOrderBookRow& bestAsk = book->GetRows()[5];
+        ASSERT_EQ(bestBid.side, 0);
+        ASSERT_EQ(bestAsk.side, 1);
+        EXPECT_EQ(book->CellText(4, 1), std::to_string(bestBid.volume));
+        EXPECT_EQ(book->CellText(4, 3), "") << "a bid has no sell volume";
+        EXPECT_EQ(book->CellText(5, 3), std::to_string(bestAsk.volume));
+        char price[32];
+        std::snprintf(price, sizeof price, "%.0lf", bestAsk.price);
+        EXPECT_EQ(book->CellText(5, 2), price) << "WRYI's step is 1";
+        ASSERT_EQ(book->ColumnId(1), 16);
+
+        // Without a selection: settings, the panel switch, templates and desks, nothing to trade.
+        std::vector<std::string> menu = ClassicMenuTexts(book->BuildContextMenu(-1, -1));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Настройки...")) << menu.size();
+        EXPECT_TRUE(ClassicMenuHas(menu, "Стакан+Заявка"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Применить шаблон"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Перенести на рабочий стол"));
+        EXPECT_FALSE(ClassicMenuHas(menu, "Выставить стоп-лосс..."));
+        EXPECT_FALSE(ClassicMenuHas(menu, "Снять заявку"));
+
+        // "Стакан+Заявка" shows the fast order panel below the levels; a click on the lowest bid fills it.
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFastPanelCommand, 0);
+        EXPECT_TRUE(book->IsFastPanelShown());
+        const HWND panel = book->GetFastOrderPanel().GetHwnd();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(panel));
+        const double lowest = book->GetRows()[0].price;
+        NotifyClassicList(*book, NM_CLICK, 0, 2);
+        EXPECT_EQ(book->GetSelectedItem(), 0);
+        EXPECT_TRUE(book->GetFastOrderPanel().IsBuy());
+        EXPECT_EQ(ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE))
+                      .rfind(std::to_string(static_cast<int>(lowest)), 0),
+                  0u)
+            << ControlText(::GetDlgItem(panel, IDC_PANEL_PRICE));
+        ::SetWindowText(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
+        ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s));
+        const std::string sent = ClassicNewOrders(recording)[0];
+        EXPECT_NE(sent.find(" 2=3 "), std::string::npos) << sent;
+        EXPECT_NE(sent.find(" 5=B "), std::string::npos) << sent;
+        EXPECT_NE(sent.find(" 1=WRYI "), std::string::npos) << "the code the orders table knows: " << sent;
+
+        // The simulator's echo: the order rests on the lowest bid, which the book counts as the client's.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return !book->GetRows().empty() && book->GetRows()[0].ownVolume == 3;
+            },
+            30s));
+        EXPECT_EQ(book->GetRows()[0].ownOrders.size(), 1u);
+        EXPECT_EQ(book->CellText(0, 1), std::to_string(book->GetRows()[0].volume));
+        menu = ClassicMenuTexts(book->BuildContextMenu(0, 2));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Снять заявку"));
+        EXPECT_TRUE(ClassicMenuHas(menu, "Выставить стоп-лосс..."));
+
+        // One own order on the level: "Снять заявку" cancels it, and the level has no own volume again.
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return !book->GetRows().empty() && book->GetRows()[0].ownVolume == 0;
+            },
+            30s))
+            << (run.boxes.empty() ? std::string() : run.boxes.back());
+
+        // Two own orders on the next bid: "Снять заявку" opens the group cancel on the side and price.
+        NotifyClassicList(*book, NM_CLICK, 1, 2);
+        for (int i = 0; i < 2; ++i)
+            ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return book->GetRows().size() > 1 && book->GetRows()[1].ownOrders.size() == 2;
+            },
+            30s));
+        book->BuildContextMenu(1, 2);
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
+        app::IRowEditor* group = program.GetController()->GetOpenEditor();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetEditContext().m_strTable, "DEL_ORDERS");
+        ASSERT_EQ(group->GetEditContext().m_values.size(), 4u) << "the layout the group cancel reads";
+        EXPECT_EQ(group->GetEditContext().m_values[0].GetInt64(), 3) << "the buy side";
+        EXPECT_EQ(std::string(group->GetEditContext().m_values[2].GetString()), "WRYI");
+        group->CloseDialog();
+
+        // A double click on the best ask opens the ticket with the level's side, price and volume.
+        NotifyClassicList(*book, NM_CLICK, 5, 3);
+        LVITEM state{};
+        state.stateMask = state.state = LVIS_SELECTED;
+        ::SendMessage(book->GetList(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&state));
+        NotifyClassicList(*book, NM_DBLCLK, 5, 3);
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const SEditRowRequest& request = editor->GetEditContext();
+        EXPECT_EQ(request.m_nKind, 9);
+        EXPECT_EQ(request.m_strMarket, "TQBR");
+        ASSERT_EQ(request.m_values.size(), 5u);
+        EXPECT_EQ(request.m_values[1].GetInt64(), 1) << "a sell level";
+        EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), book->GetRows()[5].price);
+        editor->CloseDialog();
+
+        PaintClassic(book->m_hWnd);
+        program.Pump(300ms);
+        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "orderbook-classic");
+
+        // A stored template from the menu; a number beyond the stored ones does nothing.
+        COrderBookViewSettings horizontal;
+        horizontal.type = COrderBookViewSettings::kHorizontal;
+        ASSERT_TRUE(horizontal.SaveTemplate(kTemplateOrderBook, "Гориз"));
+        std::vector<std::string> names;
+        GetTemplateNames(names, kTemplateOrderBook);
+        const auto at = std::find(names.begin(), names.end(), "Гориз") - names.begin();
+        ASSERT_LT(static_cast<size_t>(at), names.size());
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + names.size() + 5, 0);
+        EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kDiagonal);
+        ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kFirstTemplateCommand + at, 0);
+        EXPECT_EQ(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
+        EXPECT_EQ(book->GetTemplate().GetName(), "Гориз");
+        PaintClassic(book->m_hWnd);
+        EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 5) << "a line a level per side";
+        EXPECT_EQ(book->CellText(0, 2), std::to_string(static_cast<int>(book->GetRows()[4].price)))
+            << "the best bid on the first line";
+
+        // A second book takes the last frame's height and its columns' width.
+        // A maximised frame leaves the last size as it was: this one is restored and sized first.
+        const HWND first = GetParent(book->m_hWnd);
+        ::ShowWindow(first, SW_RESTORE);
+        ::MoveWindow(first, 0, 0, 320, 410, TRUE);
+        int lastWidth = 0, lastHeight = 0;
+        COrderBookView::GetLastFrameSize(lastWidth, lastHeight);
+        ASSERT_EQ(lastHeight, 410);
+        const HWND second = frame.OpenOrderBook(0, "TQBR", "CCIT");
+        ASSERT_NE(second, nullptr);
+        RECT outer{};
+        ::GetWindowRect(second, &outer);
+        EXPECT_EQ(outer.bottom - outer.top, lastHeight);
+        EXPECT_EQ(outer.right - outer.left, 3 * 80 + 30) << "three columns of 80 and the hidden one";
+
+        // Its own settings come back in another book: the vertical layout with the sells on top.
+        book->GetTemplate().type = COrderBookViewSettings::kVertical;
+        book->GetTemplate().revers = true;
+        book->GetTemplate().SetName("");
+        const std::unique_ptr<Win32::CConfigNode> saved = book->SaveConfiguration(false);
+        COrderBookView copy(0, "TQBR", "WRYI");
+        copy.RestoreConfiguration(saved.get());
+        EXPECT_EQ(copy.GetTemplate().type, COrderBookViewSettings::kVertical);
+        EXPECT_TRUE(copy.GetTemplate().revers);
+    });
+}
+
+}  // namespace
