@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "terminal/controls/ui/ColoredButton.h"
-#include "terminal/dialogs/ui/FormDialog.h"
+#include "terminal/controls/ui/FormDialog.h"
 #include "terminal/orderbook/OrderBookClassicSettings.h"
 
 enum EOrderBookSettingsMode {

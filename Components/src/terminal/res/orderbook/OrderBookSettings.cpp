@@ -81,16 +81,9 @@ const DialogTemplate kSettings{
         {"Button", IDCANCEL, "Отмена", 273, 268, 51, 14, kSettingsButton},
     }};
 
-// 40016 "Необходимо ввести название шаблона." comes with the template dialogs.
-const platform::ui::StringEntry kSettingsStrings[] = {
-    {IDS_OBS_NAME_TAKEN, "Имя шаблона должно быть уникальным."},
-};
-
 }  // namespace
 
-void RegisterClassicSettings() {
-    platform::ui::RegisterDialogTemplate(kSettings);
-    platform::ui::RegisterStringTable(kSettingsStrings);
-}
+// Its texts 40016 and 40017 come with the extended book's settings pages.
+void RegisterClassicSettings() { platform::ui::RegisterDialogTemplate(kSettings); }
 
 }  // namespace res::orderbook
