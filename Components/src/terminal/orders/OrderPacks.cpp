@@ -114,18 +114,18 @@ std::string ReadWholeFile(const std::string& path) {
 // ---- the stored order ----
 
 const std::array<const char*, SOrderFormState::kControlTextCount> SOrderFormState::kControlTextNames = {
-    "m_comboRemainder",    "m_comboSettle",         "m_comboPartner",        "m_comboDCC",
-    "m_comboSecurities",   "m_comboAccount",        "m_comboBrokerref",      "m_editPrice",
-    "m_editQuantity",      "m_editQuantity_PFTS1",  "m_editQuantity_PFTS2",  "m_editHidedQuantity",
-    "m_editOrderSum",      "m_editDelivery",        "m_editRate",            "m_editTerm",
-    "m_editRefund",        "m_editDiscountStart",   "m_editDiscountLower",   "m_editDiscountUpper",
-    "m_editRef",           "m_editNotice",          "m_editPftsQuantity1",   "m_editPftsQuantity2",
+    "m_comboRemainder",  "m_comboSettle",        "m_comboPartner",       "m_comboDCC",
+    "m_comboSecurities", "m_comboAccount",       "m_comboBrokerref",     "m_editPrice",
+    "m_editQuantity",    "m_editQuantity_PFTS1", "m_editQuantity_PFTS2", "m_editHidedQuantity",
+    "m_editOrderSum",    "m_editDelivery",       "m_editRate",           "m_editTerm",
+    "m_editRefund",      "m_editDiscountStart",  "m_editDiscountLower",  "m_editDiscountUpper",
+    "m_editRef",         "m_editNotice",         "m_editPftsQuantity1",  "m_editPftsQuantity2",
     "m_dateHedg"};
 
 const std::array<const char*, SOrderFormState::kCheckStateCount> SOrderFormState::kCheckStateNames = {
-    "m_checkUseMargin", "m_checkHedg",        "m_check_1",           "m_checkExecutionTermDeny",
-    "m_radioInSystem",  "m_radioToTrader",    "m_radioEqual",        "m_radioRange",
-    "m_radioNonExchange", "m_radioExchange",  "m_radioToday",        "m_radioLife",
+    "m_checkUseMargin",          "m_checkHedg",     "m_check_1",    "m_checkExecutionTermDeny",
+    "m_radioInSystem",           "m_radioToTrader", "m_radioEqual", "m_radioRange",
+    "m_radioNonExchange",        "m_radioExchange", "m_radioToday", "m_radioLife",
     "m_checkIgnoreDynamicLimits"};
 
 void SOrderFormState::SetFieldsFromRow(const QvDb2::CRow* row, const QvMeta::CCatalog* catalog) {
@@ -161,7 +161,8 @@ void SOrderFormState::Save(Win32::CConfigNode& node) const {
         const std::string text = value.GetString();
         field->SetAttribute("value", text.c_str());
     }
-    for (int i = 0; i < kControlTextCount; ++i) node.SetAttribute(kControlTextNames[i], controlTexts[i].c_str());
+    for (int i = 0; i < kControlTextCount; ++i)
+        node.SetAttribute(kControlTextNames[i], controlTexts[i].c_str());
     for (int i = 0; i < kCheckStateCount; ++i) node.SetAttributeInt(kCheckStateNames[i], checkStates[i]);
 }
 
@@ -350,8 +351,8 @@ void COrderPacksModel::LoadOrderPacks() {
         }
         if (m_services.report)
             m_services.report(kLoadErrorCaption,
-                              std::string(e.GetMessage()) + " (" + path + "). Прочитано пакетов: " +
-                                  std::to_string(m_packs.size()) + "." +
+                              std::string(e.GetMessage()) + " (" + path +
+                                  "). Прочитано пакетов: " + std::to_string(m_packs.size()) + "." +
                                   (kept ? " Копия файла: " + backup : std::string()));
     }
 }
@@ -418,8 +419,8 @@ void COrderPacksModel::SetCurrentPack(int index) {
 bool COrderPacksModel::ConfirmSend(int count) {
     if (count <= 0) return false;
     if (!m_services.confirmOrders || !m_services.confirmOrders()) return true;
-    return m_services.ask && m_services.ask("Подтверждение", "Отправить заявки пакета (" +
-                                                                 std::to_string(count) + ")?");
+    return m_services.ask &&
+           m_services.ask("Подтверждение", "Отправить заявки пакета (" + std::to_string(count) + ")?");
 }
 
 bool COrderPacksModel::SendPack(int index) {
@@ -441,7 +442,8 @@ bool COrderPacksModel::SendCurrentPackOrder(int index) {
 }
 
 bool COrderPacksModel::SendOrder(const SOrderFormState& order) {
-    const std::string what = order.instrument + " " + order.direction + " " + order.volume + " @ " + order.price;
+    const std::string what =
+        order.instrument + " " + order.direction + " " + order.volume + " @ " + order.price;
     if (order.IsEmpty()) {
         Report("Заявка " + what + " пуста и не отправлена.");
         return false;
@@ -474,14 +476,16 @@ bool COrderPacksModel::SendOrder(const SOrderFormState& order) {
         }
         const std::int64_t offset = server->GetServerTimeOffset();
         const int time = table->GetColumnIndex("I_SERVER_TIME", -1);
-        if (time >= 0) row.GetField(static_cast<unsigned>(time)) = CVarType(FormatCurrentTime(offset).c_str());
+        if (time >= 0)
+            row.GetField(static_cast<unsigned>(time)) = CVarType(FormatCurrentTime(offset).c_str());
         const int date = table->GetColumnIndex("I_SERVER_DATE", -1);
-        if (date >= 0) row.GetField(static_cast<unsigned>(date)) = CVarType(FormatCurrentDate(offset).c_str());
+        if (date >= 0)
+            row.GetField(static_cast<unsigned>(date)) = CVarType(FormatCurrentDate(offset).c_str());
         if (server->IsSignedOrderName(order.transactionName)) {
             std::string failure;
             const long long client = m_services.clientId ? m_services.clientId(order.ServerType) : 0;
-            if (!server->AddSignedOrderDocument(client, order.transactionName, row, m_services.signTemplatePath,
-                                                &failure)) {
+            if (!server->AddSignedOrderDocument(client, order.transactionName, row,
+                                                m_services.signTemplatePath, &failure)) {
                 Report("Заявка " + what + " не отправлена: поручение не подписано. " + failure);
                 return false;
             }

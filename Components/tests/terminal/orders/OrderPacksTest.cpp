@@ -43,7 +43,8 @@ SOrderFormState MakeOrder(const std::string& instrument, const std::string& pric
     order.price = price;
     order.volume = "5";
     order.transactionName = "ORDER";
-    order.fields = {{"I_SECCODE", CVarType(instrument.c_str())}, {"I_PRICE", CVarType(100.5)},
+    order.fields = {{"I_SECCODE", CVarType(instrument.c_str())},
+                    {"I_PRICE", CVarType(100.5)},
                     {"I_QUANTITY", CVarType(5LL)}};
     order.controlTexts[7] = price;
     order.controlTexts[24] = "16.12.2026";
@@ -123,7 +124,8 @@ TEST(OrderPacks, EachChangeWritesAFileThatOutsideToolsReadAndTheNextRunReadsBack
     ASSERT_EQ(next.GetPack(0)->GetOrderCount(), 1);
     SOrderFormState expected = MakeOrder("AAAT", "100,5");
     // Every value comes back as text with the text it was written as.
-    expected.fields = {{"I_SECCODE", CVarType("AAAT")}, {"I_PRICE", CVarType("100.5")}, {"I_QUANTITY", CVarType("5")}};
+    expected.fields = {
+        {"I_SECCODE", CVarType("AAAT")}, {"I_PRICE", CVarType("100.5")}, {"I_QUANTITY", CVarType("5")}};
     EXPECT_EQ(*next.GetPack(0)->GetOrder(0), expected);
     EXPECT_EQ(next.GetPack(0)->GetOrder(0)->fields[1].second.GetType(), CVarType("x").GetType());
     EXPECT_EQ(next.GetPack(1)->created, "01.02.2026 / 10:00:00");
@@ -170,7 +172,8 @@ TEST(OrderPacks, ADamagedFileKeepsItsCompletePacksAndABackupAndIsWrittenOverOnly
     const std::string whole = ReadAll(f.Path());
     // Cut inside the third pack.
     const std::string damaged = whole.substr(0, whole.find("<pack2") + 40);
-    for (const std::string& text : {damaged, std::string("\x01garbage<<"), std::string("<orderpacks><pack0 name=\"A\"")}) {
+    for (const std::string& text :
+         {damaged, std::string("\x01garbage<<"), std::string("<orderpacks><pack0 name=\"A\"")}) {
         SPacksFixture g;
         WriteAll(g.Path(), text);
         g.model.LoadOrderPacks();
@@ -262,7 +265,8 @@ TEST(OrderPacks, AnOrderThatCannotGoIsReportedAndNotSent) {
     SOrderFormState elsewhere = MakeOrder("A", "1");
     elsewhere.ServerType = 7;
     SOrderFormState noServer = MakeOrder("A", "1");
-    for (const SOrderFormState* order : {&empty, &elsewhere, &noServer}) EXPECT_FALSE(f.model.SendOrder(*order));
+    for (const SOrderFormState* order : {&empty, &elsewhere, &noServer})
+        EXPECT_FALSE(f.model.SendOrder(*order));
     EXPECT_EQ(f.reports.size(), 3u);
     f.model.AddPack(MakePack("p", 2));
     EXPECT_FALSE(f.model.SendPack(0));

@@ -26,10 +26,10 @@ constexpr size_t kNameLength = 259;
 
 std::string Text(UINT id) { return platform::ui::LoadStringText(id); }
 
-HWND MakeControl(HWND parent, const char* type, const std::string& text, DWORD style, int id, DWORD exStyle = 0) {
-    const HWND control =
-        CreateWindowEx(exStyle, type, text.c_str(), WS_CHILD | style, 0, 0, 10, 10, parent,
-                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+HWND MakeControl(HWND parent, const char* type, const std::string& text, DWORD style, int id,
+                 DWORD exStyle = 0) {
+    const HWND control = CreateWindowEx(exStyle, type, text.c_str(), WS_CHILD | style, 0, 0, 10, 10, parent,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     return control;
 }
@@ -62,11 +62,10 @@ void SetItemCount(HWND list, int count) {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-LRESULT FillDisplayText(const NMHDR& header, const std::function<std::string(int, int)>& cell,
-                        int count) {
+LRESULT FillDisplayText(const NMHDR& header, const std::function<std::string(int, int)>& cell, int count) {
     auto& info = const_cast<NMLVDISPINFO&>(reinterpret_cast<const NMLVDISPINFO&>(header));
-    if (!(info.item.mask & LVIF_TEXT) || info.item.iItem < 0 || info.item.iItem >= count || !info.item.pszText ||
-        info.item.cchTextMax <= 0)
+    if (!(info.item.mask & LVIF_TEXT) || info.item.iItem < 0 || info.item.iItem >= count ||
+        !info.item.pszText || info.item.cchTextMax <= 0)
         return 0;
     const std::string text = cell(info.item.iItem, info.item.iSubItem);
     const size_t size = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
@@ -158,9 +157,10 @@ void COrderPacksView::Layout() {
     struct SPlace {
         int id, x, dy, w, h;
     };
-    const SPlace places[] = {{kNew, 8, 8, 90, 24},     {kNameLabel, 8, 12, 90, 16}, {kDelete, 108, 8, 90, 24},
-                             {kNameEdit, 58, 10, 140, 20}, {kSend, 208, 8, 90, 24},  {kCreate, 208, 8, 90, 24},
-                             {kOpen, 308, 8, 90, 24},  {kCancel, 308, 8, 90, 24},    {kInsert, 408, 8, 90, 24}};
+    const SPlace places[] = {
+        {kNew, 8, 8, 90, 24},         {kNameLabel, 8, 12, 90, 16}, {kDelete, 108, 8, 90, 24},
+        {kNameEdit, 58, 10, 140, 20}, {kSend, 208, 8, 90, 24},     {kCreate, 208, 8, 90, 24},
+        {kOpen, 308, 8, 90, 24},      {kCancel, 308, 8, 90, 24},   {kInsert, 408, 8, 90, 24}};
     for (const SPlace& p : places) MoveWindow(Control(p.id), p.x, strip + p.dy, p.w, p.h, TRUE);
 }
 
@@ -262,7 +262,8 @@ void COrderPacksView::OnCreate() {
         if (target && !m_pending.IsEmpty()) m_packs.AppendQuietly(*target, m_pending);
         // Placed once: a later pack made with "Новый..." starts empty.
         m_pending = SOrderFormState();
-    } else if ((m_pendingType == kHandOverCopy || m_pendingType == kHandOverMove) && !m_pendingSelection.empty()) {
+    } else if ((m_pendingType == kHandOverCopy || m_pendingType == kHandOverMove) &&
+               !m_pendingSelection.empty()) {
         const auto& [sourceName, indices] = *m_pendingSelection.begin();
         const int sourceIndex = m_packs.FindPackIndexByName(sourceName);
         SOrderPack* target = m_packs.GetPack(newIndex);
@@ -296,7 +297,8 @@ LRESULT COrderPacksView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     m_pending = *reinterpret_cast<const SOrderFormState*>(wParam);
     if (type == kHandOverToPack) {
-        if (SOrderPack* pack = m_packs.GetPack(m_pending.targetIndex)) m_packs.AppendQuietly(*pack, m_pending);
+        if (SOrderPack* pack = m_packs.GetPack(m_pending.targetIndex))
+            m_packs.AppendQuietly(*pack, m_pending);
     } else if (type == kHandOverNewPack) {
         m_pendingType = kHandOverNewPack;
         EnterNameMode();
@@ -304,7 +306,8 @@ LRESULT COrderPacksView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                           LRESULT& result) {
     switch (message) {
         case WM_SIZE:
             UpdateButtons();
@@ -323,8 +326,9 @@ BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
             if (!header || header->idFrom != static_cast<UINT_PTR>(kList)) return FALSE;
             result = 0;
             if (header->code == LVN_GETDISPINFO)
-                FillDisplayText(*header, [this](int row, int column) { return CellText(row, column); },
-                                m_packs.GetPackCount());
+                FillDisplayText(
+                    *header, [this](int row, int column) { return CellText(row, column); },
+                    m_packs.GetPackCount());
             else if (header->code == NM_DBLCLK)
                 OnOpen();
             else if (header->code == LVN_ITEMCHANGED)
@@ -404,11 +408,12 @@ void CPackView::CreateControls() {
                        {IDS_PACK_PRICE, 120},
                        {IDS_PACK_VOLUME, 120}});
     MakeControl(m_hWnd, "Static", "", WS_VISIBLE, kPanel);
-    const std::pair<int, UINT> buttons[] = {{kSend, IDS_PACKS_SEND},          {kAdd, IDS_PACK_ADD},
-                                            {kDelete, IDS_PACKS_DELETE},      {kCopy, IDS_PACK_COPY},
-                                            {kSendAll, IDS_PACK_SEND_ALL},    {kEdit, IDS_PACK_EDIT},
+    const std::pair<int, UINT> buttons[] = {{kSend, IDS_PACKS_SEND},           {kAdd, IDS_PACK_ADD},
+                                            {kDelete, IDS_PACKS_DELETE},       {kCopy, IDS_PACK_COPY},
+                                            {kSendAll, IDS_PACK_SEND_ALL},     {kEdit, IDS_PACK_EDIT},
                                             {kDeleteAll, IDS_PACK_DELETE_ALL}, {kMove, IDS_PACK_MOVE}};
-    for (const auto& [id, text] : buttons) MakeControl(m_hWnd, "Button", Text(text), WS_VISIBLE | WS_TABSTOP, id);
+    for (const auto& [id, text] : buttons)
+        MakeControl(m_hWnd, "Button", Text(text), WS_VISIBLE | WS_TABSTOP, id);
     Layout();
     Refresh();
     UpdateButtons();
@@ -539,10 +544,10 @@ void CPackView::OnCopyOrMove(bool move) {
     RECT rect{};
     GetWindowRect(button, &rect);
     const POINT at{rect.left, rect.bottom};
-    const int command =
-        m_services.popupMenu
-            ? m_services.popupMenu(menu, at, m_hWnd)
-            : static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0, m_hWnd, nullptr));
+    const int command = m_services.popupMenu
+                            ? m_services.popupMenu(menu, at, m_hWnd)
+                            : static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y,
+                                                              0, m_hWnd, nullptr));
     DestroyMenu(menu);
     if (command == kMenuNewPack) {
         SelectedPackOrders selected{{m_packName, selection}};
@@ -582,8 +587,9 @@ BOOL CPackView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
             result = 0;
             if (header->code == LVN_GETDISPINFO) {
                 const SOrderPack* pack = m_packs.GetCurrentPack();
-                FillDisplayText(*header, [this](int row, int column) { return CellText(row, column); },
-                                pack ? pack->GetOrderCount() : 0);
+                FillDisplayText(
+                    *header, [this](int row, int column) { return CellText(row, column); },
+                    pack ? pack->GetOrderCount() : 0);
             } else if (header->code == NM_DBLCLK) {
                 OnEdit();
             } else if (header->code == LVN_ITEMCHANGED) {
