@@ -90,12 +90,15 @@ int AskBox(const SOrderPacksViewServices& services, HWND owner, UINT text, UINT 
                                : ::MessageBox(owner, Text(text).c_str(), Text(caption).c_str(), type);
 }
 
-// The keys a view takes before the dialog keys move the focus.
-bool PreTranslateKeys(HWND view, MSG* message) {
+// The keys a view takes before the dialog keys move the focus; the view hears which control had the
+// key.
+bool PreTranslateKeys(HWND view, MSG* message, HWND& keyTarget) {
     if (!view) return false;
     if (message->message == WM_KEYDOWN && (message->hwnd == view || IsChild(view, message->hwnd)) &&
         (message->wParam == VK_RETURN || message->wParam == VK_DELETE)) {
+        keyTarget = message->hwnd;
         SendMessage(view, WM_KEYDOWN, message->wParam, message->lParam);
+        keyTarget = nullptr;
         return true;
     }
     return IsDialogMessage(view, message) != FALSE;
@@ -171,7 +174,9 @@ void COrderPacksView::Activate(bool active) {
     UpdateButtons();
 }
 
-bool COrderPacksView::PreTranslateMessage(MSG* message) { return PreTranslateKeys(m_hWnd, message); }
+bool COrderPacksView::PreTranslateMessage(MSG* message) {
+    return PreTranslateKeys(m_hWnd, message, m_keyTarget);
+}
 
 int COrderPacksView::GetSelected() const {
     if (!m_list) return -1;
@@ -314,7 +319,7 @@ BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
             Layout();
             return FALSE;
         case WM_KEYDOWN: {
-            const HWND focus = GetFocus();
+            const HWND focus = m_keyTarget ? m_keyTarget : GetFocus();
             if (wParam == VK_RETURN && focus == Control(kNameEdit)) OnCreate();
             if (wParam == VK_RETURN && focus == m_list) OnOpen();
             if (wParam == VK_DELETE && focus == m_list) OnDelete();
@@ -439,7 +444,7 @@ void CPackView::Activate(bool active) {
     UpdateButtons();
 }
 
-bool CPackView::PreTranslateMessage(MSG* message) { return PreTranslateKeys(m_hWnd, message); }
+bool CPackView::PreTranslateMessage(MSG* message) { return PreTranslateKeys(m_hWnd, message, m_keyTarget); }
 
 std::vector<int> CPackView::GetSelection() const { return SelectedItems(m_list); }
 
@@ -575,7 +580,7 @@ BOOL CPackView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
             Layout();
             return FALSE;
         case WM_KEYDOWN: {
-            const HWND focus = GetFocus();
+            const HWND focus = m_keyTarget ? m_keyTarget : GetFocus();
             if (wParam == VK_RETURN && focus == m_list) OnEdit();
             if (wParam == VK_DELETE && focus == m_list) OnDelete();
             result = 0;

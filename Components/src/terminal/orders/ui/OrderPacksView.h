@@ -112,6 +112,7 @@ private:
     SelectedPackOrders m_pendingSelection;
     int m_pendingType = -1;
     HWND m_list = nullptr;
+    HWND m_keyTarget = nullptr;  // the control a key came to, while the view handles it
 };
 
 class CPackView : public platform::ui::WindowImpl, public IChildFrameView, public IOrderPacksViewer {
@@ -177,4 +178,5 @@ private:
     std::string m_title;
     std::string m_packName;
     HWND m_list = nullptr;
+    HWND m_keyTarget = nullptr;  // the control a key came to, while the view handles it
 };
