@@ -165,4 +165,31 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
     });
 }
 
+TEST(OrderPacksRun, APackOrderTheServerWantsSignedIsReportedAndNeverGoesUnsigned) {
+    program_test::RecordedRun(
+        {"--signed-orders", "ORDER"}, [](program::CProgram& program, const std::string& recording) {
+            COrderPacksModel& model = Packs(program).GetModel();
+            std::vector<std::string> reports;
+            SOrderPacksServices services = model.GetServices();
+            services.report = [&](const std::string&, const std::string& text) { reports.push_back(text); };
+            model.SetServices(services);
+            SOrderFormState order;
+            order.transactionName = "ORDER";
+            order.fields = {{"I_SECCODE", CVarType("WRYI")},
+                            {"I_QUANTITY", CVarType("1")},
+                            {"I_PRICE", CVarType("3000")},
+                            {"I_MARKET", CVarType("TQBR")}};
+            SOrderPack pack;
+            pack.name = "Подпись";
+            pack.AddOrder(order);
+            pack.AddOrder(order);
+            model.AddPack(pack);
+            EXPECT_FALSE(model.SendPack(model.GetPackCount() - 1));
+            ASSERT_EQ(reports.size(), 2u) << "each order that did not go is told";
+            EXPECT_NE(reports[0].find("не подписано"), std::string::npos) << reports[0];
+            program.Pump(500ms);
+            EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+        });
+}
+
 }  // namespace
