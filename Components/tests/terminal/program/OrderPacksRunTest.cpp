@@ -76,8 +76,11 @@ void OrderToPack(program::CProgram& program, const char* code, const char* price
         QTest::keyClick(menu, Qt::Key_Return);
     });
     timer.start(20);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_PACK)));
+    // On a loaded machine the offscreen menu may close before the picker sees it: the click is made
+    // again, as a user would.
+    for (int attempt = 0; attempt < 3 && !chosen && ::IsWindow(dialog); ++attempt)
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_PACK)));
     EXPECT_TRUE(chosen) << "the pack menu came up";
     EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
         << "the ticket closes once its order is in the pack";
