@@ -194,7 +194,7 @@ private:
 CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
                              CServerControllerParts& parts, const SProgramPeers& peers,
                              bool closeWhenOffscreen, clients::CMarketScanners& scanners,
-                             clients::IScannerValues& scannerValues)
+                             clients::IScannerValues& scannerValues, COrderPacksModel& orderPacks)
     : m_parts(parts),
       m_peers(peers),
       m_closeWhenOffscreen(closeWhenOffscreen),
@@ -456,6 +456,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
     });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
+    m_packs = std::make_unique<CProgramPacks>(orderPacks, peers, *m_frame);
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -609,7 +610,10 @@ void CProgramFrame::OpenFormulaMaster() {
     sheet.DoModal(m_frame->m_hWnd);
 }
 
-CProgramFrame::~CProgramFrame() { m_clients.reset(); }
+CProgramFrame::~CProgramFrame() {
+    m_packs.reset();
+    m_clients.reset();
+}
 
 // One view server a controller, made when its first view opens.
 CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
@@ -859,6 +863,8 @@ std::vector<std::unique_ptr<app::IProgramStore>> CProgram::CParts::CreateStores(
     stores.push_back(std::make_unique<CMarketsStore>());
     stores.push_back(std::make_unique<CSettingsStore>(m_demo));
     stores.push_back(std::make_unique<CTemplatesStore>(*this, m_demo));
+    m_orderPacks.SetServices(MakeOrderPacksServices(*this, m_program.GetPeers()));
+    stores.push_back(std::make_unique<COrderPacksStore>(m_orderPacks));
     stores.push_back(std::make_unique<clients::CMarketScannersStore>(
         m_scanners, [](const std::string& caption, const std::string& text) {
             if (CQvAdminController* admin = GetAdminController())
@@ -880,7 +886,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     // The template managers edit the extended book's templates in its settings sheet.
     RegisterOrderBookExTemplateEditor();
     auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
-                                                 m_closeWhenOffscreen, m_scanners, m_scannerValues);
+                                                 m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;

@@ -20,6 +20,7 @@
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramMenus.h"
+#include "terminal/program/ProgramPacks.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -34,7 +35,8 @@ class CProgramFrame : public app::IMainFrame {
 public:
     CProgramFrame(std::vector<app::IServerController*> servers, CSettings* settings,
                   CServerControllerParts& parts, const SProgramPeers& peers, bool closeWhenOffscreen,
-                  clients::CMarketScanners& scanners, clients::IScannerValues& scannerValues);
+                  clients::CMarketScanners& scanners, clients::IScannerValues& scannerValues,
+                  COrderPacksModel& orderPacks);
     ~CProgramFrame() override;
 
     mainframe::CMainFrame& GetFrame() { return *m_frame; }
@@ -44,6 +46,7 @@ public:
     int GetShowCommand() const override { return 10; }
     void OnWindowDestroyed() override { m_clients->DetachPane(); }
     CProgramClients& GetClients() { return *m_clients; }
+    CProgramPacks& GetPacks() { return *m_packs; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
+    std::unique_ptr<CProgramPacks> m_packs;
     // The first server's time table, for the frame's exchange clocks; goes before the frame.
     std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };
@@ -159,6 +163,7 @@ public:
     CDemoServer& GetDemoServer() { return m_demo; }
     CProgramRoutes& GetRoutes() { return m_routes; }
     clients::CMarketScanners& GetScanners() { return m_scanners; }
+    COrderPacksModel& GetOrderPacks() { return m_orderPacks; }
     CProgramConnectors& GetConnectors() { return m_connectors; }
 
 private:
@@ -171,6 +176,8 @@ private:
     // The user's market scanners, read by the first server; loaded and saved as scanners.xml.
     clients::CMarketScanners m_scanners;
     clients::CServerScannerValues m_scannerValues;
+    // The order packs, read once the servers have started (their catalogs are loaded by then).
+    COrderPacksModel m_orderPacks;
 };
 
 }  // namespace program

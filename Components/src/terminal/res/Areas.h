@@ -53,6 +53,8 @@ namespace res::orders {
 void Register();
 // The BEX board's order editor, its pages, the match reference and the transfer request.
 void RegisterBex();
+// The order packs' views and the ticket's pack menu.
+void RegisterPacks();
 }  // namespace res::orders
 // The conditional orders' editors.
 namespace res::stops {

@@ -30,6 +30,7 @@ void RegisterAll() {
         orders::Register();
         stops::Register();
         orders::RegisterBex();
+        orders::RegisterPacks();
         return true;
     }();
     (void)done;

@@ -34,6 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using ticket_test::FillTicket;
 using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
@@ -295,21 +296,6 @@ int Condition(program::CProgram& program, std::int64_t key) {
     const CVarType& value = Orders(program).GetField(key, "I_ORDER_CONDITION");
     CVarType copy = value;
     return copy.ChangeType(VT_I4) ? copy.GetLong() : -1;
-}
-
-// A ticket for a TQBR order of that instrument, price and quantity.
-HWND FillTicket(program::CProgram& program, const char* code, const char* price, const char* quantity) {
-    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
-    CTabEdit_Order2* ticket = OpenTicket(program);
-    if (!ticket) return nullptr;
-    const HWND dialog = ticket->GetEditorWindow();
-    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>(code));
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-    ::SetDlgItemText(dialog, IDC_TICKET_PRICE, price);
-    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, quantity);
-    return dialog;
 }
 
 TEST(OrderTicketSendRun, ALimitBuyIsConfirmedSentOnceAndShowsInTheOrdersTable) {

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/res/orders/Resource.h"
 
 namespace ticket_test {
 
@@ -42,6 +44,22 @@ inline std::string TicketText(HWND dialog, int id) {
 
 inline bool TicketVisible(HWND dialog, int id) {
     return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE;
+}
+
+// A ticket for a TQBR order of that instrument, price and quantity.
+inline HWND FillTicket(program::CProgram& program, const char* code, const char* price,
+                       const char* quantity) {
+    ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+    CTabEdit_Order2* ticket = OpenTicket(program);
+    if (!ticket) return nullptr;
+    const HWND dialog = ticket->GetEditorWindow();
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(code));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    ::SetDlgItemText(dialog, IDC_TICKET_PRICE, price);
+    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, quantity);
+    return dialog;
 }
 
 }  // namespace ticket_test

@@ -420,6 +420,9 @@ public:
     void SetAccelerators(const ACCEL* entries, int count);
     // A command's handler; a command without one goes on to the active child.
     void SetCommandHandler(UINT id, std::function<void()> handler);
+    // WM_USER+85, an order or a selection of orders handed to the order packs; without a handler the
+    // frame drops it.
+    void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) { m_orderToPack = std::move(handler); }
     // The active MDI child, null when none.
     HWND GetActiveChild() const;
     bool HasProgressWindow() const { return m_progress != nullptr; }
@@ -705,6 +708,7 @@ private:
     LRESULT OnActivateApp(WPARAM, LPARAM, BOOL&);
     LRESULT OnPassOn(WPARAM, LPARAM, BOOL&);
     LRESULT OnIgnored(WPARAM, LPARAM, BOOL&);
+    LRESULT OnOrderToPack(WPARAM, LPARAM, BOOL&);
     // WM_USER+60: the password change, as its menu command.
     LRESULT OnChangePasswordRequest(WPARAM, LPARAM, BOOL&);
     LRESULT OnServersReady(WPARAM, LPARAM, BOOL&);
@@ -893,6 +897,7 @@ private:
     platform::ui::MultiPaneStatusBar m_statusBar;
     HACCEL m_accelerators = nullptr;
     std::map<UINT, std::function<void()>> m_commands;
+    std::function<void(WPARAM, LPARAM)> m_orderToPack;
     std::unique_ptr<CDlg_Progress> m_progress;
     std::unique_ptr<CFramePrinting> m_printing;
     SDesktopConfig m_previewDesktop;

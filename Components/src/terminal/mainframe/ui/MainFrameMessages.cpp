@@ -95,7 +95,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {kTrustGroupOperationMessage, &CMainFrame::OnTrustGroupOperation},
         {WM_USER + 81, &CMainFrame::OnOpenTradesHistory},
         {kNewsViewClosedMessage, &CMainFrame::OnNewsViewClosed},
-        {WM_USER + 85, &CMainFrame::OnIgnored},  // order form state to the order packs
+        {WM_USER + 85, &CMainFrame::OnOrderToPack},
         {kTableViewsNotifyMessage, &CMainFrame::OnTableViewsNotify},
         {kOptionGraphsNotifyMessage, &CMainFrame::OnOptionGraphsNotify},
         {WM_USER + 90, &CMainFrame::OnIgnored},  // a chart for a key
@@ -161,6 +161,12 @@ LRESULT CMainFrame::OnPassOn(WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CMainFrame::OnIgnored(WPARAM, LPARAM, BOOL&) { return 0; }
+
+// The record or selection is the sender's and lives through the call only.
+LRESULT CMainFrame::OnOrderToPack(WPARAM wParam, LPARAM lParam, BOOL&) {
+    if (m_orderToPack && wParam) m_orderToPack(wParam, lParam);
+    return 0;
+}
 
 LRESULT CMainFrame::OnChangePasswordRequest(WPARAM, LPARAM, BOOL&) {
     ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(33079, 0), 0);

@@ -1401,6 +1401,9 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
         case IDOK:
             OnOK();
             return TRUE;
+        case IDC_TICKET_PACK:
+            if (code == BN_CLICKED) OnAddToPack();
+            return TRUE;
         case IDC_TICKET_BROKERREF:
             if (code == CBN_EDITCHANGE) OnBrokerRefEditChange();
             break;

@@ -29,6 +29,7 @@
 
 class CServerController;
 class CQvAdminController;
+class COrderPacksModel;
 
 class CTabEdit_Order2 : public CQvDlgBase, public IKeyHookHandler, public QvController::CDataConsumer {
 public:
@@ -38,6 +39,8 @@ public:
 
     // The program's hot-key manager, which hands every ticket its key table.
     static void SetHotKeysManager(IHotKeysManager* manager);
+    // The program's order packs, which "В пакет" adds to; null: none.
+    static void SetOrderPacks(COrderPacksModel* packs);
 
     const char* GetEditorClass() const override { return "CTabEdit_Order2"; }
     UINT GetDialogId() const override;
@@ -81,6 +84,9 @@ public:
     bool SendOrder(std::unique_ptr<QvDb2::CRow>* row, int* server, std::string* transaction, bool send);
     // "Отправить" and Enter: at most one order a click; the ticket closes once it went.
     void OnOK();
+    // "В пакет": the order built as for sending, not sent, goes to a new pack or to one of the packs
+    // chosen from a menu under the button; the ticket closes once it went.
+    void OnAddToPack();
     // Cancels the edited order; false when the cancel did not go.
     bool CancelEditedOrder();
     // Sends the cancel of that order row, asked as the warnings say; true when it went.
@@ -210,6 +216,7 @@ private:
     void PutBestPrice();
 
     static IHotKeysManager* s_hotKeys;
+    static COrderPacksModel* s_orderPacks;
 
     CEditEx m_editPrice;
     CEditEx m_editQuantity;

@@ -1,0 +1,551 @@
+#include "terminal/orders/OrderPacks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/kernel/File.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/values/Row.h"
+
+namespace {
+
+constexpr const char* kSaveErrorCaption = "Ошибка сохранения пакета заявок";
+constexpr const char* kLoadErrorCaption = "Ошибка чтения пакетов заявок";
+constexpr const char* kSendErrorCaption = "Ошибка отправки заявки из пакета";
+constexpr const char* kNewLayoutMark = "new_order_pack_save";
+
+const QvMeta::CTransaction* FindTransaction(const QvMeta::CCatalog* catalog, const std::string& name) {
+    if (!catalog || name.empty()) return nullptr;
+    return dynamic_cast<const QvMeta::CTransaction*>(catalog->FindObject(name, QvMeta::kTransaction));
+}
+
+std::string Attribute(const Win32::CConfigNode& node, const char* name) {
+    return node.GetAttribute(name, "");
+}
+
+// The end of the root's last complete child in a damaged document, and the root's name; 0 when no
+// child is complete. Quoted attribute values, comments, declarations and CDATA are stepped over.
+size_t LastCompleteChild(const std::string& text, std::string& rootName) {
+    size_t last = 0;
+    int depth = 0;
+    size_t i = 0;
+    const auto skipTo = [&](const char* end) {
+        const size_t found = text.find(end, i);
+        i = found == std::string::npos ? text.size() : found + std::char_traits<char>::length(end);
+    };
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 2, "<?") == 0) {
+            skipTo("?>");
+        } else if (text.compare(i, 4, "<!--") == 0) {
+            skipTo("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipTo("]]>");
+        } else if (text.compare(i, 2, "<!") == 0) {
+            skipTo(">");
+        } else if (text.compare(i, 2, "</") == 0) {
+            const size_t end = text.find('>', i);
+            if (end == std::string::npos) break;
+            i = end + 1;
+            if (--depth == 1) last = i;
+            if (depth <= 0) break;
+        } else {
+            const size_t start = i + 1;
+            char quote = 0;
+            size_t j = start;
+            for (; j < text.size(); ++j) {
+                const char c = text[j];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= text.size()) break;
+            const bool empty = j > start && text[j - 1] == '/';
+            if (depth == 0) {
+                const size_t nameEnd = text.find_first_of(" \t\r\n/>", start);
+                rootName = text.substr(start, nameEnd - start);
+            }
+            i = j + 1;
+            if (empty) {
+                if (depth == 1) last = i;
+            } else {
+                ++depth;
+            }
+        }
+    }
+    return last;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE file = ::CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw Win32::CException("COrderPacksModel::LoadOrderPacks", ("Cannot open " + path).c_str());
+    std::string text;
+    char chunk[65536];
+    DWORD read = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(file, chunk, sizeof chunk, &read, nullptr) != FALSE) && read > 0)
+        text.append(chunk, read);
+    ::CloseHandle(file);
+    if (!ok) throw Win32::CException("COrderPacksModel::LoadOrderPacks", ("Cannot read " + path).c_str());
+    return text;
+}
+
+}  // namespace
+
+// ---- the stored order ----
+
+const std::array<const char*, SOrderFormState::kControlTextCount> SOrderFormState::kControlTextNames = {
+    "m_comboRemainder",  "m_comboSettle",        "m_comboPartner",       "m_comboDCC",
+    "m_comboSecurities", "m_comboAccount",       "m_comboBrokerref",     "m_editPrice",
+    "m_editQuantity",    "m_editQuantity_PFTS1", "m_editQuantity_PFTS2", "m_editHidedQuantity",
+    "m_editOrderSum",    "m_editDelivery",       "m_editRate",           "m_editTerm",
+    "m_editRefund",      "m_editDiscountStart",  "m_editDiscountLower",  "m_editDiscountUpper",
+    "m_editRef",         "m_editNotice",         "m_editPftsQuantity1",  "m_editPftsQuantity2",
+    "m_dateHedg"};
+
+const std::array<const char*, SOrderFormState::kCheckStateCount> SOrderFormState::kCheckStateNames = {
+    "m_checkUseMargin",          "m_checkHedg",     "m_check_1",    "m_checkExecutionTermDeny",
+    "m_radioInSystem",           "m_radioToTrader", "m_radioEqual", "m_radioRange",
+    "m_radioNonExchange",        "m_radioExchange", "m_radioToday", "m_radioLife",
+    "m_checkIgnoreDynamicLimits"};
+
+void SOrderFormState::SetFieldsFromRow(const QvDb2::CRow* row, const QvMeta::CCatalog* catalog) {
+    fields.clear();
+    if (!row) return;
+    const QvMeta::CTransaction* transaction = FindTransaction(catalog, transactionName);
+    if (!transaction) return;
+    const QvMeta::CStructure& structure = transaction->GetStructure();
+    const int count = std::min(static_cast<int>(row->GetFieldCount()), structure.GetFieldCount());
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = structure.GetField(i)->GetName();
+        if (name == "I_CLIENTCODE") continue;
+        fields.emplace_back(name, row->GetField(static_cast<unsigned>(i)));
+    }
+}
+
+void SOrderFormState::Save(Win32::CConfigNode& node) const {
+    node.SetAttributeUInt(kNewLayoutMark, 1);
+    node.SetAttribute("user", user.c_str());
+    node.SetAttribute("account", account.c_str());
+    node.SetAttribute("brokerref", brokerref.c_str());
+    node.SetAttribute("market", market.c_str());
+    node.SetAttribute("instrument", instrument.c_str());
+    node.SetAttribute("direction", direction.c_str());
+    node.SetAttribute("price", price.c_str());
+    node.SetAttribute("volume", volume.c_str());
+    node.SetAttributeInt("ServerType", ServerType);
+    node.SetAttribute("transactionName", transactionName.c_str());
+    Win32::CConfigNode* row = node.AddChild("row");
+    for (const auto& [acronym, value] : fields) {
+        Win32::CConfigNode* field = row->AddChild("field");
+        field->SetAttribute("acronym", acronym.c_str());
+        const std::string text = value.GetString();
+        field->SetAttribute("value", text.c_str());
+    }
+    for (int i = 0; i < kControlTextCount; ++i)
+        node.SetAttribute(kControlTextNames[i], controlTexts[i].c_str());
+    for (int i = 0; i < kCheckStateCount; ++i) node.SetAttributeInt(kCheckStateNames[i], checkStates[i]);
+}
+
+void SOrderFormState::Load(const Win32::CConfigNode& node,
+                           const std::function<const QvMeta::CCatalog*(int)>& catalogOf) {
+    user = Attribute(node, "user");
+    account = Attribute(node, "account");
+    brokerref = Attribute(node, "brokerref");
+    market = Attribute(node, "market");
+    instrument = Attribute(node, "instrument");
+    direction = Attribute(node, "direction");
+    price = Attribute(node, "price");
+    volume = Attribute(node, "volume");
+    ServerType = node.GetAttributeInt("ServerType", 0);
+    transactionName = Attribute(node, "transactionName");
+    fields.clear();
+    const Win32::CConfigNode* row = node.FindChild("row");
+    if (row && node.HasAttribute(kNewLayoutMark)) {
+        for (int i = 0; i < row->GetChildCount(); ++i) {
+            const Win32::CConfigNode* field = row->GetChild(i);
+            fields.emplace_back(Attribute(*field, "acronym"), CVarType(field->GetAttribute("value", "")));
+        }
+    } else if (row) {
+        std::vector<std::string> values;
+        for (;;) {
+            const std::string name = "f" + std::to_string(values.size());
+            if (!row->HasAttribute(name.c_str())) break;
+            values.push_back(Attribute(*row, name.c_str()));
+        }
+        const QvMeta::CTransaction* transaction =
+            FindTransaction(catalogOf ? catalogOf(ServerType) : nullptr, transactionName);
+        if (transaction) {
+            const QvMeta::CStructure& structure = transaction->GetStructure();
+            const size_t count = std::min(values.size(), static_cast<size_t>(structure.GetFieldCount()));
+            for (size_t i = 0; i < count; ++i)
+                fields.emplace_back(structure.GetField(static_cast<int>(i))->GetName(),
+                                    CVarType(values[i].c_str()));
+        }
+    }
+    for (int i = 0; i < kControlTextCount; ++i) controlTexts[i] = Attribute(node, kControlTextNames[i]);
+    for (int i = 0; i < kCheckStateCount; ++i) checkStates[i] = node.GetAttributeInt(kCheckStateNames[i], 0);
+}
+
+bool SOrderFormState::operator==(const SOrderFormState& other) const {
+    if (fields.size() != other.fields.size()) return false;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].first != other.fields[i].first ||
+            std::string(fields[i].second.GetString()) != other.fields[i].second.GetString())
+            return false;
+    return targetIndex == other.targetIndex && user == other.user && account == other.account &&
+           brokerref == other.brokerref && market == other.market && instrument == other.instrument &&
+           direction == other.direction && price == other.price && volume == other.volume &&
+           ServerType == other.ServerType && transactionName == other.transactionName &&
+           controlTexts == other.controlTexts && checkStates == other.checkStates;
+}
+
+std::string FormatLocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d / %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+// ---- the pack ----
+
+std::function<std::string()> SOrderPack::s_clock;
+
+const SOrderFormState* SOrderPack::GetOrder(int index) const {
+    return index >= 0 && index < GetOrderCount() ? &orders[static_cast<size_t>(index)] : nullptr;
+}
+
+bool SOrderPack::RemoveOrder(int index) {
+    if (index < 0 || index >= GetOrderCount()) return false;
+    orders.erase(orders.begin() + index);
+    StampChanged();
+    return true;
+}
+
+void SOrderPack::StampCreated() { created = s_clock ? s_clock() : FormatLocalTimeStamp(); }
+
+void SOrderPack::StampChanged() { changed = s_clock ? s_clock() : FormatLocalTimeStamp(); }
+
+void SOrderPack::Save(Win32::CConfigNode& node) const {
+    node.SetAttribute("name", name.c_str());
+    node.SetAttribute("created", created.c_str());
+    node.SetAttribute("changed", changed.c_str());
+    for (int i = 0; i < GetOrderCount(); ++i) {
+        const std::string element = "order" + std::to_string(i);
+        orders[static_cast<size_t>(i)].Save(*node.AddChild(element.c_str()));
+    }
+}
+
+void SOrderPack::Load(const Win32::CConfigNode& node,
+                      const std::function<const QvMeta::CCatalog*(int)>& catalogOf) {
+    name = Attribute(node, "name");
+    created = Attribute(node, "created");
+    changed = Attribute(node, "changed");
+    orders.clear();
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        SOrderFormState order;
+        order.Load(*node.GetChild(i), catalogOf);
+        AddOrder(order);
+    }
+}
+
+// ---- the viewers ----
+
+IOrderPacksViewer::IOrderPacksViewer(COrderPacksModel& model) : m_packs(model) {
+    m_packs.AddOrderPacksViewer(this);
+}
+
+IOrderPacksViewer::~IOrderPacksViewer() { m_packs.RemoveOrderPacksViewer(this); }
+
+// ---- the model ----
+
+bool COrderPacksModel::IsOrderTransactionType(int type) {
+    return type == 1 || type == 3 || type == 5 || type == 7 || type == 12;
+}
+
+std::string COrderPacksModel::GetPath() const {
+    return m_services.path.empty() ? GetOrderPacksFilePath() : m_services.path;
+}
+
+void COrderPacksModel::Report(const std::string& text) const {
+    if (m_services.report) m_services.report(kSendErrorCaption, text);
+}
+
+void COrderPacksModel::ListChanged() {
+    SaveOrderPacks();
+    for (IOrderPacksViewer* viewer : std::set(m_viewers))
+        if (m_viewers.count(viewer)) viewer->OnPackListChanged();
+}
+
+void COrderPacksModel::ContentChanged() {
+    SaveOrderPacks();
+    for (IOrderPacksViewer* viewer : std::set(m_viewers))
+        if (m_viewers.count(viewer)) viewer->OnPackContentChanged();
+}
+
+std::unique_ptr<Win32::CConfigNode> COrderPacksModel::SaveTree() const {
+    auto root = Win32::CConfigNode::Create("orderpacks");
+    for (size_t i = 0; i < m_packs.size(); ++i) {
+        const std::string name = "pack" + std::to_string(i);
+        m_packs[i].Save(*root->AddChild(name.c_str()));
+    }
+    return root;
+}
+
+void COrderPacksModel::LoadTree(const Win32::CConfigNode& root) {
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        SOrderPack pack;
+        pack.Load(*root.GetChild(i), m_services.catalog);
+        m_packs.push_back(std::move(pack));
+    }
+}
+
+void COrderPacksModel::LoadOrderPacks() {
+    m_packs.clear();
+    m_loadFailed = false;
+    m_overwriteAsked = false;
+    const std::string path = GetPath();
+    if (::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    std::string text;
+    try {
+        text = ReadWholeFile(path);
+        LoadTree(*Win32::CConfigNode::LoadFromMemory(text.data(), text.size()));
+        return;
+    } catch (const Win32::CException& e) {
+        m_packs.clear();
+        m_loadFailed = true;
+        const std::string backup = path + ".bak";
+        const bool kept = ::CopyFile(path.c_str(), backup.c_str(), FALSE) != FALSE;
+        // The packs before the damage are read from the document cut after them.
+        std::string rootName;
+        const size_t end = LastCompleteChild(text, rootName);
+        if (end > 0 && !rootName.empty()) {
+            const std::string repaired = text.substr(0, end) + "</" + rootName + ">";
+            try {
+                LoadTree(*Win32::CConfigNode::LoadFromMemory(repaired.data(), repaired.size()));
+            } catch (const Win32::CException&) {
+                m_packs.clear();
+            }
+        }
+        if (m_services.report)
+            m_services.report(kLoadErrorCaption,
+                              std::string(e.GetMessage()) + " (" + path +
+                                  "). Прочитано пакетов: " + std::to_string(m_packs.size()) + "." +
+                                  (kept ? " Копия файла: " + backup : std::string()));
+    }
+}
+
+void COrderPacksModel::SaveOrderPacks() {
+    if (m_loadFailed) {
+        // A damaged file is written over only once the user agrees; the backup stays either way.
+        if (m_overwriteAsked) return;
+        m_overwriteAsked = true;
+        if (!m_services.ask ||
+            !m_services.ask("Пакеты заявок", "Файл пакетов заявок " + GetPath() +
+                                                 " прочитан не полностью. Записать его заново?"))
+            return;
+        m_loadFailed = false;
+    }
+    try {
+        SaveTree()->Save(GetPath().c_str());
+    } catch (const Win32::CException& e) {
+        if (m_services.report) m_services.report(kSaveErrorCaption, e.GetMessage());
+    }
+}
+
+void COrderPacksModel::AddPack(const SOrderPack& pack) {
+    m_packs.push_back(pack);
+    ListChanged();
+}
+
+void COrderPacksModel::RemovePack(int index) {
+    if (index < 0 || index >= GetPackCount()) return;
+    m_packs.erase(m_packs.begin() + index);
+    if (m_current == index)
+        m_current = -1;
+    else if (m_current > index)
+        --m_current;
+    ListChanged();
+}
+
+SOrderPack* COrderPacksModel::GetPack(int index) {
+    return index >= 0 && index < GetPackCount() ? &m_packs[static_cast<size_t>(index)] : nullptr;
+}
+
+void COrderPacksModel::GetOrderPackNames(std::vector<std::string>& names) const {
+    names.clear();
+    for (const SOrderPack& pack : m_packs) names.push_back(pack.name);
+}
+
+SOrderPack* COrderPacksModel::FindPackByName(const std::string& name) {
+    return GetPack(FindPackIndexByName(name));
+}
+
+int COrderPacksModel::FindPackIndexByName(const std::string& name) const {
+    for (size_t i = 0; i < m_packs.size(); ++i)
+        if (m_packs[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void COrderPacksModel::SetCurrentPack(int index) {
+    if (index < 0 || index >= GetPackCount()) return;
+    m_current = index;
+    for (IOrderPacksViewer* viewer : std::set(m_viewers))
+        if (m_viewers.count(viewer)) viewer->OnPackContentChanged();
+}
+
+bool COrderPacksModel::ConfirmSend(int count) {
+    if (count <= 0) return false;
+    if (!m_services.confirmOrders || !m_services.confirmOrders()) return true;
+    return m_services.ask &&
+           m_services.ask("Подтверждение", "Отправить заявки пакета (" + std::to_string(count) + ")?");
+}
+
+bool COrderPacksModel::SendPack(int index) {
+    SOrderPack* pack = GetPack(index);
+    if (!pack) pack = GetCurrentPack();
+    if (!pack) return false;
+    // A copy: a report's message box runs the loop, and the pack may change under it.
+    const std::deque<SOrderFormState> orders = pack->orders;
+    bool all = true;
+    for (const SOrderFormState& order : orders) all = SendOrder(order) && all;
+    return all;
+}
+
+bool COrderPacksModel::SendCurrentPackOrder(int index) {
+    const SOrderFormState* order = GetCurrentPackOrder(index);
+    if (!order) return false;
+    const SOrderFormState copy = *order;
+    return SendOrder(copy);
+}
+
+bool COrderPacksModel::SendOrder(const SOrderFormState& order) {
+    const std::string what =
+        order.instrument + " " + order.direction + " " + order.volume + " @ " + order.price;
+    if (order.IsEmpty()) {
+        Report("Заявка " + what + " пуста и не отправлена.");
+        return false;
+    }
+    if (order.ServerType != 0 && order.ServerType != 1) {
+        Report("Заявка " + what + ": неизвестное соединение " + std::to_string(order.ServerType) + ".");
+        return false;
+    }
+    CServerController* server = m_services.server ? m_services.server(order.ServerType) : nullptr;
+    if (!server) {
+        Report("Заявка " + what + ": нет соединения с сервером.");
+        return false;
+    }
+    const QvMeta::CTransaction* transaction = FindTransaction(&server->GetCatalog(), order.transactionName);
+    if (!transaction || !IsOrderTransactionType(transaction->GetType())) {
+        Report("Заявка " + what + ": \"" + order.transactionName + "\" не является заявкой сервера.");
+        return false;
+    }
+    QvDb2::CDataSource* source = server->GetDataSource();
+    QvDb2::CTable* table = source ? source->FindTable(order.transactionName.c_str()) : nullptr;
+    if (!table) {
+        Report("Заявка " + what + ": нет таблицы " + order.transactionName + ".");
+        return false;
+    }
+    try {
+        QvDb2::CRow row(*table);
+        for (const auto& [acronym, value] : order.fields) {
+            const int column = table->GetColumnIndex(acronym.c_str(), -1);
+            if (column >= 0) row.GetField(static_cast<unsigned>(column)) = value;
+        }
+        const std::int64_t offset = server->GetServerTimeOffset();
+        const int time = table->GetColumnIndex("I_SERVER_TIME", -1);
+        if (time >= 0)
+            row.GetField(static_cast<unsigned>(time)) = CVarType(FormatCurrentTime(offset).c_str());
+        const int date = table->GetColumnIndex("I_SERVER_DATE", -1);
+        if (date >= 0)
+            row.GetField(static_cast<unsigned>(date)) = CVarType(FormatCurrentDate(offset).c_str());
+        if (server->IsSignedOrderName(order.transactionName)) {
+            std::string failure;
+            const long long client = m_services.clientId ? m_services.clientId(order.ServerType) : 0;
+            if (!server->AddSignedOrderDocument(client, order.transactionName, row,
+                                                m_services.signTemplatePath, &failure)) {
+                Report("Заявка " + what + " не отправлена: поручение не подписано. " + failure);
+                return false;
+            }
+        }
+        CRequestText request(256);
+        server->CreateZentiMsg(request, "2", order.transactionName, -1, &row);
+        if (server->SendText(request.GetText(), true) != 0) {
+            Report("Заявка " + what + " не отправлена: нет соединения с сервером.");
+            return false;
+        }
+        return true;
+    } catch (const Win32::CException& e) {
+        Report("Заявка " + what + ": " + e.GetMessage());
+        return false;
+    }
+}
+
+void COrderPacksModel::PutOrderIntoCurrentPack(const SOrderFormState& order, int index) {
+    SOrderPack* pack = GetCurrentPack();
+    if (!pack) return;
+    if (index >= 0 && index < pack->GetOrderCount())
+        pack->orders[static_cast<size_t>(index)] = order;
+    else
+        pack->AddOrder(order);
+    pack->StampChanged();
+    ContentChanged();
+}
+
+void COrderPacksModel::AddOrderToPack(const SOrderFormState& order, int packIndex) {
+    SOrderPack* pack = GetPack(packIndex);
+    if (!pack) return;
+    pack->AddOrder(order);
+    pack->StampChanged();
+    ContentChanged();
+}
+
+void COrderPacksModel::AppendQuietly(SOrderPack& pack, const SOrderFormState& order) {
+    pack.AddOrder(order);
+    pack.StampChanged();
+    SaveOrderPacks();
+}
+
+const SOrderFormState* COrderPacksModel::GetCurrentPackOrder(int index) {
+    const SOrderPack* pack = GetCurrentPack();
+    return pack ? pack->GetOrder(index) : nullptr;
+}
+
+void COrderPacksModel::RemovePackOrders(std::vector<int> indices, const std::string& packName) {
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    SOrderPack* pack = packName.empty() ? GetCurrentPack() : FindPackByName(packName);
+    if (!pack || indices.empty()) return;
+    for (size_t i = 0; i < indices.size(); ++i) pack->RemoveOrder(indices[i] - static_cast<int>(i));
+    ContentChanged();
+}
+
+void COrderPacksModel::ClearCurrentPack() {
+    SOrderPack* pack = GetCurrentPack();
+    if (!pack) return;
+    if (!pack->orders.empty()) pack->StampChanged();
+    pack->orders.clear();
+    ContentChanged();
+}

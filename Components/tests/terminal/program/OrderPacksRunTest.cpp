@@ -1,0 +1,198 @@
+// The order packs in the running program against the demo market: the ticket's "В пакет" puts its
+// order into a new pack named in "Пакеты заявок" and then into that pack, the file is written at
+// once, "Открыть" shows the pack, "Отправить все" sends its orders in order, once each, and the next
+// run has the pack again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/orders/ui/OrderPacksView.h"
+#include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/program/ProgramParts.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orders/Resource.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+using program_test::Holds;
+using program_test::RequestsOf;
+using ticket_test::FillTicket;
+using ticket_test::OpenTicket;
+
+program::CProgramPacks& Packs(program::CProgram& program) {
+    return dynamic_cast<program::CProgramFrame&>(*program.GetController()->GetMainFrame()).GetPacks();
+}
+
+template <class View>
+View* FindView(program::CProgram& program) {
+    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+            if (auto* view = dynamic_cast<View*>(frame->GetView())) return view;
+    return nullptr;
+}
+
+void GrabView(HWND window, const std::string& name) {
+    if (QWidget* widget = platform::ui::WidgetOf(window)) program_test::Grab(widget, name);
+}
+
+// "В пакет" on a ticket of that TQBR order, the menu item at that position chosen.
+void OrderToPack(program::CProgram& program, const char* code, const char* price, const char* quantity,
+                 int menuItem) {
+    const HWND dialog = FillTicket(program, code, price, quantity);
+    CTabEdit_Order2* ticket = OpenTicket(program);
+    ASSERT_TRUE(dialog && ticket);
+    EXPECT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s));
+    bool chosen = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QMenu* menu = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible()) menu = shown;
+        if (!menu || menu->actions().size() <= menuItem) return;
+        timer.stop();
+        chosen = true;
+        for (int k = 0; k <= menuItem; ++k) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer.start(20);
+    // On a loaded machine the offscreen menu may close before the picker sees it: the click is made
+    // again, as a user would.
+    for (int attempt = 0; attempt < 3 && !chosen && ::IsWindow(dialog); ++attempt)
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_PACK)));
+    EXPECT_TRUE(chosen) << "the pack menu came up";
+    EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s))
+        << "the ticket closes once its order is in the pack";
+}
+
+TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForTheNextRun) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    CDemoRun run(program_test::DemoMarket({"--record", recording}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderPacksModel& model = Packs(program).GetModel();
+        std::vector<std::string> reports;
+        SOrderPacksServices services = model.GetServices();
+        services.report = [&](const std::string& caption, const std::string& text) {
+            reports.push_back(caption + ": " + text);
+        };
+        model.SetServices(services);
+
+        // "В новый пакет" brings up the packs view waiting for the name.
+        OrderToPack(program, "ZWUW", "300.5", "3", 0);
+        COrderPacksView* packs = FindView<COrderPacksView>(program);
+        ASSERT_NE(packs, nullptr);
+        EXPECT_EQ(packs->GetMode(), 1);
+        const HWND packsWindow = packs->m_hWnd;
+        ::SetDlgItemText(packsWindow, COrderPacksView::kNameEdit, "Утро");
+        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kCreate, 0);
+        ASSERT_EQ(model.GetPackCount(), 1);
+        EXPECT_EQ(model.GetPack(0)->GetOrderCount(), 1);
+        EXPECT_EQ(packs->GetMode(), 0);
+        EXPECT_EQ(packs->CellText(0, 0), "Утро");
+        // The pack is on disk before the program ends.
+        EXPECT_NE(testing_support::ReadAll(GetOrderPacksFilePath()).find("Утро"), std::string::npos);
+
+        // "В пакет Утро" twice.
+        OrderToPack(program, "ZWUW", "301", "1", 1);
+        OrderToPack(program, "ZWUW", "302", "2", 1);
+        ASSERT_EQ(model.GetPack(0)->GetOrderCount(), 3);
+        const SOrderFormState& first = *model.GetPack(0)->GetOrder(0);
+        EXPECT_EQ(first.transactionName, "ORDER");
+        EXPECT_EQ(first.direction, "Покупка");
+        EXPECT_EQ(first.price, "300.5");
+        EXPECT_FALSE(first.IsEmpty());
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "nothing went while the pack was filled";
+
+        // "Открыть" shows the pack.
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessage(packs->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        ::SendMessage(packsWindow, WM_COMMAND, COrderPacksView::kOpen, 0);
+        CPackView* pack = FindView<CPackView>(program);
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->GetTitle(), "Пакет заявок - Утро");
+        EXPECT_EQ(pack->CellText(2, 6), "2");
+        EXPECT_EQ(pack->CellText(1, 3), "ZWUW");
+        GrabView(packsWindow, "order-packs-view");
+        GrabView(pack->m_hWnd, "order-pack-view");
+
+        // "Отправить все": the three orders, in pack order, once each.
+        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kSendAll, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() >= 3; }, 20s))
+            << ::testing::PrintToString(reports);
+        EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+        program.PumpUntil([] { return false; }, 500ms);
+        const std::vector<std::string> sent = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(sent.size(), 3u);
+        const char* prices[] = {"3=300.5", "3=301.0", "3=302.0"};
+        for (size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_TRUE(Holds(sent[i], prices[i])) << sent[i];
+            EXPECT_TRUE(Holds(sent[i], "1=ZWUW")) << sent[i];
+        }
+    });
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        COrderPacksModel& model = Packs(program).GetModel();
+        ASSERT_EQ(model.GetPackCount(), 1);
+        EXPECT_EQ(model.GetPack(0)->name, "Утро");
+        EXPECT_EQ(model.GetPack(0)->GetOrderCount(), 3);
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 33441, 0);
+        COrderPacksView* packs = FindView<COrderPacksView>(program);
+        ASSERT_NE(packs, nullptr);
+        EXPECT_EQ(packs->CellText(0, 0), "Утро");
+    });
+}
+
+TEST(OrderPacksRun, APackOrderTheServerWantsSignedIsReportedAndNeverGoesUnsigned) {
+    program_test::RecordedRun(
+        {"--signed-orders", "ORDER"}, [](program::CProgram& program, const std::string& recording) {
+            COrderPacksModel& model = Packs(program).GetModel();
+            std::vector<std::string> reports;
+            SOrderPacksServices services = model.GetServices();
+            services.report = [&](const std::string&, const std::string& text) { reports.push_back(text); };
+            model.SetServices(services);
+            SOrderFormState order;
+            order.transactionName = "ORDER";
+            order.fields = {{"I_SECCODE", CVarType("WRYI")},
+                            {"I_QUANTITY", CVarType("1")},
+                            {"I_PRICE", CVarType("3000")},
+                            {"I_MARKET", CVarType("TQBR")}};
+            SOrderPack pack;
+            pack.name = "Подпись";
+            pack.AddOrder(order);
+            pack.AddOrder(order);
+            model.AddPack(pack);
+            EXPECT_FALSE(model.SendPack(model.GetPackCount() - 1));
+            ASSERT_EQ(reports.size(), 2u) << "each order that did not go is told";
+            EXPECT_NE(reports[0].find("не подписано"), std::string::npos) << reports[0];
+            program.Pump(500ms);
+            EXPECT_TRUE(RequestsOf(recording, "ORDER").empty());
+        });
+}
+
+}  // namespace
