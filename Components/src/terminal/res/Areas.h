@@ -38,6 +38,8 @@ void Register();
 }  // namespace res::settings
 namespace res::orderbook {
 void Register();
+// The book's context menu, rows dump and name filter.
+void RegisterTrading();
 }  // namespace res::orderbook
 namespace res::clients {
 void Register();

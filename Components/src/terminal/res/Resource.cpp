@@ -23,6 +23,7 @@ void RegisterAll() {
         backoffice::Register();
         messaging::Register();
         orderbook::Register();
+        orderbook::RegisterTrading();
         clients::Register();
         connectors::Register();
         orders::Register();
