@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,8 +22,10 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/app/OpenDialogs.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -98,7 +105,6 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     }
     return book;
 }
-
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.
@@ -396,6 +402,236 @@ TEST(OrderBookExRun, ABookTallerThanItsWindowShowsTheSpreadInTheMiddle) {
         EXPECT_GT(top, 0);
         EXPECT_LE(top, book->GetFirstSideCount());
         EXPECT_GE(top + visible, book->GetFirstSideCount()) << "the boundary is in sight";
+    });
+}
+
+// ---- trading from the book ----
+
+// The centre of a cell of the book's list, in the coordinates its mouse events take.
+QPoint CellCentre(COrderBookViewEx& book, int row, int column) {
+    RECT r{LVIR_BOUNDS, column, 0, 0};
+    SendMessage(book.GetBookList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                reinterpret_cast<LPARAM>(&r));
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A double click as the window system delivers it: press, release, the second press as a double
+// click, release.
+void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QWidget* BookClient(COrderBookViewEx& book) { return platform::ui::FindWindow(book.GetBookList())->Client(); }
+
+// The book in one-click mode: a click sends, a right click cancels.
+void OneClickMode(COrderBookViewEx& book) {
+    book.GetTemplate().GetView().showOrderDialog = false;
+    book.GetTemplate().GetView().oppositePrice = false;
+}
+
+// A popup menu that shows while `work` runs is closed and counted.
+int PopupsDuring(const std::function<void()>& work) {
+    int popups = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++popups;
+            menu->close();
+        }
+    });
+    timer.start(20);
+    work();
+    return popups;
+}
+
+TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        OneClickMode(*book);
+        const auto own = [&](int row) -> const SOrderBookRow& {
+            Paint(book->m_hWnd);
+            return book->GetRows()[static_cast<size_t>(row)];
+        };
+        const auto ownVolume = [&](int row) { return own(row).ownVolume; };
+
+        // "Купля" on the lowest bid: a buy of the command's quantity at that price, which rests.
+        const double lowest = book->GetRows()[0].price;
+        const int popups = PopupsDuring([&] {
+            AnsweringConfirmation(program, IDOK, [&] {
+                QTest::mouseClick(BookClient(*book), Qt::LeftButton, {}, CellCentre(*book, 0, 1));
+                return true;
+            });
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(0) == 1; }, 20s)) << "the order came back";
+            EXPECT_DOUBLE_EQ(own(0).price, lowest);
+            ASSERT_EQ(own(0).ownOrders.size(), 1u);
+
+            // A double click in one-click mode is one click: one order.
+            AnsweringConfirmation(program, IDOK, [&] {
+                DoubleClick(BookClient(*book), CellCentre(*book, 1, 1));
+                return true;
+            });
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(1) >= 1; }, 20s));
+            program.Pump(1s);
+            EXPECT_EQ(own(1).ownCount, 1) << "one press, one order";
+
+            // The right click on the own order cancels it by its number; no menu follows.
+            QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 0, 1));
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(0) == 0; }, 20s)) << "the cancel came back";
+        });
+        EXPECT_EQ(popups, 0) << "a right click that cancelled shows no menu";
+
+        // On a level without own orders the right click falls through to the menu.
+        const int menus = PopupsDuring([&] {
+            QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 2, 1));
+            program.Pump(300ms);
+        });
+        EXPECT_EQ(menus, 1);
+    });
+}
+
+TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRows) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        OneClickMode(*book);
+        const double lowest = book->GetRows()[0].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, lowest, "%.2lf", 2, false, "", -1,
+                                              0, true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownOrders.size() == 2;
+            },
+            20s));
+        EXPECT_EQ(book->OnRightClick(0, 1, false), 1);
+        EXPECT_TRUE(book->IsRightClickConsumed());
+        CQvAdminController* admin = program.GetController();
+        ASSERT_NE(admin->GetOpenEditor(), nullptr) << "the group cancel opens its editor";
+        const SEditRowRequest& request = admin->GetOpenEditor()->GetEditContext();
+        EXPECT_EQ(request.m_strTable, "DEL_ORDERS");
+        ASSERT_EQ(request.m_values.size(), 4u);
+        EXPECT_EQ(request.m_values[0].GetInt64(), 3) << "the buy side";
+        EXPECT_EQ(request.m_values[1].GetInt64(), client);
+        EXPECT_EQ(std::string(request.m_values[2].GetString()), "WRYI");
+        EXPECT_DOUBLE_EQ(request.m_values[3].GetDouble(), lowest);
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
+        // The menu's group request of the level: the sides by column and by row.
+        book->SelectCell(0, 1);
+        EXPECT_EQ(book->GroupRequestSide(0), 'B');
+        EXPECT_EQ(book->GroupRequestSide(1), 'S');
+        EXPECT_EQ(book->GroupRequestSide(2), 'B');
+
+        // Shift and Control: the dump of the rows as they are; a second dump replaces the first.
+        EXPECT_EQ(book->OnRightClick(0, 1, true), 0);
+        CTableCustom* first = book->GetCustomTable();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(IsWindow(first->m_hWnd));
+        const HWND firstWindow = first->m_hWnd;
+        EXPECT_EQ(SendMessage(first->GetList(), LVM_GETITEMCOUNT, 0, 0),
+                  static_cast<LRESULT>(book->GetRows().size()));
+        EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 0), "RID");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 3), "Direction");
+        book->ShowCustomTable();
+        EXPECT_FALSE(IsWindow(firstWindow)) << "the previous dump went";
+        ASSERT_NE(book->GetCustomTable(), nullptr);
+        EXPECT_TRUE(IsWindow(book->GetCustomTable()->m_hWnd));
+        Grab(platform::ui::WidgetOf(book->GetCustomTable()->m_hWnd), "orderbook-dump");
+    });
+}
+
+TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const double lowest = book->GetRows()[0].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, lowest, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownOrders.size() == 1;
+            },
+            20s));
+        const auto items = [&](bool editorMode) {
+            book->GetTemplate().GetView().showOrderDialog = editorMode;
+            book->SelectCell(0, 1);
+            CIconedMenu menu;
+            EXPECT_TRUE(menu.CreatePopup(book->m_hWnd));
+            book->BuildContextMenu(menu);
+            std::vector<std::pair<UINT, UINT>> shown;
+            const HMENU popup = menu.GetMenu();
+            for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+                const UINT id = GetMenuItemID(popup, i);
+                shown.emplace_back(id, GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION));
+            }
+            return shown;
+        };
+        const auto state = [](const std::vector<std::pair<UINT, UINT>>& shown, UINT id) -> int {
+            for (const auto& [item, flags] : shown)
+                if (item == id) return static_cast<int>(flags);
+            return -1;
+        };
+        const std::vector<std::pair<UINT, UINT>> oneClick = items(false);
+        ASSERT_FALSE(oneClick.empty());
+        EXPECT_EQ(oneClick.front().first, 41104u) << "the level has an own order: its cancel comes first";
+        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u})
+            EXPECT_TRUE(state(oneClick, id) & MF_GRAYED) << id << " is greyed in one-click mode";
+        EXPECT_EQ(state(oneClick, 41114), 0) << "the cancel by condition";
+        EXPECT_EQ(state(oneClick, 41105), -1) << "no trust operations without the bridge";
+        const std::vector<std::pair<UINT, UINT>> editor = items(true);
+        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u}) EXPECT_EQ(state(editor, id), 0) << id;
+
+        // A greyed command sent anyway does nothing.
+        book->GetTemplate().GetView().showOrderDialog = false;
+        CQvAdminController* admin = program.GetController();
+        SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
+        EXPECT_EQ(admin->GetOpenEditor(), nullptr);
+
+        // "Снять заявку" with the level's one order opens that order.
+        SendMessage(book->m_hWnd, WM_COMMAND, 41104, 0);
+        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        EXPECT_EQ(admin->GetOpenEditor()->GetEditContext().m_nRowKey, book->GetRows()[0].ownOrders.front());
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
+        // The menu as the user sees it.
+        book->GetTemplate().GetView().showOrderDialog = true;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                timer.stop();
+                Grab(menu, "orderbook-menu");
+                menu->close();
+            }
+        });
+        timer.start(50);
+        POINT at{};
+        const QPoint centre = CellCentre(*book, 0, 1);
+        at.x = centre.x();
+        at.y = centre.y();
+        ClientToScreen(book->GetBookList(), &at);
+        SendMessage(book->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(book->GetSelectedRow(), 0);
     });
 }
 

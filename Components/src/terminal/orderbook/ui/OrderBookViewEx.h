@@ -100,8 +100,6 @@ public:
     static constexpr UINT kInstrumentChangeMessage = kLinkApplySelectionMessage;
     // The spreadsheet export's settings command.
     static constexpr UINT kExportSettingsCommand = 33098;
-    // The group-order record posted to the main window (WM_USER+79), which owns and frees it.
-    static constexpr UINT kGroupOrderMessage = WM_USER + 79;
     // A template to apply (WM_USER+76): wParam a CTemplateData or null.
     static constexpr UINT kApplyTemplateMessage = WM_USER + 76;
     // A move whose echoes do not all come back within this time gives the side's button back.
@@ -155,6 +153,9 @@ public:
     void BuildContextMenu(CIconedMenu& menu);
     // The menu's and the hot keys' commands; false for a command the view does not take.
     bool OnTradeCommand(UINT command, POINT at);
+    // The side of a group request (0 order, 1 stop-loss, 2 take-profit) of the selected level: 'B',
+    // 'S', 'U'; 0 none.
+    char GroupRequestSide(int request);
     // The window that dumps the rows as they are now, replacing the previous one.
     void ShowCustomTable();
     CTableCustom* GetCustomTable() const { return m_customTable.get(); }
@@ -324,7 +325,6 @@ private:
     void OnHeaderClick(HWND list, int item);
     void OnHeaderWidthChanging(HWND header);
     void ToggleAllPanels();
-    void PostGroupRequest(int request);
     void OpenCancelEditor();
     void CancelByCondition();
     void OpenChart();

@@ -82,21 +82,6 @@ std::string Text(UINT id) {
     return admin ? admin->LoadString(id) : std::string();
 }
 
-// The record the main window takes with WM_USER+79 and frees.
-struct SGroupOrderRecord {
-    char* board = nullptr;
-    char* secCode = nullptr;
-    char side = 'U';
-    double price = 0;
-};
-
-char* CopyText(const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    std::copy(text.begin(), text.end(), copy);
-    copy[text.size()] = 0;
-    return copy;
-}
-
 // Whether an order row is one of the current client's active orders of the instrument.
 bool IsActiveCondition(int condition) {
     return condition == kActiveCondition || condition == kPartlyFilledCondition;
@@ -496,23 +481,17 @@ void COrderBookViewEx::CancelByCondition() {
     admin->ShowRowEditor(request);
 }
 
-void COrderBookViewEx::PostGroupRequest(int request) {
+// The group operations go to the trust-manager bridge, which takes them from the main window; the
+// frame has no bridge yet and frees WM_USER+79 as its own record, so the side is decided and nothing
+// is posted.
+char COrderBookViewEx::GroupRequestSide(int request) {
     int kind = -1;
     const int row = static_cast<int>(
         SendMessage(m_bookList.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     const SOrderBookRow* level = LevelAt(row >= 0 ? row : m_selectedRow, m_selectedColumn, kind);
-    if (!level) return;
+    if (!level) return 0;
     const SOrderBookExView& view = m_template.GetView();
-    const char side = OrderBookExGroupSide(request, view.layout, kind, view.oppositePrice, level->side);
-    CQvAdminController* admin = GetAdminController();
-    if (!side || !admin) return;
-    auto* record = new SGroupOrderRecord{CopyText(GetBoard()), CopyText(GetCode()), side, level->price};
-    if (!admin->PostToMainWindow(kGroupOrderMessage, reinterpret_cast<WPARAM>(record),
-                                 static_cast<LPARAM>(request))) {
-        delete[] record->board;
-        delete[] record->secCode;
-        delete record;
-    }
+    return OrderBookExGroupSide(request, view.layout, kind, view.oppositePrice, level->side);
 }
 
 void COrderBookViewEx::ToggleAllPanels() {
@@ -583,13 +562,13 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             CancelByCondition();
             return true;
         case kCmdGroupOrder:
-            PostGroupRequest(0);
+            GroupRequestSide(0);
             return true;
         case kCmdGroupStopLoss:
-            PostGroupRequest(1);
+            GroupRequestSide(1);
             return true;
         case kCmdGroupTakeProfit:
-            PostGroupRequest(2);
+            GroupRequestSide(2);
             return true;
         case kCmdChart:
             if (CQvAdminController* admin = GetAdminController())
