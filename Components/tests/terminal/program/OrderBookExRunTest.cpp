@@ -635,4 +635,79 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
     });
 }
 
+// The prices of the active orders of the client on WRYI, from the orders table as the server echoed
+// them, lowest first.
+std::vector<double> ActiveWryiPrices(program::CProgram& program, int client) {
+    CServerController& server = program.GetBinding(0)->GetController();
+    QvDb2::CTable* orders =
+        server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 11).c_str());
+    std::vector<double> prices;
+    if (!orders) return prices;
+    std::vector<QvDb2::CRow> rows;
+    orders->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows) {
+        const int condition = static_cast<int>(row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
+        if ((condition == 13 || condition == 15) &&
+            std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == "WRYI" &&
+            row.GetField(*orders, "I_CLIENT_NAME").GetInt64() == client)
+            prices.push_back(row.GetField(*orders, "I_PRICE").GetDouble());
+    }
+    std::sort(prices.begin(), prices.end());
+    return prices;
+}
+
+TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrders) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        const auto active = [&] { return ActiveWryiPrices(program, client); };
+        const double bid = book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
+        // Another client's order, which the cancels leave.
+        ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, bid - 10, "%.2lf", 1, false, "", -1,
+                                          0, true, nullptr));
+
+        // A buy ladder of three below the best bid; six is refused with its message.
+        book->OnBuyStairs(3, 2.0);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s));
+        EXPECT_EQ(active(), (std::vector<double>{bid - 6, bid - 4, bid - 2}));
+        book->OnBuyStairs(6, 2.0);
+        program.Pump(500ms);
+        EXPECT_EQ(active().size(), 3u);
+        EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
+                  "Вы пытаетесь выставить лестницу более чем из 5 заявок.");
+
+        // Cancel all: the client's orders of the instrument only.
+        book->OnCancelAll();
+        ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
+        EXPECT_EQ(ActiveWryiPrices(program, client + 1).size(), 1u) << "another client's order stays";
+
+        // The book group's hot key for a buy at the bid: one order per press, none for the repeats.
+        const ACCEL key{FVIRTKEY, VK_F6, 33458};
+        const HACCEL table = CreateAcceleratorTable(&key, 1);
+        book->SetHotKeyTable(table);
+        MSG press{book->GetBookList(), WM_KEYDOWN, VK_F6, 1, 0, {}};
+        EXPECT_TRUE(book->PreTranslateMessage(&press));
+        MSG repeat{book->GetBookList(), WM_KEYDOWN, VK_F6, 1 | (1 << 30), 0, {}};
+        EXPECT_TRUE(book->PreTranslateMessage(&repeat)) << "the repeat is eaten";
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s))
+            << active().size() << " " << program.GetController()->GetLastErrorRecord().text << " "
+            << book->GetRows().size() << " " << bid;
+        program.Pump(1s);
+        EXPECT_EQ(active(), std::vector<double>{bid});
+
+        // A move down by 3: the order is cancelled first and replaced at its price less 3 once the
+        // server shows it cancelled.
+        book->OnMoveBuy(false, 3.0);
+        EXPECT_TRUE(book->IsMoveRunning(true));
+        ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true); }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return active() == std::vector<double>{bid - 3}; }, 20s))
+            << active().size();
+        book->SetHotKeyTable(nullptr);
+        DestroyAcceleratorTable(table);
+    });
+}
+
 }  // namespace
