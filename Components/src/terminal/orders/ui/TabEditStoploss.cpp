@@ -558,15 +558,35 @@ void CStopOrderEditor::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
     EnableSend(true);
 }
 
+BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
+    if (GetEditContext().m_nKind == 2) {
+        RemoveStoredOrder();
+        CloseDialog();
+        return TRUE;
+    }
+    InitEditor();
+    return TRUE;
+}
+
+void CStopOrderEditor::BeginReplacement() {
+    m_waitingForRemoval = true;
+    EnableSend(false);
+    AddTable(GetEditContext().m_strTable.c_str());
+    if (!RemoveStoredOrder())
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
+                                  true);
+}
+
+void CStopOrderEditor::CloseIfExternalConnector() {
+    if (!ConnectorsManager::IsExternalConnectorActive()) return;
+    if (CQvAdminController* controller = GetAdminController()) controller->ShowStopOrdersUnavailable();
+    CloseDialog();
+}
+
 BOOL CStopOrderEditor::OnCommand(WORD id, WORD code, HWND control) {
-    if (code == BN_CLICKED || code == 0) {
+    if (code == BN_CLICKED) {
         switch (id) {
-            case IDOK:
-                OnSend();
-                return TRUE;
-            case IDCANCEL:
-                CloseDialog();
-                return TRUE;
             case IDC_STOP_BUY:
                 SetOrderDirection(true);
                 return TRUE;
@@ -631,14 +651,9 @@ bool CTabEdit_Stoploss::IsPositionKind() const {
     return ::SendDlgItemMessage(m_hWnd, IDC_STOP_KIND, CB_GETCURSEL, 0, 0) > 0;
 }
 
-BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
+void CTabEdit_Stoploss::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
-    if (context.m_nKind == 2) {
-        RemoveStoredOrder();
-        CloseDialog();
-        return TRUE;
-    }
     AttachControls();
     if (QvController::CBaseController* base = GetController())
         for (int code : {QvOrder::kStopKindPlain, QvOrder::kStopKindPosition}) {
@@ -653,17 +668,7 @@ BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
     Check(IDC_STOP_MARKET_PRICE, true);
     InitDialogControls();
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        // The stored order goes first; the new one waits for the server to show it removed.
-        m_waitingForRemoval = true;
-        EnableSend(false);
-        AddTable(context.m_strTable.c_str());
-        if (!RemoveStoredOrder()) {
-            if (controller)
-                controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0,
-                                      true, true);
-        }
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
@@ -709,11 +714,7 @@ BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
         }
     }
     UpdateControls();
-    if (ConnectorsManager::IsExternalConnectorActive()) {
-        if (controller) controller->ShowStopOrdersUnavailable();
-        CloseDialog();
-    }
-    return TRUE;
+    CloseIfExternalConnector();
 }
 
 BOOL CTabEdit_Stoploss::OnCommand(WORD id, WORD code, HWND control) {
@@ -879,14 +880,9 @@ UINT CTabEdit_Takeprofit::GetDialogId() const { return IDD_TAKEPROFIT; }
 
 int CTabEdit_Takeprofit::InstrumentBoxId() const { return IDC_TAKEPROFIT_INSTRUMENT_BOX; }
 
-BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
+void CTabEdit_Takeprofit::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
-    if (context.m_nKind == 2) {
-        RemoveStoredOrder();
-        CloseDialog();
-        return TRUE;
-    }
     AttachControls();
     FillOrderMarkets();
     const std::string firstMarket = GetOrderMarketCode();
@@ -895,14 +891,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
     FollowConditionInstrument();
     if (QvModel::CModel::IsDerivativesMarket(firstMarket)) Check(IDC_STOP_MARKET_PRICE, false);
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        m_waitingForRemoval = true;
-        EnableSend(false);
-        AddTable(context.m_strTable.c_str());
-        if (!RemoveStoredOrder() && controller)
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
-                                  true);
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     const bool sticky = controller && controller->HasStickyOrderValue();
     if (sticky) {
@@ -912,7 +901,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
     const size_t count = context.m_values.size();
     QvModel::CModel* model = GetModel();
     if (context.m_nOperation == SEditRowRequest::kNew && context.m_nKind == 9 && model) {
-        if (count != 1 && count != 7) return TRUE;
+        if (count != 1 && count != 7) return;
         const std::string market = context.m_strMarket.empty() ? CurrentMarketCode() : context.m_strMarket;
         const std::string code = QvOrder::ValueText(context.m_values[0]);
         const SSecurityInfo info = model->GetInstrumentBySecCode(market, code);
@@ -938,11 +927,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
         }
     }
     UpdateControls();
-    if (ConnectorsManager::IsExternalConnectorActive()) {
-        if (controller) controller->ShowStopOrdersUnavailable();
-        CloseDialog();
-    }
-    return TRUE;
+    CloseIfExternalConnector();
 }
 
 void CTabEdit_Takeprofit::UpdateControls() {
