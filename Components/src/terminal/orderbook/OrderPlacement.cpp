@@ -305,30 +305,16 @@ bool AppendOrderBlock(std::string& text, int clientId, const std::string& board,
 }
 
 // A stop-loss or take-profit: what the two placements share around their own fields.
-struct SStopPlacement {
-    bool takeProfit = false;
-    int clientId = 0;
-    std::string board, secCode;
-    double level = 0;
-    std::string priceFormat;
-    int quantity = 0;
-    double pullback = 0;
-    bool margin = false;
-    std::string expiry;
-    int serverIndex = 0;
-    bool priceGiven = false;
-    double price = 0;
-    int direction = 0;
-};
-
-bool PlaceConditionalOrder(const SStopPlacement& p) {
-    const char* what = p.takeProfit ? "тейк-профита" : "стоп-лосса";
+bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& board,
+                           const std::string& secCode, double level, const std::string& priceFormat,
+                           int quantity, double pullback, bool margin, const std::string& expiry,
+                           int serverIndex, bool priceGiven, double price, int givenDirection) {
+    const char* what = takeProfit ? "тейк-профита" : "стоп-лосса";
     CQvAdminController* controller = GetAdminController();
     if (!controller) return false;
-    if (p.takeProfit ? IsTakeProfitUnavailable() : IsStopLossUnavailable()) {
-        controller->MessageBoxById(MB_OK,
-                                   p.takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE,
-                                   IDS_STOP_ATTENTION);
+    if (takeProfit ? IsTakeProfitUnavailable() : IsStopLossUnavailable()) {
+        controller->MessageBoxById(
+            MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE, IDS_STOP_ATTENTION);
         return false;
     }
     connectors::IRouteServices* services = connectors::GetRouteServices();
@@ -338,58 +324,57 @@ bool PlaceConditionalOrder(const SStopPlacement& p) {
         return false;
     }
     SPlacementContext context;
-    if (!ReadPlacementContext(p.clientId, p.board, p.secCode, p.serverIndex, what, context)) return false;
-    const std::string levelText = FormatPrice(p.priceFormat, p.level);
+    if (!ReadPlacementContext(clientId, board, secCode, serverIndex, what, context)) return false;
+    const std::string levelText = FormatPrice(priceFormat, level);
     double last = 0;
-    if (!ReadLastPrice(context, p.secCode, p.takeProfit, what, last)) return false;
-    if (IsDoubleEqual(last, p.level)) {
+    if (!ReadLastPrice(context, secCode, takeProfit, what, last)) return false;
+    if (IsDoubleEqual(last, level)) {
         Refuse(*controller, std::string("Уровень ") + levelText +
                                 " равен цене последней сделки. Выставление " + what + " невозможно.");
         return false;
     }
-    const int direction = p.direction != 0 ? p.direction : (p.level <= last ? kStopSell : kStopBuy);
-    const bool derivatives = QvModel::CModel::IsDerivativesMarket(p.board);
+    const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);
+    const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
     const std::string& name = context.instrument.rowId != -1 ? context.instrument.shortName : std::string();
     try {
-        QvDb2::CTable& table = FindStopTable(context, p.takeProfit ? kTakeProfitTableKind : kStopTableKind);
+        QvDb2::CTable& table = FindStopTable(context, takeProfit ? kTakeProfitTableKind : kStopTableKind);
         QvDb2::CRow row(table);
         context.server->FillDefaultValues(table.GetName(), row);
         const auto set = [&](const char* acronym, const CVarType& value) {
             row.TrySetField(table, acronym, value);
         };
         set("I_DIRECTION", CVarType(direction));
-        if (p.takeProfit) set("I_DEFLECTION", CVarType(p.pullback));
+        if (takeProfit) set("I_DEFLECTION", CVarType(pullback));
         set("I_BROKERREF", CVarType(context.account.brokerRef.c_str()));
         set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
-        if (!p.takeProfit) set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
-        set("I_USE_MARGIN", CVarType(p.margin ? kUseMarginCredit : kNoMarginCredit));
-        if (!p.takeProfit) {
+        if (!takeProfit) set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
+        set("I_USE_MARGIN", CVarType(margin ? kUseMarginCredit : kNoMarginCredit));
+        if (!takeProfit) {
             set("I_STOPKIND", CVarType(kStopKindPlain));
             set("I_SYSTEM", CVarType(kSystemStopLoss));
         }
-        set("I_PRICESIZE", CVarType(p.quantity));
-        if (!p.takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
+        set("I_PRICESIZE", CVarType(quantity));
+        if (!takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
         set("I_NAME", CVarType(name.c_str()));
         set("I_ORDER_NAME", CVarType(name.c_str()));
-        set(p.takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL", CVarType(levelText.c_str()));
-        set("I_ORDER_TRADEBOARD", CVarType((p.takeProfit ? context.market.code : p.board).c_str()));
+        set(takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL", CVarType(levelText.c_str()));
+        set("I_ORDER_TRADEBOARD", CVarType((takeProfit ? context.market.code : board).c_str()));
         set("TRADEBOARD", CVarType(context.market.code.c_str()));
-        if (!p.takeProfit) set("I_ORDER_TYPE", CVarType(kClientMayRemove));
-        if (!SetExecutionPrice(context, row, table, p.board, p.secCode, p.priceFormat, p.serverIndex,
-                               p.priceGiven, p.price, direction, what))
+        if (!takeProfit) set("I_ORDER_TYPE", CVarType(kClientMayRemove));
+        if (!SetExecutionPrice(context, row, table, board, secCode, priceFormat, serverIndex, priceGiven,
+                               price, direction, what))
             return false;
-        if (!p.expiry.empty()) set("I_SROK", CVarType(p.expiry.c_str()));
+        if (!expiry.empty()) set("I_SROK", CVarType(expiry.c_str()));
         const std::string priceText = FieldText(row, table, "I_PRICE");
-        const bool asked =
-            p.takeProfit
-                ? WarningOn("takeprofit") &&
-                      !ConfirmTakeProfit(p.clientId, p.board, p.secCode, direction == kStopBuy, priceText,
-                                         p.quantity, FieldText(row, table, "I_DEFLECTION"), p.margin,
-                                         levelText, !derivatives, p.serverIndex)
-                : WarningOn("stoploss") &&
-                      !ConfirmStopLoss(p.clientId, p.board, p.secCode, direction == kStopBuy, priceText,
-                                       p.quantity, p.margin, levelText, !derivatives, p.serverIndex);
-        if (asked) return false;
+        const bool declined =
+            takeProfit ? WarningOn("takeprofit") &&
+                             !ConfirmTakeProfit(clientId, board, secCode, direction == kStopBuy, priceText,
+                                                quantity, FieldText(row, table, "I_DEFLECTION"), margin,
+                                                levelText, !derivatives, serverIndex)
+                       : WarningOn("stoploss") &&
+                             !ConfirmStopLoss(clientId, board, secCode, direction == kStopBuy, priceText,
+                                              quantity, margin, levelText, !derivatives, serverIndex);
+        if (declined) return false;
         return InsertRow(*controller, table, row);
     } catch (const Win32::CException& e) {
         ReportFailure(controller, e.GetMessage());
@@ -436,42 +421,16 @@ std::string FormatPrice(const std::string& format, double value) {
 bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
                    const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
                    int serverIndex, bool priceGiven, double price, int direction) {
-    SStopPlacement p;
-    p.clientId = clientId;
-    p.board = std::move(board);
-    p.secCode = std::move(secCode);
-    p.level = level;
-    p.priceFormat = priceFormat;
-    p.quantity = quantity;
-    p.margin = margin;
-    p.expiry = expiry;
-    p.serverIndex = serverIndex;
-    p.priceGiven = priceGiven;
-    p.price = price;
-    p.direction = direction;
-    return PlaceConditionalOrder(p);
+    return PlaceConditionalOrder(false, clientId, board, secCode, level, priceFormat, quantity, 0, margin,
+                                 expiry, serverIndex, priceGiven, price, direction);
 }
 
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
                      const std::string& expiry, int serverIndex, bool priceGiven, double price,
                      int direction) {
-    SStopPlacement p;
-    p.takeProfit = true;
-    p.clientId = clientId;
-    p.board = std::move(board);
-    p.secCode = std::move(secCode);
-    p.level = level;
-    p.priceFormat = priceFormat;
-    p.quantity = quantity;
-    p.pullback = pullback;
-    p.margin = margin;
-    p.expiry = expiry;
-    p.serverIndex = serverIndex;
-    p.priceGiven = priceGiven;
-    p.price = price;
-    p.direction = direction;
-    return PlaceConditionalOrder(p);
+    return PlaceConditionalOrder(true, clientId, board, secCode, level, priceFormat, quantity, pullback,
+                                 margin, expiry, serverIndex, priceGiven, price, direction);
 }
 
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
