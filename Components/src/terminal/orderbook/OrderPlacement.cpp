@@ -335,7 +335,7 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     }
     const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);
     const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
-    const std::string& name = context.instrument.rowId != -1 ? context.instrument.shortName : std::string();
+    const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
     try {
         QvDb2::CTable& table = FindStopTable(context, takeProfit ? kTakeProfitTableKind : kStopTableKind);
         QvDb2::CRow row(table);
@@ -441,7 +441,7 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
     double last = 0;
     if (!ReadLastPrice(context, secCode, true, "алерта", last)) return false;
     const int direction = IsDoubleGreater(level, last) ? kStopBuy : kStopSell;
-    const std::string& name = context.instrument.rowId != -1 ? context.instrument.shortName : std::string();
+    const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
     try {
         QvDb2::CTable& table = FindStopTable(context, kStopTableKind);
         QvDb2::CRow row(table);
