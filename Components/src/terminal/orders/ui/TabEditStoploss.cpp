@@ -1,5 +1,6 @@
 #include "terminal/orders/ui/TabEditStoploss.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +208,7 @@ void CStopOrderEditor::RefreshOrderMarket() {
         Enable(IDC_STOP_ACCOUNT, true);
         Enable(IDC_EDITOR_CLIENT, true);
         m_hasAccounts = FillAccountCombo(market, client.id, IDC_STOP_ACCOUNT);
+        if (m_hasAccounts) SelectDefaultAccount(client);
         if (client.id != model->GetCurrentClient().id && controller) controller->SetCurrentClient(client.id);
     }
     FillInstrumentCombo(market, IDC_STOP_ORDER_INSTRUMENT);
@@ -214,10 +216,29 @@ void CStopOrderEditor::RefreshOrderMarket() {
     UpdateControls();
 }
 
+void CStopOrderEditor::SelectDefaultAccount(const QvModel::SClientInfo& client) {
+    CQvAdminController* controller = GetAdminController();
+    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    if (!settings) return;
+    const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
+    std::vector<std::string> items;
+    const LRESULT count = ::SendMessage(accounts, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessage(accounts, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+        ::SendMessage(accounts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        items.emplace_back(text.c_str());
+    }
+    const int item =
+        QvOrder::DefaultAccountItem(settings->m_trade, CurrentMarketName(), client.fullName, items);
+    if (item >= 0) ::SendMessage(accounts, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+}
+
 bool CStopOrderEditor::OnClientChanged(const QvModel::SClientInfo& client) {
     if (!m_hWnd) return false;
     Enable(IDC_STOP_ACCOUNT, true);
     m_hasAccounts = FillAccountCombo(GetOrderMarketCode(), client.id, IDC_STOP_ACCOUNT);
+    if (m_hasAccounts) SelectDefaultAccount(client);
     if (!m_hasAccounts) {
         const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
         ::SendMessage(accounts, CB_RESETCONTENT, 0, 0);

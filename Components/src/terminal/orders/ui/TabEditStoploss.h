@@ -79,6 +79,8 @@ protected:
     void CloseIfExternalConnector();
     void FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTable& table);
     void EnableSend(bool enable);
+    // The account item the Trade settings choose for the client on the current market.
+    void SelectDefaultAccount(const QvModel::SClientInfo& client);
     void AppendOrderSummary(std::string& text, const QvOrder::SStopForm& form);
 
     CServerController* Server() const;
