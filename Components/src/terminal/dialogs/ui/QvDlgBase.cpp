@@ -486,7 +486,11 @@ BOOL CQvDlgBase::OnCommand(WORD id, WORD code, HWND control) {
         return TRUE;
     }
     if (id == IDC_EDITOR_INSTRUMENT_COMBO && code == CBN_SELCHANGE) return TRUE;
-    if (id == IDCANCEL && code == 0) {
+    if (id == IDOK && code == BN_CLICKED) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL && code == BN_CLICKED) {
         CloseDialog();
         return TRUE;
     }
