@@ -11,8 +11,6 @@ namespace orderbook {
 
 namespace {
 
-IOrderBookStopPlacement* g_stopPlacement = nullptr;
-
 // While an outside connector routes the orders, the server's editors cannot act for it.
 bool RefuseForOutsideConnector() {
     if (!ConnectorsManager::IsExternalConnectorActive()) return false;
@@ -86,8 +84,5 @@ bool RemoveTakeProfit(const std::string& board, std::int64_t rowKey, int serverI
 bool RemoveAlert(const std::string& board, std::int64_t rowKey, int serverIndex) {
     return RemoveRow(board, rowKey, 14, serverIndex);
 }
-
-void SetOrderBookStopPlacement(IOrderBookStopPlacement* placement) { g_stopPlacement = placement; }
-IOrderBookStopPlacement* GetOrderBookStopPlacement() { return g_stopPlacement; }
 
 }  // namespace orderbook

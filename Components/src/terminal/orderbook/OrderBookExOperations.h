@@ -1,9 +1,8 @@
 #pragma once
 // The book's operations on orders it already shows, handed to the row editors of the server tables:
 // the group cancel of one side at one price (the DEL_ORDERS editor) and the removal of one stop-loss,
-// take-profit or price alert (its editor's removal mode, which removes and closes unseen). The
-// placement of conditional orders the book's clicks call goes through IOrderBookStopPlacement, which
-// the program provides. GUI thread only.
+// take-profit or price alert (its editor's removal mode, which removes and closes unseen). GUI
+// thread only.
 
 #include <cstdint>
 #include <string>
@@ -30,26 +29,5 @@ bool CancelOrdersAtPrice(const std::string& board, const std::string& secCode, b
 bool RemoveStopLoss(const std::string& board, std::int64_t rowKey, int serverIndex);
 bool RemoveTakeProfit(const std::string& board, std::int64_t rowKey, int serverIndex);
 bool RemoveAlert(const std::string& board, std::int64_t rowKey, int serverIndex);
-
-// The placement of stop-loss orders, take-profit orders and alerts at a book level.
-class IOrderBookStopPlacement {
-public:
-    virtual bool PlaceStopLoss(int clientId, const std::string& board, const std::string& secCode,
-                               double stopLevel, const std::string& priceFormat, int quantity, bool margin,
-                               const std::string& expiry, int serverIndex, bool hasExecutionPrice,
-                               double executionPrice, int direction) = 0;
-    virtual bool PlaceTakeProfit(int clientId, const std::string& board, const std::string& secCode,
-                                 double level, const std::string& priceFormat, int quantity, double pullback,
-                                 bool margin, const std::string& expiry, int serverIndex,
-                                 bool hasExecutionPrice, double executionPrice, int direction) = 0;
-    virtual bool PlaceAlert(int clientId, const std::string& board, const std::string& secCode, double level,
-                            const std::string& priceFormat, int serverIndex) = 0;
-
-protected:
-    ~IOrderBookStopPlacement() = default;
-};
-// Null (the default) places nothing.
-void SetOrderBookStopPlacement(IOrderBookStopPlacement* placement);
-IOrderBookStopPlacement* GetOrderBookStopPlacement();
 
 }  // namespace orderbook

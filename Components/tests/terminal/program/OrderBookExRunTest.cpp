@@ -635,9 +635,9 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
     });
 }
 
-// The prices of the active orders of the client on WRYI, from the orders table as the server echoed
-// them, lowest first.
-std::vector<double> ActiveWryiPrices(program::CProgram& program, int client) {
+// The client's orders of WRYI as the server echoed them, lowest price first: all of them, or the
+// active ones only.
+std::vector<double> WryiOrderPrices(program::CProgram& program, int client, bool activeOnly) {
     CServerController& server = program.GetBinding(0)->GetController();
     QvDb2::CTable* orders =
         server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 11).c_str());
@@ -647,7 +647,7 @@ std::vector<double> ActiveWryiPrices(program::CProgram& program, int client) {
     orders->GetAllRows(rows);
     for (const QvDb2::CRow& row : rows) {
         const int condition = static_cast<int>(row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
-        if ((condition == 13 || condition == 15) &&
+        if ((!activeOnly || condition == 13 || condition == 15) &&
             std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == "WRYI" &&
             row.GetField(*orders, "I_CLIENT_NAME").GetInt64() == client)
             prices.push_back(row.GetField(*orders, "I_PRICE").GetDouble());
@@ -663,17 +663,21 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        const auto active = [&] { return ActiveWryiPrices(program, client); };
-        const double bid = book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
-        // Another client's order, which the cancels leave.
-        ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, bid - 10, "%.2lf", 1, false, "", -1,
-                                          0, true, nullptr));
+        const auto active = [&] { return WryiOrderPrices(program, client, true); };
+        const auto bestBid = [&] {
+            return book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
+        };
+        // The demo's WRYI jumps by some 4 % and back: the orders rest far enough below it.
+        const double far = 200;
+        ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, bestBid() - far, "%.2lf", 1,
+                                          false, "", -1, 0, true, nullptr));
 
         // A buy ladder of three below the best bid; six is refused with its message.
-        book->OnBuyStairs(3, 2.0);
-        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s));
-        EXPECT_EQ(active(), (std::vector<double>{bid - 6, bid - 4, bid - 2}));
-        book->OnBuyStairs(6, 2.0);
+        double bid = bestBid();
+        book->OnBuyStairs(3, far);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s)) << active().size();
+        EXPECT_EQ(active(), (std::vector<double>{bid - 3 * far, bid - 2 * far, bid - far}));
+        book->OnBuyStairs(6, far);
         program.Pump(500ms);
         EXPECT_EQ(active().size(), 3u);
         EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
@@ -682,32 +686,40 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         // Cancel all: the client's orders of the instrument only.
         book->OnCancelAll();
         ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
-        EXPECT_EQ(ActiveWryiPrices(program, client + 1).size(), 1u) << "another client's order stays";
+        EXPECT_EQ(WryiOrderPrices(program, client + 1, true).size(), 1u) << "another client's order stays";
 
         // The book group's hot key for a buy at the bid: one order per press, none for the repeats.
         const ACCEL key{FVIRTKEY, VK_F6, 33458};
         const HACCEL table = CreateAcceleratorTable(&key, 1);
         book->SetHotKeyTable(table);
+        const size_t sent = WryiOrderPrices(program, client, false).size();
+        bid = bestBid();
         MSG press{book->GetBookList(), WM_KEYDOWN, VK_F6, 1, 0, {}};
         EXPECT_TRUE(book->PreTranslateMessage(&press));
         MSG repeat{book->GetBookList(), WM_KEYDOWN, VK_F6, 1 | (1 << 30), 0, {}};
         EXPECT_TRUE(book->PreTranslateMessage(&repeat)) << "the repeat is eaten";
-        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s))
-            << active().size() << " " << program.GetController()->GetLastErrorRecord().text << " "
-            << book->GetRows().size() << " " << bid;
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return WryiOrderPrices(program, client, false).size() > sent; }, 20s));
         program.Pump(1s);
-        EXPECT_EQ(active(), std::vector<double>{bid});
+        const std::vector<double> all = WryiOrderPrices(program, client, false);
+        EXPECT_EQ(all.size(), sent + 1) << "one press, one order";
+        EXPECT_NE(std::find(all.begin(), all.end(), bid), all.end());
+        book->SetHotKeyTable(nullptr);
+        DestroyAcceleratorTable(table);
+        book->OnCancelAll();
+        ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
 
         // A move down by 3: the order is cancelled first and replaced at its price less 3 once the
         // server shows it cancelled.
+        const double low = bestBid() - far;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, low, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s));
         book->OnMoveBuy(false, 3.0);
         EXPECT_TRUE(book->IsMoveRunning(true));
         ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true); }, 20s));
-        ASSERT_TRUE(program.PumpUntil([&] { return active() == std::vector<double>{bid - 3}; }, 20s))
+        ASSERT_TRUE(program.PumpUntil([&] { return active() == std::vector<double>{low - 3}; }, 20s))
             << active().size();
-        book->SetHotKeyTable(nullptr);
-        DestroyAcceleratorTable(table);
     });
 }
-
 }  // namespace

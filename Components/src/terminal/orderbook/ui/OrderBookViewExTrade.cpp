@@ -139,8 +139,6 @@ bool COrderBookViewEx::PlaceBookOrder(bool buy, double price, int quantity) {
 }
 
 void COrderBookViewEx::PlaceStopAtLevel(const SOrderBookRow& level, bool takeProfit) {
-    orderbook::IOrderBookStopPlacement* placement = orderbook::GetOrderBookStopPlacement();
-    if (!placement) return;
     const double price = level.price;
     const SOrderBookExTradeParams& params = m_template.GetTradeParams();
     bool given = false;
@@ -162,11 +160,11 @@ void COrderBookViewEx::PlaceStopAtLevel(const SOrderBookRow& level, bool takePro
         }
     }
     if (takeProfit)
-        placement->PlaceTakeProfit(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
+        orderbook::PlaceTakeProfit(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
                                    TradeQuantity(), TakeProfitRollback(), TradeMargin(), expiry,
                                    GetServerIndex(), given, execution, 0);
     else
-        placement->PlaceStopLoss(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
+        orderbook::PlaceStopLoss(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
                                  TradeQuantity(), TradeMargin(), expiry, GetServerIndex(), given, execution,
                                  0);
 }
@@ -192,9 +190,8 @@ LRESULT COrderBookViewEx::OnClick(int item, int subItem) {
                 PlaceBookOrder(click.direction == 1, price);
                 break;
             case EOrderBookExAction::kAlert:
-                if (orderbook::IOrderBookStopPlacement* placement = orderbook::GetOrderBookStopPlacement())
-                    placement->PlaceAlert(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
-                                          GetServerIndex());
+                orderbook::PlaceAlert(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
+                                      GetServerIndex());
                 break;
             case EOrderBookExAction::kStopLoss:
             case EOrderBookExAction::kTakeProfit: {
