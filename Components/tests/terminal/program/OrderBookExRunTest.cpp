@@ -614,6 +614,14 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
 
+        // A column resized in the book is resized in the two strips, once each.
+        const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
+        SendMessage(book->GetBookList(), LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
+        NMHEADER resize{{bookHeader, 0, HDN_ITEMCHANGING}, 1, 0, nullptr};
+        SendMessage(book->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&resize));
+        EXPECT_EQ(SendMessage(book->GetTopList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
+        EXPECT_EQ(SendMessage(book->GetBottomList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
+
         // The menu as the user sees it.
         book->GetTemplate().GetView().showOrderDialog = true;
         QTimer timer;
