@@ -90,20 +90,25 @@ struct SRecordingExport : IOrderBookExcelExport {
     void QueueBook() override { ++queued; }
 };
 
-// The WRYI book opened in the frame once its `levels` levels came; null, with the failure told, else.
-COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+// The book of that TQBR instrument opened in the frame once its `levels` levels came; null, with the
+// failure told, else.
+COrderBookViewEx* OpenTqbrBook(program::CProgram& program, const std::string& code, size_t levels) {
     // A deep book's load under the sanitizer on a loaded machine takes its time.
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
         ADD_FAILURE() << "the load did not end";
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", "WRYI") ? FindBook(frame, "WRYI") : nullptr;
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", code) ? FindBook(frame, code) : nullptr;
     if (!book || !WaitForLevels(program, *book, levels)) {
         ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
         return nullptr;
     }
     return book;
+}
+
+COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+    return OpenTqbrBook(program, "WRYI", levels);
 }
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
@@ -455,7 +460,8 @@ int PopupsDuring(const std::function<void()>& work) {
 TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         OneClickMode(*book);
@@ -503,14 +509,15 @@ TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
 TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRows) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         OneClickMode(*book);
         const double lowest = book->GetRows()[0].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, lowest, "%.2lf", 2, false, "", -1,
+            ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "CCIT", true, lowest, "%.2lf", 2, false, "", -1,
                                               0, true, nullptr));
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -527,7 +534,7 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
         ASSERT_EQ(request.m_values.size(), 4u);
         EXPECT_EQ(request.m_values[0].GetInt64(), 3) << "the buy side";
         EXPECT_EQ(request.m_values[1].GetInt64(), client);
-        EXPECT_EQ(std::string(request.m_values[2].GetString()), "WRYI");
+        EXPECT_EQ(std::string(request.m_values[2].GetString()), "CCIT");
         EXPECT_DOUBLE_EQ(request.m_values[3].GetDouble(), lowest);
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
@@ -559,12 +566,13 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
 TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double lowest = book->GetRows()[0].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, lowest, "%.2lf", 2, false, "", -1, 0,
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "CCIT", true, lowest, "%.2lf", 2, false, "", -1, 0,
                                           true, nullptr));
         ASSERT_TRUE(program.PumpUntil(
             [&] {
