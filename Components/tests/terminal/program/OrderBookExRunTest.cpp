@@ -622,6 +622,21 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
 
+        // In editor mode a double click on "Купля" opens the ticket filled in from the level.
+        book->GetTemplate().GetView().showOrderDialog = true;
+        book->GetTemplate().GetView().oppositePrice = false;
+        book->OnDoubleClick(0, 1);
+        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        const SEditRowRequest& ticket = admin->GetOpenEditor()->GetEditContext();
+        EXPECT_EQ(ticket.m_nKind, 9);
+        ASSERT_EQ(ticket.m_values.size(), 5u);
+        EXPECT_EQ(std::string(ticket.m_values[0].GetString()), "CCIT");
+        EXPECT_EQ(ticket.m_values[1].GetInt64(), 1) << "a buy";
+        EXPECT_DOUBLE_EQ(ticket.m_values[2].GetDouble(), lowest);
+        EXPECT_EQ(ticket.m_values[3].GetInt64(), book->GetRows()[0].volume);
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
         // A column resized in the book is resized in the two strips, once each.
         const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
         SendMessage(book->GetBookList(), LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
