@@ -637,6 +637,36 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
 
+        // The "ECN" header opens the name filter over the names the book shows; OK with none checked
+        // leaves the filter empty.
+        for (SOrderBookExColumn& column : book->GetTemplate().GetView().diagonal)
+            if (column.type == 14) column.show = true;
+        book->GetTemplate().GetView().layout = 0;
+        book->RebuildColumns();
+        int ecn = -1;
+        for (int column = 1; OrderBookExShownKind(book->GetTemplate().GetView(), column) >= 0; ++column)
+            if (OrderBookExShownKind(book->GetTemplate().GetView(), column) == 14) ecn = column;
+        ASSERT_GT(ecn, 0);
+        LRESULT names = -1;
+        QTimer filter;
+        QObject::connect(&filter, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            char title[64] = {};
+            if (window) GetWindowText(window, title, sizeof title);
+            if (std::string(title) != "Фильтр") return;
+            filter.stop();
+            names = SendMessage(GetDlgItem(window, 1000), LVM_GETITEMCOUNT, 0, 0);
+            SendMessage(window, WM_COMMAND, IDOK, 0);
+        });
+        filter.start(20);
+        NMLISTVIEW click{};
+        click.hdr = {book->GetBookList(), COrderBookViewEx::kBookListId, LVN_COLUMNCLICK};
+        click.iItem = -1;
+        click.iSubItem = ecn;
+        SendMessage(book->m_hWnd, WM_NOTIFY, COrderBookViewEx::kBookListId, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(names, static_cast<LRESULT>(book->GetMarketMakers().size())) << "the filter showed";
+        EXPECT_TRUE(book->GetMonitorFilter().empty());
+
         // A column resized in the book is resized in the two strips, once each.
         const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
         SendMessage(book->GetBookList(), LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
