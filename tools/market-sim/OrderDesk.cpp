@@ -1,5 +1,7 @@
 #include "OrderDesk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,7 @@ namespace {
 constexpr int kDeskOrdersType = 11;
 constexpr int kDeskQuotesType = 1;
 constexpr int kDeskStopsType = 14;
+constexpr int kDeskTakeProfitsType = 15;
 constexpr int kDeskTotalsType = 13;
 constexpr const char* kDeskActive = "13";
 // The working state the demo data lists its own orders in.
@@ -234,46 +237,134 @@ bool COrderDesk::MoveBalance(const std::string& market, const std::string& asset
     return true;
 }
 
+namespace {
+
+// An I_SROK of "dd.mm.yyyy" before today; a row without one, or with another text, does not expire.
+bool DeskExpired(const std::string& term) {
+    int day = 0, month = 0, year = 0;
+    if (std::sscanf(term.c_str(), "%d.%d.%d", &day, &month, &year) != 3) return false;
+    const std::string today = DeskToday("%Y%m%d");
+    return year * 10000 + month * 100 + day < std::atoi(today.c_str());
+}
+
+bool DeskStopOver(const std::string& condition) {
+    return condition == "14" || condition == "16" || condition == "21" || condition == "22" ||
+           condition == "31";
+}
+
+}  // namespace
+
+bool COrderDesk::PlaceStopOrder(const STableInfo& info, const SFields& row, const std::string& board,
+                                const std::string& code, double last, std::vector<SMarketChange>& changes) {
+    std::string orderCode = DeskFieldOf(info, row, "I_ORDER_NAME");
+    if (orderCode.empty()) orderCode = code;
+    const long long quantity = std::atoll(DeskFieldOf(info, row, "I_PRICESIZE").c_str());
+    const double price = std::atof(DeskFieldOf(info, row, "I_PRICE").c_str());
+    std::string client = DeskFieldOf(info, row, "I_CLIENT_NAME");
+    if (client.empty()) client = "1";
+    std::string orderBoard = DeskFieldOf(info, row, "I_ORDER_TRADEBOARD");
+    if (orderBoard.empty()) orderBoard = board;
+    return quantity > 0 && NewOrder(orderCode, quantity, price > 0 ? price : last,
+                                    DeskFieldOf(info, row, "I_DIRECTION") == "3", client,
+                                    DeskOrdersTable(m_tables, orderBoard), changes);
+}
+
 void COrderDesk::WatchStops(const std::string& board, const std::string& code, double last,
                             std::vector<SMarketChange>& changes) {
     // Every session watches the same tables: one at a time, so that a stop fires once.
     static std::mutex watching;
     std::lock_guard<std::mutex> lock(watching);
-    for (const std::string& table : m_tables.TablesOfType(kDeskStopsType)) {
-        const STableInfo& info = *m_tables.Info(table);
-        if (!info.market.empty() && info.market != board) continue;
-        for (const SFields& row : m_tables.Rows(table)) {
-            const std::string name = DeskFieldOf(info, row, "I_NAME");
-            if (name != code || DeskFieldOf(info, row, "TRADEBOARD") != board) continue;
-            const std::string condition = DeskFieldOf(info, row, "I_ORDER_CONDITION");
-            if (condition == "14" || condition == "16" || condition == "21" || condition == "22" ||
-                condition == "31")
-                continue;
-            const std::string direction = DeskFieldOf(info, row, "I_DIRECTION");
-            if (direction != "3" && direction != "4") continue;
-            const bool alert = DeskFieldOf(info, row, "I_SYSTEM") == "2";
-            const double level =
-                std::atof(DeskFieldOf(info, row, alert ? "I_ALERT_LEVEL" : "I_MARKET_LEVEL").c_str());
-            if (level <= 0 || (direction == "3" ? last < level : last > level)) continue;
-            const std::int64_t key = std::atoll(row.at(0).c_str());
-            SFields changed;
-            if (alert) {
-                Put(info, changed, "I_ORDER_CONDITION", "22");
-            } else {
-                std::string orderCode = DeskFieldOf(info, row, "I_ORDER_NAME");
-                if (orderCode.empty()) orderCode = code;
-                const long long quantity = std::atoll(DeskFieldOf(info, row, "I_PRICESIZE").c_str());
-                const double price = std::atof(DeskFieldOf(info, row, "I_PRICE").c_str());
-                std::string client = DeskFieldOf(info, row, "I_CLIENT_NAME");
-                if (client.empty()) client = "1";
-                std::string orderBoard = DeskFieldOf(info, row, "I_ORDER_TRADEBOARD");
-                if (orderBoard.empty()) orderBoard = board;
-                const bool placed =
-                    quantity > 0 && NewOrder(orderCode, quantity, price > 0 ? price : last, direction == "3",
-                                             client, DeskOrdersTable(m_tables, orderBoard), changes);
-                Put(info, changed, "I_ORDER_CONDITION", placed ? "21" : "31");
+    for (const int type : {kDeskStopsType, kDeskTakeProfitsType})
+        for (const std::string& table : m_tables.TablesOfType(type)) {
+            const STableInfo& info = *m_tables.Info(table);
+            if (!info.market.empty() && info.market != board) continue;
+            for (const SFields& row : m_tables.Rows(table)) {
+                const std::string name = DeskFieldOf(info, row, "I_NAME");
+                if (name != code || DeskFieldOf(info, row, "TRADEBOARD") != board) continue;
+                if (DeskStopOver(DeskFieldOf(info, row, "I_ORDER_CONDITION"))) continue;
+                const std::string direction = DeskFieldOf(info, row, "I_DIRECTION");
+                if (direction != "3" && direction != "4") continue;
+                const std::int64_t key = std::atoll(row.at(0).c_str());
+                SFields changed;
+                if (DeskExpired(DeskFieldOf(info, row, "I_SROK"))) {
+                    m_tables.TakeProfitExtremes().erase({table, key});
+                    Put(info, changed, "I_ORDER_CONDITION", kDeskCancelled);
+                    Change(3, table, key, changed, changes);
+                    continue;
+                }
+                const bool buy = direction == "3";
+                if (type == kDeskTakeProfitsType) {
+                    if (!WatchTakeProfit(info, table, key, row, buy, last)) continue;
+                    Put(info, changed, "I_ORDER_CONDITION",
+                        PlaceStopOrder(info, row, board, code, last, changes) ? "21" : "31");
+                    Change(3, table, key, changed, changes);
+                    continue;
+                }
+                const bool alert = DeskFieldOf(info, row, "I_SYSTEM") == "2";
+                const double level =
+                    std::atof(DeskFieldOf(info, row, alert ? "I_ALERT_LEVEL" : "I_MARKET_LEVEL").c_str());
+                if (level <= 0 || (buy ? last < level : last > level)) continue;
+                if (alert)
+                    Put(info, changed, "I_ORDER_CONDITION", "22");
+                else
+                    Put(info, changed, "I_ORDER_CONDITION",
+                        PlaceStopOrder(info, row, board, code, last, changes) ? "21" : "31");
+                Change(3, table, key, changed, changes);
             }
-            Change(3, table, key, changed, changes);
+        }
+}
+
+bool COrderDesk::WatchTakeProfit(const STableInfo& info, const std::string& table, std::int64_t key,
+                                 const SFields& row, bool buy, double last) {
+    auto& extremes = m_tables.TakeProfitExtremes();
+    const auto seen = extremes.find({table, key});
+    if (seen == extremes.end()) {
+        // A sell takes the profit of a rise: it activates at or above its level; a buy at or below.
+        const double level = std::atof(DeskFieldOf(info, row, "I_ACTIVATION_PRICE").c_str());
+        if (level <= 0 || (buy ? last > level : last < level)) return false;
+        extremes[{table, key}] = last;
+    } else {
+        seen->second = buy ? std::min(seen->second, last) : std::max(seen->second, last);
+    }
+    const double extreme = extremes[{table, key}];
+    const double deflection = std::atof(DeskFieldOf(info, row, "I_DEFLECTION").c_str()) / 100;
+    const bool fires = buy ? last >= extreme * (1 + deflection) : last <= extreme * (1 - deflection);
+    if (fires) extremes.erase({table, key});
+    return fires;
+}
+
+void COrderDesk::CancelMatching(const SFields& request, std::vector<SMarketChange>& changes) {
+    const STableInfo* conditions = m_tables.Info("DEL_ORDERS");
+    if (!conditions) return;
+    const auto wanted = [&](const char* acronym) { return DeskFieldOf(*conditions, request, acronym); };
+    const std::string board = wanted("TRADEBOARD"), client = wanted("I_CLIENT_NAME");
+    const std::string code = wanted("I_NAME"), direction = wanted("I_DIRECTION");
+    const std::string level = wanted("I_MARKET_LEVEL");
+    const double price = std::atof(wanted("I_PRICE").c_str());
+    for (const std::string& table : m_tables.TablesOfType(kDeskOrdersType)) {
+        const STableInfo& orders = *m_tables.Info(table);
+        if (!orders.market.empty() && orders.market != board) continue;
+        for (const SFields& row : m_tables.Rows(table)) {
+            const auto field = [&](const char* acronym) { return DeskFieldOf(orders, row, acronym); };
+            const std::string condition = field("I_ORDER_CONDITION");
+            if (condition != kDeskActive && condition != kDeskListedActive && condition != kDeskPartlyFilled)
+                continue;
+            if (orders.market.empty() && field("TRADEBOARD") != board) continue;
+            if (!client.empty() && field("I_CLIENT_NAME") != client) continue;
+            if (!code.empty() && field("I_SECCODE") != code && field("I_NAME") != code &&
+                field("I_SHORTNAME") != code)
+                continue;
+            if (!direction.empty() && field("I_DIRECTION") != direction) continue;
+            // The level: 1 at or above the price, 0 at it, -1 at or below.
+            const double own = std::atof(field("I_PRICE").c_str());
+            const double tolerance = 1e-8 * std::max({std::abs(own), std::abs(price), 1.0});
+            if ((level == "1" && own < price - tolerance) ||
+                (level == "0" && std::abs(own - price) > tolerance) ||
+                (level == "-1" && own > price + tolerance))
+                continue;
+            SFields cancelled;
+            Put(orders, cancelled, "I_ORDER_CONDITION", kDeskCancelled);
+            Change(3, table, std::atoll(row.at(0).c_str()), cancelled, changes);
         }
     }
 }

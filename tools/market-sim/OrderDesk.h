@@ -31,18 +31,29 @@ public:
     // not an order or an order without a code or quantity; the changes to send otherwise.
     bool Accept(const std::string& transaction, const SFields& fields, const std::string& login,
                 std::vector<SMarketChange>& changes);
-    // The conditional orders of the board's stop-loss tables as the instrument's last price moves: a
-    // stop-loss whose level the price reaches (at or above for a buy, at or below for a sell) places
-    // its order and turns 21, an alert turns 22; a stop it cannot place turns 31. Stops already over
-    // (14, 16, 21, 22, 31) stay as they are.
+    // The conditional orders of the board's stop-loss and take-profit tables as the instrument's last
+    // price moves: a stop-loss whose level the price reaches (at or above for a buy, at or below for a
+    // sell) places its order and turns 21, an alert turns 22; a take-profit activates at its level (a
+    // sell at or above, a buy at or below) and places its order once the price has come back from its
+    // best since then by the deflection (per cent), turning 21; a stop it cannot place turns 31. A row
+    // whose I_SROK day has passed turns 16. Stops already over (14, 16, 21, 22, 31) stay as they are.
     void WatchStops(const std::string& board, const std::string& code, double last,
                     std::vector<SMarketChange>& changes);
+    // A DEL_ORDERS row: the active orders of its board that match its client, instrument, direction
+    // and price level (each left empty matches every order) are cancelled (16).
+    void CancelMatching(const SFields& request, std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // Why the last Accept refused an order request the client should hear of; empty for none.
     const std::string& GetRefusal() const { return m_refusal; }
 
 private:
+    // The order of a reached stop-loss or take-profit: its price, else the last price.
+    bool PlaceStopOrder(const STableInfo& info, const SFields& row, const std::string& board,
+                        const std::string& code, double last, std::vector<SMarketChange>& changes);
+    // Whether the take-profit fires at this price; its activation and best price are kept meanwhile.
+    bool WatchTakeProfit(const STableInfo& info, const std::string& table, std::int64_t key,
+                         const SFields& row, bool buy, double last);
     bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
                   const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);

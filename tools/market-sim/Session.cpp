@@ -608,6 +608,14 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         fields[client] = COrderDesk(*m_config.tables).ClientOfLogin(m_login);
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
+    if (code == 2 && table == "DEL_ORDERS") {
+        std::vector<SMarketChange> cancelled;
+        COrderDesk(*m_config.tables).CancelMatching(m_config.tables->Row(table, key), cancelled);
+        std::string batch;
+        for (const SMarketChange& change : cancelled)
+            Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
+        Flush(batch);
+    }
 }
 
 // A plain envelope is handled as its inner message; an encrypted one cannot be read here.

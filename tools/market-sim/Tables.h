@@ -81,6 +81,10 @@ public:
     // generated rows) and its changed number fields. False when the table has no number field.
     bool NextChange(const std::string& table, std::uint64_t serial, std::int64_t& key, SFields& fields) const;
 
+    // The best price each activated take-profit saw since its activation, by table and key: the order
+    // desk keeps it between moves, under its own lock.
+    std::map<std::pair<std::string, std::int64_t>, double>& TakeProfitExtremes() { return m_extremes; }
+
 private:
     mutable std::mutex m_lock;
     std::string m_document;
@@ -88,6 +92,7 @@ private:
     std::map<std::string, STableInfo> m_info;
     std::map<std::string, std::map<std::int64_t, SFields>> m_rows;
     std::map<std::string, int> m_generated;
+    std::map<std::pair<std::string, std::int64_t>, double> m_extremes;
 };
 
 }  // namespace market_sim

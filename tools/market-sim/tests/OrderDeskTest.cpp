@@ -160,3 +160,155 @@ TEST(OrderDesk, TheBoardsCancelAndMoveTransactionsChangeTheNamedOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo board's conditional orders against moves of WRYI's last price.
+struct SStopsBench {
+    SStopsBench() {
+        std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/demo-catalog.xml", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        tables.LoadCatalog(text.str());
+        SetFields("QUOTES_TQ", 1, {{"I_NAME", "WRYI"}, {"TRADEBOARD", "TQBR"}, {"I_LAST", "100"}});
+    }
+    void SetFields(const std::string& table, std::int64_t key,
+                   std::initializer_list<std::pair<const char*, std::string>> fields) {
+        market_sim::SFields row;
+        for (const auto& [acronym, value] : fields) row[tables.Info(table)->Number({acronym})] = value;
+        tables.Set(table, key, row);
+    }
+    std::string Field(const std::string& table, std::int64_t key, const char* acronym) {
+        const market_sim::SFields row = tables.Row(table, key);
+        const auto found = row.find(tables.Info(table)->Number({acronym}));
+        return found == row.end() ? "" : found->second;
+    }
+    // The price moves there; the orders placed, as "direction quantity@price".
+    std::vector<std::string> Move(double last) {
+        SetFields("QUOTES_TQ", 1, {{"I_LAST", std::to_string(last)}});
+        std::vector<market_sim::SMarketChange> changes;
+        desk.WatchStops("TQBR", "WRYI", last, changes);
+        std::vector<std::string> placed;
+        for (const auto& change : changes)
+            if (change.table == "ORDERS_TQ" && change.code == 2)
+                placed.push_back(Field("ORDERS_TQ", change.key, "I_DIRECTION") + " " +
+                                 Field("ORDERS_TQ", change.key, "I_QUANTITY") + "@" +
+                                 Field("ORDERS_TQ", change.key, "I_PRICE"));
+        return placed;
+    }
+    market_sim::CServerTables tables;
+    market_sim::COrderDesk desk{tables};
+};
+
+TEST(OrderDesk, ATakeProfitActivatesAtItsLevelAndFiresOnceThePriceComesBackByItsDeflection) {
+    struct SCase {
+        const char* direction;
+        std::vector<double> walk;  // the last prices, in turn
+        size_t firesAt;            // the move that places the order; walk.size(): none
+        const char* order;
+    } cases[] = {
+        // A sell: activated at 110, the best is 120, 10% back from it is 108.
+        {"4", {105, 110, 115, 120, 109, 108}, 5, "4 3@108.00"},
+        // Back to 109 only: not yet.
+        {"4", {110, 120, 109}, 3, ""},
+        // Never at its level: a fall does not fire it.
+        {"4", {105, 90, 80}, 3, ""},
+        // A buy: activated at 90, the best is 80, 10% up from it is 88.
+        {"3", {95, 90, 85, 80, 88}, 4, "3 3@88.00"},
+    };
+    for (const SCase& c : cases) {
+        SStopsBench bench;
+        bench.SetFields("TAKEPROFIT_TQ", 7,
+                        {{"I_NAME", "WRYI"},
+                         {"TRADEBOARD", "TQBR"},
+                         {"I_ORDER_CONDITION", "20"},
+                         {"I_DIRECTION", c.direction},
+                         {"I_ACTIVATION_PRICE", c.direction[0] == '4' ? "110" : "90"},
+                         {"I_DEFLECTION", "10"},
+                         {"I_PRICESIZE", "3"},
+                         {"I_CLIENT_NAME", "2"}});
+        std::string fired;
+        size_t at = c.walk.size();
+        for (size_t i = 0; i < c.walk.size(); ++i) {
+            const std::vector<std::string> placed = bench.Move(c.walk[i]);
+            if (!placed.empty() && fired.empty()) {
+                fired = placed.front();
+                at = i;
+            }
+        }
+        EXPECT_EQ(at, c.firesAt) << c.direction << " " << c.walk.size();
+        EXPECT_EQ(fired, c.order);
+        EXPECT_EQ(bench.Field("TAKEPROFIT_TQ", 7, "I_ORDER_CONDITION"), fired.empty() ? "20" : "21");
+    }
+}
+
+TEST(OrderDesk, AStopWhoseTermHasPassedEndsWithoutPlacingAnything) {
+    SStopsBench bench;
+    bench.SetFields("STOPLOSS_TQ", 1,
+                    {{"I_NAME", "WRYI"},
+                     {"TRADEBOARD", "TQBR"},
+                     {"I_ORDER_CONDITION", "20"},
+                     {"I_DIRECTION", "4"},
+                     {"I_MARKET_LEVEL", "99"},
+                     {"I_SYSTEM", "1"},
+                     {"I_PRICESIZE", "1"},
+                     {"I_SROK", "01.01.2020"}});
+    bench.SetFields("STOPLOSS_TQ", 2,
+                    {{"I_NAME", "WRYI"},
+                     {"TRADEBOARD", "TQBR"},
+                     {"I_ORDER_CONDITION", "20"},
+                     {"I_DIRECTION", "4"},
+                     {"I_MARKET_LEVEL", "90"},
+                     {"I_SYSTEM", "1"},
+                     {"I_PRICESIZE", "1"},
+                     {"I_SROK", "01.01.2999"}});
+    EXPECT_TRUE(bench.Move(99.5).empty());
+    EXPECT_EQ(bench.Field("STOPLOSS_TQ", 1, "I_ORDER_CONDITION"), "16") << "its day has passed";
+    EXPECT_EQ(bench.Field("STOPLOSS_TQ", 2, "I_ORDER_CONDITION"), "20") << "its day is to come";
+    EXPECT_TRUE(bench.Move(98).empty()) << "an ended stop is not reached";
+    EXPECT_EQ(bench.Move(89), (std::vector<std::string>{"4 1@89.00"}));
+}
+
+TEST(OrderDesk, TheConditionalCancellationCancelsTheActiveOrdersThatMatchIt) {
+    // Orders 1 to 5: client, code, direction, price, condition.
+    const char* orders[][5] = {{"2", "WRYI", "3", "95", "13"},
+                               {"2", "WRYI", "3", "105", "13"},
+                               {"2", "WRYI", "4", "95", "13"},
+                               {"3", "WRYI", "3", "95", "13"},
+                               {"2", "WRYI", "3", "90", "14"}};
+    struct SCase {
+        std::initializer_list<std::pair<const char*, std::string>> request;
+        std::vector<std::int64_t> cancelled;
+    } cases[] = {
+        {{{"TRADEBOARD", "TQBR"}}, {1, 2, 3, 4}},
+        {{{"TRADEBOARD", "PSFU"}}, {}},
+        {{{"TRADEBOARD", "TQBR"}, {"I_CLIENT_NAME", "2"}, {"I_NAME", "WRYI"}, {"I_DIRECTION", "3"}}, {1, 2}},
+        {{{"TRADEBOARD", "TQBR"}, {"I_DIRECTION", "3"}, {"I_MARKET_LEVEL", "-1"}, {"I_PRICE", "95"}}, {1, 4}},
+        {{{"TRADEBOARD", "TQBR"}, {"I_MARKET_LEVEL", "1"}, {"I_PRICE", "100"}}, {2}},
+        {{{"TRADEBOARD", "TQBR"}, {"I_MARKET_LEVEL", "0"}, {"I_PRICE", "95.00"}}, {1, 3, 4}},
+        {{{"TRADEBOARD", "TQBR"}, {"I_NAME", "CCIT"}}, {}},
+    };
+    for (const SCase& c : cases) {
+        SStopsBench bench;
+        for (std::int64_t key = 1; key <= 5; ++key) {
+            const auto& o = orders[key - 1];
+            bench.SetFields("ORDERS_TQ", key,
+                            {{"I_CLIENT_NAME", o[0]},
+                             {"I_SECCODE", o[1]},
+                             {"I_DIRECTION", o[2]},
+                             {"I_PRICE", o[3]},
+                             {"I_ORDER_CONDITION", o[4]}});
+        }
+        bench.SetFields("DEL_ORDERS", 1, c.request);
+        std::vector<market_sim::SMarketChange> changes;
+        bench.desk.CancelMatching(bench.tables.Row("DEL_ORDERS", 1), changes);
+        std::vector<std::int64_t> cancelled;
+        for (const auto& change : changes) {
+            EXPECT_EQ(bench.Field("ORDERS_TQ", change.key, "I_ORDER_CONDITION"), "16");
+            cancelled.push_back(change.key);
+        }
+        EXPECT_EQ(cancelled, c.cancelled) << c.request.begin()->second << " " << c.request.size();
+    }
+}
+
+}  // namespace

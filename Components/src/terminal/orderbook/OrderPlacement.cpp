@@ -1,14 +1,28 @@
 #include "terminal/orderbook/OrderPlacement.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
+#include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/res/orders/Resource.h"
+#include "terminal/res/orders/StopResource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/Table.h"
 
 namespace orderbook {
 
@@ -113,6 +127,396 @@ bool delOrder(const std::string& board, const std::string& secCode, std::int64_t
             services->ShowError("Exception in COrderBookViewEx::delOrder.", e.GetMessage(), 0, true, true);
         return false;
     }
+}
+
+// ---- conditional orders from a price level ----
+
+namespace {
+
+// Codes of the stop tables' rows (the server's dictionaries).
+constexpr int kStopBuy = 3;
+constexpr int kStopSell = 4;
+constexpr int kTermPriceLevel = 48;
+constexpr int kUseMarginCredit = 118;
+constexpr int kNoMarginCredit = 119;
+constexpr int kClientMayRemove = 33;
+constexpr int kNotCounterPrice = 35;
+constexpr int kStopKindPlain = 135;
+constexpr int kKeepWithPosition = 138;
+constexpr int kSystemStopLoss = 1;
+constexpr int kSystemAlert = 2;
+constexpr int kStopTableKind = 14;
+constexpr int kTakeProfitTableKind = 15;
+
+std::string Load(CQvAdminController& controller, unsigned id) { return controller.LoadString(id); }
+
+void Refuse(CQvAdminController& controller, const std::string& text) {
+    controller.ShowError(Load(controller, IDS_STOP_ATTENTION_USER), text, kEventError, 0, true, true);
+}
+
+void AddLine(std::string& text, const std::string& label, const std::string& value) {
+    text += "\n" + label + ": " + value;
+}
+
+bool AskYesNo(CQvAdminController& controller, const std::string& text) {
+    return controller.MessageBoxText(controller.GetMainWindow(), text,
+                                     Load(controller, IDS_ORDER_CONFIRMATION),
+                                     MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+bool WarningOn(const char* name) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CSettings* settings = services ? services->GetSettings() : nullptr;
+    return !settings || settings->IsWarningOn(name);
+}
+
+std::string ClientName(CServerController* server, int clientId) {
+    if (!server) return {};
+    CVarType name = server->TranslateByDictionary("clients_list", CVarType(static_cast<ULONG>(clientId)));
+    return name.ChangeType(VT_BSTR) && name.GetString() ? name.GetString() : std::string();
+}
+
+// What every placement reads first: the server, its model's market, instrument and the client's first
+// account on the board.
+struct SPlacementContext {
+    CQvAdminController* controller = nullptr;
+    CServerController* server = nullptr;
+    QvModel::CModel* model = nullptr;
+    QvModel::CMarket market;
+    SSecurityInfo instrument;
+    QvModel::CAccount account;
+};
+
+// False, the refusal shown, without an account; the controller is there when this returns true.
+bool ReadPlacementContext(int clientId, const std::string& board, const std::string& secCode, int serverIndex,
+                          const char* what, SPlacementContext& context) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    context.controller = GetAdminController();
+    if (!services || !context.controller) return false;
+    context.server = services->GetServerController(serverIndex);
+    context.model = services->GetModel(serverIndex);
+    std::vector<QvModel::CAccount> accounts;
+    if (!context.server || !context.model || context.model->GetAccounts(clientId, board, accounts) == 0) {
+        Refuse(*context.controller,
+               std::string("Отсутствует счет у клиента. Выставление ") + what + " невозможно.");
+        return false;
+    }
+    context.market = context.model->GetMarket(board);
+    context.instrument = context.model->GetInstrumentBySecCode(board, secCode);
+    context.account = accounts.front();
+    return true;
+}
+
+// The last price of the instrument through the first server; false, the refusal shown, without one.
+bool ReadLastPrice(SPlacementContext& context, const std::string& secCode, bool full, const char* what,
+                   double& last) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CServerController* first = services ? services->GetServerController(0) : nullptr;
+    SQuoteInfo quote;
+    const bool read =
+        first && (full ? first->GetValuation().GetFullQuote(context.market, secCode, quote)
+                       : first->GetValuation().GetQuoteFields(context.market, secCode, quote, kQuoteLast));
+    if (!read) {
+        Refuse(*context.controller, std::string("Нет котировки инструмента ") + secCode + ". Выставление " +
+                                        what + " невозможно.");
+        return false;
+    }
+    last = quote.last;
+    return true;
+}
+
+QvDb2::CTable& FindStopTable(SPlacementContext& context, int kind) {
+    const std::string name = context.server->GetTableNameForMarket(context.market, kind);
+    CServerDataSource* source = context.server->GetServerDataSource();
+    QvDb2::CTable* table = source && !name.empty() ? source->FindTable(name.c_str()) : nullptr;
+    if (!table)
+        throw Win32::CException("orderbook::PlaceStopOrder", ("Failed to find table " + name).c_str());
+    return *table;
+}
+
+std::string FieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym) {
+    if (table.GetColumnIndex(acronym, -1) < 0) return {};
+    CVarType value = row.GetField(table, acronym);
+    if (value.IsEmpty() || !value.ChangeType(VT_BSTR) || !value.GetString()) return {};
+    return value.GetString();
+}
+
+// The order's price of a stop-loss or take-profit row: the given one, else a derivative's price limit
+// on the order's side; false, the refusal shown, when a derivative's limits cannot be read.
+bool SetExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2::CTable& table,
+                       const std::string& board, const std::string& secCode, const std::string& priceFormat,
+                       int serverIndex, bool priceGiven, double price, int direction, const char* what) {
+    const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
+    if (priceGiven) {
+        if (!IsDoubleEqual(price, 0)) row.TrySetField(table, "I_PRICE", CVarType(price));
+        if (derivatives) row.TrySetField(table, "I_ORDER_REMAINDER_EXECUTION", CVarType(kNotCounterPrice));
+        return true;
+    }
+    if (!derivatives) return true;
+    row.TrySetField(table, "I_ORDER_REMAINDER_EXECUTION", CVarType(kNotCounterPrice));
+    double lower = 0, upper = 0;
+    if (!context.controller->GetDerivativeQuoteValues(board, secCode, lower, upper, serverIndex)) {
+        Refuse(*context.controller, std::string("Нет лимитов цены инструмента ") + secCode +
+                                        ". Выставление " + what + " невозможно.");
+        return false;
+    }
+    const std::string text = FormatPrice(priceFormat, direction == kStopBuy ? upper : lower);
+    row.TrySetField(table, "I_PRICE", CVarType(text.c_str()));
+    return true;
+}
+
+// Sends the insert; an exception of the table engine, or a send that did not go, is shown and logged.
+bool InsertRow(CQvAdminController& controller, QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (table.AddRow(row)) return true;
+    Refuse(controller, "Заявка не отправлена на сервер: нет связи или запрос не принят.");
+    return false;
+}
+
+void ReportFailure(CQvAdminController* controller, const std::string& text) {
+    if (controller) controller->ShowError("", text, kEventError, 0, true, true);
+}
+
+// The order half of the stop-loss and take-profit summaries, from "Выставить заявку" to the quantity;
+// false when the client has no account on the board.
+bool AppendOrderBlock(std::string& text, int clientId, const std::string& board, const std::string& secCode,
+                      bool buy, const std::string& price, int quantity, bool margin, bool marketOrder,
+                      int serverIndex) {
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    CQvAdminController* controller = GetAdminController();
+    QvModel::CModel* model = services ? services->GetModel(serverIndex) : nullptr;
+    if (!controller || !model) return false;
+    text += "\n\n" + Load(*controller, IDS_STOP_PLACE_ORDER);
+    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*controller, IDS_STOP_CLIENT),
+            ClientName(services->GetServerController(serverIndex), clientId));
+    std::vector<QvModel::CAccount> accounts;
+    if (model->GetAccounts(clientId, board, accounts) == 0) return false;
+    AddLine(text, Load(*controller, IDS_STOP_ACCOUNT), accounts.front().accountCode);
+    const SSecurityInfo instrument = model->GetInstrumentBySecCode(board, secCode);
+    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*controller, IDS_STOP_NAME), instrument.rowId != -1 ? instrument.shortName : "");
+    AddLine(text, "Размер лота", std::to_string(instrument.rowId != -1 ? instrument.lotSize : 0));
+    AddLine(text, Load(*controller, IDS_STOP_DIRECTION), buy ? "Покупка" : "Продажа");
+    AddLine(text, "Тип заявки", Load(*controller, marketOrder ? IDS_ORDER_BEX_MARKET : IDS_ORDER_BEX_LIMIT));
+    AddLine(text, Load(*controller, IDS_ORDER_PRICE_TIP), price);
+    AddLine(text, Load(*controller, IDS_ORDER_QUANTITY_TIP), std::to_string(quantity));
+    AddLine(text, "Использовать маржинальный кредит", margin ? "Да" : "Нет");
+    return true;
+}
+
+// A stop-loss or take-profit: what the two placements share around their own fields.
+bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& board,
+                           const std::string& secCode, double level, const std::string& priceFormat,
+                           int quantity, double pullback, bool margin, const std::string& expiry,
+                           int serverIndex, bool priceGiven, double price, int givenDirection) {
+    const char* what = takeProfit ? "тейк-профита" : "стоп-лосса";
+    CQvAdminController* controller = GetAdminController();
+    if (!controller) return false;
+    if (takeProfit ? IsTakeProfitUnavailable() : IsStopLossUnavailable()) {
+        controller->MessageBoxById(
+            MB_OK, takeProfit ? IDS_STOP_NO_TAKEPROFIT_HERE : IDS_STOP_NO_STOPLOSS_HERE, IDS_STOP_ATTENTION);
+        return false;
+    }
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    if (services && services->IsExternalConnectorActive()) {
+        Refuse(*controller,
+               "Использован механизм внешних коннекторов, в котором данное действие недоступно!");
+        return false;
+    }
+    SPlacementContext context;
+    if (!ReadPlacementContext(clientId, board, secCode, serverIndex, what, context)) return false;
+    const std::string levelText = FormatPrice(priceFormat, level);
+    double last = 0;
+    if (!ReadLastPrice(context, secCode, takeProfit, what, last)) return false;
+    if (IsDoubleEqual(last, level)) {
+        Refuse(*controller, std::string("Уровень ") + levelText +
+                                " равен цене последней сделки. Выставление " + what + " невозможно.");
+        return false;
+    }
+    const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);
+    const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
+    const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
+    try {
+        QvDb2::CTable& table = FindStopTable(context, takeProfit ? kTakeProfitTableKind : kStopTableKind);
+        QvDb2::CRow row(table);
+        context.server->FillDefaultValues(table.GetName(), row);
+        const auto set = [&](const char* acronym, const CVarType& value) {
+            row.TrySetField(table, acronym, value);
+        };
+        set("I_DIRECTION", CVarType(direction));
+        if (takeProfit) set("I_DEFLECTION", CVarType(pullback));
+        set("I_BROKERREF", CVarType(context.account.brokerRef.c_str()));
+        set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
+        if (!takeProfit) set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
+        set("I_USE_MARGIN", CVarType(margin ? kUseMarginCredit : kNoMarginCredit));
+        if (!takeProfit) {
+            set("I_STOPKIND", CVarType(kStopKindPlain));
+            set("I_SYSTEM", CVarType(kSystemStopLoss));
+        }
+        set("I_PRICESIZE", CVarType(quantity));
+        if (!takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
+        set("I_NAME", CVarType(name.c_str()));
+        set("I_ORDER_NAME", CVarType(name.c_str()));
+        set(takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL", CVarType(levelText.c_str()));
+        set("I_ORDER_TRADEBOARD", CVarType((takeProfit ? context.market.code : board).c_str()));
+        set("TRADEBOARD", CVarType(context.market.code.c_str()));
+        if (!takeProfit) set("I_ORDER_TYPE", CVarType(kClientMayRemove));
+        if (!SetExecutionPrice(context, row, table, board, secCode, priceFormat, serverIndex, priceGiven,
+                               price, direction, what))
+            return false;
+        if (!expiry.empty()) set("I_SROK", CVarType(expiry.c_str()));
+        const std::string priceText = FieldText(row, table, "I_PRICE");
+        const bool declined =
+            takeProfit ? WarningOn("takeprofit") &&
+                             !ConfirmTakeProfit(clientId, board, secCode, direction == kStopBuy, priceText,
+                                                quantity, FieldText(row, table, "I_DEFLECTION"), margin,
+                                                levelText, !derivatives, serverIndex)
+                       : WarningOn("stoploss") &&
+                             !ConfirmStopLoss(clientId, board, secCode, direction == kStopBuy, priceText,
+                                              quantity, margin, levelText, !derivatives, serverIndex);
+        if (declined) return false;
+        return InsertRow(*controller, table, row);
+    } catch (const Win32::CException& e) {
+        ReportFailure(controller, e.GetMessage());
+    } catch (...) {
+        ReportFailure(controller, "Unknown error accessing table");
+    }
+    return false;
+}
+
+bool IsFloatingFormat(const std::string& format) {
+    int conversions = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < format.size() && std::strchr("-+ #0", format[j])) ++j;
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j;
+        if (j < format.size() && format[j] == '.') {
+            ++j;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j;
+        }
+        if (j < format.size() && format[j] == 'l') ++j;
+        if (j >= format.size() || !std::strchr("fFeEgG", format[j])) return false;
+        ++conversions;
+        i = j;
+    }
+    return conversions == 1;
+}
+
+}  // namespace
+
+std::string FormatPrice(const std::string& format, double value) {
+    char text[128];
+    if (IsFloatingFormat(format))
+        std::snprintf(text, sizeof text, format.c_str(), value);
+    else
+        std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
+                   const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
+                   int serverIndex, bool priceGiven, double price, int direction) {
+    return PlaceConditionalOrder(false, clientId, board, secCode, level, priceFormat, quantity, 0, margin,
+                                 expiry, serverIndex, priceGiven, price, direction);
+}
+
+bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
+                     const std::string& priceFormat, int quantity, double pullback, bool margin,
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
+                     int direction) {
+    return PlaceConditionalOrder(true, clientId, board, secCode, level, priceFormat, quantity, pullback,
+                                 margin, expiry, serverIndex, priceGiven, price, direction);
+}
+
+bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
+                const std::string& priceFormat, int serverIndex) {
+    SPlacementContext context;
+    if (!ReadPlacementContext(clientId, board, secCode, serverIndex, "алерта", context)) return false;
+    const std::string levelText = FormatPrice(priceFormat, level);
+    double last = 0;
+    if (!ReadLastPrice(context, secCode, true, "алерта", last)) return false;
+    const int direction = IsDoubleGreater(level, last) ? kStopBuy : kStopSell;
+    const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
+    try {
+        QvDb2::CTable& table = FindStopTable(context, kStopTableKind);
+        QvDb2::CRow row(table);
+        const auto set = [&](const char* acronym, const CVarType& value) {
+            row.TrySetField(table, acronym, value);
+        };
+        set("I_DIRECTION", CVarType(direction));
+        set("I_NAME", CVarType(name.c_str()));
+        set("TRADEBOARD", CVarType(board.c_str()));
+        set("I_BROKERREF", CVarType(context.account.brokerRef.c_str()));
+        set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
+        set("I_SYSTEM", CVarType(kSystemAlert));
+        set("I_ALERT_LEVEL", CVarType(levelText.c_str()));
+        set("I_ORDER_TYPE", CVarType(kClientMayRemove));
+        set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
+        if (WarningOn("stoploss") &&
+            !ConfirmAlert(clientId, board, secCode, direction == kStopBuy, levelText, serverIndex))
+            return false;
+        return InsertRow(*context.controller, table, row);
+    } catch (const Win32::CException& e) {
+        ReportFailure(context.controller, e.GetMessage());
+    } catch (...) {
+        ReportFailure(context.controller, "Unknown error accessing table");
+    }
+    return false;
+}
+
+bool ConfirmStopLoss(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                     const std::string& price, int quantity, bool margin, const std::string& level,
+                     bool marketOrder, int serverIndex) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller) return false;
+    std::string text = "Вы уверены, что хотите выставить стоплосс с параметрами:\n";
+    AddLine(text, Load(*controller, IDS_STOP_CONDITION),
+            Load(*controller, buy ? IDS_STOP_LEVEL_ABOVE : IDS_STOP_LEVEL_BELOW));
+    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*controller, IDS_STOP_MARKET_LEVEL), level);
+    if (!AppendOrderBlock(text, clientId, board, secCode, buy, price, quantity, margin, marketOrder,
+                          serverIndex))
+        return false;
+    AddLine(text, "Заблокировать снятие клиентом", "Нет");
+    return AskYesNo(*controller, text);
+}
+
+bool ConfirmTakeProfit(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                       const std::string& price, int quantity, const std::string& pullback, bool margin,
+                       const std::string& level, bool marketOrder, int serverIndex) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller) return false;
+    std::string text = "Вы уверены, что хотите выставить тейкпрофит с параметрами:\n";
+    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, Load(*controller, IDS_STOP_MARKET_LEVEL), level);
+    AddLine(text, "Откат (%)", pullback);
+    if (!AppendOrderBlock(text, clientId, board, secCode, buy, price, quantity, margin, marketOrder,
+                          serverIndex))
+        return false;
+    return AskYesNo(*controller, text);
+}
+
+bool ConfirmAlert(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                  const std::string& level, int serverIndex) {
+    CQvAdminController* controller = GetAdminController();
+    connectors::IRouteServices* services = connectors::GetRouteServices();
+    if (!controller || !services) return false;
+    std::string text = "Вы уверены, что хотите выставить алерт с параметрами:\n";
+    AddLine(text, Load(*controller, IDS_STOP_CLIENT),
+            ClientName(services->GetServerController(serverIndex), clientId));
+    text += std::string("\nПри достижении ценового уровня ") + (buy ? "Выше или равно" : "Ниже или равно");
+    text += ": " + level;
+    AddLine(text, Load(*controller, IDS_STOP_MARKET), board);
+    AddLine(text, Load(*controller, IDS_STOP_INSTRUMENT), secCode);
+    AddLine(text, "Заблокировать снятие клиентом", "Нет");
+    return AskYesNo(*controller, text);
 }
 
 }  // namespace orderbook

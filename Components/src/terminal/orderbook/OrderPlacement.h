@@ -24,3 +24,45 @@ bool delOrder(const std::string& board, const std::string& secCode, std::int64_t
               const std::string& reference);
 
 }  // namespace orderbook
+
+namespace orderbook {
+
+// ---- conditional orders from a price level ----
+// A stop-loss, a take-profit or a price alert placed in one call: a row inserted into the board's
+// stop-loss table (stop-losses and alerts) or take-profit table of server `serverIndex`, asked first
+// when its warning switch is on. Each refusal is shown: the function unavailable on the board (the
+// bound book's board has no such table), an outside connector, no account of the client on the board,
+// no quote or a level at the last price, no price limits of a derivative. True when the insert was
+// sent; the server's answer comes back as the table's echo. `priceFormat` formats one double; any
+// other format gives six decimals. `direction` 3 buy, 4 sell, 0 by the level: a level at or below the
+// last price sells. Without an execution price a derivative's order goes at its price limit (on PSOP
+// the ask or the bid), any other at the market; a given 0 sets no price.
+bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
+                   const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
+                   int serverIndex, bool priceGiven, double price, int direction);
+// The same with the take-profit's pullback (per cent) and without the stop's own fields.
+bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
+                     const std::string& priceFormat, int quantity, double pullback, bool margin,
+                     const std::string& expiry, int serverIndex, bool priceGiven, double price,
+                     int direction);
+// An alert when the price rises to a level above the last price, else falls to it. Neither the
+// availability nor the outside connector stops an alert.
+bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
+                const std::string& priceFormat, int serverIndex);
+
+// The summaries asked before placing, owned by the main window: true on Yes. A stop-loss or
+// take-profit summary is refused (false, nothing shown) when the client has no account on the board.
+bool ConfirmStopLoss(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                     const std::string& price, int quantity, bool margin, const std::string& level,
+                     bool marketOrder, int serverIndex);
+bool ConfirmTakeProfit(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                       const std::string& price, int quantity, const std::string& pullback, bool margin,
+                       const std::string& level, bool marketOrder, int serverIndex);
+bool ConfirmAlert(int clientId, const std::string& board, const std::string& secCode, bool buy,
+                  const std::string& level, int serverIndex);
+
+// `value` in `format` when that is one floating conversion (flags, width and precision allowed, "%%"
+// anywhere), else with six decimals.
+std::string FormatPrice(const std::string& format, double value);
+
+}  // namespace orderbook

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/Text.h"
 #include "terminal/app/Model.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
@@ -56,6 +57,18 @@ QvModel::SClientInfo ClientWithAccount(const QvModel::CModel& model, const std::
     for (const auto& [id, candidate] : clients)
         if (model.HasIdForKey(board, candidate.id)) return candidate;
     return {};
+}
+
+int DefaultAccountItem(const STradeSettings& trade, const std::string& marketName,
+                       const std::string& clientName, const std::vector<std::string>& items) {
+    if (items.empty()) return -1;
+    if (!trade.UseDefaultAccount || trade.DefaultAccount.empty() || trade.DefaultMarket != marketName ||
+        trade.DefaultClient != clientName)
+        return 0;
+    const std::string prefix = platform::text::ToLowerCp1251(trade.DefaultAccount);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (platform::text::ToLowerCp1251(items[i]).rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return 0;
 }
 
 std::string ValueText(const CVarType& value) {

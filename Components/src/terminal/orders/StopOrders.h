@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "terminal/app/model/AccountRecords.h"
+#include "terminal/app/settings/SettingsRecords.h"
 #include "terminal/tables/values/VarType.h"
 
 namespace QvModel {
@@ -89,6 +90,13 @@ SFormRefusal CheckTakeProfitForm(const SStopForm& form);
 // The current client when it has an account on the board, else the first client (by id) that has
 // one; id -1 when none has.
 QvModel::SClientInfo ClientWithAccount(const QvModel::CModel& model, const std::string& board);
+
+// The account item the Trade settings choose: with UseDefaultAccount on, a DefaultAccount, and the
+// market (its name) and client (its full name) the settings name, the first item that begins with
+// DefaultAccount, letters in either case; otherwise, or when none begins so, the first item. -1 for no
+// items.
+int DefaultAccountItem(const STradeSettings& trade, const std::string& marketName,
+                       const std::string& clientName, const std::vector<std::string>& items);
 
 // A value as text; empty when it has none.
 std::string ValueText(const CVarType& value);

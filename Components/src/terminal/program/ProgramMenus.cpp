@@ -15,6 +15,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/res/mainframe/MenuResource.h"
 #include "terminal/server/ServerBinding.h"
@@ -49,6 +50,7 @@ CProgramMenus::CProgramMenus(std::vector<app::IServerController*> servers, CSett
 
 CProgramMenus::~CProgramMenus() {
     CTabEdit_Order2::SetHotKeysManager(nullptr);
+    COrderBookViewEx::SetHotKeysManager(nullptr);
     app::ui::SetMenuResourceLoader(nullptr);
 }
 
@@ -101,6 +103,7 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
     };
     services.menus.hotKeys = m_hotKeys.get();
     CTabEdit_Order2::SetHotKeysManager(m_hotKeys.get());
+    COrderBookViewEx::SetHotKeysManager(m_hotKeys.get());
 }
 
 void CProgramMenus::OpenHotKeySettings(HWND owner) {

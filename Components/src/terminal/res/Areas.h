@@ -42,6 +42,8 @@ void Register();
 void RegisterSettings();
 // The classic order book's settings dialog.
 void RegisterClassicSettings();
+// The book's context menu, rows dump and name filter.
+void RegisterTrading();
 }  // namespace res::orderbook
 namespace res::clients {
 void Register();

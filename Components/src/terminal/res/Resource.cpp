@@ -25,6 +25,7 @@ void RegisterAll() {
         orderbook::Register();
         orderbook::RegisterSettings();
         orderbook::RegisterClassicSettings();
+        orderbook::RegisterTrading();
         clients::Register();
         connectors::Register();
         orders::Register();

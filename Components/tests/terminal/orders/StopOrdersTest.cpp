@@ -288,3 +288,33 @@ TEST(ConditionalCancellation, EveryAllChoiceLeavesItsFieldOut) {
 }
 
 }  // namespace
+
+TEST(StopOrderAccounts, TheTradeSettingsChooseTheAccountOnlyForTheirMarketAndClient) {
+    const std::vector<std::string> items = {"L01-00000F00  -  TR01", "L01-00000F02  -  TR01X"};
+    STradeSettings trade;
+    trade.UseDefaultAccount = true;
+    trade.DefaultAccount = "l01-00000f02";
+    trade.DefaultMarket = "Акции Т+";
+    trade.DefaultClient = "Иванов Иван Петрович";
+    struct SCase {
+        const char* what;
+        std::function<void(STradeSettings&)> change;
+        std::string market;
+        int item;
+    } cases[] = {
+        {"all as the settings say, letters in another case", [](STradeSettings&) {}, "Акции Т+", 1},
+        {"the switch off", [](STradeSettings& t) { t.UseDefaultAccount = false; }, "Акции Т+", 0},
+        {"no default account", [](STradeSettings& t) { t.DefaultAccount.clear(); }, "Акции Т+", 0},
+        {"another market", [](STradeSettings&) {}, "Фьючерсы", 0},
+        {"another client", [](STradeSettings& t) { t.DefaultClient = "Петрова Анна Сергеевна"; }, "Акции Т+",
+         0},
+        {"no item begins so", [](STradeSettings& t) { t.DefaultAccount = "X"; }, "Акции Т+", 0},
+    };
+    for (const SCase& c : cases) {
+        STradeSettings settings = trade;
+        c.change(settings);
+        EXPECT_EQ(QvOrder::DefaultAccountItem(settings, c.market, "Иванов Иван Петрович", items), c.item)
+            << c.what;
+    }
+    EXPECT_EQ(QvOrder::DefaultAccountItem(trade, "Акции Т+", "Иванов Иван Петрович", {}), -1);
+}

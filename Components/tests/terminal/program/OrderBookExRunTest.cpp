@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +27,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/app/OpenDialogs.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/BookTestSupport.h"
@@ -30,6 +35,7 @@
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/templates/TemplateApply.h"
+#include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -83,8 +89,9 @@ struct SRecordingExport : IOrderBookExcelExport {
     void QueueBook() override { ++queued; }
 };
 
-// The WRYI book opened in the frame once its `levels` levels came; null, with the failure told, else.
-COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+// The book of that TQBR instrument opened in the frame once its `levels` levels came; null, with the
+// failure told, else.
+COrderBookViewEx* OpenTqbrBook(program::CProgram& program, const std::string& code, size_t levels) {
     // A deep book's load under the sanitizer on a loaded machine takes its time.
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
         std::string events;
@@ -93,12 +100,16 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", "WRYI") ? FindBook(frame, "WRYI") : nullptr;
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", code) ? FindBook(frame, code) : nullptr;
     if (!book || !WaitForLevels(program, *book, levels)) {
         ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
         return nullptr;
     }
     return book;
+}
+
+COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
+    return OpenTqbrBook(program, "WRYI", levels);
 }
 
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
@@ -536,4 +547,418 @@ TEST(OrderBookExRun, TheTemplateManagerMakesANewBookTemplateInTheSheetAndTheBook
     });
 }
 
+// ---- trading from the book ----
+
+// The centre of a cell of the book's list, in the coordinates its mouse events take.
+QPoint CellCentre(COrderBookViewEx& book, int row, int column) {
+    RECT r{LVIR_BOUNDS, column, 0, 0};
+    SendMessage(book.GetBookList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                reinterpret_cast<LPARAM>(&r));
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A double click as the window system delivers it: press, release, the second press as a double
+// click, release.
+void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QWidget* BookClient(COrderBookViewEx& book) { return platform::ui::FindWindow(book.GetBookList())->Client(); }
+
+// The book in one-click mode: a click sends, a right click cancels.
+void OneClickMode(COrderBookViewEx& book) {
+    book.GetTemplate().GetView().showOrderDialog = false;
+    book.GetTemplate().GetView().oppositePrice = false;
+}
+
+// A popup menu that shows while `work` runs is closed and counted.
+int PopupsDuring(const std::function<void()>& work) {
+    int popups = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++popups;
+            menu->close();
+        }
+    });
+    timer.start(20);
+    work();
+    return popups;
+}
+
+TEST(OrderBookExRun, AClickOnALevelSendsTheOrderOnceAndARightClickCancelsIt) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        OneClickMode(*book);
+        const auto own = [&](int row) -> const SOrderBookRow& {
+            Paint(book->m_hWnd);
+            return book->GetRows()[static_cast<size_t>(row)];
+        };
+        const auto ownVolume = [&](int row) { return own(row).ownVolume; };
+
+        // "Купля" on the lowest bid: a buy of the command's quantity at that price, which rests.
+        const double lowest = book->GetRows()[0].price;
+        const int popups = PopupsDuring([&] {
+            AnsweringConfirmation(program, IDOK, [&] {
+                QTest::mouseClick(BookClient(*book), Qt::LeftButton, {}, CellCentre(*book, 0, 1));
+                return true;
+            });
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(0) == 1; }, 20s)) << "the order came back";
+            EXPECT_DOUBLE_EQ(own(0).price, lowest);
+            ASSERT_EQ(own(0).ownOrders.size(), 1u);
+
+            // A double click in one-click mode is one click: one order.
+            AnsweringConfirmation(program, IDOK, [&] {
+                DoubleClick(BookClient(*book), CellCentre(*book, 1, 1));
+                return true;
+            });
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(1) >= 1; }, 20s));
+            program.Pump(1s);
+            EXPECT_EQ(own(1).ownCount, 1) << "one press, one order";
+
+            // The right click on the own order cancels it by its number; no menu follows.
+            QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 0, 1));
+            ASSERT_TRUE(program.PumpUntil([&] { return ownVolume(0) == 0; }, 20s)) << "the cancel came back";
+        });
+        EXPECT_EQ(popups, 0) << "a right click that cancelled shows no menu";
+
+        // On a level without own orders the right click falls through to the menu.
+        const int menus = PopupsDuring([&] {
+            QTest::mouseClick(BookClient(*book), Qt::RightButton, {}, CellCentre(*book, 2, 1));
+            program.Pump(300ms);
+        });
+        EXPECT_EQ(menus, 1);
+    });
+}
+
+TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRows) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        OneClickMode(*book);
+        const double lowest = book->GetRows()[0].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "CCIT", true, lowest, "%.2lf", 2, false, "", -1,
+                                              0, true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownOrders.size() == 2;
+            },
+            20s));
+        EXPECT_EQ(book->OnRightClick(0, 1, false), 1);
+        EXPECT_TRUE(book->IsRightClickConsumed());
+        CQvAdminController* admin = program.GetController();
+        ASSERT_NE(admin->GetOpenEditor(), nullptr) << "the group cancel opens its editor";
+        const SEditRowRequest& request = admin->GetOpenEditor()->GetEditContext();
+        EXPECT_EQ(request.m_strTable, "DEL_ORDERS");
+        ASSERT_EQ(request.m_values.size(), 4u);
+        EXPECT_EQ(request.m_values[0].GetInt64(), 3) << "the buy side";
+        EXPECT_EQ(request.m_values[1].GetInt64(), client);
+        EXPECT_EQ(std::string(request.m_values[2].GetString()), "CCIT");
+        EXPECT_DOUBLE_EQ(request.m_values[3].GetDouble(), lowest);
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
+        // The menu's group request of the level: the sides by column and by row.
+        book->SelectCell(0, 1);
+        EXPECT_EQ(book->GroupRequestSide(0), 'B');
+        EXPECT_EQ(book->GroupRequestSide(1), 'S');
+        EXPECT_EQ(book->GroupRequestSide(2), 'B');
+
+        // Shift and Control: the dump of the rows as they are; a second dump replaces the first.
+        EXPECT_EQ(book->OnRightClick(0, 1, true), 0);
+        CTableCustom* first = book->GetCustomTable();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(IsWindow(first->m_hWnd));
+        const HWND firstWindow = first->m_hWnd;
+        EXPECT_EQ(SendMessage(first->GetList(), LVM_GETITEMCOUNT, 0, 0),
+                  static_cast<LRESULT>(book->GetRows().size()));
+        EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 0), "RID");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(first->GetList(), 3), "Direction");
+        book->ShowCustomTable();
+        EXPECT_FALSE(IsWindow(firstWindow)) << "the previous dump went";
+        ASSERT_NE(book->GetCustomTable(), nullptr);
+        EXPECT_TRUE(IsWindow(book->GetCustomTable()->m_hWnd));
+        Grab(platform::ui::WidgetOf(book->GetCustomTable()->m_hWnd), "orderbook-dump");
+    });
+}
+
+TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        // CCIT's price stays where the demo puts it: the orders rest on their levels.
+        COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const double lowest = book->GetRows()[0].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "CCIT", true, lowest, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownOrders.size() == 1;
+            },
+            20s));
+        const auto items = [&](bool editorMode) {
+            book->GetTemplate().GetView().showOrderDialog = editorMode;
+            book->SelectCell(0, 1);
+            CIconedMenu menu;
+            EXPECT_TRUE(menu.CreatePopup(book->m_hWnd));
+            book->BuildContextMenu(menu);
+            std::vector<std::pair<UINT, UINT>> shown;
+            const HMENU popup = menu.GetMenu();
+            for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+                const UINT id = GetMenuItemID(popup, i);
+                shown.emplace_back(id, GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION));
+            }
+            return shown;
+        };
+        const auto state = [](const std::vector<std::pair<UINT, UINT>>& shown, UINT id) -> int {
+            for (const auto& [item, flags] : shown)
+                if (item == id) return static_cast<int>(flags);
+            return -1;
+        };
+        const std::vector<std::pair<UINT, UINT>> oneClick = items(false);
+        ASSERT_FALSE(oneClick.empty());
+        EXPECT_EQ(oneClick.front().first, 41104u) << "the level has an own order: its cancel comes first";
+        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u})
+            EXPECT_TRUE(state(oneClick, id) & MF_GRAYED) << id << " is greyed in one-click mode";
+        EXPECT_EQ(state(oneClick, 41114), 0) << "the cancel by condition";
+        EXPECT_EQ(state(oneClick, 41105), -1) << "no trust operations without the bridge";
+        const std::vector<std::pair<UINT, UINT>> editor = items(true);
+        for (const UINT id : {41110u, 41111u, 455u, 41107u, 41113u}) EXPECT_EQ(state(editor, id), 0) << id;
+
+        // A greyed command sent anyway does nothing.
+        book->GetTemplate().GetView().showOrderDialog = false;
+        CQvAdminController* admin = program.GetController();
+        SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
+        EXPECT_EQ(admin->GetOpenEditor(), nullptr);
+
+        // "Снять заявку" with the level's one order opens that order.
+        SendMessage(book->m_hWnd, WM_COMMAND, 41104, 0);
+        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        EXPECT_EQ(admin->GetOpenEditor()->GetEditContext().m_nRowKey, book->GetRows()[0].ownOrders.front());
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
+        // In editor mode a double click on "Купля" opens the ticket filled in from the level.
+        book->GetTemplate().GetView().showOrderDialog = true;
+        book->GetTemplate().GetView().oppositePrice = false;
+        book->OnDoubleClick(0, 1);
+        ASSERT_NE(admin->GetOpenEditor(), nullptr);
+        const SEditRowRequest& ticket = admin->GetOpenEditor()->GetEditContext();
+        EXPECT_EQ(ticket.m_nKind, 9);
+        ASSERT_EQ(ticket.m_values.size(), 5u);
+        EXPECT_EQ(std::string(ticket.m_values[0].GetString()), "CCIT");
+        EXPECT_EQ(ticket.m_values[1].GetInt64(), 1) << "a buy";
+        EXPECT_DOUBLE_EQ(ticket.m_values[2].GetDouble(), lowest);
+        EXPECT_EQ(ticket.m_values[3].GetInt64(), book->GetRows()[0].volume);
+        admin->GetOpenEditor()->CloseDialog();
+        program.Pump(200ms);
+
+        // The "ECN" header opens the name filter over the names the book shows; OK with none checked
+        // leaves the filter empty.
+        for (SOrderBookExColumn& column : book->GetTemplate().GetView().diagonal)
+            if (column.type == 14) column.show = true;
+        book->GetTemplate().GetView().layout = 0;
+        book->RebuildColumns();
+        int ecn = -1;
+        for (int column = 1; OrderBookExShownKind(book->GetTemplate().GetView(), column) >= 0; ++column)
+            if (OrderBookExShownKind(book->GetTemplate().GetView(), column) == 14) ecn = column;
+        ASSERT_GT(ecn, 0);
+        LRESULT names = -1;
+        QTimer filter;
+        QObject::connect(&filter, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            char title[64] = {};
+            if (window) GetWindowText(window, title, sizeof title);
+            if (std::string(title) != "Фильтр") return;
+            filter.stop();
+            names = SendMessage(GetDlgItem(window, 1000), LVM_GETITEMCOUNT, 0, 0);
+            SendMessage(window, WM_COMMAND, IDOK, 0);
+        });
+        filter.start(20);
+        NMLISTVIEW click{};
+        click.hdr = {book->GetBookList(), COrderBookViewEx::kBookListId, LVN_COLUMNCLICK};
+        click.iItem = -1;
+        click.iSubItem = ecn;
+        SendMessage(book->m_hWnd, WM_NOTIFY, COrderBookViewEx::kBookListId, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(names, static_cast<LRESULT>(book->GetMarketMakers().size())) << "the filter showed";
+        EXPECT_TRUE(book->GetMonitorFilter().empty());
+
+        // A column resized in the book is resized in the two strips, once each.
+        const HWND bookHeader = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
+        SendMessage(book->GetBookList(), LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(123, 0));
+        NMHEADER resize{{bookHeader, 0, HDN_ITEMCHANGING}, 1, 0, nullptr};
+        SendMessage(book->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&resize));
+        EXPECT_EQ(SendMessage(book->GetTopList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
+        EXPECT_EQ(SendMessage(book->GetBottomList(), LVM_GETCOLUMNWIDTH, 1, 0), 123);
+
+        // The menu as the user sees it.
+        book->GetTemplate().GetView().showOrderDialog = true;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                timer.stop();
+                Grab(menu, "orderbook-menu");
+                menu->close();
+            }
+        });
+        timer.start(50);
+        POINT at{};
+        const QPoint centre = CellCentre(*book, 0, 1);
+        at.x = centre.x();
+        at.y = centre.y();
+        ClientToScreen(book->GetBookList(), &at);
+        SendMessage(book->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(book->GetSelectedRow(), 0);
+    });
+}
+
+// The client's orders of WRYI as the server echoed them, lowest price first: all of them, or the
+// active ones only.
+std::vector<double> WryiOrderPrices(program::CProgram& program, int client, bool activeOnly) {
+    CServerController& server = program.GetBinding(0)->GetController();
+    QvDb2::CTable* orders =
+        server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 11).c_str());
+    std::vector<double> prices;
+    if (!orders) return prices;
+    std::vector<QvDb2::CRow> rows;
+    orders->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows) {
+        const int condition = static_cast<int>(row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
+        if ((!activeOnly || condition == 13 || condition == 15) &&
+            std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == "WRYI" &&
+            row.GetField(*orders, "I_CLIENT_NAME").GetInt64() == client)
+            prices.push_back(row.GetField(*orders, "I_PRICE").GetDouble());
+    }
+    std::sort(prices.begin(), prices.end());
+    return prices;
+}
+
+TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrders) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        const bool gradient = book->GetTemplate().GetColors().useGradient;
+        // The manager, then the sheet it opens over itself, then the manager again; a timer does not
+        // fire again while its own handler waits in the nested modal, so the sheet has its own.
+        std::string proposed;
+        int stage = 0;
+        QTimer timer, sheetTimer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            if (stage != 0 || !window || WindowText(window) != "Управление шаблонами") return;
+            stage = 1;
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
+            stage = 3;
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        QObject::connect(&sheetTimer, &QTimer::timeout, [&] {
+            const HWND window = GetActiveWindow();
+            if (stage != 1 || !window || WindowText(window) != "Новый шаблон") return;
+            stage = 2;
+            const HWND colors = reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+            proposed = testing_support::WindowText(GetDlgItem(colors, IDC_OBEX_NAME));
+            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        sheetTimer.start(20);
+        timer.start(20);
+        ::PostMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return stage == 3; }, 20s));
+        program.Pump(300ms);
+        EXPECT_EQ(proposed, "Новый шаблон");
+        EXPECT_EQ(book->GetTemplate().GetName(), "Новый шаблон");
+        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
+        // The store wrote it as a file that XML tools read.
+        CTemplateStore* store = GetTemplateStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(store->Find(kTemplateOrderBookEx, "Новый шаблон"), nullptr);
+        const std::string file =
+            platform::text::Cp1251ToUtf8(store->GetFilePath(kTemplateOrderBookEx, "Новый шаблон"));
+        EXPECT_EQ(testing_support::Shell("xmllint --noout '" + file + "' 2>&1").output, "");
+    });
+}
+
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        const auto active = [&] { return WryiOrderPrices(program, client, true); };
+        const auto bestBid = [&] {
+            return book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
+        };
+        // The demo's WRYI jumps by some 4 % and back: the orders rest far enough below it.
+        const double far = 200;
+        ASSERT_TRUE(orderbook::PlaceOrder(client + 1, "TQBR", "WRYI", true, bestBid() - far, "%.2lf", 1,
+                                          false, "", -1, 0, true, nullptr));
+
+        // A buy ladder of three below the best bid; six is refused with its message.
+        double bid = bestBid();
+        book->OnBuyStairs(3, far);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s)) << active().size();
+        EXPECT_EQ(active(), (std::vector<double>{bid - 3 * far, bid - 2 * far, bid - far}));
+        book->OnBuyStairs(6, far);
+        program.Pump(500ms);
+        EXPECT_EQ(active().size(), 3u);
+        EXPECT_EQ(program.GetController()->GetLastErrorRecord().text,
+                  "Вы пытаетесь выставить лестницу более чем из 5 заявок.");
+
+        // Cancel all: the client's orders of the instrument only.
+        book->OnCancelAll();
+        ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
+        EXPECT_EQ(WryiOrderPrices(program, client + 1, true).size(), 1u) << "another client's order stays";
+
+        // The book group's hot key for a buy at the bid: one order per press, none for the repeats.
+        const ACCEL key{FVIRTKEY, VK_F6, 33458};
+        const HACCEL table = CreateAcceleratorTable(&key, 1);
+        book->SetHotKeyTable(table);
+        const size_t sent = WryiOrderPrices(program, client, false).size();
+        bid = bestBid();
+        MSG press{book->GetBookList(), WM_KEYDOWN, VK_F6, 1, 0, {}};
+        EXPECT_TRUE(book->PreTranslateMessage(&press));
+        MSG repeat{book->GetBookList(), WM_KEYDOWN, VK_F6, 1 | (1 << 30), 0, {}};
+        EXPECT_TRUE(book->PreTranslateMessage(&repeat)) << "the repeat is eaten";
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return WryiOrderPrices(program, client, false).size() > sent; }, 20s));
+        program.Pump(1s);
+        const std::vector<double> all = WryiOrderPrices(program, client, false);
+        EXPECT_EQ(all.size(), sent + 1) << "one press, one order";
+        EXPECT_NE(std::find(all.begin(), all.end(), bid), all.end());
+        book->SetHotKeyTable(nullptr);
+        DestroyAcceleratorTable(table);
+        book->OnCancelAll();
+        ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s));
+
+        // A move down by 3: the order is cancelled first and replaced at its price less 3 once the
+        // server shows it cancelled.
+        const double low = bestBid() - far;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, low, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s));
+        book->OnMoveBuy(false, 3.0);
+        EXPECT_TRUE(book->IsMoveRunning(true));
+        ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true); }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return active() == std::vector<double>{low - 3}; }, 20s))
+            << active().size();
+    });
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/Time.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/app/AdminController.h"
@@ -486,7 +487,11 @@ BOOL CQvDlgBase::OnCommand(WORD id, WORD code, HWND control) {
         return TRUE;
     }
     if (id == IDC_EDITOR_INSTRUMENT_COMBO && code == CBN_SELCHANGE) return TRUE;
-    if (id == IDCANCEL && code == 0) {
+    if (id == IDOK && code == BN_CLICKED) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL && code == BN_CLICKED) {
         CloseDialog();
         return TRUE;
     }

@@ -143,6 +143,8 @@ protected:
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     void ReportError(const std::string& text, bool show);
 
+    // A click on OK; Cancel closes the editor.
+    virtual void OnOK() {}
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;

@@ -24,11 +24,9 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookFeed.h"
-#include "terminal/orderbook/ui/CommandPanels.h"
-#include "terminal/orderbook/ui/SecurityPanel.h"
-#include "terminal/res/orderbook/Resource.h"
-#include "terminal/orderbook/ui/OrderBookExGrid.h"
-#include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
+            } else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand) {
+                OpenSettings();
+#include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/server/ServerController.h"
@@ -108,6 +106,8 @@ COrderBookViewEx::COrderBookViewEx(int serverIndex, std::string board, std::stri
 }
 
 COrderBookViewEx::~COrderBookViewEx() {
+    RegisterHotKeys(false);
+    m_customTable.reset();
     Unsubscribe();
     if (m_hWnd) DestroyWindow();
 }
@@ -432,6 +432,7 @@ void COrderBookViewEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
         return;
     }
     const bool ordersTable = name == ordersTableName;
+    if (ordersTable) FollowMove(table, newRow);
     const bool stopsTable = !stopsTableName.empty() && name == stopsTableName;
     const bool takesTable = !takeProfitTableName.empty() && name == takeProfitTableName;
     if (!ordersTable && !stopsTable && !takesTable) return;
@@ -594,6 +595,7 @@ void COrderBookViewEx::OnCreate() {
     m_title = GetTitle();
     if (CQvAdminController* admin = GetAdminController()) m_workspace = admin->GetActiveWorkspace();
     SetTimer(m_hWnd, kRefreshTimer, 1000, nullptr);
+    RegisterHotKeys(true);
     CServerController* server = Server();
     EnableWindow(m_bookList.m_hWnd, server && server->IsConnectionRunning() ? TRUE : FALSE);
 }
@@ -1052,14 +1054,39 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             if (m_bookList.m_hWnd) InvalidateRect(m_bookList.m_hWnd, nullptr, FALSE);
             return FALSE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == kExportSettingsCommand)
+            if (LOWORD(wParam) == kExportSettingsCommand) {
                 ConfigureExport();
-            else if (LOWORD(wParam) == kManageTemplatesCommand)
+            } else if (LOWORD(wParam) == kManageTemplatesCommand) {
                 ManageTemplates();
+<<<<<<< HEAD
             else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand)
                 OpenSettings();
             else
                 return FALSE;
+=======
+            } else if (m_swallowHotKeys) {
+            } else {
+                POINT at{};
+                GetCursorPos(&at);
+                if (!OnTradeCommand(LOWORD(wParam), at)) return FALSE;
+            }
+            result = 0;
+            return TRUE;
+        case WM_CONTEXTMENU:
+            result = OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return TRUE;
+        case WM_VSCROLL:
+        case WM_MOUSEWHEEL:
+            if (!m_template.GetView().centred) m_centreAlways = false;
+            result = 0;
+            return TRUE;
+        case WM_HSCROLL:
+            if (m_hWnd) {
+                RECT client{};
+                GetClientRect(m_hWnd, &client);
+                Layout(client.right - client.left, client.bottom - client.top);
+            }
+>>>>>>> h-trade
             result = 0;
             return TRUE;
         case WM_SIZE:
@@ -1076,6 +1103,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             return TRUE;
         case WM_TIMER:
             if (wParam == kRefreshTimer) OnTimer();
+            if (wParam == kMoveTimer) EndMoveOnTimeout();
             result = 0;
             return TRUE;
         case WM_MDIACTIVATE:
@@ -1091,7 +1119,45 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             return TRUE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (!header || header->hwndFrom != m_bookList.m_hWnd) return FALSE;
+            if (!header) return FALSE;
+            if (header->code == LVN_COLUMNCLICK &&
+                (header->hwndFrom == m_bookList.m_hWnd || header->hwndFrom == m_bottomList.m_hWnd)) {
+                OnHeaderClick(header->hwndFrom, reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+                result = 0;
+                return TRUE;
+            }
+            if (header->code == HDN_ITEMCHANGING) {
+                OnHeaderWidthChanging(header->hwndFrom);
+                result = 0;
+                return TRUE;
+            }
+            if (header->code == HDN_ITEMCHANGED) {
+                const auto* change = reinterpret_cast<const NMHEADER*>(lParam);
+                if (change->pitem && (change->pitem->mask & HDI_WIDTH))
+                    SetColumnWidth(static_cast<unsigned>(change->iItem), change->pitem->cxy);
+                result = 0;
+                return TRUE;
+            }
+            if (header->code == HDN_ENDTRACK) SaveDefaultColumnWidths();
+            if (header->hwndFrom != m_bookList.m_hWnd) return FALSE;
+            if (header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK) {
+                const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+                if (header->code == NM_CLICK) {
+                    result = OnClick(click->iItem, click->iSubItem);
+                } else if (header->code == NM_DBLCLK) {
+                    // One press sends one order: in one-click mode the first click of the pair sent it.
+                    result = OnDoubleClick(click->iItem, click->iSubItem);
+                } else {
+                    const bool both = GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) < 0;
+                    result = OnRightClick(click->iItem, click->iSubItem, both);
+                    // The menu follows the right button's release, as the list's default handling has it.
+                    POINT at = click->ptAction;
+                    ClientToScreen(m_bookList.m_hWnd, &at);
+                    SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_bookList.m_hWnd),
+                                MAKELPARAM(at.x, at.y));
+                }
+                return TRUE;
+            }
             if (header->code == NM_CUSTOMDRAW) {
                 result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
                 return TRUE;
@@ -1123,6 +1189,8 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
         }
         case WM_DESTROY:
             KillTimer(m_hWnd, kRefreshTimer);
+            KillTimer(m_hWnd, kMoveTimer);
+            RegisterHotKeys(false);
             Unsubscribe();
             RemoveTable();
             return FALSE;

@@ -20,19 +20,26 @@
 #include "terminal/tables/RowEditRequest.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/controls/ui/HeaderCtrlEx.h"
+#include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/controls/ui/MemListViewCtrl.h"
+#include "terminal/controls/ui/MsgListGrabber.h"
 #include "terminal/orderbook/OrderBookEx.h"
+#include "terminal/orderbook/OrderBookExTrading.h"
 #include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/PositionPanel.h"
+#include "terminal/orderbook/ui/PanelBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/tableview/ui/HotKeys.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tables/values/Row.h"
 #include "terminal/templates/OrderBookExTemplate.h"
 #include "terminal/templates/TemplateApply.h"
 
 class CServerController;
+class CPanelCommand;
+class CTableCustom;
 namespace QvDb2 {
 class CTable;
 class CTableRepresentationBase;
@@ -78,6 +85,13 @@ class COrderBookViewEx : public COrderBookViewBase,
                          public IOrderBookViewer,
                          public QvController::CDataConsumer,
                          public IPanelPositionHost,
+                         public IKeyHookHandler,
+                         public IEvents_PanelCommandByMarket,
+                         public IEvents_PanelOrderCancel,
+                         public IEvents_PanelCommandBidAsk,
+                         public IEvents_PanelCommandStairs,
+                         public IEvents_PanelCommandMove,
+                         public IEvents_PanelUsers,
                          public SOrderBookStaticData {
 public:
     // The window kind of the desktop files and the view type of the frames.
@@ -90,6 +104,9 @@ public:
     static constexpr UINT kInstrumentChangeMessage = kLinkApplySelectionMessage;
     // The spreadsheet export's settings command.
     static constexpr UINT kExportSettingsCommand = 33098;
+    // A move whose echoes do not all come back within this time gives the side's button back.
+    static constexpr UINT_PTR kMoveTimer = 2;
+    static constexpr UINT kMoveTimeoutMs = 30000;
 
     // Registers with the consumers of the server of that index; widths, when given, are copied.
     COrderBookViewEx(int serverIndex, std::string board, std::string code,
@@ -105,6 +122,55 @@ public:
     void Activate(bool) override {}
     int GetViewType() const override { return kViewOrderBook; }
     int GetLinkMode() const override { return kLinkReceiver; }
+
+    bool PreTranslateMessage(MSG* message) override;
+
+    // ---- IKeyHookHandler: the order-book group ----
+    void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
+    int GetHotKeyGroup() const override { return 5; }
+    // The program's hot-key manager, with which every book registers while its window lives.
+    static void SetHotKeysManager(IHotKeysManager* manager);
+
+    // ---- the trading panels' events ----
+    void OnBuyMarket() override;
+    void OnSellMarket() override;
+    void OnGoToLast() override;
+    void OnCancelBuy() override;
+    void OnCancelSell() override;
+    void OnCancelAll() override;
+    void OnBuyBid(double offset) override;
+    void OnSellAsk(double offset) override;
+    void OnBuyStairs(int count, double step) override;
+    void OnSellStairs(int count, double step) override;
+    void OnMoveBuy(bool raise, double amount) override;
+    void OnMoveSell(bool raise, double amount) override;
+    void OnAccountChanged(const std::string& account) override { m_account = account; }
+
+    // ---- mouse trading, the menu and its commands ----
+    // The list's notifications; `keys` the MK_* state of Shift and Control at the click.
+    LRESULT OnClick(int item, int subItem);
+    LRESULT OnDoubleClick(int item, int subItem);
+    LRESULT OnRightClick(int item, int subItem, bool shiftAndControl);
+    // Builds the context menu into `menu` for the selected cell, as it is shown.
+    void BuildContextMenu(CIconedMenu& menu);
+    // The menu's and the hot keys' commands; false for a command the view does not take.
+    bool OnTradeCommand(UINT command, POINT at);
+    // The side of a group request (0 order, 1 stop-loss, 2 take-profit) of the selected level: 'B',
+    // 'S', 'U'; 0 none.
+    char GroupRequestSide(int request);
+    // The window that dumps the rows as they are now, replacing the previous one.
+    void ShowCustomTable();
+    CTableCustom* GetCustomTable() const { return m_customTable.get(); }
+    // The command panel whose quantity, rollback and margin choice the orders take; null: 1, 10, no.
+    void SetCommandPanel(const CPanelCommand* panel) { m_commandPanel = panel; }
+    const std::string& GetAccount() const { return m_account; }
+    bool IsRightClickConsumed() const { return m_rightClick; }
+    int GetSelectedRow() const { return m_selectedRow; }
+    int GetSelectedColumn() const { return m_selectedColumn; }
+    const std::set<std::string>& GetMonitorFilter() const { return m_monitorFilter; }
+    const std::unordered_set<std::string>& GetMarketMakers() const { return m_marketMakers; }
+    // The move of a side in progress: the cancels not yet echoed and the replacements not yet placed.
+    bool IsMoveRunning(bool buy) const { return buy ? m_moveBuy.running : m_moveSell.running; }
 
     // ---- IOrderBookViewer ----
     void OnOrderBookChanged(COrderBookSubscription* book) override;
@@ -252,10 +318,45 @@ private:
     void ApplyFonts();
     HWND Frame() const;
 
+    // ---- trading (OrderBookViewExTrade.cpp) ----
+    // Whether the view's board may be traded; the warning otherwise.
+    bool CheckMarketChosen() const;
+    int CurrentClientId() const;
+    int TradeQuantity() const;
+    bool TradeMargin() const;
+    double TakeProfitRollback() const;
+    // A limit order of the book (0.0: at market) with the command panel's quantity.
+    bool PlaceBookOrder(bool buy, double price, int quantity = -1);
+    void PlaceStopAtLevel(const SOrderBookRow& level, bool takeProfit);
+    // The request a double click or a menu command opens an editor with.
+    SEditRowRequest LevelRequest(const SOrderBookRow* level, int direction, int tableKind, int kind);
+    void OpenEditorAtLevel(EOrderBookExAction action, const SOrderBookRow* level, int direction);
+    // The own active orders of the instrument of one side (3 buy, 4 sell, 0 both): key, price, size.
+    struct SOwnOrder {
+        std::int64_t key = 0;
+        double price = 0;
+        std::int32_t size = 0;
+    };
+    std::vector<SOwnOrder> OwnActiveOrders(int direction);
+    void CancelOwn(int direction);
+    void StartMove(bool buy, bool raise, double amount);
+    // The orders table's change of a moved order: its replacement once the server shows it cancelled.
+    void FollowMove(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    void EndMoveOnTimeout();
+    void PlaceStairs(bool buy, int count, double step);
+    void OnHeaderClick(HWND list, int item);
+    void OnHeaderWidthChanging(HWND header);
+    void ToggleAllPanels();
+    void OpenCancelEditor();
+    void CancelByCondition();
+    void OpenChart();
+    LRESULT OnContextMenu(POINT screen);
+    void RegisterHotKeys(bool on);
+
     std::set<ULONG> m_clientIds;
     bool m_bexKind = false;
     COrderBookSubscription* m_book = nullptr;
-    CToolTipMemListViewCtrl m_bookList;
+    CMsgListGrabber<CToolTipMemListViewCtrl> m_bookList;
     CMemListViewCtrl m_bottomList;
     CMemListViewCtrl m_topList;
     CTemplateData_OrderBookEx m_template;
@@ -293,4 +394,30 @@ private:
     // The quote as the paint in progress read it.
     SOrderBookExQuoteMarks m_paintMarks;
     std::unique_ptr<COrderBookPanels> m_panels;
+
+    // Set by a right click that cancelled or removed something: the menu that follows is not shown.
+    bool m_rightClick = false;
+    std::string m_account;
+    const CPanelCommand* m_commandPanel = nullptr;
+    std::unique_ptr<CTableCustom> m_customTable;
+    CIconedMenu m_menu;
+    HACCEL m_hotKeys = nullptr;
+    bool m_hotKeysRegistered = false;
+    // Set while a repeated key is translated: its command does nothing.
+    bool m_swallowHotKeys = false;
+    bool m_hasSavedPanels = false;
+    SOrderBookExPanels m_savedPanels;
+    bool m_widthUpdate = false;
+    // One side's move: the orders whose cancel was sent, each with the price and the side of its
+    // replacement; the replacement goes only once the server shows the order cancelled.
+    struct SMovedOrder {
+        std::int64_t key = 0;
+        double newPrice = 0;
+    };
+    struct SMove {
+        bool running = false;
+        std::vector<SMovedOrder> orders;
+        int pending = 0;
+    };
+    SMove m_moveBuy, m_moveSell;
 };

@@ -127,12 +127,6 @@ void CTabEdit_DelOrders::OnOK() {
 BOOL CTabEdit_DelOrders::OnCommand(WORD id, WORD code, HWND control) {
     if (code != 0) return CQvDlgBase::OnCommand(id, code, control);
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            CloseDialog();
-            return TRUE;
         case IDC_DEL_BUY_LABEL:
         case IDC_DEL_SELL_LABEL:
         case IDC_DEL_ALL_LABEL: {

@@ -20,7 +20,7 @@ public:
     // Whether every group of radio buttons has its choice.
     bool IsComplete() const;
     QvOrder::SCancelConditions ReadConditions() const;
-    void OnOK();
+    void OnOK() override;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;

@@ -1,5 +1,6 @@
 #include "terminal/orders/ui/TabEditStoploss.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +208,7 @@ void CStopOrderEditor::RefreshOrderMarket() {
         Enable(IDC_STOP_ACCOUNT, true);
         Enable(IDC_EDITOR_CLIENT, true);
         m_hasAccounts = FillAccountCombo(market, client.id, IDC_STOP_ACCOUNT);
+        if (m_hasAccounts) SelectDefaultAccount(client);
         if (client.id != model->GetCurrentClient().id && controller) controller->SetCurrentClient(client.id);
     }
     FillInstrumentCombo(market, IDC_STOP_ORDER_INSTRUMENT);
@@ -214,10 +216,29 @@ void CStopOrderEditor::RefreshOrderMarket() {
     UpdateControls();
 }
 
+void CStopOrderEditor::SelectDefaultAccount(const QvModel::SClientInfo& client) {
+    CQvAdminController* controller = GetAdminController();
+    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    if (!settings) return;
+    const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
+    std::vector<std::string> items;
+    const LRESULT count = ::SendMessage(accounts, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessage(accounts, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+        ::SendMessage(accounts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        items.emplace_back(text.c_str());
+    }
+    const int item =
+        QvOrder::DefaultAccountItem(settings->m_trade, CurrentMarketName(), client.fullName, items);
+    if (item >= 0) ::SendMessage(accounts, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+}
+
 bool CStopOrderEditor::OnClientChanged(const QvModel::SClientInfo& client) {
     if (!m_hWnd) return false;
     Enable(IDC_STOP_ACCOUNT, true);
     m_hasAccounts = FillAccountCombo(GetOrderMarketCode(), client.id, IDC_STOP_ACCOUNT);
+    if (m_hasAccounts) SelectDefaultAccount(client);
     if (!m_hasAccounts) {
         const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
         ::SendMessage(accounts, CB_RESETCONTENT, 0, 0);
@@ -558,15 +579,35 @@ void CStopOrderEditor::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
     EnableSend(true);
 }
 
+BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
+    if (GetEditContext().m_nKind == 2) {
+        RemoveStoredOrder();
+        CloseDialog();
+        return TRUE;
+    }
+    InitEditor();
+    return TRUE;
+}
+
+void CStopOrderEditor::BeginReplacement() {
+    m_waitingForRemoval = true;
+    EnableSend(false);
+    AddTable(GetEditContext().m_strTable.c_str());
+    if (!RemoveStoredOrder())
+        if (CQvAdminController* controller = GetAdminController())
+            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
+                                  true);
+}
+
+void CStopOrderEditor::CloseIfExternalConnector() {
+    if (!ConnectorsManager::IsExternalConnectorActive()) return;
+    if (CQvAdminController* controller = GetAdminController()) controller->ShowStopOrdersUnavailable();
+    CloseDialog();
+}
+
 BOOL CStopOrderEditor::OnCommand(WORD id, WORD code, HWND control) {
-    if (code == BN_CLICKED || code == 0) {
+    if (code == BN_CLICKED) {
         switch (id) {
-            case IDOK:
-                OnSend();
-                return TRUE;
-            case IDCANCEL:
-                CloseDialog();
-                return TRUE;
             case IDC_STOP_BUY:
                 SetOrderDirection(true);
                 return TRUE;
@@ -631,14 +672,9 @@ bool CTabEdit_Stoploss::IsPositionKind() const {
     return ::SendDlgItemMessage(m_hWnd, IDC_STOP_KIND, CB_GETCURSEL, 0, 0) > 0;
 }
 
-BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
+void CTabEdit_Stoploss::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
-    if (context.m_nKind == 2) {
-        RemoveStoredOrder();
-        CloseDialog();
-        return TRUE;
-    }
     AttachControls();
     if (QvController::CBaseController* base = GetController())
         for (int code : {QvOrder::kStopKindPlain, QvOrder::kStopKindPosition}) {
@@ -653,17 +689,7 @@ BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
     Check(IDC_STOP_MARKET_PRICE, true);
     InitDialogControls();
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        // The stored order goes first; the new one waits for the server to show it removed.
-        m_waitingForRemoval = true;
-        EnableSend(false);
-        AddTable(context.m_strTable.c_str());
-        if (!RemoveStoredOrder()) {
-            if (controller)
-                controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0,
-                                      true, true);
-        }
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     CServerController* server = Server();
     QvModel::CModel* model = GetModel();
@@ -709,11 +735,7 @@ BOOL CTabEdit_Stoploss::OnInitDialog(HWND, LPARAM) {
         }
     }
     UpdateControls();
-    if (ConnectorsManager::IsExternalConnectorActive()) {
-        if (controller) controller->ShowStopOrdersUnavailable();
-        CloseDialog();
-    }
-    return TRUE;
+    CloseIfExternalConnector();
 }
 
 BOOL CTabEdit_Stoploss::OnCommand(WORD id, WORD code, HWND control) {
@@ -879,14 +901,9 @@ UINT CTabEdit_Takeprofit::GetDialogId() const { return IDD_TAKEPROFIT; }
 
 int CTabEdit_Takeprofit::InstrumentBoxId() const { return IDC_TAKEPROFIT_INSTRUMENT_BOX; }
 
-BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
+void CTabEdit_Takeprofit::InitEditor() {
     const SEditRowRequest& context = GetEditContext();
     CQvAdminController* controller = GetAdminController();
-    if (context.m_nKind == 2) {
-        RemoveStoredOrder();
-        CloseDialog();
-        return TRUE;
-    }
     AttachControls();
     FillOrderMarkets();
     const std::string firstMarket = GetOrderMarketCode();
@@ -895,14 +912,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
     FollowConditionInstrument();
     if (QvModel::CModel::IsDerivativesMarket(firstMarket)) Check(IDC_STOP_MARKET_PRICE, false);
     StartNewOrder();
-    if (context.m_nOperation == SEditRowRequest::kEdit) {
-        m_waitingForRemoval = true;
-        EnableSend(false);
-        AddTable(context.m_strTable.c_str());
-        if (!RemoveStoredOrder() && controller)
-            controller->ShowError(Load(IDS_ORDER_ERROR), Load(IDS_STOP_REMOVE_REFUSED), kEventError, 0, true,
-                                  true);
-    }
+    if (context.m_nOperation == SEditRowRequest::kEdit) BeginReplacement();
     Enable(IDC_STOP_EXPIRY, Checked(IDC_STOP_EXPIRES));
     const bool sticky = controller && controller->HasStickyOrderValue();
     if (sticky) {
@@ -912,7 +922,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
     const size_t count = context.m_values.size();
     QvModel::CModel* model = GetModel();
     if (context.m_nOperation == SEditRowRequest::kNew && context.m_nKind == 9 && model) {
-        if (count != 1 && count != 7) return TRUE;
+        if (count != 1 && count != 7) return;
         const std::string market = context.m_strMarket.empty() ? CurrentMarketCode() : context.m_strMarket;
         const std::string code = QvOrder::ValueText(context.m_values[0]);
         const SSecurityInfo info = model->GetInstrumentBySecCode(market, code);
@@ -938,11 +948,7 @@ BOOL CTabEdit_Takeprofit::OnInitDialog(HWND, LPARAM) {
         }
     }
     UpdateControls();
-    if (ConnectorsManager::IsExternalConnectorActive()) {
-        if (controller) controller->ShowStopOrdersUnavailable();
-        CloseDialog();
-    }
-    return TRUE;
+    CloseIfExternalConnector();
 }
 
 void CTabEdit_Takeprofit::UpdateControls() {

@@ -39,11 +39,15 @@ public:
     bool RemoveStoredOrder();
 
 protected:
+    // Kind 2 removes the stored order and closes without showing; any other starts the editor.
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override { OnSend(); }
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
 
     // ---- what the two editors differ in ----
+    virtual void InitEditor() = 0;
     virtual bool IsTakeProfit() const = 0;
     virtual int TableKind() const = 0;
     virtual int InstrumentBoxId() const = 0;
@@ -69,8 +73,14 @@ protected:
     std::string AskText(const std::string& market, const std::string& code);
     // Start-up of operation 0 and 2, the prefill of kind 9 and the stored row's fields.
     void StartNewOrder();
+    // Operation 2: the stored order goes first; the new one waits for the server to show it removed.
+    void BeginReplacement();
+    // Stop orders go through the server only: with an outside connector the editor says so and closes.
+    void CloseIfExternalConnector();
     void FillOrderBlockFromRow(const QvDb2::CRow& row, QvDb2::CTable& table);
     void EnableSend(bool enable);
+    // The account item the Trade settings choose for the client on the current market.
+    void SelectDefaultAccount(const QvModel::SClientInfo& client);
     void AppendOrderSummary(std::string& text, const QvOrder::SStopForm& form);
 
     CServerController* Server() const;
@@ -105,7 +115,7 @@ public:
     bool OnClientChanged(const QvModel::SClientInfo& client) override;
 
 protected:
-    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void InitEditor() override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool IsTakeProfit() const override { return false; }
     int TableKind() const override { return 14; }
@@ -131,7 +141,7 @@ public:
     void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
 
 protected:
-    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void InitEditor() override;
     bool IsTakeProfit() const override { return true; }
     int TableKind() const override { return 15; }
     int InstrumentBoxId() const override;

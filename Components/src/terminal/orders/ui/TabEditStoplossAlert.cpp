@@ -334,12 +334,6 @@ void CTabEdit_StoplossAlert::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::
 BOOL CTabEdit_StoplossAlert::OnCommand(WORD id, WORD code, HWND control) {
     if (code == BN_CLICKED) {
         switch (id) {
-            case IDOK:
-                OnSend();
-                return TRUE;
-            case IDCANCEL:
-                CloseDialog();
-                return TRUE;
             case IDC_STOP_EXPIRES:
                 ::EnableWindow(GetDlgItem(IDC_STOP_EXPIRY), Checked(IDC_STOP_EXPIRES));
                 return TRUE;

@@ -27,6 +27,7 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override { OnSend(); }
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
 
 private:
