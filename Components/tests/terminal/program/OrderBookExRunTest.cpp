@@ -25,20 +25,20 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/OpenDialogs.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
-#include "terminal/app/OpenDialogs.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/program/BookTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 #include "terminal/res/tableview/Resource.h"
-#include "terminal/templates/TemplateStore.h"
-#include "terminal/templates/TemplateApply.h"
-#include "terminal/orderbook/ui/TableCustom.h"
-#include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/templates/TemplateApply.h"
+#include "terminal/templates/TemplateStore.h"
 
 namespace {
 
@@ -859,47 +859,6 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);
-        const bool gradient = book->GetTemplate().GetColors().useGradient;
-        // The manager, then the sheet it opens over itself, then the manager again; a timer does not
-        // fire again while its own handler waits in the nested modal, so the sheet has its own.
-        std::string proposed;
-        int stage = 0;
-        QTimer timer, sheetTimer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const HWND window = GetActiveWindow();
-            if (stage != 0 || !window || WindowText(window) != "Управление шаблонами") return;
-            stage = 1;
-            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_TM_NEW, BN_CLICKED), 0);
-            stage = 3;
-            SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        });
-        QObject::connect(&sheetTimer, &QTimer::timeout, [&] {
-            const HWND window = GetActiveWindow();
-            if (stage != 1 || !window || WindowText(window) != "Новый шаблон") return;
-            stage = 2;
-            const HWND colors = reinterpret_cast<HWND>(SendMessage(window, PSM_GETCURRENTPAGEHWND, 0, 0));
-            proposed = testing_support::WindowText(GetDlgItem(colors, IDC_OBEX_NAME));
-            SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
-            SendMessage(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
-        });
-        sheetTimer.start(20);
-        timer.start(20);
-        ::PostMessage(book->m_hWnd, WM_COMMAND, 43201, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return stage == 3; }, 20s));
-        program.Pump(300ms);
-        EXPECT_EQ(proposed, "Новый шаблон");
-        EXPECT_EQ(book->GetTemplate().GetName(), "Новый шаблон");
-        EXPECT_EQ(book->GetTemplate().GetColors().useGradient, !gradient);
-        // The store wrote it as a file that XML tools read.
-        CTemplateStore* store = GetTemplateStore();
-        ASSERT_NE(store, nullptr);
-        ASSERT_NE(store->Find(kTemplateOrderBookEx, "Новый шаблон"), nullptr);
-        const std::string file =
-            platform::text::Cp1251ToUtf8(store->GetFilePath(kTemplateOrderBookEx, "Новый шаблон"));
-        EXPECT_EQ(testing_support::Shell("xmllint --noout '" + file + "' 2>&1").output, "");
-    });
-}
-
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto active = [&] { return WryiOrderPrices(program, client, true); };

@@ -24,9 +24,12 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/OrderBookFeed.h"
-            } else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand) {
-                OpenSettings();
+#include "terminal/orderbook/ui/CommandPanels.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
+#include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/orderbook/ui/TableCustom.h"
+#include "terminal/res/orderbook/Resource.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/server/ServerController.h"
@@ -1058,12 +1061,8 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 ConfigureExport();
             } else if (LOWORD(wParam) == kManageTemplatesCommand) {
                 ManageTemplates();
-<<<<<<< HEAD
-            else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand)
+            } else if (LOWORD(wParam) == kSettingsCommand || LOWORD(wParam) == kWindowSettingsCommand) {
                 OpenSettings();
-            else
-                return FALSE;
-=======
             } else if (m_swallowHotKeys) {
             } else {
                 POINT at{};
@@ -1086,7 +1085,6 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 GetClientRect(m_hWnd, &client);
                 Layout(client.right - client.left, client.bottom - client.top);
             }
->>>>>>> h-trade
             result = 0;
             return TRUE;
         case WM_SIZE:
