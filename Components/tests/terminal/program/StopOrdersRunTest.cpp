@@ -261,10 +261,8 @@ TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && last[0] > 0; }, 20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         // A sell well above the last price rests; the demo's buy of WRYI (order 101) rests below it.
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const double high = std::floor(last[0] * 1.2);
@@ -448,14 +446,8 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && !last.empty() &&
-                       last[0] > 0;
-            },
-            20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const double step = program.GetController()
                                 ->GetServerController(0)
                                 ->GetAccountModel()

@@ -62,10 +62,8 @@ TEST(StopPlacementRun, TheBooksLevelsPlaceAStopLossATakeProfitAndAnAlertThatReac
         COrderBookViewEx* book = OpenBook(program);
         ASSERT_NE(book, nullptr);
         EXPECT_FALSE(::IsStopLossUnavailable()) << "TQBR has its stop tables";
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && last[0] > 0; }, 20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const std::string format = book->GetPriceFormat();
         // Far from the last price, so that the walk does not reach them while the test looks.
@@ -120,12 +118,11 @@ TEST(StopPlacementRun, EachRefusalIsShownAndSendsNothing) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CQvAdminController& admin = *program.GetController();
         admin.GetSettings()->SetWarning("stoploss", false);
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && last[0] > 0; }, 20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        QvDb2::CTable& stops = *server.GetServerDataSource()->FindTable("STOPLOSS_TQ");
+        QvDb2::CTable& stops =
+            *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("STOPLOSS_TQ");
         const size_t rows = stops.GetRowCount();
         const auto lastError = [&] { return admin.GetLastErrorRecord().text; };
 
