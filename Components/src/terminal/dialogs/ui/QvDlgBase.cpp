@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/Time.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/app/AdminController.h"
