@@ -341,6 +341,14 @@ void COrderDesk::CancelMatching(const SFields& request, std::vector<SMarketChang
     const std::string code = wanted("I_NAME"), direction = wanted("I_DIRECTION");
     const std::string level = wanted("I_MARKET_LEVEL");
     const double price = std::atof(wanted("I_PRICE").c_str());
+    // The terminal names the instrument by its short name: its code is what the board's quotes say.
+    std::string secCode = code;
+    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
+        const STableInfo& quotes = *m_tables.Info(table);
+        if (code.empty() || quotes.market != board) continue;
+        for (const SFields& row : m_tables.Rows(table))
+            if (DeskFieldOf(quotes, row, "I_SHORTNAME") == code) secCode = DeskFieldOf(quotes, row, "I_NAME");
+    }
     for (const std::string& table : m_tables.TablesOfType(kDeskOrdersType)) {
         const STableInfo& orders = *m_tables.Info(table);
         if (!orders.market.empty() && orders.market != board) continue;
@@ -351,7 +359,7 @@ void COrderDesk::CancelMatching(const SFields& request, std::vector<SMarketChang
                 continue;
             if (orders.market.empty() && field("TRADEBOARD") != board) continue;
             if (!client.empty() && field("I_CLIENT_NAME") != client) continue;
-            if (!code.empty() && field("I_SECCODE") != code && field("I_NAME") != code &&
+            if (!code.empty() && field("I_SECCODE") != secCode && field("I_NAME") != secCode &&
                 field("I_SHORTNAME") != code)
                 continue;
             if (!direction.empty() && field("I_DIRECTION") != direction) continue;

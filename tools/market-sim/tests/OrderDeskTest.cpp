@@ -170,7 +170,9 @@ struct SStopsBench {
         std::ostringstream text;
         text << in.rdbuf();
         tables.LoadCatalog(text.str());
-        SetFields("QUOTES_TQ", 1, {{"I_NAME", "WRYI"}, {"TRADEBOARD", "TQBR"}, {"I_LAST", "100"}});
+        SetFields(
+            "QUOTES_TQ", 1,
+            {{"I_NAME", "WRYI"}, {"TRADEBOARD", "TQBR"}, {"I_LAST", "100"}, {"I_SHORTNAME", "МануВол"}});
     }
     void SetFields(const std::string& table, std::int64_t key,
                    std::initializer_list<std::pair<const char*, std::string>> fields) {
@@ -287,6 +289,8 @@ TEST(OrderDesk, TheConditionalCancellationCancelsTheActiveOrdersThatMatchIt) {
         {{{"TRADEBOARD", "TQBR"}, {"I_MARKET_LEVEL", "1"}, {"I_PRICE", "100"}}, {2}},
         {{{"TRADEBOARD", "TQBR"}, {"I_MARKET_LEVEL", "0"}, {"I_PRICE", "95.00"}}, {1, 3, 4}},
         {{{"TRADEBOARD", "TQBR"}, {"I_NAME", "CCIT"}}, {}},
+        // The terminal's short name of WRYI.
+        {{{"TRADEBOARD", "TQBR"}, {"I_NAME", "МануВол"}, {"I_DIRECTION", "4"}}, {3}},
     };
     for (const SCase& c : cases) {
         SStopsBench bench;

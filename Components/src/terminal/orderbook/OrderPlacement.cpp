@@ -21,7 +21,6 @@
 #include "terminal/res/orders/StopResource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
-#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 namespace orderbook {
@@ -207,21 +206,20 @@ bool ReadPlacementContext(int clientId, const std::string& board, const std::str
     return true;
 }
 
-// The last price of the instrument through the first server; false, the refusal shown, without one.
-bool ReadLastPrice(SPlacementContext& context, const std::string& secCode, bool full, const char* what,
-                   double& last) {
+// The last price of the instrument in the board's quotes table of the first server; false, the refusal
+// shown, without one (a row without a last price has none either).
+bool ReadLastPrice(SPlacementContext& context, const std::string& board, const std::string& secCode,
+                   const char* what, double& last) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     CServerController* first = services ? services->GetServerController(0) : nullptr;
-    SQuoteInfo quote;
-    const bool read =
-        first && (full ? first->GetValuation().GetFullQuote(context.market, secCode, quote)
-                       : first->GetValuation().GetQuoteFields(context.market, secCode, quote, kQuoteLast));
-    if (!read) {
+    std::vector<double> values;
+    if (!first || !first->GetQuoteFields(board, secCode, {"I_LAST"}, values) || values.empty() ||
+        !(values[0] > 0)) {
         Refuse(*context.controller, std::string("Нет котировки инструмента ") + secCode + ". Выставление " +
                                         what + " невозможно.");
         return false;
     }
-    last = quote.last;
+    last = values[0];
     return true;
 }
 
@@ -327,7 +325,7 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     if (!ReadPlacementContext(clientId, board, secCode, serverIndex, what, context)) return false;
     const std::string levelText = FormatPrice(priceFormat, level);
     double last = 0;
-    if (!ReadLastPrice(context, secCode, takeProfit, what, last)) return false;
+    if (!ReadLastPrice(context, board, secCode, what, last)) return false;
     if (IsDoubleEqual(last, level)) {
         Refuse(*controller, std::string("Уровень ") + levelText +
                                 " равен цене последней сделки. Выставление " + what + " невозможно.");
@@ -439,7 +437,7 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
     if (!ReadPlacementContext(clientId, board, secCode, serverIndex, "алерта", context)) return false;
     const std::string levelText = FormatPrice(priceFormat, level);
     double last = 0;
-    if (!ReadLastPrice(context, secCode, true, "алерта", last)) return false;
+    if (!ReadLastPrice(context, board, secCode, "алерта", last)) return false;
     const int direction = IsDoubleGreater(level, last) ? kStopBuy : kStopSell;
     const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
     try {

@@ -309,4 +309,19 @@ inline void RecordedRun(const std::vector<std::string>& extra,
     });
 }
 
+// The instrument's last price once its quote has one; 0, with the failure told, when none came.
+inline double WaitForLastPrice(program::CProgram& program, const std::string& board,
+                               const std::string& code) {
+    CServerController& server = program.GetBinding(0)->GetController();
+    std::vector<double> last;
+    if (program.PumpUntil(
+            [&] {
+                return server.GetQuoteFields(board, code, {"I_LAST"}, last) && !last.empty() && last[0] > 0;
+            },
+            std::chrono::seconds(20)))
+        return last[0];
+    ADD_FAILURE() << "no last price of " << code;
+    return 0;
+}
+
 }  // namespace program_test

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
+#include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orders/StopOrders.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/orders/ui/TabEditStoplossAlert.h"
@@ -255,6 +257,56 @@ TEST(StopOrdersRun, TheCancellationNeedsEveryChoiceThenWritesItsConditions) {
     });
 }
 
+TEST(StopOrdersRun, TheCancellationsRowCancelsTheMatchingOrdersAtTheServer) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
+        // A sell well above the last price rests; the demo's buy of WRYI (order 101) rests below it.
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        const double high = std::floor(last[0] * 1.2);
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", false, high, "%.2lf", 1, false, "", -1, 0,
+                                          true, nullptr));
+        char price[32];
+        std::snprintf(price, sizeof price, "%.0f", high);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return !FindStopRow(program, "ORDERS_TQ", "I_PRICE", price, {"I_ORDER_CONDITION"}).empty();
+            },
+            20s));
+
+        // Every client's sells of WRYI at or above the last price.
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, kCancelOrders, 0);
+        CTabEdit_DelOrders* editor = OpenStopEditor<CTabEdit_DelOrders>(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        for (int id : {IDC_DEL_ALL_CLIENTS, IDC_DEL_ONE_INSTRUMENT, IDC_DEL_SELL, IDC_DEL_ABOVE}) {
+            ::CheckDlgButton(dialog, id, BST_CHECKED);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, 0),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+        }
+        ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+        char level[32];
+        std::snprintf(level, sizeof level, "%.0f", last[0]);
+        ::SetDlgItemText(dialog, IDC_DEL_PRICE, level);
+        ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+
+        std::vector<std::string> sell;
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                sell = FindStopRow(program, "ORDERS_TQ", "I_PRICE", price, {"I_ORDER_CONDITION"});
+                return !sell.empty() && sell[0] == "16";
+            },
+            20s))
+            << "the server cancels the sell the conditions match";
+        EXPECT_EQ(FindStopRow(program, "ORDERS_TQ", "I_PRICE", "3790", {"I_ORDER_CONDITION"}),
+                  (std::vector<std::string>{"12"}))
+            << "a buy below the level stays";
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -394,14 +446,8 @@ TEST(StopOrdersRun, ASellStopAboveTheLastPriceFiresAtTheNextMoveAndPlacesItsOrde
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
         LogInTqbr(program);
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && !last.empty() &&
-                       last[0] > 0;
-            },
-            20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const double step = program.GetController()
                                 ->GetServerController(0)
                                 ->GetAccountModel()

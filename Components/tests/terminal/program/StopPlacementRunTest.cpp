@@ -62,10 +62,8 @@ TEST(StopPlacementRun, TheBooksLevelsPlaceAStopLossATakeProfitAndAnAlertThatReac
         COrderBookViewEx* book = OpenBook(program);
         ASSERT_NE(book, nullptr);
         EXPECT_FALSE(::IsStopLossUnavailable()) << "TQBR has its stop tables";
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && last[0] > 0; }, 20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const std::string format = book->GetPriceFormat();
         // Far from the last price, so that the walk does not reach them while the test looks.
@@ -120,12 +118,11 @@ TEST(StopPlacementRun, EachRefusalIsShownAndSendsNothing) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CQvAdminController& admin = *program.GetController();
         admin.GetSettings()->SetWarning("stoploss", false);
-        CServerController& server = program.GetBinding(0)->GetController();
-        std::vector<double> last;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return server.GetQuoteFields("TQBR", "WRYI", {"I_LAST"}, last) && last[0] > 0; }, 20s));
+        const std::vector<double> last = {program_test::WaitForLastPrice(program, "TQBR", "WRYI")};
+        ASSERT_GT(last[0], 0);
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        QvDb2::CTable& stops = *server.GetServerDataSource()->FindTable("STOPLOSS_TQ");
+        QvDb2::CTable& stops =
+            *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("STOPLOSS_TQ");
         const size_t rows = stops.GetRowCount();
         const auto lastError = [&] { return admin.GetLastErrorRecord().text; };
 
@@ -160,6 +157,53 @@ TEST(StopPlacementRun, EachRefusalIsShownAndSendsNothing) {
         ::SetConditionalOrdersAvailability(true, true);
         program.Pump(500ms);
         EXPECT_EQ(stops.GetRowCount(), rows + 1) << "only the alert was sent";
+    });
+}
+
+TEST(StopPlacementRun, AFuturesStopWithoutAPriceGoesAtThePriceLimitOfItsSide) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.GetController()->GetSettings()->SetWarning("stoploss", false);
+        CServerController& server = program.GetBinding(0)->GetController();
+        std::vector<double> quote;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return server.GetQuoteFields("PSFU", "WRIPH7", {"I_LAST", "I_MINLIMIT", "I_MAXLIMIT"},
+                                             quote) &&
+                       quote[0] > 0;
+            },
+            20s));
+        EXPECT_EQ(quote[1], 353799);
+        EXPECT_EQ(quote[2], 432422);
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        struct SCase {
+            double level;
+            bool priceGiven;
+            double price;
+            int direction;
+            std::vector<std::string> row;  // I_DIRECTION, I_PRICE, I_ORDER_REMAINDER_EXECUTION, I_ACCOUNT
+        } cases[] = {
+            {quote[0] * 0.97, false, 0, 0, {"4", "353799", "35", "SPBFUT00A01"}},
+            {quote[0] * 0.96, false, 0, 3, {"3", "432422", "35", "SPBFUT00A01"}},
+            {quote[0] * 1.05, true, 0, 0, {"3", "", "35", "SPBFUT00A01"}},
+            {quote[0] * 1.06, true, 400000, 0, {"3", "400000", "35", "SPBFUT00A01"}},
+        };
+        for (const SCase& c : cases) {
+            ASSERT_TRUE(orderbook::PlaceStopLoss(client, "PSFU", "WRIPH7", c.level, "%.0lf", 1, false, "", 0,
+                                                 c.priceGiven, c.price, c.direction));
+            const std::string level = orderbook::FormatPrice("%.0lf", c.level);
+            std::vector<std::string> row;
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    row = PlacedRow(program, "STOPLOSS_PSFU", "I_MARKET_LEVEL", level,
+                                    {"I_DIRECTION", "I_PRICE", "I_ORDER_REMAINDER_EXECUTION", "I_ACCOUNT"});
+                    return !row.empty();
+                },
+                20s))
+                << level;
+            EXPECT_EQ(row, c.row) << level;
+        }
     });
 }
 
