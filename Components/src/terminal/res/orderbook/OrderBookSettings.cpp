@@ -1,5 +1,6 @@
 // The classic order book's settings dialog: layout, colours, order direction and the columns of the
 // chosen layout.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
