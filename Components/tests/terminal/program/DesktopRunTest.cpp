@@ -165,6 +165,46 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
     });
 }
 
+// The login puts the user's layout into force after the desktop came back: a bar the user hid stays
+// hidden, while a bar the layout offers anew (the administrator's) still shows.
+TEST(DesktopRun, ABarHiddenAtExitStaysHiddenAfterTheNextLoginAndANewlyOfferedBarShows) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
+        program.Pump(300ms);
+        ASSERT_TRUE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, 33267, 0);  // the orders bar
+        ASSERT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+    });
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
+        // The login's layout comes by a posted message.
+        program.Pump(300ms);
+        EXPECT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+        bool enabled = false;
+        int check = 1;
+        EXPECT_TRUE(frame.UIGetState(33267, enabled, check));
+        EXPECT_EQ(check, 0) << "the View item follows the bar";
+        for (mainframe::EToolBar bar : {mainframe::kMainToolBar, mainframe::kOwnTablesToolBar,
+                                        mainframe::kDeleteCancelToolBar, mainframe::kChartsToolBar})
+            EXPECT_TRUE(frame.IsBandVisible(bar)) << bar;
+        EXPECT_FALSE(frame.IsBandVisible(mainframe::kAdminToolBar));
+
+        General(program).AdminView = 1;
+        frame.ApplyUserLayout(false);
+        EXPECT_TRUE(frame.IsBandVisible(mainframe::kAdminToolBar));
+        EXPECT_TRUE(frame.IsBandVisible(mainframe::kClientsToolBar));
+        EXPECT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+        // Back to the trader's layout, the administrator's bars go again.
+        General(program).AdminView = 0;
+        frame.ApplyUserLayout(false);
+        EXPECT_FALSE(frame.IsBandVisible(mainframe::kAdminToolBar));
+        EXPECT_FALSE(frame.IsBandVisible(mainframe::kOrdersToolBar));
+    });
+}
+
 // The keys of the view's rows in display order.
 std::vector<std::int64_t> RowKeys(CTableView& view) {
     std::vector<std::int64_t> keys;

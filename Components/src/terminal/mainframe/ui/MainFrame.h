@@ -931,6 +931,8 @@ private:
     HWND m_toolBars[kToolBarCount] = {};
     std::unique_ptr<CMarketsTreeCombo> m_marketsCombo;
     bool m_barShown[kToolBarCount] = {true, true, false, true, true, true, true, true};
+    // The bars the user layout in force offers: those keep the user's choice when it is applied again.
+    bool m_barOffered[kToolBarCount] = {};
     bool m_mainBandShown = true;
     bool m_alertBlinkOn = false;
     bool m_statusBarShown = true;

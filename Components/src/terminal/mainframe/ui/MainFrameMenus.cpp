@@ -264,8 +264,10 @@ void CMainFrame::RegisterHotKeys() {
 // ---- the user layouts ----
 
 void CMainFrame::ApplyRestrictedLayout() {
-    for (const auto& bar : kBarCommands)
+    for (const auto& bar : kBarCommands) {
         if (bar.bar != kMainToolBar && m_barShown[bar.bar]) OnViewBarCommand(bar.command);
+        m_barOffered[bar.bar] = bar.bar == kMainToolBar;
+    }
     for (UINT id : {33271u, 33355u, 33103u, 33265u, 33267u, 33430u}) UIEnable(id, FALSE);
 }
 
@@ -281,9 +283,12 @@ void CMainFrame::ApplyUserLayout(bool restorePanes) {
         if (m_barShown[bar] == shown) return;
         OnViewBarCommand(command);
     };
+    // A bar the layout offered already stays as the user (or the restored desktop) left it; one it
+    // offers anew shows, one it no longer offers hides.
     for (const auto& bar : kBarCommands) {
-        const bool trader = bar.bar != kAdminToolBar && bar.bar != kClientsToolBar;
-        show(bar.command, bar.bar, admin || trader);
+        const bool offered = admin || (bar.bar != kAdminToolBar && bar.bar != kClientsToolBar);
+        if (!offered || !m_barOffered[bar.bar]) show(bar.command, bar.bar, offered);
+        m_barOffered[bar.bar] = offered;
     }
     if (admin) {
         if (restorePanes) {
