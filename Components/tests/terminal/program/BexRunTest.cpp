@@ -23,6 +23,9 @@
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orders/ui/TabOrderBex.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -225,6 +228,86 @@ TEST(BexRun, TheNonAddressedEditorHasNoFirmsAndSendsItsRateAsThePrice) {
             EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
         for (const char* absent : {" 10=", " 12=", " 13=", " 15="})
             EXPECT_EQ((" " + sent[0]).find(absent), std::string::npos) << absent << " in " << sent[0];
+    });
+}
+
+// The editor opens on the account the Trade settings remember, for its board and client only.
+TEST(BexRun, TheEditorOpensOnTheAccountTheTradeSettingsRemember) {
+    CBexRun bex;
+    bex.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(CBexRun::Loaded(program));
+        STradeSettings& trade = program.GetController()->GetSettings()->m_trade;
+        const std::string board = program.GetModel(0)->GetMarket("BEX").name;
+        const std::string client = program.GetModel(0)->GetCurrentClient().fullName;
+        struct SCase {
+            const char* what;
+            bool on;
+            std::string market;
+            const char* account;
+            const char* brokerRef;
+        } cases[] = {
+            {"as the settings say", true, board, "BEX-00000F02", "TR01Y"},
+            {"the switch off", false, board, "BEX-00000F00", "TR01X"},
+            {"remembered for another market", true, "Акции Т+", "BEX-00000F00", "TR01X"},
+        };
+        for (const SCase& c : cases) {
+            trade.UseDefaultAccount = c.on;
+            trade.DefaultAccount = "bex-00000f02";
+            trade.DefaultMarket = c.market;
+            trade.DefaultClient = client;
+            CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, 33680);
+            ASSERT_NE(editor, nullptr) << c.what;
+            const HWND window = editor->GetEditorWindow();
+            EXPECT_EQ(Items(window, IDC_BEX_ACCOUNT),
+                      (std::vector<std::string>{"BEX-00000F00", "BEX-00000F02"}));
+            EXPECT_EQ(Text(window, IDC_BEX_ACCOUNT), c.account) << c.what;
+            EXPECT_EQ(Text(window, IDC_BEX_BROKERREF), c.brokerRef) << c.what;
+            ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s))
+                << c.what;
+        }
+    });
+}
+
+// Without partner, initiator, price and discount the non-addressed editor's pages are shorter: the
+// additional parameters and the buttons stand as much higher, the window ends as much sooner, and the
+// pages still hold their last controls.
+TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
+    CBexRun bex;
+    bex.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(CBexRun::Loaded(program));
+        struct SLayout {
+            int window = 0, page = 0, ok = 0, extras = 0;
+        };
+        const auto rectOf = [](HWND window) {
+            RECT rect{};
+            ::GetWindowRect(window, &rect);
+            return rect;
+        };
+        const auto measure = [&](UINT command, SLayout& layout) {
+            CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, command);
+            ASSERT_NE(editor, nullptr) << command;
+            const HWND window = editor->GetEditorWindow();
+            const HWND page = editor->GetPage(0).m_hWnd;
+            const RECT frame = rectOf(window), pageRect = rectOf(page);
+            layout.window = frame.bottom - frame.top;
+            layout.page = pageRect.bottom - pageRect.top;
+            layout.ok = rectOf(::GetDlgItem(window, IDOK)).top - frame.top;
+            EXPECT_LE(rectOf(::GetDlgItem(page, IDC_BEX_RATE)).bottom, pageRect.bottom) << command;
+            EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDOK)).top) << command;
+            ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            layout.extras = rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top - frame.top;
+            EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top) << command;
+            ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s));
+        };
+        SLayout addressed, nonAddressed;
+        measure(33680, addressed);
+        measure(33681, nonAddressed);
+        EXPECT_EQ(addressed.page - nonAddressed.page, 48);
+        EXPECT_EQ(addressed.ok - nonAddressed.ok, 48);
+        EXPECT_EQ(addressed.window - nonAddressed.window, 48);
+        EXPECT_EQ(addressed.extras - nonAddressed.extras, 48);
     });
 }
 

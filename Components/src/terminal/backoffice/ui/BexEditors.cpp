@@ -16,6 +16,7 @@
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/orders/BexOrder.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/AccountChoice.h"
 #include "terminal/orders/ui/TabOrderBex.h"
 #include "terminal/protocol/comm/RequestText.h"
 #include "terminal/res/orders/BexResource.h"
@@ -32,6 +33,9 @@ constexpr int kExtraGroup[] = {IDC_BEX_EXTRA_FRAME, IDC_BEX_COMMENT_LABEL,  IDC_
 constexpr int kMatchRefGroup[] = {IDC_BEX_MATCHREF_LABEL, IDC_BEX_ORDER_MATCHREF};
 constexpr int kButtonRow[] = {IDCANCEL, IDOK, IDC_BEX_MORE};
 constexpr size_t kDirectBrokerRefs = 1000;
+// How much shorter the pages of a non-addressed order are, without partner, initiator, price and
+// discount.
+constexpr int kNonAddressedRise = 48;
 
 std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
 
@@ -100,6 +104,16 @@ BOOL CTabEdit_OrderBEX::OnInitDialog(HWND, LPARAM) {
         ::SetWindowPos(page->m_hWnd, nullptr, corner.x + 2, corner.y + (strip.bottom - strip.top) + 4, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER);
     }
+    if (m_kind == QvOrder::kBexNonAddressed) {
+        for (HWND window : {tabs, m_buyFirst->m_hWnd, m_sellFirst->m_hWnd}) {
+            RECT rect{};
+            ::GetWindowRect(window, &rect);
+            ::SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left,
+                           rect.bottom - rect.top - kNonAddressedRise, SWP_NOMOVE | SWP_NOZORDER);
+        }
+        for (int id : kExtraGroup) MoveBy(m_hWnd, id, -kNonAddressedRise);
+        for (int id : kButtonRow) MoveBy(m_hWnd, id, -kNonAddressedRise);
+    }
     ::ShowWindow(m_buyFirst->m_hWnd, SW_SHOW);
     ::SendMessage(tabs, TCM_SETCURSEL, 0, 0);
     InitDialogControls();
@@ -165,6 +179,9 @@ bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
         for (const QvModel::CAccount& account : list)
             ::SendMessage(accounts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(account.accountCode.c_str()));
         ::SendMessage(accounts, CB_SETCURSEL, 0, 0);
+        CQvAdminController* controller = GetAdminController();
+        SelectDefaultAccount(accounts, controller ? controller->GetSettings() : nullptr,
+                             model->GetMarket("BEX").name, client.fullName);
         m_hasAccounts = true;
         FillBrokerRefs("BEX", client.id, Text(IDC_BEX_ACCOUNT));
     } else {

@@ -21,6 +21,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/AccountChoice.h"
 #include "terminal/orders/ui/TabEditStoplossAlert.h"
 #include "terminal/dialogs/ui/AskCommentDlg.h"
 #include "terminal/protocol/controller/BaseController.h"
@@ -218,20 +219,8 @@ void CStopOrderEditor::RefreshOrderMarket() {
 
 void CStopOrderEditor::SelectDefaultAccount(const QvModel::SClientInfo& client) {
     CQvAdminController* controller = GetAdminController();
-    CSettings* settings = controller ? controller->GetSettings() : nullptr;
-    if (!settings) return;
-    const HWND accounts = GetDlgItem(IDC_STOP_ACCOUNT);
-    std::vector<std::string> items;
-    const LRESULT count = ::SendMessage(accounts, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = ::SendMessage(accounts, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-        std::string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-        ::SendMessage(accounts, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-        items.emplace_back(text.c_str());
-    }
-    const int item =
-        QvOrder::DefaultAccountItem(settings->m_trade, CurrentMarketName(), client.fullName, items);
-    if (item >= 0) ::SendMessage(accounts, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    ::SelectDefaultAccount(GetDlgItem(IDC_STOP_ACCOUNT), controller ? controller->GetSettings() : nullptr,
+                           CurrentMarketName(), client.fullName);
 }
 
 bool CStopOrderEditor::OnClientChanged(const QvModel::SClientInfo& client) {

@@ -33,7 +33,8 @@ constexpr COLORREF kSellFirstColor = 0xCAD1F9;
 constexpr int kAddressedGroup[] = {IDC_BEX_PARTNER,         IDC_BEX_PARTNER_LABEL, IDC_BEX_INITIATOR,
                                    IDC_BEX_INITIATOR_LABEL, IDC_BEX_PRICE,         IDC_BEX_PRICE_LABEL,
                                    IDC_BEX_DISCOUNT,        IDC_BEX_DISCOUNT_LABEL};
-constexpr int kNonAddressedShortening = 60;
+// The second part of the deal: its frame, term and rate with their labels.
+constexpr int kSecondLegGroup[] = {2217, 2218, IDC_BEX_TERM, 2219, IDC_BEX_RATE};
 constexpr int kSettleTypeRepo = 226;
 
 std::string BexText(UINT id) { return platform::ui::LoadStringText(id); }
@@ -135,11 +136,28 @@ BOOL CTab_Order_BEX_BuySell::OnInitDialog(HWND, LPARAM) {
     FillCache();
     if (m_request.m_nKind == QvOrder::kBexNonAddressed) {
         for (int id : kAddressedGroup) ::ShowWindow(GetDlgItem(id), SW_HIDE);
+        // The recalculation button takes the price's row, and the first part's frame and all below
+        // it close up by the rows left empty.
+        const auto topOf = [&](int id) {
+            RECT rect{};
+            ::GetWindowRect(GetDlgItem(id), &rect);
+            POINT at{rect.left, rect.top};
+            ::ScreenToClient(m_hWnd, &at);
+            return at;
+        };
+        const int rise = topOf(IDC_BEX_RECALC).y - topOf(IDC_BEX_PRICE).y;
+        for (int id : kSecondLegGroup) {
+            const POINT at = topOf(id);
+            ::SetWindowPos(GetDlgItem(id), nullptr, at.x, at.y - rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        const POINT recalc = topOf(IDC_BEX_RECALC);
+        ::SetWindowPos(GetDlgItem(IDC_BEX_RECALC), nullptr, recalc.x, recalc.y - rise, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
         const HWND frame = GetDlgItem(IDC_BEX_FIRST_LEG_FRAME);
         RECT rect{};
         ::GetWindowRect(frame, &rect);
-        ::SetWindowPos(frame, nullptr, 0, 0, rect.right - rect.left,
-                       rect.bottom - rect.top - kNonAddressedShortening, SWP_NOMOVE | SWP_NOZORDER);
+        ::SetWindowPos(frame, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top - rise,
+                       SWP_NOMOVE | SWP_NOZORDER);
     }
     FillIssuers();
     FillSettleCodes();
