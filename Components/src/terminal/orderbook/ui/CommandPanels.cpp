@@ -30,15 +30,7 @@ std::string CountText(UINT plain, UINT counted, long long sum) {
 
 // One list for every cancel panel of the run, as a shared resource image list is.
 HIMAGELIST CancelImages() {
-    static const HIMAGELIST images = [] {
-        const HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDB_ORDER_CANCEL)));
-        const HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
-        if (bitmap) {
-            ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
-            DeleteObject(bitmap);
-        }
-        return list;
-    }();
+    static const HIMAGELIST images = LoadPanelImages(static_cast<WORD>(IDB_ORDER_CANCEL), 1);
     return images;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The grid of the extended order book's lists, drawn after a paint over the cells it painted: a
-// vertical line along the right edge of every cell (and the left edge of those at x = 0), a horizontal
-// one along the top of the first cell and the bottom of every cell.
+// The grid of the order books' lists (classic and extended), drawn after a paint over the cells it
+// painted: a vertical line along the right edge of every cell (and the left edge of those at x = 0), a
+// horizontal one along the top of the first cell and the bottom of every cell.
 
 #include <vector>
 

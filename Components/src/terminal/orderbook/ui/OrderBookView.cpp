@@ -20,6 +20,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -554,23 +555,7 @@ void COrderBookView::DrawGrid(HDC dc) {
     if (m_cells.empty()) return;
     const HPEN vertical = CreatePen(PS_SOLID, 1, m_template.gridVLineClr);
     const HPEN horizontal = CreatePen(PS_SOLID, 1, m_template.gridHLineClr);
-    const HGDIOBJ old = SelectObject(dc, vertical);
-    for (const RECT& cell : m_cells) {
-        if (cell.left == 0) {
-            MoveToEx(dc, 0, cell.top, nullptr);
-            LineTo(dc, 0, cell.bottom);
-        }
-        MoveToEx(dc, cell.right - 1, cell.top, nullptr);
-        LineTo(dc, cell.right - 1, cell.bottom);
-    }
-    SelectObject(dc, horizontal);
-    MoveToEx(dc, m_cells.front().left, m_cells.front().top, nullptr);
-    LineTo(dc, m_cells.front().right, m_cells.front().top);
-    for (const RECT& cell : m_cells) {
-        MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
-        LineTo(dc, cell.right, cell.bottom - 1);
-    }
-    SelectObject(dc, old);
+    DrawOrderBookExGrid(dc, m_cells, horizontal, vertical);
     DeleteObject(vertical);
     DeleteObject(horizontal);
     m_cells.clear();
@@ -674,20 +659,14 @@ void COrderBookView::DrawTotals(HDC dc) {
 std::unique_ptr<Win32::CConfigNode> COrderBookView::SaveConfiguration(bool shortForm) {
     std::unique_ptr<Win32::CConfigNode> node =
         shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm) {
-        node->SetAttribute("TemplateName", m_template.GetName().c_str());
-        node->SetAttributeUInt("columnnum", m_exportSettings[0]);
-        node->SetAttributeUInt("exporton", m_exportSettings[1]);
-        node->SetAttributeUInt("rownum", m_exportSettings[2]);
-        node->SetAttribute("sheet", m_exportSheet.c_str());
-        node->SetAttributeUInt("title", m_exportSettings[3]);
-        node->SetAttribute("workbook", m_exportWorkbook.c_str());
-    }
-    node->SetAttributeUInt64("clientwnd", static_cast<ULONGLONG>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
+    if (!shortForm)
+        SaveOrderBookExportAttributes(*node, m_template.GetName().c_str(), m_exportSettings[0],
+                                      m_exportSettings[1], m_exportSettings[2], m_exportSheet,
+                                      m_exportSettings[3], m_exportWorkbook);
     int group = 0;
     if (const HWND frame = Frame())
         SendMessage(frame, kClassicGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    node->SetAttributeInt("linkedw_colorgroup", group);
+    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
     return node;
 }
 

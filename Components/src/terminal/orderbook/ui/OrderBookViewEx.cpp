@@ -1252,20 +1252,14 @@ void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
 std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
     std::unique_ptr<Win32::CConfigNode> node =
         shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
-    if (!shortForm) {
-        node->SetAttribute("TemplateName", m_localSettings ? "" : m_template.GetName().c_str());
-        node->SetAttributeUInt("columnnum", m_export.columnNum);
-        node->SetAttributeUInt("exporton", m_export.exportOn);
-        node->SetAttributeUInt("rownum", m_export.rowNum);
-        node->SetAttribute("sheet", m_export.sheet.c_str());
-        node->SetAttributeUInt("title", m_export.title);
-        node->SetAttribute("workbook", m_export.workbook.c_str());
-    }
-    node->SetAttributeUInt64("clientwnd", static_cast<ULONGLONG>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
+    if (!shortForm)
+        SaveOrderBookExportAttributes(*node, m_localSettings ? "" : m_template.GetName().c_str(),
+                                      m_export.columnNum, m_export.exportOn, m_export.rowNum, m_export.sheet,
+                                      m_export.title, m_export.workbook);
     int group = 0;
     if (const HWND frame = Frame())
         SendMessage(frame, kGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
-    node->SetAttributeInt("linkedw_colorgroup", group);
+    SaveOrderBookWindowAttributes(*node, reinterpret_cast<std::uintptr_t>(m_hWnd), group);
     return node;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
@@ -120,6 +121,24 @@ HWND CPanelDialog::Create(HWND parent) {
 void CPanelDialog::SetContext(const SEditRowRequest& context) {
     CPanelBase::SetContext(context);
     if (m_hWnd && m_refreshOnContext) Refresh();
+}
+
+void CPanelDialog::InitAmountEdit(CEditEx& edit, int id, const char* tip) {
+    edit.ModifyEditStyle(0, kEditNumeric | kEditNotNegative);
+    edit.SubclassWindow(GetDlgItem(id));
+    edit.SetToolTipText(tip);
+    SendMessage(edit.m_hWnd, EM_LIMITTEXT, 10, 0);
+    SetWindowText(edit.m_hWnd, "0");
+}
+
+HIMAGELIST LoadPanelImages(WORD bitmap, int count) {
+    const HBITMAP image = LoadBitmap(nullptr, MAKEINTRESOURCE(bitmap));
+    const HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, count, 0);
+    if (image) {
+        ImageList_AddMasked(list, image, RGB(255, 0, 255));
+        DeleteObject(image);
+    }
+    return list;
 }
 
 CStickyButton::~CStickyButton() { Detach(); }

@@ -130,10 +130,16 @@ public:
 
 protected:
     CPanelDialog(UINT dialog, bool refreshOnContext) : Dialog(dialog), m_refreshOnContext(refreshOnContext) {}
+    // The edit of that id as an amount of the panel: up to ten digits, not negative, "0" at first.
+    void InitAmountEdit(CEditEx& edit, int id, const char* tip);
 
 private:
     bool m_refreshOnContext;
 };
+
+// A list of `count` 16x16 images of that bitmap, magenta transparent; a panel keeps one per bitmap for
+// the run.
+HIMAGELIST LoadPanelImages(WORD bitmap, int count);
 
 // Button 1472: the quantity that later order forms reuse. It shows icon 408 while on, 409 while off.
 class CStickyButton {

@@ -36,13 +36,7 @@ BOOL CPanelCommandBidAsk::OnInitDialog(HWND, LPARAM) {
         const char* tip;
     } edits[] = {{m_bid, IDC_PANEL_BID_OFFSET, "Отступ от Bid"},
                  {m_ask, IDC_PANEL_ASK_OFFSET, "Отступ от Sell"}};
-    for (const auto& e : edits) {
-        e.edit.ModifyEditStyle(0, kEditNumeric | kEditNotNegative);
-        e.edit.SubclassWindow(GetDlgItem(e.id));
-        e.edit.SetToolTipText(e.tip);
-        SendMessage(e.edit.m_hWnd, EM_LIMITTEXT, 10, 0);
-        SetWindowText(e.edit.m_hWnd, "0");
-    }
+    for (const auto& e : edits) InitAmountEdit(e.edit, e.id, e.tip);
     m_buy = GetDlgItem(IDC_PANEL_BUY_BID);
     m_sell = GetDlgItem(IDC_PANEL_SELL_ASK);
     m_stepWritten = false;

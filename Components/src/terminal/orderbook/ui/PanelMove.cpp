@@ -14,15 +14,7 @@ namespace {
 
 // One list for every move panel of the run.
 HIMAGELIST MoveImages() {
-    static const HIMAGELIST images = [] {
-        const HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDB_PANEL_MOVE)));
-        const HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 0);
-        if (bitmap) {
-            ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
-            DeleteObject(bitmap);
-        }
-        return list;
-    }();
+    static const HIMAGELIST images = LoadPanelImages(static_cast<WORD>(IDB_PANEL_MOVE), 4);
     return images;
 }
 
@@ -91,13 +83,7 @@ BOOL CPanelCommandMove::OnInitDialog(HWND, LPARAM) {
         const char* tip;
     } edits[] = {{m_buyAmount, IDC_PANEL_MOVE_BUY_AMOUNT, "Величина передвижения заявок на покупку"},
                  {m_sellAmount, IDC_PANEL_MOVE_SELL_AMOUNT, "Величина передвижения заявок на продажу"}};
-    for (const auto& e : edits) {
-        e.edit.ModifyEditStyle(0, kEditNumeric | kEditNotNegative);
-        e.edit.SubclassWindow(GetDlgItem(e.id));
-        e.edit.SetToolTipText(e.tip);
-        SendMessage(e.edit.m_hWnd, EM_LIMITTEXT, 10, 0);
-        SetWindowText(e.edit.m_hWnd, "0");
-    }
+    for (const auto& e : edits) InitAmountEdit(e.edit, e.id, e.tip);
     m_stepWritten = false;
     Refresh();
     return FALSE;

@@ -106,28 +106,50 @@ bool PreTranslateKeys(HWND view, MSG* message, HWND& keyTarget) {
 
 }  // namespace
 
-// ---- "Пакеты заявок" ----
-
-COrderPacksView::COrderPacksView(COrderPacksModel& model, SOrderPacksViewServices services)
-    : IOrderPacksViewer(model), m_services(std::move(services)) {
+COrderPacksViewBase::COrderPacksViewBase(COrderPacksModel& model, SOrderPacksViewServices services,
+                                         UINT titleId, int viewKind, int viewType)
+    : IOrderPacksViewer(model), m_services(std::move(services)), m_viewKind(viewKind), m_viewType(viewType) {
     res::RegisterAll();
-    m_title = Text(IDS_PACKS_TITLE);
+    m_title = Text(titleId);
 }
 
-COrderPacksView::~COrderPacksView() {
-    if (m_hWnd) DestroyWindow();
-}
-
-bool COrderPacksView::GetWindowDescription(CViewConfig& config, DWORD) {
-    config.atype = kViewKind;
+bool COrderPacksViewBase::GetWindowDescription(CViewConfig& config, DWORD) {
+    config.atype = m_viewKind;
     return true;
 }
 
-HWND COrderPacksView::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
+HWND COrderPacksViewBase::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
     if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     const HWND window = Create(parent, rect, "", style);
     if (window) CreateControls();
     return window;
+}
+
+void COrderPacksViewBase::Activate(bool active) {
+    if (!m_hWnd) return;
+    m_active = active;
+    Refresh();
+    UpdateButtons();
+}
+
+bool COrderPacksViewBase::PreTranslateMessage(MSG* message) {
+    return PreTranslateKeys(m_hWnd, message, m_keyTarget);
+}
+
+bool COrderPacksViewBase::MoveToWorkspace(WORD id) {
+    if (id < 41000 || id > 41100 || !m_services.postToMainWindow) return false;
+    m_services.postToMainWindow(kMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)),
+                                id - 41000);
+    return true;
+}
+
+// ---- "Пакеты заявок" ----
+
+COrderPacksView::COrderPacksView(COrderPacksModel& model, SOrderPacksViewServices services)
+    : COrderPacksViewBase(model, std::move(services), IDS_PACKS_TITLE, kViewKind, kViewType) {}
+
+COrderPacksView::~COrderPacksView() {
+    if (m_hWnd) DestroyWindow();
 }
 
 void COrderPacksView::CreateControls() {
@@ -165,17 +187,6 @@ void COrderPacksView::Layout() {
         {kNameEdit, 58, 10, 140, 20}, {kSend, 208, 8, 90, 24},     {kCreate, 208, 8, 90, 24},
         {kOpen, 308, 8, 90, 24},      {kCancel, 308, 8, 90, 24},   {kInsert, 408, 8, 90, 24}};
     for (const SPlace& p : places) MoveWindow(Control(p.id), p.x, strip + p.dy, p.w, p.h, TRUE);
-}
-
-void COrderPacksView::Activate(bool active) {
-    if (!m_hWnd) return;
-    m_active = active;
-    Refresh();
-    UpdateButtons();
-}
-
-bool COrderPacksView::PreTranslateMessage(MSG* message) {
-    return PreTranslateKeys(m_hWnd, message, m_keyTarget);
 }
 
 int COrderPacksView::GetSelected() const {
@@ -366,12 +377,7 @@ BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
                     OnInsert();
                     return TRUE;
                 default:
-                    if (id >= 41000 && id <= 41100 && m_services.postToMainWindow) {
-                        m_services.postToMainWindow(kMoveToWorkspaceMessage,
-                                                    reinterpret_cast<WPARAM>(GetParent(m_hWnd)), id - 41000);
-                        return TRUE;
-                    }
-                    return FALSE;
+                    return MoveToWorkspace(id) ? TRUE : FALSE;
             }
         }
         default:
@@ -382,25 +388,10 @@ BOOL COrderPacksView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
 // ---- "Пакет заявок" ----
 
 CPackView::CPackView(COrderPacksModel& model, SOrderPacksViewServices services)
-    : IOrderPacksViewer(model), m_services(std::move(services)) {
-    res::RegisterAll();
-    m_title = Text(IDS_PACK_TITLE);
-}
+    : COrderPacksViewBase(model, std::move(services), IDS_PACK_TITLE, kViewKind, kViewType) {}
 
 CPackView::~CPackView() {
     if (m_hWnd) DestroyWindow();
-}
-
-bool CPackView::GetWindowDescription(CViewConfig& config, DWORD) {
-    config.atype = kViewKind;
-    return true;
-}
-
-HWND CPackView::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
-    if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    const HWND window = Create(parent, rect, "", style);
-    if (window) CreateControls();
-    return window;
 }
 
 void CPackView::CreateControls() {
@@ -436,15 +427,6 @@ void CPackView::Layout() {
         for (int column = 0; column < 4; ++column)
             MoveWindow(Control(rows[row][column]), 8 + 100 * column, strip + 8 + 32 * row, 90, 24, TRUE);
 }
-
-void CPackView::Activate(bool active) {
-    if (!m_hWnd) return;
-    m_active = active;
-    Refresh();
-    UpdateButtons();
-}
-
-bool CPackView::PreTranslateMessage(MSG* message) { return PreTranslateKeys(m_hWnd, message, m_keyTarget); }
 
 std::vector<int> CPackView::GetSelection() const { return SelectedItems(m_list); }
 
@@ -631,12 +613,7 @@ BOOL CPackView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
                     OnCopyOrMove(true);
                     return TRUE;
                 default:
-                    if (id >= 41000 && id <= 41100 && m_services.postToMainWindow) {
-                        m_services.postToMainWindow(kMoveToWorkspaceMessage,
-                                                    reinterpret_cast<WPARAM>(GetParent(m_hWnd)), id - 41000);
-                        return TRUE;
-                    }
-                    return FALSE;
+                    return MoveToWorkspace(id) ? TRUE : FALSE;
             }
         }
         default:

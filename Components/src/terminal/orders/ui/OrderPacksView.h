@@ -44,7 +44,48 @@ struct SOrderPacksViewServices {
     std::function<int(HMENU menu, POINT at, HWND owner)> popupMenu;
 };
 
-class COrderPacksView : public platform::ui::WindowImpl, public IChildFrameView, public IOrderPacksViewer {
+// What both pack views share: the child-frame view's part (title, kind, no desktop state of their
+// own), the list and its key routing, and the services; each view makes its controls and rows.
+class COrderPacksViewBase : public platform::ui::WindowImpl,
+                            public IChildFrameView,
+                            public IOrderPacksViewer {
+public:
+    HWND GetList() const { return m_list; }
+
+    // ---- IChildFrameView ----
+    std::string GetTitle() override { return m_title; }
+    bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
+    // The views keep nothing of their own in a desktop.
+    bool LoadState(const Win32::CConfigNode*) override { return true; }
+    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
+    void Activate(bool active) override;
+    int GetViewType() const override { return m_viewType; }
+    bool PreTranslateMessage(MSG* message) override;
+
+protected:
+    COrderPacksViewBase(COrderPacksModel& model, SOrderPacksViewServices services, UINT titleId, int viewKind,
+                        int viewType);
+    // Each view destroys its window while it is still itself.
+    ~COrderPacksViewBase() override = default;
+
+    virtual void CreateControls() = 0;
+    virtual void Refresh() = 0;
+    virtual void UpdateButtons() = 0;
+    // A command of the frame's workspace menu goes to the main window; false when the id is not one.
+    bool MoveToWorkspace(WORD id);
+
+    SOrderPacksViewServices m_services;
+    bool m_active = false;
+    std::string m_title;
+    HWND m_list = nullptr;
+    HWND m_keyTarget = nullptr;  // the control a key came to, while the view handles it
+
+private:
+    int m_viewKind;
+    int m_viewType;
+};
+
+class COrderPacksView : public COrderPacksViewBase {
 public:
     static constexpr int kViewKind = 14;
     static constexpr int kViewType = 9;
@@ -63,21 +104,12 @@ public:
     COrderPacksView(COrderPacksModel& model, SOrderPacksViewServices services);
     ~COrderPacksView() override;
 
-    HWND GetList() const { return m_list; }
     int GetMode() const { return m_mode; }
     int GetSelected() const;
     std::string CellText(int row, int column);
 
     // ---- IChildFrameView ----
-    std::string GetTitle() override { return m_title; }
-    bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
-    // The view keeps nothing of its own in a desktop.
-    bool LoadState(const Win32::CConfigNode*) override { return true; }
     LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
-    void Activate(bool active) override;
-    int GetViewType() const override { return kViewType; }
-    bool PreTranslateMessage(MSG* message) override;
 
     // ---- IOrderPacksViewer ----
     void OnPackListChanged() override { Refresh(); }
@@ -96,26 +128,21 @@ protected:
                               LRESULT& result) override;
 
 private:
-    void CreateControls();
+    void CreateControls() override;
     void Layout();
-    void Refresh();
-    void UpdateButtons();
+    void Refresh() override;
+    void UpdateButtons() override;
     void EnterListMode();
     void EnterNameMode();
     HWND Control(int id) const { return GetDlgItem(m_hWnd, id); }
 
-    SOrderPacksViewServices m_services;
     int m_mode = 0;  // 0 the list, 1 a new pack's name
-    bool m_active = false;
-    std::string m_title;
     SOrderFormState m_pending;
     SelectedPackOrders m_pendingSelection;
     int m_pendingType = -1;
-    HWND m_list = nullptr;
-    HWND m_keyTarget = nullptr;  // the control a key came to, while the view handles it
 };
 
-class CPackView : public platform::ui::WindowImpl, public IChildFrameView, public IOrderPacksViewer {
+class CPackView : public COrderPacksViewBase {
 public:
     static constexpr int kViewKind = 15;
     static constexpr int kViewType = 10;
@@ -135,20 +162,10 @@ public:
     CPackView(COrderPacksModel& model, SOrderPacksViewServices services);
     ~CPackView() override;
 
-    HWND GetList() const { return m_list; }
     std::vector<int> GetSelection() const;
     std::string CellText(int row, int column);
     // The pack menu of Copy (every pack) or Move (every pack but the one shown).
     HMENU BuildPackMenu(bool move) const;
-
-    // ---- IChildFrameView ----
-    std::string GetTitle() override { return m_title; }
-    bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
-    bool LoadState(const Win32::CConfigNode*) override { return true; }
-    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
-    void Activate(bool active) override;
-    int GetViewType() const override { return kViewType; }
-    bool PreTranslateMessage(MSG* message) override;
 
     // ---- IOrderPacksViewer ----
     void OnPackContentChanged() override { Refresh(); }
@@ -166,17 +183,12 @@ protected:
                               LRESULT& result) override;
 
 private:
-    void CreateControls();
+    void CreateControls() override;
     void Layout();
-    void Refresh();
+    void Refresh() override;
     void UpdateTitle();
-    void UpdateButtons();
+    void UpdateButtons() override;
     HWND Control(int id) const { return GetDlgItem(m_hWnd, id); }
 
-    SOrderPacksViewServices m_services;
-    bool m_active = false;
-    std::string m_title;
     std::string m_packName;
-    HWND m_list = nullptr;
-    HWND m_keyTarget = nullptr;  // the control a key came to, while the view handles it
 };
