@@ -59,6 +59,19 @@ bool WriteCatalogFile(const std::string& path, const std::vector<BYTE>& bytes) {
     return true;
 }
 
+// A market can share another board's quotes (the options quotes under the futures board): of several
+// quotes tables the one named after the market, else the first in catalog order.
+std::string OwnQuotesTable(const std::vector<QvMeta::CCatalogObject*>& quotes, const std::string& code) {
+    const std::string suffix = "_" + code;
+    for (const QvMeta::CCatalogObject* table : quotes) {
+        const std::string& name = table->GetName();
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return name;
+    }
+    return quotes.front()->GetName();
+}
+
 }  // namespace
 
 // ---- the catalog transfer ----
@@ -172,8 +185,8 @@ void CServerController::RebuildCatalogMaps() {
             m_ordersToPortfolio[orders.front()->GetName()] = portfolios.front()->GetName();
             m_portfolioToOrders[portfolios.front()->GetName()] = orders.front()->GetName();
         }
-        if (quotes.size() == 1)
-            m_marketQuotes[code] = quotes.front()->GetName();
+        if (!quotes.empty())
+            m_marketQuotes[code] = OwnQuotesTable(quotes, code);
         else if (trades.size() == 1)
             m_marketQuotes[code] = trades.front()->GetName();
         const auto* market = static_cast<const QvMeta::CMarket*>(m_catalog.FindObject(code, QvMeta::kMarket));

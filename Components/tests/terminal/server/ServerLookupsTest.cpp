@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,6 +94,41 @@ TEST_F(ServerLookups, AnUnknownMarketEntersTheQuotesMapOnceWithAnEmptyName) {
     EXPECT_EQ(Controller().MapMarketToQuotesTable("SMAL"), "");
     EXPECT_EQ(Controller().MapMarketToQuotesTable("SMAL"), "");
     EXPECT_EQ(Controller().m_marketQuotes.size(), 2u);
+}
+
+// The demo catalog links the options quotes QUOTES_PSOP to PSFU beside PSFU's own quotes table, and
+// gives EQRP no quotes or trades table; PSOP is no market of it.
+TEST(ServerQuotesMap, EachMarketOfTheDemoCatalogMapsToItsOwnQuotesTable) {
+    const std::string demo =
+        testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml");
+    // The same catalog with the options quotes listed before the futures quotes.
+    std::string reordered = demo;
+    const std::size_t options = reordered.find("  <QUOTES_PSOP ");
+    const std::size_t optionsEnd = reordered.find("</QUOTES_PSOP>\n", options);
+    const std::size_t futures = reordered.find("  <QUOTES_PSFU ");
+    ASSERT_NE(options, std::string::npos);
+    ASSERT_NE(optionsEnd, std::string::npos);
+    ASSERT_LT(futures, options);
+    const std::size_t optionsSize = optionsEnd + std::strlen("</QUOTES_PSOP>\n") - options;
+    const std::string optionsTable = reordered.substr(options, optionsSize);
+    reordered.erase(options, optionsSize);
+    reordered.insert(futures, optionsTable);
+
+    const struct {
+        const char* market;
+        const char* table;
+    } cases[] = {
+        {"TQBR", "QUOTES_TQ"}, {"PSFU", "QUOTES_PSFU"}, {"PSOP", ""}, {"EQRP", ""}, {"BEX", "QUOTES_BEX"},
+    };
+    const std::string* catalogs[] = {&demo, &reordered};
+    for (const std::string* catalog : catalogs) {
+        const char* which = catalog == &demo ? "demo catalog" : "options quotes first";
+        SControllerBench bench(0, *catalog);
+        bench.controller->Start();
+        for (const auto& c : cases)
+            EXPECT_EQ(bench.controller->MapMarketToQuotesTable(c.market), c.table)
+                << c.market << ", " << which;
+    }
 }
 
 TEST_F(ServerLookups, ServerParametersAreReadByExactNameAndNumbersByTheirLeadingDigits) {
