@@ -210,9 +210,12 @@ TEST(ProgramRun, TheFramePassesWhatItIsToldOnToItsChildren) {
         program.Pump(300ms);
         EXPECT_EQ(table.messages, (std::vector<std::string>{relayed, "88 0 0", "402 5 6"}));
         EXPECT_EQ(portfolio.messages, (std::vector<std::string>{relayed, "88 0 0", "71 0 0", "402 5 6"}));
+        // Both books' kinds go to the order books, each taking its own; the scanners, whose view type
+        // has the extended book's window-kind number, get none.
         EXPECT_EQ(orderBook.messages,
-                  (std::vector<std::string>{"76 " + std::to_string(book) + " 1", "76 0 1"}));
-        EXPECT_EQ(scanners.messages, (std::vector<std::string>{"76 " + std::to_string(bookEx) + " 2"}));
+                  (std::vector<std::string>{"76 " + std::to_string(book) + " 1",
+                                            "76 " + std::to_string(bookEx) + " 2", "76 0 1"}));
+        EXPECT_TRUE(scanners.messages.empty());
         EXPECT_EQ(optionGraph.messages, (std::vector<std::string>{"89 3 4"}));
         for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
             frame.RemoveChildWindow(child);

@@ -1344,7 +1344,8 @@ void COrderBookViewEx::ResizeFrameToRows(int itemCount) {
     GetClientRect(frame, &inner);
     const int width = (rect.right - rect.left) + (outer.right - outer.left) - (inner.right - inner.left);
     const int height = (rect.bottom - rect.top) + (outer.bottom - outer.top) - (inner.bottom - inner.top);
-    SetWindowPos(frame, HWND_TOP, 0, 0, width, height, SWP_NOMOVE | SWP_SHOWWINDOW);
+    // Only the size: a book on a desk that is not the current one stays hidden.
+    SetWindowPos(frame, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(frame, nullptr, TRUE);
     UpdateWindow(frame);
 }
