@@ -9,6 +9,7 @@
 #include "terminal/foundation/DoubleCompare.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/DataSource.h"

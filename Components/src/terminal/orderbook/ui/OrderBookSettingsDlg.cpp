@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/controls/Edit.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/controls/Button.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ComboBox.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/controls/Button.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Resource.h"
