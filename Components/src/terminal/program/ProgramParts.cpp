@@ -17,6 +17,8 @@
 #include "terminal/app/model/MarketsViewSettings.h"
 #include "terminal/backoffice/ui/AboutDlg.h"
 #include "terminal/backoffice/ui/AllTradesHistoryDlg.h"
+#include "terminal/backoffice/ui/MarketsDlg.h"
+#include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/history/HistoryProvider.h"
@@ -58,6 +60,8 @@ constexpr UINT kSettingsCommand = 33018;
 constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
+constexpr UINT kChooseMarketsCommand = 33473;
+constexpr UINT kTrafficControlCommand = 33373;
 // The desktop's window kinds of the extended order book, and of the order books of older desktops.
 constexpr int kOrderBookExKind = 11;
 constexpr int kOldOrderBookKind = 1;
@@ -451,6 +455,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kFormulaMasterCommand, [this] { OpenFormulaMaster(); });
     m_frame->SetCommandHandler(kSettingsCommand, [this] { OpenSettings(); });
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
+    m_frame->SetCommandHandler(kChooseMarketsCommand, [this] { OpenMarketsChoice(); });
+    m_frame->SetCommandHandler(kTrafficControlCommand, [this] { OpenTrafficControl(); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
         CAboutDlg about;
         about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -488,6 +494,83 @@ void CProgramFrame::OpenChangePassword() {
     dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
 }
 
+// Not while a row editor is open: its market selector lists the markets the choice changes.
+void CProgramFrame::OpenMarketsChoice() {
+    CQvAdminController* admin = GetAdminController();
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    if (!first || (admin && admin->GetOpenEditor())) return;
+    SMarketsDlgServices services;
+    services.filterOn = [first] { return first->GetModel().IsMarketFilterOn(); };
+    services.groups = CollectMarketGroups;
+    services.marketCode = [first](const std::string& name) { return first->GetMarketCodeByText(name); };
+    services.setChosen = [first](const std::vector<std::string>& codes, bool chosenOnly) {
+        first->GetController().SetChosenMarkets(codes, chosenOnly);
+    };
+    services.refreshMarketsView = [admin] {
+        if (admin) admin->RefreshMarketsView();
+    };
+    CTab_View_Markets dialog(std::move(services));
+    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+}
+
+// Once the first server's initial load has ended: its blocks, boards and instruments are known then.
+void CProgramFrame::OpenTrafficControl() {
+    CQvAdminController* admin = GetAdminController();
+    CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    if (!settings || !first || !first->GetController().IsReady()) return;
+    CServerController& controller = first->GetController();
+    auto* manager = controller.FindService<CDataOnDemandManager>(EServerService::DataOnDemand);
+    if (!manager) return;
+    // While the market filter is on, only the chosen boards and the blocks that serve them.
+    QvModel::CModel& model = first->GetModel();
+    const bool filterOn = model.IsMarketFilterOn();
+    std::set<std::string> boards, blocks;
+    if (filterOn) {
+        QvModel::CMarketMap chosen;
+        model.GetChosenMarkets(chosen);
+        for (const auto& [code, market] : chosen) {
+            boards.insert(code);
+            std::string table = controller.GetMarketTableName(code, 1);
+            if (table.empty()) table = controller.GetMarketTableName(code, 2);
+            if (std::string block = manager->FindTableName(table); !block.empty()) blocks.insert(block);
+        }
+    }
+    STrafficControlServices services;
+    services.requestedBlocks = [manager] {
+        std::vector<std::string> names;
+        manager->GetRequestedTables(names);
+        return names;
+    };
+    services.blockShown = [filterOn, blocks](const std::string& block) {
+        return !filterOn || blocks.count(block);
+    };
+    services.instruments = [&controller, manager, filterOn, boards](const std::string& block) {
+        std::vector<std::string> names;
+        std::string table = manager->GetQuotesTable(block);
+        if (table.empty()) table = manager->GetTradesTable(block);
+        const QvMeta::CCatalogObject* object =
+            table.empty() ? nullptr : controller.GetCatalog().FindObject(table, QvMeta::kTable);
+        if (!object) return names;
+        const QvMeta::CNameList& parents = object->GetParents();
+        for (int i = 0; i < parents.GetCount(); ++i) {
+            if (filterOn && !boards.count(parents.GetAt(i))) continue;
+            std::map<std::string, SSecurityInfo> found;
+            if (controller.LoadInstruments(parents.GetAt(i), found))
+                for (const auto& [key, info] : found) names.push_back(info.name);
+        }
+        return names;
+    };
+    services.stored = [settings] { return settings->m_dataOnDemand; };
+    // The manager compares the stored and the new choice and sends what the difference calls for.
+    services.store = [settings](const SDataOnDemandSettings& choice) {
+        settings->SetDataOnDemandSettings(choice, true);
+    };
+    services.openManual = [admin](int topic) { admin->OpenManual(topic, false); };
+    Tab_Traffic_Control dialog(std::move(services));
+    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+}
+
 void CProgramFrame::OpenSettings() {
     CQvAdminController* admin = GetAdminController();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
@@ -521,6 +604,7 @@ void CProgramFrame::OpenSettings() {
     sheet.SaveSettings();
     m_frame->BuildMenus(15);
     m_frame->ApplyUserLayout(false);
+    m_frame->ApplyPortfolioTimer();
 }
 
 // "Торговля" over the first server's model and the connector manager.

@@ -71,6 +71,10 @@ private:
     // "Настройки": the settings sheet over the main window; after OK the file is written once more
     // and the frame takes the new settings.
     void OpenSettings();
+    // "Выбрать рынки": the markets choice of the first server, over the active window.
+    void OpenMarketsChoice();
+    // "Регулировать трафик...": the incoming traffic of the first server, over the active window.
+    void OpenTrafficControl();
     // The password change of the current server, over the active window.
     void OpenChangePassword();
     STradePageServices MakeTradePageServices(CSettings& settings);

@@ -8,11 +8,16 @@
 #include "common/UiDialog.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/backoffice/ui/ChoiceTrees.h"
+#include "terminal/mainframe/ui/FrameTimers.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/res/dialogs/Resource.h"
+#include "terminal/server/DataOnDemand.h"
+#include "terminal/server/ServerController.h"
 
 using program_test::CDemoRun;
 using namespace std::chrono_literals;
@@ -22,6 +27,18 @@ namespace {
 std::string ItemText(HWND dialog, int id) { return testing_support::WindowText(GetDlgItem(dialog, id)); }
 bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// The markets a tree shows: the children of groups and the markets standing alone.
+std::vector<HTREEITEM> TreeMarkets(HWND tree) {
+    std::vector<HTREEITEM> markets;
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(tree, root, TVGN_NEXT)) {
+        HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD);
+        if (!child) markets.push_back(root);
+        for (; child; child = TreeRelative(tree, child, TVGN_NEXT)) markets.push_back(child);
+    }
+    return markets;
+}
 
 const std::string& StoredPassword() {
     return GetAdminController()->GetSettings()->m_servers[0].Connection.Passwd;
@@ -104,5 +121,120 @@ TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsName) {
             SendMessage(about, WM_COMMAND, IDOK, 0);
         }));
         EXPECT_EQ(name, "Tessamar");
+    });
+}
+
+// "Выбрать рынки" over the first server's markets: a market moved to the right with the filter chosen
+// becomes the only chosen one of the model, and the dialog opens with it the next time.
+TEST(FrameDialogsRun, TheMarketsChoiceKeepsTheMarketsMovedToTheRight) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        QvModel::CModel& model = program.GetBinding(0)->GetModel();
+        ASSERT_FALSE(model.IsMarketFilterOn());
+        std::string name;
+        size_t available = 0;
+        EXPECT_TRUE(program_test::OnModal(program, 33473, "Настройка рынков", [&](HWND dialog) {
+            const HWND left = GetDlgItem(dialog, IDC_MARKETS_AVAILABLE);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MARKETS_ALL), BST_CHECKED);
+            EXPECT_FALSE(Enabled(dialog, IDC_MARKETS_AVAILABLE));
+            const std::vector<HTREEITEM> markets = TreeMarkets(left);
+            available = markets.size();
+            if (markets.empty()) return;
+            name = TreeItemText(left, markets.front());
+            SendMessage(GetDlgItem(dialog, IDC_MARKETS_CHOSEN_ONLY), BM_CLICK, 0, 0);
+            EXPECT_TRUE(Enabled(dialog, IDC_MARKETS_AVAILABLE));
+            SendMessage(left, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(markets.front()));
+            SendMessage(left, WM_CHAR, VK_SPACE, 0);
+            SendMessage(GetDlgItem(dialog, IDC_MARKETS_ADD), BM_CLICK, 0, 0);
+            program_test::Grab(platform::ui::FindWindow(dialog)->widget, "markets-choice");
+            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        }));
+        ASSERT_GT(available, 1u) << "the demo offers several markets";
+        const std::string code = program.GetBinding(0)->GetMarketCodeByText(name);
+        ASSERT_FALSE(code.empty()) << name;
+        EXPECT_TRUE(model.IsMarketFilterOn());
+        EXPECT_TRUE(model.IsMarketChosen(code));
+        QvModel::CMarketMap chosen;
+        model.GetChosenMarkets(chosen);
+        EXPECT_EQ(chosen.size(), 1u);
+
+        std::vector<std::string> shown;
+        EXPECT_TRUE(program_test::OnModal(program, 33473, "Настройка рынков", [&](HWND dialog) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MARKETS_CHOSEN_ONLY), BST_CHECKED);
+            const HWND right = GetDlgItem(dialog, IDC_MARKETS_CHOSEN);
+            for (HTREEITEM market : TreeMarkets(right)) shown.push_back(TreeItemText(right, market));
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        }));
+        EXPECT_EQ(shown, std::vector<std::string>{name});
+    });
+}
+
+// "Регулировать трафик..." over the first server's blocks: one instrument of a block moved to the right
+// in the chosen-instruments mode is stored as that block's list, and the data-on-demand manager asks
+// the server for that instrument's rows.
+TEST(FrameDialogsRun, TheTrafficChoiceAsksForTheInstrumentsMovedToTheRight) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CSettings& settings = *GetAdminController()->GetSettings();
+        ASSERT_FALSE(settings.m_dataOnDemand.enabled);
+        std::string block, instrument;
+        EXPECT_TRUE(program_test::OnModal(program, 33373, "Настройка входящего трафика", [&](HWND dialog) {
+            const HWND left = GetDlgItem(dialog, IDC_TRAFFIC_AVAILABLE);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_TRAFFIC_ALL), BST_CHECKED);
+            EXPECT_FALSE(Enabled(dialog, IDC_TRAFFIC_ADD));
+            for (HTREEITEM root = TreeRelative(left, nullptr, TVGN_ROOT); root && block.empty();
+                 root = TreeRelative(left, root, TVGN_NEXT)) {
+                const HTREEITEM first = TreeRelative(left, root, TVGN_CHILD);
+                if (!first || !TreeRelative(left, first, TVGN_NEXT)) continue;
+                block = TreeItemText(left, root);
+                instrument = TreeItemText(left, first);
+                SendMessage(GetDlgItem(dialog, IDC_TRAFFIC_CHOSEN_ONLY), BM_CLICK, 0, 0);
+                SendMessage(left, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+                SendMessage(left, WM_CHAR, VK_SPACE, 0);
+                SendMessage(GetDlgItem(dialog, IDC_TRAFFIC_ADD), BM_CLICK, 0, 0);
+            }
+            program_test::Grab(platform::ui::FindWindow(dialog)->widget, "traffic-control");
+            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        }));
+        ASSERT_FALSE(block.empty()) << "the demo offers a block with several instruments";
+        const SDataOnDemandSettings& stored = settings.m_dataOnDemand;
+        EXPECT_TRUE(stored.enabled);
+        ASSERT_EQ(stored.blocks.count(block), 1u) << block;
+        EXPECT_TRUE(stored.blocks.at(block).enabled);
+        EXPECT_EQ(stored.blocks.at(block).tickers, std::vector<std::string>{instrument});
+        auto* manager = program.GetBinding(0)->GetController().FindService<CDataOnDemandManager>(
+            EServerService::DataOnDemand);
+        ASSERT_NE(manager, nullptr);
+        const auto& requests = manager->GetInstrumentRequests();
+        const auto table = requests.find(manager->GetQuotesTable(block));
+        ASSERT_NE(table, requests.end()) << "no instrument of the block was asked for";
+        EXPECT_EQ(table->second.size(), 1u);
+        EXPECT_EQ(table->second.count(instrument), 1u);
+    });
+}
+
+// The settings sheet's OK puts timer 5 (the ruble portfolio's valuation) in step with the trade
+// settings: it runs only while the portfolio is valued with a period.
+TEST(FrameDialogsRun, ThePortfolioTimerRunsOnlyWhileThePortfolioIsValuedWithAPeriod) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        const HWND frame = program.GetMainWindow();
+        EXPECT_FALSE(mainframe::StopMainFrameTimer(frame, mainframe::kPortfolioTimer)) << "off by default";
+        STradeSettings& trade = GetAdminController()->GetSettings()->m_trade;
+        const struct {
+            bool use;
+            int seconds;
+            bool runs;
+        } cases[] = {{true, 30, true}, {true, 0, false}, {false, 30, false}};
+        for (const auto& c : cases) {
+            trade.UsePortfolio = c.use;
+            trade.TimerRubPortfolioEstimate = c.seconds;
+            ASSERT_TRUE(program_test::EditSettings(program, -1, [](HWND, HWND) {}));
+            EXPECT_EQ(mainframe::StopMainFrameTimer(frame, mainframe::kPortfolioTimer), c.runs)
+                << c.use << " " << c.seconds;
+        }
     });
 }

@@ -4,16 +4,21 @@
 // new trades coming in on top.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "common/UiDialog.h"
 #include "platform/ui/controls/Button.h"
 #include "terminal/foundation/Exception.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -145,6 +150,83 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             SendMessage(view->m_hWnd, WM_COMMAND, 32937, 0);
             program.Pump(300ms);
             program_test::Grab(platform::ui::FindWindow(child)->widget, "trades-history-view");
+
+            // The row menu: the look and column templates and the desks.
+            const HMENU menu = view->BuildHistoryRowMenu();
+            ASSERT_NE(menu, nullptr);
+            std::vector<std::string> items;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                char entry[128] = {};
+                GetMenuString(menu, static_cast<UINT>(i), entry, sizeof entry, MF_BYPOSITION);
+                items.push_back(entry);
+            }
+            const HMENU desks = GetSubMenu(menu, 2);
+            EXPECT_EQ(desks ? GetMenuItemCount(desks) : 0, frame.GetDesks().GetCount());
+            DestroyMenu(menu);
+            EXPECT_EQ(items, (std::vector<std::string>{"Настройки вида", "Настройки столбцов",
+                                                       "Перенести на рабочий стол", ""}));
+
+            // "Фильтр" of the board column, a dictionary column, from its header menu: the pop-up
+            // offers the market's name, and the filter keeps the board's code.
+            QvDb2::CTableRepresentationBase* representation = view->GetRepresentation();
+            const int board = table->GetColumnIndex("TRADEBOARD", -1);
+            int shownBoard = -1;
+            for (int i = 0; i < representation->GetDisplayedColumnCount(); ++i)
+                if (representation->GetBaseColumnIndex(static_cast<unsigned>(i)) == board) shownBoard = i;
+            ASSERT_GE(shownBoard, 0);
+            ASSERT_TRUE(representation->IsTranslatedColumn(board));
+            CVarType boardName("TQBR");
+            ASSERT_TRUE(representation->TranslateValue(board, boardName));
+            ASSERT_NE(Text(boardName), "TQBR");
+            std::unordered_set<std::string> offered;
+            view->SetFilterChooser([&](const std::unordered_set<std::string>& values,
+                                       std::set<std::string>& chosen, bool, bool&) {
+                offered = values;
+                chosen = {Text(boardName)};
+                return true;
+            });
+            QTimer picker;
+            QObject::connect(&picker, &QTimer::timeout, [&] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!popup) return;
+                picker.stop();
+                for (QAction* action : popup->actions())
+                    if (action->text() == QString::fromUtf16(u"Фильтр")) popup->setActiveAction(action);
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            picker.start(20);
+            const size_t shownBefore = view->GetRows().Shown().size();
+            NMLISTVIEW click{};
+            click.hdr.hwndFrom = list;
+            click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+            click.hdr.code = LVN_COLUMNCLICK;
+            click.iItem = -1;
+            click.iSubItem = shownBoard + (view->GetOptions().useNumColumn ? 1 : 0);
+            SendMessage(view->m_hWnd, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+            ASSERT_TRUE(program.PumpUntil([&] { return !offered.empty(); }, 5s));
+            EXPECT_EQ(offered, std::unordered_set<std::string>{Text(boardName)});
+            std::set<std::string> filtered;
+            bool isNot = false, isAnd = false;
+            representation->GetColumnFilter(static_cast<unsigned>(shownBoard), filtered, &isNot, &isAnd);
+            EXPECT_EQ(filtered, std::set<std::string>{"TQBR"});
+            EXPECT_EQ(view->GetRows().Shown().size(), shownBefore) << "every trade is of the board";
+
+            // The desktop records the view as the history kind and brings back no window for it: not a
+            // view of the all-trades table either.
+            SDesktopConfig record;
+            frame.CaptureDesktop(record);
+            int historyRecords = 0;
+            for (const CViewConfig& entry : record.children) {
+                if (entry.table != "ALL_TRADES_TQ") continue;
+                EXPECT_EQ(entry.atype, 10);
+                ++historyRecords;
+            }
+            EXPECT_EQ(historyRecords, 1);
+            frame.RestoreDesktop(record);
+            program.Pump(300ms);
+            EXPECT_EQ(FindHistoryView(frame), nullptr);
+            EXPECT_EQ(program_test::FindTableView(frame, "ALL_TRADES_TQ"), nullptr);
+            EXPECT_NE(program_test::FindTableView(frame, "QUOTES_TQ*"), nullptr);
             finished = true;
         } catch (const Win32::CException& e) {
             ADD_FAILURE() << e.GetWhere() << ": " << e.GetMessage();

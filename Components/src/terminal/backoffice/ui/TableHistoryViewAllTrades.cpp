@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <unordered_set>
 #include <utility>
 
+#include "platform/ui/Resource.h"
+#include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/CatalogObject.h"
 #include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/res/tableview/Resource.h"
 #include "terminal/server/history/HistoryConsumer.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
@@ -24,6 +28,12 @@ constexpr UINT kExportExcelCommand = 33098;
 // The table view's one-second timer: the sliding window looks at the clock with it.
 constexpr UINT_PTR kWindowTimer = 1;
 constexpr UINT kSetFrameCaptionMessage = WM_USER + 73;
+constexpr int kHistoryViewKind = 10;
+constexpr int kLookTemplates = 5;
+constexpr int kColumnTemplates = 6;
+// The table view takes the move to the desk of a command from here on.
+constexpr UINT kFirstDeskCommand = 41000;
+constexpr UINT kLastDeskCommand = 41100;
 
 constexpr const char* kLoadingNote = " (Идет загрузка данных...)";
 
@@ -141,8 +151,10 @@ BOOL CTableHistoryViewAllTrades::ProcessWindowMessage(HWND window, UINT message,
                     return TRUE;
                 // What the table view does with a row (its menu, a drag, the linked instrument) reads
                 // the table's rows: none of it applies to these.
-                case NM_DBLCLK:
                 case NM_RCLICK:
+                    ShowRowMenu();
+                    return TRUE;
+                case NM_DBLCLK:
                 case NM_CLICK:
                 case LVN_BEGINDRAG:
                 case LVN_ITEMCHANGED:
@@ -194,6 +206,50 @@ void CTableHistoryViewAllTrades::RebuildColumns() {
     TakeColumns();
     m_rows.Rebuild(Filter());
     ShowCount();
+}
+
+void CTableHistoryViewAllTrades::ApplyTemplate(int kind, const std::string& name) {
+    CTableView::ApplyTemplate(kind, name);
+    TakeColumns();
+    m_rows.Rebuild(Filter());
+    ShowCount();
+}
+
+bool CTableHistoryViewAllTrades::GetWindowDescription(CViewConfig& config, DWORD templateOnly) {
+    const bool described = CTableView::GetWindowDescription(config, templateOnly);
+    config.atype = kHistoryViewKind;
+    return described;
+}
+
+HMENU CTableHistoryViewAllTrades::BuildHistoryRowMenu() {
+    QvDb2::CTableRepresentationBase* representation = GetRepresentation();
+    if (!representation || !representation->IsConnected()) return nullptr;
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildTemplateMenu(kLookTemplates)),
+               platform::ui::LoadStringText(IDS_TV_LOOK_SETTINGS).c_str());
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildTemplateMenu(kColumnTemplates)),
+               platform::ui::LoadStringText(IDS_TV_COLUMN_SETTINGS).c_str());
+    std::map<int, std::string> desks;
+    const int current = GetServer().GetWorkspaces(desks);
+    const HMENU move = CreatePopupMenu();
+    UINT command = kFirstDeskCommand;
+    for (const auto& [id, name] : desks) {
+        AppendMenu(move, MF_STRING | (id == current ? MF_CHECKED : 0), command, name.c_str());
+        if (++command > kLastDeskCommand) break;
+    }
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(move),
+               platform::ui::LoadStringText(IDS_TV_MOVE_TO_WORKSPACE).c_str());
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    return menu;
+}
+
+void CTableHistoryViewAllTrades::ShowRowMenu() {
+    const HMENU menu = BuildHistoryRowMenu();
+    if (!menu) return;
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    DestroyMenu(menu);
 }
 
 void CTableHistoryViewAllTrades::OnRefreshed() {
@@ -385,13 +441,23 @@ void CTableHistoryViewAllTrades::ChooseColumnFilter() {
     const auto shown = static_cast<unsigned>(m_clickedColumn);
     const int base = representation->GetBaseColumnIndex(shown);
     if (base < 0) return;
-    std::unordered_set<std::string> values;
+    // A dictionary column offers and takes its texts; the filter keeps the stored values.
+    const bool dictionary = representation->IsTranslatedColumn(base);
+    const auto text = [&](const std::string& value, bool back) {
+        return dictionary ? FilterText(base, value, back) : value;
+    };
+    std::unordered_set<std::string> stored;
     for (const backoffice::TradeRow& row : m_rows.All())
         if (static_cast<std::size_t>(base) < row.size())
-            values.insert(row[static_cast<std::size_t>(base)].GetString());
+            stored.insert(row[static_cast<std::size_t>(base)].GetString());
+    std::unordered_set<std::string> values;
+    for (const std::string& value : stored) values.insert(text(value, false));
     std::set<std::string> chosen;
     bool isNot = false, isAnd = false;
     representation->GetColumnFilter(shown, chosen, &isNot, &isAnd);
+    std::set<std::string> chosenTexts;
+    for (const std::string& value : chosen) chosenTexts.insert(text(value, false));
+    chosen.swap(chosenTexts);
     const QvDb2::CTable* table = GetServer().GetDataSource().GetTable(GetBaseTableName().c_str());
     const bool date = table && table->GetColumnType(static_cast<unsigned>(base)) == VT_DATE;
     bool confirmed = false;
@@ -406,7 +472,9 @@ void CTableHistoryViewAllTrades::ChooseColumnFilter() {
         }
     }
     if (!confirmed) return;
-    representation->SetColumnFilter(shown, chosen, false, isAnd);
+    std::set<std::string> chosenValues;
+    for (const std::string& value : chosen) chosenValues.insert(text(value, true));
+    representation->SetColumnFilter(shown, chosenValues, false, isAnd);
     m_rows.Rebuild(Filter());
     UpdateHeaderImage(m_clickedColumn);
     ShowCount();

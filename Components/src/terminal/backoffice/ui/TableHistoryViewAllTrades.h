@@ -42,6 +42,14 @@ public:
     // Only the linked instrument: the view follows it on its own table.
     LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void RebuildColumns() override;
+    // A template of columns or of the look changes what the rows show.
+    void ApplyTemplate(int kind, const std::string& name) override;
+    // The table view's record, as the history kind: the desktop brings no such window back, since the
+    // record does not carry the query.
+    bool GetWindowDescription(CViewConfig& config, DWORD templateOnly) override;
+    // The row menu: the look and column templates and the move to another desk. The rows are the
+    // view's own, so nothing of the menu acts on a row of the table.
+    HMENU BuildHistoryRowMenu();
 
     // The table's own rows are not shown: its events change nothing.
     void OnRowInserted(int, const QvDb2::CRow&, QvDb2::CTable&) override {}
@@ -95,6 +103,7 @@ private:
     void Sort(bool ascending);
     void ShowHeaderMenu(int column);
     void ChooseColumnFilter();
+    void ShowRowMenu();
     int TimeColumn() const;
     LRESULT OnGetDispInfo(NMLVDISPINFO& info);
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);

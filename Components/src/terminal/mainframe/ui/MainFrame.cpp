@@ -444,6 +444,7 @@ void CMainFrame::StartTimers() {
     };
     SetMainFrameTimerServices(&m_timerServices);
     for (const auto& timer : kMainFrameTimers) StartMainFrameTimer(m_hWnd, timer.id, timer.period);
+    ApplyPortfolioTimer();
     // The clean-up's timer first cleans within the first hour after midnight: once at start too.
     if (m_timerServices.deleteOldLogFiles) m_timerServices.deleteOldLogFiles();
 }

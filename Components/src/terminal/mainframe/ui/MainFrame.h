@@ -126,6 +126,8 @@ constexpr UINT ID_GRAPHTOOL_CURSOR = 33164;
 // The frame's own timers: the status refresh every second and the drain, which lets the server
 // controllers handle what their connections received.
 constexpr UINT_PTR kStatusTimer = 2;
+// The main-frame timer of the ruble portfolio's valuation (the trade settings' period).
+constexpr UINT kPortfolioTimer = 5;
 constexpr UINT_PTR kDrainTimer = 4;
 // The time one drain of a server controller may take: input and painting come between drains, and
 // a drain that leaves messages behind asks for the next.
@@ -531,6 +533,9 @@ public:
     // the administrator's, trader's or restricted bars and panes, and the command states at idle.
     void BuildMenus(int flags);
     void ApplyUserLayout(bool restorePanes);
+    // Timer 5 runs while the trade settings value the portfolio ("UsePortfolio" with a period), at
+    // creation and after the settings changed (MainFrameEditors.cpp).
+    void ApplyPortfolioTimer();
     void UpdateCommandStates();
     // UIEnable, except that the reduced mode (QV_BEST "1") keeps its commands disabled.
     BOOL EnableCommand(UINT id, bool enable);

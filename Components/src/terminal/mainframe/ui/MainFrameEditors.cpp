@@ -13,6 +13,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/tables/DataSource.h"
@@ -308,6 +309,19 @@ LRESULT CMainFrame::OnOpenMessenger(WPARAM, LPARAM, BOOL&) {
 LRESULT CMainFrame::OnEditCurrentClient(WPARAM, LPARAM, BOOL&) {
     OnClientCommand(ID_CLIENT_EDIT);
     return 0;
+}
+
+// Timer 5 has the portfolio views value the ruble portfolio again each period of the trade settings.
+void CMainFrame::ApplyPortfolioTimer() {
+    if (!m_hWnd) return;
+    CQvAdminController* admin = GetAdminController();
+    const CSettings* settings = admin ? admin->GetSettings() : nullptr;
+    const int seconds =
+        settings && settings->m_trade.UsePortfolio ? settings->m_trade.TimerRubPortfolioEstimate : 0;
+    if (seconds > 0)
+        StartMainFrameTimer(m_hWnd, kPortfolioTimer, seconds * 1000);
+    else
+        StopMainFrameTimer(m_hWnd, kPortfolioTimer);
 }
 
 }  // namespace mainframe

@@ -1,6 +1,7 @@
 // The back office's row editor templates (the name lists, the black list, the limit types and the
-// portfolio change), the all-trades history dialog and the about box. Every one has the shared controls of the editors where it uses them: 10001 the
-// client selector, 10000 the market selector, 1053 the instruments of the current market.
+// portfolio change), the all-trades history dialog, the markets and traffic choices and the about box. Every
+// one has the shared controls of the editors where it uses them: 10001 the client selector, 10000 the market
+// selector, 1053 the instruments of the current market.
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
@@ -167,6 +168,55 @@ const DialogTemplate kAllTradesHistory{
         {"Button", IDCANCEL, "Отмена", 163, 119, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+// The tree view's styles, by their numbers: buttons, lines, lines at the root, the selection always shown.
+constexpr DWORD kChoiceTree = 0x1 | 0x2 | 0x4 | 0x20 | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kViewMarkets{
+    IDD_VIEW_MARKETS,
+    "Настройка рынков",
+    316,
+    206,
+    "Tahoma",
+    8,
+    DS_MODALFRAME | kEditorStyle,
+    {
+        {"Button", IDC_MARKETS_ALL, "Получать информацию по всем доступным на сервере рынкам", 7, 7, 302, 10,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_MARKETS_CHOSEN_ONLY, "Получать информацию по выбранным рынкам", 7, 20, 302, 10,
+         BS_AUTORADIOBUTTON},
+        {"Static", 2138, "Доступные рынки:", 7, 36, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_MARKETS_AVAILABLE, "", 7, 46, 130, 133, kChoiceTree | WS_GROUP},
+        {"Button", IDC_MARKETS_ADD, ">>", 143, 92, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_MARKETS_REMOVE, "<<", 143, 112, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", 2139, "Выбранные рынки:", 179, 36, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_MARKETS_CHOSEN, "", 179, 46, 130, 133, kChoiceTree},
+        {"Button", IDOK, "OK", 205, 185, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 259, 185, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kTrafficControl{
+    IDD_TRAFFIC_CONTROL,
+    "Настройка входящего трафика",
+    316,
+    206,
+    "Tahoma",
+    8,
+    kEditorStyle | WS_THICKFRAME,
+    {
+        {"Button", IDC_TRAFFIC_ALL, "Получать информацию по всем доступным на сервере инструментам", 7, 7,
+         302, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"Button", IDC_TRAFFIC_CHOSEN_ONLY, "Получать информацию по выбранным инструментам", 7, 20, 302, 10,
+         BS_AUTORADIOBUTTON},
+        {"Static", IDC_TRAFFIC_AVAILABLE_LABEL, "Доступные инструменты:", 7, 36, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TRAFFIC_AVAILABLE, "", 7, 46, 130, 133, kChoiceTree | WS_GROUP},
+        {"Button", IDC_TRAFFIC_ADD, ">>", 143, 92, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", IDC_TRAFFIC_REMOVE, "<<", 143, 112, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_TRAFFIC_CHOSEN_LABEL, "Выбранные инструменты:", 179, 36, 130, 8, SS_LEFT},
+        {"SysTreeView32", IDC_TRAFFIC_CHOSEN, "", 179, 46, 130, 133, kChoiceTree},
+        {"Button", IDOK, "OK", 205, 185, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 259, 185, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
 const DialogTemplate kAbout{
     IDD_ABOUTBOX,
     "About",
@@ -186,6 +236,8 @@ const DialogTemplate kAbout{
 void Register() {
     platform::ui::RegisterDialogTemplate(kAllTradesHistory);
     platform::ui::RegisterDialogTemplate(kAbout);
+    platform::ui::RegisterDialogTemplate(kViewMarkets);
+    platform::ui::RegisterDialogTemplate(kTrafficControl);
     for (const DialogTemplate& dialog : kNameLists) platform::ui::RegisterDialogTemplate(dialog);
     platform::ui::RegisterDialogTemplate(kBlacklist);
     platform::ui::RegisterDialogTemplate(kLimitTypes);

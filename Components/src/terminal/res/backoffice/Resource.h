@@ -1,6 +1,6 @@
 #pragma once
-// Identifiers of the back office's row editor templates, the all-trades history dialog and the
-// about box.
+// Identifiers of the back office's row editor templates, the all-trades history dialog, the markets
+// and incoming traffic choices and the about box.
 
 // The eight name-list editors: one edit beside one label (2138).
 constexpr int IDD_DEL_ORDER_REASONS = 308;
@@ -58,6 +58,26 @@ constexpr int IDC_HISTORY_HOURS_MODE = 1428;
 constexpr int IDC_HISTORY_HOURS = 1710;
 constexpr int IDC_HISTORY_HOURS_WORD = 1705;
 constexpr int IDC_HISTORY_SESSION = 1707;
+
+// "Настройка рынков"
+constexpr int IDD_VIEW_MARKETS = 578;
+constexpr int IDC_MARKETS_ALL = 1813;
+constexpr int IDC_MARKETS_CHOSEN_ONLY = 1428;
+constexpr int IDC_MARKETS_AVAILABLE = 1450;
+constexpr int IDC_MARKETS_ADD = 1216;
+constexpr int IDC_MARKETS_REMOVE = 1217;
+constexpr int IDC_MARKETS_CHOSEN = 1634;
+
+// "Настройка входящего трафика"
+constexpr int IDD_TRAFFIC_CONTROL = 478;
+constexpr int IDC_TRAFFIC_ALL = 1558;
+constexpr int IDC_TRAFFIC_CHOSEN_ONLY = 1428;
+constexpr int IDC_TRAFFIC_AVAILABLE_LABEL = 1562;
+constexpr int IDC_TRAFFIC_AVAILABLE = 1450;
+constexpr int IDC_TRAFFIC_ADD = 1560;
+constexpr int IDC_TRAFFIC_REMOVE = 1561;
+constexpr int IDC_TRAFFIC_CHOSEN_LABEL = 1563;
+constexpr int IDC_TRAFFIC_CHOSEN = 1559;
 
 // The about box
 constexpr int IDD_ABOUTBOX = 100;

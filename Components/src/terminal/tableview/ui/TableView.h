@@ -317,6 +317,9 @@ public:
     // The header's filter pop-up of a displayed column: its distinct values with the table's presets,
     // dictionary texts in place of stored values; the choice becomes the column's filter.
     bool ShowColumnFilterPopup(int column);
+    // A stored value's text of a dictionary column of the table (base column) as the pop-up offers it,
+    // or back; a text without a counterpart stays as it is.
+    std::string FilterText(int base, const std::string& text, bool back) const;
     // The header clicked last (a displayed column), which SortByColumn sorts by.
     void SetClickedColumn(int column) { m_clickedColumn = column; }
     bool SortByColumn(bool ascending);

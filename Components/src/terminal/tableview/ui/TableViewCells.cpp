@@ -410,6 +410,21 @@ void CTableView::AddPresetFilterValues(const std::string& acronym, std::unordere
     }
 }
 
+std::string CTableView::FilterText(int base, const std::string& text, bool back) const {
+    if (!m_representation) return text;
+    const std::vector<QvDb2::CColumn>& columns = m_representation->GetBaseColumn();
+    if (base < 0 || static_cast<size_t>(base) >= columns.size()) return text;
+    const auto type =
+        static_cast<VARTYPE>(columns[static_cast<size_t>(base)].GetProperty(kCellsValueType).GetLong());
+    CVarType value(text.c_str(), static_cast<int>(text.size()), true);
+    if (!back) value.ChangeType(type);
+    const bool done = back ? m_representation->TranslateValueBack(base, value)
+                           : m_representation->TranslateValue(base, value);
+    const std::string result = done ? value.GetString() : std::string();
+    if ((result.empty() || result == "0") && !text.empty() && text != "0") return text;
+    return result.empty() ? text : result;
+}
+
 bool CTableView::ShowColumnFilterPopup(int column) {
     if (!m_representation || !m_representation->IsConnected() || column < 0) return false;
     const auto shown = static_cast<unsigned>(column);
@@ -422,16 +437,7 @@ bool CTableView::ShowColumnFilterPopup(int column) {
     AddPresetFilterValues(info.GetProperty(kCellsAcronym).GetString(), values);
     const auto type = static_cast<VARTYPE>(info.GetProperty(kCellsValueType).GetLong());
     const bool dictionary = m_representation->IsTranslatedColumn(base);
-    // The text of a stored value and back; a text without a counterpart stays as it is.
-    const auto translate = [&](const std::string& text, bool back) {
-        CVarType value(text.c_str(), static_cast<int>(text.size()), true);
-        if (!back) value.ChangeType(type);
-        const bool done = back ? m_representation->TranslateValueBack(base, value)
-                               : m_representation->TranslateValue(base, value);
-        const std::string result = done ? value.GetString() : std::string();
-        if ((result.empty() || result == "0") && !text.empty() && text != "0") return text;
-        return result.empty() ? text : result;
-    };
+    const auto translate = [&](const std::string& text, bool back) { return FilterText(base, text, back); };
     if (dictionary) {
         std::unordered_set<std::string> texts(values.size());
         for (const std::string& v : values) texts.insert(translate(v, false));
