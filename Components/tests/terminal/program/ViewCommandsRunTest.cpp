@@ -79,6 +79,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     bool shownIsCurrent = false;
     std::string monitor;
     bool monitorColumns = false, monitorMaps = false;
+    int monitorHeader = 0;
     std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
     char chooserCaption[64] = {};
@@ -148,6 +149,12 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
                                  columns[3].acronym == "TRADEBOARD" && !columns[3].visible &&
                                  columns[3].size == 8 && columns[15].size == 36 &&
                                  columns[15].displ == "Идентификатор группы" && !columns[0].visible;
+                program.Pump(300ms);
+                program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor");
+                // The list shows the shown ones.
+                const HWND list = GetDlgItem(TableViews(frame).back()->m_hWnd, CTableView::kListId);
+                const auto header = reinterpret_cast<HWND>(list ? SendMessage(list, LVM_GETHEADER, 0, 0) : 0);
+                monitorHeader = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : -1;
                 const auto& members = options.compositeDefinition.tables;
                 const QvDb2::CTable* orders = source.GetTable("ORDERS_TQ");
                 monitorMaps = !members.empty() && orders &&
@@ -228,6 +235,7 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_EQ(monitor, "28 8 18 ORDERS_TQ STOPLOSS_TQ TAKEPROFIT_TQ ");
     EXPECT_TRUE(monitorColumns);
     EXPECT_TRUE(monitorMaps);
+    EXPECT_EQ(monitorHeader, 13) << "the 16 columns but the board, the sender and the sending system";
     EXPECT_TRUE(listed) << views << " views";
     EXPECT_TRUE(activated);
     EXPECT_EQ(std::string(chooserCaption), "Выбор окна");
