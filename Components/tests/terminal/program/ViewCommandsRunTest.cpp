@@ -295,6 +295,8 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
             for (size_t k = 2; k < columns.size(); ++k) monitor += " " + columns[k].acronym;
             QvDb2::CTableRepresentationBase* shown = view.GetRepresentation();
             monitorFiltered = shown && shown->GetFilter().HasFilter(4);
+            program.Pump(300ms);
+            program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor-table");
         }
         SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
         program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
@@ -305,6 +307,7 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
             program.PumpUntil([&] { return TableViews(frame).size() > count; }, 10s);
         }
         for (CTableView* view : TableViews(frame)) before += view->GetOptions().table + " ";
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "optional-tables");
 
         // The server comes back without the common limits, the money positions and the stop-losses.
         CServerController& server = program.GetBinding(0)->GetController();
