@@ -14,6 +14,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
