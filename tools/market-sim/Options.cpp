@@ -88,13 +88,37 @@ std::string MergeCatalogs(const std::string& base, const std::string& addition) 
     return merged;
 }
 
+std::string DropCatalogTables(const std::string& catalog, const std::vector<std::string>& tables) {
+    if (tables.empty()) return catalog;
+    std::string dropped = catalog;
+    const std::size_t from = dropped.find("<tables>"), to = dropped.find("</tables>");
+    if (from == std::string::npos || to == std::string::npos)
+        throw std::runtime_error("--drop-table needs a catalog with tables");
+    for (const std::string& table : tables) {
+        const std::size_t end = dropped.find("</tables>");
+        bool found = false;
+        for (const auto& [name, element] : CatalogElements(dropped, from + 8, end)) {
+            if (name != table) continue;
+            dropped.erase(dropped.find(element, from), element.size());
+            found = true;
+            break;
+        }
+        if (!found) throw std::runtime_error("--drop-table: the catalog has no table \"" + table + "\"");
+    }
+    // A version of its own, so that a terminal holding the whole catalog takes this one as new.
+    const std::size_t ver = dropped.find("ver=\"", dropped.find("<catalog"));
+    if (ver != std::string::npos) dropped.insert(dropped.find('"', ver + 5), ".1");
+    return dropped;
+}
+
 const char* const kUsage =
     "usage: market-sim [--host ADDR] [--port N] [--user NAME:PASSWORD]... [--users FILE]\n"
     "                  [--scenario FILE] [--data FILE]... [--ping-interval MS] [--greeting CODE]\n"
     "                  [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE] [--withhold-tls]\n"
     "                   [--stall-tls] [--before-tls FRAME] [--handshake-timeout MS]] [--record FILE]\n"
     "                  [--catalog FILE] [--catalog-blob FILE] [--table NAME] [--rows M] [--rate N]\n"
-    "                  [--changes N] [--book-depth N] [--book-rate N] [--drop-after SECONDS]\n"
+    "                  [--drop-table NAME]... [--changes N] [--book-depth N] [--book-rate N]\n"
+    "                  [--drop-after SECONDS]\n"
     "                  [--drop-login NAME:SECONDS]\n"
     "                  [--server-param NAME=VALUE]... [--signed-orders NAMES] [--order-signer-ca FILE]\n"
     "                  [--answer-delay MS]\n"
@@ -138,6 +162,9 @@ const char* const kUsage =
     "                        given again, the next file adds its markets, acronyms, dictionaries, tables "
     "and\n"
     "                        transactions (scenarios/ticket-catalog.xml over the demo's)\n"
+    "  --drop-table NAME     serve the catalog without that table (and its rows), under a version of its\n"
+    "                        own: a terminal that loaded the whole catalog reloads it on its next login;\n"
+    "                        may be given again\n"
     "  --catalog-blob FILE   the packed catalog text to send as the catalog, as it is (any client version)\n"
     "  --table NAME          the table that --rows and --rate fill and change (SECURITIES)\n"
     "  --rows M              M generated rows in that table, keys 1 to M, every field filled by its type\n"
@@ -260,6 +287,7 @@ void SetServerParameter(SConfig& config, const std::string& utf8Entry) {
 SOptions ParseOptions(const std::vector<std::string>& args) {
     SOptions options;
     std::vector<std::string> serverParameters;
+    std::vector<std::string> droppedTables;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -344,6 +372,8 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--catalog") {
             const std::string text = ReadFile(value());
             options.catalog = options.catalog.empty() ? text : MergeCatalogs(options.catalog, text);
+        } else if (arg == "--drop-table") {
+            droppedTables.push_back(value());
         } else if (arg == "--catalog-blob") {
             options.config.catalogBlob = ReadFile(value());
             while (!options.config.catalogBlob.empty() &&
@@ -376,6 +406,13 @@ SOptions ParseOptions(const std::vector<std::string>& args) {
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\"");
         }
+    }
+    if (!droppedTables.empty()) {
+        if (options.catalog.empty()) throw std::runtime_error("--drop-table needs --catalog");
+        options.catalog = DropCatalogTables(options.catalog, droppedTables);
+        std::erase_if(options.data, [&](const SStep& row) {
+            return std::find(droppedTables.begin(), droppedTables.end(), row.table) != droppedTables.end();
+        });
     }
     const SConfig& c = options.config;
     if (c.tlsCertificate.empty() != c.tlsKey.empty())

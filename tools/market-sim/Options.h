@@ -28,6 +28,10 @@ struct SOptions {
 // the higher "ver" wins. Throws std::runtime_error for a document with no catalog element.
 std::string MergeCatalogs(const std::string& base, const std::string& addition);
 
+// The catalog without those tables, under its version followed by ".1". Throws std::runtime_error
+// for a table the catalog does not have.
+std::string DropCatalogTables(const std::string& catalog, const std::vector<std::string>& tables);
+
 // The usage text that --help prints.
 extern const char* const kUsage;
 

@@ -31,6 +31,19 @@ struct SDemoMarket {
     market_sim::SOptions options;
 };
 
+// The catalog and rows of those options into the tables; every row's table and fields are the catalog's.
+void LoadFittingRows(const std::vector<std::string>& args, market_sim::CServerTables& tables) {
+    const market_sim::SOptions options = market_sim::ParseOptions(args);
+    tables.LoadCatalog(options.catalog);
+    for (const market_sim::SStep& row : options.data) {
+        const market_sim::STableInfo* info = tables.Info(row.table);
+        ASSERT_NE(info, nullptr) << row.table;
+        for (const auto& [number, value] : row.fields)
+            EXPECT_EQ(info->fields.count(number), 1u) << row.table << " " << row.key << " field " << number;
+        tables.Set(row.table, row.key, row.fields);
+    }
+}
+
 double Number(const market_sim::SFields& row, int field) {
     const auto found = row.find(field);
     return found == row.end() ? 0 : std::atof(found->second.c_str());
@@ -161,18 +174,11 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
 // instruments, quotes and the one order transaction its kind needs, and every row fits the merged
 // catalog.
 TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalog) {
-    const market_sim::SOptions options = market_sim::ParseOptions(
-        {"--catalog", kDemoFolder + "demo-catalog.xml", "--catalog", kDemoFolder + "ticket-catalog.xml",
-         "--data", kDemoFolder + "demo-market.txt", "--data", kDemoFolder + "ticket-market.txt"});
     market_sim::CServerTables tables;
-    tables.LoadCatalog(options.catalog);
-    for (const market_sim::SStep& row : options.data) {
-        const market_sim::STableInfo* info = tables.Info(row.table);
-        ASSERT_NE(info, nullptr) << row.table;
-        for (const auto& [number, value] : row.fields)
-            EXPECT_EQ(info->fields.count(number), 1u) << row.table << " " << row.key << " field " << number;
-        tables.Set(row.table, row.key, row.fields);
-    }
+    LoadFittingRows(
+        {"--catalog", kDemoFolder + "demo-catalog.xml", "--catalog", kDemoFolder + "ticket-catalog.xml",
+         "--data", kDemoFolder + "demo-market.txt", "--data", kDemoFolder + "ticket-market.txt"},
+        tables);
     const struct {
         const char* board;
         const char* transaction;
@@ -200,6 +206,35 @@ TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalo
         kaseReferences += user.at(2) == "KASE" && user.at(3) == "T01-KASE";
     EXPECT_EQ(kaseReferences, 1001u) << "more broker references than the ticket lists";
     EXPECT_EQ(tables.GetCatalogVersion(), "10") << "the demo's version, the higher";
+}
+
+// The views' tables laid over the demo: every row fits the merged catalog, the order monitor belongs to
+// TQBR, and a reload without two of the tables serves neither them nor their rows.
+TEST(ViewsMarket, EveryRowFitsTheMergedCatalogAndADroppedTableLeavesWithItsRows) {
+    const std::vector<std::string> views = {
+        "--catalog", kDemoFolder + "demo-catalog.xml", "--catalog", kDemoFolder + "views-catalog.xml",
+        "--data",    kDemoFolder + "demo-market.txt",  "--data",    kDemoFolder + "views-market.txt"};
+    market_sim::CServerTables tables;
+    LoadFittingRows(views, tables);
+    ASSERT_NE(tables.Info("ORDERS_MONITOR_TQ"), nullptr);
+    EXPECT_EQ(tables.Info("ORDERS_MONITOR_TQ")->type, 28);
+    EXPECT_EQ(tables.Info("ORDERS_MONITOR_TQ")->market, "TQBR");
+    for (const char* table :
+         {"S_STRATEGIES", "COMMON_LIMITS", "POSITIONS", "POSITIONS_CCP", "POSITIONS_HOLD_CCP",
+          "ACCOUNT_BALANCE", "POSITIONS_CETS", "POSITIONS_HOLD_CETS", "TRANSACTIONS"})
+        EXPECT_NE(tables.Info(table), nullptr) << table;
+
+    std::vector<std::string> reload = views;
+    reload.insert(reload.end(), {"--drop-table", "COMMON_LIMITS", "--drop-table", "POSITIONS"});
+    const market_sim::SOptions dropped = market_sim::ParseOptions(reload);
+    market_sim::CServerTables smaller;
+    smaller.LoadCatalog(dropped.catalog);
+    EXPECT_EQ(smaller.Info("COMMON_LIMITS"), nullptr);
+    EXPECT_EQ(smaller.Info("POSITIONS"), nullptr);
+    EXPECT_NE(smaller.Info("POSITIONS_CCP"), nullptr);
+    EXPECT_NE(smaller.GetCatalogVersion(), tables.GetCatalogVersion());
+    for (const market_sim::SStep& row : dropped.data)
+        EXPECT_TRUE(row.table != "COMMON_LIMITS" && row.table != "POSITIONS") << row.table;
 }
 
 }  // namespace

@@ -87,6 +87,29 @@ TEST(Options, ASecondCatalogAddsWhatTheFirstLacksAndRaisesTheVersion) {
     EXPECT_THROW(MergeCatalogs(merged, "<other/>"), std::runtime_error);
 }
 
+// A reload that drops tables: the catalog loses them and their rows, and its version changes so that a
+// terminal holding the whole catalog takes it again.
+TEST(Options, DroppedTablesLeaveTheCatalogAndTheirRowsUnderAVersionOfTheirOwn) {
+    testing_support::TempDir dir;
+    testing_support::WriteAll(
+        dir.file("a.xml"),
+        "<catalog ver=\"7\">\n <tables>\n  <T type=\"1\"><struct><I_A num=\"1\"/></struct></T>\n"
+        "  <TT type=\"9\"/>\n  <U type=\"9\"><struct><I_B num=\"1\"/></struct></U>\n </tables>\n"
+        "</catalog>\n");
+    testing_support::WriteAll(dir.file("rows.txt"), "data T 1 1=a\ndata U 1 1=b\ndata TT 2 1=c\n");
+    const auto options = ParseOptions({"--catalog", dir.file("a.xml"), "--data", dir.file("rows.txt"),
+                                       "--drop-table", "T", "--drop-table", "U"});
+    EXPECT_NE(options.catalog.find("<catalog ver=\"7.1\">"), std::string::npos) << options.catalog;
+    EXPECT_EQ(options.catalog.find("<T "), std::string::npos) << options.catalog;
+    EXPECT_EQ(options.catalog.find("<U "), std::string::npos) << options.catalog;
+    EXPECT_NE(options.catalog.find("<TT type=\"9\"/>"), std::string::npos) << "a longer name stays";
+    ASSERT_EQ(options.data.size(), 1u);
+    EXPECT_EQ(options.data[0].table, "TT");
+    EXPECT_EQ(ErrorOf({"--catalog", dir.file("a.xml"), "--drop-table", "V"}),
+              "--drop-table: the catalog has no table \"V\"");
+    EXPECT_EQ(ErrorOf({"--drop-table", "T"}), "--drop-table needs --catalog");
+}
+
 TEST(Options, KeepsUsersInTheCodePageOfTheWire) {
     // The command line and the users file are UTF-8; the login on the wire is CP1251, as the
     // literals here are.

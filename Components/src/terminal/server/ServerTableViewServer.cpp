@@ -45,6 +45,10 @@ void CServerTableViewServer::ShowWarning(const std::string& caption, const std::
     m_controller.GetHost().ShowError(caption, text, kEventWarning, true, true);
 }
 
+void CServerTableViewServer::ShowError(const std::string& caption, const std::string& text) {
+    m_controller.GetHost().ShowError(caption, text, kEventError, true, true);
+}
+
 bool CServerTableViewServer::IsMainServerSteady() {
     CServerController* main = m_controller.GetHost().GetServerController(0);
     if (!main) main = &m_controller;
@@ -59,6 +63,10 @@ bool CServerTableViewServer::TranslateValue(unsigned dictionary, CVarType& value
     if (found.IsEmpty()) return false;
     value = found;
     return true;
+}
+
+int CServerTableViewServer::FindDictionary(const std::string& name) {
+    return std::max(m_controller.GetDictionaryCtrl().FindDictionaryIndex(name), 0);
 }
 
 void CServerTableViewServer::FindFormulaColumns(const std::string& table,

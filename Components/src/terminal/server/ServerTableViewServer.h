@@ -25,10 +25,12 @@ public:
     void ReleaseTable(const std::string& name) override;
     void LogError(const std::string& caption, const std::string& text) override;
     bool TranslateValue(unsigned dictionary, CVarType& value, bool back) override;
+    int FindDictionary(const std::string& name) override;
     void FindFormulaColumns(const std::string& table, std::vector<QvDb2::IColumn*>& columns) override;
     bool IsCurrentClientKnown() override;
     bool GetOnDemandTickers(const std::string& table, SOnDemandTickers& state) override;
     void ShowWarning(const std::string& caption, const std::string& text) override;
+    void ShowError(const std::string& caption, const std::string& text) override;
     // The host's first server controller, else this one.
     bool IsMainServerSteady() override;
     bool GetQuoteFields(const std::string& market, const std::string& code,

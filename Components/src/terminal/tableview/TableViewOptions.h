@@ -11,8 +11,11 @@
 #include "terminal/templates/TableViewLook.h"
 
 namespace QvDb2 {
+class CColumn;
+class CDataSource;
 class CTableFilter;
-}
+struct SCompositeTableInfo;
+}  // namespace QvDb2
 
 struct WINDOWPLACEMENT;
 
@@ -36,17 +39,31 @@ struct STableViewCompositeTable {
     std::map<int, int> columns;
 };
 
+// A column of a composite view; its first two carry the source row's key and its source table.
 struct STableViewCompositeColumn {
     std::string acronym;
     std::string caption;
-    int type = 0;
+    int type = 0;        // the CVarType tag of its values
+    int length = 0;      // of a text column
+    int dictionary = 0;  // the view server's dictionary of its values; 0 none
+    bool visible = true;
+    std::string field;  // the field name; empty: the acronym
 };
+
+// The column's descriptor at that position in the composite, and back.
+QvDb2::CColumn CompositeColumnDescriptor(const STableViewCompositeColumn& column, unsigned index);
+STableViewCompositeColumn CompositeColumnOf(const QvDb2::CColumn& descriptor);
 
 struct STableViewComposite {
     std::string name;
     std::vector<STableViewCompositeColumn> columns;
     std::vector<STableViewCompositeTable> tables;
 };
+
+// What a composite view shows: its own columns with each member's map onto them; a definition that
+// names no columns takes the union of its members' columns.
+QvDb2::SCompositeTableInfo CompositeTableInfo(QvDb2::CDataSource& source,
+                                              const STableViewComposite& composite);
 
 class TableViewOptions {
 public:

@@ -105,6 +105,8 @@ public:
     virtual std::unique_ptr<ITableViewExcelExport> CreateExcelExport() { return nullptr; }
     // Written to the event log and shown to the user.
     virtual void ShowWarning(const std::string& caption, const std::string& text) { LogError(caption, text); }
+    // Written to the event log as an error and shown to the user.
+    virtual void ShowError(const std::string& caption, const std::string& text) { LogError(caption, text); }
     // Whether the main server has finished its initial load, is connected and is not handing a batch of
     // rows to its consumers: only then are the totals under a view worth recomputing on a row event.
     virtual bool IsMainServerSteady() { return true; }
@@ -155,6 +157,11 @@ public:
     virtual bool TranslateByName(const std::string& dictionary, CVarType& value) {
         (void)dictionary, (void)value;
         return false;
+    }
+    // The index of the server's dictionary of that name, as a column's dictionary holds it; 0 for none.
+    virtual int FindDictionary(const std::string& name) {
+        (void)name;
+        return 0;
     }
     // Lets the server recompute the portfolio rows of those keys for the market (a ruble portfolio, or
     // the FEV rows with their totals).

@@ -78,6 +78,8 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     size_t views = 0;
     bool shownIsCurrent = false;
     std::string monitor;
+    bool monitorColumns = false, monitorMaps = false;
+    int monitorHeader = 0;
     std::string chosen;
     bool singleWindow = false, reused = false, closed = false;
     char chooserCaption[64] = {};
@@ -136,6 +138,29 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
                     sources += member.name + " ";
                 monitor = std::to_string(options.composite) + " " + std::to_string(options.ctxMenu) + " " +
                           std::to_string(options.compositeDefinition.columns.size()) + " " + sources;
+                // The view shows the monitor's columns as it names them: the client through the clients'
+                // dictionary, the board hidden; the orders' client and board under them.
+                QvDb2::CTableRepresentationBase* shown = TableViews(frame).back()->GetRepresentation();
+                const auto& columns = shown ? shown->GetBaseColumn() : std::vector<QvDb2::CColumn>();
+                auto& dictionaries = program.GetBinding(0)->GetController().GetDictionaryCtrl();
+                monitorColumns = columns.size() == 18 && columns[2].acronym == "I_CLIENT_NAME" &&
+                                 columns[2].linked == dictionaries.FindDictionaryIndex("clients_list") &&
+                                 columns[2].linked > 0 && columns[2].visible &&
+                                 columns[3].acronym == "TRADEBOARD" && !columns[3].visible &&
+                                 columns[3].size == 8 && columns[15].size == 36 &&
+                                 columns[15].displ == "Идентификатор группы" && !columns[0].visible;
+                program.Pump(300ms);
+                program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor");
+                // The list shows the shown ones.
+                const HWND list = GetDlgItem(TableViews(frame).back()->m_hWnd, CTableView::kListId);
+                const auto header = reinterpret_cast<HWND>(list ? SendMessage(list, LVM_GETHEADER, 0, 0) : 0);
+                monitorHeader = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : -1;
+                const auto& members = options.compositeDefinition.tables;
+                const QvDb2::CTable* orders = source.GetTable("ORDERS_TQ");
+                monitorMaps = !members.empty() && orders &&
+                              members[0].columns.count(orders->GetColumnIndex("I_CLIENT_NAME", -1)) &&
+                              members[0].columns.at(orders->GetColumnIndex("I_CLIENT_NAME", -1)) == 2 &&
+                              members[0].columns.at(orders->GetColumnIndex("TRADEBOARD", -1)) == 3;
             }
         }
         // The quotes of the futures board, as the user chooses it.
@@ -208,6 +233,9 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_TRUE(greyed);
     EXPECT_TRUE(psfuQuotes);
     EXPECT_EQ(monitor, "28 8 18 ORDERS_TQ STOPLOSS_TQ TAKEPROFIT_TQ ");
+    EXPECT_TRUE(monitorColumns);
+    EXPECT_TRUE(monitorMaps);
+    EXPECT_EQ(monitorHeader, 13) << "the 16 columns but the board, the sender and the sending system";
     EXPECT_TRUE(listed) << views << " views";
     EXPECT_TRUE(activated);
     EXPECT_EQ(std::string(chooserCaption), "Выбор окна");
@@ -217,4 +245,93 @@ TEST(ViewCommandsRun, TheTablesMenuOpensItsViewsWithTheirOptions) {
     EXPECT_TRUE(singleWindow);
     EXPECT_TRUE(reused);
     EXPECT_TRUE(closed);
+}
+
+namespace {
+
+std::vector<std::string> ViewsMarket(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--catalog", program_test::Scenario("views-catalog.xml"), "--data",
+                                     program_test::Scenario("views-market.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return program_test::DemoMarket(args);
+}
+
+}  // namespace
+
+// A server with the optional tables offers their commands and the monitor of its order-monitor table;
+// when it comes back with a catalog that lacks some of them, the end of the load closes their views (two
+// adjacent ones in the one pass), keeps the others and asks the boards again.
+TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClosesThose) {
+    CDemoRun run(ViewsMarket());
+    std::string offered, monitor, kept, before, after;
+    bool monitorFiltered = false, reloaded = false;
+    run.Run([&](program::CProgram& program) {
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 1;
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        program.Pump(300ms);
+        frame.OnIdle();
+        const auto states = [&](std::initializer_list<UINT> commands) {
+            std::string text;
+            for (UINT command : commands)
+                text += std::to_string(command) + (frame.UIIsEnabled(command) ? "+ " : "- ");
+            return text;
+        };
+        // The common limits, the money, clearing and balance positions; the currency market's positions
+        // only on CETS.
+        offered = states({32861, 33615, 33612, 33610, 33617, 32960, 33588, 33594});
+
+        PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
+        program.PumpUntil([&] { return !TableViews(frame).empty(); }, 10s);
+        if (!TableViews(frame).empty()) {
+            CTableView& view = *TableViews(frame).back();
+            const TableViewOptions& options = view.GetOptions();
+            const auto& columns = options.compositeDefinition.columns;
+            monitor = options.table + " " + std::to_string(columns.size());
+            // The monitor table's fields from the third column on, the board's column filtered.
+            for (size_t k = 2; k < columns.size(); ++k) monitor += " " + columns[k].acronym;
+            QvDb2::CTableRepresentationBase* shown = view.GetRepresentation();
+            monitorFiltered = shown && shown->GetFilter().HasFilter(4);
+            program.Pump(300ms);
+            program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "orders-monitor-table");
+        }
+        SendMessage(frame.m_hWnd, WM_COMMAND, 57649, 0);
+        program.PumpUntil([&] { return frame.GetChildWindows().empty(); }, 10s);
+
+        for (UINT command : {32861u, 33615u, 33612u, 32960u}) {
+            const size_t count = TableViews(frame).size();
+            PostMessage(frame.m_hWnd, WM_COMMAND, command, 0);
+            program.PumpUntil([&] { return TableViews(frame).size() > count; }, 10s);
+        }
+        for (CTableView* view : TableViews(frame)) before += view->GetOptions().table + " ";
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "optional-tables");
+
+        // The server comes back without the common limits, the money positions and the stop-losses.
+        CServerController& server = program.GetBinding(0)->GetController();
+        const std::string version = server.GetCatalog().GetVersion();
+        run.RestartSimulator(ViewsMarket(
+            {"--drop-table", "COMMON_LIMITS", "--drop-table", "POSITIONS", "--drop-table", "STOPLOSS_TQ"}));
+        program.PumpUntil([&] { return !CDemoRun::LoggedInAndLoaded(program); }, 30s);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s))
+            << "the reconnect job connects again";
+        reloaded = server.GetCatalog().GetVersion() != version && server.IsCatalogReceived();
+        program.Pump(500ms);
+        for (CTableView* view : TableViews(frame)) kept += view->GetOptions().table + " ";
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        frame.OnIdle();
+        after = states({32861, 33615, 33612, 32960});
+    });
+    EXPECT_EQ(offered, "32861+ 33615+ 33612+ 33610+ 33617+ 32960+ 33588- 33594- ");
+    EXPECT_EQ(
+        monitor,
+        "ORDERS_MONITOR_TQ 13 I_RID I_CLIENT_NAME TRADEBOARD I_NAME I_SHORTNAME I_DIRECTION I_PRICESIZE "
+        "I_PRICE I_TIME I_ORDER_CONDITION I_ORDERREF");
+    EXPECT_TRUE(monitorFiltered);
+    EXPECT_EQ(before, "COMMON_LIMITS POSITIONS POSITIONS_CCP STOPLOSS_TQ ");
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(kept, "POSITIONS_CCP ");
+    EXPECT_EQ(after, "32861- 33615- 33612+ 32960- ");
 }

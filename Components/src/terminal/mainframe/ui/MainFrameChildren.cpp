@@ -299,9 +299,9 @@ HWND CMainFrame::OpenView(const TableViewOptions& options, bool visible, const W
         }
         return window;
     } catch (const Win32::CException& e) {
-        server->LogError("", options.table + " : DB : " + e.GetMessage());
+        server->ShowError("", options.table + " : DB : " + e.GetMessage());
     } catch (...) {
-        server->LogError("", options.table + " : undefined error.");
+        server->ShowError("", options.table + " : undefined error.");
     }
     return nullptr;
 }

@@ -125,8 +125,7 @@ TableViewOptions OptionsOf(const CViewConfig& record, QvDb2::CTableFilter& filte
     options.composite = record.composite;
     options.compositeDefinition.name = record.compositeName;
     for (const QvDb2::CColumn& column : record.compositeColumns)
-        options.compositeDefinition.columns.push_back(
-            {column.acronym, column.name, static_cast<int>(column.type)});
+        options.compositeDefinition.columns.push_back(CompositeColumnOf(column));
     for (size_t k = 0; k < record.compositeTables.size(); ++k) {
         STableViewCompositeTable table{static_cast<int>(k), record.compositeTables[k].name, {}};
         for (size_t c = 0; c < record.compositeTables[k].map.size(); ++c)

@@ -404,12 +404,13 @@ void CMainFrame::OpenFortsRiskParameters() {
     OpenTableView(options, true);
 }
 
-// The orders, stop-losses and take-profits of the first server's current market in one view: the
-// market's order-monitor table when it has one, else a composite of the three under fixed columns.
+// The orders, stop-losses and take-profits of the first server's current market in one view: under
+// the columns of the market's order-monitor table when it has one, else under fixed columns.
 void CMainFrame::OpenOrdersMonitor() {
     app::IServerController* first = Server(0);
-    QvModel::CModel* model = first ? first->GetAccountModel() : nullptr;
-    if (!first) return;
+    ITableViewServer* views = ViewServer(0);
+    if (!first || !views) return;
+    QvModel::CModel* model = first->GetAccountModel();
     try {
         const std::string code = first->GetCurrentMarketCode();
         const std::string monitor = MarketTable(0, code, 28);
@@ -421,11 +422,11 @@ void CMainFrame::OpenOrdersMonitor() {
         options.composite = 28;
         if (code == "FEV") options.draw = 8;
         auto& columns = options.compositeDefinition.columns;
-        columns = {{"SOURCE_RECID", "Код записи", VT_UI4}, {"TABLE_INDEX", "Код таблицы", VT_BSTR}};
+        columns = {{"SOURCE_RECID", "Код записи", VT_UI4, 0, 0, false},
+                   {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false}};
         if (!monitor.empty()) {
             options.table = monitor;
-            ITableViewServer* views = ViewServer(0);
-            const QvMeta::CCatalog* catalog = views ? views->GetCatalog() : nullptr;
+            const QvMeta::CCatalog* catalog = views->GetCatalog();
             const auto* structure =
                 catalog ? dynamic_cast<const QvMeta::CTable*>(catalog->FindObject(monitor, QvMeta::kTable))
                         : nullptr;
@@ -436,14 +437,20 @@ void CMainFrame::OpenOrdersMonitor() {
                     const QvMeta::CField* field = fields.GetField(k);
                     const std::string& acronym = field->GetName();
                     if (acronym.empty() || acronym == "I_NONE") continue;
+                    // The field as the monitor table's column describes it.
                     const int at = source ? source->GetColumnIndex(acronym.c_str(), -1) : -1;
-                    const int type =
-                        at >= 0 ? static_cast<int>(source->GetColumns()[static_cast<size_t>(at)].type)
-                                : VT_BSTR;
+                    STableViewCompositeColumn column{acronym, field->GetDisplayName(), VT_BSTR};
+                    if (at >= 0) {
+                        column = CompositeColumnOf(source->GetColumns()[static_cast<size_t>(at)]);
+                        column.caption = field->GetDisplayName();
+                    }
                     const int number = field->GetNum() + 2;
-                    if (static_cast<int>(columns.size()) <= number)
-                        columns.resize(static_cast<size_t>(number) + 1);
-                    columns[static_cast<size_t>(number)] = {acronym, field->GetDisplayName(), type};
+                    if (static_cast<int>(columns.size()) <= number) {
+                        STableViewCompositeColumn gap;
+                        gap.visible = false;
+                        columns.resize(static_cast<size_t>(number) + 1, gap);
+                    }
+                    columns[static_cast<size_t>(number)] = column;
                     if (acronym == "TRADEBOARD") filter.SetFilterValueAt(number, CVarType(code.c_str()));
                 }
             }
@@ -455,44 +462,39 @@ void CMainFrame::OpenOrdersMonitor() {
             options.table = name;
             options.title = name + "(" + market + ")";
             options.compositeDefinition.name = name;
-            const STableViewCompositeColumn fixed[] = {
-                {"I_CLIENT_NAME", "Клиент", VT_I4},
-                {"TRADEBOARD", "Рынок", VT_BSTR},
-                {"I_NAME", "Код инструмента", VT_BSTR},
-                {"I_SHORTNAME", "Инструмент", VT_BSTR},
-                {"I_DIRECTION", "Направление", VT_I4},
-                {"I_PRICESIZE", "Размер заявки", VT_UI4},
-                {"I_STOPTAKE", "Размер заявки", VT_BSTR},
-                {"I_PRICE", "Цена", VT_R8},
-                {"I_TIME", "Время", VT_BSTR},
-                {"I_EXECPRICE", "Цена исполнения", VT_R8},
-                {"I_EXECTIME", "Время исполнения", VT_BSTR},
-                {"I_ORDER_CONDITION", "Статус", VT_I4},
-                {"I_ORDER_CODE", "Номер заявки", VT_UI4},
-                {"I_ORDERREF", "Идентификатор группы", VT_BSTR},
-                {"I_SYSTEM", "Отправлено", VT_I4},
-                {"I_SENDER", "Выставил", VT_I4},
+            struct SFixed {
+                const char* acronym;
+                int type;
+                int length;
+                const char* caption;
+                const char* dictionary;
+                bool shown;
             };
-            columns.insert(columns.end(), std::begin(fixed), std::end(fixed));
+            static constexpr SFixed kFixed[] = {
+                {"I_CLIENT_NAME", VT_I4, 0, "Клиент", "clients_list", true},
+                {"TRADEBOARD", VT_BSTR, 8, "Рынок", "markets", false},
+                {"I_NAME", VT_BSTR, 32, "Код инструмента", nullptr, true},
+                {"I_SHORTNAME", VT_BSTR, 32, "Инструмент", nullptr, true},
+                {"I_DIRECTION", VT_I4, 0, "Направление", "dictionary_values", true},
+                {"I_PRICESIZE", VT_UI4, 0, "Размер заявки", nullptr, true},
+                {"I_STOPTAKE", VT_BSTR, 4, "Размер заявки", nullptr, true},
+                {"I_PRICE", VT_R8, 0, "Цена", nullptr, true},
+                {"I_TIME", VT_BSTR, 10, "Время", nullptr, true},
+                {"I_EXECPRICE", VT_R8, 0, "Цена исполнения", nullptr, true},
+                {"I_EXECTIME", VT_BSTR, 10, "Время исполнения", nullptr, true},
+                {"I_ORDER_CONDITION", VT_I4, 0, "Статус", "dictionary_values", true},
+                {"I_ORDER_CODE", VT_UI4, 0, "Номер заявки", nullptr, true},
+                {"I_ORDERREF", VT_BSTR, 36, "Идентификатор группы", nullptr, true},
+                {"I_SYSTEM", VT_I4, 0, "Отправлено", "dictionary_values", false},
+                {"I_SENDER", VT_I4, 0, "Выставил", "clients_list", false},
+            };
+            for (const SFixed& fixed : kFixed)
+                columns.push_back({fixed.acronym, fixed.caption, fixed.type, fixed.length,
+                                   fixed.dictionary ? views->FindDictionary(fixed.dictionary) : 0,
+                                   fixed.shown});
             filter.SetFilterValueAt(3, CVarType(code.c_str()));
         }
-        // Each source's columns go to the composite's of the same acronym, from the third on.
-        int sourceIndex = 0;
-        for (const int kind : {11, 14, 15}) {
-            const std::string table = MarketTable(0, code, kind);
-            if (table.empty()) continue;
-            STableViewCompositeTable member;
-            member.num = sourceIndex++;
-            member.name = table;
-            if (const QvDb2::CTable* source = ServerTable(0, table))
-                for (size_t to = 2; to < columns.size(); ++to) {
-                    const int from = columns[to].acronym.empty()
-                                         ? -1
-                                         : source->GetColumnIndex(columns[to].acronym.c_str(), -1);
-                    if (from >= 0) member.columns[from] = static_cast<int>(to);
-                }
-            options.compositeDefinition.tables.push_back(std::move(member));
-        }
+        for (const int kind : {11, 14, 15}) AddCompositeSource(MarketTable(0, code, kind), options);
         options.filter = &filter;
         OpenTableView(options, true);
     } catch (const Win32::CException& e) {
@@ -500,6 +502,30 @@ void CMainFrame::OpenOrdersMonitor() {
             controller->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
     } catch (...) {
     }
+}
+
+// Each column of the source shows in the composite's first column, from the third on, of the same
+// acronym and dictionary.
+void CMainFrame::AddCompositeSource(const std::string& table, TableViewOptions& options) {
+    if (table.empty()) return;
+    ITableViewServer* server = ViewServer(std::max(CurrentServerIndex(), 0));
+    if (!server) return;
+    const QvDb2::CTable* source = server->GetDataSource().FindTable(table.c_str());
+    STableViewComposite& composite = options.compositeDefinition;
+    STableViewCompositeTable member;
+    member.num = static_cast<int>(composite.tables.size());
+    member.name = table;
+    const std::vector<QvDb2::CColumn>& columns = source->GetColumns();
+    for (size_t from = 0; from < columns.size(); ++from)
+        for (size_t to = 2; to < composite.columns.size(); ++to) {
+            const STableViewCompositeColumn& field = composite.columns[to];
+            if (!field.acronym.empty() && field.acronym == columns[from].acronym &&
+                field.dictionary == columns[from].linked) {
+                member.columns[static_cast<int>(from)] = static_cast<int>(to);
+                break;
+            }
+        }
+    composite.tables.push_back(std::move(member));
 }
 
 void CMainFrame::OpenPositions(UINT id) {

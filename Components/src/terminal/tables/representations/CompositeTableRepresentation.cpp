@@ -150,6 +150,12 @@ unsigned CCompositeTableRepresentation::GetTableIndex(const std::string& tableNa
     throw Win32::CException("QvDb2::CCompositeTableRepresentation::GetTableIndex", "Unknown table name");
 }
 
+void CCompositeTableRepresentation::CompleteVisibleColumns() {
+    CompleteDisplayedColumns(ColumnCount(), [this](int u) {
+        return m_info.columns[static_cast<std::size_t>(u)].GetProperty(COLUMN_VISIBLE).GetLong() != 0;
+    });
+}
+
 void CCompositeTableRepresentation::BuildColumnMaps() {
     const auto it = std::find(m_displayedColumns.begin(), m_displayedColumns.end(), 1);
     m_tableNamePosition =
@@ -237,9 +243,7 @@ bool CCompositeTableRepresentation::Connect() {
     m_bufferedIndex = -1;
     m_rowBuffer.Clear();
     m_order.Clear();
-    CompleteDisplayedColumns(ColumnCount(), [this](int u) {
-        return m_info.columns[static_cast<std::size_t>(u)].GetProperty(COLUMN_VISIBLE).GetLong() != 0;
-    });
+    CompleteVisibleColumns();
     if (m_sortColumn < 0 || m_sortColumn >= ColumnCount()) m_sortColumn = 0;
     m_rowBuffer.Resize(static_cast<int>(m_displayedColumns.size()));
     BuildColumnMaps();
@@ -489,6 +493,11 @@ CTable& CCompositeTableRepresentation::GetTableAndRow(unsigned displayIndex, CRo
 
 bool CCompositeTableRepresentation::SetColumns(const std::vector<int>& columns) {
     CTableRepresentationBase::SetColumns(columns);
+    // Connected, "all" and "the visible ones" mean the columns at once, as Connect reads them.
+    if (m_connected) {
+        CompleteVisibleColumns();
+        m_rowBuffer.Resize(static_cast<int>(m_displayedColumns.size()));
+    }
     BuildColumnMaps();
     return true;
 }

@@ -77,6 +77,7 @@ private:
     bool IsBefore(const SRepresentationEntry& a, const SRepresentationEntry& b) const override;
     int ColumnCount() const { return static_cast<int>(m_info.columns.size()); }
     void BuildColumnMaps();
+    void CompleteVisibleColumns();
     CRow MakeCompositeRow(const CRow& row, unsigned tableIndex) const;
     bool Passes(const CRow& row, unsigned tableIndex);
     CVarType SortValueOf(const CRow& row, unsigned tableIndex);

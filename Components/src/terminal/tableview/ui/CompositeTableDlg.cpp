@@ -267,8 +267,7 @@ TableViewOptions CCompositeTableDlg::MakeViewOptions() const {
     options.columns = m_result.chosenColumns;
     options.compositeDefinition.name = m_result.name;
     for (const QvDb2::CColumn& column : m_result.info.columns)
-        options.compositeDefinition.columns.push_back(
-            {column.acronym, column.displ, static_cast<int>(column.type)});
+        options.compositeDefinition.columns.push_back(CompositeColumnOf(column));
     for (size_t i = 0; i < m_result.info.members.size(); ++i) {
         STableViewCompositeTable table;
         table.num = static_cast<int>(i);

@@ -221,14 +221,8 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 void CTableView::CreateRepresentation() {
     QvDb2::CDataSource& source = m_server.GetDataSource();
     if (m_options.composite) {
-        QvDb2::SCompositeTableInfo info;
-        info.name = m_options.compositeDefinition.name;
-        std::vector<std::string> names;
-        for (const STableViewCompositeTable& member : m_options.compositeDefinition.tables)
-            names.push_back(member.name);
-        std::vector<int> visible;
-        QvDb2::CCompositeTableRepresentation::BuildColumns(source, names, info, visible);
-        m_representation = std::make_unique<QvDb2::CCompositeTableRepresentation>(source, info, this, this);
+        m_representation = std::make_unique<QvDb2::CCompositeTableRepresentation>(
+            source, CompositeTableInfo(source, m_options.compositeDefinition), this, this);
         return;
     }
     if (m_diskMode) {

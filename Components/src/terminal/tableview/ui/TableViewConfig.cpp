@@ -237,9 +237,7 @@ bool CTableView::GetWindowDescription(CViewConfig& config, DWORD templateOnly) {
     config.compositeTables.clear();
     std::uint32_t index = 0;
     for (const STableViewCompositeColumn& column : options.compositeDefinition.columns)
-        config.compositeColumns.emplace_back(index++, column.caption.c_str(),
-                                             static_cast<std::uint32_t>(column.type), column.acronym.c_str(),
-                                             0, column.caption.c_str(), 0, 0, true, 0, false, false);
+        config.compositeColumns.push_back(CompositeColumnDescriptor(column, index++));
     for (const STableViewCompositeTable& table : options.compositeDefinition.tables) {
         SCompositeSource& source = config.compositeTables.emplace_back();
         source.name = table.name;

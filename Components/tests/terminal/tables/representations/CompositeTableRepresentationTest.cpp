@@ -252,6 +252,12 @@ TEST_F(CompositeTableRepresentationTest, RowsShowTheUnionColumnsOfTheirMember) {
         std::vector<int> shown;
         r.GetDisplayedColumns(shown);
         EXPECT_EQ(shown, c.shown);
+        // The same list given once the representation is connected (a view's column template).
+        CCompositeTableRepresentation later(source, Describe({"QA", "QB", "QC"}), nullptr, nullptr);
+        ASSERT_TRUE(later.Connect());
+        later.SetColumns(c.columns);
+        later.GetDisplayedColumns(shown);
+        EXPECT_EQ(shown, c.shown) << "given after the connection";
     }
     CCompositeTableRepresentation r(source, Describe({"QA", "QB", "QC"}), nullptr, nullptr);
     r.SetColumns({1, 0, 2, 6, 3});
