@@ -240,6 +240,22 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         Type(p, IDC_BEX_AMOUNT, "1000");
         EXPECT_EQ(Text(p, IDC_BEX_LOTS), "1");
         EXPECT_EQ(Text(p, IDC_BEX_VOLUME), "10") << "the volume of the lots the amount gave";
+        // A click on the page while the amount has the focus puts the amount of those lots back.
+        Type(p, IDC_BEX_AMOUNT, "1500");
+        EXPECT_EQ(Text(p, IDC_BEX_LOTS), "1");
+        // Another top-level window of the run (a notice) can take the activation back: ask again.
+        QWidget* amount = platform::ui::WidgetOf(::GetDlgItem(p, IDC_BEX_AMOUNT));
+        ASSERT_NE(amount, nullptr);
+        program.PumpUntil(
+            [&] {
+                amount->window()->activateWindow();
+                amount->setFocus();
+                return ::GetFocus() == ::GetDlgItem(p, IDC_BEX_AMOUNT);
+            },
+            10s);
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(p, IDC_BEX_AMOUNT));
+        ::SendMessage(p, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(Text(p, IDC_BEX_AMOUNT), "900.00") << "one lot of 10 at 90";
         Type(p, IDC_BEX_LOTS, "2");
 
         // The firms of the board; the initiator the trader's firm (BEX_USERS_INFO), chosen.

@@ -724,6 +724,10 @@ BOOL CTab_Order_BEX_BuySell::ProcessWindowMessage(HWND window, UINT message, WPA
             result = 0;
             return TRUE;
         }
+        case WM_LBUTTONDOWN:
+            // A click on the page leaves the amount as its lots give it, as leaving the edit does.
+            if (::GetFocus() == GetDlgItem(IDC_BEX_AMOUNT)) RecalcAmountFromLots();
+            break;
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC: {
             const HDC dc = reinterpret_cast<HDC>(wParam);
