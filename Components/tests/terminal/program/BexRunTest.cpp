@@ -391,6 +391,19 @@ TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
             program_test::Grab(platform::ui::WidgetOf(window), "bex-more-" + std::to_string(command));
             layout.extras = rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top - frame.top;
             EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top) << command;
+            EXPECT_GT(rectOf(::GetDlgItem(window, IDOK)).top,
+                      rectOf(::GetDlgItem(window, IDC_BEX_IGNORE_LIMITS)).bottom)
+                << "the buttons below the additional parameters";
+            EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
+            // Hidden again, the buttons come back to their first place; the window ends below them
+            // and keeps its height however often the parameters are shown and hidden.
+            ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)));
+            EXPECT_EQ(rectOf(::GetDlgItem(window, IDOK)).top - frame.top, layout.ok) << command;
+            EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
+            const int height = rectOf(window).bottom - rectOf(window).top;
+            for (int i = 0; i < 4; ++i) ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            EXPECT_EQ(rectOf(window).bottom - rectOf(window).top, height) << command;
             ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s));
         };

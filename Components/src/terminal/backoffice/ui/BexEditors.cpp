@@ -162,13 +162,15 @@ void CTabEdit_OrderBEX::MoveGroupBy(CControlGroup& group, int dy) {
     if (group.GetBoundingRect(bound, m_hWnd, false)) group.MoveTo(bound.left, bound.top + dy, m_hWnd);
 }
 
-// The window ends 10 pixels below the OK button.
+// The window ends 10 pixels below the OK button. It is sized by its client area: the frame's share of
+// the window's rectangle stays as it is, so fitting again changes nothing.
 void CTabEdit_OrderBEX::FitToButtons() {
-    RECT window{}, ok{};
+    RECT window{}, ok{}, client{};
     ::GetWindowRect(m_hWnd, &window);
     ::GetWindowRect(GetDlgItem(IDOK), &ok);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, ok.bottom + 10 - window.top,
-                   SWP_NOMOVE | SWP_NOZORDER);
+    ::GetClientRect(m_hWnd, &client);
+    const int grow = ok.bottom + 10 - window.bottom;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, client.right, client.bottom + grow, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CTabEdit_OrderBEX::SelectTab(int tab) {
