@@ -226,9 +226,14 @@ bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
         ::SendMessage(GetDlgItem(IDC_BEX_BROKERREF), CB_RESETCONTENT, 0, 0);
         ::SetWindowText(GetDlgItem(IDC_BEX_BROKERREF), "");
     }
-    if (m_buyFirst->m_hWnd) m_buyFirst->RefreshLists();
-    if (m_sellFirst->m_hWnd) m_sellFirst->RefreshLists();
+    RefreshPages();
     return true;
+}
+
+// The firm lists follow the client.
+void CTabEdit_OrderBEX::RefreshPages() {
+    for (CTab_Order_BEX_BuySell* page : {m_buyFirst.get(), m_sellFirst.get()})
+        if (page->m_hWnd) page->RefreshLists();
 }
 
 bool CTabEdit_OrderBEX::FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account) {
@@ -408,6 +413,7 @@ BOOL CTabEdit_OrderBEX::ProcessWindowMessage(HWND window, UINT message, WPARAM w
     switch (message) {
         case kBexMarketChangedMessage:
             SyncClientSelection();
+            RefreshPages();
             result = 0;
             return TRUE;
         case kBexNoInstrumentMessage:

@@ -52,6 +52,7 @@ private:
     void SaveExtrasHiddenLayout();
     void MoveGroupBy(CControlGroup& group, int dy);
     void FitToButtons();
+    void RefreshPages();
     void OnBrokerRefEdited();
     void UpdateOk();
     void OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders);
