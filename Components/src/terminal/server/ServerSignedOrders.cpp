@@ -1,6 +1,7 @@
 // The order document that some transactions carry, signed, beside their fields: the names the
 // server wants signed, and the document filled from the client's CLIENTS row and the order row.
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -54,7 +55,12 @@ void ReplaceWorded(std::string& text, const char* name, const QvDb2::CTable& tab
     ReplaceTemplateField(text, name, word(row.GetField(static_cast<unsigned>(column))));
 }
 
-std::string BuySellWord(const CVarType& value) { return value.GetLong() == 3 ? "Покупка" : "Продажа"; }
+// Order rows give a buy as 3, order transactions as "B".
+std::string BuySellWord(const CVarType& value) {
+    const char* text = value.GetType() == VT_BSTR ? value.GetString() : nullptr;
+    const bool buy = text ? std::string(text) == "B" || std::atoi(text) == 3 : value.GetLong() == 3;
+    return buy ? "Покупка" : "Продажа";
+}
 
 std::string MarketLimitWord(const CVarType& value) {
     const std::string code = value.GetString();

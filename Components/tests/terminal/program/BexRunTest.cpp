@@ -10,10 +10,15 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
+#include "security/Pki.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -28,10 +33,14 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orders/ui/TabOrderBex.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/foundation/Base64.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/SecurityTestSupport.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -82,11 +91,47 @@ void Choose(HWND dialog, int id, const std::string& text) {
 
 void Type(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
 
+// The value of a field of a recorded request; "" when it has none.
+std::string FieldOf(const std::string& request, int field) {
+    const std::string key = " " + std::to_string(field) + "=";
+    const size_t at = (" " + request).find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() - 1, to = request.find(' ', from);
+    return request.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The order documents' templates in the program's folder while the test runs.
+class CAssignmentTemplates {
+public:
+    CAssignmentTemplates() {
+        testing_support::WriteAll(
+            GetAssignmentTemplatePath(),
+            "Поручение #I_BUYSELL# #I_SECCODE# #I_QUANTITY# по #I_PRICE#, счёт #I_ACCOUNT#.");
+        testing_support::WriteAll(GetDelOrderAssignmentTemplatePath(),
+                                  "Снять заявку #I_ORDER_NUMBER#, счёт #I_ACCOUNT#.");
+    }
+    ~CAssignmentTemplates() {
+        std::remove(GetAssignmentTemplatePath().c_str());
+        std::remove(GetDelOrderAssignmentTemplatePath().c_str());
+    }
+};
+
+std::vector<std::string> BexMarket(const std::string& recording, const std::vector<std::string>& extra) {
+    // As scripts/run serves it: the server names the board among its markets.
+    std::vector<std::string> args = {"--data",         program_test::Scenario("bex-market.txt"),
+                                     "--server-param", "QV_MARKETS=TQBR,PSFU,EQRP,PSRP,BEX",
+                                     "--record",       recording};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return program_test::DemoMarket(args);
+}
+
+class CBexRun;
+std::string Shown(program::CProgram& program, CBexRun& bex);
+
 class CBexRun {
 public:
-    CBexRun()
-        : run(program_test::DemoMarket({"--data", program_test::Scenario("bex-market.txt"), "--record",
-                                        m_folder.file("received.bin")})) {}
+    explicit CBexRun(const std::vector<std::string>& extra = {})
+        : run(BexMarket(m_folder.file("received.bin"), extra)) {}
     std::string Recording() const { return m_folder.file("received.bin"); }
 
     static CTabEdit_OrderBEX* Editor(program::CProgram& program) {
@@ -114,6 +159,26 @@ public:
     program_test::CDemoRun run;
 };
 
+// The edit of a row of the board's order tables, as the table views ask for it.
+SEditRowRequest EditOf(const char* table, std::int64_t key, int kind) {
+    SEditRowRequest request;
+    request.m_nServer = 0;
+    request.m_strTable = table;
+    request.m_nRowKey = key;
+    request.m_nOperation = SEditRowRequest::kEdit;
+    request.m_nKind = kind;
+    request.m_strMarket = "BEX";
+    return request;
+}
+
+// What the run showed and asked, for a failure's message.
+std::string Shown(program::CProgram& program, CBexRun& bex) {
+    std::string text;
+    for (const std::string& event : program_test::Events(program)) text += event + "\n";
+    for (const std::string& box : bex.run.boxes) text += box + "\n";
+    return text;
+}
+
 TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoardsOrders) {
     CBexRun bex;
     bex.run.Run([&](program::CProgram& program) {
@@ -130,6 +195,15 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         EXPECT_EQ(editor->GetPage(1).GetPageColor(), 0xCAD1F9u);
         EXPECT_TRUE(::IsWindowVisible(p));
         EXPECT_FALSE(::IsWindowVisible(editor->GetPage(1).m_hWnd));
+
+        // The market in its tree, the board's, fixed.
+        const CMarketsTreeCombo& market = page.GetMarketsCombo();
+        const std::string board = program.GetModel(0)->GetMarket("BEX").name;
+        EXPECT_EQ(market.GetSelectedText(), board);
+        EXPECT_EQ(Text(p, IDC_BEX_MARKET), board);
+        EXPECT_NE(market.FindItemByText("Акции Т+"), nullptr) << "the server's markets";
+        EXPECT_FALSE(::IsWindowEnabled(market.m_hWnd));
+        EXPECT_EQ(page.GetMarketCode(), "BEX");
 
         // The issuers of the board; an issuer narrows the codes, a code its terms (earliest first).
         EXPECT_EQ(Items(p, IDC_BEX_ISSUER), (std::vector<std::string>{"Волга-Фин", "ОФЗ-26207"}));
@@ -165,6 +239,23 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         // An amount gives whole lots at the price.
         Type(p, IDC_BEX_AMOUNT, "1000");
         EXPECT_EQ(Text(p, IDC_BEX_LOTS), "1");
+        EXPECT_EQ(Text(p, IDC_BEX_VOLUME), "10") << "the volume of the lots the amount gave";
+        // A click on the page while the amount has the focus puts the amount of those lots back.
+        Type(p, IDC_BEX_AMOUNT, "1500");
+        EXPECT_EQ(Text(p, IDC_BEX_LOTS), "1");
+        // Another top-level window of the run (a notice) can take the activation back: ask again.
+        QWidget* amount = platform::ui::WidgetOf(::GetDlgItem(p, IDC_BEX_AMOUNT));
+        ASSERT_NE(amount, nullptr);
+        program.PumpUntil(
+            [&] {
+                amount->window()->activateWindow();
+                amount->setFocus();
+                return ::GetFocus() == ::GetDlgItem(p, IDC_BEX_AMOUNT);
+            },
+            10s);
+        ASSERT_EQ(::GetFocus(), ::GetDlgItem(p, IDC_BEX_AMOUNT));
+        ::SendMessage(p, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(Text(p, IDC_BEX_AMOUNT), "900.00") << "one lot of 10 at 90";
         Type(p, IDC_BEX_LOTS, "2");
 
         // The firms of the board; the initiator the trader's firm (BEX_USERS_INFO), chosen.
@@ -217,6 +308,7 @@ TEST(BexRun, TheNonAddressedEditorHasNoFirmsAndSendsItsRateAsThePrice) {
         // The lots of an amount at the settlement price.
         Type(p, IDC_BEX_AMOUNT, "500");
         EXPECT_EQ(Text(p, IDC_BEX_LOTS), "5");
+        EXPECT_EQ(Text(p, IDC_BEX_VOLUME), "5") << "lots of one";
         Type(p, IDC_BEX_RATE, "98.2");
         program_test::Grab(platform::ui::WidgetOf(window), "bex-non-addressed");
         ::SendMessage(window, WM_COMMAND, IDOK, 0);
@@ -296,8 +388,22 @@ TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
             EXPECT_LE(rectOf(::GetDlgItem(page, IDC_BEX_RATE)).bottom, pageRect.bottom) << command;
             EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDOK)).top) << command;
             ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            program_test::Grab(platform::ui::WidgetOf(window), "bex-more-" + std::to_string(command));
             layout.extras = rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top - frame.top;
             EXPECT_LE(pageRect.bottom, rectOf(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)).top) << command;
+            EXPECT_GT(rectOf(::GetDlgItem(window, IDOK)).top,
+                      rectOf(::GetDlgItem(window, IDC_BEX_IGNORE_LIMITS)).bottom)
+                << "the buttons below the additional parameters";
+            EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
+            // Hidden again, the buttons come back to their first place; the window ends below them
+            // and keeps its height however often the parameters are shown and hidden.
+            ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, IDC_BEX_EXTRA_FRAME)));
+            EXPECT_EQ(rectOf(::GetDlgItem(window, IDOK)).top - frame.top, layout.ok) << command;
+            EXPECT_EQ(rectOf(window).bottom, rectOf(::GetDlgItem(window, IDOK)).bottom + 10) << command;
+            const int height = rectOf(window).bottom - rectOf(window).top;
+            for (int i = 0; i < 4; ++i) ::SendMessage(window, WM_COMMAND, IDC_BEX_MORE, 0);
+            EXPECT_EQ(rectOf(window).bottom - rectOf(window).top, height) << command;
             ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return CBexRun::Editor(program) == nullptr; }, 10s));
         };
@@ -311,40 +417,46 @@ TEST(BexRun, TheNonAddressedEditorIsShorterByWhatItsPagesLack) {
     });
 }
 
-TEST(BexRun, AnOrderWithoutAnInitiatorIsRefusedAndTheEditorStaysOpen) {
-    CBexRun bex;
-    bex.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(CBexRun::Loaded(program));
-        CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, 33680);
-        ASSERT_NE(editor, nullptr);
-        const HWND p = editor->GetPage(0).m_hWnd;
-        Choose(p, IDC_BEX_ISSUER, "ОФЗ-26207");
-        Type(p, IDC_BEX_LOTS, "1");
-        ::SendMessage(::GetDlgItem(p, IDC_BEX_INITIATOR), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
-        EXPECT_EQ(CBexRun::Editor(program), editor);
-        bool shown = false;
-        for (const std::string& event : program_test::Events(program))
-            shown = shown ||
-                    event == "Внимание!: Невозможно выставить адресную заявку. Поле Инициатор не заполнено";
-        EXPECT_TRUE(shown);
-        program.Pump(300ms);
-        EXPECT_TRUE(RequestsOf(bex.Recording(), "ORDER_BEX").empty());
-    });
+// An order that cannot go is refused with the reason shown; the editor stays open and the server
+// hears nothing: one without an initiator, and one the server wants signed while there is no security
+// context to sign it.
+TEST(BexRun, ARefusedOrderIsToldAndTheEditorStaysOpen) {
+    const struct {
+        std::vector<std::string> server;
+        bool initiator;
+        const char* told;
+    } cases[] = {
+        {{}, false, "Внимание!: Невозможно выставить адресную заявку. Поле Инициатор не заполнено"},
+        {{"--signed-orders", "ORDER_BEX"}, true, "не подписано"},
+    };
+    for (const auto& c : cases) {
+        CBexRun bex(c.server);
+        bex.run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(CBexRun::Loaded(program));
+            CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, 33680);
+            ASSERT_NE(editor, nullptr);
+            const HWND p = editor->GetPage(0).m_hWnd;
+            Choose(p, IDC_BEX_ISSUER, "ОФЗ-26207");
+            Type(p, IDC_BEX_LOTS, "1");
+            if (!c.initiator)
+                ::SendMessage(::GetDlgItem(p, IDC_BEX_INITIATOR), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(CBexRun::Editor(program), editor) << c.told;
+            bool told = false;
+            for (const std::string& event : program_test::Events(program))
+                told = told || event.find(c.told) != std::string::npos;
+            EXPECT_TRUE(told) << c.told;
+            program.Pump(300ms);
+            EXPECT_TRUE(RequestsOf(bex.Recording(), "ORDER_BEX").empty()) << c.told;
+        });
+    }
 }
 
 TEST(BexRun, EditingAnOrderCancelsItAndOkWaitsForTheEcho) {
     CBexRun bex;
     bex.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(CBexRun::Loaded(program));
-        SEditRowRequest request;
-        request.m_nServer = 0;
-        request.m_strTable = "ORDERS_BEX";
-        request.m_nRowKey = 901;
-        request.m_nOperation = SEditRowRequest::kEdit;
-        request.m_nKind = 15;
-        request.m_strMarket = "BEX";
-        program.GetController()->ShowRowEditor(request);
+        program.GetController()->ShowRowEditor(EditOf("ORDERS_BEX", 901, 15));
         CTabEdit_OrderBEX* editor = CBexRun::Editor(program);
         ASSERT_NE(editor, nullptr);
         const HWND p = editor->GetPage(0).m_hWnd;
@@ -433,14 +545,7 @@ TEST(BexRun, AnIncomingOrdersCancelAsksItsMatchReference) {
                 }
             });
             timer.start(20);
-            SEditRowRequest request;
-            request.m_nServer = 0;
-            request.m_strTable = "INORDERS_BEX";
-            request.m_nRowKey = 951;
-            request.m_nOperation = SEditRowRequest::kEdit;
-            request.m_nKind = 1;
-            request.m_strMarket = "BEX";
-            program.GetController()->ShowRowEditor(request);
+            program.GetController()->ShowRowEditor(EditOf("INORDERS_BEX", 951, 1));
             program.Pump(300ms);
             return caption;
         };
@@ -453,6 +558,141 @@ TEST(BexRun, AnIncomingOrdersCancelAsksItsMatchReference) {
         const std::string sent = RequestsOf(bex.Recording(), "CANCEL_ORDER_BEX")[0];
         EXPECT_TRUE(Holds(sent, "1=951")) << sent;
         EXPECT_TRUE(Holds(sent, "5=MR-0951")) << sent;
+    });
+}
+
+// The plain texts of the requests the program sent encrypted, as its security log keeps them, that
+// are requests of the table: "2" GS table, then RS number US value for each field.
+std::vector<std::string> SecuredRequestsOf(const std::string& folder, const std::string& table) {
+    std::vector<std::string> requests;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string log = testing_support::ReadAll(entry.path().string());
+        const auto number = [&](size_t at) {
+            const auto* b = reinterpret_cast<const unsigned char*>(log.data() + at);
+            return (size_t{b[0]} << 24) | (size_t{b[1]} << 16) | (size_t{b[2]} << 8) | b[3];
+        };
+        for (size_t at = 0; at + 552 <= log.size();) {
+            const size_t envelope = number(at + 540), plain = number(at + 544), signature = number(at + 548);
+            const std::string text = log.substr(at + 552 + envelope, plain);
+            if (text.rfind("2\x1d" + table + "\x1e", 0) == 0 || text.rfind("2\x1d" + table + "\x1f", 0) == 0)
+                requests.push_back(text);
+            at += 552 + envelope + plain + signature;
+        }
+    }
+    return requests;
+}
+
+std::string SecuredField(const std::string& request, int field) {
+    const std::string key = "\x1e" + std::to_string(field) + "\x1f";
+    const size_t at = request.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    const size_t to = request.find_first_of("\x1c\x1d\x1e\x1f", from);
+    return request.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The document of a signed request and whether the system's openssl finds its signature good for it,
+// by a certificate under the authority.
+std::string VerifiedDocument(const std::string& request, int textField, int signField,
+                             const testing_support::TempDir& folder) {
+    std::vector<BYTE> document;
+    const std::string text = SecuredField(request, textField);
+    Win32::Base64Decode(text.data(), text.size(), document);
+    std::string signature = SecuredField(request, signField);
+    if (!signature.empty() && signature[0] != '\x30') {
+        std::vector<BYTE> der;
+        Win32::Base64Decode(signature.data(), signature.size(), der);
+        signature.assign(der.begin(), der.end());
+    }
+    testing_support::WriteAll(folder.file("document.txt"), std::string(document.begin(), document.end()));
+    testing_support::WriteAll(folder.file("signature.der"), signature);
+    const auto verified = testing_support::Shell(
+        "cd '" + folder.folder() +
+        "' && openssl cms -verify -binary -inform DER -in signature.der -content document.txt -CAfile ca.pem "
+        "-purpose any -out verified.txt 2>&1");
+    if (verified.status != 0) return "not verified: " + verified.output;
+    return testing_support::ReadAll(folder.file("verified.txt"));
+}
+
+// A server that wants BEX orders and their cancels signed, over a session of security type 2: the
+// trader's key signs each order document, and the signature verifies for the document's bytes under
+// the trader's authority. The session is encrypted, so the requests are read from the program's own
+// security log.
+TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
+    testing_support::TempDir keys;
+    CBexRun bex({"--signed-orders", "ORDER_BEX,CANCEL_ORDER_BEX"});
+    const testing_support::Issued ca = program_test::TypeTwoTrader();
+    testing_support::WriteAll(keys.file("ca.pem"), testing_support::Pem(ca.cert.get()));
+    CAssignmentTemplates templates;
+    bex.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(CBexRun::Loaded(program));
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(server.HasSecurity());
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, 33680);
+        ASSERT_NE(editor, nullptr);
+        const HWND p = editor->GetPage(0).m_hWnd;
+        Choose(p, IDC_BEX_ISSUER, "ОФЗ-26207");
+        Choose(p, IDC_BEX_SETTLE_CODE, "Y0");
+        Type(p, IDC_BEX_LOTS, "2");
+        Choose(p, IDC_BEX_PARTNER, "Волга-Капитал");
+        ::SendMessage(editor->GetEditorWindow(), WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(CBexRun::Editor(program), nullptr) << "sent, the editor closes\n" << Shown(program, bex);
+        const std::vector<std::string> orders = SecuredRequestsOf(server.GetSecurityLogFolder(), "ORDER_BEX");
+        ASSERT_EQ(orders.size(), 1u);
+        EXPECT_EQ(VerifiedDocument(orders[0], 19, 20, keys),
+                  "Поручение Покупка B207Y0A1 2 по 98.5, счёт BEX-00000F00.");
+
+        // The edited order's cancel, signed as well.
+        program.GetController()->ShowRowEditor(EditOf("ORDERS_BEX", 901, 15));
+        const std::vector<std::string> cancels =
+            SecuredRequestsOf(server.GetSecurityLogFolder(), "CANCEL_ORDER_BEX");
+        ASSERT_EQ(cancels.size(), 1u) << Shown(program, bex);
+        EXPECT_EQ(VerifiedDocument(cancels[0], 6, 7, keys), "Снять заявку 901, счёт BEX-00000F00.");
+    });
+}
+
+// An account with more broker references than the editor lists: none is listed, and from the second
+// typed character on the worker looks the text up in either case of its Cyrillic letters.
+TEST(BexRun, ALongBrokerReferenceListIsSearchedAsTheUserTypes) {
+    testing_support::TempDir folder;
+    {
+        // The data file is UTF-8: "Бк" is spelt in its bytes.
+        std::ofstream data(folder.file("refs.txt"));
+        for (int i = 1; i <= 1001; ++i) {
+            char row[96];
+            std::snprintf(row, sizeof row, "data USERS %d 1=2 2=BEX 3=BEX-00000F03 4=BX%04d%s\n", 3000 + i, i,
+                          i % 10 == 0 ? "\xD0\x91\xD0\xBA" : "");
+            data << row;
+        }
+    }
+    CBexRun bex({"--data", folder.file("refs.txt")});
+    bex.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(CBexRun::Loaded(program));
+        CTabEdit_OrderBEX* editor = CBexRun::OpenByCommand(program, 33680);
+        ASSERT_NE(editor, nullptr);
+        const HWND window = editor->GetEditorWindow();
+        Choose(window, IDC_BEX_ACCOUNT, "BEX-00000F03");
+        ASSERT_EQ(editor->GetBrokerRefs().size(), 1001u);
+        EXPECT_TRUE(Items(window, IDC_BEX_BROKERREF).empty()) << "too many to list";
+        const HWND refs = ::GetDlgItem(window, IDC_BEX_BROKERREF);
+        const auto type = [&](const char* text) {
+            ::SetWindowText(refs, text);
+            ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_BEX_BROKERREF, CBN_EDITCHANGE),
+                          reinterpret_cast<LPARAM>(refs));
+        };
+        type("б");
+        program.Pump(300ms);
+        EXPECT_TRUE(Items(window, IDC_BEX_BROKERREF).empty()) << "one character starts no search";
+        type("бК");
+        ASSERT_TRUE(program.PumpUntil([&] { return Items(window, IDC_BEX_BROKERREF).size() == 100u; }, 10s));
+        EXPECT_EQ(Items(window, IDC_BEX_BROKERREF).front(), "BX0010Бк");
+        EXPECT_EQ(Items(window, IDC_BEX_BROKERREF).back(), "BX1000Бк");
+        EXPECT_EQ(Text(window, IDC_BEX_BROKERREF), "бК") << "the typed text stays";
+        type("bx");
+        ASSERT_TRUE(program.PumpUntil([&] { return Items(window, IDC_BEX_BROKERREF).size() == 1000u; }, 10s))
+            << "at most a thousand";
+        ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
     });
 }
 

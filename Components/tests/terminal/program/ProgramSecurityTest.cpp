@@ -27,6 +27,7 @@
 #include "security/Pki.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/program/SecurityTestSupport.h"
 #include "terminal/protocol/connection/ConnectionTestSupport.h"
 #include "terminal/res/settings/Resource.h"
 #include "terminal/server/ServerController.h"
@@ -37,46 +38,14 @@ using namespace std::chrono_literals;
 using platform::crypto::Location;
 using program_test::CDemoRun;
 
-// The user's settings file with the first server's security record and saved password; the demo
-// server gives the address.
-void WriteSecurity(const SSecuritySettings& security, const std::string& password = {}) {
-    CSettings settings;
-    settings.m_servers.resize(2);
-    settings.m_servers[0].Security = security;
-    settings.m_servers[0].Connection.Passwd = password;
-    settings.m_servers[0].Connection.SavePasswd = password.empty() ? 0 : 1;
-    settings.Save();
-    ASSERT_TRUE(std::filesystem::exists(GetConfigFilePath()));
-}
-
 void PutRegistryValue(const std::string& key, const char* name, const std::string& value) {
     platform::crypto::Registry registry(Location::CurrentUser);
     ASSERT_EQ(registry.SetValue(key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)), 0);
 }
 
-void PutInStore(const std::string& store, const std::string& file, const std::string& bytes) {
-    const std::string folder = platform::crypto::StoreFolder(Location::CurrentUser, store);
-    std::filesystem::create_directories(folder);
-    testing_support::WriteAll(folder + file, bytes);
-}
-
-// The trader's certificate and key, the server's certificate and their authority in the user's
-// stores, and the first server's security record of type 2 (QvSec.so) naming them; the authority.
-testing_support::Issued TypeTwoTrader() {
-    using testing_support::MakeCertificate;
-    testing_support::Issued ca =
-        MakeCertificate({"O=Org/CN=Test CA", {0x01}, -86400, 3650L * 86400, true, 0});
-    const testing_support::Issued trader =
-        MakeCertificate({"O=Org/CN=Trader", {0x01, 0x0A, 0xFF}, -3600, 365L * 86400, false, 1}, &ca);
-    const testing_support::Issued server =
-        MakeCertificate({"O=Org/CN=Server", {0x02}, -3600, 365L * 86400, false, 2}, &ca);
-    PutInStore("Root", "ca.cer", testing_support::Pem(ca.cert.get()));
-    PutInStore("MY", "trader.cer", testing_support::Pem(trader.cert.get()));
-    PutInStore("MY", "trader.key", testing_support::KeyPem(trader.key.get()));
-    PutInStore("AddressBook", "server.cer", testing_support::Pem(server.cert.get()));
-    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = "02,Test CA"});
-    return ca;
-}
+using program_test::PutInStore;
+using program_test::TypeTwoTrader;
+using program_test::WriteSecurity;
 
 // What a run shows of the security context and the login: the shown errors and warnings, whether the
 // connection logged in and loaded, with or without a context.

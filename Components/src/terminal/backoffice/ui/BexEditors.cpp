@@ -32,7 +32,9 @@ constexpr int kExtraGroup[] = {IDC_BEX_EXTRA_FRAME, IDC_BEX_COMMENT_LABEL,  IDC_
                                IDC_BEX_COMMENT,     IDC_BEX_ORDER_MATCHREF, IDC_BEX_IGNORE_LIMITS};
 constexpr int kMatchRefGroup[] = {IDC_BEX_MATCHREF_LABEL, IDC_BEX_ORDER_MATCHREF};
 constexpr int kButtonRow[] = {IDCANCEL, IDOK, IDC_BEX_MORE};
-constexpr size_t kDirectBrokerRefs = 1000;
+constexpr int kButtonRowId = 0, kExtraGroupId = 1, kMatchRefGroupId = 2;
+// The button row's places.
+constexpr int kExtrasShownLayout = 0, kExtrasHiddenLayout = 1;
 // How much shorter the pages of a non-addressed order are, without partner, initiator, price and
 // discount.
 constexpr int kNonAddressedRise = 48;
@@ -53,15 +55,6 @@ bool SendTransaction(CServerController& server, CQvAdminController& controller, 
     if (server.SendText(request.GetText(), true) == 0) return true;
     controller.ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_SEND_FAILED), kEventError, 0, true, true);
     return false;
-}
-
-void MoveBy(HWND dialog, int id, int dy) {
-    const HWND control = ::GetDlgItem(dialog, id);
-    RECT rect{};
-    ::GetWindowRect(control, &rect);
-    POINT at{rect.left, rect.top};
-    ::ScreenToClient(dialog, &at);
-    ::SetWindowPos(control, nullptr, at.x, at.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 }  // namespace
@@ -104,23 +97,32 @@ BOOL CTabEdit_OrderBEX::OnInitDialog(HWND, LPARAM) {
         ::SetWindowPos(page->m_hWnd, nullptr, corner.x + 2, corner.y + (strip.bottom - strip.top) + 4, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER);
     }
+    ::ShowWindow(m_buyFirst->m_hWnd, SW_SHOW);
+    ::SendMessage(tabs, TCM_SETCURSEL, 0, 0);
+    m_accountCombo.SubclassWindow(GetDlgItem(IDC_BEX_ACCOUNT));
+    m_brokerRefCombo.SubclassWindow(GetDlgItem(IDC_BEX_BROKERREF));
+    InitDialogControls();
+
+    SetupControlGroups();
+    m_groups[kExtraGroupId].Show(SW_HIDE);
+    ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_ADDRESSED).c_str());
     if (m_kind == QvOrder::kBexNonAddressed) {
+        ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_NON_ADDRESSED).c_str());
         for (HWND window : {tabs, m_buyFirst->m_hWnd, m_sellFirst->m_hWnd}) {
             RECT rect{};
             ::GetWindowRect(window, &rect);
             ::SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left,
                            rect.bottom - rect.top - kNonAddressedRise, SWP_NOMOVE | SWP_NOZORDER);
         }
-        for (int id : kExtraGroup) MoveBy(m_hWnd, id, -kNonAddressedRise);
-        for (int id : kButtonRow) MoveBy(m_hWnd, id, -kNonAddressedRise);
+        CControlGroup& buttons = m_groups[kButtonRowId];
+        CControlGroup& extras = m_groups[kExtraGroupId];
+        buttons.RestoreLayout(kExtrasShownLayout);
+        MoveGroupBy(buttons, -kNonAddressedRise);
+        buttons.SaveLayout(m_hWnd, kExtrasShownLayout);
+        MoveGroupBy(extras, -kNonAddressedRise);
+        SaveExtrasHiddenLayout();
     }
-    ::ShowWindow(m_buyFirst->m_hWnd, SW_SHOW);
-    ::SendMessage(tabs, TCM_SETCURSEL, 0, 0);
-    InitDialogControls();
-
-    ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_ADDRESSED).c_str());
-    if (m_kind == QvOrder::kBexNonAddressed) ::SetWindowText(m_hWnd, Load(IDS_BEX_NEW_NON_ADDRESSED).c_str());
-    OnMoreOrLess();
+    FitToButtons();
     m_instrumentFound = m_buyFirst->HasInstrument();
     UpdateOk();
     const std::vector<CVarType>& values = request.m_values;
@@ -129,6 +131,46 @@ BOOL CTabEdit_OrderBEX::OnInitDialog(HWND, LPARAM) {
         SelectTab(side.ChangeType(VT_I4) && side.GetLong() == 0 ? 1 : 0);
     }
     return TRUE;
+}
+
+// The button row has two places: below the additional parameters, and in their place while they are
+// hidden.
+void CTabEdit_OrderBEX::SetupControlGroups() {
+    CControlGroup& buttons = m_groups[kButtonRowId];
+    for (int id : kButtonRow) buttons.AddControl(GetDlgItem(id));
+    buttons.SaveLayout(m_hWnd, kExtrasShownLayout);
+    for (int id : kExtraGroup) m_groups[kExtraGroupId].AddControl(GetDlgItem(id));
+    for (int id : kMatchRefGroup) m_groups[kMatchRefGroupId].AddControl(GetDlgItem(id));
+    SaveExtrasHiddenLayout();
+    FitToButtons();
+    if (m_kind == QvOrder::kBexNonAddressed) m_groups[kMatchRefGroupId].Show(SW_HIDE);
+}
+
+// The row at the top of the additional parameters' frame, saved as the place while they are hidden.
+void CTabEdit_OrderBEX::SaveExtrasHiddenLayout() {
+    CControlGroup& buttons = m_groups[kButtonRowId];
+    RECT row{}, extras{};
+    if (!buttons.GetBoundingRect(row, m_hWnd, false) ||
+        !m_groups[kExtraGroupId].GetBoundingRect(extras, m_hWnd, false))
+        return;
+    buttons.MoveTo(row.left, extras.top, m_hWnd);
+    buttons.SaveLayout(m_hWnd, kExtrasHiddenLayout);
+}
+
+void CTabEdit_OrderBEX::MoveGroupBy(CControlGroup& group, int dy) {
+    RECT bound{};
+    if (group.GetBoundingRect(bound, m_hWnd, false)) group.MoveTo(bound.left, bound.top + dy, m_hWnd);
+}
+
+// The window ends 10 pixels below the OK button. It is sized by its client area: the frame's share of
+// the window's rectangle stays as it is, so fitting again changes nothing.
+void CTabEdit_OrderBEX::FitToButtons() {
+    RECT window{}, ok{}, client{};
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetWindowRect(GetDlgItem(IDOK), &ok);
+    ::GetClientRect(m_hWnd, &client);
+    const int grow = ok.bottom + 10 - window.bottom;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, client.right, client.bottom + grow, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CTabEdit_OrderBEX::SelectTab(int tab) {
@@ -144,27 +186,18 @@ void CTabEdit_OrderBEX::UpdateOk() {
     ::EnableWindow(GetDlgItem(IDOK), m_instrumentFound && m_replace.CanSend() ? TRUE : FALSE);
 }
 
-// Shown, then hidden at start: the button row goes up in the place of the hidden parameters and the
-// window ends below it.
 void CTabEdit_OrderBEX::OnMoreOrLess() {
     m_extraShown = !m_extraShown;
-    for (int id : kExtraGroup) ::ShowWindow(GetDlgItem(id), m_extraShown ? SW_SHOW : SW_HIDE);
-    if (m_extraShown && m_kind == QvOrder::kBexNonAddressed)
-        for (int id : kMatchRefGroup) ::ShowWindow(GetDlgItem(id), SW_HIDE);
-    // The row takes the place of the frame: as far up as the frame's top is above the row's.
-    if (m_extraHeight == 0) {
-        RECT frame{}, button{};
-        ::GetWindowRect(GetDlgItem(IDC_BEX_EXTRA_FRAME), &frame);
-        ::GetWindowRect(GetDlgItem(IDOK), &button);
-        m_extraHeight = button.top - frame.top;
+    if (m_extraShown) {
+        m_groups[kExtraGroupId].Show(SW_SHOW);
+        m_groups[kButtonRowId].RestoreLayout(kExtrasShownLayout);
+        if (m_kind == QvOrder::kBexNonAddressed) m_groups[kMatchRefGroupId].Show(SW_HIDE);
+    } else {
+        m_groups[kExtraGroupId].Show(SW_HIDE);
+        m_groups[kButtonRowId].RestoreLayout(kExtrasHiddenLayout);
     }
-    for (int id : kButtonRow) MoveBy(m_hWnd, id, m_extraShown ? m_extraHeight : -m_extraHeight);
     ::SetWindowText(GetDlgItem(IDC_BEX_MORE), Load(m_extraShown ? IDS_ORDER_LESS : IDS_ORDER_MORE).c_str());
-    RECT window{}, ok{};
-    ::GetWindowRect(m_hWnd, &window);
-    ::GetWindowRect(GetDlgItem(IDOK), &ok);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, ok.bottom + 10 - window.top,
-                   SWP_NOMOVE | SWP_NOZORDER);
+    FitToButtons();
 }
 
 bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
@@ -193,41 +226,29 @@ bool CTabEdit_OrderBEX::OnClientChanged(const QvModel::SClientInfo& client) {
         ::SendMessage(GetDlgItem(IDC_BEX_BROKERREF), CB_RESETCONTENT, 0, 0);
         ::SetWindowText(GetDlgItem(IDC_BEX_BROKERREF), "");
     }
-    if (m_buyFirst->m_hWnd) m_buyFirst->RefreshLists();
-    if (m_sellFirst->m_hWnd) m_sellFirst->RefreshLists();
+    RefreshPages();
     return true;
+}
+
+// The firm lists follow the client.
+void CTabEdit_OrderBEX::RefreshPages() {
+    for (CTab_Order_BEX_BuySell* page : {m_buyFirst.get(), m_sellFirst.get()})
+        if (page->m_hWnd) page->RefreshLists();
 }
 
 bool CTabEdit_OrderBEX::FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account) {
-    const HWND combo = GetDlgItem(IDC_BEX_BROKERREF);
-    m_brokerRefs.clear();
-    if (QvModel::CModel* model = GetModel()) model->GetAccountCodes(clientId, market, account, m_brokerRefs);
-    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    if (m_brokerRefs.empty()) return false;
-    // A longer list is searched as the user types.
-    if (m_brokerRefs.size() > kDirectBrokerRefs) {
-        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("Вводите текст"));
-        return true;
-    }
-    ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
-    for (const std::string& ref : m_brokerRefs)
-        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ref.c_str()));
-    ::SendMessage(combo, CB_SETCURSEL, 0, 0);
-    return true;
+    std::vector<std::string> refs;
+    if (QvModel::CModel* model = GetModel()) model->GetAccountCodes(clientId, market, account, refs);
+    m_brokerRefs.SetCandidates(std::move(refs));
+    return ShowBrokerRefs(GetDlgItem(IDC_BEX_BROKERREF), m_brokerRefs.GetCandidates());
 }
 
+// A list too long to show is searched as the user types, from the second character on.
 void CTabEdit_OrderBEX::OnBrokerRefEdited() {
-    if (m_brokerRefs.size() <= kDirectBrokerRefs) return;
+    if (m_brokerRefs.GetCandidates().size() <= QvOrder::kListedBrokerRefs) return;
     const HWND combo = GetDlgItem(IDC_BEX_BROKERREF);
     const std::string text = platform::ui::WindowText(combo);
-    if (text.size() < 2) return;
-    std::vector<std::string> hits;
-    QvOrder::SearchBrokerRefs(m_brokerRefs, text, hits, [] { return false; });
-    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    for (const std::string& hit : hits)
-        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
-    ::SetWindowText(combo, text.c_str());
-    ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    if (text.size() > 1) m_brokerRefs.Search(combo, text);
 }
 
 void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
@@ -392,6 +413,7 @@ BOOL CTabEdit_OrderBEX::ProcessWindowMessage(HWND window, UINT message, WPARAM w
     switch (message) {
         case kBexMarketChangedMessage:
             SyncClientSelection();
+            RefreshPages();
             result = 0;
             return TRUE;
         case kBexNoInstrumentMessage:

@@ -2,12 +2,16 @@
 // The BEX board's editors: the order editor that hosts the two order pages on a tab control and
 // sends the board's order transaction, and the request that moves an account balance of the board.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "terminal/controls/ui/ControlGroup.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/foundation/ui/ToolTipControls.h"
 #include "terminal/orders/OrderTicket.h"
+#include "terminal/orders/ui/BrokerRefSearch.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 
 class CTab_Order_BEX_BuySell;
@@ -34,6 +38,7 @@ public:
     bool SendOrder();
     bool FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account);
     const QvOrder::CReplaceGate& GetReplaceGate() const { return m_replace; }
+    const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs.GetCandidates(); }
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
@@ -43,6 +48,11 @@ protected:
 
 private:
     void OnMoreOrLess();
+    void SetupControlGroups();
+    void SaveExtrasHiddenLayout();
+    void MoveGroupBy(CControlGroup& group, int dy);
+    void FitToButtons();
+    void RefreshPages();
     void OnBrokerRefEdited();
     void UpdateOk();
     void OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders);
@@ -51,11 +61,13 @@ private:
     int m_kind;
     int m_tab = 0;
     std::shared_ptr<CTab_Order_BEX_BuySell> m_buyFirst, m_sellFirst;
-    bool m_extraShown = true;
-    int m_extraHeight = 0;  // pixels the button row moves when the additional parameters hide
+    bool m_extraShown = false;
+    // 0 the button row, 1 the additional parameters, 2 the match reference among them.
+    std::map<int, CControlGroup> m_groups;
     bool m_hasAccounts = false;
     bool m_instrumentFound = false;
-    std::vector<std::string> m_brokerRefs;
+    CBrokerRefSearch m_brokerRefs{"CTabEdit_OrderBEX"};
+    CToolTipComboBox m_accountCombo, m_brokerRefCombo;
     QvOrder::CReplaceGate m_replace;
 };
 

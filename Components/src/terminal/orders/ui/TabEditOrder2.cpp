@@ -824,19 +824,10 @@ bool CTabEdit_Order2::FillBrokerRefs(const std::string& market, LONG clientId, c
     const HWND combo = GetDlgItem(IDC_TICKET_BROKERREF);
     QvModel::CModel* model = GetModel();
     if (!combo || !model) return false;
-    std::lock_guard<std::mutex> lock(m_searchLock);
-    m_brokerRefs.clear();
-    model->GetAccountCodes(clientId, market, account, m_brokerRefs);
-    ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    if (m_brokerRefs.size() > QvOrder::kListedBrokerRefs) {
-        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>("Вводите текст"));
-    } else {
-        ::SendMessage(combo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(""));
-        for (const std::string& code : m_brokerRefs)
-            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(code.c_str()));
-        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
-    }
-    return !m_brokerRefs.empty();
+    std::vector<std::string> codes;
+    model->GetAccountCodes(clientId, market, account, codes);
+    m_brokerRefs.SetCandidates(std::move(codes));
+    return ShowBrokerRefs(combo, m_brokerRefs.GetCandidates());
 }
 
 void CTabEdit_Order2::FillSettleCodes() {

@@ -22,6 +22,7 @@
 #include "terminal/controls/ui/EditEx.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/foundation/Thread.h"
+#include "terminal/orders/ui/BrokerRefSearch.h"
 #include "terminal/orders/OrderTicket.h"
 #include "terminal/orders/TicketFigures.h"
 #include "terminal/protocol/controller/DataConsumer.h"
@@ -110,7 +111,7 @@ public:
     // ---- the broker references ----
     // The typed text of a list too long to show is searched in the worker.
     void OnBrokerRefEditChange();
-    const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs; }
+    const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs.GetCandidates(); }
 
     // ---- figures ----
     // The market, instrument, price, client and direction the figures read; false when incomplete.
@@ -260,23 +261,8 @@ private:
     double m_plannedMargin = 0;
     std::string m_orderRef;
 
-    // The broker references and the typed text, also read by the search.
-    std::mutex m_searchLock;
-    std::vector<std::string> m_brokerRefs;
-    std::string m_searchText;
-
-    class CBrokerRefSearch : public Win32::CThread {
-    public:
-        CBrokerRefSearch(CTabEdit_Order2& ticket, HWND combo) : m_ticket(ticket), m_combo(combo) {}
-        ~CBrokerRefSearch() override;
-        std::string GetName() const override { return "TabEdit_Order2"; }
-        int Run() override;
-
-    private:
-        CTabEdit_Order2& m_ticket;
-        HWND m_combo;
-    };
-    std::unique_ptr<CBrokerRefSearch> m_search;
+    // The client's broker references, searched as the user types when there are many.
+    CBrokerRefSearch m_brokerRefs{"TabEdit_Order2"};
     bool FailCheck(UINT textId, int focus);
     std::unique_ptr<QvOrder::CTicketFigures> MakeFigures() const;
     void ShowFigureMessage(QvOrder::CTicketFigures& figures);

@@ -73,34 +73,6 @@ bool ConfirmSimpleOrder(const SOrderDescription& description) {
     return services->ConfirmOrder(*order);
 }
 
-// The hits of one search, shown in the combo on the GUI thread.
-class CBrokerRefSearchResult : public CustomCallback {
-public:
-    CBrokerRefSearchResult(HWND combo, std::vector<std::string> hits)
-        : m_combo(combo), m_hits(std::move(hits)) {}
-
-    void Run() override {
-        std::unique_ptr<CBrokerRefSearchResult> self(this);
-        if (!::IsWindow(m_combo)) return;
-        const HWND focus = ::GetFocus();
-        ::SendMessage(m_combo, WM_SETREDRAW, FALSE, 0);
-        const std::string text = platform::ui::WindowText(m_combo);
-        ::SendMessage(m_combo, CB_RESETCONTENT, 0, 0);
-        for (const std::string& hit : m_hits)
-            ::SendMessage(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hit.c_str()));
-        ::SendMessage(m_combo, CB_SHOWDROPDOWN, TRUE, 0);
-        ::SetWindowText(m_combo, text.c_str());
-        const LPARAM end = static_cast<LPARAM>(text.size());
-        ::SendMessage(m_combo, CB_SETEDITSEL, 0, MAKELPARAM(end, end));
-        if (focus) ::SetFocus(focus);
-        ::SendMessage(m_combo, WM_SETREDRAW, TRUE, 0);
-    }
-
-private:
-    HWND m_combo;
-    std::vector<std::string> m_hits;
-};
-
 }  // namespace
 
 // ---- sending ----
@@ -733,30 +705,9 @@ bool CTabEdit_Order2::SetDateText(int id, const std::string& text) {
 
 // ---- the broker-reference search ----
 
-CTabEdit_Order2::CBrokerRefSearch::~CBrokerRefSearch() { StopInDestructor(); }
-
-int CTabEdit_Order2::CBrokerRefSearch::Run() {
-    std::vector<std::string> hits;
-    {
-        std::lock_guard<std::mutex> lock(m_ticket.m_searchLock);
-        if (!QvOrder::SearchBrokerRefs(m_ticket.m_brokerRefs, m_ticket.m_searchText, hits,
-                                       [this] { return GetStopEvent().Wait(0); }))
-            return 0;
-    }
-    CCustomCallbackQueue::Instance().Post(new CBrokerRefSearchResult(m_combo, std::move(hits)));
-    return 0;
-}
-
 void CTabEdit_Order2::OnBrokerRefEditChange() {
-    if (m_brokerRefs.size() <= QvOrder::kListedBrokerRefs) return;
-    if (!m_search) m_search = std::make_unique<CBrokerRefSearch>(*this, GetDlgItem(IDC_TICKET_BROKERREF));
-    // A search of an older text stops before it posts anything.
-    m_search->Stop(INFINITE);
-    {
-        std::lock_guard<std::mutex> lock(m_searchLock);
-        m_searchText = Text(IDC_TICKET_BROKERREF);
-    }
-    m_search->Start();
+    if (m_brokerRefs.GetCandidates().size() <= QvOrder::kListedBrokerRefs) return;
+    m_brokerRefs.Search(GetDlgItem(IDC_TICKET_BROKERREF), Text(IDC_TICKET_BROKERREF));
 }
 
 // ---- the client and account by connector, and the opening row ----

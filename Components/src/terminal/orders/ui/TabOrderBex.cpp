@@ -36,6 +36,8 @@ constexpr int kAddressedGroup[] = {IDC_BEX_PARTNER,         IDC_BEX_PARTNER_LABE
 // The second part of the deal: its frame, term and rate with their labels.
 constexpr int kSecondLegGroup[] = {2217, 2218, IDC_BEX_TERM, 2219, IDC_BEX_RATE};
 constexpr int kSettleTypeRepo = 226;
+constexpr int kAddressedGroupId = 0;
+constexpr int kBelowPriceGroupId = 1;
 
 std::string BexText(UINT id) { return platform::ui::LoadStringText(id); }
 
@@ -125,52 +127,77 @@ BOOL CTab_Order_BEX_BuySell::OnInitDialog(HWND, LPARAM) {
     m_rate.SubclassWindow(GetDlgItem(IDC_BEX_RATE));
     m_rate.ModifyEditStyle(0, kEditNumeric);
 
-    // The board is fixed: the market selector shows it and stays disabled.
-    const HWND market = GetDlgItem(IDC_BEX_MARKET);
-    QvModel::CModel* model = Model();
-    const std::string name = model ? model->GetMarket("BEX").name : std::string();
-    ::SendMessage(market, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((name.empty() ? "BEX" : name).c_str()));
-    ::SendMessage(market, CB_SETCURSEL, 0, 0);
-    ::EnableWindow(market, FALSE);
+    m_market.SubclassWindow(GetDlgItem(IDC_BEX_MARKET));
+    m_market.CreateTree();
+    ShowBexMarket();
+    ::EnableWindow(m_market.m_hWnd, FALSE);
 
     FillCache();
-    if (m_request.m_nKind == QvOrder::kBexNonAddressed) {
-        for (int id : kAddressedGroup) ::ShowWindow(GetDlgItem(id), SW_HIDE);
-        // The recalculation button takes the price's row, and the first part's frame and all below
-        // it close up by the rows left empty.
-        const auto topOf = [&](int id) {
-            RECT rect{};
-            ::GetWindowRect(GetDlgItem(id), &rect);
-            POINT at{rect.left, rect.top};
-            ::ScreenToClient(m_hWnd, &at);
-            return at;
-        };
-        const int rise = topOf(IDC_BEX_RECALC).y - topOf(IDC_BEX_PRICE).y;
-        for (int id : kSecondLegGroup) {
-            const POINT at = topOf(id);
-            ::SetWindowPos(GetDlgItem(id), nullptr, at.x, at.y - rise, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        }
-        const POINT recalc = topOf(IDC_BEX_RECALC);
-        ::SetWindowPos(GetDlgItem(IDC_BEX_RECALC), nullptr, recalc.x, recalc.y - rise, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER);
-        const HWND frame = GetDlgItem(IDC_BEX_FIRST_LEG_FRAME);
-        RECT rect{};
-        ::GetWindowRect(frame, &rect);
-        ::SetWindowPos(frame, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top - rise,
-                       SWP_NOMOVE | SWP_NOZORDER);
+    for (int id : kAddressedGroup) m_groups[kAddressedGroupId].AddControl(GetDlgItem(id));
+    if (m_request.m_nKind == QvOrder::kBexNonAddressed) LayOutNonAddressed();
+    OnMarketChanged(false);
+    SetCurrentData();
+    return TRUE;
+}
+
+// The page is the board's, whatever market was current: the tree shows the board, fixed.
+void CTab_Order_BEX_BuySell::ShowBexMarket() {
+    m_market.FillMarkets();
+    if (QvModel::CModel* model = Model()) {
+        const std::string name = model->GetMarket("BEX").name;
+        if (!name.empty()) m_market.SelectMarket(name.c_str());
     }
+    m_marketCode = MarketCodeShown();
+}
+
+std::string CTab_Order_BEX_BuySell::MarketCodeShown() const {
+    CServerController* server = Server();
+    const std::string text = m_market.GetSelectedText();
+    return server && !text.empty() ? server->GetMarketCodeByText(text) : std::string();
+}
+
+void CTab_Order_BEX_BuySell::OnMarketChanged(bool notify) {
+    const std::string code = MarketCodeShown();
+    if (!code.empty()) {
+        m_marketCode = code;
+        if (CQvAdminController* controller = GetAdminController())
+            controller->SetCurrentMarket(m_request.m_nServer, code.c_str());
+    }
+    if (notify)
+        if (const HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, kBexMarketChangedMessage, 0, 0);
+    if (m_marketCode != "BEX") return;
     FillIssuers();
     FillSettleCodes();
     FillBexUsers();
     FillRepoTerms();
     OnInstrumentChanged();
-    SetCurrentData();
-    return TRUE;
+}
+
+// The recalculation button takes the price's row, and the first part's frame and all below it close
+// up by the rows left empty.
+void CTab_Order_BEX_BuySell::LayOutNonAddressed() {
+    m_groups[kAddressedGroupId].Show(SW_HIDE);
+    const auto rectOf = [this](int id) {
+        RECT rect{};
+        ::GetWindowRect(GetDlgItem(id), &rect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    CControlGroup& below = m_groups[kBelowPriceGroupId];
+    for (int id : kSecondLegGroup) below.AddControl(GetDlgItem(id));
+    below.AddControl(GetDlgItem(IDC_BEX_RECALC));
+    RECT moved{};
+    if (!below.GetBoundingRect(moved, m_hWnd, false)) return;
+    const int rise = rectOf(IDC_BEX_RECALC).top - rectOf(IDC_BEX_PRICE).top;
+    below.MoveTo(moved.left, moved.top - rise, m_hWnd);
+    const RECT frame = rectOf(IDC_BEX_FIRST_LEG_FRAME);
+    ::SetWindowPos(GetDlgItem(IDC_BEX_FIRST_LEG_FRAME), nullptr, 0, 0, frame.right - frame.left,
+                   frame.bottom - frame.top - rise, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CTab_Order_BEX_BuySell::FillCache() {
     CServerController* server = Server();
-    if (!server) return;
+    if (!server || m_marketCode != "BEX") return;
     try {
         QvDb2::CTable* quotes = server->GetDataSource()->GetTable("QUOTES_BEX*");
         if (!quotes) return;
@@ -388,6 +415,8 @@ void CTab_Order_BEX_BuySell::OnAmountChange() {
         Text(m_request.m_nKind == QvOrder::kBexNonAddressed ? IDC_BEX_SETTLE_PRICE : IDC_BEX_PRICE).c_str());
     const std::optional<long long> lots = QvOrder::BexLotsForAmount(amount, price, quote->lotSize);
     SetText(IDC_BEX_LOTS, lots ? std::to_string(*lots) : std::string(), true);
+    // The lots so written leave the amount as typed, but the volume is theirs.
+    ::SetWindowText(GetDlgItem(IDC_BEX_VOLUME), lots ? std::to_string(*lots * quote->lotSize).c_str() : "");
 }
 
 // ---- firms ----
@@ -521,6 +550,9 @@ void CTab_Order_BEX_BuySell::ShowInstrument(const std::string& name) {
 
 bool CTab_Order_BEX_BuySell::SetCurrentData(const QvDb2::CTable& table, const QvDb2::CRow& row) {
     try {
+        ShowBexMarket();
+        FillCache();
+        OnMarketChanged(false);
         ShowInstrument(QvOrder::RowFieldText(row, table, "I_SHORTNAME"));
         SetText(IDC_BEX_LOTS, QvOrder::RowFieldText(row, table, "I_PRICESIZE"), false);
         if (m_request.m_nKind == QvOrder::kBexNonAddressed) {
@@ -630,16 +662,24 @@ bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
 
 BOOL CTab_Order_BEX_BuySell::OnCommand(WORD id, WORD code, HWND control) {
     switch (id) {
+        case IDC_BEX_MARKET:
+            if (code != CBN_SELCHANGE) break;
+            OnMarketChanged(true);
+            return TRUE;
         case IDC_BEX_ISSUER:
             if (code != CBN_SELCHANGE) break;
-            FillSettleCodes();
-            FillRepoTerms();
-            OnInstrumentChanged();
+            if (m_marketCode == "BEX") {
+                FillSettleCodes();
+                FillRepoTerms();
+                OnInstrumentChanged();
+            }
             return TRUE;
         case IDC_BEX_SETTLE_CODE:
             if (code != CBN_SELCHANGE) break;
-            FillRepoTerms();
-            OnInstrumentChanged();
+            if (m_marketCode == "BEX") {
+                FillRepoTerms();
+                OnInstrumentChanged();
+            }
             return TRUE;
         case IDC_BEX_TERM:
             if (code != CBN_SELCHANGE) break;
@@ -684,6 +724,10 @@ BOOL CTab_Order_BEX_BuySell::ProcessWindowMessage(HWND window, UINT message, WPA
             result = 0;
             return TRUE;
         }
+        case WM_LBUTTONDOWN:
+            // A click on the page leaves the amount as its lots give it, as leaving the edit does.
+            if (::GetFocus() == GetDlgItem(IDC_BEX_AMOUNT)) RecalcAmountFromLots();
+            break;
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC: {
             const HDC dc = reinterpret_cast<HDC>(wParam);

@@ -7,13 +7,15 @@
 // thread only.
 
 #include <chrono>
-#include <optional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/dialogs/Dialog.h"
+#include "terminal/controls/ui/ControlGroup.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/orders/BexOrder.h"
 #include "terminal/tables/RowEditRequest.h"
 
@@ -59,6 +61,8 @@ public:
     bool DelOrder(const QvDb2::CRow& row);
 
     // The parts the tests drive.
+    const CMarketsTreeCombo& GetMarketsCombo() const { return m_market; }
+    const std::string& GetMarketCode() const { return m_marketCode; }
     const QvOrder::CBexInstruments& GetInstruments() const { return m_instruments; }
     const std::vector<QvOrder::SBexFirm>& GetFirms() const { return m_firms; }
 
@@ -71,7 +75,14 @@ protected:
 private:
     CServerController* Server() const;
     QvModel::CModel* Model() const;
+    void ShowBexMarket();
+    // The code of the market the tree shows; "" without one.
+    std::string MarketCodeShown() const;
+    // The market the tree shows made current; with notify the host hears of it.
+    void OnMarketChanged(bool notify);
     void FillCache();
+    // Hides what a non-addressed order has not and closes the page up by the rows left empty.
+    void LayOutNonAddressed();
     void FillIssuers();
     void FillSettleCodes();
     void FillRepoTerms();
@@ -113,4 +124,7 @@ private:
     std::string m_notFoundText;
     bool m_updating = false;
     CEditEx m_lots, m_amount, m_price, m_discount, m_rate;
+    CMarketsTreeCombo m_market;
+    std::string m_marketCode;  // of the market the tree shows
+    std::map<int, CControlGroup> m_groups;
 };
