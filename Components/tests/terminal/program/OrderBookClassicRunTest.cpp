@@ -22,6 +22,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/ui/OrderBookView.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/templates/TemplateStore.h"
@@ -98,6 +99,17 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             60s));
         EXPECT_EQ(WindowText(GetParent(book->m_hWnd)).rfind("WRYI ", 0), 0u)
             << WindowText(GetParent(book->m_hWnd));
+        // The instrument's caption above the levels: its code and its last price in its step.
+        CSecurityPanel& caption = book->GetSecurityPanel();
+        ASSERT_NE(caption.GetHwnd(), nullptr);
+        RECT above{}, levels{};
+        ::GetWindowRect(caption.GetHwnd(), &above);
+        ::GetWindowRect(book->GetList(), &levels);
+        EXPECT_EQ(levels.top, above.bottom) << "the levels start under the caption";
+        EXPECT_TRUE(program.PumpUntil([&] { return !caption.GetLastPriceText().empty(); }, 20s));
+        EXPECT_EQ(caption.GetCaptionText(), "  WRYI   " + caption.GetLastPriceText());
+        EXPECT_EQ(caption.GetLastPriceText().find('.'), std::string::npos) << "WRYI's step is 1";
+
         // The diagonal layout: bids in the upper half, the best bid on line 4 and the best ask on line 5.
         EXPECT_EQ(book->GetShape().depth, 5);
         EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 10);
