@@ -89,9 +89,19 @@ SOrderPacksViewServices CProgramPacks::MakeViewServices() {
         ::SendMessage(m_frame.m_hWnd, kOrderToPackMessage, wParam, lParam);
     };
     services.openPackView = [this](int index) { OpenPackView(index); };
-    // The ticket opens as the frame's new-order key opens it; its "В пакет" names the pack.
-    services.openTicket = [this](const SOrderFormState*, const std::string&) {
+    // The ticket opens as the frame's new-order key opens it, then takes the pack order to edit, or
+    // the pack its "В пакет" puts a new order in. Sent, not posted: the order lives only this call.
+    services.openTicket = [this](const SOrderFormState* order, const std::string& packName) {
         ::SendMessage(m_frame.m_hWnd, WM_COMMAND, MAKEWPARAM(kNewOrderAccelerator, 0), 0);
+        CQvAdminController* admin = GetAdminController();
+        app::IRowEditor* editor = admin ? admin->GetOpenEditor() : nullptr;
+        const HWND ticket =
+            editor && dynamic_cast<CTabEdit_Order2*>(editor) ? editor->GetEditorWindow() : nullptr;
+        if (!ticket) return;
+        if (order)
+            ::SendMessage(ticket, kApplyFormStateMessage, reinterpret_cast<WPARAM>(order), 1);
+        else
+            ::SendMessage(ticket, kApplyFormStateMessage, reinterpret_cast<WPARAM>(packName.c_str()), 0);
     };
     if (m_peers.messageBox)
         services.messageBox = [this](HWND, const std::string& text, const std::string& caption, UINT type) {

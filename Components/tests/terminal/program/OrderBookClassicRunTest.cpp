@@ -18,12 +18,17 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Menu.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/OpenDialogs.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookView.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/templates/TemplateStore.h"
 
 namespace {
@@ -98,6 +103,17 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
             60s));
         EXPECT_EQ(WindowText(GetParent(book->m_hWnd)).rfind("WRYI ", 0), 0u)
             << WindowText(GetParent(book->m_hWnd));
+        // The instrument's caption above the levels: its code and its last price in its step.
+        CSecurityPanel& caption = book->GetSecurityPanel();
+        ASSERT_NE(caption.GetHwnd(), nullptr);
+        RECT above{}, levels{};
+        ::GetWindowRect(caption.GetHwnd(), &above);
+        ::GetWindowRect(book->GetList(), &levels);
+        EXPECT_EQ(levels.top, above.bottom) << "the levels start under the caption";
+        EXPECT_TRUE(program.PumpUntil([&] { return !caption.GetLastPriceText().empty(); }, 20s));
+        EXPECT_EQ(caption.GetCaptionText(), "  WRYI   " + caption.GetLastPriceText());
+        EXPECT_EQ(caption.GetLastPriceText().find('.'), std::string::npos) << "WRYI's step is 1";
+
         // The diagonal layout: bids in the upper half, the best bid on line 4 and the best ask on line 5.
         EXPECT_EQ(book->GetShape().depth, 5);
         EXPECT_EQ(::SendMessage(book->GetList(), LVM_GETITEMCOUNT, 0, 0), 10);
@@ -252,6 +268,64 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         EXPECT_EQ(copy.GetTemplate().type, COrderBookViewSettings::kVertical);
         EXPECT_TRUE(copy.GetTemplate().revers);
     });
+}
+
+// Notes nothing: a second viewer of a subscription.
+class CSilentViewer : public IOrderBookViewer {
+public:
+    void OnOrderBookChanged(COrderBookSubscription*) override {}
+};
+
+// A book of the second connection, as a desktop of that connection brings it back: its levels are
+// that connection's book (its monitor hands a second viewer the same subscription, the first
+// connection's a book of its own) and its caption follows that connection's tables.
+TEST(OrderBookClassicRun, ABookOfTheSecondConnectionShowsThatConnectionsLevelsAndCaption) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        // The own-server connector opens the second connection on the next connect.
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "QV";
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        program.Pump(1s);
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        CServerControllerBinding& second = *program.GetBinding(1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                return CDemoRun::LoggedInAndLoaded(program) &&
+                       second.GetConnectionState() == CServerController::kLoggedIn;
+            },
+            30s));
+
+        ASSERT_NE(frame.OpenOrderBook(1, "TQBR", "WRYI"), nullptr);
+        COrderBookView* book = FindClassicBook(frame);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->GetServerIndex(), 1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                PaintClassic(book->m_hWnd);
+                return book->GetRows().size() == 10u;
+            },
+            60s));
+        ASSERT_NE(book->GetSubscription(), nullptr);
+        CSilentViewer viewer;
+        const SOrderBookKey key = book->GetSubscription()->GetKey();
+        for (int server = 0; server < 2; ++server) {
+            COrderBookMonitor* monitor = program.GetBinding(server)->GetController().GetOrderBookMonitor();
+            COrderBookSubscription* shared = monitor->Subscribe(key, &viewer);
+            EXPECT_EQ(shared == book->GetSubscription(), server == 1) << server;
+            monitor->Unsubscribe(shared, &viewer);
+        }
+        CSecurityPanel& caption = book->GetSecurityPanel();
+        EXPECT_EQ(caption.GetContext().m_nServer, 1);
+        // The demo's second connection holds no quotes of its own: the caption names the instrument.
+        EXPECT_EQ(caption.GetCaptionText().rfind("  WRYI   ", 0), 0u);
+        ConnectorsSettings::ConnectorsEnabled() = false;
+    });
+    ConnectorsSettings::ConnectorsEnabled() = false;
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ using namespace program_test;
 
 using book_test::FindBook;
 using book_test::Paint;
+using book_test::WryiOrderPrices;
 
 int BookCount(mainframe::CMainFrame& frame) {
     int count = 0;
@@ -831,27 +832,6 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         SendMessage(book->m_hWnd, WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
         EXPECT_EQ(book->GetSelectedRow(), 0);
     });
-}
-
-// The client's orders of WRYI as the server echoed them, lowest price first: all of them, or the
-// active ones only.
-std::vector<double> WryiOrderPrices(program::CProgram& program, int client, bool activeOnly) {
-    CServerController& server = program.GetBinding(0)->GetController();
-    QvDb2::CTable* orders =
-        server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 11).c_str());
-    std::vector<double> prices;
-    if (!orders) return prices;
-    std::vector<QvDb2::CRow> rows;
-    orders->GetAllRows(rows);
-    for (const QvDb2::CRow& row : rows) {
-        const int condition = static_cast<int>(row.GetField(*orders, "I_ORDER_CONDITION").GetInt64());
-        if ((!activeOnly || condition == 13 || condition == 15) &&
-            std::string(row.GetField(*orders, "I_SHORTNAME").GetString()) == "WRYI" &&
-            row.GetField(*orders, "I_CLIENT_NAME").GetInt64() == client)
-            prices.push_back(row.GetField(*orders, "I_PRICE").GetDouble());
-    }
-    std::sort(prices.begin(), prices.end());
-    return prices;
 }
 
 TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrders) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
@@ -23,6 +27,7 @@
 #include "terminal/connectors/OrderDescription.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/PanelBidAsk.h"
 #include "terminal/orderbook/ui/PanelStairs.h"
 #include "terminal/orderbook/ui/PanelUsers.h"
@@ -199,13 +204,18 @@ TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionIn
         ASSERT_TRUE(
             program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)); }, 20s));
 
+        // The reverse goes first by the book group's key, which presses the panel's button.
         struct {
             int button;
             long long lots;
-        } const cases[] = {{IDC_PANEL_CLOSE, 3}, {IDC_PANEL_REVERSE, 6}};
+            UINT key;
+        } const cases[] = {{IDC_PANEL_CLOSE, 3, 0}, {IDC_PANEL_REVERSE, 6, 33454}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button);
-            Click(panel, c.button);
+            if (c.key)
+                SendMessage(book->m_hWnd, WM_COMMAND, c.key, 0);
+            else
+                Click(panel, c.button);
             const std::string reference = position.GetPendingReference();
             ASSERT_NE(reference, "empty") << "sent";
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)));
@@ -223,6 +233,96 @@ TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionIn
             EXPECT_EQ(orders[0].GetField(*table, "I_DIRECTION").GetLong(), 4)
                 << "a sale closes a long position";
         }
+    });
+}
+
+// The book group's keys press the panels' buttons with what the panels hold: the bid less the
+// panel's offset while its box is checked, the stairs panel's ladder, the move panel's move. A key of
+// a panel that does not show does nothing. A column dragged wider in the book's header is as wide in
+// the two strips.
+TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumnIsMirrored) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelBidAsk, kPanelStairs});
+        ASSERT_NE(book, nullptr);
+        COrderBookPanels& panels = book->GetPanels();
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        const auto active = [&] { return book_test::WryiOrderPrices(program, client, true); };
+        const auto key = [&](UINT command) { SendMessage(book->m_hWnd, WM_COMMAND, command, 0); };
+        // The levels as the next paint rebuilds them after the template changed.
+        const auto bestBid = [&] {
+            EXPECT_TRUE(program.PumpUntil(
+                [&] {
+                    Paint(book->m_hWnd);
+                    return book->GetFirstSideCount() > 0;
+                },
+                20s));
+            return book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
+        };
+        // The demo's WRYI jumps by some 4 % and back: the orders rest far enough below it.
+        const double far = 200;
+
+        const HWND bidAsk = panels.BidAsk().GetHwnd();
+        CheckDlgButton(bidAsk, IDC_PANEL_OFFSETS, BST_CHECKED);
+        Click(bidAsk, IDC_PANEL_OFFSETS);
+        SetWindowText(GetDlgItem(bidAsk, IDC_PANEL_BID_OFFSET), "200");
+        double bid = bestBid();
+        key(33458);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 1; }, 20s));
+        EXPECT_EQ(active(), std::vector<double>{bid - far}) << "the bid less the panel's offset";
+
+        const HWND stairs = panels.Stairs().GetHwnd();
+        SetWindowText(GetDlgItem(stairs, IDC_PANEL_STAIR_COUNT), "2");
+        SetWindowText(GetDlgItem(stairs, IDC_PANEL_STAIR_STEP), "300");
+        bid = bestBid();
+        const double first = active()[0];
+        key(33502);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().size() == 3; }, 20s)) << active().size();
+        EXPECT_EQ(active(), (std::vector<double>{bid - 600, bid - 300, first}));
+
+        key(33504);
+        EXPECT_FALSE(book->IsMoveRunning(true)) << "the move panel does not show";
+        COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelMove) = true;
+        book->ApplySettings();
+        ASSERT_NE(panels.Window(kPanelMove), nullptr);
+        bestBid();  // the panel takes the instrument's step as the book binds it
+        SetWindowText(GetDlgItem(panels.Window(kPanelMove), IDC_PANEL_MOVE_BUY_AMOUNT), "3");
+        std::vector<double> moved = active();
+        for (double& price : moved) price -= 3;
+        key(33504);
+        EXPECT_TRUE(book->IsMoveRunning(true)) << "buy orders go down at first";
+        ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true) && active() == moved; }, 30s))
+            << active().size();
+
+        key(33455);
+        ASSERT_TRUE(program.PumpUntil([&] { return active().empty(); }, 20s)) << "cancel all";
+
+        // A real drag of the divider after the book's first column.
+        const HWND header = reinterpret_cast<HWND>(SendMessage(book->GetBookList(), LVM_GETHEADER, 0, 0));
+        int divider = -1;
+        for (int x = 0; x < 400 && divider < 0; ++x) {
+            HDHITTESTINFO hit{{x, 5}, 0, -1};
+            if (SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == 1 &&
+                hit.flags == HHT_ONDIVIDER)
+                divider = x;
+        }
+        ASSERT_GE(divider, 0);
+        divider += 2;  // inside Qt's own grip, which the hit test's divider band reaches past
+        const LRESULT width = SendMessage(book->GetBookList(), LVM_GETCOLUMNWIDTH, 1, 0);
+        QWidget* viewport = platform::ui::FindWindow(header)->Client();
+        const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+            const QPoint p(x, 5);
+            QMouseEvent e(type, p, viewport->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &e);
+        };
+        mouse(QEvent::MouseButtonPress, divider, Qt::LeftButton);
+        mouse(QEvent::MouseMove, divider + 15, Qt::LeftButton);
+        mouse(QEvent::MouseMove, divider + 30, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, divider + 30, Qt::NoButton);
+        EXPECT_EQ(SendMessage(book->GetBookList(), LVM_GETCOLUMNWIDTH, 1, 0), width + 30);
+        EXPECT_EQ(SendMessage(book->GetTopList(), LVM_GETCOLUMNWIDTH, 1, 0), width + 30);
+        EXPECT_EQ(SendMessage(book->GetBottomList(), LVM_GETCOLUMNWIDTH, 1, 0), width + 30);
     });
 }
 

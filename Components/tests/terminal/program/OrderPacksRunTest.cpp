@@ -141,6 +141,35 @@ TEST(OrderPacksRun, TheTicketsOrdersGoIntoANamedPackThatIsSentInOrderAndKeptForT
         GrabView(packsWindow, "order-packs-view");
         GrabView(pack->m_hWnd, "order-pack-view");
 
+        // "Изменить" on the second order: the ticket comes back as the order was, and its "В пакет"
+        // puts the changed order back in its place, without the pack menu.
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessage(pack->GetList(), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+        ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kEdit, 0);
+        CTabEdit_Order2* edited = OpenTicket(program);
+        ASSERT_NE(edited, nullptr);
+        EXPECT_EQ(edited->GetPackMode(), 1);
+        EXPECT_EQ(edited->GetPackIndex(), 1);
+        const HWND form = edited->GetEditorWindow();
+        const auto text = [&](int id) {
+            char buffer[64] = {};
+            ::GetDlgItemText(form, id, buffer, sizeof buffer);
+            return std::string(buffer);
+        };
+        EXPECT_EQ(text(IDC_EDITOR_INSTRUMENT), "ZWUW");
+        EXPECT_DOUBLE_EQ(std::stod(text(IDC_TICKET_PRICE)), 301) << "in the ticket's own format";
+        EXPECT_EQ(text(IDC_TICKET_QUANTITY), "1");
+        EXPECT_TRUE(edited->IsBuy());
+        ::SetDlgItemText(form, IDC_TICKET_QUANTITY, "4");
+        EXPECT_TRUE(program.PumpUntil([&] { return edited->IsReadyToSend(); }, 10s));
+        ::SendMessage(form, WM_COMMAND, MAKEWPARAM(IDC_TICKET_PACK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(form, IDC_TICKET_PACK)));
+        EXPECT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+        ASSERT_EQ(model.GetPack(0)->GetOrderCount(), 3);
+        EXPECT_EQ(model.GetPack(0)->GetOrder(1)->volume, "4");
+        EXPECT_DOUBLE_EQ(std::stod(model.GetPack(0)->GetOrder(1)->price), 301);
+        EXPECT_EQ(model.GetPack(0)->GetOrder(2)->volume, "2");
+
         // "Отправить все": the three orders, in pack order, once each.
         ::SendMessage(pack->m_hWnd, WM_COMMAND, CPackView::kSendAll, 0);
         ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "ORDER").size() >= 3; }, 20s))

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -223,6 +224,10 @@ public:
     HWND window = nullptr;  // made on the first LVM_GETHEADER
     bool redraw = true;     // WM_SETREDRAW
 
+    // Reports a divider tracked with the mouse as the header control does (to the list's parent);
+    // the answer of HDN_BEGINTRACK, HDN_TRACK or HDN_ITEMCHANGING, non-zero, refuses the change.
+    std::function<LRESULT(UINT code, int item, HDITEM& info)> notify;
+
     int DefaultHeight() const { return QHeaderView::sizeHint().height(); }
 
     QSize sizeHint() const override {
@@ -264,6 +269,47 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const int x = e->position().toPoint().x();
+        const int item = e->button() == Qt::LeftButton ? DividerAt(x) : -1;
+        if (item >= 0) {
+            HDITEM info = WidthItem(sectionSize(item));
+            if (Notify(HDN_BEGINTRACK, item, info)) return;  // Qt never starts the resize
+            m_tracking = item;
+            m_trackFrom = x;
+            m_trackWidth = sectionSize(item);
+        }
+        QHeaderView::mousePressEvent(e);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (m_tracking < 0 || !(e->buttons() & Qt::LeftButton)) {
+            QHeaderView::mouseMoveEvent(e);
+            return;
+        }
+        const int item = m_tracking;
+        const int before = sectionSize(item);
+        if (!MayTrack(HDN_TRACK, e->position().toPoint().x())) return;
+        QHeaderView::mouseMoveEvent(e);
+        if (sectionSize(item) != before) {
+            HDITEM info = WidthItem(sectionSize(item));
+            Notify(HDN_ITEMCHANGED, item, info);
+        }
+    }
+
+    // The release ends the track and changes the width once more, as the header control does, so a
+    // parent that copies widths while they change ends with the last one.
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (m_tracking >= 0 && e->button() == Qt::LeftButton) {
+            const int item = m_tracking;
+            const bool changes = MayTrack(HDN_ENDTRACK, e->position().toPoint().x());
+            m_tracking = -1;
+            HDITEM info = WidthItem(sectionSize(item));
+            if (changes) Notify(HDN_ITEMCHANGED, item, info);
+        }
+        QHeaderView::mouseReleaseEvent(e);
+    }
+
     void paintEvent(QPaintEvent* e) override {
         WindowObject* w = Subclassed();
         if (!w) {
@@ -283,7 +329,52 @@ private:
         WindowObject* w = window ? FindWindow(window) : nullptr;
         return w && !w->chain.empty() ? w : nullptr;
     }
+
+    static HDITEM WidthItem(int width) {
+        HDITEM info{};
+        info.mask = HDI_WIDTH;
+        info.cxy = width;
+        return info;
+    }
+
+    LRESULT Notify(UINT code, int item, HDITEM& info) { return notify ? notify(code, item, info) : 0; }
+
+    // The section whose right divider is under x, by Qt's own grip: the left edge of a section is the
+    // divider of the shown section before it.
+    int DividerAt(int x) const {
+        const int visual = visualIndexAt(x);
+        if (visual < 0) return -1;
+        const int logical = logicalIndex(visual);
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        const int left = sectionViewportPosition(logical);
+        int found = -1;
+        if (x < left + grip) {
+            for (int before = visual - 1; before >= 0 && found < 0; --before)
+                if (!isSectionHidden(logicalIndex(before))) found = logicalIndex(before);
+        } else if (x > left + sectionSize(logical) - grip) {
+            found = logical;
+        }
+        return found >= 0 && sectionResizeMode(found) == Interactive ? found : -1;
+    }
+
+    // HDN_TRACK (or HDN_ENDTRACK) and HDN_ITEMCHANGING for the width the mouse at x gives, Qt's rule.
+    bool MayTrack(UINT code, int x) {
+        const int item = m_tracking;
+        HDITEM info = WidthItem(std::max(minimumSectionSize(), m_trackWidth + x - m_trackFrom));
+        if (code == HDN_ENDTRACK)
+            Notify(HDN_ENDTRACK, item, info);
+        else if (Notify(code, item, info))
+            return false;
+        return Notify(HDN_ITEMCHANGING, item, info) == 0;
+    }
+
+    int m_tracking = -1;  // the section whose divider the mouse drags
+    int m_trackFrom = 0;
+    int m_trackWidth = 0;
 };
+
+class ListWidget;
+HWND Header(WindowObject& w, ListWidget& l);
 
 class ListWidget : public QTableView {
 public:
@@ -316,6 +407,15 @@ public:
         if (p.style & LVS_NOCOLUMNHEADER) horizontalHeader()->hide();
         UpdateRowHeight();
 
+        Header().notify = [this](UINT code, int item, HDITEM& info) -> LRESULT {
+            WindowObject* w = FindWindow(m_handle);
+            if (!w || !w->parent || w->creating) return 0;
+            NMHEADER change{};
+            change.hdr = {platform::ui::Header(*w, *this), 0, code};
+            change.iItem = item;
+            change.pitem = &info;
+            return SendMessage(w->parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+        };
         QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, [this](int column) {
             NMLISTVIEW change{};
             change.iItem = -1;

@@ -85,7 +85,8 @@ COrderBookView::COrderBookView(int serverIndex, std::string board, std::string c
       QvController::CDataConsumer([serverIndex]() -> QvController::CDataConsumerSupport* {
           connectors::IRouteServices* services = connectors::GetRouteServices();
           return services ? services->GetServerController(serverIndex) : nullptr;
-      }()) {
+      }()),
+      m_securityPanel(serverIndex) {
     if (columnWidths) m_columnWidths = *columnWidths;
 }
 
@@ -198,6 +199,7 @@ void COrderBookView::BindPanels() {
     context.m_nKind = 9;
     context.m_values = {CVarType(GetCode().c_str())};
     m_fastPanel.SetContext(context);
+    m_securityPanel.SetContext(context);
     if (m_securitiesTable.empty()) return;
     const QvMeta::CCatalog& catalog = server->GetCatalog();
     const QvMeta::CTable* table = server->FindCatalogTable(m_securitiesTable);
@@ -332,10 +334,11 @@ LRESULT COrderBookView::ChangeInstrument(const SLinkedSelection& selection) {
     const std::string caption = m_title;
     if (const HWND frame = Frame())
         SendMessage(frame, kClassicFrameCaptionMessage, reinterpret_cast<WPARAM>(caption.c_str()), 0);
-    if (const HWND panel = m_fastPanel.GetHwnd()) {
-        InvalidateRect(panel, nullptr, TRUE);
-        UpdateWindow(panel);
-    }
+    for (const HWND panel : {m_fastPanel.GetHwnd(), m_securityPanel.GetHwnd()})
+        if (panel) {
+            InvalidateRect(panel, nullptr, TRUE);
+            UpdateWindow(panel);
+        }
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
     return 1;
 }
@@ -354,8 +357,14 @@ void COrderBookView::OnCreate() {
         ShowWindow(panel, SW_HIDE);
         GetWindowRect(panel, &m_fastPanelRect);
     }
+    if (const HWND caption = m_securityPanel.Create(m_hWnd)) {
+        RECT made{};
+        GetWindowRect(caption, &made);
+        m_securityPanelHeight = made.bottom - made.top;
+    }
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    client.top = std::min<LONG>(m_securityPanelHeight, client.bottom);
     m_list.Create(m_hWnd, client,
                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL |
                       LVS_OWNERDATA | LVS_NOSORTHEADER,
@@ -475,7 +484,13 @@ void COrderBookView::OnSize(int width, int height) {
             bottom = std::max(0, height - panelHeight);
             SetWindowPos(panel, nullptr, 0, bottom, width, panelHeight, SWP_NOZORDER);
         }
-    if (m_list.m_hWnd) SetWindowPos(m_list.m_hWnd, nullptr, 0, 0, width, bottom, SWP_NOZORDER);
+    int top = 0;
+    if (const HWND caption = m_securityPanel.GetHwnd()) {
+        SetWindowPos(caption, nullptr, 0, 0, width, m_securityPanelHeight, SWP_NOZORDER);
+        top = std::min(m_securityPanelHeight, height);
+    }
+    if (m_list.m_hWnd)
+        SetWindowPos(m_list.m_hWnd, nullptr, 0, top, width, std::max(0, bottom - top), SWP_NOZORDER);
     // A frame being made has its default size until the configuration sizes it: only a placed frame
     // is the last one.
     if (const HWND frame = Frame(); frame && m_placed && !IsZoomed(frame)) {
@@ -1122,7 +1137,8 @@ BOOL COrderBookView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
             if (m_excel) m_excel->Stop();
             Unsubscribe();
             RemoveTable();
-            if (const HWND panel = m_fastPanel.GetHwnd()) ::DestroyWindow(panel);
+            for (const HWND panel : {m_fastPanel.GetHwnd(), m_securityPanel.GetHwnd()})
+                if (panel) ::DestroyWindow(panel);
             return FALSE;
         default:
             return FALSE;

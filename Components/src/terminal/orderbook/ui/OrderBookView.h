@@ -1,6 +1,7 @@
 #pragma once
 // COrderBookView: the classic order book, an MDI child view of one instrument's levels in one of
-// three layouts (diagonal, vertical, horizontal) with a fast order panel that can show below them.
+// three layouts (diagonal, vertical, horizontal) under the instrument's caption, with a fast order
+// panel that can show below them.
 // A book notice only counts a change; a paint or the timer rebuilds the levels, lays them out and
 // puts the current client's own orders of the view's server on them. A click hands a level to the
 // fast order panel, a double click opens the order ticket on it; its menu reaches the stop-loss,
@@ -23,6 +24,7 @@
 #include "terminal/orderbook/OrderBookExcelExport.h"
 #include "terminal/orderbook/OrderBookViewBase.h"
 #include "terminal/orderbook/ui/FastOrderPanel.h"
+#include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tables/RowEditRequest.h"
 
@@ -124,6 +126,7 @@ public:
     const SOrderBookClassicTotals& GetTotals() const { return m_totals; }
     HWND GetList() const { return m_list.m_hWnd; }
     CFastOrderPanel& GetFastOrderPanel() { return m_fastPanel; }
+    CSecurityPanel& GetSecurityPanel() { return m_securityPanel; }
     bool IsFastPanelShown() const { return m_fastPanelShown; }
     COrderBookSubscription* GetSubscription() const { return m_book; }
     int GetSelectedItem() const { return m_selectedItem; }
@@ -172,6 +175,8 @@ private:
     int m_shownDepth = 0;
     CMsgListGrabber<CMemListViewCtrl> m_list;
     CFastOrderPanel m_fastPanel;
+    CSecurityPanel m_securityPanel;
+    int m_securityPanelHeight = 0;  // as the panel was made
     CIconedMenu m_menu;
     HFONT m_listFont = nullptr;
     HFONT m_boldFont = nullptr;

@@ -1136,7 +1136,13 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
                 result = 0;
                 return TRUE;
             }
-            if (header->code == HDN_ENDTRACK) SaveDefaultColumnWidths();
+            if (header->code == HDN_BEGINTRACK || header->code == HDN_ENDTRACK) {
+                for (const HWND window : {m_hWnd, m_topList.m_hWnd, m_bottomList.m_hWnd})
+                    if (window) InvalidateRect(window, nullptr, FALSE);
+                if (header->code == HDN_ENDTRACK) SaveDefaultColumnWidths();
+                result = 0;
+                return TRUE;
+            }
             if (header->hwndFrom != m_bookList.m_hWnd) return FALSE;
             if (header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK) {
                 const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);

@@ -347,6 +347,7 @@ private:
     void OnHeaderClick(HWND list, int item);
     void OnHeaderWidthChanging(HWND header);
     void ToggleAllPanels();
+    void PanelHotKey(UINT command);
     void OpenCancelEditor();
     void CancelByCondition();
     void OpenChart();

@@ -19,6 +19,11 @@
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/FilterPopupDlg.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
+#include "terminal/orderbook/ui/PanelBidAsk.h"
+#include "terminal/orderbook/ui/PanelMove.h"
+#include "terminal/orderbook/ui/PanelStairs.h"
+#include "terminal/orderbook/ui/PositionPanel.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/res/orderbook/TradingResource.h"
@@ -574,12 +579,19 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             OnSellMarket();
             return true;
         case kKeyBuyBid:
+        case kKeySellAsk: {
             // Without the bid/ask panel its offsets count as off.
-            OnBuyBid(0.0);
+            const CPanelCommandBidAsk* panel = m_panels->Window(kPanelBidAsk) ? &m_panels->BidAsk() : nullptr;
+            const bool buy = command == kKeyBuyBid;
+            const double offset = !panel || !panel->IsOffsetOn() ? 0.0
+                                  : buy                          ? panel->GetBidOffset()
+                                                                 : panel->GetAskOffset();
+            if (buy)
+                OnBuyBid(offset);
+            else
+                OnSellAsk(offset);
             return true;
-        case kKeySellAsk:
-            OnSellAsk(0.0);
-            return true;
+        }
         case kKeyToLast:
             OnGoToLast();
             return true;
@@ -589,8 +601,9 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
         case kKeySellStairs:
         case kKeyMoveBuy:
         case kKeyMoveSell:
+            PanelHotKey(command);
+            return true;
         case kKeyNewOrder:
-            // The position, stairs and move panels take these once they are on the book.
             return true;
         default:
             break;
@@ -610,6 +623,35 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
         return true;
     }
     return false;
+}
+
+// A panel's key does what its button does. A panel that does not show has no counts or amounts to
+// read (a move by nothing would cancel and replace every order), so its keys do nothing.
+void COrderBookViewEx::PanelHotKey(UINT command) {
+    const int panel = command == kKeyClosePosition || command == kKeyReversePosition ? kPanelPosition
+                      : command == kKeyBuyStairs || command == kKeySellStairs        ? kPanelStairs
+                                                                                     : kPanelMove;
+    if (!m_panels->Window(panel)) return;
+    switch (command) {
+        case kKeyClosePosition:
+            m_panels->Position().OnClose();
+            break;
+        case kKeyReversePosition:
+            m_panels->Position().OnReverse();
+            break;
+        case kKeyBuyStairs:
+            m_panels->Stairs().OnBuy();
+            break;
+        case kKeySellStairs:
+            m_panels->Stairs().OnSell();
+            break;
+        case kKeyMoveBuy:
+            m_panels->Move().OnBuy();
+            break;
+        default:
+            m_panels->Move().OnSell();
+            break;
+    }
 }
 
 // ---- the header and scrolling ----

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -17,6 +18,103 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 
+namespace {
+
+// The row is the instrument of the code on the board: by the row's own board when the table has
+// one, otherwise by the board the model files the code under for that table.
+bool IsCaptionRow(QvDb2::CTable& table, const QvDb2::CRow& row, const std::string& code,
+                  const std::string& board, const QvModel::CModel* model) {
+    const bool byName = table.GetColumnIndex("I_NAME", -1) >= 0;
+    if (code.empty() || PanelFieldText(table, row, byName ? "I_NAME" : "I_SECCODE") != code) return false;
+    if (table.GetColumnIndex("TRADEBOARD", -1) >= 0) return PanelFieldText(table, row, "TRADEBOARD") == board;
+    if (!model) return false;
+    std::string market;
+    SSecurityInfo instrument;
+    const bool found = byName ? model->GetInstrumentsOfTable(table.GetName(), code, market, instrument)
+                              : model->IsInstrumentOfTable(table.GetName(), code, market, instrument);
+    return found && market == board;
+}
+
+// The price format of the instrument's step and its quote's last price, volume in lots and in
+// pieces; false when the model does not know the instrument or the server has no quote.
+bool ReadCaptionQuote(const QvModel::CModel* model, CServerController* server, const std::string& board,
+                      const std::string& code, std::string& format, std::vector<double>& values) {
+    const SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(board, code) : SSecurityInfo();
+    if (instrument.rowId == -1 || !server) return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%%.%dlf", GetDecimalPlaces(instrument.minStep));
+    format = text;
+    return server->GetQuoteFields(board, code, {"I_LAST", "I_LASTVOLLOT", "I_LASTVOLSHT"}, values) &&
+           values.size() == 3;
+}
+
+std::string FormatPrice(const std::string& format, double price) {
+    char text[64];
+    std::snprintf(text, sizeof text, format.c_str(), price);
+    return text;
+}
+
+}  // namespace
+
+CSecurityPanel::CSecurityPanel(int serverIndex)
+    : CPanelDialog(IDD_SECURITY_PANEL, false), CDataConsumer(ServerSupport(serverIndex)) {}
+
+void CSecurityPanel::SetContext(const SEditRowRequest& context) {
+    CPanelBase::SetContext(context);
+    if (!m_context.m_strTable.empty() && !HasTable(m_context.m_strTable.c_str()))
+        AddTable(m_context.m_strTable.c_str());
+    std::vector<double> values;
+    if (ReadCaptionQuote(Model(), Server(), m_context.m_strMarket, SecCode(), m_priceFormat, values))
+        m_lastPrice = FormatPrice(m_priceFormat, values[0]);
+    if (m_hWnd) {
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+        UpdateWindow(m_hWnd);
+    }
+}
+
+void CSecurityPanel::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
+    if (table.GetColumnIndex("I_LAST", -1) < 0 ||
+        !IsCaptionRow(table, newRow, SecCode(), m_context.m_strMarket, Model()))
+        return;
+    m_lastPrice =
+        FormatPrice(m_priceFormat, newRow.GetFieldOrDefault(table, "I_LAST", CVarType()).GetDouble());
+    if (m_hWnd) {
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+        UpdateWindow(m_hWnd);
+    }
+}
+
+BOOL CSecurityPanel::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          LRESULT& result) {
+    if (message != WM_PAINT) return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+    PAINTSTRUCT paint{};
+    const HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(m_hWnd, &paint);
+    if (dc) {
+        // The book's font, bold and twice as high.
+        HFONT base = reinterpret_cast<HFONT>(SendMessage(GetParent(m_hWnd), WM_GETFONT, 0, 0));
+        if (!base) base = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        LOGFONT description{};
+        GetObject(base, sizeof description, &description);
+        description.lfWeight = FW_BOLD;
+        description.lfHeight *= 2;
+        const HFONT font = CreateFontIndirect(&description);
+        const HGDIOBJ old = SelectObject(dc, font);
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        const HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        FillRect(dc, &client, face);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        const std::string text = GetCaptionText();
+        DrawText(dc, text.c_str(), -1, &client, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    if (!wParam) EndPaint(m_hWnd, &paint);
+    result = 0;
+    return TRUE;
+}
+
 CSecurityPanelEx::CSecurityPanelEx(int serverIndex)
     : CPanelDialog(IDD_SECURITY_PANEL, false), CDataConsumer(ServerSupport(serverIndex)) {}
 
@@ -25,24 +123,10 @@ void CSecurityPanelEx::SetContext(const SEditRowRequest& context, const LOGFONT*
     CPanelBase::SetContext(context);
     if (!m_context.m_strTable.empty() && !HasTable(m_context.m_strTable.c_str()))
         AddTable(m_context.m_strTable.c_str());
-    const QvModel::CModel* model = Model();
-    CServerController* server = Server();
-    const SSecurityInfo instrument =
-        model ? model->GetInstrumentBySecCode(m_context.m_strMarket, SecCode()) : SSecurityInfo();
-    if (instrument.rowId != -1 && server) {
-        char format[16];
-        std::snprintf(format, sizeof format, "%%.%dlf", GetDecimalPlaces(instrument.minStep));
-        m_priceFormat = format;
-        std::vector<double> values;
-        if (server->GetQuoteFields(m_context.m_strMarket, SecCode(),
-                                   {"I_LAST", "I_LASTVOLLOT", "I_LASTVOLSHT"}, values) &&
-            values.size() == 3) {
-            char text[64];
-            std::snprintf(text, sizeof text, m_priceFormat.c_str(), values[0]);
-            m_lastPrice = text;
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(values[1] != 0 ? values[1] : values[2]));
-            m_lastVolume = text;
-        }
+    std::vector<double> values;
+    if (ReadCaptionQuote(Model(), Server(), m_context.m_strMarket, SecCode(), m_priceFormat, values)) {
+        m_lastPrice = FormatPrice(m_priceFormat, values[0]);
+        m_lastVolume = std::to_string(static_cast<int>(values[1] != 0 ? values[1] : values[2]));
     }
     SetFont(font, textColour);
 }
@@ -68,19 +152,7 @@ int CSecurityPanelEx::GetHeight() {
 }
 
 bool CSecurityPanelEx::IsContextRow(QvDb2::CTable& table, const QvDb2::CRow& row) const {
-    const bool byName = table.GetColumnIndex("I_NAME", -1) >= 0;
-    if (SecCode().empty() || PanelFieldText(table, row, byName ? "I_NAME" : "I_SECCODE") != SecCode())
-        return false;
-    // A board column says the row's board itself; otherwise the model knows which board lists the code.
-    if (table.GetColumnIndex("TRADEBOARD", -1) >= 0)
-        return PanelFieldText(table, row, "TRADEBOARD") == m_context.m_strMarket;
-    const QvModel::CModel* model = Model();
-    if (!model) return false;
-    std::string market;
-    SSecurityInfo instrument;
-    const bool found = byName ? model->GetInstrumentsOfTable(table.GetName(), SecCode(), market, instrument)
-                              : model->IsInstrumentOfTable(table.GetName(), SecCode(), market, instrument);
-    return found && market == m_context.m_strMarket;
+    return IsCaptionRow(table, row, SecCode(), m_context.m_strMarket, Model());
 }
 
 void CSecurityPanelEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&, bool) {
@@ -90,10 +162,8 @@ void CSecurityPanelEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                                                          : nullptr;
     if (!volume) return;
     if (table.GetColumnIndex("I_LAST", -1) >= 0) {
-        const double last = newRow.GetFieldOrDefault(table, "I_LAST", CVarType()).GetDouble();
-        char text[64];
-        std::snprintf(text, sizeof text, m_priceFormat.c_str(), last);
-        m_lastPrice = text;
+        m_lastPrice =
+            FormatPrice(m_priceFormat, newRow.GetFieldOrDefault(table, "I_LAST", CVarType()).GetDouble());
         m_lastVolume = PanelFieldText(table, newRow, volume);
         if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
     }

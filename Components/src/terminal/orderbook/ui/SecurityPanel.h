@@ -8,6 +8,33 @@
 #include "terminal/orderbook/ui/PanelBase.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 
+// The instrument caption of the classic book: the security code and the last price in a bold font
+// twice the book's height. It follows the quote table of its context. GUI thread only.
+class CSecurityPanel : public CPanelDialog, public QvController::CDataConsumer {
+public:
+    // Follows the tables of the server of that index, whose book it captions.
+    explicit CSecurityPanel(int serverIndex);
+
+    void Refresh() override {}
+    // The context: the quote's last price is read at once and the window redrawn.
+    void SetContext(const SEditRowRequest& context) override;
+
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+
+    const std::string& GetLastPriceText() const { return m_lastPrice; }
+    // What the caption shows.
+    std::string GetCaptionText() const { return "  " + SecCode() + "   " + m_lastPrice; }
+
+protected:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    std::string m_lastPrice;
+    std::string m_priceFormat = "%.2lf";
+};
+
 class CSecurityPanelEx : public CPanelDialog, public QvController::CDataConsumer {
 public:
     // Follows the tables of the server of that index, whose book it captions.

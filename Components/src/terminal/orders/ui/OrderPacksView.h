@@ -17,6 +17,9 @@
 // The hand-over message to the main window (WM_USER+85): wParam a SOrderFormState or, for 2 and 3,
 // a SelectedPackOrders; lParam the kind.
 constexpr UINT kOrderToPackMessage = WM_USER + 85;
+// To the order ticket: an order of the current pack to edit (lParam 1, wParam the SOrderFormState),
+// or the name of the pack a new order goes to (lParam 0, wParam the text).
+constexpr UINT kApplyFormStateMessage = WM_USER + 84;
 enum EOrderHandOver : int {
     kHandOverNewPack = -1,
     kHandOverToPack = 0,

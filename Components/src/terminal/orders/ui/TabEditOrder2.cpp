@@ -22,6 +22,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/orders/OrderSending.h"
+#include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr COLORREF kBuyColour = RGB(0, 255, 0);
 constexpr COLORREF kSellColour = RGB(255, 0, 0);
 constexpr UINT kToggleDirectionCommand = 33443;
-constexpr UINT kApplyFormStateMessage = 1108;
 constexpr UINT kLastPriceMessage = WM_APP + 61;
 constexpr DWORD kPendingRowTimeout = 60000;
 constexpr const char* kPlace = "TabEdit_Order2";
@@ -114,6 +114,7 @@ CTabEdit_Order2::CTabEdit_Order2(int serverIndex)
 
 CTabEdit_Order2::~CTabEdit_Order2() {
     if (s_hotKeys) s_hotKeys->RemoveHandler(this);
+    if (m_packFont) DeleteObject(m_packFont);
 }
 
 void CTabEdit_Order2::SetHotKeysManager(IHotKeysManager* manager) { s_hotKeys = manager; }
@@ -1505,7 +1506,11 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
         if (s_hotKeys) s_hotKeys->RemoveHandler(this);
         RemoveTable();
     }
-    (void)kApplyFormStateMessage;
+    if (message == kApplyFormStateMessage) {
+        OnApplyFormState(wParam, lParam);
+        result = 0;
+        return TRUE;
+    }
     return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 

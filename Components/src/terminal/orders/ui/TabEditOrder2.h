@@ -88,6 +88,13 @@ public:
     // "В пакет": the order built as for sending, not sent, goes to a new pack or to one of the packs
     // chosen from a menu under the button; the ticket closes once it went.
     void OnAddToPack();
+    // Message 1108 from the order packs: mode 1 fills the form from the pack order `wParam` (an
+    // SOrderFormState) for its place in the current pack; otherwise `wParam` names the pack the
+    // order goes to (a null name keeps the pack menu).
+    void OnApplyFormState(WPARAM wParam, LPARAM mode);
+    int GetPackMode() const { return m_packMode; }
+    int GetPackIndex() const { return m_packIndex; }
+    const std::string& GetPackName() const { return m_packName; }
     // Cancels the edited order; false when the cancel did not go.
     bool CancelEditedOrder();
     // Sends the cancel of that order row, asked as the warnings say; true when it went.
@@ -218,6 +225,12 @@ private:
 
     static IHotKeysManager* s_hotKeys;
     static COrderPacksModel* s_orderPacks;
+    // The pack "В пакет" puts the order in: -1 asks; 0 the pack of that name; 1 the order of that
+    // index in the current pack, which it replaces.
+    int m_packMode = -1;
+    int m_packIndex = -1;
+    std::string m_packName;
+    HFONT m_packFont = nullptr;
 
     CEditEx m_editPrice;
     CEditEx m_editQuantity;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Host.h"
 #include "common/UiSupport.h"
@@ -68,6 +70,19 @@ HWND MakeReport(Host& host, int columnWidth) {
     }
     SendMessage(list, LVM_SETITEMCOUNT, 5, 0);
     return list;
+}
+
+// The left button pressed at the first x of the header's row, moved through the others and released
+// at the last.
+void DragDivider(QWidget* viewport, std::initializer_list<int> xs) {
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPoint p(x, 5);
+        QMouseEvent e(type, p, viewport->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    send(QEvent::MouseButtonPress, *xs.begin(), Qt::LeftButton);
+    for (auto x = xs.begin() + 1; x != xs.end(); ++x) send(QEvent::MouseMove, *x, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, *(xs.end() - 1), Qt::NoButton);
 }
 
 HWND HeaderOf(HWND list) { return reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)); }
@@ -201,14 +216,68 @@ TEST(ListHeader, DraggingADividerStillResizesTheColumnBehindAnImplementation) {
     HeaderPainter painter;
     ASSERT_TRUE(painter.SubclassWindow(header));
     QWidget* viewport = ClientOf(header);
-    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, p, viewport->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &e);
-    };
-    send(QEvent::MouseButtonPress, QPoint(59, 5), Qt::LeftButton);
-    send(QEvent::MouseMove, QPoint(80, 5), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPoint(80, 5), Qt::NoButton);
+    DragDivider(viewport, {59, 80});
     EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0), 81);
+}
+
+// What the list's parent hears of a divider dragged with the mouse, and what its answers keep.
+TEST(ListHeader, DraggingADividerReportsTheTrackToTheListsParentWhichMayRefuseIt) {
+    struct Heard {
+        UINT code;
+        int item;
+        int width;
+        bool fromHeader;
+    };
+    struct {
+        const char* name;
+        UINT refused;  // the code answered 1
+        int width;     // the column's width after the drag
+        std::vector<UINT> codes;
+    } const cases[] = {
+        {"allowed",
+         0,
+         81,
+         {HDN_BEGINTRACK, HDN_TRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_TRACK, HDN_ITEMCHANGING,
+          HDN_ITEMCHANGED, HDN_ENDTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED}},
+        {"begin refused", HDN_BEGINTRACK, 60, {HDN_BEGINTRACK}},
+        {"changes refused",
+         HDN_ITEMCHANGING,
+         60,
+         {HDN_BEGINTRACK, HDN_TRACK, HDN_ITEMCHANGING, HDN_TRACK, HDN_ITEMCHANGING, HDN_ENDTRACK,
+          HDN_ITEMCHANGING}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        const HWND list = MakeReport(host, 60);
+        const HWND header = HeaderOf(list);
+        std::vector<Heard> heard;
+        host.onNotify = [&](NMHDR& n) -> LRESULT {
+            if (n.code > HDN_FIRST || n.code < HDN_TRACK) return 0;
+            const auto& change = reinterpret_cast<NMHEADER&>(n);
+            heard.push_back(
+                {n.code, change.iItem, change.pitem ? change.pitem->cxy : -1, n.hwndFrom == header});
+            return n.code == c.refused ? 1 : 0;
+        };
+        QWidget* viewport = ClientOf(header);
+        DragDivider(viewport, {59, 70, 80});
+        EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0), c.width);
+        std::vector<UINT> codes;
+        for (const Heard& h : heard) {
+            codes.push_back(h.code);
+            EXPECT_EQ(h.item, 0);
+            EXPECT_TRUE(h.fromHeader) << "from the list's header window";
+        }
+        EXPECT_EQ(codes, c.codes);
+        if (c.refused == 0) {
+            ASSERT_EQ(heard.size(), 10u);
+            EXPECT_EQ(heard[0].width, 60) << "the width as the track begins";
+            EXPECT_EQ(heard[2].width, 71) << "the width it is about to take";
+            EXPECT_EQ(heard[3].width, 71);
+            EXPECT_EQ(heard[5].width, 81);
+            EXPECT_EQ(heard[8].width, 81);
+        }
+    }
 }
 
 }  // namespace
