@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,7 +91,12 @@ public:
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             m_timer.stop();
-            dialog->selectFile(QString::fromUtf8(OnDisk(path).c_str()));
+            // selectFile leaves the name box alone while it has the focus, and the dialog proposes the
+            // file used last: the box is given the name itself.
+            const QString chosen = QString::fromUtf8(OnDisk(path).c_str());
+            dialog->selectFile(chosen);
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(chosen).fileName());
             QMetaObject::invokeMethod(dialog, "accept");
             answered = true;
         });
