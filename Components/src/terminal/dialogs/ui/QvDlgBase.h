@@ -142,6 +142,11 @@ protected:
     // The same without closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     void ReportError(const std::string& text, bool show);
+    // The editor's 16-pixel icon resource as the dialog's big icon; the dialog destroys it with its window.
+    void SetEditorIcon(UINT iconId);
+    // F1 (WM_HELP) or the caption's help button asks the manual for the editor's topic; whether the
+    // message was such a request.
+    bool OnHelpRequest(UINT message, WPARAM wParam, int topic);
 
     // A click on OK; Cancel closes the editor.
     virtual void OnOK() {}
@@ -167,6 +172,7 @@ private:
     bool m_filterInstalled = false;
     bool m_ownsItself = false;
     std::map<int, bool> m_controlStates;
+    HICON m_icon = nullptr;
 };
 
 // "code  -  name" into its parts; a text without the separator is all code. False for an empty text.

@@ -1,5 +1,9 @@
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 
+#include "platform/gdi/Bitmaps.h"
+#include "platform/kernel/Resource.h"
+#include "terminal/res/tableview/Resource.h"
+
 void DrawOrderBookExGrid(HDC dc, const std::vector<RECT>& cells, HPEN horizontal, HPEN vertical) {
     if (cells.empty()) return;
     const HGDIOBJ old = SelectObject(dc, vertical);
@@ -20,4 +24,18 @@ void DrawOrderBookExGrid(HDC dc, const std::vector<RECT>& cells, HPEN horizontal
         LineTo(dc, cell.right, cell.bottom - 1);
     }
     SelectObject(dc, old);
+}
+
+HIMAGELIST GetOrderBookExHeaderImages() {
+    static const HIMAGELIST images = [] {
+        const HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDB_TABLEVIEW_HEADER)));
+        if (!bitmap) return HIMAGELIST{};
+        const HIMAGELIST list = ImageList_Create(kTableViewHeaderImageSize, kTableViewHeaderImageSize,
+                                                 ILC_COLOR32 | ILC_MASK, 0, 11);
+        // The bitmap's background colour is its mask.
+        ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
+        DeleteObject(bitmap);
+        return list;
+    }();
+    return images;
 }

@@ -151,6 +151,7 @@ const DialogTemplate kTrade{
         {"Button", IDC_OBEX_LO_POINTS, "Пункты", 90, 38, 60, 10, kRadio},
         {"Static", -1, "Значение отклонения составляет:", 14, 58, 120, 8, SS_LEFT},
         {"Edit", IDC_OBEX_LO_VALUE, "", 140, 56, 60, 12, kEdit},
+        {"msctls_updown32", IDC_OBEX_LO_SPIN, "", 200, 56, 10, 12, WS_DISABLED},
 
         {"Button", -1, "", 7, 99, 296, 110, kGroup},
         {"Button", IDC_OBEX_PO_ACTIVE, "Отложенные заявки", 13, 97, 82, 10, kCheck},
@@ -163,6 +164,7 @@ const DialogTemplate kTrade{
         {"Static", -1, "Отклонение цены от ценового уровня стоп-лосса и тейк-профита:", 14, 152, 220, 8,
          SS_LEFT},
         {"Edit", IDC_OBEX_PO_VALUE, "", 238, 150, 60, 12, kEdit},
+        {"msctls_updown32", IDC_OBEX_PO_SPIN, "", 288, 150, 10, 12, WS_DISABLED},
         {"Static", -1, "Срок длительности отложенных приказов:", 14, 172, 150, 8, SS_LEFT},
         {"Edit", IDC_OBEX_PO_DAYS, "", 168, 170, 40, 12, kEdit},
         {"Static", -1, "дней", 212, 172, 30, 8, SS_LEFT},

@@ -17,6 +17,8 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -212,6 +214,16 @@ TEST_F(OrderBookExSettingsSheet, TheColourPageEnablesWhatItsSwitchesGovernAndRed
             platform::ui::FindWindow(window)->widget->grab().save(QString::fromLocal8Bit(folder) +
                                                                   "/obex-sheet.png");
         }
+        // The price column's header wears the book's price mark (its green arrow).
+        const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+        RECT priceHeader{};
+        ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&priceHeader)));
+        const QImage headerImage = platform::ui::FindWindow(header)->Client()->grab().toImage();
+        bool marked = false;
+        for (int x = priceHeader.left; x < priceHeader.right; ++x)
+            for (int y = priceHeader.top; y < priceHeader.bottom; ++y)
+                marked = marked || headerImage.pixel(x, y) == qRgb(0, 128, 0);
+        EXPECT_TRUE(marked);
         for (int row = 4; row < 8; ++row) {
             RECT cell{};
             cell.top = 1;
@@ -350,20 +362,28 @@ TEST_F(OrderBookExSettingsSheet, TradeParametersOfferTheBoardsSourcesAndReportAn
     SOrderBookExTradeParams& params = m_data.GetTradeParams();
     params.limitOrdersActive = params.pendingOrdersActive = true;
     params.pendingDays = 5;
-    params.limitDeviation = 1.5;
+    params.limitDeviation = 12.5;
     params.pendingDeviation = 0.256;
     CPropertySheet_OrderBookExSettings sheet(kOrderBookExSettingsOwn, m_data, nullptr, "", 0);
     Run(sheet, [&](HWND window) {
         const HWND page = Page(window, 3);
-        EXPECT_EQ(Text(page, IDC_OBEX_LO_VALUE), "1.50");
+        // Four characters may be typed; a longer stored value still shows whole.
+        EXPECT_EQ(Text(page, IDC_OBEX_LO_VALUE), "12.50");
         EXPECT_EQ(Text(page, IDC_OBEX_PO_VALUE), "0.26");
+        EXPECT_EQ(SendDlgItemMessage(page, IDC_OBEX_PO_VALUE, EM_GETLIMITTEXT, 0, 0), 4);
         EXPECT_EQ(Text(page, IDC_OBEX_PO_DAYS), "5");
+        for (const int id : {IDC_OBEX_LO_SPIN, IDC_OBEX_PO_SPIN}) {
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
+            EXPECT_TRUE(Enabled(page, id)) << "the spins follow their switch, out of sight: " << id;
+        }
         Click(page, IDC_OBEX_LO_ACTIVE);
-        for (const int id : {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS, IDC_OBEX_LO_VALUE})
+        for (const int id :
+             {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS, IDC_OBEX_LO_VALUE, IDC_OBEX_LO_SPIN})
             EXPECT_FALSE(Enabled(page, id)) << id;
         EXPECT_TRUE(Enabled(page, IDC_OBEX_PO_DAYS));
         Click(page, IDC_OBEX_PO_ACTIVE);
-        for (const int id : {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_VALUE, IDC_OBEX_PO_DAYS})
+        for (const int id :
+             {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_VALUE, IDC_OBEX_PO_SPIN, IDC_OBEX_PO_DAYS})
             EXPECT_FALSE(Enabled(page, id)) << id;
         Click(page, IDC_OBEX_PO_ACTIVE);
         Click(page, IDC_OBEX_PO_POINTS);
