@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kLayoutRadios[] = {IDC_OBEX_DIAGONAL, IDC_OBEX_VERTICAL, IDC_OBEX_HORIZONTAL};
+constexpr UINT kFitNumberColumnMessage = WM_APP + 1;
 
 const std::vector<SOrderBookExColumnCaption>& LayoutCaptions(int layout) {
     const COrderBookExColumnCatalog& catalog = GetOrderBookExColumnCatalog();
@@ -93,14 +94,30 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-// The list has its size only once the page is laid out: its one column fills it then.
-bool CPropertyPage_OrderBookExSettingsViewColumn::OnSetActive() {
+void CPropertyPage_OrderBookExSettingsViewColumn::FitNumberColumn() {
     const HWND list = GetDlgItem(IDC_OBEX_COLUMNS);
     RECT client{};
-    GetClientRect(list, &client);
+    if (!list || !GetClientRect(list, &client)) return;
     SendMessage(list, LVM_SETCOLUMNWIDTH, 0,
                 std::max(0, static_cast<int>(client.right - GetSystemMetrics(SM_CXVSCROLL))));
+}
+
+// The list has its size only once the page is shown the first time: its one column fills it then.
+bool CPropertyPage_OrderBookExSettingsViewColumn::OnSetActive() {
+    FitNumberColumn();
+    PostMessage(m_hWnd, kFitNumberColumnMessage, 0, 0);
     return COrderBookExSettingsPage::OnSetActive();
+}
+
+BOOL CPropertyPage_OrderBookExSettingsViewColumn::ProcessWindowMessage(HWND window, UINT message,
+                                                                       WPARAM wParam, LPARAM lParam,
+                                                                       LRESULT& result) {
+    if (message == kFitNumberColumnMessage) {
+        FitNumberColumn();
+        result = 0;
+        return TRUE;
+    }
+    return COrderBookExSettingsPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 void CPropertyPage_OrderBookExSettingsViewColumn::FillColumnList(int index) {

@@ -23,8 +23,12 @@ protected:
     bool OnSetActive() override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL OnNotify(int id, NMHDR* header, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
+    // "Номер" as wide as the list less a vertical scroll bar.
+    void FitNumberColumn();
     int Selected() const;
     void UpdateButtons(int index);
     void Move(int by);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -265,6 +266,11 @@ TEST_F(OrderBookExSettingsSheet, TheViewPageKeepsEachLayoutsColumnsAndHoldsTheRo
         const HWND page = Page(window, 1);
         const HWND list = GetDlgItem(page, IDC_OBEX_COLUMNS);
         EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 10);
+        // "Номер" fills the list but for a vertical scroll bar's room, once the page is shown.
+        QCoreApplication::processEvents();
+        RECT client{};
+        GetClientRect(list, &client);
+        EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right - GetSystemMetrics(SM_CXVSCROLL));
         EXPECT_FALSE(Enabled(page, IDC_OBEX_UP));
         EXPECT_FALSE(Enabled(page, IDC_OBEX_DOWN));
         // The last item cannot go further down, the first not up.
