@@ -524,7 +524,7 @@ void CQvDlgBase::SetEditorIcon(UINT iconId) {
     m_icon = icon;
 }
 
-bool CQvDlgBase::OnHelpRequest(UINT message, WPARAM wParam, int topic) {
+bool OpenHelpOnRequest(UINT message, WPARAM wParam, int topic) {
     constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
     if (message != WM_HELP && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) return false;
     if (CQvAdminController* controller = GetAdminController()) controller->OpenManual(topic, false);

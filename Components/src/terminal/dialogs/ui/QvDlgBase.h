@@ -144,9 +144,6 @@ protected:
     void ReportError(const std::string& text, bool show);
     // The editor's 16-pixel icon resource as the dialog's big icon; the dialog destroys it with its window.
     void SetEditorIcon(UINT iconId);
-    // F1 (WM_HELP) or the caption's help button asks the manual for the editor's topic; whether the
-    // message was such a request.
-    bool OnHelpRequest(UINT message, WPARAM wParam, int topic);
 
     // A click on OK; Cancel closes the editor.
     virtual void OnOK() {}
@@ -175,6 +172,9 @@ private:
     HICON m_icon = nullptr;
 };
 
+// F1 (WM_HELP) or the caption's help button asks the manual for the dialog's topic; whether the
+// message was such a request.
+bool OpenHelpOnRequest(UINT message, WPARAM wParam, int topic);
 // "code  -  name" into its parts; a text without the separator is all code. False for an empty text.
 bool SplitCodeAndName(const std::string& text, std::string& code, std::string& name);
 // Semi-transparent top-level windows: alpha 0 transparent, 255 opaque.

@@ -1,7 +1,11 @@
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Bitmaps.h"
 #include "platform/kernel/Resource.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/ListView.h"
 #include "terminal/res/tableview/Resource.h"
 
 void DrawOrderBookExGrid(HDC dc, const std::vector<RECT>& cells, HPEN horizontal, HPEN vertical) {
@@ -38,4 +42,19 @@ HIMAGELIST GetOrderBookExHeaderImages() {
         return list;
     }();
     return images;
+}
+
+bool FitOnlyListColumn(HWND list) {
+    RECT client{}, window{};
+    if (!list || !GetClientRect(list, &client) || !GetWindowRect(list, &window)) return false;
+    const int scrollBar = GetSystemMetrics(SM_CXVSCROLL);
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 0, std::max(0, static_cast<int>(client.right - scrollBar)));
+    // Laid out, the client fills the window but for its frame and perhaps a scroll bar.
+    const int frame = 2 * GetSystemMetrics(SM_CXEDGE) + 2;
+    return IsWindowVisible(list) && client.right >= window.right - window.left - frame - scrollBar;
+}
+
+void FitOnlyListColumnWhenShown(HWND dialog, HWND list, UINT message, WPARAM tries) {
+    constexpr WPARAM kMostTries = 100;
+    if (!FitOnlyListColumn(list) && tries < kMostTries) PostMessage(dialog, message, tries + 1, 0);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 
 namespace {
@@ -94,18 +95,9 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-void CPropertyPage_OrderBookExSettingsViewColumn::FitNumberColumn() {
-    const HWND list = GetDlgItem(IDC_OBEX_COLUMNS);
-    RECT client{};
-    if (!list || !GetClientRect(list, &client)) return;
-    SendMessage(list, LVM_SETCOLUMNWIDTH, 0,
-                std::max(0, static_cast<int>(client.right - GetSystemMetrics(SM_CXVSCROLL))));
-}
-
-// The list has its size only once the page is shown the first time: its one column fills it then.
+// The list has its size only once the page is shown: its one column fills it then.
 bool CPropertyPage_OrderBookExSettingsViewColumn::OnSetActive() {
-    FitNumberColumn();
-    PostMessage(m_hWnd, kFitNumberColumnMessage, 0, 0);
+    FitOnlyListColumnWhenShown(m_hWnd, GetDlgItem(IDC_OBEX_COLUMNS), kFitNumberColumnMessage);
     return COrderBookExSettingsPage::OnSetActive();
 }
 
@@ -113,7 +105,7 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::ProcessWindowMessage(HWND wind
                                                                        WPARAM wParam, LPARAM lParam,
                                                                        LRESULT& result) {
     if (message == kFitNumberColumnMessage) {
-        FitNumberColumn();
+        FitOnlyListColumnWhenShown(m_hWnd, GetDlgItem(IDC_OBEX_COLUMNS), kFitNumberColumnMessage, wParam);
         result = 0;
         return TRUE;
     }

@@ -27,8 +27,6 @@ protected:
                               LRESULT& result) override;
 
 private:
-    // "Номер" as wide as the list less a vertical scroll bar.
-    void FitNumberColumn();
     int Selected() const;
     void UpdateButtons(int index);
     void Move(int by);

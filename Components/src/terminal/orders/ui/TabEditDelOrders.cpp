@@ -159,7 +159,7 @@ BOOL CTabEdit_DelOrders::OnCommand(WORD id, WORD code, HWND control) {
 
 BOOL CTabEdit_DelOrders::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                               LRESULT& result) {
-    if (OnHelpRequest(message, wParam, kDelOrdersHelpTopic)) {
+    if (OpenHelpOnRequest(message, wParam, kDelOrdersHelpTopic)) {
         result = TRUE;
         return TRUE;
     }

@@ -646,7 +646,7 @@ BOOL CStopOrderEditor::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
         result = m_editPrice.StepByKey(wParam) ? 1 : 0;
         return TRUE;
     }
-    if (OnHelpRequest(message, wParam, HelpTopic())) {
+    if (OpenHelpOnRequest(message, wParam, HelpTopic())) {
         result = TRUE;
         return TRUE;
     }

@@ -109,7 +109,7 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
 
 BOOL CTabEdit_StoplossAlert::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                   LRESULT& result) {
-    if (OnHelpRequest(message, wParam, kAlertHelpTopic)) {
+    if (OpenHelpOnRequest(message, wParam, kAlertHelpTopic)) {
         result = TRUE;
         return TRUE;
     }
