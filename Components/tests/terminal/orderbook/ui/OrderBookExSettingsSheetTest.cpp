@@ -215,16 +215,14 @@ TEST_F(OrderBookExSettingsSheet, TheColourPageEnablesWhatItsSwitchesGovernAndRed
             platform::ui::FindWindow(window)->widget->grab().save(QString::fromLocal8Bit(folder) +
                                                                   "/obex-sheet.png");
         }
-        // The price column's header wears the book's price mark (its green arrow).
+        // The price column's header wears the book's price mark, from the table views' header images.
         const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-        RECT priceHeader{};
-        ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&priceHeader)));
-        const QImage headerImage = platform::ui::FindWindow(header)->Client()->grab().toImage();
-        bool marked = false;
-        for (int x = priceHeader.left; x < priceHeader.right; ++x)
-            for (int y = priceHeader.top; y < priceHeader.bottom; ++y)
-                marked = marked || headerImage.pixel(x, y) == qRgb(0, 128, 0);
-        EXPECT_TRUE(marked);
+        EXPECT_NE(SendMessage(header, HDM_GETIMAGELIST, 0, 0), 0);
+        HDITEM price{};
+        price.mask = HDI_FORMAT | HDI_IMAGE;
+        ASSERT_TRUE(SendMessage(header, HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&price)));
+        EXPECT_TRUE(price.fmt & HDF_IMAGE);
+        EXPECT_EQ(price.iImage, 10);
         for (int row = 4; row < 8; ++row) {
             RECT cell{};
             cell.top = 1;
