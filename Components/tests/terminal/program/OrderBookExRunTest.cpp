@@ -451,6 +451,10 @@ TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOw
             SendMessage(sheet, PSM_SETCURSEL, 0, 0);
             const HWND colors = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             SendDlgItemMessage(colors, IDC_OBEX_GRADIENT, BM_CLICK, 0, 0);
+            Grab(platform::ui::FindWindow(sheet)->widget, "book-settings-colors");
+            SendMessage(sheet, PSM_SETCURSEL, 3, 0);
+            QCoreApplication::processEvents();
+            Grab(platform::ui::FindWindow(sheet)->widget, "book-settings-trade");
             SendMessage(sheet, PSM_SETCURSEL, 1, 0);
             const HWND view = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             LVITEM state{};
@@ -458,6 +462,8 @@ TEST(OrderBookExRun, TheSettingsSheetRestylesTheBookAtOnceAndItsLookIsTheBooksOw
             state.state = INDEXTOSTATEIMAGEMASK(1);
             SendDlgItemMessage(view, IDC_OBEX_COLUMNS, LVM_SETITEMSTATE, static_cast<WPARAM>(hidden),
                                reinterpret_cast<LPARAM>(&state));
+            // The page lays its list out once shown.
+            QCoreApplication::processEvents();
             Grab(platform::ui::FindWindow(sheet)->widget, "book-settings");
             SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
         }));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -13,7 +14,10 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Static.h"
+#include "platform/ui/core/WindowObject.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
+#include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/orderbook/Resource.h"
 
@@ -147,6 +151,30 @@ TEST_F(OrderBookSettingsDialogTest, AChangeInTheViewsSettingsUnnamesThemAndCance
     std::vector<SOrderBookField> shown;
     settings.GetVisibleFields(shown);
     EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(OrderBookSettingsDialogTest, TheColumnListFillsItsWidthOnceShownAndEachLayoutHasItsPicture) {
+    COrderBookViewSettings settings;
+    COrderBookSettingsDlg dialog(settings, kOrderBookSettingsView);
+    EXPECT_EQ(Run(dialog,
+                  [&](HWND d) {
+                      // What the dialog queued when it opened goes first.
+                      QTimer::singleShot(0, [d] {
+                          const HWND list = GetDlgItem(d, IDC_OBS_COLUMNS);
+                          RECT client{};
+                          GetClientRect(list, &client);
+                          EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0),
+                                    client.right - GetSystemMetrics(SM_CXVSCROLL));
+                          for (const int id :
+                               {IDC_OBS_DIAGONAL_ICON, IDC_OBS_VERTICAL_ICON, IDC_OBS_HORIZONTAL_ICON})
+                              EXPECT_NE(SendDlgItemMessage(d, id, STM_GETICON, 0, 0), 0) << id;
+                          EXPECT_EQ(SendMessage(d, WM_HELP, 0, 0), TRUE);
+                          if (QWidget* widget = platform::ui::WidgetOf(d))
+                              program_test::Grab(widget, "orderbook-settings");
+                          Click(d, IDCANCEL);
+                      });
+                  }),
+              IDCANCEL);
 }
 
 TEST_F(OrderBookSettingsDialogTest, TemplateNamesAreProposedFreeAndMustStayUnique) {

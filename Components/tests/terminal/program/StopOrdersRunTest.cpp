@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,6 +47,19 @@ T* OpenStopEditor(program::CProgram& program) {
 }
 
 std::string StopItemText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
+
+// The control with the keyboard focus, its window active; another top-level window of the run (a
+// notice) can take the activation back: ask again.
+bool FocusStop(program::CProgram& program, HWND control) {
+    QWidget* widget = platform::ui::WidgetOf(control);
+    return widget && program.PumpUntil(
+                         [&] {
+                             widget->window()->activateWindow();
+                             widget->setFocus();
+                             return ::GetFocus() == control;
+                         },
+                         10s);
+}
 
 void GrabStop(HWND dialog, const std::string& name) {
     if (QWidget* widget = platform::ui::WidgetOf(dialog)) program_test::Grab(widget->window(), name);
@@ -204,6 +218,87 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
             },
             20s));
         EXPECT_EQ(row, (std::vector<std::string>{"3", "2.5", "1", "L01-00000F00"}));
+    });
+}
+
+// Plus and minus pressed in any numeric edit of the two order editors step the price, and leave the
+// edit they were pressed in as it was, focus included.
+TEST(StopOrdersRun, PlusAndMinusInTheNumericEditsStepThePriceOfTheOrder) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        const double step = program.GetController()
+                                ->GetServerController(0)
+                                ->GetAccountModel()
+                                ->GetInstrumentBySecCode("TQBR", "WRYI")
+                                .minStep;
+        ASSERT_GT(step, 0);
+        for (const UINT command : {kNewStopLoss, kNewTakeProfit}) {
+            SCOPED_TRACE(command);
+            ::SendMessage(program.GetMainWindow(), WM_COMMAND, command, 0);
+            CStopOrderEditor* editor = OpenStopEditor<CStopOrderEditor>(program);
+            ASSERT_NE(editor, nullptr);
+            const HWND dialog = editor->GetEditorWindow();
+            ChooseStop(dialog, IDC_EDITOR_INSTRUMENT, "WRYI");
+            ::CheckDlgButton(dialog, IDC_STOP_MARKET_PRICE, BST_UNCHECKED);
+            ClickStop(dialog, IDC_STOP_MARKET_PRICE);
+            ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_STOP_PRICE)));
+            ::SetDlgItemText(dialog, IDC_STOP_PRICE, "100");
+            ::SetDlgItemText(dialog, IDC_STOP_QUANTITY, "2");
+            ::SetDlgItemText(dialog, IDC_STOP_LEVEL, "99");
+            const std::string level = StopItemText(dialog, IDC_STOP_LEVEL);
+            const auto price = [&] { return std::stod(StopItemText(dialog, IDC_STOP_PRICE)); };
+
+            const HWND quantity = ::GetDlgItem(dialog, IDC_STOP_QUANTITY);
+            ASSERT_TRUE(FocusStop(program, quantity));
+            QTest::keyClick(platform::ui::WidgetOf(quantity), Qt::Key_Plus, Qt::KeypadModifier);
+            EXPECT_NEAR(price(), 100 + step, step / 100);
+            EXPECT_EQ(StopItemText(dialog, IDC_STOP_QUANTITY), "2");
+            EXPECT_EQ(::GetFocus(), quantity) << "the focus goes back";
+
+            const HWND levelEdit = ::GetDlgItem(dialog, IDC_STOP_LEVEL);
+            ASSERT_TRUE(FocusStop(program, levelEdit));
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Minus);
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Minus);
+            EXPECT_NEAR(price(), 100 - step, step / 100);
+            EXPECT_EQ(StopItemText(dialog, IDC_STOP_LEVEL), level)
+                << "the minus does not turn the level's sign";
+            EXPECT_EQ(::GetFocus(), levelEdit);
+
+            // Other keys are the edit's own.
+            QTest::keyClick(platform::ui::WidgetOf(levelEdit), Qt::Key_Up);
+            EXPECT_NE(StopItemText(dialog, IDC_STOP_LEVEL), level);
+            EXPECT_NEAR(price(), 100 - step, step / 100);
+            ClickStop(dialog, IDCANCEL);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return OpenStopEditor<CStopOrderEditor>(program) == nullptr; }, 5s));
+        }
+    });
+}
+
+// Each editor wears its icon, and a help request is its own (the manual opens only from the frame).
+TEST(StopOrdersRun, TheEditorsWearTheirIconsAndAnswerHelp) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        LogInTqbr(program);
+        struct SEditorCase {
+            UINT command;
+            bool icon;
+        };
+        for (const SEditorCase& c : {SEditorCase{kNewStopLoss, true}, SEditorCase{kNewTakeProfit, true},
+                                     SEditorCase{32984, true}, SEditorCase{kCancelOrders, false}}) {
+            SCOPED_TRACE(c.command);
+            ::SendMessage(program.GetMainWindow(), WM_COMMAND, c.command, 0);
+            CQvDlgBase* editor = OpenStopEditor<CQvDlgBase>(program);
+            ASSERT_NE(editor, nullptr);
+            const HWND dialog = editor->GetEditorWindow();
+            EXPECT_EQ(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0) != 0, c.icon);
+            EXPECT_EQ(::SendMessage(dialog, WM_HELP, 0, 0), TRUE);
+            EXPECT_EQ(OpenStopEditor<CQvDlgBase>(program), editor);
+            ClickStop(dialog, IDCANCEL);
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return OpenStopEditor<CQvDlgBase>(program) == nullptr; }, 5s));
+        }
     });
 }
 

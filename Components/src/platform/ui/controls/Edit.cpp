@@ -35,7 +35,15 @@ std::string LfToCrLf(const std::string& s) {
 
 struct EditState : ClassState {
     size_t limit = 30000;
+    // A text the program sets is not held to the limit; only typing and pasting are.
+    bool setting = false;
 };
+
+// The limit of what the user types, never below the length of the text shown.
+void FitLineLimit(QLineEdit* edit, size_t limit, qsizetype shown) {
+    edit->setMaxLength(
+        static_cast<int>(std::min<size_t>(std::max(limit, static_cast<size_t>(shown)), INT_MAX)));
+}
 
 QWidget* CreateMultiLine(WindowObject& w, const CreateParams& p) {
     auto* edit = new QPlainTextEdit(p.parentWidget);
@@ -51,7 +59,7 @@ QWidget* CreateMultiLine(WindowObject& w, const CreateParams& p) {
         if (!o) return;
         const size_t limit = StateOf<EditState>(*o).limit;
         const QString text = edit->toPlainText();
-        if (static_cast<size_t>(text.size()) > limit) {
+        if (!StateOf<EditState>(*o).setting && static_cast<size_t>(text.size()) > limit) {
             // The limit holds for typing and pasting alike: cut what went past it.
             QSignalBlocker block(edit);
             edit->setPlainText(text.left(static_cast<qsizetype>(limit)));
@@ -79,6 +87,11 @@ QWidget* CreateEdit(WindowObject& w, const CreateParams& p) {
     QObject::connect(edit, &QLineEdit::textChanged, [h] {
         if (WindowObject* o = FindWindow(h)) NotifyParent(*o, EN_CHANGE);
     });
+    // A set text longer than the limit lets the user shorten it; what is typed then keeps to the limit.
+    QObject::connect(edit, &QLineEdit::textEdited, [h, edit] {
+        if (WindowObject* o = FindWindow(h))
+            FitLineLimit(edit, StateOf<EditState>(*o).limit, edit->text().size());
+    });
     return edit;
 }
 
@@ -90,8 +103,17 @@ struct EditWidgets {
 
 LRESULT SetText(WindowObject& w, EditWidgets e, LPARAM text) {
     DefaultWindowProc(w, WM_SETTEXT, 0, text);
-    if (e.line) e.line->setText(ToQString(w.text));
-    if (e.multi) e.multi->setPlainText(ToQString(CrLfToLf(w.text)));
+    EditState& state = StateOf<EditState>(w);
+    if (e.line) {
+        const QString shown = ToQString(w.text);
+        FitLineLimit(e.line, state.limit, shown.size());
+        e.line->setText(shown);
+    }
+    if (e.multi) {
+        state.setting = true;
+        e.multi->setPlainText(ToQString(CrLfToLf(w.text)));
+        state.setting = false;
+    }
     return TRUE;
 }
 
@@ -104,7 +126,7 @@ std::string Text(const WindowObject& w, EditWidgets e) {
 LRESULT LimitText(WindowObject& w, EditWidgets e, WPARAM characters) {
     const size_t limit = characters ? characters : 0x7FFFFFFE;
     StateOf<EditState>(w).limit = limit;
-    if (e.line) e.line->setMaxLength(static_cast<int>(std::min<size_t>(limit, INT_MAX)));
+    if (e.line) FitLineLimit(e.line, limit, e.line->text().size());
     return 0;
 }
 

@@ -271,6 +271,22 @@ bool CEditEx::OnKeyDown(WPARAM key) {
     return true;
 }
 
+bool CEditEx::StepByKey(WPARAM key) {
+    int delta = 0;
+    if (key == VK_ADD || key == VK_OEM_PLUS) delta = -1;
+    if (key == VK_SUBTRACT || key == VK_OEM_MINUS) delta = 1;
+    if (delta == 0 || !m_hWnd) return false;
+    // A step takes the focus to this edit; it goes back to where the key was pressed.
+    const HWND focus = GetFocus();
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = m_hWnd;
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    OnDeltaPos(&change);
+    if (focus) SetFocus(focus);
+    return true;
+}
+
 void CEditEx::OnMouseWheel(WPARAM wParam) {
     NMUPDOWN change{};
     change.iDelta = GET_WHEEL_DELTA_WPARAM(wParam) / -WHEEL_DELTA;

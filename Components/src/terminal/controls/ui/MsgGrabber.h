@@ -1,8 +1,8 @@
 #pragma once
 // CMsgGrabber<T>: a control T whose owner sees its key presses first. Every WM_KEYDOWN goes to the
 // target window (the control's parent when none is given); a non-zero answer takes the key (result
-// 1, the control never sees it); otherwise, and for every other message, T handles it. It is made
-// or attached exactly as T is.
+// 1, the control never sees it, nor the character the key types); otherwise, and for every other
+// message, T handles it. It is made or attached exactly as T is.
 
 #include "platform/ui/Window.h"
 
@@ -15,8 +15,18 @@ public:
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override {
-        if (message == WM_KEYDOWN && ForwardToTarget(window, message, wParam, lParam)) {
-            result = 1;
+        if (message == WM_KEYDOWN) {
+            m_keyTaken = ForwardToTarget(window, message, wParam, lParam) != 0;
+            if (m_keyTaken) {
+                result = 1;
+                return TRUE;
+            }
+        }
+        if (message == WM_KEYUP) m_keyTaken = false;
+        // The character of a taken key arrives after it: '-' would still change the sign of a number.
+        if (message == WM_CHAR && m_keyTaken) {
+            m_keyTaken = false;
+            result = 0;
             return TRUE;
         }
         return T::ProcessWindowMessage(window, message, wParam, lParam, result);
@@ -29,4 +39,5 @@ protected:
     }
 
     HWND m_target;
+    bool m_keyTaken = false;
 };

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/gdi/Icons.h"
+#include "platform/kernel/Resource.h"
 #include "platform/kernel/Time.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -505,7 +507,28 @@ BOOL CQvDlgBase::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
         result = 0;
         return TRUE;
     }
+    if (message == WM_DESTROY && m_icon) {
+        ::DestroyIcon(m_icon);
+        m_icon = nullptr;
+    }
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+void CQvDlgBase::SetEditorIcon(UINT iconId) {
+    if (!m_hWnd) return;
+    auto* icon = static_cast<HICON>(::LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(iconId)),
+                                                IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    if (!icon) return;
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (m_icon) ::DestroyIcon(m_icon);
+    m_icon = icon;
+}
+
+bool OpenHelpOnRequest(UINT message, WPARAM wParam, int topic) {
+    constexpr WPARAM kContextHelp = 0xF180;  // SC_CONTEXTHELP
+    if (message != WM_HELP && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelp)) return false;
+    if (CQvAdminController* controller = GetAdminController()) controller->OpenManual(topic, false);
+    return true;
 }
 
 BOOL CQvDlgBase::PreTranslateMessage(MSG* message) {

@@ -142,6 +142,8 @@ protected:
     // The same without closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     void ReportError(const std::string& text, bool show);
+    // The editor's 16-pixel icon resource as the dialog's big icon; the dialog destroys it with its window.
+    void SetEditorIcon(UINT iconId);
 
     // A click on OK; Cancel closes the editor.
     virtual void OnOK() {}
@@ -167,8 +169,12 @@ private:
     bool m_filterInstalled = false;
     bool m_ownsItself = false;
     std::map<int, bool> m_controlStates;
+    HICON m_icon = nullptr;
 };
 
+// F1 (WM_HELP) or the caption's help button asks the manual for the dialog's topic; whether the
+// message was such a request.
+bool OpenHelpOnRequest(UINT message, WPARAM wParam, int topic);
 // "code  -  name" into its parts; a text without the separator is all code. False for an empty text.
 bool SplitCodeAndName(const std::string& text, std::string& code, std::string& name);
 // Semi-transparent top-level windows: alpha 0 transparent, 255 opaque.

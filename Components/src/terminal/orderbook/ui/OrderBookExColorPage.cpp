@@ -98,8 +98,11 @@ BOOL CPropertyPage_OrderBookExSettingsColor::OnInitDialog(HWND, LPARAM) {
     for (size_t i = 0; i < m_swatches.size(); ++i) m_swatches[i].SubclassWindow(GetDlgItem(kSwatches[i].id));
     const HWND list = GetDlgItem(IDC_OBEX_SAMPLE);
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-    if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
+    if (const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0))) {
         m_header.SubclassWindow(header);
+        SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL,
+                    reinterpret_cast<LPARAM>(GetOrderBookExHeaderImages()));
+    }
     BuildPreview();
     LoadControls();
     if (m_repo) {
@@ -194,6 +197,14 @@ void CPropertyPage_OrderBookExSettingsColor::BuildPreview() {
                         0,
                         0};
         SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    }
+    // The price column wears its mark, as in the book.
+    if (header) {
+        HDITEM price{};
+        price.mask = HDI_FORMAT | HDI_IMAGE;
+        price.fmt = HDF_CENTER | HDF_STRING | HDF_IMAGE;
+        price.iImage = kOrderBookExPriceImage;
+        SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&price));
     }
     for (int row = 0; row < 8; ++row) {
         std::string first = kSampleRows[row][0];

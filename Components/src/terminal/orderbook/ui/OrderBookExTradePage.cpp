@@ -25,11 +25,15 @@ CPropertyPage_OrderBookExSettingsTradeParams::CPropertyPage_OrderBookExSettingsT
 BOOL CPropertyPage_OrderBookExSettingsTradeParams::OnInitDialog(HWND, LPARAM) {
     m_fields = m_params;
     for (CEditEx* field : {&m_limitValue, &m_pendingValue}) {
-        field->SubclassWindow(GetDlgItem(field == &m_limitValue ? IDC_OBEX_LO_VALUE : IDC_OBEX_PO_VALUE));
+        const int id = field == &m_limitValue ? IDC_OBEX_LO_VALUE : IDC_OBEX_PO_VALUE;
+        field->SubclassWindow(GetDlgItem(id));
         field->SetEditStyle(0, kEditNumeric | kEditNotNegative);
         field->SetStep(0.01);
         field->UpdateSpin();
+        SendDlgItemMessage(m_hWnd, id, EM_LIMITTEXT, 4, 0);
     }
+    // The template's own spins stay out of sight: the fields bring theirs.
+    for (const int id : {IDC_OBEX_LO_SPIN, IDC_OBEX_PO_SPIN}) ShowWindow(GetDlgItem(id), SW_HIDE);
     InitNameField();
     ExchangeDays(false);
     const HWND sources = GetDlgItem(IDC_OBEX_SOURCE);
@@ -72,10 +76,10 @@ void CPropertyPage_OrderBookExSettingsTradeParams::ExchangeDays(bool fromDialog)
                        m_fields.pendingOrdersActive ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(m_hWnd, IDC_OBEX_LO_ACTIVE, m_fields.limitOrdersActive ? BST_CHECKED : BST_UNCHECKED);
     }
-    for (const int id : {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS})
+    for (const int id : {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS, IDC_OBEX_LO_SPIN})
         EnableWindow(GetDlgItem(id), m_fields.limitOrdersActive);
     m_limitValue.EnableWindow(m_fields.limitOrdersActive);
-    for (const int id : {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_DAYS})
+    for (const int id : {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_SPIN, IDC_OBEX_PO_DAYS})
         EnableWindow(GetDlgItem(id), m_fields.pendingOrdersActive);
     m_pendingValue.EnableWindow(m_fields.pendingOrdersActive);
     SetRadios();

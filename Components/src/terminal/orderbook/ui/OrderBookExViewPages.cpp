@@ -8,11 +8,13 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
 
 namespace {
 
 constexpr int kLayoutRadios[] = {IDC_OBEX_DIAGONAL, IDC_OBEX_VERTICAL, IDC_OBEX_HORIZONTAL};
+constexpr UINT kFitNumberColumnMessage = WM_APP + 1;
 
 const std::vector<SOrderBookExColumnCaption>& LayoutCaptions(int layout) {
     const COrderBookExColumnCatalog& catalog = GetOrderBookExColumnCatalog();
@@ -93,14 +95,21 @@ BOOL CPropertyPage_OrderBookExSettingsViewColumn::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-// The list has its size only once the page is laid out: its one column fills it then.
+// The list has its size only once the page is shown: its one column fills it then.
 bool CPropertyPage_OrderBookExSettingsViewColumn::OnSetActive() {
-    const HWND list = GetDlgItem(IDC_OBEX_COLUMNS);
-    RECT client{};
-    GetClientRect(list, &client);
-    SendMessage(list, LVM_SETCOLUMNWIDTH, 0,
-                std::max(0, static_cast<int>(client.right - GetSystemMetrics(SM_CXVSCROLL))));
+    FitOnlyListColumnWhenShown(m_hWnd, GetDlgItem(IDC_OBEX_COLUMNS), kFitNumberColumnMessage);
     return COrderBookExSettingsPage::OnSetActive();
+}
+
+BOOL CPropertyPage_OrderBookExSettingsViewColumn::ProcessWindowMessage(HWND window, UINT message,
+                                                                       WPARAM wParam, LPARAM lParam,
+                                                                       LRESULT& result) {
+    if (message == kFitNumberColumnMessage) {
+        FitOnlyListColumnWhenShown(m_hWnd, GetDlgItem(IDC_OBEX_COLUMNS), kFitNumberColumnMessage, wParam);
+        result = 0;
+        return TRUE;
+    }
+    return COrderBookExSettingsPage::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 void CPropertyPage_OrderBookExSettingsViewColumn::FillColumnList(int index) {

@@ -23,6 +23,8 @@ protected:
     bool OnSetActive() override;
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     BOOL OnNotify(int id, NMHDR* header, LRESULT& result) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     int Selected() const;

@@ -9,7 +9,12 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Static.h"
+#include "platform/gdi/Icons.h"
+#include "platform/kernel/Resource.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/templates/TemplateStore.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
@@ -35,6 +40,18 @@ constexpr SClassicColourButton kClassicColourButtons[] = {
     {IDC_OBS_LINE_TEXT, &COrderBookViewSettings::stringLineText, false},
     {IDC_OBS_GRADIENT_COLOR, &COrderBookViewSettings::gradientClr, true},
 };
+
+// The layouts' pictures beside their radio buttons.
+struct SLayoutIcon {
+    int control;
+    UINT icon;
+};
+constexpr SLayoutIcon kLayoutIcons[] = {{IDC_OBS_DIAGONAL_ICON, IDI_OBS_DIAGONAL},
+                                        {IDC_OBS_VERTICAL_ICON, IDI_OBS_VERTICAL},
+                                        {IDC_OBS_HORIZONTAL_ICON, IDI_OBS_HORIZONTAL}};
+
+constexpr UINT kFitColumnMessage = WM_APP + 1;
+constexpr int kHelpTopic = 10006;
 
 constexpr UINT kClassicUnchecked = 1;
 constexpr UINT kClassicChecked = 2;
@@ -65,14 +82,20 @@ BOOL COrderBookSettingsDlg::OnInitDialog(HWND, LPARAM) {
         m_colours[i].SubclassWindow(GetDlgItem(kClassicColourButtons[i].id));
     const HWND list = GetDlgItem(IDC_OBS_COLUMNS);
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    RECT client{};
-    GetClientRect(list, &client);
     char header[] = "Номер";
     LVCOLUMN column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = std::max(0, static_cast<int>(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL));
     column.pszText = header;
     SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    // The list is laid out once the dialog shows: the column fills it then.
+    FitOnlyListColumnWhenShown(m_hWnd, list, kFitColumnMessage);
+    for (const SLayoutIcon& picture : kLayoutIcons) {
+        auto* icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(picture.icon)),
+                                                  IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        if (!icon) continue;
+        m_layoutIcons.push_back(icon);
+        SendDlgItemMessage(m_hWnd, picture.control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    }
     platform::ui::CenterWindow(m_hWnd);
     Fill();
     return TRUE;
@@ -289,8 +312,20 @@ BOOL COrderBookSettingsDlg::ProcessWindowMessage(HWND window, UINT message, WPAR
             return TRUE;
         }
     }
-    if (message == WM_DESTROY)
+    if (message == kFitColumnMessage) {
+        FitOnlyListColumnWhenShown(m_hWnd, GetDlgItem(IDC_OBS_COLUMNS), kFitColumnMessage, wParam);
+        result = 0;
+        return TRUE;
+    }
+    if (OpenHelpOnRequest(message, wParam, kHelpTopic)) {
+        result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
         for (CColorSelectControl& colour : m_colours) colour.UnsubclassWindow();
+        for (HICON icon : m_layoutIcons) DestroyIcon(icon);
+        m_layoutIcons.clear();
+    }
     return CFormDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 

@@ -54,6 +54,7 @@ private:
     std::vector<std::string> m_names;
     bool m_filling = false;
     CColorSelectControl m_colours[kColourCount];
+    std::vector<HICON> m_layoutIcons;
 };
 
 // The dialog over the owner; true after OK, when the caller's settings hold the result.

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kDelOrdersHelpTopic = 10017;
+
 constexpr int kClientRadios[] = {IDC_DEL_ONE_CLIENT, IDC_DEL_ALL_CLIENTS};
 constexpr int kInstrumentRadios[] = {IDC_DEL_ONE_INSTRUMENT, IDC_DEL_ALL_INSTRUMENTS};
 constexpr int kDirectionRadios[] = {IDC_DEL_BUY, IDC_DEL_SELL, IDC_DEL_ALL_DIRECTIONS};
@@ -157,6 +159,10 @@ BOOL CTabEdit_DelOrders::OnCommand(WORD id, WORD code, HWND control) {
 
 BOOL CTabEdit_DelOrders::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                               LRESULT& result) {
+    if (OpenHelpOnRequest(message, wParam, kDelOrdersHelpTopic)) {
+        result = TRUE;
+        return TRUE;
+    }
     if (message == WM_CTLCOLORSTATIC) {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr UINT kKeyPadPlus = 107, kKeyPlus = 187, kKeyPadMinus = 109, kKeyMinus = 189;
-
 std::string FormatFigure(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -253,20 +251,7 @@ void CTabEdit_Order2::UpdateIcebergQuantities(int id) {
     m_inIceberg = false;
 }
 
-bool CTabEdit_Order2::OnPriceStepKey(UINT key) {
-    int delta = 0;
-    if (key == kKeyPadPlus || key == kKeyPlus) delta = -1;
-    if (key == kKeyPadMinus || key == kKeyMinus) delta = 1;
-    if (delta == 0 || !m_editPrice.m_hWnd) return false;
-    const HWND focus = ::GetFocus();
-    NMUPDOWN change{};
-    change.hdr.hwndFrom = m_editPrice.m_hWnd;
-    change.hdr.code = UDN_DELTAPOS;
-    change.iDelta = delta;
-    m_editPrice.OnDeltaPos(&change);
-    if (focus) ::SetFocus(focus);
-    return true;
-}
+bool CTabEdit_Order2::OnPriceStepKey(UINT key) { return m_editPrice.StepByKey(key); }
 
 // ---- planned margin and order sum ----
 

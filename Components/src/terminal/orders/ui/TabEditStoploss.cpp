@@ -569,6 +569,7 @@ void CStopOrderEditor::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
 }
 
 BOOL CStopOrderEditor::OnInitDialog(HWND, LPARAM) {
+    SetEditorIcon(IconId());
     if (GetEditContext().m_nKind == 2) {
         RemoveStoredOrder();
         CloseDialog();
@@ -639,13 +640,14 @@ BOOL CStopOrderEditor::OnCommand(WORD id, WORD code, HWND control) {
 
 BOOL CStopOrderEditor::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             LRESULT& result) {
-    // Plus and minus in any of the numeric edits step the price.
-    if (message == WM_KEYDOWN &&
-        (wParam == VK_ADD || wParam == VK_OEM_PLUS || wParam == VK_SUBTRACT || wParam == VK_OEM_MINUS)) {
-        NMUPDOWN change{};
-        change.iDelta = wParam == VK_ADD || wParam == VK_OEM_PLUS ? -1 : 1;
-        m_editPrice.OnDeltaPos(&change);
-        result = 0;
+    // The edits hand their keys over: a non-zero answer takes the key. Plus and minus in any of them
+    // step the price.
+    if (message == WM_KEYDOWN) {
+        result = m_editPrice.StepByKey(wParam) ? 1 : 0;
+        return TRUE;
+    }
+    if (OpenHelpOnRequest(message, wParam, HelpTopic())) {
+        result = TRUE;
         return TRUE;
     }
     return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
@@ -654,6 +656,8 @@ BOOL CStopOrderEditor::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
 // ---- the stop-loss ----
 
 UINT CTabEdit_Stoploss::GetDialogId() const { return IDD_STOPLOSS; }
+
+UINT CTabEdit_Stoploss::IconId() const { return IDI_STOPLOSS; }
 
 int CTabEdit_Stoploss::InstrumentBoxId() const { return IDC_STOP_INSTRUMENT_BOX; }
 
@@ -887,6 +891,8 @@ void CTabEdit_Stoploss::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
 // ---- the take-profit ----
 
 UINT CTabEdit_Takeprofit::GetDialogId() const { return IDD_TAKEPROFIT; }
+
+UINT CTabEdit_Takeprofit::IconId() const { return IDI_TAKEPROFIT; }
 
 int CTabEdit_Takeprofit::InstrumentBoxId() const { return IDC_TAKEPROFIT_INSTRUMENT_BOX; }
 

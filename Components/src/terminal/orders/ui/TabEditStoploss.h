@@ -11,6 +11,7 @@
 
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/controls/ui/MsgGrabber.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/orders/StopOrders.h"
 #include "terminal/protocol/controller/DataConsumer.h"
@@ -48,6 +49,8 @@ protected:
 
     // ---- what the two editors differ in ----
     virtual void InitEditor() = 0;
+    virtual UINT IconId() const = 0;
+    virtual int HelpTopic() const = 0;
     virtual bool IsTakeProfit() const = 0;
     virtual int TableKind() const = 0;
     virtual int InstrumentBoxId() const = 0;
@@ -94,9 +97,10 @@ protected:
     std::string Load(unsigned id) const;
     void Refuse(const QvOrder::SFormRefusal& refusal);
 
-    CEditEx m_editPrice;
-    CEditEx m_editQuantity;
-    CEditEx m_editLevel;
+    // Their keys come to the dialog first.
+    CMsgGrabber<CEditEx> m_editPrice;
+    CMsgGrabber<CEditEx> m_editQuantity;
+    CMsgGrabber<CEditEx> m_editLevel;
     CColoredButtonCtrl m_buttonBuy;
     CColoredButtonCtrl m_buttonSell;
     bool m_buy = true;
@@ -116,6 +120,8 @@ public:
 
 protected:
     void InitEditor() override;
+    UINT IconId() const override;
+    int HelpTopic() const override { return 10018; }
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
     bool IsTakeProfit() const override { return false; }
     int TableKind() const override { return 14; }
@@ -142,6 +148,8 @@ public:
 
 protected:
     void InitEditor() override;
+    UINT IconId() const override;
+    int HelpTopic() const override { return 10020; }
     bool IsTakeProfit() const override { return true; }
     int TableKind() const override { return 15; }
     int InstrumentBoxId() const override;

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kAlertHelpTopic = 10015;
+
 bool AlertWarningOn(const char* name) {
     CQvAdminController* controller = GetAdminController();
     CSettings* settings = controller ? controller->GetSettings() : nullptr;
@@ -61,6 +63,7 @@ void CTabEdit_StoplossAlert::Check(int id, bool on) {
 }
 
 BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
+    SetEditorIcon(IDI_STOPLOSS_ALERT);
     m_editLevel.ModifyEditStyle(0, kEditNumeric);
     m_editLevel.SubclassWindow(GetDlgItem(IDC_STOP_LEVEL));
     // The program chooses the account: the client's first on the market.
@@ -102,6 +105,15 @@ BOOL CTabEdit_StoplossAlert::OnInitDialog(HWND, LPARAM) {
         }
     }
     return TRUE;
+}
+
+BOOL CTabEdit_StoplossAlert::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                  LRESULT& result) {
+    if (OpenHelpOnRequest(message, wParam, kAlertHelpTopic)) {
+        result = TRUE;
+        return TRUE;
+    }
+    return CQvDlgBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 bool CTabEdit_StoplossAlert::OnClientChanged(const QvModel::SClientInfo& client) {

@@ -29,6 +29,8 @@ protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     void OnOK() override { OnSend(); }
     BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
 
 private:
     void ApplyCondition(int radio);

@@ -82,9 +82,11 @@ constexpr int IDC_OBEX_SOURCE = 1015;
 constexpr int IDC_OBEX_LO_PERCENT = 1878;
 constexpr int IDC_OBEX_LO_POINTS = 1428;
 constexpr int IDC_OBEX_LO_VALUE = 1879;
+constexpr int IDC_OBEX_LO_SPIN = 1552;
 constexpr int IDC_OBEX_PO_PERCENT = 1880;
 constexpr int IDC_OBEX_PO_POINTS = 1881;
 constexpr int IDC_OBEX_PO_VALUE = 1882;
+constexpr int IDC_OBEX_PO_SPIN = 1883;
 constexpr int IDC_OBEX_PO_DAYS = 1884;
 
 // Texts.

@@ -116,6 +116,13 @@ constexpr int IDC_OBS_BY_BOOK = 1787;
 constexpr int IDC_OBS_OPPOSITE = 1541;
 constexpr int IDC_OBS_SAVE_AS = 1458;
 constexpr int IDC_OBS_SAVE_HIDDEN = 1456;
+// The layouts' pictures beside "Диаг", "Верт" and "Гориз".
+constexpr int IDC_OBS_DIAGONAL_ICON = 1455;
+constexpr int IDC_OBS_VERTICAL_ICON = 1457;
+constexpr int IDC_OBS_HORIZONTAL_ICON = 1459;
+constexpr UINT IDI_OBS_DIAGONAL = 394;
+constexpr UINT IDI_OBS_VERTICAL = 395;
+constexpr UINT IDI_OBS_HORIZONTAL = 396;
 constexpr UINT IDS_OBS_NO_NAME = 40016;
 constexpr UINT IDS_OBS_NAME_TAKEN = 40017;
 constexpr UINT IDS_OBS_NEW_TEMPLATE = 205;

@@ -13,6 +13,11 @@ constexpr int IDD_DEL_ORDERS = 283;
 // "Причина снятия заявки"
 constexpr int IDD_ASK_COMMENT = 309;
 
+// The editors' icons (16 pixels).
+constexpr unsigned IDI_STOPLOSS = 460;
+constexpr unsigned IDI_TAKEPROFIT = 461;
+constexpr unsigned IDI_STOPLOSS_ALERT = 462;
+
 // Controls of the stop editors (1053, 10000 and 10001 are the editors' shared ones).
 constexpr int IDC_STOP_ACCOUNT = 1003;
 constexpr int IDC_STOP_PRICE = 1005;

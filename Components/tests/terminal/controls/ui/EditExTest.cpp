@@ -200,7 +200,7 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
         if (message != WM_KEYDOWN) return FALSE;
         keys.push_back(wParam);
-        result = wParam == VK_UP ? 1 : 0;
+        result = wParam == VK_UP || wParam == VK_OEM_MINUS ? 1 : 0;
         return TRUE;
     }
     std::vector<WPARAM> keys;
@@ -219,6 +219,19 @@ TEST_F(EditExTest, GrabberLetsTheOwnerTakeKeysFirst) {
     SendMessage(edit, WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(WindowText(edit), "4") << "the edit got Down";
     EXPECT_EQ(owner.keys, (std::vector<WPARAM>{VK_UP, VK_DOWN}));
+
+    // A key the owner took types nothing either: its '-' would turn the sign; the next keys type.
+    Focus(edit);
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_Minus);
+    EXPECT_EQ(WindowText(edit), "4");
+    SendMessage(edit, EM_SETSEL, 1, 1);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_Up);
+    QTest::keyClicks(WidgetOf(edit), QStringLiteral("2"));
+    EXPECT_EQ(WindowText(edit), "42");
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    QTest::keyClick(WidgetOf(edit), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(WindowText(edit), "-41") << "a key the owner leaves steps and types as in the edit alone";
     grabbed.UnsubclassWindow();
     owner.UnsubclassWindow();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +18,8 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Header.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -212,6 +215,14 @@ TEST_F(OrderBookExSettingsSheet, TheColourPageEnablesWhatItsSwitchesGovernAndRed
             platform::ui::FindWindow(window)->widget->grab().save(QString::fromLocal8Bit(folder) +
                                                                   "/obex-sheet.png");
         }
+        // The price column's header wears the book's price mark, from the table views' header images.
+        const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+        EXPECT_NE(SendMessage(header, HDM_GETIMAGELIST, 0, 0), 0);
+        HDITEM price{};
+        price.mask = HDI_FORMAT | HDI_IMAGE;
+        ASSERT_TRUE(SendMessage(header, HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&price)));
+        EXPECT_TRUE(price.fmt & HDF_IMAGE);
+        EXPECT_EQ(price.iImage, 10);
         for (int row = 4; row < 8; ++row) {
             RECT cell{};
             cell.top = 1;
@@ -253,6 +264,11 @@ TEST_F(OrderBookExSettingsSheet, TheViewPageKeepsEachLayoutsColumnsAndHoldsTheRo
         const HWND page = Page(window, 1);
         const HWND list = GetDlgItem(page, IDC_OBEX_COLUMNS);
         EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 10);
+        // "Номер" fills the list but for a vertical scroll bar's room, once the page is shown.
+        QCoreApplication::processEvents();
+        RECT client{};
+        GetClientRect(list, &client);
+        EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right - GetSystemMetrics(SM_CXVSCROLL));
         EXPECT_FALSE(Enabled(page, IDC_OBEX_UP));
         EXPECT_FALSE(Enabled(page, IDC_OBEX_DOWN));
         // The last item cannot go further down, the first not up.
@@ -350,20 +366,28 @@ TEST_F(OrderBookExSettingsSheet, TradeParametersOfferTheBoardsSourcesAndReportAn
     SOrderBookExTradeParams& params = m_data.GetTradeParams();
     params.limitOrdersActive = params.pendingOrdersActive = true;
     params.pendingDays = 5;
-    params.limitDeviation = 1.5;
+    params.limitDeviation = 12.5;
     params.pendingDeviation = 0.256;
     CPropertySheet_OrderBookExSettings sheet(kOrderBookExSettingsOwn, m_data, nullptr, "", 0);
     Run(sheet, [&](HWND window) {
         const HWND page = Page(window, 3);
-        EXPECT_EQ(Text(page, IDC_OBEX_LO_VALUE), "1.50");
+        // Four characters may be typed; a longer stored value still shows whole.
+        EXPECT_EQ(Text(page, IDC_OBEX_LO_VALUE), "12.50");
         EXPECT_EQ(Text(page, IDC_OBEX_PO_VALUE), "0.26");
+        EXPECT_EQ(SendDlgItemMessage(page, IDC_OBEX_PO_VALUE, EM_GETLIMITTEXT, 0, 0), 4);
         EXPECT_EQ(Text(page, IDC_OBEX_PO_DAYS), "5");
+        for (const int id : {IDC_OBEX_LO_SPIN, IDC_OBEX_PO_SPIN}) {
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
+            EXPECT_TRUE(Enabled(page, id)) << "the spins follow their switch, out of sight: " << id;
+        }
         Click(page, IDC_OBEX_LO_ACTIVE);
-        for (const int id : {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS, IDC_OBEX_LO_VALUE})
+        for (const int id :
+             {IDC_OBEX_SOURCE, IDC_OBEX_LO_PERCENT, IDC_OBEX_LO_POINTS, IDC_OBEX_LO_VALUE, IDC_OBEX_LO_SPIN})
             EXPECT_FALSE(Enabled(page, id)) << id;
         EXPECT_TRUE(Enabled(page, IDC_OBEX_PO_DAYS));
         Click(page, IDC_OBEX_PO_ACTIVE);
-        for (const int id : {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_VALUE, IDC_OBEX_PO_DAYS})
+        for (const int id :
+             {IDC_OBEX_PO_PERCENT, IDC_OBEX_PO_POINTS, IDC_OBEX_PO_VALUE, IDC_OBEX_PO_SPIN, IDC_OBEX_PO_DAYS})
             EXPECT_FALSE(Enabled(page, id)) << id;
         Click(page, IDC_OBEX_PO_ACTIVE);
         Click(page, IDC_OBEX_PO_POINTS);
