@@ -124,7 +124,8 @@ void RestoreDesktop_Peer(benchmark::State& state) {
     }
     for (auto _ : state) {
         bench.frame->RestoreDesktop(bench.desks);
-        for (const TableViewOptions& view : options) bench.frame->OpenTableView(view, false);
+        // The first desk's views show, as the restore leaves them.
+        for (const TableViewOptions& view : options) bench.frame->OpenTableView(view, view.workspace == 0);
         SDesktopBench::Settle();
     }
     if (bench.frame->GetChildWindows().size() != kViews) state.SkipWithError("the views did not all open");
