@@ -430,6 +430,16 @@ TEST(DesktopRun, AStoredTablesViewComesBackWithTheRowsItsFileKeeps) {
         ASSERT_FALSE(frame.GetChildWindows().empty());
         ASSERT_TRUE(frame.GetChildWindows().front()->GetConfiguration(record, FALSE));
         EXPECT_EQ(record.atype, 9) << "and it is saved as a stored table's view again";
+
+        // Restored again, the view closes (its table goes with it) and comes back from the file.
+        SDesktopConfig desktop;
+        frame.CaptureDesktop(desktop);
+        frame.RestoreDesktop(desktop);
+        program.Pump(100ms);
+        ASSERT_EQ(Tables(frame), std::vector<std::string>{kCopy});
+        view = program_test::FindTableView(frame, kCopy);
+        ASSERT_TRUE(view && view->GetRepresentation());
+        EXPECT_EQ(view->GetRepresentation()->GetCachedRowCount(), 3u);
     });
 }
 
