@@ -600,6 +600,8 @@ public:
     void CloseAllWindows();
     // The markets combo takes the first server's markets again.
     void RefreshMarketsCombo();
+    // The current market changed: the markets combo follows it.
+    void OnCurrentMarketChanged();
 
 private:
     // The main server's end of load and loss of connection, told to the frame.
