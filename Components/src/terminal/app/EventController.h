@@ -122,6 +122,18 @@ public:
         m_notifyMessage = message;
     }
 
+    // The window is told no more, unless another one took its place.
+    void ClearNotify(HWND window) {
+        CLock lock(m_lock);
+        if (m_notifyWindow != window) return;
+        m_notifyWindow = nullptr;
+        m_notifyMessage = 0;
+    }
+    HWND GetNotifyWindow() const {
+        CLock lock(m_lock);
+        return m_notifyWindow;
+    }
+
     // The index the next event gets, and the oldest index still kept.
     int GetCount() const {
         CLock lock(m_lock);

@@ -9,8 +9,8 @@
 #include "platform/kernel/Types.h"
 #include "terminal/tables/values/Row.h"
 
-    namespace Win32 {
-    class CConfigNode;
+namespace Win32 {
+class CConfigNode;
 }
 class CViewConfig;
 struct MSG;
@@ -65,6 +65,14 @@ struct SLinkedSelection {
 };
 constexpr UINT kLinkApplySelectionMessage = 0x0400 + 403;  // WM_USER+403
 constexpr UINT kLinkGetSelectionMessage = 0x0400 + 404;
+
+// The desk commands of a view's menu, 41000 + the desk's index up to 41100: the view posts
+// kViewMoveToDeskMessage (its frame, the index) to the main window, which moves the frame there.
+constexpr UINT kViewMoveToDeskMessage = 0x0400 + 70;  // WM_USER+70
+// The desk that command names; -1 for any other command.
+constexpr int DeskOfViewCommand(unsigned command) {
+    return command >= 41000 && command <= 41100 ? static_cast<int>(command - 41000) : -1;
+}
 
 class IChildFrameView {
 public:

@@ -785,7 +785,7 @@ HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::C
 
 void CProgramFrame::RefreshMarketsView() { m_frame->RefreshMarketsCombo(); }
 
-void CProgramFrame::SelectMarket(const std::string&) { NotThereYet("Рынки"); }
+void CProgramFrame::SelectMarket(const std::string&) { m_frame->OnCurrentMarketChanged(); }
 
 void CProgramFrame::OnCurrentClientChanged() {
     m_frame->NotifyCurrentClientChanged();

@@ -25,6 +25,11 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/representations/TableRepresentationBase.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -371,6 +376,78 @@ TEST(DesktopRun, ARecordNamingAPathOutsideTheDataFolderTouchesNothing) {
         EXPECT_EQ(Tables(frame), std::vector<std::string>{"SECURITIES_TQBR"});
     });
     EXPECT_TRUE(run.boxes.empty());
+}
+
+// A view of a stored table, a copy of a catalog table whose rows the terminal kept in the server's data
+// folder, comes back with those rows; records naming no such copy, or one without a file, open nothing.
+TEST(DesktopRun, AStoredTablesViewComesBackWithTheRowsItsFileKeeps) {
+    constexpr char kCopy[] = "SECURITIES_TQBR_7";
+    program_test::CDemoRun run;
+    std::string exitFile;
+    run.Run([&](program::CProgram& program) {
+        General(program).ConfigAutoOpen = 1;
+        exitFile = mainframe::CMainFrame::GetExitDesktopPath();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        // The rows a view of the copy kept, in their file, as the view leaves them at its close.
+        CServerController& server = program.GetBinding(0)->GetController();
+        server.AddTableCopy("SECURITIES_TQBR", kCopy, true);
+        QvMeta::CCatalogObject* copy = server.GetCatalog().FindObject(kCopy);
+        ASSERT_NE(copy, nullptr);
+        QvController::CBaseDataSrc& source = *server.GetDataSource();
+        source.CreateCatalogTable(*copy, nullptr, server.GetDataFolder(), true);
+        QvDb2::CTable* table = source.GetTable(kCopy);
+        ASSERT_TRUE(table && table->IsDiskBased());
+        const char* names[] = {"Первая", "Вторая", "Третья"};
+        for (int key = 1; key <= 3; ++key) {
+            QvDb2::CRow row(*table);
+            row.SetField(0, CVarType(key));
+            row.SetField(1, CVarType(names[key - 1]));
+            ASSERT_TRUE(source.StoreNewRow(*table, row, false, false));
+        }
+        table->Close(false);
+        source.RemoveTable(table);
+        server.RemoveTableCopy(kCopy);
+    });
+    Write(OnDisk(exitFile),
+          "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>"
+          "<config program_name=\"qvadmin\" mainfrm=\"(0:1)(10,10,900,700)(0,0)(0,0)\">"
+          "<child atype=\"2\" table=\"Стол\" wkspid=\"0\" order=\"1\"/>"
+          "<child atype=\"9\" table=\"SECURITIES_TQBR_8\" srvtype=\"0\" wkspid=\"0\"/>"
+          "<child atype=\"9\" table=\"SECURITIES_TQBR\" srvtype=\"0\" wkspid=\"0\"/>"
+          "<child atype=\"9\" table=\"NO_SUCH_TABLE_7\" srvtype=\"0\" wkspid=\"0\"/>"
+          "<child atype=\"9\" table=\"SECURITIES_TQBR_7\" srvtype=\"0\" wkspid=\"0\"/>"
+          "</config>");
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        EXPECT_EQ(Tables(frame), std::vector<std::string>{kCopy});
+        CTableView* view = program_test::FindTableView(frame, kCopy);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(IsWindowVisible(GetParent(view->m_hWnd)));
+        // The view orders the rows its table read back from the file.
+        QvDb2::CTableRepresentationBase* rows = view->GetRepresentation();
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(view->IsDiskMode());
+        ASSERT_EQ(rows->GetCachedRowCount(), 3u);
+        std::vector<std::int64_t> keys;
+        for (unsigned k = 0; k < 3; ++k) keys.push_back(rows->GetRowKeyAt(k));
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<std::int64_t>{1, 2, 3}));
+        CViewConfig record;
+        ASSERT_FALSE(frame.GetChildWindows().empty());
+        ASSERT_TRUE(frame.GetChildWindows().front()->GetConfiguration(record, FALSE));
+        EXPECT_EQ(record.atype, 9) << "and it is saved as a stored table's view again";
+
+        // Restored again, the view closes (its table goes with it) and comes back from the file.
+        SDesktopConfig desktop;
+        frame.CaptureDesktop(desktop);
+        frame.RestoreDesktop(desktop);
+        program.Pump(100ms);
+        ASSERT_EQ(Tables(frame), std::vector<std::string>{kCopy});
+        view = program_test::FindTableView(frame, kCopy);
+        ASSERT_TRUE(view && view->GetRepresentation());
+        EXPECT_EQ(view->GetRepresentation()->GetCachedRowCount(), 3u);
+    });
 }
 
 TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNothing) {

@@ -151,4 +151,29 @@ TEST(FrameToolsRun, TrustManagementWithoutItsLibraryStartsNothingAndFreesTheGrou
     });
 }
 
+// A market made current elsewhere (a linked window, a desktop, a row editor) shows in the tool bar's
+// markets combo; the user's own choice there stays as it is.
+TEST(FrameToolsRun, TheMarketsComboFollowsTheCurrentMarketMadeElsewhere) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CMarketsTreeCombo* combo = program.GetFrame()->GetMarketsCombo();
+        ASSERT_NE(combo, nullptr);
+        const QvModel::CModel& model = program.GetBinding(0)->GetModel();
+        const std::string tqbr = model.GetMarket("TQBR").name;
+        ASSERT_TRUE(program.PumpUntil([&] { return combo->FindItemByText(tqbr.c_str()) != nullptr; }, 10s));
+        ASSERT_NE(combo->GetSelectedText(), tqbr);
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        EXPECT_EQ(combo->GetSelectedText(), tqbr);
+        EXPECT_EQ(model.GetCurrentMarket().code, "TQBR");
+
+        ASSERT_TRUE(ChooseMarket(program, "PSFU"));
+        program.Pump(100ms);
+        EXPECT_EQ(combo->GetSelectedText(), model.GetMarket("PSFU").name);
+        EXPECT_EQ(program.GetBinding(0)->GetModel().GetCurrentMarket().code, "PSFU");
+        for (const std::string& event : Events(program))
+            EXPECT_EQ(event.find("Окно \"Рынки\""), std::string::npos) << event;
+    });
+}
+
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 using namespace res::clients;
 
 constexpr int kStripHeight = 40;
-constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
 
 struct SColumn {
     UINT title;
@@ -268,9 +267,8 @@ BOOL CMarketScannersView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam
                     OnEnable();
                     return TRUE;
                 default:
-                    if (id >= 41000 && id <= 41100 && m_post) {
-                        m_post(kMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)),
-                               id - 41000);
+                    if (const int desk = DeskOfViewCommand(id); desk >= 0 && m_post) {
+                        m_post(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)), desk);
                         return TRUE;
                     }
                     return FALSE;

@@ -605,6 +605,8 @@ public:
     void CloseAllWindows();
     // The markets combo takes the first server's markets again.
     void RefreshMarketsCombo();
+    // The current market changed: the markets combo follows it.
+    void OnCurrentMarketChanged();
 
 private:
     // The main server's end of load and loss of connection, told to the frame.
@@ -796,6 +798,11 @@ private:
     WPARAM BandIndex(EToolBar bar) const;
     // The seven bar commands and the main band's; false for any other command.
     bool OnViewBarCommand(UINT id);
+    // The band of that index leaves or rejoins the re-bar: the bands after a row's first band stay a
+    // row of their own while it is hidden (a hidden band's break goes with it).
+    void KeepBandRows(WPARAM index, bool hide);
+    REBARBANDINFO BandInfo(WPARAM index) const;
+    void SetBandBreak(WPARAM index, bool breaks);
     // The panes' View commands; false for any other command.
     bool OnViewPaneCommand(UINT id);
     // MainFrameStatus.cpp
@@ -839,6 +846,9 @@ private:
     void ToggleTo(UINT command, bool live, bool wanted);
     void RestoreWindows(const SDesktopConfig& record);
     void RestoreWindow(const CViewConfig& record, bool& marketWarning);
+    // The server's copy of a catalog table, with the rows its file keeps; false when the name is no
+    // such copy or there is no file of it.
+    bool LoadStoredTable(int serverIndex, const std::string& table);
     // No windows, one desk "Основной".
     void ResetDesks();
     // MainFrameDesks.cpp
@@ -942,6 +952,8 @@ private:
     // The bars the user layout in force offers: those keep the user's choice when it is applied again.
     bool m_barOffered[kToolBarCount] = {};
     bool m_mainBandShown = true;
+    // The bands that hold the row start of a hidden band before them: band id to that band's id.
+    std::map<UINT, UINT> m_keptBandRows;
     bool m_alertBlinkOn = false;
     bool m_statusBarShown = true;
     bool m_showLocalTime = true;

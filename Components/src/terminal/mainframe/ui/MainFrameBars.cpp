@@ -258,7 +258,10 @@ bool CMainFrame::OnViewBarCommand(UINT id) {
         bool& shown = m_barShown[view.bar];
         shown = !shown;
         const WPARAM index = BandIndex(view.bar);
+        // A band is seen to start its row only while it shows.
+        if (!shown) KeepBandRows(index, true);
         SendMessage(m_reBar, RB_SHOWBAND, index, shown);
+        if (shown) KeepBandRows(index, false);
         if (m_services.bandVisibilityChanged)
             m_services.bandVisibilityChanged(static_cast<int>(index), shown);
         UISetCheck(id, shown);
@@ -266,6 +269,55 @@ bool CMainFrame::OnViewBarCommand(UINT id) {
         return true;
     }
     return false;
+}
+
+REBARBANDINFO CMainFrame::BandInfo(WPARAM index) const {
+    REBARBANDINFO band{};
+    band.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID;
+    SendMessage(m_reBar, RB_GETBANDINFO, index, reinterpret_cast<LPARAM>(&band));
+    return band;
+}
+
+void CMainFrame::SetBandBreak(WPARAM index, bool breaks) {
+    REBARBANDINFO band = BandInfo(index);
+    band.fStyle = breaks ? band.fStyle | RBBS_BREAK : band.fStyle & ~RBBS_BREAK;
+    SendMessage(m_reBar, RB_SETBANDINFO, index, reinterpret_cast<LPARAM>(&band));
+}
+
+// A band starts a row where the re-bar's rows begin: our re-bar has no border, so at x 0.
+void CMainFrame::KeepBandRows(WPARAM index, bool hide) {
+    if (!m_reBar) return;
+    const auto count = static_cast<WPARAM>(SendMessage(m_reBar, RB_GETBANDCOUNT, 0, 0));
+    if (index + 1 >= count) return;
+    RECT place{};
+    if (!SendMessage(m_reBar, RB_GETRECT, index, reinterpret_cast<LPARAM>(&place)) || place.left != 0) return;
+    const UINT id = BandInfo(index).wID;
+    if (hide) {
+        // The next band shown carries the row on, unless it starts a row of its own already.
+        for (WPARAM next = index + 1; next < count; ++next) {
+            const REBARBANDINFO band = BandInfo(next);
+            if (band.fStyle & RBBS_HIDDEN) continue;
+            if (!(band.fStyle & RBBS_BREAK)) {
+                SetBandBreak(next, true);
+                m_keptBandRows[band.wID] = id;
+            }
+            break;
+        }
+        return;
+    }
+    for (WPARAM next = index + 1; next < count; ++next) {
+        const REBARBANDINFO band = BandInfo(next);
+        if (band.fStyle & RBBS_HIDDEN) continue;
+        if (m_keptBandRows.erase(band.wID)) SetBandBreak(next, false);
+        break;
+    }
+    // A band that holds the row start of a band before it gives it back once that band shows.
+    const auto held = m_keptBandRows.find(id);
+    if (held == m_keptBandRows.end()) return;
+    const LRESULT owner = SendMessage(m_reBar, RB_IDTOINDEX, held->second, 0);
+    if (owner < 0 || (BandInfo(static_cast<WPARAM>(owner)).fStyle & RBBS_HIDDEN)) return;
+    m_keptBandRows.erase(held);
+    SetBandBreak(index, false);
 }
 
 void CMainFrame::SaveBandState(std::map<DWORD, SRebarBandConfig>& bands) const {

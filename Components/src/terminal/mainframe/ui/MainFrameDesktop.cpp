@@ -21,8 +21,13 @@
 #include "terminal/foundation/FileNames.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/protocol/catalog/Catalog.h"
+#include "terminal/protocol/catalog/Table.h"
+#include "terminal/protocol/controller/BaseController.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/res/mainframe/Resource.h"
+#include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/templates/TableViewLook.h"
@@ -398,12 +403,7 @@ void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
         case kKindTableView:
         case kKindStoredTable: {
             const int server = static_cast<int>(entry.srvtype);
-            // A stored table's name becomes a file name in the server's data folder: only a table
-            // the catalog knows, whose file is there.
-            if (entry.atype == kKindStoredTable &&
-                (!IsValidFileName(entry.table) || !IsTableKnown(server, entry.table) ||
-                 !m_services.dataFolder || !HasStoredTableFile(m_services.dataFolder(server), entry.table)))
-                return;
+            if (entry.atype == kKindStoredTable && !LoadStoredTable(server, entry.table)) return;
             if (!entry.market.empty() && m_services.isMarketShown && !m_services.isMarketShown(entry.market))
                 marketWarning = true;
             QvDb2::CTableFilter filter;
@@ -421,6 +421,36 @@ void CMainFrame::RestoreWindow(const CViewConfig& entry, bool& marketWarning) {
             }
             return;
     }
+}
+
+// A stored table "{base}_{n}" is a private copy of a catalog table whose rows the terminal keeps in the
+// server's data folder. Its name becomes a file name there: only a name that stays in the folder, of a
+// copy of a table the catalog knows, with a file of its rows.
+bool CMainFrame::LoadStoredTable(int serverIndex, const std::string& table) {
+    const size_t split = table.rfind('_');
+    if (split == std::string::npos || split == 0 || !IsValidFileName(table) ||
+        !QvDb2::IsValidTableFileName(table))
+        return false;
+    const std::string baseName = table.substr(0, split);
+    app::IServerController* server = Server(serverIndex);
+    QvController::CBaseController* controller = server ? server->GetBaseController() : nullptr;
+    QvController::CBaseDataSrc* source = controller ? controller->GetDataSource() : nullptr;
+    if (!source || !IsTableKnown(serverIndex, baseName) || IsCopyTable(serverIndex, baseName) ||
+        !m_services.dataFolder || !HasStoredTableFile(m_services.dataFolder(serverIndex), table))
+        return false;
+    QvMeta::CCatalog& catalog = controller->GetCatalog();
+    if (!catalog.FindObject(table)) controller->AddTableCopy(baseName, table, true);
+    // A table of the server's own under that name is not a copy to read from a file.
+    const QvMeta::CCatalogObject* copy = catalog.FindObject(table, QvMeta::kTable);
+    if (!copy || copy->GetType() != QvMeta::CTable::kCopyType) return false;
+    QvDb2::CTable* stored = source->GetTable(table.c_str());
+    if (!stored) {
+        source->CreateCatalogTable(*copy, nullptr, controller->GetDataFolder(), true);
+        stored = source->GetTable(table.c_str());
+    }
+    if (!stored || !stored->IsDiskBased()) return false;
+    stored->loadDbData(true);
+    return true;
 }
 
 // The four records in the order clients, information, events, files; a pane that shares a box is

@@ -98,7 +98,15 @@ LRESULT CMainFrame::OnStatusBarNotify(WPARAM, LPARAM lParam, BOOL& handled) {
         return 0;
     handled = TRUE;
     const auto* click = reinterpret_cast<const NMMOUSE*>(lParam);
-    if (click->dwItemSpec != static_cast<DWORD_PTR>(m_statusBar.GetPaneIndexById(ID_PANE_ALERT))) return 0;
+    const auto isPane = [&](int id) {
+        return click->dwItemSpec == static_cast<DWORD_PTR>(m_statusBar.GetPaneIndexById(id));
+    };
+    // The connection's panes lead to its settings, once the click is over.
+    if (isPane(ID_PANE_CONNECTION) || isPane(ID_PANE_SECURITY)) {
+        PostMessage(m_hWnd, WM_COMMAND, ID_FILE_PARAMS, 0);
+        return 0;
+    }
+    if (!isPane(ID_PANE_ALERT)) return 0;
     bool pending = false;
     if (m_services.alertsPending)
         for (size_t k = 0; k < m_services.servers.size() && !pending; ++k)

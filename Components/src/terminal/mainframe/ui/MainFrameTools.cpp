@@ -11,7 +11,9 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/EventLog.h"
+#include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
+#include "terminal/dialogs/ui/MarketsTreeCombo.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/Restart.h"
 #include "terminal/foundation/ui/WorkArea.h"
@@ -170,6 +172,17 @@ void CMainFrame::ChangeMargin() {
     } catch (...) {
         LogMarginFailure("Unknown error while change margin");
     }
+}
+
+// The combo shows the current market, unless it shows a market of that name already (the user's own
+// choice there made it current).
+void CMainFrame::OnCurrentMarketChanged() {
+    QvModel::IModelServices* services = QvModel::GetModelServices();
+    const QvModel::CModel* model = services ? services->GetModel(services->GetCurrentServerIndex()) : nullptr;
+    if (!m_marketsCombo || !model) return;
+    const std::string name = model->GetCurrentMarket().name;
+    if (!name.empty() && m_marketsCombo->GetSelectedText() != name)
+        m_marketsCombo->SelectMarket(name.c_str());
 }
 
 }  // namespace mainframe

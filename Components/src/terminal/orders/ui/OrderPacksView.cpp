@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr UINT kMoveToWorkspaceMessage = WM_USER + 70;
 constexpr UINT kFrameCaptionMessage = WM_USER + 73;
 constexpr int kPacksStripHeight = 40;
 constexpr int kPackStripHeight = 72;
@@ -137,9 +136,9 @@ bool COrderPacksViewBase::PreTranslateMessage(MSG* message) {
 }
 
 bool COrderPacksViewBase::MoveToWorkspace(WORD id) {
-    if (id < 41000 || id > 41100 || !m_services.postToMainWindow) return false;
-    m_services.postToMainWindow(kMoveToWorkspaceMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)),
-                                id - 41000);
+    const int desk = DeskOfViewCommand(id);
+    if (desk < 0 || !m_services.postToMainWindow) return false;
+    m_services.postToMainWindow(kViewMoveToDeskMessage, reinterpret_cast<WPARAM>(GetParent(m_hWnd)), desk);
     return true;
 }
 

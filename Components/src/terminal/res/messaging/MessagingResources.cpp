@@ -4,6 +4,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
 #include "terminal/res/messaging/Resource.h"
@@ -37,6 +38,9 @@ const platform::ui::StringEntry kStrings[] = {
      "сократить позиции."},
     {IDS_TRANSFER_REQUEST, "Запрос на перевод средств"},
     {IDS_NEW_MESSAGES, "В переговорной системе %d новых сообщений."},
+    {IDS_NEWS_TITLE, "Новости"},
+    {IDS_NEWS_TIME, "Время"},
+    {IDS_NEWS_HEADLINE, "Заголовок"},
 };
 
 // A popup with a caption and a modal frame, and no system menu.
@@ -64,10 +68,24 @@ const platform::ui::DialogTemplate kNewMessageDialog{
         {"Button", IDOK, "OK", 77, 105, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     }};
 
+// A child of the information pane: one list of properties over the whole of it.
+const platform::ui::DialogTemplate kInfoPropsDialog{
+    IDD_INFO_PROPS,
+    "",
+    124,
+    29,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    {
+        {"ListBox", IDC_INFO_PROPS_LIST, "", 0, 0, 124, 29, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
+    }};
+
 }  // namespace
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);
+    platform::ui::RegisterDialogTemplate(kInfoPropsDialog);
     platform::ui::RegisterStringTable(kStrings);
 }
 

@@ -28,3 +28,12 @@ constexpr int IDC_NEW_MESSAGE_MINUTES = 1431;
 constexpr int IDC_NEW_MESSAGE_MINUTES_LABEL = 2139;
 constexpr int IDC_NEW_MESSAGE_STOP = 1429;
 constexpr int IDC_NEW_MESSAGE_OPEN = 1367;
+
+// The news view: its title (the server's news category has the same text) and its columns.
+constexpr UINT IDS_NEWS_TITLE = 40444;
+constexpr UINT IDS_NEWS_TIME = 40192;
+constexpr UINT IDS_NEWS_HEADLINE = 40194;
+
+// The information pane's view: one property list over the whole dialog.
+constexpr UINT IDD_INFO_PROPS = 102;
+constexpr int IDC_INFO_PROPS_LIST = 1000;

@@ -152,6 +152,59 @@ TEST_F(MainFrameBarsTest, EachViewCommandFlipsItsBandAndCheckAndTwiceRestoresThe
     }
 }
 
+// Hiding the first bar of a row keeps the rest of it a row of their own; showing it again gives the
+// row start back, also when the bar that held it was hidden meanwhile.
+TEST_F(MainFrameBarsTest, TheBarsAfterAHiddenRowStartStayARowAndShowingItGivesTheStartBack) {
+    const auto breaks = [&] {
+        std::vector<bool> flags;
+        for (int k = 0; k < kBandCount; ++k) flags.push_back((Band(k).fStyle & RBBS_BREAK) != 0);
+        return flags;
+    };
+    const auto place = [&](EToolBar bar) {
+        RECT r{};
+        SendMessage(reBar, RB_GETRECT, SendMessage(reBar, RB_IDTOINDEX, CMainFrame::BandId(bar), 0),
+                    reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    const std::vector<bool> start = breaks();
+    const RECT mainRow = place(kMainToolBar);
+    const RECT own = place(kOwnTablesToolBar);
+    ASSERT_EQ(mainRow.left, 0);
+    ASSERT_GT(place(kOrdersToolBar).left, 0) << "the orders bar sits inside the main bar's row";
+
+    Command(33269);
+    EXPECT_TRUE(Band(2).fStyle & RBBS_BREAK) << "the orders bar starts the row now";
+    EXPECT_EQ(place(kOrdersToolBar).left, 0);
+    EXPECT_EQ(place(kOrdersToolBar).top, mainRow.top) << "and keeps it apart from the command bar's";
+    Command(33269);
+    EXPECT_EQ(breaks(), start);
+    EXPECT_EQ(place(kOrdersToolBar).top, mainRow.top);
+    EXPECT_GT(place(kOrdersToolBar).left, 0);
+
+    // Two row starts hidden in turn, and shown in the other order.
+    Command(33269);
+    Command(33267);
+    EXPECT_TRUE(Band(4).fStyle & RBBS_BREAK) << "the own-tables bar holds the row for the orders bar";
+    Command(33267);
+    EXPECT_TRUE(Band(2).fStyle & RBBS_BREAK) << "the main bar is still hidden";
+    EXPECT_FALSE(Band(4).fStyle & RBBS_BREAK);
+    EXPECT_EQ(place(kOrdersToolBar).top, mainRow.top);
+    Command(33269);
+    EXPECT_EQ(breaks(), start);
+
+    // A bar inside a row, and a row start with nothing shown after it, change no row.
+    Command(33267);
+    EXPECT_EQ(breaks(), start);
+    Command(33267);
+    for (UINT command : {33267u, 33265u, 33271u, 33355u, 33430u, 33103u}) Command(command);
+    Command(33269);
+    EXPECT_EQ(breaks(), start);
+    Command(33269);
+    for (UINT command : {33267u, 33265u, 33271u, 33355u, 33430u, 33103u}) Command(command);
+    EXPECT_EQ(breaks(), start);
+    EXPECT_EQ(place(kOwnTablesToolBar).top, own.top);
+}
+
 TEST_F(MainFrameBarsTest, BandStateRoundTripsAndIgnoresBandsItDoesNotKnow) {
     std::map<DWORD, SRebarBandConfig> saved;
     frame->SaveBandState(saved);

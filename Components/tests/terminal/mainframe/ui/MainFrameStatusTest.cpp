@@ -139,7 +139,8 @@ TEST_F(MainFrameStatusTest, TheAlertPaneBlinksWhileAlertsWaitAndLosesItsIconOnTh
     EXPECT_EQ(reminders, (std::vector<int>{-1, 1, 1, 1, 1, -1}));
 }
 
-TEST_F(MainFrameStatusTest, AClickOnTheAlertPaneOpensTheAlertWindowWhileAlertsWait) {
+TEST_F(MainFrameStatusTest,
+       AClickOnTheAlertPaneOpensTheAlertWindowWhileAlertsWaitAndOnTheConnectionsItsSettings) {
     const auto click = [this](int pane) {
         NMMOUSE notice{};
         notice.hdr.hwndFrom = frame->GetStatusBar().m_hWnd;
@@ -154,6 +155,15 @@ TEST_F(MainFrameStatusTest, AClickOnTheAlertPaneOpensTheAlertWindowWhileAlertsWa
     click(ID_PANE_SECURITY);
     EXPECT_EQ(alertWindows, 0) << "another pane";
     click(ID_PANE_ALERT);
+    EXPECT_EQ(alertWindows, 1);
+
+    // The connection's two panes open its settings.
+    QCoreApplication::processEvents();
+    int settings = 0;
+    frame->SetCommandHandler(ID_FILE_PARAMS, [&settings] { ++settings; });
+    for (int pane : {ID_PANE_CONNECTION, ID_PANE_SECURITY, ID_PANE_CLOCK, ID_PANE_INFO}) click(pane);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings, 2);
     EXPECT_EQ(alertWindows, 1);
 }
 
