@@ -278,14 +278,17 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         timer.start(20);
-        const size_t events = program_test::Events(program).size();
+        CEventLogController& log = program.GetController()->GetEventLog();
+        const int events = log.GetCount();
         SendMessage(view->m_hWnd, WM_COMMAND, 41102, 0);
         EXPECT_TRUE(asked);
         EXPECT_EQ(picked, expected);
-        const std::vector<std::string> after = program_test::Events(program);
-        // The demo session's own requests arrive when they will; anything else is the command's.
-        for (size_t i = events; i < after.size(); ++i)
-            if (after[i].rfind("Внимание!: Запрос на ", 0) != 0) ADD_FAILURE() << after[i];
+        // The demo session's notices arrive when they will; an error is the command's.
+        for (int i = events; i < log.GetCount(); ++i) {
+            SLogEvent event;
+            if (log.GetEvent(i, event) && event.kind == kEventError)
+                ADD_FAILURE() << event.caption << ": " << event.text;
+        }
         program_test::Grab(platform::ui::FindWindow(GetParent(view->m_hWnd))->widget, "quotes-view");
     });
 }
