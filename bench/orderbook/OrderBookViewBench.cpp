@@ -4,7 +4,7 @@
 // of a sixtieth of a second, then the frame that shows them; the time from the first change to the end
 // of that frame (p50, p99), the rebuilds per frame, and the paint of the visible book alone. The
 // default template runs first, then the whole display: own orders on ten levels, gradient, grid,
-// overlays.
+// overlays and the ten panels around the levels.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,8 @@
 #include "orderbook/BookFrames.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -42,6 +44,10 @@ void BM_BookFrames_Ours(benchmark::State& state) {
         if (whole) {
             SOrderBookExColors& colors = book->GetTemplate().GetColors();
             colors.useGradient = colors.useGrid = colors.showLast = true;
+            for (int panel = 0; panel < kPanelCount; ++panel)
+                COrderBookPanels::Flag(book->GetTemplate().GetPanels(), panel) = true;
+            book->ApplySettings();
+            SetWindowPos(::GetParent(book->m_hWnd), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOMOVE);
             PlaceOwnOrders(program, opened.window, rows);
         }
         const int rebuilt = book->GetRebuildCount();

@@ -16,6 +16,8 @@ constexpr int kDeskQuotesType = 1;
 constexpr int kDeskStopsType = 14;
 constexpr int kDeskTakeProfitsType = 15;
 constexpr int kDeskTotalsType = 13;
+constexpr int kDeskDealsType = 12;
+constexpr int kDeskPositionsType = 10;
 constexpr const char* kDeskActive = "13";
 // The working state the demo data lists its own orders in.
 constexpr const char* kDeskListedActive = "12";
@@ -179,8 +181,8 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     // the BEX board, the firms, the REPO rate, the match reference and the comment.
     SFields carried;
     const STableInfo& orders = *m_tables.Info(ordersTable);
-    for (const char* acronym :
-         {"I_ACCOUNT", "I_BROKERREF", "I_ORDERREF", "I_FIRMID", "I_CPFIRMID", "I_REPORATE", "I_MATCHREF", "I_COMMENT"}) {
+    for (const char* acronym : {"I_ACCOUNT", "I_BROKERREF", "I_ORDERREF", "I_FIRMID", "I_CPFIRMID",
+                                "I_REPORATE", "I_MATCHREF", "I_COMMENT"}) {
         const std::string value = field(acronym);
         if (!value.empty()) Put(orders, carried, acronym, value);
     }
@@ -459,42 +461,87 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Change(3, ordersTable, key, executed, changes);
     AddToTotals(board, client, buy, last * static_cast<double>(traded), changes);
 
-    if (const STableInfo* deals = m_tables.Info("DEALS")) {
-        const std::int64_t deal = m_tables.NextKey("DEALS");
+    // The deals and positions of a catalog that names none of its own are the board's.
+    const auto boardTable = [&](const char* plain, int type) {
+        if (m_tables.Info(plain)) return std::string(plain);
+        for (const std::string& name : m_tables.TablesOfType(type))
+            if (m_tables.Info(name)->market == board) return name;
+        return std::string();
+    };
+    const std::string dealsTable = boardTable("DEALS", kDeskDealsType);
+    if (const STableInfo* deals = dealsTable.empty() ? nullptr : m_tables.Info(dealsTable)) {
+        const std::int64_t deal = m_tables.NextKey(dealsTable);
         SFields trade;
         Put(*deals, trade, "I_DEAL_NUMBER", std::to_string(deal));
         Put(*deals, trade, "I_ORDER_CODE", std::to_string(key));
+        Put(*deals, trade, "I_ORDER_NUMBER", std::to_string(key));
         for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(*deals, trade, acronym, code);
         Put(*deals, trade, "TRADEBOARD", board);
+        Put(*deals, trade, "I_CLIENT_NAME", client);
         Put(*deals, trade, "I_DIRECTION", buy ? "3" : "4");
         Put(*deals, trade, "I_PRICE", DeskNumber(last));
         Put(*deals, trade, "I_PRICESIZE", std::to_string(traded));
+        Put(*deals, trade, "I_QUANTITY", std::to_string(traded));
         Put(*deals, trade, "I_DATE", DeskToday("%d.%m.%Y"));
-        Change(2, "DEALS", deal, trade, changes);
+        Change(2, dealsTable, deal, trade, changes);
     }
-    const STableInfo* portfolio = m_tables.Info("PORTFOLIO");
+    const std::string portfolioTable = boardTable("PORTFOLIO", kDeskPositionsType);
+    const bool plain = portfolioTable == "PORTFOLIO";
+    const STableInfo* portfolio = portfolioTable.empty() ? nullptr : m_tables.Info(portfolioTable);
     const int clientField = portfolio ? portfolio->Number({"I_CLIENT_NAME"}) : -1;
-    const int nameField = portfolio ? portfolio->Number({"I_NAME"}) : -1;
+    // A board's positions are found by the instrument's code and kept in pieces, lots beside.
+    const int nameField = !portfolio ? -1
+                          : plain    ? portfolio->Number({"I_NAME"})
+                                     : portfolio->Number({"I_SECCODE", "I_SHORTNAME"});
     const int current = portfolio ? portfolio->Number({"I_CURRENT_PORTFOLIO"}) : -1;
     if (clientField <= 0 || nameField <= 0 || current <= 0) return;
+    const double pieces = static_cast<double>(traded) * (plain ? 1.0 : LotSize(code, board));
     std::int64_t position = -1;
-    double held = 0;
-    for (const SFields& r : m_tables.Rows("PORTFOLIO")) {
+    SFields held;
+    for (const SFields& r : m_tables.Rows(portfolioTable)) {
         const auto c = r.find(clientField);
         const auto n = r.find(nameField);
         if (c != r.end() && n != r.end() && c->second == client && n->second == code) {
             position = std::atoll(r.at(0).c_str());
-            held = r.count(current) ? std::atof(r.at(current).c_str()) : 0;
+            held = r;
         }
     }
     const bool added = position < 0;
-    if (added) position = m_tables.NextKey("PORTFOLIO");
+    if (added) position = m_tables.NextKey(portfolioTable);
+    const double sign = buy ? 1 : -1;
     SFields moved;
     Put(*portfolio, moved, "I_CLIENT_NAME", client);
-    Put(*portfolio, moved, "I_NAME", code);
     Put(*portfolio, moved, "I_INSTRUMENT_TYPE", "2");
-    moved[current] = DeskNumber(held + (buy ? 1 : -1) * static_cast<double>(traded));
-    Change(added ? 2 : 3, "PORTFOLIO", position, moved, changes);
+    // A board's row keeps the names it has: its short name is what the terminal values it by.
+    if (plain || added)
+        for (const char* acronym : {"I_NAME", "I_SECCODE", "I_SHORTNAME"})
+            Put(*portfolio, moved, acronym, code);
+    moved[current] = DeskNumber(FieldNumber(held, current, 0) + sign * pieces);
+    if (!plain) {
+        Put(*portfolio, moved, "TRADEBOARD", board);
+        for (const char* acronym : {"I_TOTAL", "I_PLANNED"})
+            if (const int field = portfolio->Number({acronym}); field > 0)
+                moved[field] = DeskNumber(FieldNumber(held, field, 0) + sign * pieces);
+        if (const int field = portfolio->Number({"I_CURRENT_PORTFOLIO_LOT"}); field > 0)
+            moved[field] = DeskNumber(FieldNumber(held, field, 0) + sign * static_cast<double>(traded));
+    }
+    Change(added ? 2 : 3, portfolioTable, position, moved, changes);
+}
+
+// The instrument's lot size on the board, from its quote row; 1 when none says.
+double COrderDesk::LotSize(const std::string& code, const std::string& board) const {
+    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
+        const STableInfo* info = m_tables.Info(table);
+        if (info->market != board) continue;
+        const int name = info->Number({"I_NAME", "I_SECCODE"});
+        const int lot = info->Number({"I_LOTSIZE"});
+        if (name < 0 || lot < 0) continue;
+        for (const SFields& row : m_tables.RowsWhere(table, name, code)) {
+            const double size = FieldNumber(row, lot, 0);
+            if (size > 0) return size;
+        }
+    }
+    return 1;
 }
 
 // The client's row of the board's totals table (made when missing) takes the trade's value into its

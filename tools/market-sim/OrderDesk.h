@@ -66,6 +66,7 @@ private:
     void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes);
     // The last price of the code in a quotes table of the catalog; 0 when none.
     double LastPrice(const std::string& code, std::string& board) const;
+    double LotSize(const std::string& code, const std::string& board) const;
     // With the depth the other side of a buy or sell shows; 0 when the table has none.
     double LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const;
     void AddToTotals(const std::string& board, const std::string& client, bool buy, double value,

@@ -591,6 +591,7 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         std::vector<SMarketChange> changes;
         COrderDesk desk(*m_config.tables);
         if (desk.Accept(table, fields, m_login, changes)) {
+            FollowOrders(changes);
             std::string batch;
             for (const SMarketChange& change : changes)
                 Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
@@ -611,6 +612,7 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     if (code == 2 && table == "DEL_ORDERS") {
         std::vector<SMarketChange> cancelled;
         COrderDesk(*m_config.tables).CancelMatching(m_config.tables->Row(table, key), cancelled);
+        FollowOrders(cancelled);
         std::string batch;
         for (const SMarketChange& change : cancelled)
             Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
@@ -665,6 +667,14 @@ void CSession::WatchStops(std::vector<SMarketChange>& changes) {
         desk.WatchStops(info->market, name->second, std::atof(last->second.c_str()), fired);
     }
     changes.insert(changes.end(), fired.begin(), fired.end());
+    FollowOrders(changes);
+}
+
+void CSession::FollowOrders(std::vector<SMarketChange>& changes) {
+    if (!m_config.books) return;
+    m_config.books->FollowOrders(
+        [this](const std::string& table, const std::string& code) { return WantedBook(table, code); },
+        changes);
 }
 
 // The random walk of the demo market at the configured rate of quote moves, sent in steps of 10 ms.

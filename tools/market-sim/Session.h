@@ -139,6 +139,8 @@ private:
     // Whether a change of the row goes out: the table is started and the row passes its filter.
     bool Wanted(const std::string& table, const SFields& row);
     void WatchStops(std::vector<SMarketChange>& changes);
+    // The book levels the changed orders rest on join the changes.
+    void FollowOrders(std::vector<SMarketChange>& changes);
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Books.h"
 #include "Market.h"
 #include "OrderDesk.h"
 #include "Options.h"
@@ -168,6 +169,100 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
     for (const auto& change : changes)
         told |= change.table == "TOTALS_TQ" && change.code == 3 && change.key == 1102;
     EXPECT_TRUE(told);
+}
+
+// The trader's resting orders count on their levels: two orders on one bid level add up, a cancel
+// takes its lots off again, and the levels beside them keep their volumes.
+TEST(DemoMarket, RestingOrdersAddTheirLotsToTheirLevelUntilTheyEnd) {
+    SDemoMarket demo;
+    market_sim::CBookMarket books(demo.tables, 5, 7);
+    const market_sim::STableInfo& book = *demo.tables.Info("ORDERBOOK_TQ");
+    const auto volumes = [&] {
+        std::map<std::string, long long> levels;
+        for (const market_sim::SFields& row :
+             demo.tables.RowsWhere("ORDERBOOK_TQ", book.Number({"I_NAME"}), "WRYI"))
+            if (row.at(book.Number({"I_BUYSELL"})) == "0")
+                levels[row.at(book.Number({"I_PRICE"}))] =
+                    std::atoll(row.at(book.Number({"I_VOLUME"})).c_str());
+        return levels;
+    };
+    const auto always = [](const std::string&, const std::string&) { return true; };
+    market_sim::COrderDesk desk(demo.tables);
+    const std::map<std::string, long long> before = volumes();
+    ASSERT_EQ(before.size(), 5u) << "bids 3823 to 3827 around the last price 3828";
+
+    std::vector<market_sim::SMarketChange> changes;
+    for (const char* quantity : {"4", "3"}) {
+        ASSERT_TRUE(
+            desk.Accept("ORDER", {{1, "WRYI"}, {2, quantity}, {3, "3825"}, {4, "B"}}, "trader", changes));
+        books.FollowOrders(always, changes);
+    }
+    std::map<std::string, long long> expected = before;
+    expected["3825"] += 7;
+    EXPECT_EQ(volumes(), expected);
+    bool told = false;
+    for (const auto& change : changes) told |= change.table == "ORDERBOOK_TQ" && change.code == 3;
+    EXPECT_TRUE(told) << "the level's change goes out with the order's";
+
+    std::int64_t first = 0;
+    for (const market_sim::SMarketChange& change : changes)
+        if (change.table == "ORDERS_TQ" && change.code == 2 && first == 0) first = change.key;
+    changes.clear();
+    ASSERT_TRUE(desk.Accept("CANCEL_ORDER", {{1, std::to_string(first)}, {3, "TQBR"}}, "trader", changes));
+    books.FollowOrders(always, changes);
+    expected["3825"] -= 4;
+    EXPECT_EQ(volumes(), expected);
+}
+
+// A fill on a board whose catalog has its own deals and positions tables lands there: the short
+// futures position closes in contracts, a share position moves in pieces and lots and keeps the
+// short name it is valued by.
+TEST(DemoMarket, AFillWritesTheDealAndMovesThePositionOfItsBoard) {
+    struct SCase {
+        const char* transaction;
+        market_sim::SFields order;
+        const char* deals;
+        const char* positions;
+        std::int64_t position;
+        std::map<const char*, double> after;
+        const char* shortName;
+    } const cases[] = {
+        {"FUTADDORDER",
+         {{1, "WRIPH7"}, {2, "2"}, {3, "432422"}, {4, "B"}, {5, "L"}, {7, "PSFU"}, {12, "2"}},
+         "DEALS_PSFU",
+         "PORTFOLIO_PSFU",
+         401,
+         {{"I_PLANNED", 0}, {"I_CURRENT_PORTFOLIO", 0}},
+         "WRIPH7"},
+        {"ORDER",
+         {{1, "VWHY"}, {2, "1"}, {3, "999999"}, {4, "B"}},
+         "DEALS_TQ",
+         "PORTFOLIO_TQ",
+         306,
+         {{"I_CURRENT_PORTFOLIO", 40}, {"I_TOTAL", 40}, {"I_CURRENT_PORTFOLIO_LOT", 4}},
+         "VWHY"},
+        {"ORDER",
+         {{1, "WRYI"}, {2, "1"}, {3, "1"}, {4, "S"}},
+         "DEALS_TQ",
+         "PORTFOLIO_TQ",
+         301,
+         {{"I_CURRENT_PORTFOLIO", 460}, {"I_TOTAL", 460}},
+         "МануВол"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.positions + std::string(" ") + std::to_string(c.position));
+        SDemoMarket demo;
+        market_sim::COrderDesk desk(demo.tables);
+        const std::size_t deals = demo.tables.Rows(c.deals).size();
+        std::vector<market_sim::SMarketChange> changes;
+        ASSERT_TRUE(desk.Accept(c.transaction, c.order, "trader", changes));
+        EXPECT_EQ(demo.tables.Rows(c.deals).size(), deals + 1);
+        const market_sim::STableInfo& info = *demo.tables.Info(c.positions);
+        const market_sim::SFields row = demo.tables.Row(c.positions, c.position);
+        for (const auto& [acronym, value] : c.after)
+            EXPECT_EQ(Number(row, info.Number({acronym})), value) << acronym;
+        EXPECT_EQ(row.at(info.Number({"I_SHORTNAME"})), c.shortName);
+    }
 }
 
 // The ticket market laid over the demo, as the order ticket's runs serve it: every board has its

@@ -18,6 +18,16 @@ bool LessLogFont(const LOGFONT& a, const LOGFONT& b) {
 CGDIManager::~CGDIManager() {
     for (auto& [key, font] : m_fonts) DeleteObject(font);
     for (auto& [key, icon] : m_icons) DestroyIcon(icon);
+    for (auto& [key, pen] : m_pens) DeleteObject(pen);
+}
+
+HPEN CGDIManager::GetPen(int style, int width, COLORREF colour) {
+    const std::tuple<int, int, COLORREF> key{style, width, colour};
+    if (auto it = m_pens.find(key); it != m_pens.end()) return it->second;
+    const HPEN made = CreatePen(style, width, colour);
+    if (!made) return nullptr;
+    m_pens.emplace(key, made);
+    return made;
 }
 
 HFONT CGDIManager::CreateFont(const LOGFONT& font) {

@@ -44,6 +44,11 @@ public:
     // first request; null for other ids and while the load fails.
     HICON GetIcon(int id, int width, int height);
 
+    // The pen made for the same style, width and colour before, or a new one; null when it cannot be
+    // made (nothing is kept then).
+    HPEN GetPen(int style, int width, COLORREF colour);
+    size_t GetPenCount() const { return m_pens.size(); }
+
     static constexpr int kIconIds[] = {129, 408, 409, 450, 452, 453, 454, 455, 456, 457,
                                        458, 487, 584, 586, 643, 644, 645, 646, 710};
 
@@ -57,6 +62,7 @@ private:
     std::map<LOGFONT, HFONT, FontLess> m_fonts;
     HFONT m_defaultFont = nullptr;
     std::map<std::tuple<int, int, int>, HICON> m_icons;
+    std::map<std::tuple<int, int, COLORREF>, HPEN> m_pens;
 };
 
 // The process's cache; the application controller may put its own in place.

@@ -82,3 +82,17 @@ TEST(GDIManager, KeepsIconsByIdAndSize) {
 }
 
 }  // namespace
+
+// A pen is made once for its style, width and colour: the book's 2- and 3-pixel lines do not come
+// back as the grid's one-pixel pen of the same colour.
+TEST(GDIManager, KeepsPensByStyleWidthAndColour) {
+    CGDIManager manager;
+    const HPEN grid = manager.GetPen(PS_SOLID, 1, RGB(10, 20, 30));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(manager.GetPen(PS_SOLID, 1, RGB(10, 20, 30)), grid);
+    EXPECT_EQ(manager.GetPenCount(), 1u);
+    const HPEN thick = manager.GetPen(PS_SOLID, 3, RGB(10, 20, 30));
+    EXPECT_NE(thick, grid);
+    EXPECT_NE(manager.GetPen(PS_SOLID, 1, RGB(10, 20, 31)), grid);
+    EXPECT_EQ(manager.GetPenCount(), 3u);
+}

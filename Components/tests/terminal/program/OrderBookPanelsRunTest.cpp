@@ -25,10 +25,12 @@
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/OrderDescription.h"
+#include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/PanelBidAsk.h"
+#include "terminal/orderbook/ui/PanelMove.h"
 #include "terminal/orderbook/ui/PanelStairs.h"
 #include "terminal/orderbook/ui/PanelUsers.h"
 #include "terminal/orderbook/ui/PositionPanel.h"
@@ -47,15 +49,16 @@ using namespace program_test;
 using book_test::FindBook;
 using book_test::Paint;
 
-// The book of that TQBR instrument with its levels, its template showing the panels asked for.
+// The book of that instrument (on TQBR unless named) with its levels, its template showing the panels
+// asked for.
 COrderBookViewEx* OpenBook(program::CProgram& program, const std::string& code,
-                           std::initializer_list<int> shown) {
+                           std::initializer_list<int> shown, const std::string& board = "TQBR") {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
         ADD_FAILURE() << "the load did not end";
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", code) ? FindBook(frame, code) : nullptr;
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, board, code) ? FindBook(frame, code) : nullptr;
     if (!book || !program.PumpUntil(
                      [&] {
                          Paint(book->m_hWnd);
@@ -91,11 +94,11 @@ int CountEvents(program::CProgram& program, const std::string& part) {
     return count;
 }
 
-// The orders of the TQBR orders table that carry the reference.
-std::vector<QvDb2::CRow> OrdersWithReference(program::CProgram& program, const std::string& reference) {
+// The orders of the orders table (TQBR's unless named) that carry the reference.
+std::vector<QvDb2::CRow> OrdersWithReference(program::CProgram& program, const std::string& reference,
+                                             const char* table = "ORDERS_TQ") {
     std::vector<QvDb2::CRow> found;
-    QvDb2::CTable* orders =
-        program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_TQ");
+    QvDb2::CTable* orders = program.GetBinding(0)->GetController().GetServerDataSource()->GetTable(table);
     if (!orders || reference.empty()) return found;
     std::vector<QvDb2::CRow> rows;
     QvDb2::CTableFilter all;
@@ -141,6 +144,14 @@ TEST(OrderBookPanelsRun,
         }
         EXPECT_EQ(Within(book->GetBottomList(), book->m_hWnd).bottom, bottom) << "the totals strip over them";
         EXPECT_EQ(panels.Height(kPanelSecurity), panels.Security().GetHeight());
+        // The client's combo box shows its text inside the panel's strip.
+        const HWND clients = GetDlgItem(panels.Users().GetHwnd(), IDC_PANEL_CLIENTS);
+        EXPECT_EQ(ControlText(clients), "trader");
+        const RECT combo = Within(clients, panels.Users().GetHwnd());
+        EXPECT_LE(combo.bottom, panels.Height(kPanelUsers));
+        // Large enough to show the levels between the panels.
+        SetWindowPos(GetParent(book->m_hWnd), nullptr, 0, 0, 520, 760, SWP_NOZORDER | SWP_NOMOVE);
+        program.Pump(200ms);
         Paint(book->m_hWnd);
         Grab(platform::ui::WidgetOf(GetParent(book->m_hWnd)), "orderbookex-panels");
 
@@ -191,7 +202,7 @@ TEST(OrderBookPanelsRun, ARowCountSizesTheFrameForTheRowsAndEveryShownPanel) {
     });
 }
 
-TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionInLots) {
+TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionInLots) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         program.GetController()->GetSettings()->SetWarning("order", false);
@@ -204,12 +215,15 @@ TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionIn
         ASSERT_TRUE(
             program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)); }, 20s));
 
-        // The reverse goes first by the book group's key, which presses the panel's button.
+        // Each fill moves the position: the reverse, by the book group's key, which presses the panel's
+        // button, sells 30 pieces twice over; the close buys back 30.
         struct {
             int button;
             long long lots;
+            long direction;
+            int after;
             UINT key;
-        } const cases[] = {{IDC_PANEL_CLOSE, 3, 0}, {IDC_PANEL_REVERSE, 6, 33454}};
+        } const cases[] = {{IDC_PANEL_REVERSE, 6, 4, -30, 33454}, {IDC_PANEL_CLOSE, 3, 3, 0, 0}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button);
             if (c.key)
@@ -230,8 +244,10 @@ TEST(OrderBookPanelsRun, CloseAndReverseSendOneMarketOrderAClickForThePositionIn
             QvDb2::CTable* table =
                 program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_TQ");
             EXPECT_EQ(orders[0].GetField(*table, "I_QUANTITY").GetInt64(), c.lots);
-            EXPECT_EQ(orders[0].GetField(*table, "I_DIRECTION").GetLong(), 4)
-                << "a sale closes a long position";
+            EXPECT_EQ(orders[0].GetField(*table, "I_DIRECTION").GetLong(), c.direction)
+                << "a sale undoes a long position, a buy a short one";
+            ASSERT_TRUE(program.PumpUntil([&] { return position.GetPosition() == c.after; }, 20s))
+                << position.GetPosition();
         }
     });
 }
@@ -326,6 +342,73 @@ TEST(OrderBookPanelsRun, TheBookGroupsKeysPressThePanelsButtonsAndADraggedColumn
     });
 }
 
+// The demo trader is short two WRIPH7 contracts: closing buys them at the second price limit of the
+// quote, and the fill brings the planned position to 0.
+TEST(OrderBookPanelsRun, CloseOfAShortFuturesPositionBuysItsContractsAtTheSecondLimit) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program, "WRIPH7", {kPanelPosition}, "PSFU");
+        ASSERT_NE(book, nullptr);
+        // Without the limit-order parameters the quote's limits price the close.
+        book->GetTemplate().GetTradeParams().limitOrdersActive = false;
+        CPanelPosition& position = book->GetPanels().Position();
+        const HWND panel = position.GetHwnd();
+        ASSERT_TRUE(program.PumpUntil([&] { return position.GetPosition() == -2; }, 20s));
+        EXPECT_EQ(Text(panel, IDC_PANEL_POSITION), "-2");
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return IsWindowEnabled(GetDlgItem(panel, IDC_PANEL_CLOSE)); }, 20s));
+        Click(panel, IDC_PANEL_CLOSE);
+        const std::string reference = position.GetPendingReference();
+        ASSERT_NE(reference, "empty") << "sent";
+        ASSERT_TRUE(program.PumpUntil([&] { return position.GetPendingReference() == "empty"; }, 20s));
+        const std::vector<QvDb2::CRow> orders = OrdersWithReference(program, reference, "ORDERS_PSFU");
+        ASSERT_EQ(orders.size(), 1u);
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("ORDERS_PSFU");
+        EXPECT_EQ(orders[0].GetField(*table, "I_DIRECTION").GetLong(), 3) << "a buy closes a short position";
+        EXPECT_EQ(orders[0].GetField(*table, "I_QUANTITY").GetInt64(), 2) << "contracts, not lots";
+        EXPECT_DOUBLE_EQ(orders[0].GetField(*table, "I_PRICE").GetDouble(), 432422)
+            << "the quote's I_MAXLIMIT";
+        EXPECT_TRUE(program.PumpUntil([&] { return position.GetPosition() == 0; }, 20s))
+            << "the fill closes the position";
+    });
+}
+
+// A side's move button is off while its orders move and comes back once the server has shown them
+// all; the other side's stays on.
+TEST(OrderBookPanelsRun, TheMovePanelsButtonIsOffWhileItsSideMoves) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelMove});
+        ASSERT_NE(book, nullptr);
+        const HWND panel = book->GetPanels().Move().GetHwnd();
+        ASSERT_NE(panel, nullptr);
+        const HWND buy = GetDlgItem(panel, IDC_PANEL_MOVE_BUY), sell = GetDlgItem(panel, IDC_PANEL_MOVE_SELL);
+        // On the lowest bid the order rests and counts there, once the book has the quote row.
+        ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
+        const double low = book->GetRows()[0].price;
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "VWHY", true, low, "%.2lf", 1, false, "", -1, 0,
+                                          true, nullptr));
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownVolume == 1;
+            },
+            20s));
+        ASSERT_TRUE(IsWindowEnabled(buy));
+        Click(panel, IDC_PANEL_MOVE_BUY);
+        ASSERT_TRUE(book->IsMoveRunning(true));
+        EXPECT_FALSE(IsWindowEnabled(buy)) << "off while the buys move";
+        EXPECT_TRUE(IsWindowEnabled(sell));
+        book->GetPanels().Move().Refresh();
+        EXPECT_FALSE(IsWindowEnabled(buy)) << "a refresh leaves it off";
+        ASSERT_TRUE(program.PumpUntil([&] { return !book->IsMoveRunning(true); }, 20s));
+        EXPECT_TRUE(IsWindowEnabled(buy));
+    });
+}
+
 TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheClientsAccounts) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
@@ -358,8 +441,9 @@ TEST(OrderBookPanelsRun, ThePriceEditsTakeTheStepOnceAndTheUsersPanelFollowsTheC
 }
 
 TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsChange) {
-    // The walk moves the instrument's last price a step at a time.
-    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    // The walk moves the instrument's last price a step at a time; at the demo's rate of 20 moves a
+    // second over every board's instruments it may take a minute to come to this one.
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--rate", "400"}));
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelPosition});
         ASSERT_NE(book, nullptr);

@@ -20,9 +20,12 @@ using server_test::Text;
 using Values = std::vector<std::pair<const char*, CVarType>>;
 
 // The demo catalog with a derivatives portfolio table, whose free funds and variation margin the
-// derivatives demand sums.
+// derivatives demand sums, in place of the demo's own.
 std::string MarginCatalog() {
     std::string catalog = testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml");
+    const std::string end = "</PORTFOLIO_PSFU>\n";
+    if (const size_t at = catalog.find("  <PORTFOLIO_PSFU "); at != std::string::npos)
+        catalog.erase(at, catalog.find(end, at) + end.size() - at);
     catalog.insert(catalog.find(" </acronyms>"),
                    "  <I_FREE fieldtype=\"11\"/>\n  <I_VM fieldtype=\"11\"/>\n");
     catalog.insert(

@@ -118,7 +118,8 @@ TEST(ServerQuotesMap, EachMarketOfTheDemoCatalogMapsToItsOwnQuotesTable) {
         const char* market;
         const char* table;
     } cases[] = {
-        {"TQBR", "QUOTES_TQ"}, {"PSFU", "QUOTES_PSFU"}, {"PSOP", ""}, {"EQRP", ""}, {"BEX", "QUOTES_BEX"},
+        {"TQBR", "QUOTES_TQ"},   {"PSFU", "QUOTES_PSFU"}, {"PSOP", ""},
+        {"EQRP", "QUOTES_EQRP"}, {"BEX", "QUOTES_BEX"},
     };
     const std::string* catalogs[] = {&demo, &reordered};
     for (const std::string* catalog : catalogs) {

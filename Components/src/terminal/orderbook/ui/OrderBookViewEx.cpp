@@ -6,8 +6,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/Icons.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
@@ -27,8 +31,10 @@
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookExGrid.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
+#include "terminal/orderbook/ui/PanelMove.h"
 #include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/orderbook/ui/TableCustom.h"
+#include "terminal/orderbook/ui/PanelBase.h"
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/catalog/Table.h"
@@ -78,6 +84,19 @@ bool FindQuoteRow(QvDb2::CTable& table, const std::string& board, const std::str
     filter.SetFilterValue(table, "I_NAME", CVarType(code.c_str()));
     if (Column(table, "TRADEBOARD") >= 0) filter.SetFilterValue(table, "TRADEBOARD", CVarType(board.c_str()));
     return table.FindRow(row, filter);
+}
+
+// The header images' 9 and 10 mark the price column of the totals strip and of the levels.
+constexpr int kBottomPriceImage = 9;
+constexpr int kBookPriceImage = 10;
+// The mark of a level with an alert.
+HIMAGELIST AlertImages() {
+    static const HIMAGELIST images = LoadPanelImages(static_cast<WORD>(IDB_ORDERBOOK_ALERT), 1);
+    return images;
+}
+
+HWND HeaderOf(HWND list) {
+    return list ? reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)) : nullptr;
 }
 
 // Shared by every extended book of the run: the cells of the paint in progress (one list paints at a
@@ -364,12 +383,15 @@ bool COrderBookViewEx::MergeOwnData() {
         m_quoteRow = quote;
         m_hasQuoteRow = true;
     }
-    if (!m_hasQuoteRow) return false;
-    quote = m_quoteRow;
+    // A quote not heard of yet has no day range or totals: the own data and the side totals of the
+    // levels merge all the same.
+    if (m_hasQuoteRow) quote = m_quoteRow;
     SOrderBookExOwnData own;
     const auto value = [&](const char* acronym) {
         const int at = Column(*quotes, acronym);
-        return at < 0 ? CVarType() : quote.GetField(static_cast<unsigned>(at));
+        return at < 0 || !m_hasQuoteRow || static_cast<unsigned>(at) >= quote.GetFieldCount()
+                   ? CVarType()
+                   : quote.GetField(static_cast<unsigned>(at));
     };
     own.dayLow = value("I_MIN").GetDouble();
     own.dayHigh = value("I_MAX").GetDouble();
@@ -435,7 +457,10 @@ void COrderBookViewEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
         return;
     }
     const bool ordersTable = name == ordersTableName;
-    if (ordersTable) FollowMove(table, newRow);
+    if (ordersTable) {
+        FollowMove(table, newRow);
+        ShowMoveState();
+    }
     const bool stopsTable = !stopsTableName.empty() && name == stopsTableName;
     const bool takesTable = !takeProfitTableName.empty() && name == takeProfitTableName;
     if (!ordersTable && !stopsTable && !takesTable) return;
@@ -449,6 +474,14 @@ void COrderBookViewEx::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
         if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
     }
     repaint();
+}
+
+// A side's move button is off from the click until the server has shown every order of the move.
+void COrderBookViewEx::ShowMoveState() {
+    CPanelCommandMove& move = m_panels->Move();
+    if (!move.GetHwnd()) return;
+    move.SetMoving(true, m_moveBuy.running);
+    move.SetMoving(false, m_moveSell.running);
 }
 
 void COrderBookViewEx::OnDataLoadComplete() {
@@ -588,6 +621,11 @@ void COrderBookViewEx::OnCreate() {
     for (const auto& [list, header] : headers)
         if (const HWND window = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)))
             header->SubclassWindow(window);
+    for (const HWND list : {m_bookList.m_hWnd, m_bottomList.m_hWnd})
+        if (const HWND header = HeaderOf(list))
+            SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL,
+                        reinterpret_cast<LPARAM>(GetOrderBookExHeaderImages()));
+    AlertImages();
     RebuildColumns();
     ShowPanels();
     if (!BindTables()) {
@@ -627,7 +665,8 @@ bool COrderBookViewEx::RebuildColumns() {
         std::string caption = OrderBookExColumnCaption(view.layout, column.type, repo).substr(0, 258);
         for (CMemListViewCtrl* list : lists) {
             if (!list->m_hWnd) continue;
-            std::string text = list == &m_bookList ? caption : std::string();
+            // The price column's header shows its image instead of a caption.
+            std::string text = list == &m_bookList && !price ? caption : std::string();
             LVCOLUMN info{};
             info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
             info.fmt = price && list != &m_topList ? LVCFMT_CENTER : LVCFMT_RIGHT;
@@ -636,6 +675,13 @@ bool COrderBookViewEx::RebuildColumns() {
             info.iSubItem = at;
             SendMessage(list->m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(at),
                         reinterpret_cast<LPARAM>(&info));
+            if (!price || list == &m_topList) continue;
+            HDITEM image{};
+            image.mask = HDI_FORMAT | HDI_IMAGE;
+            image.fmt = HDF_CENTER | HDF_IMAGE;
+            image.iImage = list == &m_bookList ? kBookPriceImage : kBottomPriceImage;
+            if (const HWND header = HeaderOf(list->m_hWnd))
+                SendMessage(header, HDM_SETITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&image));
         }
         ++at;
     }
@@ -859,8 +905,12 @@ std::string COrderBookViewEx::CellHint(int row, int column) {
     const SOrderBookRow& book = *level;
     char price[64];
     std::snprintf(price, sizeof price, GetPriceFormat(), book.price);
-    // The quantity is the command panel's, which this book does not show yet.
-    return OrderBookExCellHint(view.layout, kind, book.side, view.oppositePrice, std::string(), price);
+    // The quantity is the command panel's, while the book shows it.
+    const CPanelCommand& command = m_panels->Command();
+    const std::string quantity = command.GetHwnd() && IsWindowVisible(command.GetHwnd())
+                                     ? std::to_string(command.GetQuantity())
+                                     : std::string();
+    return OrderBookExCellHint(view.layout, kind, book.side, view.oppositePrice, quantity, price);
 }
 
 std::string COrderBookViewEx::HeaderText(HWND list, int column) {
@@ -981,17 +1031,18 @@ void COrderBookViewEx::DrawPriceOverlays(const NMLVCUSTOMDRAW& draw) {
         if (!SendMessage(m_bookList.m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
                          reinterpret_cast<LPARAM>(&cell)))
             continue;
+        if (book.alertId != static_cast<std::uint32_t>(-1))
+            ImageList_Draw(AlertImages(), 0, dc, cell.left, cell.top, ILD_TRANSPARENT);
         // The boundary between the sides: a line under the last row of the first one.
         if (!spreadDrawn && row + 1 < ItemCount()) {
             const int next = OrderBookExListRowToBookRow(row + 1, column, view.layout, view.horizontal,
                                                          view.increasingPrices, count, m_firstSide);
             if (next >= 0 && m_rows[static_cast<size_t>(next)].side != book.side) {
-                const HPEN pen = CreatePen(PS_SOLID, 2, colors.buyPriceText);
-                const HGDIOBJ old = SelectObject(dc, pen);
+                const HGDIOBJ old =
+                    SelectObject(dc, GetGDIManager().GetPen(PS_SOLID, 2, colors.buyPriceText));
                 MoveToEx(dc, draw.nmcd.rc.left, draw.nmcd.rc.bottom - 1, nullptr);
                 LineTo(dc, draw.nmcd.rc.right, draw.nmcd.rc.bottom - 1);
                 SelectObject(dc, old);
-                DeleteObject(pen);
                 spreadDrawn = true;
             }
         }
@@ -1000,12 +1051,10 @@ void COrderBookViewEx::DrawPriceOverlays(const NMLVCUSTOMDRAW& draw) {
             if (!book.marks[mark]) continue;
             const bool top = (mark == 0) == view.increasingPrices;
             const int y = top ? cell.top + 1 : cell.bottom - 2;
-            const HPEN pen = CreatePen(PS_SOLID, 3, colors.lastPrice);
-            const HGDIOBJ old = SelectObject(dc, pen);
+            const HGDIOBJ old = SelectObject(dc, GetGDIManager().GetPen(PS_SOLID, 3, colors.lastPrice));
             MoveToEx(dc, cell.left, y, nullptr);
             LineTo(dc, cell.right, y);
             SelectObject(dc, old);
-            DeleteObject(pen);
         }
         std::int64_t volume = 0;
         if (quote.found && IsSameLevelPrice(book.price, lastPrice)) {
@@ -1032,11 +1081,8 @@ void COrderBookViewEx::DrawPriceOverlays(const NMLVCUSTOMDRAW& draw) {
 void COrderBookViewEx::DrawGrid(HDC dc) {
     if (m_gridCells.empty()) return;
     const SOrderBookExColors& colors = m_template.GetColors();
-    const HPEN vertical = CreatePen(PS_SOLID, 1, colors.vGridColor);
-    const HPEN horizontal = CreatePen(PS_SOLID, 1, colors.hGridColor);
-    DrawOrderBookExGrid(dc, m_gridCells, horizontal, vertical);
-    DeleteObject(vertical);
-    DeleteObject(horizontal);
+    DrawOrderBookExGrid(dc, m_gridCells, GetGDIManager().GetPen(PS_SOLID, 1, colors.hGridColor),
+                        GetGDIManager().GetPen(PS_SOLID, 1, colors.vGridColor));
 }
 
 void COrderBookViewEx::OnTimer() {

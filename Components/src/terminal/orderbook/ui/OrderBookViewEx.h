@@ -343,6 +343,7 @@ private:
     // The orders table's change of a moved order: its replacement once the server shows it cancelled.
     void FollowMove(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void EndMoveOnTimeout();
+    void ShowMoveState();
     void PlaceStairs(bool buy, int count, double step);
     void OnHeaderClick(HWND list, int item);
     void OnHeaderWidthChanging(HWND header);

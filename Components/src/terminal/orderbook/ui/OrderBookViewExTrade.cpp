@@ -836,6 +836,7 @@ void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
             std::erase_if(move.orders, [&](const SMovedOrder& moved) { return moved.key == order.key; });
         }
     if (move.pending <= 0) move = SMove();
+    ShowMoveState();
 }
 
 void COrderBookViewEx::OnMoveBuy(bool raise, double amount) { StartMove(true, raise, amount); }
@@ -870,6 +871,7 @@ void COrderBookViewEx::EndMoveOnTimeout() {
     if (!m_moveBuy.running && !m_moveSell.running) return;
     m_moveBuy = SMove();
     m_moveSell = SMove();
+    ShowMoveState();
     if (CQvAdminController* admin = GetAdminController())
         admin->ShowError("Внимание, пользователь!",
                          "Перемещение заявок не завершено: сервер не ответил вовремя.", 0, 0, true, true);

@@ -28,8 +28,8 @@ CPanelCommandMove::CPanelCommandMove(IEvents_PanelCommandMove* events)
 void CPanelCommandMove::Refresh() {
     if (!m_hWnd) return;
     const bool online = IsServerOnline();
-    EnableBuyButton(online);
-    EnableSellButton(online);
+    EnableBuyButton(online && !m_buyMoving);
+    EnableSellButton(online && !m_sellMoving);
     const double step = MinStep();
     ApplyPriceStep(step, {&m_buyAmount, &m_sellAmount}, !m_stepWritten);
     if (step > 0) m_stepWritten = true;
@@ -49,6 +49,15 @@ void CPanelCommandMove::EnableBuyButton(bool enable) {
 
 void CPanelCommandMove::EnableSellButton(bool enable) {
     if (m_sell.m_hWnd) EnableWindow(m_sell.m_hWnd, enable);
+}
+
+void CPanelCommandMove::SetMoving(bool buy, bool moving) {
+    (buy ? m_buyMoving : m_sellMoving) = moving;
+    const bool enable = !moving && IsServerOnline();
+    if (buy)
+        EnableBuyButton(enable);
+    else
+        EnableSellButton(enable);
 }
 
 bool CPanelCommandMove::IsBuyButtonEnabled() const { return m_buy.m_hWnd && IsWindowEnabled(m_buy.m_hWnd); }

@@ -21,6 +21,8 @@ public:
     void EnableSellButton(bool enable);
     bool IsBuyButtonEnabled() const;
     bool IsSellButtonEnabled() const;
+    // While a side moves its button stays off, whatever a refresh finds.
+    void SetMoving(bool buy, bool moving);
     // True at first: buy orders go down, sell orders up.
     bool GetDirection() const { return m_direction; }
 
@@ -41,4 +43,6 @@ private:
     CColoredButtonCtrl m_switch;
     bool m_direction = true;
     bool m_stepWritten = false;
+    bool m_buyMoving = false;
+    bool m_sellMoving = false;
 };

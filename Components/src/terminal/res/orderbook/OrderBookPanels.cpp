@@ -156,9 +156,9 @@ const DialogTemplate kUsers{IDD_PANEL_USERS,
                             kPanelStyle,
                             {
                                 {"Static", IDC_PANEL_PRICE_LABEL, "Клиент:", 4, 6, 26, 8, SS_LEFT},
-                                {"ComboBox", IDC_PANEL_CLIENTS, "", 31, 3, 86, 120, kListCombo},
+                                {"ComboBox", IDC_PANEL_CLIENTS, "", 31, 3, 86, 14, kListCombo},
                                 {"Static", IDC_PANEL_QUANTITY_LABEL, "Счёт:", 122, 6, 20, 8, SS_LEFT},
-                                {"ComboBox", IDC_PANEL_ACCOUNTS, "", 143, 3, 94, 120, kListCombo},
+                                {"ComboBox", IDC_PANEL_ACCOUNTS, "", 143, 3, 94, 14, kListCombo},
                             }};
 
 const platform::ui::StringEntry kStrings[] = {

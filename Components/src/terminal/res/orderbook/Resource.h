@@ -60,6 +60,8 @@ constexpr UINT IDI_STICKY_OFF = 409;
 constexpr UINT IDB_ORDER_CANCEL = 556;
 // The move panel's four 16-pixel images: down and up for the sides, the direction's two states.
 constexpr UINT IDB_PANEL_MOVE = 600;
+// The extended book's mark of a level with an alert, 16 pixels.
+constexpr UINT IDB_ORDERBOOK_ALERT = 61215;
 
 // Texts.
 constexpr UINT IDS_PANEL_ERROR = 40001;  // "Ошибка"
