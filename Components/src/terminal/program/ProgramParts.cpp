@@ -728,6 +728,10 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
             CQvAdminController* admin = GetAdminController();
             return admin && admin->IsRiskControl();
         };
+        application.openOrderBook = [](int serverIndex, const std::string& board, const std::string& code) {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->OpenOrderBookEx(board, code, serverIndex);
+        };
         server->SetApplication(std::move(application));
     }
     return server.get();
@@ -969,8 +973,9 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
     }
     // The template managers edit the extended book's templates in its settings sheet.
     RegisterOrderBookExTemplateEditor();
-    auto frame = std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
-                                                 m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
+    auto frame =
+        std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
+                                        m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);
     // The demo server's address never reaches the user's file.
     frame->SetSettingsSave([this](CSettings& saved) { m_demo.Save(saved); });
     return frame;

@@ -121,6 +121,15 @@ void CServerTableViewServer::GetCurrentMarketInstrumentNames(std::vector<std::st
 
 // ---- the row menu and the row commands ----
 
+std::string CServerTableViewServer::FindInstrumentMarket(const std::string& table,
+                                                         const std::string& instrument) {
+    std::string market;
+    SSecurityInfo found;
+    return m_controller.GetValuation().GetModel().GetInstrumentsOfTable(table, instrument, market, found)
+               ? market
+               : std::string();
+}
+
 std::string CServerTableViewServer::GetCurrentMarket() {
     CServerController* main = MainController();
     return main ? main->GetModel().GetCurrentMarketCode() : std::string();

@@ -54,6 +54,7 @@ public:
         std::function<void()> warnMarketNotChosen;
         std::function<int(std::map<int, std::string>&)> workspaces;
         std::function<bool()> riskControl;
+        std::function<void(int serverIndex, const std::string& board, const std::string& code)> openOrderBook;
     };
     void SetApplication(SApplication application) { m_application = std::move(application); }
     bool ShowRowEditor(const SEditRowRequest& request) override {
@@ -67,6 +68,9 @@ public:
         return m_application.workspaces ? m_application.workspaces(workspaces) : 0;
     }
     bool IsRiskControlOn() override { return m_application.riskControl && m_application.riskControl(); }
+    void OpenOrderBook(int serverIndex, const std::string& board, const std::string& code) override {
+        if (m_application.openOrderBook) m_application.openOrderBook(serverIndex, board, code);
+    }
     std::string GetCurrentMarket() override;
     bool IsMarketNotChosen(const std::string& market) override;
     bool IsMainServerConnected() override;
@@ -75,6 +79,7 @@ public:
     long GetServerVersion() override { return m_controller.GetServerVersion(); }
     bool IsInMainDataSource(const std::string& table) override;
     std::int64_t GetCurrentClientId() override;
+    std::string FindInstrumentMarket(const std::string& table, const std::string& instrument) override;
     std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row) override {
         return m_controller.GetRowMarketCode(table, row);
     }

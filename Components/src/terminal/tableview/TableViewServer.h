@@ -220,6 +220,10 @@ public:
     virtual std::string GetRowMarket(const QvDb2::CTable& table, const QvDb2::CRow& row);
     // The main server's current client id (-1 none).
     virtual std::int64_t GetCurrentClientId() { return -1; }
+    // The extended order book of the instrument (its code) on the board, of that server.
+    virtual void OpenOrderBook(int serverIndex, const std::string& board, const std::string& code) {
+        (void)serverIndex, (void)board, (void)code;
+    }
 
     // ---- what the totals strips read of the main server ----
     // The main server model's running sums of the remaining ruble volume of active orders of the
@@ -228,7 +232,8 @@ public:
         (void)table, (void)totals;
         return false;
     }
-    virtual void GetClientOrderTotals(const std::string& table, std::map<std::int64_t, SOrderTotals>& totals) {
+    virtual void GetClientOrderTotals(const std::string& table,
+                                      std::map<std::int64_t, SOrderTotals>& totals) {
         (void)table, (void)totals;
     }
     // The client's broker code in the main server's model; -1 ends a chain.

@@ -23,6 +23,7 @@
 #include "common/UiDialog.h"
 #include "platform/text/Text.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/OpenDialogs.h"
@@ -60,6 +61,20 @@ int BookCount(mainframe::CMainFrame& frame) {
 }
 
 // The book's rows once a paint rebuilt them to `count` levels.
+// A double click as the window system delivers it: press, release, the second press as a double
+// click, release.
+void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
 bool WaitForLevels(program::CProgram& program, COrderBookViewEx& book, size_t count) {
     return program.PumpUntil(
         [&] {
@@ -92,7 +107,8 @@ struct SRecordingExport : IOrderBookExcelExport {
 
 // The book of that TQBR instrument opened in the frame once its `levels` levels came; null, with the
 // failure told, else.
-COrderBookViewEx* OpenTqbrBook(program::CProgram& program, const std::string& code, size_t levels) {
+COrderBookViewEx* OpenTqbrBook(program::CProgram& program, const std::string& code, size_t levels,
+                               const std::string& board = "TQBR") {
     // A deep book's load under the sanitizer on a loaded machine takes its time.
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s)) {
         std::string events;
@@ -101,7 +117,7 @@ COrderBookViewEx* OpenTqbrBook(program::CProgram& program, const std::string& co
         return nullptr;
     }
     mainframe::CMainFrame& frame = *program.GetFrame();
-    COrderBookViewEx* book = frame.OpenOrderBookEx(0, "TQBR", code) ? FindBook(frame, code) : nullptr;
+    COrderBookViewEx* book = frame.OpenOrderBookEx(0, board, code) ? FindBook(frame, code) : nullptr;
     if (!book || !WaitForLevels(program, *book, levels)) {
         ADD_FAILURE() << (book ? book->GetBindFailure() : std::string("no book"));
         return nullptr;
@@ -113,14 +129,61 @@ COrderBookViewEx* OpenWryiBook(program::CProgram& program, size_t levels) {
     return OpenTqbrBook(program, "WRYI", levels);
 }
 
+// On the equity REPO board the sides are the REPO legs and the title names the board.
+TEST(OrderBookExRun, ARepoBookCaptionsItsSidesByTheLegsAndTitlesItselfByItsBoard) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenTqbrBook(program, "RWRY", 10, "EQRP");
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 1), "К/П");
+        EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 3), "П/К");
+        EXPECT_EQ(book->GetTitle(), "RWRY РЕПО с акциями");
+        EXPECT_EQ(WindowText(GetParent(book->m_hWnd)).rfind("RWRY ", 0), 0u) << "the frame took the title";
+        Paint(book->m_hWnd);
+        // Its quote has not moved since the load: the side totals are the levels' all the same.
+        EXPECT_NE(COrderBookViewEx::HeaderText(book->GetBottomList(), 1), "");
+        EXPECT_NE(COrderBookViewEx::HeaderText(book->GetBottomList(), 3), "");
+        Grab(platform::ui::WidgetOf(GetParent(book->m_hWnd)), "orderbookex-repo");
+    });
+}
+
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
-        // As a table menu's "Стакан" asks for it.
-        program.GetController()->OpenOrderBookEx("TQBR", "WRYI", 0);
+        // "Стакан" on the instrument's row of the board's quotes view.
+        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+        CTableView* quotes = nullptr;
+        ASSERT_TRUE(program.PumpUntil([&] { return (quotes = FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        const HWND quotesList = quotes->GetList();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                platform::ui::FindWindow(quotesList)->Client()->grab();
+                return SendMessage(quotesList, LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        int wryi = -1;
+        int codeColumn = -1;
+        for (int i = 0; wryi < 0 && i < SendMessage(quotesList, LVM_GETITEMCOUNT, 0, 0); ++i) {
+            QvDb2::CRow values;
+            std::int64_t key = -1;
+            QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
+            // The family's view names its instruments by their codes in I_NAME.
+            codeColumn = table.GetColumnIndex("I_SECCODE", -1);
+            if (codeColumn < 0) codeColumn = table.GetColumnIndex("I_NAME", -1);
+            ASSERT_GE(codeColumn, 0);
+            if (std::string(values.GetField(static_cast<unsigned>(codeColumn)).GetString()) == "WRYI")
+                wryi = i;
+        }
+        ASSERT_GE(wryi, 0);
+        LVITEM selected{};
+        selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(quotesList, LVM_SETITEMSTATE, static_cast<WPARAM>(wryi),
+                    reinterpret_cast<LPARAM>(&selected));
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 33465, 0);
         COrderBookViewEx* book = nullptr;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -138,10 +201,26 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         const std::set<ULONG> own = {static_cast<ULONG>(program.GetBinding(0)->GetCurrentClient().id)};
         EXPECT_EQ(book->GetClientIds(), own) << "the current client's orders only";
 
-        // Asked again, the same book comes forward.
-        program.GetController()->OpenOrderBookEx("TQBR", "WRYI", 0);
+        // Asked again by a double click on the row's code, the same book comes forward.
+        int codeCell = -1;
+        for (int c = 0; c < quotes->GetRepresentation()->GetDisplayedColumnCount(); ++c)
+            if (quotes->GetRepresentation()->GetBaseColumnIndex(static_cast<unsigned>(c)) == codeColumn)
+                codeCell = quotes->GetOptions().useNumColumn ? c + 1 : c;
+        ASSERT_GE(codeCell, 0) << "the quotes view shows the code";
+        RECT codeRect{LVIR_BOUNDS, codeCell, 0, 0};
+        SendMessage(quotesList, LVM_GETSUBITEMRECT, static_cast<WPARAM>(wryi),
+                    reinterpret_cast<LPARAM>(&codeRect));
+        ::SendMessage(frame.GetMdiClient(), WM_MDIACTIVATE,
+                      reinterpret_cast<WPARAM>(::GetParent(quotes->m_hWnd)), 0);
+        ASSERT_EQ(::GetParent(quotes->m_hWnd),
+                  reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0)));
+        DoubleClick(platform::ui::FindWindow(quotesList)->Client(),
+                    QPoint((codeRect.left + codeRect.right) / 2, (codeRect.top + codeRect.bottom) / 2));
         program.Pump(300ms);
         EXPECT_EQ(BookCount(frame), 1);
+        EXPECT_EQ(::GetParent(book->m_hWnd),
+                  reinterpret_cast<HWND>(::SendMessage(frame.GetMdiClient(), WM_MDIGETACTIVE, 0, 0)))
+            << "the book is the active window again";
 
         // A buy at the lowest bid rests (it is below the last price) and is counted there; another
         // client's order at the next bid is not.
@@ -169,6 +248,18 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 1), "Купля");
         EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 2), "");
         EXPECT_EQ(COrderBookViewEx::HeaderText(book->GetBookList(), 3), "Продажа");
+        // The price column's headers show their images: 10 over the levels, 9 over the totals.
+        for (const auto& [list, image] :
+             {std::pair{book->GetBookList(), 10}, std::pair{book->GetBottomList(), 9}}) {
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            HDITEM item{};
+            item.mask = HDI_FORMAT | HDI_IMAGE;
+            ASSERT_TRUE(::SendMessage(header, HDM_GETITEM, 2, reinterpret_cast<LPARAM>(&item)));
+            EXPECT_EQ(item.iImage, image);
+            EXPECT_TRUE(item.fmt & HDF_IMAGE);
+            EXPECT_NE(::SendMessage(header, HDM_GETIMAGELIST, 0, 0), 0);
+        }
+        EXPECT_GT(book->GetRows()[0].volume, 3) << "the resting order's lots are part of its level";
         EXPECT_NE(book->CellText(0, 1), "");
         EXPECT_EQ(book->CellText(0, 3), "");
         EXPECT_NE(book->CellText(9, 3), "");
@@ -562,20 +653,6 @@ QPoint CellCentre(COrderBookViewEx& book, int row, int column) {
     SendMessage(book.GetBookList(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
                 reinterpret_cast<LPARAM>(&r));
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-// A double click as the window system delivers it: press, release, the second press as a double
-// click, release.
-void DoubleClick(QWidget* widget, QPoint at) {
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &twice);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
 }
 
 QWidget* BookClient(COrderBookViewEx& book) { return platform::ui::FindWindow(book.GetBookList())->Client(); }

@@ -418,6 +418,10 @@ private:
     bool OnTemplateCommand(UINT command);
     void OpenOrderForm(int side);
     void OpenStopOrderForm(UINT command);
+    // "Стакан" (33465), the T0 board's (33466) and BEX's (33625) on the selected row's instrument; a
+    // double click names the clicked base column, which must be the instrument's code or short name.
+    // False when no book was asked for.
+    bool OpenOrderBookOfRow(UINT command, int baseColumn = -1);
     void OnHistory();
     bool OnAccelNewOrder();
     void OnDeleteRecord();

@@ -41,6 +41,9 @@ constexpr UINT kAccelNewOrder = 32987;
 constexpr UINT kStopLoss = 32952;
 constexpr UINT kTakeProfit = 32953;
 constexpr UINT kAlert = 32984;
+constexpr UINT kOpenOrderBook = 33465;
+constexpr UINT kOpenOrderBookT0 = 33466;
+constexpr UINT kOpenOrderBookBex = 33625;
 constexpr UINT kEditCopy = 57634;
 constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kEditEraseSelection = 33507;
@@ -349,6 +352,39 @@ void CTableView::OpenStopOrderForm(UINT command) {
     }
 }
 
+bool CTableView::OpenOrderBookOfRow(UINT command, int baseColumn) {
+    if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow) return false;
+    const std::string& name = m_editRequest.m_strTable;
+    QvDb2::CTable* table = m_server.GetDataSource().GetTable(name.c_str());
+    if (!table || !(m_server.GetTableCategory(name) & 0x10)) return false;
+    try {
+        const int secCode = table->GetColumnIndex("I_SECCODE", -1);
+        const int codeColumn = secCode >= 0 ? secCode : table->GetColumnIndex("I_NAME", -1);
+        if (codeColumn < 0) return false;
+        if (baseColumn >= 0 &&
+            (m_tableType == 11 ||
+             (baseColumn != codeColumn && baseColumn != table->GetColumnIndex("I_SHORTNAME", -1))))
+            return false;
+        const QvDb2::CRow row = table->GetRow(CVarType(static_cast<long long>(m_editRequest.m_nRowKey)));
+        // The book is opened by the instrument's code, whatever column names it in the view.
+        const std::string code = row.GetField(static_cast<unsigned>(codeColumn)).GetString();
+        std::string board;
+        if (command == kOpenOrderBookBex)
+            board = "BEX";
+        else if (command == kOpenOrderBookT0)
+            board = m_server.FindInstrumentMarket("ORDERBOOK", code);
+        else
+            board = m_server.GetRowMarket(*table, row);
+        if (board.empty() && command == kOpenOrderBook) board = m_editRequest.m_strMarket;
+        if (code.empty() || board.empty()) return false;
+        m_server.OpenOrderBook(m_options.serverIndex, board, code);
+        return true;
+    } catch (const Win32::CException& e) {
+        ReportError(e);
+        return false;
+    }
+}
+
 void CTableView::OnHistory() {
     if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow ||
         !m_server.IsInMainDataSource(m_editRequest.m_strTable))
@@ -463,6 +499,11 @@ bool CTableView::OnActionCommand(UINT command, LRESULT& result) {
         case kAlert:
             OpenStopOrderForm(command);
             return true;
+        case kOpenOrderBook:
+        case kOpenOrderBookT0:
+        case kOpenOrderBookBex:
+            OpenOrderBookOfRow(command);
+            return true;
         case kGroupOrder:
         case kGroupStopLoss:
         case kGroupTakeProfit:
@@ -480,8 +521,14 @@ bool CTableView::OnActionCommand(UINT command, LRESULT& result) {
 void CTableView::OnItemDoubleClick(int row, int subItem) {
     if (m_options.title == "OPERATING_INSTRUMENTS" || !m_representation || !m_representation->IsConnected())
         return;
-    (void)subItem;  // the order book of an instrument's code cell comes with the order books
     if (!FillEditRequest(row)) return;
+    // A double click on the instrument's code or short name opens its order book.
+    m_commandRow = row;
+    const int displayed = MapColumnIndex(subItem, true);
+    if (row >= 0 && displayed >= 0 && displayed < m_representation->GetDisplayedColumnCount() &&
+        OpenOrderBookOfRow(kOpenOrderBook,
+                           m_representation->GetBaseColumnIndex(static_cast<unsigned>(displayed))))
+        return;
     SEditRowRequest& request = m_editRequest;
     if (!request.m_strMarket.empty() && m_server.IsMarketNotChosen(request.m_strMarket)) {
         m_server.WarnMarketNotChosen();

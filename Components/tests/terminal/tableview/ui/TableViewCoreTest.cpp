@@ -185,7 +185,8 @@ TEST_F(TableViewCoreTest, HeaderImagesShowTheSortDirectionAndTheFilterOfEachColu
         auto view = Open(options);
         const HWND header = HeaderOf(*view);
         ASSERT_NE(CTableView::GetHeaderImages(), nullptr) << "bitmap 253";
-        EXPECT_EQ(ImageList_GetImageCount(CTableView::GetHeaderImages()), 6);
+        // Six of its own; the order book's price column takes images 9 and 10 of the same bitmap.
+        EXPECT_EQ(ImageList_GetImageCount(CTableView::GetHeaderImages()), 11);
         EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessage(header, HDM_GETIMAGELIST, 0, 0)),
                   CTableView::GetHeaderImages());
         // List column 0 is the number column; then KEY, NAME, PRICE.
