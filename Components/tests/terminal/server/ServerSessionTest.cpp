@@ -100,7 +100,7 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_GE(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!10|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!11|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
