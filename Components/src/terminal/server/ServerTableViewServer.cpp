@@ -215,6 +215,13 @@ QvDb2::CDataSource* CServerTableViewServer::GetMainDataSource() {
     return main ? main->GetDataSource() : nullptr;
 }
 
+void CServerTableViewServer::RecalcPortfolioRows(const std::string& table, const std::string& market,
+                                                 const std::vector<std::int64_t>& keys) {
+    QvDb2::CDataSource* source = m_controller.GetDataSource();
+    if (QvDb2::CTable* rows = source ? source->GetTable(table.c_str()) : nullptr)
+        m_controller.GetValuation().RecalcRubPortfolio(market, *rows, keys);
+}
+
 bool CServerTableViewServer::RecalcFevPortfolio(const std::string& table,
                                                 const std::vector<std::int64_t>& keys, double totals[4]) {
     QvDb2::CDataSource* source = m_controller.GetDataSource();

@@ -95,6 +95,8 @@ public:
         return m_controller.GetModel().GetTableMarketCode(table);
     }
     QvDb2::CDataSource* GetMainDataSource() override;
+    void RecalcPortfolioRows(const std::string& table, const std::string& market,
+                             const std::vector<std::int64_t>& keys) override;
     bool RecalcFevPortfolio(const std::string& table, const std::vector<std::int64_t>& keys,
                             double totals[4]) override;
 

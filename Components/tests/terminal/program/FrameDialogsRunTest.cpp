@@ -18,6 +18,8 @@
 #include "terminal/res/dialogs/Resource.h"
 #include "terminal/server/DataOnDemand.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
 
 using program_test::CDemoRun;
 using namespace std::chrono_literals;
@@ -236,5 +238,37 @@ TEST(FrameDialogsRun, ThePortfolioTimerRunsOnlyWhileThePortfolioIsValuedWithAPer
             EXPECT_EQ(mainframe::StopMainFrameTimer(frame, mainframe::kPortfolioTimer), c.runs)
                 << c.use << " " << c.seconds;
         }
+    });
+}
+
+// With a period the timer has an open portfolio view value its positions in roubles: the demo trader's
+// 30 shares of VWHY, which the server sends without their current value.
+TEST(FrameDialogsRun, ThePortfolioTimerValuesTheOpenPortfolioViewsPositions) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32903, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::FindTableView(frame, "PORTFOLIO_TQ"); }, 10s));
+        QvDb2::CTable* portfolio =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("PORTFOLIO_TQ");
+        ASSERT_NE(portfolio, nullptr);
+        const int rub = portfolio->GetColumnIndex("I_CURRENT_PORTFOLIO_RUB", -1);
+        ASSERT_GE(rub, 0);
+        const auto value = [&]() -> double {
+            return portfolio->GetField(std::int64_t{306}, static_cast<unsigned>(rub)).GetDouble();
+        };
+        program.Pump(1500ms);
+        EXPECT_EQ(value(), 0.0) << "nothing values the positions while the timer is off";
+
+        STradeSettings& trade = GetAdminController()->GetSettings()->m_trade;
+        trade.UsePortfolio = true;
+        trade.TimerRubPortfolioEstimate = 1;
+        ASSERT_TRUE(program_test::EditSettings(program, -1, [](HWND, HWND) {}));
+        ASSERT_TRUE(program.PumpUntil([&]() -> bool { return value() > 0; }, 10s));
+        // At about the walking last price of 3259 a share.
+        EXPECT_NEAR(value(), 30 * 3259.0, 30 * 3259.0 * 0.1);
     });
 }

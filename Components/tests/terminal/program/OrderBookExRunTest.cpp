@@ -154,17 +154,9 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         // "Стакан" on the instrument's row of the board's quotes view.
-        ASSERT_TRUE(ChooseMarket(program, "TQBR"));
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
-        CTableView* quotes = nullptr;
-        ASSERT_TRUE(program.PumpUntil([&] { return (quotes = FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
         const HWND quotesList = quotes->GetList();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                platform::ui::FindWindow(quotesList)->Client()->grab();
-                return SendMessage(quotesList, LVM_GETITEMCOUNT, 0, 0) > 0;
-            },
-            20s));
         int wryi = -1;
         int codeColumn = -1;
         for (int i = 0; wryi < 0 && i < SendMessage(quotesList, LVM_GETITEMCOUNT, 0, 0); ++i) {

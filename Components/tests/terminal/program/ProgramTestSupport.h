@@ -19,6 +19,7 @@
 #include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/AdminController.h"
@@ -143,6 +144,31 @@ inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string
         if (view && view->GetOptions().table == table) return view;
     }
     return nullptr;
+}
+
+// The board's quotes view as the tables menu opens it (32993 on the board chosen in the tool bar), once
+// its list shows rows; null, with the failure told, else.
+inline CTableView* OpenBoardQuotes(program::CProgram& program, const std::string& board) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    if (!ChooseMarket(program, board)) {
+        ADD_FAILURE() << board << " is not in the markets combo";
+        return nullptr;
+    }
+    PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
+    CTableView* view = nullptr;
+    // The list takes its row count at its next paint.
+    if (!program.PumpUntil(
+            [&] {
+                view = FindTableView(frame, "QUOTES_TQ*");
+                if (!view) return false;
+                platform::ui::FindWindow(view->GetList())->Client()->grab();
+                return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s)) {
+        ADD_FAILURE() << (view ? "the quotes view shows no rows" : "no quotes view");
+        return nullptr;
+    }
+    return view;
 }
 
 // The window of the first open order confirmation; null while none.

@@ -209,7 +209,8 @@ TEST(TradesHistoryRun, TheRequestAsksTheDialogThenShowsTheLastHoursTradesNewestF
             bool isNot = false, isAnd = false;
             representation->GetColumnFilter(static_cast<unsigned>(shownBoard), filtered, &isNot, &isAnd);
             EXPECT_EQ(filtered, std::set<std::string>{"TQBR"});
-            EXPECT_EQ(view->GetRows().Shown().size(), shownBefore) << "every trade is of the board";
+            // Live trades may come meanwhile; none is filtered out.
+            EXPECT_GE(view->GetRows().Shown().size(), shownBefore) << "every trade is of the board";
 
             // The desktop records the view as the history kind and brings back no window for it: not a
             // view of the all-trades table either.
@@ -241,20 +242,9 @@ TEST(TradesHistoryRun, HistoryOnAQuotesRowAsksForThatRowsInstrument) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
-        PostMessage(frame.m_hWnd, WM_COMMAND, 32993, 0);
-        CTableView* view = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return (view = program_test::FindTableView(frame, "QUOTES_TQ*")); }, 10s));
+        CTableView* view = program_test::OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(view, nullptr);
         const HWND list = view->GetList();
-        // The list takes its row count at its next paint.
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                platform::ui::FindWindow(list)->Client()->grab();
-                return SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
-            },
-            20s));
         LVITEM item{};
         item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));

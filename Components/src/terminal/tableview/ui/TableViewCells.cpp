@@ -289,7 +289,11 @@ LRESULT CTableView::OnClientChanged() {
 }
 
 LRESULT CTableView::OnRecalculatePortfolios() {
-    if (m_options.ctxMenu != 1 || !m_contextMenu || m_options.composite || DisplayedRowCount() == 0) return 0;
+    // A portfolio view (row menu kind 1) recomputes its rows whether or not its menu could be made.
+    if (m_options.ctxMenu != 1 || m_options.composite || DisplayedRowCount() == 0) return 0;
+    // Before any row was chosen the request has no market of its own yet: the view's is meant.
+    const std::string& market =
+        m_editRequest.m_strMarket.empty() ? m_options.market : m_editRequest.m_strMarket;
     bool any = false;
     for (unsigned t = 0; t < m_representation->GetTableCount(); ++t) {
         try {
@@ -301,10 +305,10 @@ LRESULT CTableView::OnRecalculatePortfolios() {
             const std::string table = m_representation->GetTableByTableIndex(static_cast<int>(t)).GetName();
             auto* fev = dynamic_cast<CTotalsPortfolioFev*>(m_totals.get());
             double totals[4] = {};
-            if (m_editRequest.m_strMarket == "FEV" && fev && m_options.totals == kTotalsPortfolioFev) {
+            if (market == "FEV" && fev && m_options.totals == kTotalsPortfolioFev) {
                 if (m_server.RecalcFevPortfolio(table, keys, totals)) fev->SetValues(totals);
             } else {
-                m_server.RecalcPortfolioRows(table, m_editRequest.m_strMarket, keys);
+                m_server.RecalcPortfolioRows(table, market, keys);
             }
         } catch (const Win32::CException& e) {
             ReportError(e);  // the other tables still recompute
