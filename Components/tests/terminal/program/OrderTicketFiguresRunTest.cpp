@@ -105,10 +105,11 @@ double InBuyOrders(program::CProgram& program) {
     return -1;
 }
 
-// The maximum and own-money quantities of a WRYI buy at 3800 in a fresh ticket.
-std::pair<std::string, std::string> BuyFigures(program::CProgram& program) {
+// The maximum and own-money quantities of a WRYI buy at 3800 in a fresh ticket, for that client when
+// one is given.
+std::pair<std::string, std::string> BuyFigures(program::CProgram& program, int client = -1) {
     const HWND dialog = FillTicket(program, "WRYI", "3800", "");
-    if (!dialog) return {};
+    if (!dialog || (client >= 0 && !program.GetController()->SetCurrentClient(client))) return {};
     Command(dialog, ID_ORDER_MAX_VOLUME, 0);
     const std::string maximum = TicketText(dialog, IDC_TICKET_QUANTITY);
     ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
@@ -140,6 +141,10 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
             << InBuyOrders(program);
         // 926864 free.
         EXPECT_EQ(BuyFigures(program), std::make_pair(std::string("24"), std::string("24")));
+
+        // For another client, who has no money on the board, the maximum is that client's; own money
+        // stays the trader's.
+        EXPECT_EQ(BuyFigures(program, 3), std::make_pair(std::string("0"), std::string("24")));
     });
 }
 
