@@ -91,17 +91,13 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
     });
 }
 
-// The demo trader's money row of TQBR as the program holds it: what its buy orders hold.
-constexpr unsigned kMoneyRow = 300;
-
-double InBuyOrders(program::CProgram& program) {
-    QvDb2::CTable* table =
-        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("PORTFOLIO_TQ");
+// A field of a row as the program holds it; -1 without the row.
+double Figure(program::CProgram& program, const char* name, unsigned key, const char* field) {
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(name);
     std::vector<QvDb2::CRow> rows;
     table->GetAllRows(rows);
     for (const QvDb2::CRow& row : rows)
-        if (row.GetField(0).GetULong() == kMoneyRow)
-            return row.GetField(*table, "I_IN_BUY_ORDERS").GetDouble();
+        if (row.GetField(0).GetULong() == key) return row.GetField(*table, field).GetDouble();
     return -1;
 }
 
@@ -137,8 +133,13 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
         const HWND dialog = FillTicket(program, "WRYI", "3700", "10");
         ASSERT_NE(dialog, nullptr);
         Command(dialog, IDOK);
-        ASSERT_TRUE(program.PumpUntil([&] { return InBuyOrders(program) == 203136 + 370000; }, 20s))
-            << InBuyOrders(program);
+        // What the trader's money row holds in orders, and the server's reserve of the board.
+        const auto held = [&] {
+            return std::make_pair(Figure(program, "PORTFOLIO_TQ", 300, "I_IN_BUY_ORDERS"),
+                                  Figure(program, "COMMON_SUM", 1, "I_BUY_REMAINDER"));
+        };
+        ASSERT_TRUE(program.PumpUntil([&] { return held() == std::make_pair(573136.0, 573136.0); }, 20s))
+            << held().first << " " << held().second;
         // 926864 free.
         EXPECT_EQ(BuyFigures(program), std::make_pair(std::string("24"), std::string("24")));
 
