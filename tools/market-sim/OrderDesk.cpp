@@ -76,8 +76,12 @@ double COrderDesk::LastPrice(const std::string& code, std::string& board, bool b
 
 void COrderDesk::Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
                         std::vector<SMarketChange>& changes) {
+    const STableInfo* info = m_tables.Info(table);
+    const bool orders = info && info->type == kDeskOrdersType;
+    const SFields before = orders ? m_tables.Row(table, key) : SFields();
     m_tables.Set(table, key, fields);
     changes.push_back({code, table, key, m_tables.Row(table, key)});
+    if (orders) KeepReserves(*info, before, SFields(changes.back().fields), changes);
 }
 
 std::string COrderDesk::ClientOfLogin(const std::string& login) const {
@@ -399,7 +403,9 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
     Put(orders, row, "I_ORDER_CONDITION", kDeskActive);
     Put(orders, row, "I_REMAINDER_SIZE", std::to_string(quantity));
     Put(orders, row, "I_PRICESIZE", std::to_string(quantity));
-    Put(orders, row, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
+    // The rest's value in roubles: its lots in pieces at the price.
+    Put(orders, row, "I_REMAINDER_RUB_VOLUME",
+        DeskNumber(price * static_cast<double>(quantity) * LotSize(code, board)));
     Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
     Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
     Change(2, ordersTable, key, row, changes);
@@ -430,7 +436,12 @@ bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, l
     Put(orders, changed, "I_QUANTITY", std::to_string(quantity));
     Put(orders, changed, "I_REMAINDER_SIZE", std::to_string(quantity));
     Put(orders, changed, "I_PRICESIZE", std::to_string(quantity));
-    Put(orders, changed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(quantity)));
+    std::string code = DeskFieldOf(orders, row, "I_SECCODE");
+    if (code.empty()) code = DeskFieldOf(orders, row, "I_NAME");
+    std::string board = DeskFieldOf(orders, row, "TRADEBOARD");
+    if (board.empty()) board = orders.market;
+    Put(orders, changed, "I_REMAINDER_RUB_VOLUME",
+        DeskNumber(price * static_cast<double>(quantity) * LotSize(code, board)));
     Change(3, ordersTable, key, changed, changes);
     Fill(ordersTable, key, changes);
     return true;
@@ -457,7 +468,8 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Put(orders, executed, "I_ORDER_CONDITION", rest > 0 ? kDeskPartlyFilled : kDeskExecuted);
     Put(orders, executed, "I_REMAINDER_SIZE", std::to_string(rest));
     Put(orders, executed, "I_PRICESIZE", std::to_string(rest));
-    Put(orders, executed, "I_REMAINDER_RUB_VOLUME", DeskNumber(price * static_cast<double>(rest)));
+    Put(orders, executed, "I_REMAINDER_RUB_VOLUME",
+        DeskNumber(price * static_cast<double>(rest) * LotSize(code, board)));
     Change(3, ordersTable, key, executed, changes);
     AddToTotals(board, client, buy, last * static_cast<double>(traded), changes);
 
@@ -526,6 +538,70 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
             moved[field] = DeskNumber(FieldNumber(held, field, 0) + sign * static_cast<double>(traded));
     }
     Change(added ? 2 : 3, portfolioTable, position, moved, changes);
+}
+
+namespace {
+
+bool DeskHolds(const std::string& condition) {
+    return condition == kDeskActive || condition == kDeskListedActive || condition == kDeskPartlyFilled;
+}
+
+// The first row of the table whose fields hold those values; -1 when none does or a field is missing.
+std::int64_t DeskFindRow(const CServerTables& tables, const std::string& table,
+                         const std::vector<std::pair<int, std::string>>& where) {
+    for (const auto& [field, value] : where)
+        if (field <= 0) return -1;
+    for (const SFields& row : tables.Rows(table)) {
+        bool match = true;
+        for (const auto& [field, value] : where) {
+            const auto found = row.find(field);
+            match = match && found != row.end() && found->second == value;
+        }
+        if (match) return std::atoll(row.at(0).c_str());
+    }
+    return -1;
+}
+
+}  // namespace
+
+// An active order holds the money of what it may still trade (price x lots x lot size): whatever that
+// changes by between the order's rows before and after moves the client's buy or sell reserve of the
+// board in COMMON_SUM. The positions' I_IN_BUY_ORDERS and I_IN_SELL_ORDERS are left alone: the terminal
+// counts the active orders into them itself, from I_REMAINDER_SIZE and I_REMAINDER_RUB_VOLUME, and adds
+// what it counted to the values a position row brings, so a server that counted them as well would
+// have each order held twice.
+void COrderDesk::KeepReserves(const STableInfo& orders, const SFields& before, const SFields& after,
+                              std::vector<SMarketChange>& changes) {
+    const STableInfo* sums = m_tables.Info("COMMON_SUM");
+    if (!sums) return;
+    const int clientField = sums->Number({"I_CLIENT_NAME"}), boardField = sums->Number({"TRADEBOARD"});
+    const int typeField = sums->Number({"I_INSTRUMENT_TYPE"});
+    const SFields& row = after.empty() ? before : after;
+    std::string code = DeskFieldOf(orders, row, "I_SECCODE");
+    if (code.empty()) code = DeskFieldOf(orders, row, "I_NAME");
+    const std::string client = DeskFieldOf(orders, row, "I_CLIENT_NAME");
+    std::string board = DeskFieldOf(orders, row, "TRADEBOARD");
+    if (board.empty()) board = orders.market;
+    if (code.empty() || client.empty() || board.empty() || clientField <= 0 || boardField <= 0 ||
+        typeField <= 0)
+        return;
+    const double lot = LotSize(code, board);
+    const auto held = [&](const SFields& r) {
+        if (r.empty() || !DeskHolds(DeskFieldOf(orders, r, "I_ORDER_CONDITION"))) return 0.0;
+        return std::atof(DeskFieldOf(orders, r, "I_REMAINDER_SIZE").c_str()) * lot *
+               std::atof(DeskFieldOf(orders, r, "I_PRICE").c_str());
+    };
+    const double moved = held(after) - held(before);
+    const int field = sums->Number(
+        {DeskFieldOf(orders, row, "I_DIRECTION") == "3" ? "I_BUY_REMAINDER" : "I_SELL_REMAINDER"});
+    if (moved == 0 || field <= 0) return;
+    std::int64_t key =
+        DeskFindRow(m_tables, "COMMON_SUM", {{clientField, client}, {boardField, board}, {typeField, "1"}});
+    const bool added = key < 0;
+    if (added) key = m_tables.NextKey("COMMON_SUM");
+    SFields sum{{clientField, client}, {boardField, board}, {typeField, "1"}};
+    sum[field] = DeskNumber(FieldNumber(m_tables.Row("COMMON_SUM", key), field, 0) + moved);
+    Change(added ? 2 : 3, "COMMON_SUM", key, sum, changes);
 }
 
 // The instrument's lot size on the board, from its quote row; 1 when none says.

@@ -12,7 +12,9 @@
 // (type 13) moves it (and it may fill), and any other moves it when it carries a quantity or price and
 // cancels it when it carries neither. A request the desk refuses has its
 // reason, which the session sends as a server message. A balance request (type 11 with I_BALANCEID)
-// moves the board's account balance by I_MODE ("S" up, "B" down) and I_QUANTITY.
+// moves the board's account balance by I_MODE ("S" up, "B" down) and I_QUANTITY. Whatever an order
+// still holds, the money of its rest (price x lots x lot size, also its I_REMAINDER_RUB_VOLUME), is the
+// client's buy or sell reserve of its board in COMMON_SUM, changed with every change of the order.
 
 #include <cstdint>
 #include <string>
@@ -71,6 +73,9 @@ private:
     double LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const;
     void AddToTotals(const std::string& board, const std::string& client, bool buy, double value,
                      std::vector<SMarketChange>& changes);
+    void KeepReserves(const STableInfo& orders, const SFields& before, const SFields& after,
+                      std::vector<SMarketChange>& changes);
+    // A change of an order's row moves the reserves its client holds for it.
     void Change(int code, const std::string& table, std::int64_t key, const SFields& fields,
                 std::vector<SMarketChange>& changes);
 

@@ -265,6 +265,96 @@ TEST(DemoMarket, AFillWritesTheDealAndMovesThePositionOfItsBoard) {
     }
 }
 
+// The trader's reserves on TQBR follow the orders the desk takes: an active order holds the money of its
+// rest (price x lots x the lot size of 10), which its row gives in roubles as well; a fill keeps only
+// what is left, a cancel gives it all back, a move holds the new rest. WRYI's last price is 3828 with 32
+// lots offered.
+TEST(DemoMarket, TheReservesHoldWhatTheActiveOrdersMayStillTrade) {
+    struct SCase {
+        const char* name;
+        market_sim::SFields order;
+        const char* follow;  // then: a transaction naming the order, or none
+        market_sim::SFields more;
+        double buys, sells, rest;
+    } const cases[] = {
+        {"an active buy", {{1, "WRYI"}, {2, "3"}, {3, "3800"}, {4, "B"}}, nullptr, {}, 114000, 0, 114000},
+        {"a buy filled but for 8 lots",
+         {{1, "WRYI"}, {2, "40"}, {3, "3830"}, {4, "B"}},
+         nullptr,
+         {},
+         306400,
+         0,
+         306400},
+        {"a buy filled whole", {{1, "WRYI"}, {2, "3"}, {3, "3830"}, {4, "B"}}, nullptr, {}, 0, 0, 0},
+        {"a cancelled buy, its rest kept",
+         {{1, "WRYI"}, {2, "3"}, {3, "3800"}, {4, "B"}},
+         "CANCEL_ORDER",
+         {{3, "TQBR"}},
+         0,
+         0,
+         114000},
+        {"a buy moved to 2 lots at 3790",
+         {{1, "WRYI"}, {2, "3"}, {3, "3800"}, {4, "B"}},
+         "MOVE_ORDER",
+         {{2, "3790"}, {3, "2"}},
+         75800,
+         0,
+         75800},
+        {"an active sell", {{1, "WRYI"}, {2, "2"}, {3, "3900"}, {4, "S"}}, nullptr, {}, 0, 78000, 78000},
+        {"a cancelled sell",
+         {{1, "WRYI"}, {2, "2"}, {3, "3900"}, {4, "S"}},
+         "CANCEL_ORDER",
+         {{3, "TQBR"}},
+         0,
+         0,
+         78000},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDemoMarket demo;
+        market_sim::COrderDesk desk(demo.tables);
+        const market_sim::STableInfo& sums = *demo.tables.Info("COMMON_SUM");
+        const auto reserves = [&] {
+            const market_sim::SFields sum = demo.tables.Row("COMMON_SUM", 1);
+            return std::make_pair(Number(sum, sums.Number({"I_BUY_REMAINDER"})),
+                                  Number(sum, sums.Number({"I_SELL_REMAINDER"})));
+        };
+        const auto before = reserves();
+        std::vector<market_sim::SMarketChange> changes;
+        ASSERT_TRUE(desk.Accept("ORDER", c.order, "trader", changes));
+        const std::int64_t order = changes.front().key;
+        if (c.follow) {
+            market_sim::SFields more = c.more;
+            more[1] = std::to_string(order);
+            ASSERT_TRUE(desk.Accept(c.follow, more, "trader", changes));
+        }
+        const auto after = reserves();
+        EXPECT_NEAR(after.first - before.first, c.buys, 0.005);
+        EXPECT_NEAR(after.second - before.second, c.sells, 0.005);
+        const market_sim::STableInfo& orders = *demo.tables.Info("ORDERS_TQ");
+        EXPECT_NEAR(Number(demo.tables.Row("ORDERS_TQ", order), orders.Number({"I_REMAINDER_RUB_VOLUME"})),
+                    c.rest, 0.005);
+        // The reserve's row goes out as a change, the last one showing where it stands.
+        market_sim::SFields told;
+        for (const market_sim::SMarketChange& change : changes)
+            if (change.table == "COMMON_SUM" && change.key == 1) told = change.fields;
+        EXPECT_EQ(told, demo.tables.Row("COMMON_SUM", 1));
+    }
+}
+
+// The demo's own reserves are those of its active orders: cancelling them all leaves none.
+TEST(DemoMarket, CancellingTheDemosActiveOrdersLeavesNoReserve) {
+    SDemoMarket demo;
+    market_sim::COrderDesk desk(demo.tables);
+    std::vector<market_sim::SMarketChange> changes;
+    for (const char* order : {"101", "102", "103", "104"})
+        ASSERT_TRUE(desk.Accept("CANCEL_ORDER", {{1, order}, {3, "TQBR"}}, "trader", changes)) << order;
+    const market_sim::STableInfo& sums = *demo.tables.Info("COMMON_SUM");
+    const market_sim::SFields sum = demo.tables.Row("COMMON_SUM", 1);
+    EXPECT_NEAR(Number(sum, sums.Number({"I_BUY_REMAINDER"})), 0, 0.005);
+    EXPECT_NEAR(Number(sum, sums.Number({"I_SELL_REMAINDER"})), 0, 0.005);
+}
+
 // The ticket market laid over the demo, as the order ticket's runs serve it: every board has its
 // instruments, quotes and the one order transaction its kind needs, and every row fits the merged
 // catalog.

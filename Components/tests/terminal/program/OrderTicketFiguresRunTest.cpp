@@ -1,12 +1,15 @@
 // The ticket's figures in the running program against the demo market: the "C" menu's commands fill
 // the quantity from the demo trader's TQBR money, reserves and holdings, the planned margin and the
-// order sum follow price and quantity, and the sticky button keeps a quantity for the next ticket.
+// order sum follow price and quantity, the sticky button keeps a quantity for the next ticket, and a
+// placed buy leaves the next ticket less money.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
@@ -17,12 +20,16 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/Resource.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+using ticket_test::FillTicket;
 using ticket_test::kNewOrderKey;
 using ticket_test::OpenTicket;
 using ticket_test::TicketText;
@@ -53,13 +60,13 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         EXPECT_NE(TicketText(dialog, IDC_TICKET_PLANNED_MARGIN), margin);
         EXPECT_LT(ticket->GetPlannedMargin(), 100);
 
-        // The maximum: 1500000 of money less the 50000 the orders reserve, at 38000 a lot.
+        // The maximum: 1500000 of money less the 203136 the demo's active buys reserve, at 38000 a lot.
         Command(dialog, ID_ORDER_MAX_VOLUME, 0);
-        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "38");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // Own roubles: the money less what the buy orders hold.
         ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
         Command(dialog, ID_ORDER_QUANTITY_FOR_OWN_MONEY, 0);
-        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "38");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "34");
         // A sum of 100000 buys two lots.
         ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "100000");
         Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
@@ -81,6 +88,64 @@ TEST(OrderTicketFiguresRun, TheCalculatorMenuFillsTheQuantityFromTheTradersMoney
         CTabEdit_Order2* next = OpenTicket(program);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(TicketText(next->GetEditorWindow(), IDC_TICKET_QUANTITY), "47");
+    });
+}
+
+// A field of a row as the program holds it; -1 without the row.
+double Figure(program::CProgram& program, const char* name, unsigned key, const char* field) {
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(name);
+    std::vector<QvDb2::CRow> rows;
+    table->GetAllRows(rows);
+    for (const QvDb2::CRow& row : rows)
+        if (row.GetField(0).GetULong() == key) return row.GetField(*table, field).GetDouble();
+    return -1;
+}
+
+// The maximum and own-money quantities of a WRYI buy at 3800 in a fresh ticket, for that client when
+// one is given.
+std::pair<std::string, std::string> BuyFigures(program::CProgram& program, int client = -1) {
+    const HWND dialog = FillTicket(program, "WRYI", "3800", "");
+    if (!dialog || (client >= 0 && !program.GetController()->SetCurrentClient(client))) return {};
+    Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+    const std::string maximum = TicketText(dialog, IDC_TICKET_QUANTITY);
+    ::SetDlgItemText(dialog, IDC_TICKET_QUANTITY, "");
+    Command(dialog, ID_ORDER_QUANTITY_FOR_OWN_MONEY, 0);
+    const std::string own = TicketText(dialog, IDC_TICKET_QUANTITY);
+    Command(dialog, IDCANCEL);
+    program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
+    return {maximum, own};
+}
+
+// A buy the ticket places rests below the market: the simulator reserves its money and the program
+// counts it into what the money row holds in orders, so the next ticket's maximum and own-money
+// quantities are what is left of the money.
+TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_NE(ticket_test::OpenTqbrTicket(program), nullptr);
+        Command(OpenTicket(program)->GetEditorWindow(), IDCANCEL);
+        ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        // 1296864 free at 38000 a lot.
+        EXPECT_EQ(BuyFigures(program), std::make_pair(std::string("34"), std::string("34")));
+
+        // 10 lots of 10 at 3700, under WRYI's last 3828: 370000 held.
+        const HWND dialog = FillTicket(program, "WRYI", "3700", "10");
+        ASSERT_NE(dialog, nullptr);
+        Command(dialog, IDOK);
+        // What the trader's money row holds in orders, and the server's reserve of the board.
+        const auto held = [&] {
+            return std::make_pair(Figure(program, "PORTFOLIO_TQ", 300, "I_IN_BUY_ORDERS"),
+                                  Figure(program, "COMMON_SUM", 1, "I_BUY_REMAINDER"));
+        };
+        ASSERT_TRUE(program.PumpUntil([&] { return held() == std::make_pair(573136.0, 573136.0); }, 20s))
+            << held().first << " " << held().second;
+        // 926864 free.
+        EXPECT_EQ(BuyFigures(program), std::make_pair(std::string("24"), std::string("24")));
+
+        // For another client, who has no money on the board, the maximum is that client's; own money
+        // stays the trader's.
+        EXPECT_EQ(BuyFigures(program, 3), std::make_pair(std::string("0"), std::string("24")));
     });
 }
 

@@ -167,13 +167,14 @@ void CTabEdit_Order2::OnQuantityForSum() {
     CalcQuantityForSum(NumberOf(text));
 }
 
+// Own money is the logged-in user's, whichever client the ticket is for.
 void CTabEdit_Order2::OnQuantityForOwnMoney() {
     CServerController* server = Server();
-    QvModel::CModel* model = GetModel();
-    if (!server || !model) return;
+    if (!server) return;
     std::unique_ptr<QvOrder::CTicketFigures> figures = MakeFigures();
     double free = 0;
-    if (figures->GetFreeMoney(static_cast<ULONG>(model->GetCurrentClient().id), CurrentMarket(), free))
+    if (figures &&
+        figures->GetFreeMoney(static_cast<ULONG>(server->GetCurrentClientId()), CurrentMarket(), free))
         CalcQuantityForSum(free);
 }
 
