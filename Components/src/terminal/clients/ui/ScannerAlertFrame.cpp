@@ -16,9 +16,11 @@ using namespace res::clients;
 // Of 255: the alert lets the user read what lies under it.
 constexpr BYTE kAlpha = 200;
 // Once shown: the window system activates a new window some time after Show, on some systems even
-// one shown without activation; the focus goes back again then.
+// one shown without activation, and later on a busy machine; for its first second the focus goes
+// back whenever that happened.
 constexpr UINT_PTR kRestoreFocusTimer = 1;
 constexpr UINT kRestoreFocusDelay = 100;
+constexpr int kRestoreFocusTicks = 10;
 
 }  // namespace
 
@@ -39,6 +41,7 @@ void CScanerAlertFrame::Show() {
     Create(main);
     // An alert never takes the focus from the user's typing.
     RestoreFocus();
+    m_restoreTicks = kRestoreFocusTicks;
     if (m_hWnd) SetTimer(m_hWnd, kRestoreFocusTimer, kRestoreFocusDelay, nullptr);
     if (main && IsIconic(main)) FlashWindow(main, FALSE);
 }
@@ -56,7 +59,7 @@ void CScanerAlertFrame::RestoreFocus() {
 BOOL CScanerAlertFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                              LRESULT& result) {
     if (message == WM_TIMER && wParam == kRestoreFocusTimer) {
-        KillTimer(m_hWnd, kRestoreFocusTimer);
+        if (--m_restoreTicks <= 0) KillTimer(m_hWnd, kRestoreFocusTimer);
         RestoreFocus();
         result = 0;
         return TRUE;

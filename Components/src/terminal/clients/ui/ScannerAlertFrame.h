@@ -54,6 +54,8 @@ private:
     SScannerAlertServices m_services;
     SScannerMute m_mute;
     HWND m_focusBefore = nullptr;
+    // The timer's ticks left in which an activation the window system makes is undone.
+    int m_restoreTicks = 0;
 };
 
 }  // namespace clients
