@@ -74,7 +74,7 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
 }
 
 bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                                            const std::vector<SComputedField>& fields) {
+                                            std::span<const SComputedField> fields) {
     QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
     const auto fits = [&] {
         for (const SComputedField& field : fields)
