@@ -74,12 +74,12 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
 }
 
 bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                                            const std::vector<SComputedField>& fields) {
+                                            std::span<const SComputedField> fields) {
     QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
     const auto fits = [&] {
+        const unsigned count = stored->GetFieldCount();
         for (const SComputedField& field : fields)
-            if (field.column <= 0 || static_cast<unsigned>(field.column) >= stored->GetFieldCount())
-                return false;
+            if (field.column <= 0 || static_cast<unsigned>(field.column) >= count) return false;
         return true;
     };
     const auto valueOf = [](const SComputedField& field) {
@@ -92,8 +92,14 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
             change.SetField(static_cast<unsigned>(field.column), valueOf(field));
         return StoreRowAndExport(&table, &change, true, false);
     }
-    for (const SComputedField& field : fields)
-        stored->GetField(static_cast<unsigned>(field.column)) = valueOf(field);
+    // A number, the usual case, replaces a number without a text to release.
+    for (const SComputedField& field : fields) {
+        CVarType& to = stored->GetField(static_cast<unsigned>(field.column));
+        if (field.known)
+            to = CVarType(field.value);
+        else
+            to = valuation::Unknown();
+    }
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowsChanged(table.GetName(), *stored, false);
     return true;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     // exported as changed either way. `inPlace` is the row FindRowToWriteInPlace gives for the key,
     // null to look it up here. A column beyond the row stores nothing.
     bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                             const std::vector<SComputedField>& fields);
+                             std::span<const SComputedField> fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

@@ -362,8 +362,7 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     const SRubPair& open = plan.open;
 
     // The markets of the pass (few), each read once: their valuation types may change between passes.
-    // The storage of this and of the written fields is kept for the next pass; a pass started inside
-    // this one finds none.
+    // Their storage is kept for the next pass; a pass started inside this one finds none.
     std::vector<std::pair<std::string, QvModel::CMarket>> markets = std::move(m_passMarkets);
     markets.clear();
     const auto marketOf = [&](const std::string& board) -> const QvModel::CMarket& {
@@ -385,10 +384,13 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     } last;
 
     // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
-    // nothing. Written into the stored row in place.
-    std::vector<SComputedField> written = std::move(m_written);
+    // nothing. Written into the stored row in place. At most the ruble columns and the net value by the
+    // currency rate, the same by the quote, and the income.
+    constexpr std::size_t kMostWritten = 2 * (std::tuple_size_v<decltype(plan.Pairs())> + 1) + 1;
+    std::array<SComputedField, kMostWritten> written;
+    std::size_t writtenCount = 0;
     const auto set = [&](int column, double value, bool known = true) {
-        written.push_back({column, value, known});
+        written[writtenCount++] = {column, value, known};
     };
     // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with and
     // without repo), and so their values.
@@ -407,7 +409,7 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
         QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(key);
         const QvDb2::CRow& stored =
             inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(key)));
-        written.clear();
+        writtenCount = 0;
         const LONG kind = FieldAt(stored, plan.type).GetLong();
         // Read before the row is stored: a stored row of a disk table may move when it changes.
         const double storedOpenRubles = open.rubles >= 0 ? NumberAt(stored, open.rubles) : 0;
@@ -485,10 +487,10 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
             }
             // The total this row computed, the last one written; none written counts as 0.
             totalRubles = 0;
-            for (auto it = written.rbegin(); it != written.rend(); ++it)
-                if (it->column == plan.total.rubles) {
-                    totalKnown = it->known;
-                    totalRubles = it->value;
+            for (std::size_t n = writtenCount; n-- > 0;)
+                if (written[n].column == plan.total.rubles) {
+                    totalKnown = written[n].known;
+                    totalRubles = written[n].value;
                     break;
                 }
         } else if (kind == kRubMoneyRow) {
@@ -500,10 +502,8 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
             set(plan.income, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
-        dataSource->StoreComputedFields(table, key, inPlace, written);
+        dataSource->StoreComputedFields(table, key, inPlace, {written.data(), writtenCount});
         return true;
     });
-    written.clear();
-    m_written = std::move(written);
     m_passMarkets = std::move(markets);
 }

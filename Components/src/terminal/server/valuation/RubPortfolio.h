@@ -19,8 +19,6 @@
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/values/VarType.h"
 
-struct SComputedField;
-
 namespace QvDb2 {
 class CTable;
 class CRow;
@@ -115,7 +113,6 @@ private:
     std::vector<std::string> m_portfolioMarkets;
     // Kept between passes for their storage.
     std::vector<std::pair<std::string, QvModel::CMarket>> m_passMarkets;
-    std::vector<SComputedField> m_written;
     // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
 };

@@ -120,12 +120,7 @@ void CRow::Clear() {
     for (unsigned i = 0; i < m_count; ++i) m_fields[i].Clear();
 }
 
-CVarType& CRow::GetField(unsigned index) {
-    if (index >= m_count) ThrowBadIndex("QvDb2::CRow::GetField", "Invalid get field index.");
-    return m_fields[index];
-}
-
-const CVarType& CRow::GetField(unsigned index) const { return const_cast<CRow*>(this)->GetField(index); }
+void CRow::ThrowBadFieldIndex() { ThrowBadIndex("QvDb2::CRow::GetField", "Invalid get field index."); }
 
 unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
     const int index = table.GetColumnIndex(acronym, -1);

@@ -32,8 +32,15 @@ public:
     unsigned GetFieldCount() const { return m_count; }
 
     // These throw Win32::CException for a position beyond the row or an acronym the table lacks.
-    CVarType& GetField(unsigned index);
-    const CVarType& GetField(unsigned index) const;
+    // By position in line: the valuation and the quote snapshots read many fields a row.
+    CVarType& GetField(unsigned index) {
+        if (index >= m_count) ThrowBadFieldIndex();
+        return m_fields[index];
+    }
+    const CVarType& GetField(unsigned index) const {
+        if (index >= m_count) ThrowBadFieldIndex();
+        return m_fields[index];
+    }
     CVarType& GetField(const CTable& table, const char* acronym);
     const CVarType& GetField(const CTable& table, const char* acronym) const;
     CVarType GetFieldOrDefault(const CTable& table, const char* acronym, const CVarType& defaultValue) const;
@@ -47,6 +54,7 @@ private:
     // A row over `count` fields that its slot made and destroys.
     CRow(CVarType* fields, unsigned count) noexcept : m_fields(fields), m_count(count), m_borrowed(true) {}
     unsigned IndexOf(const CTable& table, const char* acronym) const;
+    [[noreturn]] static void ThrowBadFieldIndex();
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
     static CVarType* MakeFields(unsigned count, const CVarType* from);
     static void DestroyFields(CVarType* fields, unsigned count) noexcept;

@@ -61,7 +61,9 @@ public:
         m_length = other.m_length;
         return *this;
     }
-    ~CVarType() { ReleaseText(); }
+    ~CVarType() {
+        if (m_owned) ReleaseText();
+    }
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
     void Clear();
