@@ -45,8 +45,10 @@ public:
             if (found == m_rates.end()) continue;
             std::string shown = name;
             shown.erase(cut, 5);
-            std::printf("%-44s %12.4g %12.4g %8.2f\n", shown.c_str(), rate, found->second,
-                        rate / found->second);
+            // Two decimals would print a ratio under 0.01 as 0.00.
+            const double ratio = rate / found->second;
+            std::printf(ratio < 0.01 ? "%-44s %12.4g %12.4g %8.2e\n" : "%-44s %12.4g %12.4g %8.2f\n",
+                        shown.c_str(), rate, found->second, ratio);
         }
     }
 

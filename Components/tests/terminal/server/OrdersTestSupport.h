@@ -90,9 +90,10 @@ public:
 // A started controller of the orders catalog with the account model; ORDERS feeds PORTFOLIO_TQ.
 struct SOrdersBench {
     // Without `recording`, the program's services: no export or other test consumer hears the rows.
-    explicit SOrdersBench(int index = 0, bool recording = true) {
-        testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"),
-                                  OrdersCatalog());
+    // `catalog` replaces the orders catalog for a caller that needs more tables.
+    explicit SOrdersBench(int index = 0, bool recording = true,
+                          const std::string& catalog = OrdersCatalog()) {
+        testing_support::WriteAll(folder.folder() + (index == 1 ? "tm_catalog.xml" : "catalog.xml"), catalog);
         SServerControllerSetup setup;
         setup.host = &host;
         setup.makeModel = [this](CServerController& owner) {
