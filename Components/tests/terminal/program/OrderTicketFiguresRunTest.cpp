@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/orders/TicketFigures.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
@@ -146,6 +148,65 @@ TEST(OrderTicketFiguresRun, APlacedBuyLowersTheMaximumAndOwnMoneyOfTheNextTicket
         // For another client, who has no money on the board, the maximum is that client's; own money
         // stays the trader's.
         EXPECT_EQ(BuyFigures(program, 3), std::make_pair(std::string("0"), std::string("24")));
+    });
+}
+
+// The demo market with its prices still: the figures below are worked out from the loaded last prices.
+std::vector<std::string> StillDemoMarket() {
+    std::vector<std::string> args = program_test::DemoMarket();
+    const auto rate = std::find(args.begin(), args.end(), "--rate");
+    if (rate != args.end()) args.erase(rate, rate + 2);
+    return args;
+}
+
+// The classic maximum over the demo's tables (TQBR, МануВол at 3800, the trader, client 2): without
+// margin credit the lots its free money (1500000 less the reserve 203136) and its 470 shares give;
+// with it, the buy is (CPR M - SM M - BR M + (M-1) CP + (M-1) BR) / (M - (M-1) L) over the lot value
+// 38280 and the sell ((CP - LP L + CPR + SR)(M-1) L + (LP - (SM + SR) L) M) over
+// (M - (M-1) L) x 3828 x 10, with M 2, L 0.5, CPR 1500000, CP 16000000, SM 30200, LP 470 x 38280 and
+// the reserves BR 203136 and SR 2587200; worked out in Python's decimal. The broker, client 1, has
+// limit type 201 and takes the discount calculator instead.
+TEST(OrderTicketFiguresRun, TheMaximumQuantityTakesTheClientsBranchOverTheServersTables) {
+    struct SCase {
+        ULONG client;
+        const char* code;
+        bool buy;
+        bool useMargin;
+        double expected;
+    };
+    const SCase cases[] = {
+        {2, "WRYI", true, false, 34},
+        {2, "WRYI", false, false, 47},
+        {2, "WRYI", true, true, 12490976.0 / 38280},
+        {2, "WRYI", false, true, 38911500.0 / 57420},
+    };
+    program_test::CDemoRun run(StillDemoMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        const QvModel::CModel& model = program.GetBinding(0)->GetModel();
+        ASSERT_EQ(model.GetLimitTypes(1, "TQBR").limitType, 201u);
+        ASSERT_EQ(model.GetLimitTypes(2, "TQBR").limitType, 0u);
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.client) + " " + c.code + (c.buy ? " buy" : " sell") +
+                         (c.useMargin ? " on margin" : ""));
+            QvOrder::SOrderContext context;
+            context.market = "TQBR";
+            context.instrument = model.GetInstrumentBySecCode("TQBR", c.code);
+            ASSERT_FALSE(context.instrument.shortName.empty());
+            context.price = 3800;
+            context.client = c.client;
+            context.buy = c.buy;
+            QvOrder::CTicketFigures figures(server, model);
+            std::vector<std::string> logged;
+            figures.SetLog([&](const std::string& text, const std::string&) { logged.push_back(text); });
+            double quantity = -1;
+            EXPECT_TRUE(figures.CalcMaxQuantity(context, c.useMargin, false, quantity));
+            EXPECT_NEAR(quantity, c.expected, 1e-9);
+            EXPECT_TRUE(logged.empty()) << "every table it reads is there: " << logged.front();
+            EXPECT_FALSE(figures.HasMessage());
+        }
     });
 }
 
