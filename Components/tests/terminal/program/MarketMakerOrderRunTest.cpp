@@ -1,10 +1,12 @@
 // The market-maker order editor in the running program against the demo market: Shift+F2 opens it on
 // TQBR with the spreads six price steps each side; "Отправить" asks once and sends a buy and a sell
-// around the base price, both echoed into the orders table; a refused question sends nothing.
+// around the base price, both echoed into the orders table; a refused question sends nothing; a buy
+// that cannot go sends no sell and leaves the editor open for another try.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -34,6 +36,15 @@ constexpr UINT kMarketMakerKey = 33089;  // Shift+F2
 CTabEdit_Mmorder* OpenEditor(program::CProgram& program) {
     ::SendMessage(program.GetMainWindow(), WM_COMMAND, kMarketMakerKey, 0);
     return dynamic_cast<CTabEdit_Mmorder*>(program.GetController()->GetOpenEditor());
+}
+
+// Once the demo run has loaded, the editor on TQBR, with the order question on; null without.
+CTabEdit_Mmorder* OpenTqbrEditor(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
+        return nullptr;
+    program.GetController()->SetCurrentMarket(0, "TQBR");
+    program.GetController()->GetSettings()->SetWarning("order", true);
+    return OpenEditor(program);
 }
 
 std::string DlgText(HWND dialog, int id) { return platform::ui::WindowText(::GetDlgItem(dialog, id)); }
@@ -66,11 +77,7 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
         return answer;
     };
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        program.GetController()->SetCurrentMarket(0, "TQBR");
-        program.GetController()->GetSettings()->SetWarning("order", true);
-        CTabEdit_Mmorder* editor = OpenEditor(program);
+        CTabEdit_Mmorder* editor = OpenTqbrEditor(program);
         ASSERT_NE(editor, nullptr) << "Shift+F2 opens the market-maker editor";
         const HWND dialog = editor->GetEditorWindow();
         EXPECT_EQ(platform::ui::WindowText(dialog), "Новая маркетмейкерская заявка");
@@ -119,6 +126,64 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
         EXPECT_TRUE(program_test::Holds(sent[1], "5=S")) << sent[1];
         EXPECT_TRUE(program_test::Holds(sent[1], "2=3")) << sent[1];
         EXPECT_EQ(program.GetController()->GetOpenEditor(), nullptr) << "the editor closes once both went";
+    });
+}
+
+// Without the server the buy cannot go: the editor says so, as the plain failure and not as a sent
+// buy, sends no sell (once the server is back nothing of the pair reaches it) and stays open; the next
+// "Отправить" sends the pair.
+TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
+    program_test::CDemoRun run;
+    int questions = 0;
+    run.Peers().messageBox = [&](const std::string&, const std::string&, UINT type) {
+        if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
+        ++questions;
+        return IDYES;
+    };
+    run.Run([&](program::CProgram& program) {
+        CTabEdit_Mmorder* editor = OpenTqbrEditor(program);
+        ASSERT_NE(editor, nullptr);
+        const HWND dialog = editor->GetEditorWindow();
+        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("KPPM"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
+        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
+        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
+        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+
+        // The server goes away and comes back; the terminal reconnects five seconds later.
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 5;
+        run.RestartSimulator();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+
+        const auto events = [&](const std::string& part) {
+            const std::vector<std::string> all = program_test::Events(program);
+            return std::count_if(all.begin(), all.end(),
+                                 [&](const std::string& e) { return e.find(part) != std::string::npos; });
+        };
+        EXPECT_FALSE(editor->OnSend());
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(events("Заявка не отправлена: нет связи с сервером."), 1);
+        EXPECT_EQ(events("Заявка на покупку отправлена"), 0) << "the buy did not go";
+        ASSERT_EQ(program.GetController()->GetOpenEditor(), editor) << "the editor stays open";
+        ASSERT_TRUE(::IsWindow(dialog));
+
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        program.Pump(500ms);
+        EXPECT_EQ(OrdersAt(program, "KPPM", 100.4) + OrdersAt(program, "KPPM", 100.7), 0)
+            << "nothing of the pair went later";
+        ASSERT_EQ(program.GetController()->GetOpenEditor(), editor);
+        EXPECT_TRUE(editor->OnSend());
+        EXPECT_EQ(questions, 2);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return OrdersAt(program, "KPPM", 100.4) == 1 && OrdersAt(program, "KPPM", 100.7) == 1; },
+            20s));
     });
 }
 
