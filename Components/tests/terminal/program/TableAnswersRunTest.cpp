@@ -20,7 +20,8 @@ TEST(TableAnswersRun, AnswersMergeRowsIntoTheirTableAndAnEmptyOneClearsIt) {
     testing_support::TempDir folder;
     std::string session = testing_support::ReadAll(program_test::Scenario("demo-session.txt"));
     session = session.substr(0, session.find("# ---- the notices"));
-    // Limit type 1 changes its first parameter, 9 is new; the markets' reference table is emptied.
+    // The demo's three limit types: 1 changes its first parameter, 9 is new; the markets' reference
+    // table is emptied.
     session += "frame |220^LIMIT_TYPES`0^~0`1~1`2~2`TQBR~4`120^~0`9~1`3~2`PSFU~4`7|\n";
     session += "frame |220^EDIT_MARKETS`0|\n";
     std::ofstream(folder.file("session.txt")) << session;
@@ -36,7 +37,7 @@ TEST(TableAnswersRun, AnswersMergeRowsIntoTheirTableAndAnEmptyOneClearsIt) {
         QvDb2::CTable* markets = data->FindTable("EDIT_MARKETS");
         ASSERT_TRUE(limits && markets);
         ASSERT_TRUE(
-            program.PumpUntil([&] { return limits->GetRowCount() == 3 && markets->GetRowCount() == 0; }, 30s))
+            program.PumpUntil([&] { return limits->GetRowCount() == 4 && markets->GetRowCount() == 0; }, 30s))
             << limits->GetRowCount() << " " << markets->GetRowCount();
         EXPECT_EQ(limits->GetField(1, "I_PARAM1").GetLong(), 120);
         EXPECT_EQ(limits->GetField(1, "I_PARAM2").GetLong(), 119)
