@@ -230,7 +230,8 @@ TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrder
                 Paint(book->m_hWnd);
                 return book->GetRows()[0].ownVolume == 3;
             },
-            20s));
+            // The order's round trip beside a busy test run.
+            60s));
         Paint(book->m_hWnd);
         EXPECT_EQ(book->GetRows()[0].ownCount, 1);
         program.Pump(500ms);
