@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/messaging/FileLog.h"
 #include "terminal/program/ProgramTestSupport.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/program/ProgramTestSupport.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/ChoiceTrees.h"
 #include "terminal/mainframe/ui/FrameTimers.h"

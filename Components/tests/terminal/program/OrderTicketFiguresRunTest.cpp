@@ -165,7 +165,10 @@ std::vector<std::string> StillDemoMarket() {
 // 38280 and the sell ((CP - LP L + CPR + SR)(M-1) L + (LP - (SM + SR) L) M) over
 // (M - (M-1) L) x 3828 x 10, with M 2, L 0.5, CPR 1500000, CP 16000000, SM 30200, LP 470 x 38280 and
 // the reserves BR 203136 and SR 2587200; worked out in Python's decimal. The broker, client 1, has
-// limit type 201 and takes the discount calculator instead.
+// limit type 201 and takes the discount calculator instead: no holdings, so what it may put in is its
+// free margin money (900000 current less 100000 planned and 5000 of commission) over the discount in
+// its squared form (МануВол its own 20/30 percent, ПромВол the plan's lowest step 30, АртеВол the
+// clearing house's 50/60), in whole lots at the last price.
 TEST(OrderTicketFiguresRun, TheMaximumQuantityTakesTheClientsBranchOverTheServersTables) {
     struct SCase {
         ULONG client;
@@ -179,6 +182,12 @@ TEST(OrderTicketFiguresRun, TheMaximumQuantityTakesTheClientsBranchOverTheServer
         {2, "WRYI", false, false, 47},
         {2, "WRYI", true, true, 12490976.0 / 38280},
         {2, "WRYI", false, true, 38911500.0 / 57420},
+        {1, "WRYI", true, false, 57},
+        {1, "WRYI", true, true, 57},
+        {1, "WRYI", false, false, 30},
+        {1, "CCIT", true, false, 11},
+        {1, "NFHH", true, false, 538},
+        {1, "NFHH", false, false, 259},
     };
     program_test::CDemoRun run(StillDemoMarket());
     run.Run([&](program::CProgram& program) {

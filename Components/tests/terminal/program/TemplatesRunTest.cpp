@@ -10,6 +10,7 @@
 
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
