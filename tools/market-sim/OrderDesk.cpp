@@ -103,7 +103,9 @@ std::string DeskOrdersTable(const CServerTables& tables, const std::string& mark
                             std::int64_t key = -1) {
     if (!market.empty())
         for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
-            if (tables.Info(name)->market == market) return name;
+            if (const std::vector<std::string>& served = tables.Info(name)->markets;
+                std::find(served.begin(), served.end(), market) != served.end())
+                return name;
     if (key >= 0)
         for (const std::string& name : tables.TablesOfType(kDeskOrdersType))
             if (!tables.Row(name, key).empty()) return name;
@@ -388,10 +390,13 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
                           std::vector<SMarketChange>& changes) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
-    // The board of the orders table; a table of no board takes the instrument's quotes board.
+    // The instrument's quotes board when the orders table serves it (or serves no board), else the
+    // orders table's own board.
     std::string quoted = orders.market;
     LastPrice(code, quoted);
-    const std::string board = orders.market.empty() ? quoted : orders.market;
+    const bool serves = orders.markets.empty() || std::find(orders.markets.begin(), orders.markets.end(),
+                                                            quoted) != orders.markets.end();
+    const std::string board = serves ? quoted : orders.market;
     SFields row;
     for (const char* acronym : {"I_SECCODE", "I_NAME", "I_SHORTNAME"}) Put(orders, row, acronym, code);
     Put(orders, row, "I_ORDER_CODE", std::to_string(key));
@@ -403,9 +408,8 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
     Put(orders, row, "I_ORDER_CONDITION", kDeskActive);
     Put(orders, row, "I_REMAINDER_SIZE", std::to_string(quantity));
     Put(orders, row, "I_PRICESIZE", std::to_string(quantity));
-    // The rest's value in roubles: its lots in pieces at the price.
     Put(orders, row, "I_REMAINDER_RUB_VOLUME",
-        DeskNumber(price * static_cast<double>(quantity) * LotSize(code, board)));
+        DeskNumber(LotsValue(code, board, price, static_cast<double>(quantity))));
     Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
     Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
     Change(2, ordersTable, key, row, changes);
@@ -441,7 +445,7 @@ bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, l
     std::string board = DeskFieldOf(orders, row, "TRADEBOARD");
     if (board.empty()) board = orders.market;
     Put(orders, changed, "I_REMAINDER_RUB_VOLUME",
-        DeskNumber(price * static_cast<double>(quantity) * LotSize(code, board)));
+        DeskNumber(LotsValue(code, board, price, static_cast<double>(quantity))));
     Change(3, ordersTable, key, changed, changes);
     Fill(ordersTable, key, changes);
     return true;
@@ -469,9 +473,9 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     Put(orders, executed, "I_REMAINDER_SIZE", std::to_string(rest));
     Put(orders, executed, "I_PRICESIZE", std::to_string(rest));
     Put(orders, executed, "I_REMAINDER_RUB_VOLUME",
-        DeskNumber(price * static_cast<double>(rest) * LotSize(code, board)));
+        DeskNumber(LotsValue(code, board, price, static_cast<double>(rest))));
     Change(3, ordersTable, key, executed, changes);
-    AddToTotals(board, client, buy, last * static_cast<double>(traded), changes);
+    AddToTotals(board, client, buy, LotsValue(code, board, last, static_cast<double>(traded)), changes);
 
     // The deals and positions of a catalog that names none of its own are the board's.
     const auto boardTable = [&](const char* plain, int type) {
@@ -564,7 +568,7 @@ std::int64_t DeskFindRow(const CServerTables& tables, const std::string& table,
 
 }  // namespace
 
-// An active order holds the money of what it may still trade (price x lots x lot size): whatever that
+// An active order holds the money of what it may still trade (its lots' value at its price): whatever that
 // changes by between the order's rows before and after moves the client's buy or sell reserve of the
 // board in COMMON_SUM. The positions' I_IN_BUY_ORDERS and I_IN_SELL_ORDERS are left alone: the terminal
 // counts the active orders into them itself, from I_REMAINDER_SIZE and I_REMAINDER_RUB_VOLUME, and adds
@@ -585,11 +589,10 @@ void COrderDesk::KeepReserves(const STableInfo& orders, const SFields& before, c
     if (code.empty() || client.empty() || board.empty() || clientField <= 0 || boardField <= 0 ||
         typeField <= 0)
         return;
-    const double lot = LotSize(code, board);
     const auto held = [&](const SFields& r) {
         if (r.empty() || !DeskHolds(DeskFieldOf(orders, r, "I_ORDER_CONDITION"))) return 0.0;
-        return std::atof(DeskFieldOf(orders, r, "I_REMAINDER_SIZE").c_str()) * lot *
-               std::atof(DeskFieldOf(orders, r, "I_PRICE").c_str());
+        return LotsValue(code, board, std::atof(DeskFieldOf(orders, r, "I_PRICE").c_str()),
+                         std::atof(DeskFieldOf(orders, r, "I_REMAINDER_SIZE").c_str()));
     };
     const double moved = held(after) - held(before);
     const int field = sums->Number(
@@ -604,20 +607,51 @@ void COrderDesk::KeepReserves(const STableInfo& orders, const SFields& before, c
     Change(added ? 2 : 3, "COMMON_SUM", key, sum, changes);
 }
 
-// The instrument's lot size on the board, from its quote row; 1 when none says.
-double COrderDesk::LotSize(const std::string& code, const std::string& board) const {
-    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
-        const STableInfo* info = m_tables.Info(table);
+namespace {
+
+// The lot size and pricing of an instrument on a board, from its quote row.
+struct SDeskTerms {
+    double lot = 1;
+    // A bond priced in percent: its face value and accrued income a piece.
+    bool percent = false;
+    double face = 0, accrued = 0;
+};
+
+SDeskTerms DeskTerms(const CServerTables& tables, const std::string& code, const std::string& board) {
+    SDeskTerms terms;
+    for (const std::string& table : tables.TablesOfType(kDeskQuotesType)) {
+        const STableInfo* info = tables.Info(table);
         if (info->market != board) continue;
         const int name = info->Number({"I_NAME", "I_SECCODE"});
         const int lot = info->Number({"I_LOTSIZE"});
         if (name < 0 || lot < 0) continue;
-        for (const SFields& row : m_tables.RowsWhere(table, name, code)) {
+        for (const SFields& row : tables.RowsWhere(table, name, code)) {
             const double size = FieldNumber(row, lot, 0);
-            if (size > 0) return size;
+            if (size <= 0) continue;
+            terms.lot = size;
+            const int settle = info->Number({"I_SETTLETYPE"}), face = info->Number({"I_FACEVALUE"});
+            terms.face = face < 0 ? 0 : FieldNumber(row, face, 0);
+            terms.percent = settle >= 0 && FieldNumber(row, settle, 0) == 112 && terms.face > 0;
+            const int accrued = info->Number({"I_DOHPRO"});
+            terms.accrued = accrued < 0 ? 0 : FieldNumber(row, accrued, 0);
+            return terms;
         }
     }
-    return 1;
+    return terms;
+}
+
+}  // namespace
+
+// The instrument's lot size on the board, from its quote row; 1 when none says.
+double COrderDesk::LotSize(const std::string& code, const std::string& board) const {
+    return DeskTerms(m_tables, code, board).lot;
+}
+
+double COrderDesk::LotsValue(const std::string& code, const std::string& board, double price,
+                             double lots) const {
+    const SDeskTerms terms = DeskTerms(m_tables, code, board);
+    const double piece = terms.percent ? terms.face / 100 * price + terms.accrued : price;
+    return lots * terms.lot * piece;
 }
 
 // The client's row of the board's totals table (made when missing) takes the trade's value into its

@@ -69,6 +69,10 @@ private:
     // The last price of the code in a quotes table of the catalog; 0 when none.
     double LastPrice(const std::string& code, std::string& board) const;
     double LotSize(const std::string& code, const std::string& board) const;
+    // What `lots` of the instrument are worth at `price` on the board, in roubles: pieces at the price,
+    // or for a bond priced in percent (settlement type 112) that share of its face value plus the
+    // accrued income a piece.
+    double LotsValue(const std::string& code, const std::string& board, double price, double lots) const;
     // With the depth the other side of a buy or sell shows; 0 when the table has none.
     double LastPrice(const std::string& code, std::string& board, bool buy, long long& depth) const;
     void AddToTotals(const std::string& board, const std::string& client, bool buy, double value,

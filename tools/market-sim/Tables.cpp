@@ -129,9 +129,10 @@ void CServerTables::LoadCatalog(const std::string& document) {
             entry.fields[field.GetNum()] = field.GetFieldType();
             entry.numbers.emplace(field.GetName(), field.GetNum());
         }
-        for (int p = 0; p < table.GetParents().GetCount() && entry.market.empty(); ++p)
+        for (int p = 0; p < table.GetParents().GetCount(); ++p)
             if (catalog.FindObject(table.GetParents().GetAt(p), QvMeta::kMarket))
-                entry.market = table.GetParents().GetAt(p);
+                entry.markets.push_back(table.GetParents().GetAt(p));
+        if (!entry.markets.empty()) entry.market = entry.markets.front();
     }
     std::lock_guard<std::mutex> lock(m_lock);
     m_version = catalog.GetVersion();
@@ -196,13 +197,14 @@ std::vector<SFields> CServerTables::Rows(const std::string& table) const {
 }
 
 std::vector<SFields> CServerTables::RowsWhere(const std::string& table, int field,
-                                             const std::string& value) const {
+                                              const std::string& value) const {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<SFields> rows;
     const auto found = m_rows.find(table);
     if (found == m_rows.end()) return rows;
     for (const auto& [key, row] : found->second)
-        if (const auto cell = row.find(field); cell != row.end() && cell->second == value) rows.push_back(row);
+        if (const auto cell = row.find(field); cell != row.end() && cell->second == value)
+            rows.push_back(row);
     return rows;
 }
 

@@ -24,6 +24,8 @@ struct STableInfo {
     std::map<std::string, int> numbers;
     // The first market among the catalog parents; empty when none.
     std::string market;
+    // Every market among them, in catalog order.
+    std::vector<std::string> markets;
 
     // The field number of the first of the acronyms the table has; -1 when it has none.
     int Number(std::initializer_list<const char*> acronyms) const;

@@ -67,7 +67,8 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
         const char* board;
         std::size_t count;
     } boards[] = {{"SECURITIES_TQBR", "QUOTES_TQ", "TQBR", 150},
-                  {"SECURITIES_PSFU", "QUOTES_PSFU", "PSFU", 50}};
+                  {"SECURITIES_PSFU", "QUOTES_PSFU", "PSFU", 50},
+                  {"SECURITIES_TQOB", "QUOTES_TQOB", "TQOB", 3}};
     std::set<std::string> codes;
     for (const auto& board : boards) {
         SCOPED_TRACE(board.board);
@@ -95,8 +96,8 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
         EXPECT_EQ(demo.tables.Info(board.quotes)->market, board.board);
     }
 
-    // Accounts belong to clients that exist, on the two boards, the equity REPO board, the bond board
-    // and a market of the broker's own.
+    // Accounts belong to clients that exist, on the share, futures and T+ bond boards, the equity REPO
+    // board, the bond board PFTS and a market of the broker's own.
     std::set<std::string> clients;
     for (const market_sim::SFields& row : demo.tables.Rows("CLIENTS")) clients.insert(row.at(0));
     EXPECT_GE(clients.size(), 3u);
@@ -104,8 +105,8 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
     EXPECT_GE(accounts.size(), 3u);
     for (const market_sim::SFields& row : accounts) {
         EXPECT_EQ(clients.count(row.at(1)), 1u) << row.at(3);
-        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "EQRP" ||
-                    row.at(2) == "PFTS" || row.at(2) == "OTCB")
+        EXPECT_TRUE(row.at(2) == "TQBR" || row.at(2) == "PSFU" || row.at(2) == "TQOB" ||
+                    row.at(2) == "EQRP" || row.at(2) == "PFTS" || row.at(2) == "OTCB")
             << row.at(3);
     }
 }
@@ -169,6 +170,42 @@ TEST(DemoMarket, AFillMovesTheClientsTotalsOfTheBoard) {
     for (const auto& change : changes)
         told |= change.table == "TOTALS_TQ" && change.code == 3 && change.key == 1102;
     EXPECT_TRUE(told);
+}
+
+// The shares' order transaction serves the T+ bond board too: a bond's order rests on the board of its
+// quote, and its rest and the money it holds are worth the percent of the face value plus the accrued
+// income a bond (10 of RVOB at 97: 10 x (1000 / 100 x 97 + 15) = 9850), a share's its price a piece.
+TEST(DemoMarket, AnOrderRestsOnItsInstrumentsBoardWorthWhatItsQuoteSaysAPiece) {
+    struct SCase {
+        const char* code;
+        const char* price;
+        const char* board;
+        double value;
+    };
+    for (const SCase& c : {SCase{"RVOB", "97", "TQOB", 9850}, SCase{"KMOB", "1000", "TQOB", 100000},
+                           SCase{"WRYI", "3000", "TQBR", 300000}}) {
+        SCOPED_TRACE(c.code);
+        SDemoMarket demo;
+        market_sim::COrderDesk desk(demo.tables);
+        const market_sim::STableInfo& orders = *demo.tables.Info("ORDERS_TQ");
+        const market_sim::STableInfo& sums = *demo.tables.Info("COMMON_SUM");
+        std::vector<market_sim::SMarketChange> changes;
+        ASSERT_TRUE(
+            desk.Accept("ORDER", {{1, c.code}, {2, "10"}, {3, c.price}, {4, "B"}}, "trader", changes));
+        const market_sim::SMarketChange& placed = changes.front();
+        ASSERT_EQ(placed.table, "ORDERS_TQ");
+        const market_sim::SFields row = demo.tables.Row("ORDERS_TQ", placed.key);
+        EXPECT_EQ(row.at(orders.Number({"TRADEBOARD"})), c.board);
+        EXPECT_NEAR(Number(row, orders.Number({"I_REMAINDER_RUB_VOLUME"})), c.value, 1e-6);
+        double held = -1;
+        for (const market_sim::SFields& sum : demo.tables.Rows("COMMON_SUM"))
+            if (sum.at(sums.Number({"I_CLIENT_NAME"})) == "2" &&
+                sum.at(sums.Number({"TRADEBOARD"})) == c.board &&
+                sum.at(sums.Number({"I_INSTRUMENT_TYPE"})) == "1")
+                held = Number(sum, sums.Number({"I_BUY_REMAINDER"}));
+        // TQBR's reserve held 203136 before.
+        EXPECT_NEAR(held, c.value + (std::string(c.board) == "TQBR" ? 203136 : 0), 1e-6);
+    }
 }
 
 // The trader's resting orders count on their levels: two orders on one bid level add up, a cancel

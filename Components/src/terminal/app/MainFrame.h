@@ -11,6 +11,9 @@
 namespace Win32 {
 class CConfigNode;
 }
+namespace QvDb2 {
+class CTableFilter;
+}
 
 class IChildWindowConfiguration;
 
@@ -25,6 +28,12 @@ struct TableViewOptions {
     std::string table;
     std::string market;
     std::string instrument;
+    // A table view of the rows this lets through (not owned); none: every row.
+    QvDb2::CTableFilter* filter = nullptr;
+    // A table view's cell drawer, row menu and totals kinds; 0: the view's own.
+    int draw = 0;
+    int ctxMenu = 0;
+    int totals = 0;
 };
 
 class IMainFrame {

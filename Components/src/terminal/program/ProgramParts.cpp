@@ -775,8 +775,8 @@ HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions&, Win32::CC
     return nullptr;
 }
 
-// The controller's options name the server, table, market and instrument; the rest keep the view's
-// defaults.
+// The controller's options name the server, table, market, instrument, filter and the drawer, menu and
+// totals kinds; the rest keep the view's defaults.
 HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::CConfigNode* node,
                                   bool visible) {
     TableViewOptions view;
@@ -784,6 +784,10 @@ HWND CProgramFrame::OpenTableView(const app::TableViewOptions& options, Win32::C
     view.table = options.table;
     view.market = options.market;
     view.instrument = options.instrument;
+    view.filter = options.filter;
+    view.draw = options.draw;
+    view.ctxMenu = options.ctxMenu;
+    view.totals = options.totals;
     return m_frame->OpenTableView(view, visible, node);
 }
 

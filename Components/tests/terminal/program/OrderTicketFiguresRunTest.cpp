@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -26,6 +27,7 @@
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace {
 
@@ -216,6 +218,86 @@ TEST(OrderTicketFiguresRun, TheMaximumQuantityTakesTheClientsBranchOverTheServer
             EXPECT_TRUE(logged.empty()) << "every table it reads is there: " << logged.front();
             EXPECT_FALSE(figures.HasMessage());
         }
+    });
+}
+
+// On the T+ bond board a bond priced in percent (settlement type 112) costs that share of its face
+// value plus its accrued income: 10 of PCOB at 99.5 with 12.3 accrued are (1000 / 100 x 99.5 + 12.3)
+// x 10 = 10073, for which 10000 buys 9.93, shown as 9; 10000 buys 10000 / (1000 / 100 x 98 + 15) =
+// 10.05 of RVOB, shown as 10; a bond priced per piece (111) is a share: 10000 buys 10000 / (10 x
+// 1012.4) lots of KMOB, shown as 0.
+TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIncome) {
+    program_test::CDemoRun run(StillDemoMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQOB") ||
+                    program.GetBinding(0)->GetCurrentMarketCode() == "TQOB");
+        struct SCase {
+            const char* code;
+            const char* price;
+            const char* quantity;
+            const char* sum;
+            const char* forTenThousand;
+        };
+        for (const SCase& c : {SCase{"PCOB", "99.5", "10", "10073.000000", "9"},
+                               SCase{"RVOB", "98", "10", "9950.000000", "10"},
+                               SCase{"KMOB", "1012.4", "1", "10124.000000", "0"}}) {
+            SCOPED_TRACE(c.code);
+            const HWND dialog = FillTicket(program, c.code, c.price, c.quantity);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
+            EXPECT_EQ(TicketText(dialog, IDC_TICKET_ORDER_SUM), c.sum);
+            ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "10000");
+            Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
+            EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.forTenThousand);
+            EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+            if (std::string(c.code) == "PCOB")
+                if (QWidget* widget = platform::ui::WidgetOf(dialog))
+                    program_test::Grab(widget->window(), "order-ticket-bond");
+            Command(dialog, IDCANCEL);
+            program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s);
+        }
+    });
+}
+
+// The ticket's portfolio command opens the FEV market's portfolio view of the logged-in trader
+// (client 2), with the portfolio's drawer, menu and totals; the other client's row stays out.
+TEST(OrderTicketFiguresRun, ThePortfolioCommandShowsTheTradersFevPortfolio) {
+    testing_support::TempDir folder;
+    testing_support::WriteAll(folder.file("fev.xml"), R"(<?xml version="1.0" encoding="windows-1251"?>
+<catalog ver="1">
+ <markets><FEV name="FEV" markets_group="SHARES" rank="70"/></markets>
+ <tables>
+  <PORTFOLIO_FEV type="10" name="FEV">
+   <parents><FEV/></parents>
+   <struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><I_NAME num="2"/><I_CURRENT_PORTFOLIO num="3"/><TRADEBOARD num="4"/><I_INSTRUMENT_TYPE num="5"/></struct>
+  </PORTFOLIO_FEV>
+ </tables>
+</catalog>
+)");
+    testing_support::WriteAll(folder.file("fev.txt"),
+                              "data PORTFOLIO_FEV 1 1=2 2=USD 3=1000 4=FEV 5=1\n"
+                              "data PORTFOLIO_FEV 2 1=2 2=EUR 3=500 4=FEV 5=1\n"
+                              "data PORTFOLIO_FEV 3 1=3 2=USD 3=70 4=FEV 5=1\n");
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--catalog", folder.file("fev.xml"), "--data", folder.file("fev.txt"),
+                                  "--server-param", "QV_MARKETS=TQBR,FEV"}));
+    run.Run([&](program::CProgram& program) {
+        CTabEdit_Order2* ticket = ticket_test::OpenTqbrTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        Command(ticket->GetEditorWindow(), IDC_TICKET_PORTFOLIO);
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(*program.GetFrame(), "PORTFOLIO_FEV");
+                return view && ::SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) == 2;
+            },
+            10s));
+        EXPECT_EQ(view->GetOptions().market, "FEV");
+        EXPECT_EQ(view->GetOptions().draw, 5);
+        EXPECT_EQ(view->GetOptions().ctxMenu, 1);
+        EXPECT_EQ(view->GetOptions().totals, 4);
     });
 }
 

@@ -117,7 +117,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
 
     // The server's parameters, session and time.
     EXPECT_FALSE(controller.IsQvTessamar()) << "the demo terminal runs in its full form";
-    EXPECT_EQ(demo.bench.model->serverMarkets, (std::set<std::string>{"EQRP", "PSFU", "PSRP", "TQBR"}));
+    EXPECT_EQ(demo.bench.model->serverMarkets,
+              (std::set<std::string>{"EQRP", "PSFU", "PSRP", "TQBR", "TQOB"}));
     EXPECT_FALSE(controller.IsDiskStorage());
     EXPECT_EQ(controller.GetCurrentConnInfo().session, 20261215u);
     EXPECT_TRUE(controller.IsServerTimeKnown());

@@ -14,6 +14,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
 

@@ -1458,6 +1458,9 @@ BOOL CTabEdit_Order2::OnCommand(WORD id, WORD code, HWND control) {
         case ID_ORDER_MAX_VOLUME:
             OnMaxOrderVolume();
             return TRUE;
+        case IDC_TICKET_PORTFOLIO:
+            if (code == BN_CLICKED) OnShowPortfolio();
+            return TRUE;
         case 1288:
         case 1289:
         case 1290:

@@ -138,6 +138,8 @@ public:
     void OnQuantityForOwnMoney();
     void OnMaxOrderVolume();
     void OnStickyQuantityToggle();
+    // The logged-in client's portfolio on FEV in a table view.
+    void OnShowPortfolio();
     // Plus and minus step the price; false for another key.
     bool OnPriceStepKey(UINT key);
 

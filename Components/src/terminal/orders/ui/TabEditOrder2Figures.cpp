@@ -14,14 +14,18 @@
 #include "platform/ui/frame/Menu.h"
 #include "platform/ui/frame/Monitor.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/MainFrame.h"
 #include "terminal/app/Model.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderFigures.h"
 #include "terminal/orders/TicketFigures.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
 
 namespace {
 
@@ -186,6 +190,33 @@ void CTabEdit_Order2::OnMaxOrderVolume() {
     SetText(IDC_TICKET_QUANTITY, text);
 }
 
+// The FEV portfolio of the logged-in client (of everyone's for a client of broker status 4), of FEV's
+// own board alone when FEV is traded through the broker.
+void CTabEdit_Order2::OnShowPortfolio() {
+    CServerController* server = Server();
+    QvModel::CModel* model = GetModel();
+    CQvAdminController* controller = GetAdminController();
+    if (!server || !model || !controller || !server->GetDataSource()) return;
+    const std::string table = server->GetMarketTableName("FEV", 10);
+    QvDb2::CTable* shown = table.empty() ? nullptr : server->GetDataSource()->FindTable(table.c_str());
+    if (!shown) return;
+    const QvModel::CMarket fev = model->GetMarket("FEV");
+    const LONG own = server->GetCurrentClientId();
+    QvDb2::CTableFilter filter;
+    filter.SetFilterValue(*shown, "I_CLIENT_NAME",
+                          CVarType(model->GetClient(own).brokerStatus == 4 ? 0 : own));
+    if (fev.kind != 0) filter.SetFilterValue(*shown, "TRADEBOARD", CVarType(fev.code.c_str()));
+    app::TableViewOptions options;
+    options.serverIndex = GetEditContext().m_nServer;
+    options.table = table;
+    options.market = fev.code;
+    options.filter = &filter;
+    options.draw = 5;
+    options.ctxMenu = 1;
+    options.totals = 4;
+    controller->OpenTableView(options, nullptr);
+}
+
 // ---- the sticky quantity ----
 
 void CTabEdit_Order2::OnStickyQuantityToggle() {
@@ -200,9 +231,12 @@ void CTabEdit_Order2::OnStickyQuantityToggle() {
 }
 
 void CTabEdit_Order2::ShowStickyState() {
-    // A pressed look while the quantity sticks.
-    ::SendDlgItemMessage(m_hWnd, IDC_TICKET_STICKY, BM_SETSTATE, m_stickyQuantity ? TRUE : FALSE, 0);
-    SetText(IDC_TICKET_STICKY, m_stickyQuantity ? "*" : "");
+    // The button keeps its own copy of the image.
+    const auto icon = static_cast<HICON>(LoadImage(
+        nullptr, MAKEINTRESOURCE(static_cast<WORD>(m_stickyQuantity ? IDI_STICKY_ON : IDI_STICKY_OFF)),
+        IMAGE_ICON, 13, 12, LR_DEFAULTCOLOR));
+    ::SendDlgItemMessage(m_hWnd, IDC_TICKET_STICKY, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    if (icon) DestroyIcon(icon);
 }
 
 // ---- edit reactions ----

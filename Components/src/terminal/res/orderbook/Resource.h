@@ -54,9 +54,7 @@ constexpr int IDC_PANEL_MOVE_SELL_MARK = 1847;
 constexpr int IDC_PANEL_ACCOUNTS = 1003;
 constexpr int IDC_PANEL_CLIENTS = 10001;
 
-// The images: the sticky quantity on and off (13 x 12), the cancel buttons' image.
-constexpr UINT IDI_STICKY_ON = 408;
-constexpr UINT IDI_STICKY_OFF = 409;
+// The cancel buttons' image; the sticky quantity's are the order ticket's.
 constexpr UINT IDB_ORDER_CANCEL = 556;
 // The move panel's four 16-pixel images: down and up for the sides, the direction's two states.
 constexpr UINT IDB_PANEL_MOVE = 600;

@@ -59,6 +59,11 @@ constexpr int IDC_TICKET_VALID_DATE = 1519;
 constexpr int IDC_TICKET_MORE = 1479;
 constexpr int IDC_TICKET_CALCULATOR = 1403;
 constexpr int IDC_TICKET_STICKY = 1472;
+// The command that shows the FEV portfolio; no control of the template has it.
+constexpr int IDC_TICKET_PORTFOLIO = 1206;
+// The sticky quantity on and off (13 x 12), on its button here and in the order books' panels.
+constexpr unsigned IDI_STICKY_ON = 408;
+constexpr unsigned IDI_STICKY_OFF = 409;
 constexpr int IDC_TICKET_PACK = 1767;
 constexpr int IDC_TICKET_LAST_PRICE = 2136;
 constexpr int IDC_TICKET_LAST_CAPTION = 2137;
