@@ -182,7 +182,7 @@ TEST(DemoMarket, AnOrderRestsOnItsInstrumentsBoardWorthWhatItsQuoteSaysAPiece) {
         const char* board;
         double value;
     };
-    for (const SCase& c : {SCase{"RVOB", "97", "TQOB", 9850}, SCase{"KMOB", "1000", "TQOB", 100000},
+    for (const SCase& c : {SCase{"RVOB", "97", "TQOB", 9850}, SCase{"KMOB", "100", "TQOB", 10084},
                            SCase{"WRYI", "3000", "TQBR", 300000}}) {
         SCOPED_TRACE(c.code);
         SDemoMarket demo;

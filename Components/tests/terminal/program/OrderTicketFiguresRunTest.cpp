@@ -223,9 +223,9 @@ TEST(OrderTicketFiguresRun, TheMaximumQuantityTakesTheClientsBranchOverTheServer
 
 // On the T+ bond board a bond priced in percent (settlement type 112) costs that share of its face
 // value plus its accrued income: 10 of PCOB at 99.5 with 12.3 accrued are (1000 / 100 x 99.5 + 12.3)
-// x 10 = 10073, for which 10000 buys 9.93, shown as 9; 10000 buys 10000 / (1000 / 100 x 98 + 15) =
-// 10.05 of RVOB, shown as 10; a bond priced per piece (111) is a share: 10000 buys 10000 / (10 x
-// 1012.4) lots of KMOB, shown as 0.
+// x 10 = 10073, and 10000 buys 9.93 of them, shown as 9; 10000 buys 10000 / (1000 / 100 x 98 + 15) =
+// 10.05 of RVOB, shown as 10. The board's valuation type (7) values a lot the same way, so the most
+// the trader's free money (1500000 less the 203136 its buys reserve) buys of RVOB is 1303.
 TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIncome) {
     program_test::CDemoRun run(StillDemoMarket());
     run.Run([&](program::CProgram& program) {
@@ -239,10 +239,11 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
             const char* quantity;
             const char* sum;
             const char* forTenThousand;
+            const char* maximum;
         };
-        for (const SCase& c : {SCase{"PCOB", "99.5", "10", "10073.000000", "9"},
-                               SCase{"RVOB", "98", "10", "9950.000000", "10"},
-                               SCase{"KMOB", "1012.4", "1", "10124.000000", "0"}}) {
+        for (const SCase& c : {SCase{"PCOB", "99.5", "10", "10073.000000", "9", "1287"},
+                               SCase{"RVOB", "98", "10", "9950.000000", "10", "1303"},
+                               SCase{"KMOB", "101.24", "1", "1020.800000", "9", "1270"}}) {
             SCOPED_TRACE(c.code);
             const HWND dialog = FillTicket(program, c.code, c.price, c.quantity);
             ASSERT_NE(dialog, nullptr);
@@ -251,6 +252,8 @@ TEST(OrderTicketFiguresRun, TheBondBoardsFiguresCountTheFaceValueAndTheAccruedIn
             ::SetDlgItemText(dialog, IDC_TICKET_ORDER_SUM, "10000");
             Command(dialog, ID_ORDER_QUANTITY_FOR_SUM, 0);
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.forTenThousand);
+            Command(dialog, ID_ORDER_MAX_VOLUME, 0);
+            EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), c.maximum);
             EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
             if (std::string(c.code) == "PCOB")
                 if (QWidget* widget = platform::ui::WidgetOf(dialog))
