@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -30,24 +31,45 @@ constexpr unsigned kIconError = 0x10, kIconWarning = 0x30;
 // the table lacks matches no row.
 using Conditions = std::vector<std::pair<const char*, std::vector<std::string>>>;
 
+// The values a column may hold, as texts and, where a text is a number, as that number: a number in
+// a row matches the texts it would be written as.
+struct SWanted {
+    unsigned column = 0;
+    std::vector<std::string> texts;
+    std::vector<double> numbers;
+    bool empty = false;  // an empty text wants an empty value
+
+    bool Matches(const CVarType& value) const {
+        if (value.IsEmpty()) return empty;
+        if (const char* text = value.GetString())
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        const double number = value.GetDouble();
+        return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+    }
+};
+
 std::vector<QvDb2::CRow> Rows(const QvDb2::CTable& table, const Conditions& where) {
-    std::vector<int> columns;
+    std::vector<SWanted> wanted;
     for (const auto& [acronym, values] : where) {
         const int column = table.GetColumnIndex(acronym, -1);
         if (column < 0) return {};
-        columns.push_back(column);
-    }
-    std::vector<QvDb2::CRow> all, matching;
-    table.GetAllRows(all);
-    for (QvDb2::CRow& row : all) {
-        bool match = true;
-        for (std::size_t i = 0; match && i < where.size(); ++i) {
-            const std::string text = RowFieldText(row, table, where[i].first);
-            const std::vector<std::string>& values = where[i].second;
-            match = std::find(values.begin(), values.end(), text) != values.end();
+        SWanted& w = wanted.emplace_back();
+        w.column = static_cast<unsigned>(column);
+        w.texts = values;
+        for (const std::string& text : values) {
+            w.empty |= text.empty();
+            char* end = nullptr;
+            const double number = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end && *end == '\0') w.numbers.push_back(number);
         }
-        if (match) matching.push_back(std::move(row));
     }
+    // Read in place: only the matching rows are copied.
+    std::vector<QvDb2::CRow> matching;
+    table.ForEachRow([&](const QvDb2::CRow& row) {
+        for (const SWanted& w : wanted)
+            if (!w.Matches(row.GetField(w.column))) return;
+        matching.push_back(row);
+    });
     return matching;
 }
 
@@ -216,14 +238,27 @@ bool CTicketFigures::GetLiquidity(const std::string&, const std::string& name, d
 
 bool CTicketFigures::SumActiveOrders(const char* column, bool buy, ULONG client, const std::string& market,
                                      const std::string& name, double& sum) {
-    sum = 0;
+    std::vector<double> sums;
+    const bool found = SumActiveOrders({{column, buy}}, client, market, name, sums);
+    sum = sums.front();
+    return found;
+}
+
+bool CTicketFigures::SumActiveOrders(const std::vector<std::pair<const char*, bool>>& columns, ULONG client,
+                                     const std::string& market, const std::string& name,
+                                     std::vector<double>& sums) {
+    sums.assign(columns.size(), 0);
     QvDb2::CTable* table = MarketTable(market, 11);
     if (!table) return false;
+    const int direction = table->GetColumnIndex("I_DIRECTION", -1);
     for (const QvDb2::CRow& row : Rows(*table, {{"I_ORDER_CONDITION", {"12", "13", "15", "26", "30"}},
-                                                {"I_DIRECTION", {buy ? "3" : "4"}},
+                                                {"I_DIRECTION", {"3", "4"}},
                                                 {"I_NAME", {name}},
-                                                {"I_CLIENT_NAME", {Id(client)}}}))
-        sum += Number(row, *table, column);
+                                                {"I_CLIENT_NAME", {Id(client)}}})) {
+        const bool buy = row.GetField(static_cast<unsigned>(direction)).GetDouble() == 3;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].second == buy) sums[i] += Number(row, *table, columns[i].first);
+    }
     return true;
 }
 
@@ -454,11 +489,15 @@ bool CTicketFigures::CalcMaxQuantity(const SOrderContext& c, bool useMargin, boo
                 GetLongPositionValue(c.client, c.market, name, in.LP);
                 GetBoardPriceFactors(c.market, c.instrument, in.P1, in.P2, in.P3, in.P4);
             }
-            SumActiveOrders("I_REMAINDER_SIZE", true, c.client, c.market, name, in.buyRemainder);
-            SumActiveOrders("I_DOHPRO", true, c.client, c.market, name, in.buyAccrued);
-            SumActiveOrders("I_REMAINDER_RUB_VOLUME", true, c.client, c.market, name, in.buyRubVolume);
-            SumActiveOrders("I_REMAINDER_RUB_VOLUME", false, c.client, c.market, name, in.sellRubVolume);
-            SumActiveOrders("I_DOHPRO", false, c.client, c.market, name, in.sellAccrued);
+            std::vector<double> sums;
+            SumActiveOrders({{"I_REMAINDER_SIZE", true},
+                             {"I_DOHPRO", true},
+                             {"I_REMAINDER_RUB_VOLUME", true},
+                             {"I_REMAINDER_RUB_VOLUME", false},
+                             {"I_DOHPRO", false}},
+                            c.client, c.market, name, sums);
+            in.buyRemainder = sums[0], in.buyAccrued = sums[1], in.buyRubVolume = sums[2];
+            in.sellRubVolume = sums[3], in.sellAccrued = sums[4];
             if (!c.buy && in.fevInstrument && !MarginLeverageHolds(in.MV, in.CM) && in.L == 1) {
                 SQuoteInfo quote;
                 m_server.GetValuation().GetQuoteFieldsByMarketCode(c.market, c.instrument.name, quote,

@@ -65,6 +65,9 @@ public:
     bool GetLiquidity(const std::string& market, const std::string& name, double& liquidity);
     bool SumActiveOrders(const char* column, bool buy, ULONG client, const std::string& market,
                          const std::string& name, double& sum);
+    // The sums of several (column, buy) pairs in one pass over the orders; `sums` gets one per pair.
+    bool SumActiveOrders(const std::vector<std::pair<const char*, bool>>& columns, ULONG client,
+                         const std::string& market, const std::string& name, std::vector<double>& sums);
     bool GetBoardSettings(const std::string& board, double& currentType, double& orderLot, double& openType);
     bool CalcMaxLots(ULONG client, const std::string& market, const std::string& name, bool useQuote,
                      double price, double& buy, double& sell);

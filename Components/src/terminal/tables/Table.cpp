@@ -399,12 +399,15 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
     } else {
         if (!m_rowSet) return false;
         if (m_keepsFinalOrders) {
-            const CRow* current = nullptr;
+            // A new row is the common case here: looked up without an exception for its absence.
+            std::int64_t key = 0;
             try {
-                current = &m_rowSet->FindRowConst(row.GetField(0));
-            } catch (const CQvDb2Exception&) {
+                key = row.GetField(0).GetInt64();
+            } catch (...) {
                 return false;
             }
+            const CRow* current = m_rowSet->FindRow(key);
+            if (!current) return false;
             // A final order state is never overwritten; the refusal is a failed store, so the
             // table, its representations and the consumers keep agreeing about the row.
             if (!acceptsOrderChange(*current)) return false;
@@ -681,6 +684,10 @@ void CTable::SelectRows(std::vector<CRow>& rows, CTableFilter& filter) const {
 
 void CTable::GetAllRows(std::vector<CRow>& rows) const {
     if (m_rowSet) m_rowSet->GetAllRows(rows);
+}
+
+void CTable::ForEachRow(const std::function<void(const CRow&)>& visit) const {
+    if (m_rowSet) m_rowSet->ForEachRow(visit);
 }
 
 bool CTable::GetDistinctValues(unsigned column, std::set<CVarType>& values) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -162,6 +163,8 @@ public:
     bool FindRow(CRow& row, CTableFilter& filter);
     void SelectRows(std::vector<CRow>& rows, CTableFilter& filter) const;
     void GetAllRows(std::vector<CRow>& rows) const;
+    // Visits the rows of a table kept in memory in place, in key order.
+    void ForEachRow(const std::function<void(const CRow&)>& visit) const;
     bool GetDistinctValues(unsigned column, std::set<CVarType>& values) const;
     bool GetDistinctLongValues(unsigned column, std::unordered_set<LONG>& values) const;
     std::int64_t GetNextKey() const;
