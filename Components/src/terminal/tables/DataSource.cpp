@@ -32,8 +32,8 @@ CDataSource::~CDataSource() { CloseAllTables(); }
 // ---- schema ----
 
 CTable* CDataSource::GetTable(const char* name) const {
-    const auto it = m_schema.find(std::string_view(name ? name : ""));
-    return it == m_schema.end() ? nullptr : it->second.get();
+    const auto it = m_byName.find(std::string_view(name ? name : ""));
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 CTable* CDataSource::FindTable(const char* name) const {
@@ -55,6 +55,7 @@ CTable* CDataSource::addTable(std::unique_ptr<CTable> table) {
         throw Win32::CException("QvDb2::CDataSource::addTable", message);
     }
     it->second = std::move(table);
+    m_byName.emplace(it->first, added);
     return added;
 }
 
@@ -87,6 +88,7 @@ bool CDataSource::RemoveTable(CTable* table) {
     // Only the table that the schema holds under the name is destroyed.
     if (it == m_schema.end() || it->second.get() != table) return false;
     std::unique_ptr<CTable> owned = std::move(it->second);
+    m_byName.erase(it->first);
     m_schema.erase(it);
     return true;
 }

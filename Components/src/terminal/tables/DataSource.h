@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "terminal/tables/Table.h"
 #include "terminal/tables/values/Properties.h"
@@ -115,6 +117,9 @@ private:
 
     IDataSourceEvents* m_events;
     Schema m_schema;
+    // The schema's tables by name, for the look-ups of every row event and valuation pass; the keys
+    // are the schema's own.
+    std::unordered_map<std::string_view, CTable*> m_byName;
     std::map<std::string, RepresentationSet, std::less<>> m_pending;
 };
 

@@ -61,6 +61,15 @@ TEST_F(DataSourceTest, TablesAreFoundByTheirExactName) {
     EXPECT_FALSE(source.RemoveTable(&stranger));
     EXPECT_TRUE(source.RemoveTable(deals));
     EXPECT_EQ(source.GetTable("DEALS"), nullptr);
+    // The name is free again; a base table that closes takes its index table with it.
+    CTable* again = Create("DEALS");
+    EXPECT_EQ(source.GetTable("DEALS"), again);
+    again->Open();
+    CTable* index = source.CreateIndexTable(*again, 1);
+    EXPECT_EQ(source.GetTable("DEALS*"), index);
+    again->Close(false);
+    EXPECT_EQ(source.GetTable("DEALS*"), nullptr);
+    EXPECT_EQ(source.GetTable("DEALS"), again);
 }
 
 TEST_F(DataSourceTest, RepresentationsWaitForTablesThatDoNotExistYet) {
