@@ -458,10 +458,9 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                 const SResolved& resolved = *last.resolved;
                 if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
                     last.market = &marketOf(resolved.board);
-                    last.quote = m_owner.FindCachedFullQuote(last.market->code, last.shortName);
+                    last.quote = m_owner.FindCostQuote(last.market->code, last.shortName);
                     if (!last.quote && IsTqMarket(last.market->code))
-                        last.quote =
-                            m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), last.shortName);
+                        last.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), last.shortName);
                     if (last.quote) {
                         const LONG lotSize = resolved.instrument.lotSize;
                         last.opening =
