@@ -29,13 +29,6 @@ void CServerValuation::ReportTableFault(const std::string& tableName, const std:
     m_owner.GetHost().ShowError("CServerValuation", tableName + ": " + text, kEventError, true, false);
 }
 
-bool CServerValuation::COpeningPositions::Needs(std::int64_t key, double storedValue,
-                                                double openingPosition) const {
-    if (valuation::IsZero(storedValue)) return true;
-    const SValued* valued = m_positions.Find(key);
-    return valued && !IsDoubleEqual(valued->position, openingPosition);
-}
-
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                                          double openingPosition) const {
     if (valuation::IsZero(storedValue)) return true;

@@ -193,10 +193,16 @@ public:
     bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                            double openingPosition) const;
     void NoteOpeningValue(const std::string& tableName, std::int64_t key, double openingPosition);
-    // The opening positions this controller valued, of one table by row key.
+    // The opening positions this controller valued, of one table by row key; each table's stays where
+    // it is for the controller's life.
     class COpeningPositions {
     public:
-        bool Needs(std::int64_t key, double storedValue, double openingPosition) const;
+        // In line: every position row of a pass asks.
+        bool Needs(std::int64_t key, double storedValue, double openingPosition) const {
+            if (IsDoubleEqual(storedValue, 0)) return true;
+            const SValued* valued = m_positions.Find(key);
+            return valued && !IsDoubleEqual(valued->position, openingPosition);
+        }
         void Note(std::int64_t key, double openingPosition) { m_positions[key] = {openingPosition, true}; }
 
     private:
