@@ -1,5 +1,6 @@
 #include "terminal/tables/DataSource.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -13,6 +14,11 @@ namespace QvDb2 {
 
 namespace {
 
+std::uint64_t NextSchemaVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 // The sink's failures are its own: the operation that raised the event goes on.
 template <class F>
 void Deliver(IDataSourceEvents* events, F&& f) {
@@ -25,7 +31,8 @@ void Deliver(IDataSourceEvents* events, F&& f) {
 
 }  // namespace
 
-CDataSource::CDataSource(IDataSourceEvents* events) : m_events(events) {}
+CDataSource::CDataSource(IDataSourceEvents* events)
+    : m_events(events), m_schemaVersion(NextSchemaVersion()) {}
 
 CDataSource::~CDataSource() { CloseAllTables(); }
 
@@ -56,6 +63,7 @@ CTable* CDataSource::addTable(std::unique_ptr<CTable> table) {
     }
     it->second = std::move(table);
     m_byName.emplace(it->first, added);
+    m_schemaVersion = NextSchemaVersion();
     return added;
 }
 
@@ -90,6 +98,7 @@ bool CDataSource::RemoveTable(CTable* table) {
     std::unique_ptr<CTable> owned = std::move(it->second);
     m_byName.erase(it->first);
     m_schema.erase(it);
+    m_schemaVersion = NextSchemaVersion();
     return true;
 }
 

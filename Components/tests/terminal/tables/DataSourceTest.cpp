@@ -72,6 +72,21 @@ TEST_F(DataSourceTest, TablesAreFoundByTheirExactName) {
     EXPECT_EQ(source.GetTable("DEALS"), again);
 }
 
+TEST_F(DataSourceTest, TheSchemaVersionIsNewWheneverATableEntersOrLeaves) {
+    const std::uint64_t empty = source.GetSchemaVersion();
+    CTable* deals = Create("DEALS");
+    const std::uint64_t added = source.GetSchemaVersion();
+    EXPECT_NE(added, empty);
+    EXPECT_EQ(Create("DEALS", false, true), deals);  // reused, not added
+    EXPECT_EQ(source.GetSchemaVersion(), added);
+    EXPECT_TRUE(source.RemoveTable(deals));
+    EXPECT_NE(source.GetSchemaVersion(), added);
+    EXPECT_NE(source.GetSchemaVersion(), empty);
+    // Another source never shows one of these numbers.
+    CRecordingDataSource other(&sink);
+    EXPECT_NE(other.GetSchemaVersion(), source.GetSchemaVersion());
+}
+
 TEST_F(DataSourceTest, RepresentationsWaitForTablesThatDoNotExistYet) {
     EXPECT_TRUE(CTable::AddPendingRepresentation(source, &view, "ORDERS"));
     EXPECT_TRUE(source.AddPendingRepresentation(&view, "ORDERS"));

@@ -212,15 +212,20 @@ std::string_view CServerValuation::BaseTableName(const std::string& name) {
 bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode,
                                     std::uint32_t fields) {
     CServerDataSource* dataSource = GetDataSource();
-    QvDb2::CTable* table = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
-    if (!table) return false;
+    if (!dataSource) return false;
     // Entries of the map stay where they are and keep their columns.
     if (!snapshot.columns) {
         const auto kept = m_snapshotTables.find(BaseTableName(snapshot.rowTable));
         if (kept == m_snapshotTables.end()) return false;
         snapshot.columns = &kept->second;
     }
-    const SSnapshotTable& columns = *snapshot.columns;
+    SSnapshotTable& columns = *snapshot.columns;
+    if (columns.rowsSchema != dataSource->GetSchemaVersion()) {
+        columns.rows = dataSource->GetTable(snapshot.rowTable.c_str());
+        columns.rowsSchema = dataSource->GetSchemaVersion();
+    }
+    QvDb2::CTable* table = columns.rows;
+    if (!table) return false;
     try {
         const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
         const unsigned count = row.GetFieldCount();
@@ -280,7 +285,7 @@ const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketC
         const QvDb2::CTable* rows = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
         if (rows) {
             m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
-                                       rows->GetColumnIndex("TRADEBOARD", -1)};
+                                       rows->GetColumnIndex("TRADEBOARD", -1), nullptr, 0};
             m_lastEventTable.clear();
         }
     }

@@ -101,11 +101,8 @@ CCalcRubPortfolioBase::CCalcRubPortfolioBase(CServerValuation& owner, std::strin
 
 CCalcRubPortfolioBase::~CCalcRubPortfolioBase() = default;
 
-void CCalcRubPortfolioBase::Calculate(const std::vector<std::int64_t>& keys) {
-    CServerDataSource* dataSource = m_owner.GetDataSource();
-    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
-    if (!found) return;
-    QvDb2::CTable& table = *found;
+void CCalcRubPortfolioBase::Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) {
+    if (!m_owner.GetDataSource()) return;
     const QvModel::CModel& model = m_owner.GetModel();
     const QvModel::CMarket boardMarket = model.GetMarket(m_boardCode);
     const bool portfolio = m_tableName == "PORTFOLIO";
@@ -369,11 +366,9 @@ const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::st
     return made;
 }
 
-void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
+void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) {
     CServerDataSource* dataSource = m_owner.GetDataSource();
-    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
-    if (!found) return;
-    QvDb2::CTable& table = *found;
+    if (!dataSource) return;
     const SPlan* planned = PlanFor(table);
     if (!planned) return;
     const SPlan& plan = *planned;

@@ -44,9 +44,9 @@ public:
     CCalcRubPortfolioBase(const CCalcRubPortfolioBase&) = delete;
     CCalcRubPortfolioBase& operator=(const CCalcRubPortfolioBase&) = delete;
 
-    // Values the rows of the keys (-1 skipped) in their order. A row that fails is logged and the
-    // pass goes on with the next.
-    virtual void Calculate(const std::vector<std::int64_t>& keys);
+    // Values the rows of the keys (-1 skipped) of the table, the one of the calculator's name, in their
+    // order. A row that fails is logged and the pass goes on with the next.
+    virtual void Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys);
 
     const std::string& GetBoardCode() const { return m_boardCode; }
     const std::string& GetTableName() const { return m_tableName; }
@@ -76,7 +76,7 @@ public:
     explicit CCalcRubPortfolioTQ(CServerValuation& owner);
     ~CCalcRubPortfolioTQ() override;
 
-    void Calculate(const std::vector<std::int64_t>& keys) override;
+    void Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) override;
 
     // The first instrument whose security code is the short name among the markets of PORTFOLIO_TQ or
     // PORTFOLIO, in the catalog's order of their markets.

@@ -60,13 +60,13 @@ void CServerValuation::DeleteRubPortfolioCalculator() { m_calculator.reset(); }
 
 void CServerValuation::RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                                           const std::vector<std::int64_t>& keys) {
-    GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(keys);
+    GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, keys);
 }
 
 void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
                                                       const std::string& instrument) {
     if (const std::vector<std::int64_t>* keys = FindInstrumentRows(table.GetName(), instrument))
-        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(*keys);
+        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, *keys);
 }
 
 // ---- the instruments and the position index ----

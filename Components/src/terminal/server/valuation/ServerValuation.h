@@ -248,10 +248,13 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // A quotes table whose rows have snapshots: where a row holds its security code and board.
+    // A quotes table whose rows have snapshots: where a row holds its security code and board, and its
+    // row store as last looked up, in that version of the schema.
     struct SSnapshotTable {
         int secCode = -1;
         int board = -1;
+        QvDb2::CTable* rows = nullptr;
+        std::uint64_t rowsSchema = 0;
     };
     // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, its fields are
     // read again in place as they are asked for, from the row they were read from while that row is
@@ -264,7 +267,7 @@ private:
         std::string rowTable;  // the quotes table's row store, "*" included
         std::int32_t rowKey = -1;
         SQuoteInfo quote;
-        const SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
+        SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
     };
     static std::string_view BaseTableName(const std::string& name);
     // What the valuation keeps of one security code, reached by one look-up of the code: its quote
