@@ -232,8 +232,8 @@ bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string&
         // The key must still be the instrument's on the market, or the look-up finds its row anew.
         if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
             static_cast<unsigned>(columns.board) >= count ||
-            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetString() ||
-            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetString())
+            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetStringView() ||
+            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetStringView())
             return false;
         ReadQuoteRow(*table, row, fields, snapshot.quote);
     } catch (...) {
