@@ -45,8 +45,8 @@ CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LON
     const double W = quote.prevAverage;
     const double lastOrPrev = IsZero(L) ? P : L;
     const double averageOrPrev = IsZero(V) ? W : V;
-    const auto times = [](double a) { return SCostRule{SCostRule::kTimesA, a, 0}; };
-    const auto timesTwo = [](double a, double b) { return SCostRule{SCostRule::kTimesAB, a, b}; };
+    const auto times = [](double a) { return SCostRule{SCostRule::kTimes, a, 1}; };
+    const auto timesTwo = [](double a, double b) { return SCostRule{SCostRule::kTimes, a, b}; };
 
     if (quote.settleType == kSettleByPrice || quote.settleType == kSettleByFace) {
         const double payRate = RateOrOne(*this, quote.payCurrency);
@@ -97,7 +97,7 @@ CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LON
         case 18:
             return times(bond(W));
         case 19:
-            return SCostRule{SCostRule::kByRule, 0, 0};
+            return SCostRule{SCostRule::kByRule, 0, 1};
         default:
             return SCostRule();
     }

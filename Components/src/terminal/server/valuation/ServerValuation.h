@@ -101,28 +101,22 @@ public:
     double CalcPositionCost(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote,
                             double quantity, const QvModel::CMarket& market, const SSecurityInfo& instrument);
     // The same read once for an instrument and applied to each quantity: the factors the quantity is
-    // multiplied by, in the order above, so that every value comes out the same to the bit.
+    // multiplied by, in the order above, so that every value comes out the same to the bit (a factor of
+    // 1 changes none).
     struct SCostRule {
-        enum EForm : unsigned char { kZero, kTimesA, kTimesAB, kByRule };
+        enum EForm : unsigned char { kZero, kTimes, kByRule };
         EForm form = kZero;
         double a = 0;
-        double b = 0;
+        double b = 1;
     };
     SCostRule MakeCostRule(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote) const;
     // The cached quote with the fields that its cost rules and ApplyCostRule read; null for a miss.
     const SQuoteInfo* FindCostQuote(const std::string& marketCode, const std::string& secCode);
     double ApplyCostRule(const SCostRule& rule, LONG lotSize, const SQuoteInfo& quote, double quantity,
                          const QvModel::CMarket& market, const SSecurityInfo& instrument) {
-        switch (rule.form) {
-            case SCostRule::kTimesA:
-                return quantity * rule.a;
-            case SCostRule::kTimesAB:
-                return quantity * rule.a * rule.b;
-            case SCostRule::kByRule:
-                return ValueByRule(lotSize, quote, quantity, market, instrument);
-            default:
-                return 0;
-        }
+        if (rule.form == SCostRule::kTimes) return quantity * rule.a * rule.b;
+        return rule.form == SCostRule::kByRule ? ValueByRule(lotSize, quote, quantity, market, instrument)
+                                               : 0;
     }
     // The same with the instrument's quote read here (no settlement type) and its lot size; 0 when
     // the quote cannot be read.
