@@ -1,5 +1,6 @@
 #include "terminal/server/ServerDataSource.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -74,29 +75,23 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
 }
 
 bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                                            std::span<const SComputedField> fields) {
+                                            const SComputedFields& fields) {
     QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
-    const auto fits = [&] {
-        const unsigned count = stored->GetFieldCount();
-        for (const SComputedField& field : fields)
-            if (field.column <= 0 || static_cast<unsigned>(field.column) >= count) return false;
-        return true;
-    };
-    const auto valueOf = [](const SComputedField& field) {
-        return field.known ? CVarType(field.value) : valuation::Unknown();
-    };
-    if (!stored || !fits()) {
+    if (!stored || !fields.sound || stored->GetFieldCount() < fields.reach) {
         QvDb2::CRow change(table.GetColumnCount());
         change.SetField(0, CVarType(static_cast<long long>(key)));
-        for (const SComputedField& field : fields)
-            change.SetField(static_cast<unsigned>(field.column), valueOf(field));
+        for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
+            const int slot = std::countr_zero(slots);
+            change.SetField(static_cast<unsigned>(fields.columns[slot]),
+                            fields.IsKnown(slot) ? CVarType(fields.values[slot]) : valuation::Unknown());
+        }
         return StoreRowAndExport(&table, &change, true, false);
     }
-    // A number, the usual case, replaces a number without a text to release.
-    for (const SComputedField& field : fields) {
-        CVarType& to = stored->GetField(static_cast<unsigned>(field.column));
-        if (field.known)
-            to = CVarType(field.value);
+    for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        CVarType& to = stored->GetField(static_cast<unsigned>(fields.columns[slot]));
+        if (fields.IsKnown(slot))
+            to.SetReal(fields.values[slot]);
         else
             to = valuation::Unknown();
     }

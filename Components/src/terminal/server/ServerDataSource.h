@@ -4,6 +4,8 @@
 // information file, clears every table but the option calculator's own, loads the disk tables with
 // progress, and offers the row stores that also feed the database export. GUI thread only.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,11 +17,36 @@
 
 class CServerController;
 
-// A value a pass computes for a column: a number, or none known (stored as a value that shows empty).
-struct SComputedField {
-    int column;
-    double value;
-    bool known;
+// The values a pass computes for the columns of a row, by slot: each a number, or none known (stored as
+// a value that shows empty). The columns stay from row to row; a slot set again takes the later value.
+struct SComputedFields {
+    static constexpr std::size_t kSlots = 8;
+    // -1 for a slot without a column, which is never set.
+    explicit SComputedFields(std::span<const int> slotColumns) {
+        for (std::size_t slot = 0; slot < slotColumns.size() && slot < kSlots; ++slot) {
+            const int column = slotColumns[slot];
+            columns[slot] = column;
+            if (column < 0) continue;
+            sound = sound && column > 0;
+            reach = std::max(reach, static_cast<unsigned>(column) + 1);
+        }
+    }
+    void Clear() { set = unknown = 0; }
+    void Set(std::size_t slot, double value, bool known = true) {
+        const unsigned bit = 1u << slot;
+        values[slot] = value;
+        set |= bit;
+        unknown = known ? unknown & ~bit : unknown | bit;
+    }
+    bool IsSet(std::size_t slot) const { return set & (1u << slot); }
+    bool IsKnown(std::size_t slot) const { return !(unknown & (1u << slot)); }
+
+    std::array<int, kSlots> columns;
+    std::array<double, kSlots> values{};
+    unsigned set = 0;      // the slots with a value, bit n for slot n
+    unsigned unknown = 0;  // of those, the ones with none known
+    bool sound = true;     // no column is the key's
+    unsigned reach = 1;    // the fields a row needs for every column
 };
 
 class CServerDataSource : public QvController::CBaseDataSrc {
@@ -44,13 +71,13 @@ public:
                                   bool notify = false) {
         return StoreRowAndExport(table, row, deferViews, notify);
     }
-    // Fields a pass computes of the stored row of `key`, in their order (a column met again takes the
-    // later value), written into it in place where the table keeps its rows in memory (the
-    // representations wait for RefreshTable), else stored as a change as StoreRowAndExport does;
-    // exported as changed either way. `inPlace` is the row FindRowToWriteInPlace gives for the key,
-    // null to look it up here. A column beyond the row stores nothing.
+    // Fields a pass computes of the stored row of `key`, written into it in place where the table keeps
+    // its rows in memory and the row has every column of the fields (the representations wait for
+    // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either way.
+    // `inPlace` is the row FindRowToWriteInPlace gives for the key, null to look it up here. A column
+    // beyond the stored row stores nothing.
     bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                             std::span<const SComputedField> fields);
+                             const SComputedFields& fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

@@ -1,5 +1,6 @@
 #include "terminal/tables/DataSource.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -13,6 +14,11 @@ namespace QvDb2 {
 
 namespace {
 
+std::uint64_t NextSchemaVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 // The sink's failures are its own: the operation that raised the event goes on.
 template <class F>
 void Deliver(IDataSourceEvents* events, F&& f) {
@@ -25,15 +31,16 @@ void Deliver(IDataSourceEvents* events, F&& f) {
 
 }  // namespace
 
-CDataSource::CDataSource(IDataSourceEvents* events) : m_events(events) {}
+CDataSource::CDataSource(IDataSourceEvents* events)
+    : m_events(events), m_schemaVersion(NextSchemaVersion()) {}
 
 CDataSource::~CDataSource() { CloseAllTables(); }
 
 // ---- schema ----
 
 CTable* CDataSource::GetTable(const char* name) const {
-    const auto it = m_schema.find(std::string_view(name ? name : ""));
-    return it == m_schema.end() ? nullptr : it->second.get();
+    const auto it = m_byName.find(std::string_view(name ? name : ""));
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 CTable* CDataSource::FindTable(const char* name) const {
@@ -55,6 +62,8 @@ CTable* CDataSource::addTable(std::unique_ptr<CTable> table) {
         throw Win32::CException("QvDb2::CDataSource::addTable", message);
     }
     it->second = std::move(table);
+    m_byName.emplace(it->first, added);
+    m_schemaVersion = NextSchemaVersion();
     return added;
 }
 
@@ -87,7 +96,9 @@ bool CDataSource::RemoveTable(CTable* table) {
     // Only the table that the schema holds under the name is destroyed.
     if (it == m_schema.end() || it->second.get() != table) return false;
     std::unique_ptr<CTable> owned = std::move(it->second);
+    m_byName.erase(it->first);
     m_schema.erase(it);
+    m_schemaVersion = NextSchemaVersion();
     return true;
 }
 

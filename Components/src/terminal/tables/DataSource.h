@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "terminal/tables/Table.h"
 #include "terminal/tables/values/Properties.h"
@@ -81,6 +83,9 @@ public:
     bool CloseAllTables();
     bool SaveAllTables();
     const Schema& GetSchema() const { return m_schema; }
+    // Another number each time a table enters or leaves the schema, unlike any other data source's: a
+    // table found by name stays the table of that name while the number stays the same.
+    std::uint64_t GetSchemaVersion() const { return m_schemaVersion; }
 
     // ---- row stores ----
     // `silent` keeps the table from telling its representations; `notify` raises the sink's event.
@@ -115,6 +120,10 @@ private:
 
     IDataSourceEvents* m_events;
     Schema m_schema;
+    // The schema's tables by name, for the look-ups of every row event and valuation pass; the keys
+    // are the schema's own.
+    std::unordered_map<std::string_view, CTable*> m_byName;
+    std::uint64_t m_schemaVersion;
     std::map<std::string, RepresentationSet, std::less<>> m_pending;
 };
 

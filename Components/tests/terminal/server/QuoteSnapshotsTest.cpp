@@ -1,5 +1,6 @@
 // Quote snapshots of the server controller: which fields each mask bit fills, the full and classic
-// sets, the table and row they come from, the process-wide cache by controller, and the CURRENCY rates.
+// sets, the table and row they come from, the process-wide cache by controller and the fields it reads
+// again after a change, and the CURRENCY rates.
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,34 @@ TEST_F(QuoteSnapshots, TheCacheFollowsTheQuoteRowsAndHoldsEachControllersOwn) {
         {{"I_NAME", CVarType("GMKN")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(153.0)}});
     EXPECT_TRUE(Valuation().GetCachedFullQuote("TQBR", "GMKN", quote, false));
     EXPECT_EQ(quote.last, 153);
+}
+
+TEST_F(QuoteSnapshots, AfterAChangeALookUpReadsTheFieldsItAsksForAndALaterOneTheRest) {
+    SQuoteInfo quote;
+    ASSERT_TRUE(Valuation().GetCachedFullQuote("TQBR", "SBER", quote, true));
+    bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("SBER")},
+                                {"TRADEBOARD", CVarType("TQBR")},
+                                {"I_LAST", CVarType(1.75)},
+                                {"I_BID", CVarType(7.75)},
+                                {"I_PAYVALUTA", CVarType("CNY")}});
+    const SQuoteInfo* few = Valuation().FindCachedQuote("TQBR", "SBER", kQuoteLast);
+    ASSERT_NE(few, nullptr);
+    EXPECT_EQ(few->last, 1.75);
+    // The same snapshot in place, whole again.
+    EXPECT_EQ(Valuation().FindCachedFullQuote("TQBR", "SBER"), few);
+    EXPECT_EQ(
+        QuoteFieldsSet(*few),
+        "last=1.75 prevClose=2.5 faceValue=3.5 accrued=4.5 average=5.5 prevAverage=6.5 bid=7.75 ask=8.5 "
+        "lot=10 bidTotal=11 askTotal=12 lastVolume=13 buyDeposit=14.5 sellDeposit=15.5 depositNP=16.5 "
+        "step=17.5 settle=111 market=20.5 market2=21.5 today=22.5 min=23.5 max=24.5 open=25.5 "
+        "currency=USD pay=CNY");
+    // Settled in its currencies, the cost quote carries them too.
+    bench.Quote(
+        "QUOTES_TQBR",
+        {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_PAYVALUTA", CVarType("EUR")}});
+    ASSERT_NE(Valuation().FindCostQuote("TQBR", "SBER"), nullptr);
+    EXPECT_EQ(Valuation().FindCostQuote("TQBR", "SBER")->payCurrency, "EUR");
+    EXPECT_EQ(Valuation().FindCachedQuote("TQBR", "NONE", kQuoteLast), nullptr);
 }
 
 TEST(QuoteCache, AControllerMadeWithTheIndexOfAnEarlierOneFindsNoneOfItsQuotes) {

@@ -1,8 +1,9 @@
 // The ruble valuation of portfolio tables: the base calculator (opening, current and planned values by
 // the board's valuation types, income, the CETS totals) and the PORTFOLIO_TQ calculator (instruments
 // by short name in the tables' markets, currency positions by rate, kopeck rounding, net values, the
-// EQBR quote in place of a missing TQ one); which calculator a request gets. Kopeck figures are
-// Python's decimal: Decimal(a * b).quantize(Decimal("0.01"), ROUND_HALF_UP) of the decimal inputs.
+// EQBR quote in place of a missing TQ one, a changed quote read as an emptied cache reads it); which
+// calculator a request gets. Kopeck figures are Python's decimal:
+// Decimal(a * b).quantize(Decimal("0.01"), ROUND_HALF_UP) of the decimal inputs.
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,79 @@ TEST_F(RubPortfolioTQ, EachPassReadsTheQuotesAgainAndTheCacheServesTheRestOfTheP
     Value("TQBR", "PORTFOLIO_TQ", {1, 2});
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 251);
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 502);
+}
+
+// A pass after a change of the quote values each position as a pass over an emptied cache does,
+// whatever field the board's methods and the quote's settlement type read.
+TEST(RubPortfolioQuoteChange, APassValuesTheChangedQuoteAsAnEmptiedCacheDoes) {
+    const Values before = {{"I_LAST", CVarType(101.5)},       {"I_PREVCLOSE", CVarType(100.25)},
+                           {"I_FACEVALUE", CVarType(1000.0)}, {"I_DOHPRO", CVarType(12.3)},
+                           {"I_AVER", CVarType(101.0)},       {"I_PREVAVER", CVarType(99.5)},
+                           {"I_OPEN", CVarType(99.0)},        {"I_SETTLETYPE", CVarType(0)},
+                           {"I_VALUTA", CVarType("USD")},     {"I_PAYVALUTA", CVarType("USD")}};
+    const struct {
+        LONG openType, currentType;
+        Values change;
+    } cases[] = {
+        {6, 5, {{"I_LAST", CVarType(102.75)}}},
+        {3, 1, {{"I_LAST", CVarType(0.0)}, {"I_PREVCLOSE", CVarType(98.5)}}},
+        {9, 8, {{"I_FACEVALUE", CVarType(500.0)}}},
+        {9, 8, {{"I_DOHPRO", CVarType(15.1)}}},
+        {15, 14, {{"I_AVER", CVarType(103.5)}}},
+        {15, 13, {{"I_AVER", CVarType(0.0)}, {"I_PREVAVER", CVarType(97.25)}}},
+        {6, 5, {{"I_SETTLETYPE", CVarType(111)}}},
+        {6, 5, {{"I_SETTLETYPE", CVarType(111)}, {"I_PAYVALUTA", CVarType("EUR")}}},
+        {6, 5, {{"I_SETTLETYPE", CVarType(111)}, {"I_PREVCLOSE", CVarType(0.0)}, {"I_OPEN", CVarType(97.0)}}},
+        {6, 5, {{"I_SETTLETYPE", CVarType(112)}, {"I_VALUTA", CVarType("EUR")}}},
+    };
+    const auto quote = [](SValuationBench& bench, const Values& fields) {
+        Values row = {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}};
+        row.insert(row.end(), fields.begin(), fields.end());
+        bench.Quote("QUOTES_TQBR", row);
+    };
+    const auto valued = [](SValuationBench& bench, LONG openType, LONG currentType) {
+        bench.BoardTypes("TQBR", openType, currentType);
+        bench.Instrument("SECURITIES_TQBR", 1, "SBER", 10);
+        bench.Store("CURRENCY", 1, {{"I_CURRCODE", CVarType("USD")}, {"I_RATE", CVarType(90.5)}});
+        bench.Store("CURRENCY", 2, {{"I_CURRCODE", CVarType("EUR")}, {"I_RATE", CVarType(98.25)}});
+        bench.Store("PORTFOLIO_TQ", 1,
+                    {{"I_CLIENT_NAME", CVarType(5)},
+                     {"I_SHORTNAME", CVarType("SBER")},
+                     {"I_NAME", CVarType("SBER")},
+                     {"I_INSTRUMENT_TYPE", CVarType(2)},
+                     {"I_OPEN_PORTFOLIO", CVarType(3.0)},
+                     {"I_CURRENT_PORTFOLIO", CVarType(7.0)},
+                     {"I_TOTAL", CVarType(6.0)},
+                     {"I_TOTAL_WITH_REPO", CVarType(6.0)},
+                     {"I_CURRENT_PORTFOLIO_0", CVarType(2.0)},
+                     {"I_CURRENT_PORTFOLIO_1", CVarType(1.0)}});
+    };
+    const auto columns = [](SValuationBench& bench) {
+        bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), {1});
+        std::string out;
+        for (const char* acronym : {"I_CURRENT_PORTFOLIO_RUB", "I_PLANNED_PORTFOLIO_RUB", "I_TOTAL_RUB",
+                                    "I_TOTAL_WITH_REPO_RUB", "I_NETTO", "I_DOHODN"}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g ", bench.Number("PORTFOLIO_TQ", 1, acronym));
+            out += text;
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        std::string valuedAfter[2];
+        for (const bool emptied : {false, true}) {
+            SValuationBench bench;
+            valued(bench, c.openType, c.currentType);
+            quote(bench, before);
+            columns(bench);
+            quote(bench, c.change);
+            SQuoteInfo kept;
+            if (emptied) bench.Valuation().GetCachedFullQuote("TQBR", "SBER", kept, true);
+            valuedAfter[emptied] = columns(bench);
+        }
+        EXPECT_EQ(valuedAfter[false], valuedAfter[true])
+            << "types " << c.openType << "/" << c.currentType << ", " << c.change.back().first << " changed";
+    }
 }
 
 }  // namespace

@@ -61,6 +61,30 @@ TEST_F(DataSourceTest, TablesAreFoundByTheirExactName) {
     EXPECT_FALSE(source.RemoveTable(&stranger));
     EXPECT_TRUE(source.RemoveTable(deals));
     EXPECT_EQ(source.GetTable("DEALS"), nullptr);
+    // The name is free again; a base table that closes takes its index table with it.
+    CTable* again = Create("DEALS");
+    EXPECT_EQ(source.GetTable("DEALS"), again);
+    again->Open();
+    CTable* index = source.CreateIndexTable(*again, 1);
+    EXPECT_EQ(source.GetTable("DEALS*"), index);
+    again->Close(false);
+    EXPECT_EQ(source.GetTable("DEALS*"), nullptr);
+    EXPECT_EQ(source.GetTable("DEALS"), again);
+}
+
+TEST_F(DataSourceTest, TheSchemaVersionIsNewWheneverATableEntersOrLeaves) {
+    const std::uint64_t empty = source.GetSchemaVersion();
+    CTable* deals = Create("DEALS");
+    const std::uint64_t added = source.GetSchemaVersion();
+    EXPECT_NE(added, empty);
+    EXPECT_EQ(Create("DEALS", false, true), deals);  // reused, not added
+    EXPECT_EQ(source.GetSchemaVersion(), added);
+    EXPECT_TRUE(source.RemoveTable(deals));
+    EXPECT_NE(source.GetSchemaVersion(), added);
+    EXPECT_NE(source.GetSchemaVersion(), empty);
+    // Another source never shows one of these numbers.
+    CRecordingDataSource other(&sink);
+    EXPECT_NE(other.GetSchemaVersion(), source.GetSchemaVersion());
 }
 
 TEST_F(DataSourceTest, RepresentationsWaitForTablesThatDoNotExistYet) {

@@ -19,7 +19,20 @@ constexpr LONG kRuleOwnLast = ')';
 constexpr LONG kRuleReference = '*';
 constexpr LONG kRuleFixedPrice = '+';
 
+// Settlement types of the quote that value a position in the currencies of the quote.
+constexpr LONG kSettleByPrice = 111;  // "o"
+constexpr LONG kSettleByFace = 112;   // "p"
+
 }  // namespace
+
+const SQuoteInfo* CServerValuation::FindCostQuote(const std::string& marketCode, const std::string& secCode) {
+    constexpr DWORD kRuleFields = kQuoteLast | kQuotePrevClose | kQuoteFaceValue | kQuoteAccruedInterest |
+                                  kQuoteAverage | kQuotePrevAverage | kQuoteSettleType | kQuoteOpen;
+    const SQuoteInfo* quote = FindCachedQuote(marketCode, secCode, kRuleFields);
+    if (quote && (quote->settleType == kSettleByPrice || quote->settleType == kSettleByFace))
+        quote = FindCachedQuote(marketCode, secCode, kRuleFields | kQuoteCurrency | kQuotePayCurrency);
+    return quote;
+}
 
 CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LONG method, LONG lotSize,
                                                            const SQuoteInfo& quote) const {
@@ -32,11 +45,9 @@ CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LON
     const double W = quote.prevAverage;
     const double lastOrPrev = IsZero(L) ? P : L;
     const double averageOrPrev = IsZero(V) ? W : V;
-    const auto times = [](double a) { return SCostRule{SCostRule::kTimesA, a, 0}; };
-    const auto timesTwo = [](double a, double b) { return SCostRule{SCostRule::kTimesAB, a, b}; };
+    const auto times = [](double a) { return SCostRule{SCostRule::kTimes, a, 1}; };
+    const auto timesTwo = [](double a, double b) { return SCostRule{SCostRule::kTimes, a, b}; };
 
-    constexpr LONG kSettleByPrice = 111;  // "o"
-    constexpr LONG kSettleByFace = 112;   // "p"
     if (quote.settleType == kSettleByPrice || quote.settleType == kSettleByFace) {
         const double payRate = RateOrOne(*this, quote.payCurrency);
         if (quote.settleType == kSettleByPrice)
@@ -86,7 +97,7 @@ CServerValuation::SCostRule CServerValuation::MakeCostRule(bool previousDay, LON
         case 18:
             return times(bond(W));
         case 19:
-            return SCostRule{SCostRule::kByRule, 0, 0};
+            return SCostRule{SCostRule::kByRule, 0, 1};
         default:
             return SCostRule();
     }

@@ -1,6 +1,7 @@
 // Quote snapshots: the quote record of an instrument copied out of its market's quotes table, by a field
 // mask, whole, in the classic set, or through the process-wide cache; and the CURRENCY rates.
 
+#include <bit>
 #include <map>
 #include <tuple>
 
@@ -88,13 +89,12 @@ constexpr std::uint32_t kClassicFields =
 
 std::uint32_t FieldsOfMask(DWORD mask) {
     std::uint32_t fields = 0;
-    for (int bit = 0; bit < static_cast<int>(std::size(kMaskFields)); ++bit)
-        if (mask & (1u << bit)) fields |= kMaskFields[bit];
+    for (DWORD bits = mask & ((1u << std::size(kMaskFields)) - 1); bits != 0; bits &= bits - 1)
+        fields |= kMaskFields[std::countr_zero(bits)];
     return fields;
 }
 
 void ReadColumn(const SQuoteColumn& column, int index, const QvDb2::CRow& row, SQuoteInfo& quote) {
-    if (index < 0) return;
     const CVarType& value = row.GetField(static_cast<unsigned>(index));
     if (column.real)
         quote.*column.real = value.GetDouble();
@@ -102,6 +102,15 @@ void ReadColumn(const SQuoteColumn& column, int index, const QvDb2::CRow& row, S
         quote.*column.whole = value.GetLong();
     else
         quote.*column.text = value.GetString();
+}
+
+void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
+    if (column.real)
+        quote.*column.real = 0;
+    else if (column.whole)
+        quote.*column.whole = 0;
+    else
+        (quote.*column.text).clear();
 }
 
 }  // namespace
@@ -118,13 +127,13 @@ const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::
     plan.table = &table;
     plan.columns = table.GetColumnCount();
     plan.indexes.assign(kQuoteFieldCount, -1);
-    plan.present.clear();
+    plan.present = 0;
     for (int i = 0; i < kQuoteFieldCount; ++i) {
         const SQuoteColumn& column = kQuoteColumns[i];
         int index = table.GetColumnIndex(column.acronym, -1);
         if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
         plan.indexes[static_cast<std::size_t>(i)] = index;
-        if (index >= 0) plan.present.emplace_back(i, index);
+        if (index >= 0) plan.present |= 1u << i;
     }
     return plan;
 }
@@ -151,8 +160,12 @@ bool CServerValuation::ReadQuote(const std::string& tableName, const std::string
 void CServerValuation::ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
                                     SQuoteInfo& quote) {
     const SQuotePlan& plan = QuotePlanFor(table);
-    for (const auto& [field, index] : plan.present)
-        if (fields & (1u << field)) ReadColumn(kQuoteColumns[field], index, row, quote);
+    for (std::uint32_t read = fields & plan.present; read != 0; read &= read - 1) {
+        const int field = std::countr_zero(read);
+        ReadColumn(kQuoteColumns[field], plan.indexes[static_cast<std::size_t>(field)], row, quote);
+    }
+    for (std::uint32_t absent = fields & ~plan.present; absent != 0; absent &= absent - 1)
+        ClearColumn(kQuoteColumns[std::countr_zero(absent)], quote);
 }
 
 bool CServerValuation::GetQuoteFields(const QvModel::CMarket& market, const std::string& secCode,
@@ -196,28 +209,33 @@ std::string_view CServerValuation::BaseTableName(const std::string& name) {
     return base;
 }
 
-bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode) {
+bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode,
+                                    std::uint32_t fields) {
     CServerDataSource* dataSource = GetDataSource();
-    QvDb2::CTable* table = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
-    if (!table) return false;
+    if (!dataSource) return false;
     // Entries of the map stay where they are and keep their columns.
     if (!snapshot.columns) {
         const auto kept = m_snapshotTables.find(BaseTableName(snapshot.rowTable));
         if (kept == m_snapshotTables.end()) return false;
         snapshot.columns = &kept->second;
     }
-    const SSnapshotTable& columns = *snapshot.columns;
+    SSnapshotTable& columns = *snapshot.columns;
+    if (columns.rowsSchema != dataSource->GetSchemaVersion()) {
+        columns.rows = dataSource->GetTable(snapshot.rowTable.c_str());
+        columns.rowsSchema = dataSource->GetSchemaVersion();
+    }
+    QvDb2::CTable* table = columns.rows;
+    if (!table) return false;
     try {
         const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
         const unsigned count = row.GetFieldCount();
         // The key must still be the instrument's on the market, or the look-up finds its row anew.
         if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
             static_cast<unsigned>(columns.board) >= count ||
-            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetString() ||
-            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetString())
+            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetStringView() ||
+            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetStringView())
             return false;
-        snapshot.quote = SQuoteInfo();
-        ReadQuoteRow(*table, row, kFullFields, snapshot.quote);
+        ReadQuoteRow(*table, row, fields, snapshot.quote);
     } catch (...) {
         return false;
     }
@@ -226,13 +244,23 @@ bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string&
 
 const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marketCode,
                                                         const std::string& secCode) {
+    return FindSnapshotQuote(marketCode, secCode, kFullFields);
+}
+
+const SQuoteInfo* CServerValuation::FindCachedQuote(const std::string& marketCode, const std::string& secCode,
+                                                    DWORD mask) {
+    return FindSnapshotQuote(marketCode, secCode, FieldsOfMask(mask) & kFullFields);
+}
+
+const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketCode,
+                                                      const std::string& secCode, std::uint32_t fields) {
     SInstrumentEntry& entry = Entry(secCode);
     SQuoteSnapshot* kept = entry.FindQuote(marketCode);
     if (kept && kept->generation == m_quoteGeneration) {
-        if (kept->current) return kept->found ? &kept->quote : nullptr;
-        // A snapshot whose row changed is read again from that row.
-        if (kept->found && kept->rowKey >= 0 && ReadSnapshot(*kept, secCode)) {
-            kept->current = true;
+        if ((kept->fresh & fields) == fields) return kept->found ? &kept->quote : nullptr;
+        // The fields not read since the row changed are read from that row.
+        if (kept->found && kept->rowKey >= 0 && ReadSnapshot(*kept, secCode, fields & ~kept->fresh)) {
+            kept->fresh |= fields;
             return &kept->quote;
         }
     }
@@ -242,7 +270,6 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
     }
     SQuoteSnapshot& snapshot = *kept;
     snapshot.generation = m_quoteGeneration;
-    snapshot.current = true;
     snapshot.rowKey = -1;
     const QvModel::CMarket record = GetModel().GetMarket(marketCode);
     const std::string table = m_owner.MapMarketToQuotesTable(record.code);
@@ -250,6 +277,7 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
     snapshot.columns = nullptr;
     snapshot.found = ReadQuote(table, record.code, secCode, kFullFields, snapshot.quote,
                                record.code == marketCode ? &snapshot.rowKey : nullptr);
+    snapshot.fresh = snapshot.found ? kFullFields : kAllFields;
     // The table's rows tell when the snapshot is out of date; without the columns the look-up
     // reads nothing, so a miss stays one.
     if (!table.empty() && !m_snapshotTables.count(table)) {
@@ -257,7 +285,7 @@ const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marke
         const QvDb2::CTable* rows = dataSource ? dataSource->GetTable(snapshot.rowTable.c_str()) : nullptr;
         if (rows) {
             m_snapshotTables[table] = {rows->GetColumnIndex("I_NAME", -1),
-                                       rows->GetColumnIndex("TRADEBOARD", -1)};
+                                       rows->GetColumnIndex("TRADEBOARD", -1), nullptr, 0};
             m_lastEventTable.clear();
         }
     }
@@ -291,7 +319,7 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
     if (!entry) return;
     if (SQuoteSnapshot* snapshot =
             entry->FindQuote(row.GetField(static_cast<unsigned>(columns.board)).GetString()))
-        snapshot->current = false;
+        snapshot->fresh = 0;
 }
 
 void CServerValuation::OnQuotesCleared(const QvDb2::CTable& table) {

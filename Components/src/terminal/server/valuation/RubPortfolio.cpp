@@ -74,6 +74,16 @@ void ForEachRowKey(CServerValuation& owner, QvDb2::CTable& table, const std::vec
 
 double Round2(double x) { return valuation::RoundToDecimals(x, 2); }
 
+// The model's own record of the board, or the record of no market, as CModel::GetMarket answers.
+const QvModel::CMarket& MarketRecord(const QvModel::CModel& model, const std::string& board) {
+    try {
+        return model.GetMarketRef(board.c_str());
+    } catch (const Win32::CException&) {
+        static const QvModel::CMarket none;
+        return none;
+    }
+}
+
 void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRow& result) {
     if (CServerDataSource* dataSource = owner.GetDataSource())
         dataSource->StoreRowAndExport(&table, &result, true, false);
@@ -91,11 +101,8 @@ CCalcRubPortfolioBase::CCalcRubPortfolioBase(CServerValuation& owner, std::strin
 
 CCalcRubPortfolioBase::~CCalcRubPortfolioBase() = default;
 
-void CCalcRubPortfolioBase::Calculate(const std::vector<std::int64_t>& keys) {
-    CServerDataSource* dataSource = m_owner.GetDataSource();
-    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
-    if (!found) return;
-    QvDb2::CTable& table = *found;
+void CCalcRubPortfolioBase::Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) {
+    if (!m_owner.GetDataSource()) return;
     const QvModel::CModel& model = m_owner.GetModel();
     const QvModel::CMarket boardMarket = model.GetMarket(m_boardCode);
     const bool portfolio = m_tableName == "PORTFOLIO";
@@ -330,6 +337,14 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
         target = target || pair->rubles >= 0;
     }
     if (!source || !target) return nullptr;
+    plan.columnOf = {plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
+                     plan.totalWithRepo.rubles, plan.netto,          plan.income};
+    const std::pair<const SRubPair*, EWritten> valued[] = {{&plan.current, kCurrentRubles},
+                                                           {&plan.planned, kPlannedRubles},
+                                                           {&plan.total, kTotalRubles},
+                                                           {&plan.totalWithRepo, kTotalWithRepoRubles}};
+    for (const auto& [pair, rubles] : valued)
+        if (pair->Both()) plan.valued[plan.valuedCount++] = {pair->position, rubles};
     ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB");
     ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB");
     ReportMissingRubles(m_owner, table, plan.planned, "I_PLANNED_PORTFOLIO", "I_PLANNED_PORTFOLIO_RUB");
@@ -351,26 +366,25 @@ const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::st
     return made;
 }
 
-void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
+void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) {
     CServerDataSource* dataSource = m_owner.GetDataSource();
-    QvDb2::CTable* found = dataSource ? dataSource->GetTable(m_tableName.c_str()) : nullptr;
-    if (!found) return;
-    QvDb2::CTable& table = *found;
+    if (!dataSource) return;
     const SPlan* planned = PlanFor(table);
     if (!planned) return;
     const SPlan& plan = *planned;
     const SRubPair& open = plan.open;
 
-    // The markets of the pass (few), each read once: their valuation types may change between passes.
+    // The markets of the pass (few), each looked up once: their valuation types may change between passes.
     // Their storage is kept for the next pass; a pass started inside this one finds none.
-    std::vector<std::pair<std::string, QvModel::CMarket>> markets = std::move(m_passMarkets);
+    std::vector<std::pair<std::string, const QvModel::CMarket*>> markets = std::move(m_passMarkets);
     markets.clear();
     const auto marketOf = [&](const std::string& board) -> const QvModel::CMarket& {
         for (const auto& [code, market] : markets)
-            if (code == board) return market;
-        return markets.emplace_back(board, m_owner.GetModel().GetMarket(board)).second;
+            if (code == board) return *market;
+        return *markets.emplace_back(board, &MarketRecord(m_owner.GetModel(), board)).second;
     };
-    CServerValuation::COpeningPositions& openings = m_owner.GetOpeningPositions(m_tableName);
+    if (!m_openings) m_openings = &m_owner.GetOpeningPositions(m_tableName);
+    CServerValuation::COpeningPositions& openings = *m_openings;
 
     // The instrument of the row before, with what was found of it and its cost rules. The pass stores
     // its rows without row events, so no quote snapshot goes while it runs.
@@ -384,14 +398,9 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
     } last;
 
     // What a row's valuation writes, kept until the row is done: a row that fails part-way stores
-    // nothing. Written into the stored row in place. At most the ruble columns and the net value by the
-    // currency rate, the same by the quote, and the income.
-    constexpr std::size_t kMostWritten = 2 * (std::tuple_size_v<decltype(plan.Pairs())> + 1) + 1;
-    std::array<SComputedField, kMostWritten> written;
-    std::size_t writtenCount = 0;
-    const auto set = [&](int column, double value, bool known = true) {
-        written[writtenCount++] = {column, value, known};
-    };
+    // nothing. Written into the stored row in place.
+    static_assert(kWrittenCount <= SComputedFields::kSlots);
+    SComputedFields written(plan.columnOf);
     // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with and
     // without repo), and so their values.
     struct SRounded {
@@ -409,7 +418,7 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
         QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(key);
         const QvDb2::CRow& stored =
             inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(key)));
-        writtenCount = 0;
+        written.Clear();
         const LONG kind = FieldAt(stored, plan.type).GetLong();
         // Read before the row is stored: a stored row of a disk table may move when it changes.
         const double storedOpenRubles = open.rubles >= 0 ? NumberAt(stored, open.rubles) : 0;
@@ -429,27 +438,27 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
             // Each source column into its ruble column; the opening value only when it is due.
             const auto valueAll = [&](const auto& money, const auto& rubles) {
                 if (needsOpening) {
-                    rubles(open.rubles, money(true, openPosition));
+                    rubles(kOpenRubles, money(true, openPosition));
                     openings.Note(key, openPosition);
                 }
-                for (const SRubPair* pair : {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo})
-                    if (pair->Both()) rubles(pair->rubles, money(false, NumberAt(stored, pair->position)));
+                for (std::size_t n = 0; n < plan.valuedCount; ++n)
+                    rubles(plan.valued[n].rubles, money(false, NumberAt(stored, plan.valued[n].position)));
             };
 
             if (plan.settlement >= 0 && FieldAt(stored, plan.settlement).GetLong() == kCurrencySettlement) {
                 double rate = 0;
                 const bool known = m_owner.FindCurrencyRate(shortNameField.GetString(), rate);
                 const auto byRate = [&](bool, double amount) { return rate * amount; };
-                const auto rubles = [&](int column, double amount) {
-                    set(column, known ? round(amount) : 0, known);
+                const auto rubles = [&](EWritten part, double amount) {
+                    written.Set(part, known ? round(amount) : 0, known);
                 };
                 valueAll(byRate, rubles);
-                rubles(plan.netto, NumberAt(stored, plan.currentFirst) * rate +
-                                       NumberAt(stored, plan.currentSecond) * rate);
+                rubles(kNetto, NumberAt(stored, plan.currentFirst) * rate +
+                                   NumberAt(stored, plan.currentSecond) * rate);
             }
 
             // The rows of an instrument come together: its look-ups are made again only for another.
-            if (!last.valid || last.shortName != shortNameField.GetString()) {
+            if (!last.valid || last.shortName != shortNameField.GetStringView()) {
                 last.valid = true;
                 last.shortName = shortNameField.GetString();
                 last.resolved = &Resolve(last.shortName);
@@ -458,10 +467,9 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                 const SResolved& resolved = *last.resolved;
                 if (resolved.found && resolved.instrument.rowId != -1 && !resolved.board.empty()) {
                     last.market = &marketOf(resolved.board);
-                    last.quote = m_owner.FindCachedFullQuote(last.market->code, last.shortName);
+                    last.quote = m_owner.FindCostQuote(last.market->code, last.shortName);
                     if (!last.quote && IsTqMarket(last.market->code))
-                        last.quote =
-                            m_owner.FindCachedFullQuote("EQ" + m_boardCode.substr(2), last.shortName);
+                        last.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), last.shortName);
                     if (last.quote) {
                         const LONG lotSize = resolved.instrument.lotSize;
                         last.opening =
@@ -480,29 +488,27 @@ void CCalcRubPortfolioTQ::Calculate(const std::vector<std::int64_t>& keys) {
                     return m_owner.ApplyCostRule(opening ? last.opening : last.current, instrument.lotSize,
                                                  *quote, amount, market, instrument);
                 };
-                valueAll(cost, [&](int column, double amount) { set(column, round(amount)); });
+                valueAll(cost, [&](EWritten part, double amount) { written.Set(part, round(amount)); });
                 if (open.position >= 0)
-                    set(plan.netto, cost(true, NumberAt(stored, plan.currentFirst)) +
-                                        cost(true, NumberAt(stored, plan.currentSecond)));
+                    written.Set(kNetto, cost(true, NumberAt(stored, plan.currentFirst)) +
+                                            cost(true, NumberAt(stored, plan.currentSecond)));
             }
-            // The total this row computed, the last one written; none written counts as 0.
+            // The total this row computed; none written counts as 0.
             totalRubles = 0;
-            for (std::size_t n = writtenCount; n-- > 0;)
-                if (written[n].column == plan.total.rubles) {
-                    totalKnown = written[n].known;
-                    totalRubles = written[n].value;
-                    break;
-                }
+            if (written.IsSet(kTotalRubles)) {
+                totalKnown = written.IsKnown(kTotalRubles);
+                totalRubles = written.values[kTotalRubles];
+            }
         } else if (kind == kRubMoneyRow) {
-            set(plan.netto, NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond));
+            written.Set(kNetto, NumberAt(stored, plan.currentFirst) + NumberAt(stored, plan.currentSecond));
             if (plan.total.rubles >= 0) takeStoredTotal();
         } else if (plan.total.rubles >= 0) {
             takeStoredTotal();
         }
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
-            set(plan.income, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
-        dataSource->StoreComputedFields(table, key, inPlace, {written.data(), writtenCount});
+            written.Set(kIncome, totalKnown ? Round2(totalRubles - storedOpenRubles) : 0, totalKnown);
+        dataSource->StoreComputedFields(table, key, inPlace, written);
         return true;
     });
     m_passMarkets = std::move(markets);

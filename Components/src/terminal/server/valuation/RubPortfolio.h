@@ -44,9 +44,9 @@ public:
     CCalcRubPortfolioBase(const CCalcRubPortfolioBase&) = delete;
     CCalcRubPortfolioBase& operator=(const CCalcRubPortfolioBase&) = delete;
 
-    // Values the rows of the keys (-1 skipped) in their order. A row that fails is logged and the
-    // pass goes on with the next.
-    virtual void Calculate(const std::vector<std::int64_t>& keys);
+    // Values the rows of the keys (-1 skipped) of the table, the one of the calculator's name, in their
+    // order. A row that fails is logged and the pass goes on with the next.
+    virtual void Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys);
 
     const std::string& GetBoardCode() const { return m_boardCode; }
     const std::string& GetTableName() const { return m_tableName; }
@@ -76,7 +76,7 @@ public:
     explicit CCalcRubPortfolioTQ(CServerValuation& owner);
     ~CCalcRubPortfolioTQ() override;
 
-    void Calculate(const std::vector<std::int64_t>& keys) override;
+    void Calculate(QvDb2::CTable& table, const std::vector<std::int64_t>& keys) override;
 
     // The first instrument whose security code is the short name among the markets of PORTFOLIO_TQ or
     // PORTFOLIO, in the catalog's order of their markets.
@@ -87,6 +87,17 @@ public:
     bool GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market, SSecurityInfo& instrument);
 
 private:
+    // The columns a row's valuation writes, by their part in it.
+    enum EWritten : unsigned char {
+        kOpenRubles,
+        kCurrentRubles,
+        kPlannedRubles,
+        kTotalRubles,
+        kTotalWithRepoRubles,
+        kNetto,
+        kIncome,
+        kWrittenCount
+    };
     // The table's columns as the pass reads them, made once for the table.
     struct SPlan {
         const QvDb2::CTable* table = nullptr;
@@ -98,6 +109,14 @@ private:
         std::array<const SRubPair*, 5> Pairs() const {
             return {&open, &current, &planned, &total, &totalWithRepo};
         }
+        std::array<int, kWrittenCount> columnOf{};  // each part's column, -1 where the table has none
+        // The positions valued at the current price that have a ruble column, in the order above.
+        struct SValued {
+            int position;
+            EWritten rubles;
+        };
+        std::array<SValued, 4> valued{};
+        std::size_t valuedCount = 0;
     };
     // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
     // with the instrument's quotes and rows.
@@ -111,8 +130,9 @@ private:
     std::uint64_t m_stamp;
     std::vector<std::string> m_tqMarkets;
     std::vector<std::string> m_portfolioMarkets;
-    // Kept between passes for their storage.
-    std::vector<std::pair<std::string, QvModel::CMarket>> m_passMarkets;
+    // Kept between passes for their storage; the model's own records.
+    std::vector<std::pair<std::string, const QvModel::CMarket*>> m_passMarkets;
+    CServerValuation::COpeningPositions* m_openings = nullptr;
     // The instruments of a board by security code, as the first search of the board found them.
     std::map<std::string, std::map<std::string, SSecurityInfo>> m_boardInstruments;
 };

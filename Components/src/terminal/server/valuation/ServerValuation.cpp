@@ -29,13 +29,6 @@ void CServerValuation::ReportTableFault(const std::string& tableName, const std:
     m_owner.GetHost().ShowError("CServerValuation", tableName + ": " + text, kEventError, true, false);
 }
 
-bool CServerValuation::COpeningPositions::Needs(std::int64_t key, double storedValue,
-                                                double openingPosition) const {
-    if (valuation::IsZero(storedValue)) return true;
-    const SValued* valued = m_positions.Find(key);
-    return valued && !IsDoubleEqual(valued->position, openingPosition);
-}
-
 bool CServerValuation::NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                                          double openingPosition) const {
     if (valuation::IsZero(storedValue)) return true;
@@ -67,13 +60,13 @@ void CServerValuation::DeleteRubPortfolioCalculator() { m_calculator.reset(); }
 
 void CServerValuation::RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                                           const std::vector<std::int64_t>& keys) {
-    GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(keys);
+    GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, keys);
 }
 
 void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
                                                       const std::string& instrument) {
     if (const std::vector<std::int64_t>* keys = FindInstrumentRows(table.GetName(), instrument))
-        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(*keys);
+        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, *keys);
 }
 
 // ---- the instruments and the position index ----

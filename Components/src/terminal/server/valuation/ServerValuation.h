@@ -82,6 +82,9 @@ public:
                             bool clearFirst);
     // The cached full quote in place; null for a miss. Valid until the next quote look-up or row event.
     const SQuoteInfo* FindCachedFullQuote(const std::string& marketCode, const std::string& secCode);
+    // The same with only the mask's fields (EQuoteField bits, of the full set) sure to be read from the
+    // row as it is now: a storm changes the row of every look-up, and most readers need few fields.
+    const SQuoteInfo* FindCachedQuote(const std::string& marketCode, const std::string& secCode, DWORD mask);
     // A row event of any table: a row of a quotes table whose snapshot is kept puts that snapshot out
     // of date (a cleared quotes table empties the cache); the next look-up reads the row again.
     void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
@@ -98,26 +101,22 @@ public:
     double CalcPositionCost(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote,
                             double quantity, const QvModel::CMarket& market, const SSecurityInfo& instrument);
     // The same read once for an instrument and applied to each quantity: the factors the quantity is
-    // multiplied by, in the order above, so that every value comes out the same to the bit.
+    // multiplied by, in the order above, so that every value comes out the same to the bit (a factor of
+    // 1 changes none).
     struct SCostRule {
-        enum EForm : unsigned char { kZero, kTimesA, kTimesAB, kByRule };
+        enum EForm : unsigned char { kZero, kTimes, kByRule };
         EForm form = kZero;
         double a = 0;
-        double b = 0;
+        double b = 1;
     };
     SCostRule MakeCostRule(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote) const;
+    // The cached quote with the fields that its cost rules and ApplyCostRule read; null for a miss.
+    const SQuoteInfo* FindCostQuote(const std::string& marketCode, const std::string& secCode);
     double ApplyCostRule(const SCostRule& rule, LONG lotSize, const SQuoteInfo& quote, double quantity,
                          const QvModel::CMarket& market, const SSecurityInfo& instrument) {
-        switch (rule.form) {
-            case SCostRule::kTimesA:
-                return quantity * rule.a;
-            case SCostRule::kTimesAB:
-                return quantity * rule.a * rule.b;
-            case SCostRule::kByRule:
-                return ValueByRule(lotSize, quote, quantity, market, instrument);
-            default:
-                return 0;
-        }
+        if (rule.form == SCostRule::kTimes) return quantity * rule.a * rule.b;
+        return rule.form == SCostRule::kByRule ? ValueByRule(lotSize, quote, quantity, market, instrument)
+                                               : 0;
     }
     // The same with the instrument's quote read here (no settlement type) and its lot size; 0 when
     // the quote cannot be read.
@@ -188,10 +187,16 @@ public:
     bool NeedsOpeningValue(const std::string& tableName, std::int64_t key, double storedValue,
                            double openingPosition) const;
     void NoteOpeningValue(const std::string& tableName, std::int64_t key, double openingPosition);
-    // The opening positions this controller valued, of one table by row key.
+    // The opening positions this controller valued, of one table by row key; each table's stays where
+    // it is for the controller's life.
     class COpeningPositions {
     public:
-        bool Needs(std::int64_t key, double storedValue, double openingPosition) const;
+        // In line: every position row of a pass asks.
+        bool Needs(std::int64_t key, double storedValue, double openingPosition) const {
+            if (IsDoubleEqual(storedValue, 0)) return true;
+            const SValued* valued = m_positions.Find(key);
+            return valued && !IsDoubleEqual(valued->position, openingPosition);
+        }
         void Note(std::int64_t key, double openingPosition) { m_positions[key] = {openingPosition, true}; }
 
     private:
@@ -214,6 +219,7 @@ private:
     // `rowKey`, when given, receives the key of the row read.
     bool ReadQuote(const std::string& tableName, const std::string& boardCode, const std::string& secCode,
                    std::uint32_t fields, SQuoteInfo& quote, std::int32_t* rowKey = nullptr);
+    // Each field of the set from its column, emptied where the table has none; the others stay.
     void ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
                       SQuoteInfo& quote);
     double ValueByRule(LONG lotSize, const SQuoteInfo& quote, double quantity, const QvModel::CMarket& market,
@@ -236,22 +242,26 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // A quotes table whose rows have snapshots: where a row holds its security code and board.
+    // A quotes table whose rows have snapshots: where a row holds its security code and board, and its
+    // row store as last looked up, in that version of the schema.
     struct SSnapshotTable {
         int secCode = -1;
         int board = -1;
+        QvDb2::CTable* rows = nullptr;
+        std::uint64_t rowsSchema = 0;
     };
-    // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, it is read
-    // again in its place, from the row it was read from while that row is still the instrument's.
+    // A quote snapshot kept until its row changes: found, or kept as a miss; out of date, its fields are
+    // read again in place as they are asked for, from the row they were read from while that row is
+    // still the instrument's.
     struct SQuoteSnapshot {
         std::string market;
         bool found = false;
-        bool current = true;
+        std::uint32_t fresh = 0;  // the fields read since the row last changed; all of them for a miss
         std::uint32_t generation = 0;
         std::string rowTable;  // the quotes table's row store, "*" included
         std::int32_t rowKey = -1;
         SQuoteInfo quote;
-        const SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
+        SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
     };
     static std::string_view BaseTableName(const std::string& name);
     // What the valuation keeps of one security code, reached by one look-up of the code: its quote
@@ -279,14 +289,15 @@ private:
         std::unordered_map<std::int64_t, std::string> instrumentOf;
     };
     void UnindexPosition(const std::string& tableName, SPositionTable& index, std::int64_t key);
-    bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode);
+    bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode, std::uint32_t fields);
+    const SQuoteInfo* FindSnapshotQuote(const std::string& marketCode, const std::string& secCode,
+                                        std::uint32_t fields);
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;
         int columns = 0;
         std::vector<int> indexes;
-        // The record's fields the table has, by field number, with their columns.
-        std::vector<std::pair<int, int>> present;
+        std::uint32_t present = 0;  // the fields the table has a column for
     };
     const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
 

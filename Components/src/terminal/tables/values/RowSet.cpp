@@ -1,6 +1,7 @@
 #include "terminal/tables/values/RowSet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -126,22 +127,30 @@ bool CRowSet::UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow, CRo
     // Such texts among the first 64 fields are marked; a later one is copied as any other.
     unsigned texts = 0;
     std::uint64_t kept = 0;
+    // The fields among the first 64 that change: a change carries few, so the write visits only those.
+    std::uint64_t written = 0;
     for (unsigned i = 1; i < count; ++i) {
         const CVarType& v = row.m_fields[i];
         if (v.IsEmpty()) continue;
         if (i >= stored.m_count) stored.SetField(i, v);  // throws "Invalid set field index."
+        if (i < 64) written |= std::uint64_t{1} << i;
         if (v.GetType() != VT_BSTR) continue;
         if (i < 64 && SameText(stored.m_fields[i], v))
             kept |= std::uint64_t{1} << i;
         else
             ++texts;
     }
+    written &= ~kept;
     const auto changes = [&](unsigned i) {
-        return !row.m_fields[i].IsEmpty() && !(i < 64 && (kept >> i & 1));
+        return i < 64 ? (written >> i & 1) != 0 : !row.m_fields[i].IsEmpty();
     };
     if (oldRow) *oldRow = stored;
     if (texts == 0) {
-        for (unsigned i = 1; i < count; ++i)
+        for (std::uint64_t bits = written; bits != 0; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            stored.m_fields[i] = row.m_fields[i];
+        }
+        for (unsigned i = 64; i < count; ++i)
             if (changes(i)) stored.m_fields[i] = row.m_fields[i];
     } else {
         std::vector<CVarType> copies;

@@ -555,7 +555,7 @@ std::size_t CVarType::GetPayloadSize(VARTYPE type, std::size_t textLength) {
 
 // ---- conversions ----
 
-LONG CVarType::GetLong() const {
+LONG CVarType::ConvertToLong() const {
     switch (m_type) {
         case VT_BSTR:
             if (IsSingleDigit(Text(), m_length)) return Text()[0] - '0';
@@ -760,8 +760,7 @@ std::size_t CVarType::FormatInto(char* out) const {
     }
 }
 
-const char* CVarType::GetString() const {
-    if (m_type == VT_BSTR) return Text();
+const char* CVarType::FormatText() const {
     char* buffer = GetTextBuffer();
     FormatInto(buffer);
     return buffer;

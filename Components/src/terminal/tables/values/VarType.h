@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/kernel/Types.h"
 
@@ -67,6 +68,13 @@ public:
 
     // Frees an owned text and zeroes the payload; the tag stays (a text becomes the empty text).
     void Clear();
+    // The real in place of what the value held, as assigning CVarType(value) does.
+    void SetReal(double value) {
+        if (m_owned) ReleaseText();
+        m_r8 = value;
+        m_type = VT_R8;
+        m_length = 0;
+    }
 
     VARTYPE GetType() const { return m_type; }
     bool IsEmpty() const { return m_type == VT_EMPTY; }
@@ -76,12 +84,12 @@ public:
     static std::size_t GetPayloadSize(VARTYPE type, std::size_t textLength);
     std::size_t GetPayloadSize() const { return GetPayloadSize(m_type, m_length); }
 
-    // Numbers of any value; text is parsed in base 10, unusable values read 0.
-    LONG GetLong() const;
+    // Numbers of any value; text is parsed in base 10, unusable values read 0. The usual type of each,
+    // which the valuation reads at every row, without a call.
+    LONG GetLong() const { return IsWhole() ? m_i4 : ConvertToLong(); }
     ULONG GetULong() const;
     std::int64_t GetInt64() const;
     std::uint64_t GetUInt64() const;
-    // Reals, which the valuation reads most, without a call.
     double GetDouble() const { return m_type == VT_R8 ? m_r8 : ConvertToDouble(); }
     operator LONG() const { return GetLong(); }
     operator ULONG() const { return GetULong(); }
@@ -92,7 +100,11 @@ public:
     // Text forms: a text's own characters, or the calling thread's text buffer, valid until the next
     // text form made on the same thread. A short text lies inside the value, so its characters go
     // with the value: a pointer to them is not kept across a move or copy of the value.
-    const char* GetString() const;
+    const char* GetString() const { return m_type == VT_BSTR ? Text() : FormatText(); }
+    // The same with its length: a text's own characters, all m_length of them.
+    std::string_view GetStringView() const {
+        return m_type == VT_BSTR ? std::string_view(Text(), m_length) : std::string_view(FormatText());
+    }
     // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
     // thousands with ",".
     const char* FormatNumber(int mode) const;
@@ -136,7 +148,12 @@ public:
     struct Number;
 
 private:
+    // Every integer keeps its low 32 bits where a LONG is read from.
+    static_assert(VT_I8 == VT_UI4 + 1 && VT_UI8 == VT_I8 + 1);
+    bool IsWhole() const { return m_type == VT_I4 || (m_type >= VT_UI4 && m_type <= VT_UI8); }
+    LONG ConvertToLong() const;
     double ConvertToDouble() const;
+    const char* FormatText() const;
     static int Order(const CVarType& a, const CVarType& b);
     bool Less(const CVarType& other) const;
     Number AsNumber() const;

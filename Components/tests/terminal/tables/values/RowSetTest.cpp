@@ -88,6 +88,21 @@ TEST_F(RowSetTest, UpdateMergesNonEmptyFields) {
     EXPECT_STREQ(old.GetField(2).GetString(), "old");
     EXPECT_EQ(&rows.FindRowConst(CVarType(17)), stored);
 
+    // Past the 64th field as before it, numbers alone or with a text.
+    CRow wide(70);
+    wide.SetField(0, CVarType(18));
+    ASSERT_TRUE(rows.AddRow(wide));
+    for (const unsigned field : {3u, 63u, 64u, 68u}) {
+        CRow change(70);
+        change.SetField(0, CVarType(18));
+        change.SetField(field, CVarType(static_cast<int>(field)));
+        if (field == 68) change.SetField(69, CVarType("last", -1, true));
+        ASSERT_TRUE(rows.UpdateRow(change, &stored));
+    }
+    for (const unsigned field : {3u, 63u, 64u, 68u})
+        EXPECT_EQ(stored->GetField(field).GetLong(), static_cast<LONG>(field)) << field;
+    EXPECT_STREQ(stored->GetField(69).GetString(), "last");
+
     // Absent keys leave the outputs alone.
     CRow* untouched = reinterpret_cast<CRow*>(0x1);
     CRow oldUntouched(1);

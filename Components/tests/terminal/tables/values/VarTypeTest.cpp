@@ -112,7 +112,11 @@ TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
             CVarType copied = over.from;
             copied = from.from;
             EXPECT_STREQ(copied.GetString(), from.text);
+            EXPECT_EQ(copied.GetStringView(), from.text);
             EXPECT_EQ(copied, from.from);
+            CVarType real = over.from;
+            real.SetReal(2.5);
+            EXPECT_EQ(real, CVarType(2.5));
             CVarType moved = over.from;
             CVarType source = from.from;
             moved = std::move(source);
@@ -135,8 +139,9 @@ TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
     std::memcpy(buffer, "XYZ", 3);
     EXPECT_STREQ(referred.GetString(), "XYZ") << "a referred text stays referred";
     EXPECT_STREQ(cases[4].from.GetString(), "ref") << "a copy of a referred text owns its characters";
-    // Numbers read from a short text as from any other.
+    // Numbers read from a short text as from any other, and give their text form with its length.
     EXPECT_EQ(Text("42").GetLong(), 42);
+    EXPECT_EQ(CVarType(-2.5).GetStringView(), "-2.5");
     EXPECT_DOUBLE_EQ(Text("1.25").GetDouble(), 1.25);
 }
 
