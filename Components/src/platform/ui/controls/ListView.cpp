@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/controls/GlyphText.h"
 #include "platform/ui/controls/ItemViews.h"
 #include "platform/ui/controls/Header.h"
 #include "platform/ui/core/WindowObject.h"
@@ -783,11 +784,13 @@ private:
         const Qt::Alignment align = justify == LVCFMT_RIGHT    ? Qt::AlignRight
                                     : justify == LVCFMT_CENTER ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
-        QString shown = ToQString(text);
-        // Eliding lays the text out once more than drawing does: only a text that may not fit pays it.
-        if (!SurelyFits(shown, cellFont, area.width()))
-            shown = QFontMetrics(cellFont).elidedText(shown, Qt::ElideRight, area.width());
-        painter.drawText(area, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        if (!m_glyphs.Draw(painter, area, align, text)) {
+            QString shown = ToQString(text);
+            // Eliding lays the text out once more than drawing does: only a text that may not fit pays it.
+            if (!SurelyFits(shown, cellFont, area.width()))
+                shown = QFontMetrics(cellFont).elidedText(shown, Qt::ElideRight, area.width());
+            painter.drawText(area, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        }
         painter.restore();
     }
 
@@ -968,6 +971,7 @@ private:
     static constexpr char16_t kAdvanceChars = 0x500;
     std::optional<QFont> m_advanceFont;
     std::array<qreal, kAdvanceChars> m_advances{};
+    GlyphText m_glyphs;
 };
 
 ListWidget* ListOf(WindowObject& w) { return dynamic_cast<ListWidget*>(w.widget.data()); }
