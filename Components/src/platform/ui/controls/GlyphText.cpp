@@ -1,6 +1,5 @@
 #include "platform/ui/controls/GlyphText.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -14,8 +13,9 @@ qreal Fixed(qreal v) { return std::round(v * 64) / 64; }
 
 }  // namespace
 
-// A font qualifies once: its layout of every pair of the plain characters must be the glyphs and
-// advances looked up here one by one, with no kerning, ligature or fallback between them.
+// A font qualifies once, by its layout of every pair of the plain characters: one run of glyphs of
+// one font (the family's own or the fallback that drawText takes), each character always the same
+// glyph, each glyph placed at the sum of the advances before it: no kerning or ligature between them.
 bool GlyphText::Prepare(const QFont& font) {
     if (m_font && *m_font == font) return m_usable;
     m_font = font;
@@ -25,20 +25,6 @@ bool GlyphText::Prepare(const QFont& font) {
         font.capitalization() != QFont::MixedCase || font.underline() || font.overline() ||
         font.strikeOut())
         return false;
-    m_raw = QRawFont::fromFont(font);
-    if (!m_raw.isValid()) return false;
-    m_ascent = m_raw.ascent();
-    m_descent = m_raw.descent();
-    for (const char c : kPlain) {
-        Glyph& g = m_glyphs[static_cast<unsigned char>(c)];
-        const QList<quint32> indexes = m_raw.glyphIndexesForString(QString(QChar(c)));
-        if (indexes.size() != 1 || indexes.front() == 0) continue;
-        g.index = indexes.front();
-        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(indexes);
-        g.advance = advances.front().x();
-        g.ink = m_raw.boundingRect(g.index);
-        g.usable = true;
-    }
     QString pairs;
     for (const char a : kPlain)
         for (const char b : kPlain) {
@@ -52,15 +38,26 @@ bool GlyphText::Prepare(const QFont& font) {
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1) return false;
+    const QRawFont raw = runs.front().rawFont();
     const QList<quint32> laid = runs.front().glyphIndexes();
     const QList<QPointF> at = runs.front().positions();
-    if (laid.size() != pairs.size() || at.size() != pairs.size()) return false;
+    if (!raw.isValid() || laid.size() != pairs.size() || at.size() != pairs.size()) return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(laid);
     qreal x = at.front().x();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
-        const Glyph& g = m_glyphs[static_cast<unsigned char>(pairs[i].toLatin1())];
-        if (!g.usable || laid[i] != g.index || std::abs(at[i].x() - x) > 1.0 / 128) return false;
+        Glyph& g = m_glyphs[static_cast<unsigned char>(pairs[i].toLatin1())];
+        if (!g.usable) {
+            g = Glyph{laid[i], advances[i].x(), raw.boundingRect(laid[i]), laid[i] != 0};
+            if (!g.usable) return false;
+        }
+        if (laid[i] != g.index || std::abs(at[i].x() - x) > 1.0 / 128) return false;
         x += g.advance;
     }
+    // The line's height is the font's, whichever font gave the glyphs.
+    m_ascent = line.ascent();
+    m_descent = line.descent();
+    m_run = QGlyphRun();
+    m_run.setRawFont(raw);
     m_usable = true;
     return true;
 }
@@ -84,23 +81,23 @@ bool GlyphText::Draw(QPainter& painter, const QRect& area, Qt::Alignment align, 
     // The baseline is kept in 1/64 of a pixel, as the layout keeps it; the start is not rounded.
     const qreal y = Fixed(area.y() + (area.height() - (m_ascent + m_descent)) / 2) + m_ascent;
     // drawText clips to its rectangle: a text whose ink may leave it is left to drawText. A glyph's
-    // image is its box at its position rounded to a pixel, either way here.
-    qreal left = area.x(), right = area.x() + area.width();
-    qreal top = area.y(), bottom = area.y() + area.height();
+    // image is its box at its position rounded to the nearest pixel; near a tie, either way.
+    const auto fits = [](qreal at, qreal low, qreal high, qreal from, qreal to) {
+        constexpr qreal kTie = 1.0 / 32;
+        return std::floor(at + 0.5 - kTie) + low >= from && std::floor(at + 0.5 + kTie) + high <= to;
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = m_glyphs[static_cast<unsigned char>(text[i])];
         if (!g.ink.isEmpty() &&
-            (std::floor(x) + g.ink.left() < left || std::ceil(x) + g.ink.right() > right ||
-             std::floor(y) + g.ink.top() < top || std::ceil(y) + g.ink.bottom() > bottom))
+            (!fits(x, g.ink.left(), g.ink.right(), area.x(), area.x() + area.width()) ||
+             !fits(y, g.ink.top(), g.ink.bottom(), area.y(), area.y() + area.height())))
             return false;
         m_indexes[i] = g.index;
         m_positions[i] = QPointF(x, y);
         x += g.advance;
     }
-    QGlyphRun run;
-    run.setRawFont(m_raw);
-    run.setRawData(m_indexes.data(), m_positions.data(), static_cast<int>(text.size()));
-    painter.drawGlyphRun(QPointF(), run);
+    m_run.setRawData(m_indexes.data(), m_positions.data(), static_cast<int>(text.size()));
+    painter.drawGlyphRun(QPointF(), m_run);
     return true;
 }
 

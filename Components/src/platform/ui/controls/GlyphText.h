@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QRawFont>
 #include <QRect>
 #include <array>
@@ -36,7 +37,7 @@ private:
     bool Prepare(const QFont& font);
 
     std::optional<QFont> m_font;
-    QRawFont m_raw;
+    QGlyphRun m_run;  // of the font's glyphs, given each text's glyphs and positions
     bool m_usable = false;
     qreal m_ascent = 0;
     qreal m_descent = 0;

@@ -384,6 +384,7 @@ public:
           m_handle(handle),
           m_model(new ListModel(handle, p.style & LVS_OWNERDATA)) {
         setHorizontalHeader(new ListHeader(this));
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         // A view does not own its model: the widget frees it with itself.
         m_model->setParent(this);
         setModel(m_model);
@@ -560,6 +561,7 @@ protected:
         executeDelayedItemsLayout();
         QPainter painter(viewport());
         painter.fillRect(e->rect(), gdi::ToQColor(background));
+        m_gridColour = gdi::ToQColor(GetSysColor(COLOR_BTNFACE));
         NMLVCUSTOMDRAW draw{};
         HFONT font = nullptr;
         const LRESULT answer = BeginCustomDraw(*w, painter, draw.nmcd, font);
@@ -732,8 +734,9 @@ private:
                 if (!FindWindow(m_handle)) return;
                 if (answer & CDRF_SKIPDEFAULT) continue;
             }
-            QFont cellFont = font();
-            if (answer & CDRF_NEWFONT) cellFont = gdi::ToQFont(SelectObject(dc, controlFont));
+            QFont chosenFont;
+            if (answer & CDRF_NEWFONT) chosenFont = gdi::ToQFont(SelectObject(dc, controlFont));
+            const QFont& cellFont = (answer & CDRF_NEWFONT) ? chosenFont : font();
             const bool fullRow = extendedStyle & LVS_EX_FULLROWSELECT;
             const bool highlighted =
                 (cellDraw.nmcd.uItemState & CDIS_SELECTED) && showSelection && (fullRow || column == 0);
@@ -762,9 +765,10 @@ private:
     void DrawCell(QPainter& painter, const QRect& cell, const std::string& text, int format,
                   const QFont& cellFont, bool highlighted, bool focused, const NMLVCUSTOMDRAW& draw,
                   int indent = 0) {
-        painter.save();
+        // Nothing here draws outside the cell (drawText clips to its own rectangle), so no clip is
+        // set; the mode, font and pen are set for each cell, and whatever draws next sets its own
+        // (the device contexts set the painter's for each call), so none is saved and restored.
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setClipRect(cell);
         COLORREF back = Resolve(draw.clrTextBk, Resolve(textBackground, background));
         COLORREF fore = Resolve(draw.clrText, textColour);
         if (highlighted) {
@@ -773,9 +777,9 @@ private:
         }
         painter.fillRect(cell, gdi::ToQColor(back));
         if (extendedStyle & LVS_EX_GRIDLINES) {
-            painter.setPen(gdi::ToQColor(GetSysColor(COLOR_BTNFACE)));
-            painter.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-            painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+            // The right and bottom edges, filled: a line of the pen would cost a stroke each.
+            painter.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), m_gridColour);
+            painter.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), m_gridColour);
         }
         painter.setFont(cellFont);
         painter.setPen(gdi::ToQColor(fore));
@@ -791,7 +795,6 @@ private:
                 shown = QFontMetrics(cellFont).elidedText(shown, Qt::ElideRight, area.width());
             painter.drawText(area, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         }
-        painter.restore();
     }
 
     // Whether the laid-out text is no wider than `width`: the advances of its characters one by one,
@@ -972,6 +975,7 @@ private:
     std::optional<QFont> m_advanceFont;
     std::array<qreal, kAdvanceChars> m_advances{};
     GlyphText m_glyphs;
+    QColor m_gridColour;  // of the paint under way
 };
 
 ListWidget* ListOf(WindowObject& w) { return dynamic_cast<ListWidget*>(w.widget.data()); }

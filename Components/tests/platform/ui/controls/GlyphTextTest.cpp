@@ -43,7 +43,10 @@ QFont Font(const char* family, int points, bool bold = false) {
 }
 
 TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
-    const QFont fonts[] = {QApplication::font(), Font(nullptr, 8), Font(nullptr, 11, true),
+    // The dialogs' font of the program's windows is a family no system here has: a fallback draws it.
+    QFont dialogs("MS Shell Dlg");
+    dialogs.setPixelSize(11);
+    const QFont fonts[] = {QApplication::font(), dialogs, Font(nullptr, 8), Font(nullptr, 11, true),
                            Font("DejaVu Sans Mono", 9), Font("DejaVu Serif", 13)};
     const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     // A row's cell, one lower and narrower, the whole image, and one that a wider text leaves.
@@ -62,8 +65,8 @@ TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
                                  std::to_string(area.height()));
                     const QColor pen = drawn % 2 ? QColor(0, 0, 0) : QColor(200, 30, 40);
                     const SDrawn ours = Paint(font, pen, area, align, text, &glyphs);
-                    // The list's own font in a row's cell: every one of these is drawn here.
-                    if (&font == &fonts[0] && &area == &areas[0]) {
+                    // The lists' fonts in a row's cell: every one of these is drawn here.
+                    if (&font <= &fonts[1] && &area == &areas[0]) {
                         EXPECT_TRUE(ours.drawn);
                     }
                     if (!ours.drawn) continue;

@@ -234,6 +234,34 @@ TEST(ListView, CustomDrawColoursOneRowAndLetsTheParentPaintAnother) {
     EXPECT_EQ(image.pixelColor(row2), QColor(255, 255, 255));
 }
 
+// With grid lines every cell has its right and bottom edges in the button face's colour; a number's
+// cell shows its digits within the cell, short of the edges.
+TEST(ListView, GridLinesEdgeEveryCellAndTextStaysWithinIt) {
+    Host host;
+    const HWND list = MakeList(host, 0, 3);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES);
+    std::string number = "12345";
+    LVITEM item{LVIF_TEXT, 1, 1, 0, 0, number.data(), 0, 0, 0, 0};
+    SendMessage(list, LVM_SETITEMTEXT, 1, reinterpret_cast<LPARAM>(&item));
+    const QImage image = ClientOf(list)->grab().toImage();
+    const QColor grid = platform::gdi::ToQColor(GetSysColor(COLOR_BTNFACE));
+    const QColor background = platform::gdi::ToQColor(GetSysColor(COLOR_WINDOW));
+    RECT r{LVIR_BOUNDS, 1, 0, 0};
+    SendMessage(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    const QRect cell(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (int y = cell.top(); y <= cell.bottom(); ++y) EXPECT_EQ(image.pixelColor(cell.right(), y), grid) << y;
+    for (int x = cell.left(); x <= cell.right(); ++x) EXPECT_EQ(image.pixelColor(x, cell.bottom()), grid) << x;
+    int ink = 0;
+    for (int y = cell.top(); y < cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == background) continue;
+            ++ink;
+            EXPECT_TRUE(x >= cell.left() + 4 && x < cell.right() - 4) << x << "," << y;
+        }
+    EXPECT_GT(ink, 20) << "the digits are drawn";
+}
+
 TEST(ListView, HeaderItemsAreTheColumnsAndShowTheImageTheirFormatAsksFor) {
     Host host;
     const HWND list = MakeList(host, 0, 2);
