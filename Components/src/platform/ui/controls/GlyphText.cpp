@@ -21,9 +21,8 @@ bool GlyphText::Prepare(const QFont& font) {
     m_font = font;
     m_glyphs.fill(Glyph{});
     m_usable = false;
-    if (font.letterSpacing() != 0 || font.wordSpacing() != 0 ||
-        font.capitalization() != QFont::MixedCase || font.underline() || font.overline() ||
-        font.strikeOut())
+    if (font.letterSpacing() != 0 || font.wordSpacing() != 0 || font.capitalization() != QFont::MixedCase ||
+        font.underline() || font.overline() || font.strikeOut())
         return false;
     QString pairs;
     for (const char a : kPlain)
@@ -88,9 +87,8 @@ bool GlyphText::Draw(QPainter& painter, const QRect& area, Qt::Alignment align, 
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = m_glyphs[static_cast<unsigned char>(text[i])];
-        if (!g.ink.isEmpty() &&
-            (!fits(x, g.ink.left(), g.ink.right(), area.x(), area.x() + area.width()) ||
-             !fits(y, g.ink.top(), g.ink.bottom(), area.y(), area.y() + area.height())))
+        if (!g.ink.isEmpty() && (!fits(x, g.ink.left(), g.ink.right(), area.x(), area.x() + area.width()) ||
+                                 !fits(y, g.ink.top(), g.ink.bottom(), area.y(), area.y() + area.height())))
             return false;
         m_indexes[i] = g.index;
         m_positions[i] = QPointF(x, y);

@@ -30,7 +30,7 @@ private:
     struct Glyph {
         quint32 index = 0;
         qreal advance = 0;
-        QRectF ink;  // of the origin on the baseline, as the glyph's bounding box says
+        QRectF ink;           // of the origin on the baseline, as the glyph's bounding box says
         bool usable = false;  // the font has it
     };
 

@@ -46,14 +46,18 @@ TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
     // The dialogs' font of the program's windows is a family no system here has: a fallback draws it.
     QFont dialogs("MS Shell Dlg");
     dialogs.setPixelSize(11);
-    const QFont fonts[] = {QApplication::font(), dialogs, Font(nullptr, 8), Font(nullptr, 11, true),
-                           Font("DejaVu Sans Mono", 9), Font("DejaVu Serif", 13)};
+    const QFont fonts[] = {QApplication::font(),
+                           dialogs,
+                           Font(nullptr, 8),
+                           Font(nullptr, 11, true),
+                           Font("DejaVu Sans Mono", 9),
+                           Font("DejaVu Serif", 13)};
     const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     // A row's cell, one lower and narrower, the whole image, and one that a wider text leaves.
-    const QRect areas[] = {QRect(4, 0, 92, 17), QRect(7, 3, 81, 20), QRect(0, 0, 120, 40), QRect(4, 0, 40, 17)};
-    const char* texts[] = {"0",         "123 456,78", "-0.0001",  "+12.5%", "17.12.2026",
-                           "10:25:33",  "1/2",        "  7",      "7  ",    "1111111",
-                           "99999.999", "-",          "100,400000"};
+    const QRect areas[] = {QRect(4, 0, 92, 17), QRect(7, 3, 81, 20), QRect(0, 0, 120, 40),
+                           QRect(4, 0, 40, 17)};
+    const char* texts[] = {"0",   "123 456,78", "-0.0001", "+12.5%",    "17.12.2026", "10:25:33",  "1/2",
+                           "  7", "7  ",        "1111111", "99999.999", "-",          "100,400000"};
     GlyphText glyphs;
     int drawn = 0;
     for (const QFont& font : fonts)
@@ -73,7 +77,9 @@ TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
                     ++drawn;
                     EXPECT_EQ(ours.image, Paint(font, pen, area, align, text, nullptr).image);
                 }
-    EXPECT_GT(drawn, static_cast<int>(std::size(fonts) * std::size(aligns) * std::size(areas) * std::size(texts)) / 2);
+    EXPECT_GT(
+        drawn,
+        static_cast<int>(std::size(fonts) * std::size(aligns) * std::size(areas) * std::size(texts)) / 2);
 }
 
 TEST(GlyphText, LeavesToDrawTextWhatItCannotDrawTheSameWay) {

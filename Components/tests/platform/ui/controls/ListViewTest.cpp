@@ -250,7 +250,8 @@ TEST(ListView, GridLinesEdgeEveryCellAndTextStaysWithinIt) {
     SendMessage(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
     const QRect cell(r.left, r.top, r.right - r.left, r.bottom - r.top);
     for (int y = cell.top(); y <= cell.bottom(); ++y) EXPECT_EQ(image.pixelColor(cell.right(), y), grid) << y;
-    for (int x = cell.left(); x <= cell.right(); ++x) EXPECT_EQ(image.pixelColor(x, cell.bottom()), grid) << x;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        EXPECT_EQ(image.pixelColor(x, cell.bottom()), grid) << x;
     int ink = 0;
     for (int y = cell.top(); y < cell.bottom(); ++y)
         for (int x = cell.left(); x < cell.right(); ++x) {
