@@ -62,7 +62,10 @@ bool GlyphText::Prepare(const QFont& font) {
 }
 
 bool GlyphText::Draw(QPainter& painter, const QRect& area, Qt::Alignment align, std::string_view text) {
-    if (text.size() > kMaxChars || !Prepare(painter.font())) return false;
+    // On a scaled screen drawText centres a text its own way: such a painter keeps to drawText.
+    if (text.size() > kMaxChars || painter.deviceTransform().type() > QTransform::TxTranslate ||
+        !Prepare(painter.font()))
+        return false;
     if (text.empty()) return true;
     qreal width = 0;
     // Only the plain characters are usable glyphs.

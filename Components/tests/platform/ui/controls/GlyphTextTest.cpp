@@ -18,10 +18,13 @@ struct SDrawn {
     bool drawn = true;
 };
 
-// One cell as the list paints it: a background, then the text in the cell less its padding.
+// One cell as the list paints it: a background, then the text in the cell less its padding, on a
+// screen of `scale` device pixels to a pixel.
 SDrawn Paint(const QFont& font, const QColor& pen, const QRect& area, Qt::Alignment align,
-             const std::string& text, GlyphText* glyphs) {
-    SDrawn out{QImage(120, 40, QImage::Format_ARGB32_Premultiplied)};
+             const std::string& text, GlyphText* glyphs, qreal scale) {
+    SDrawn out{QImage(static_cast<int>(120 * scale), static_cast<int>(40 * scale),
+                      QImage::Format_ARGB32_Premultiplied)};
+    out.image.setDevicePixelRatio(scale);
     out.image.fill(QColor(250, 248, 240));
     QPainter painter(&out.image);
     painter.setFont(font);
@@ -60,23 +63,26 @@ TEST(GlyphText, NumbersDatesAndTimesLookAsDrawTextDrawsThem) {
                            "  7", "7  ",        "1111111", "99999.999", "-",          "100,400000"};
     GlyphText glyphs;
     int drawn = 0;
-    for (const QFont& font : fonts)
-        for (const Qt::Alignment align : aligns)
-            for (const QRect& area : areas)
-                for (const char* text : texts) {
-                    SCOPED_TRACE(font.toString().toStdString() + " align " + std::to_string(align) + " \"" +
-                                 text + "\" in " + std::to_string(area.width()) + "x" +
-                                 std::to_string(area.height()));
-                    const QColor pen = drawn % 2 ? QColor(0, 0, 0) : QColor(200, 30, 40);
-                    const SDrawn ours = Paint(font, pen, area, align, text, &glyphs);
-                    // The lists' fonts in a row's cell: every one of these is drawn here.
-                    if (&font <= &fonts[1] && &area == &areas[0]) {
-                        EXPECT_TRUE(ours.drawn);
+    const qreal scales[] = {1.0, 1.5, 2.0};
+    for (const qreal scale : scales)
+        for (const QFont& font : fonts)
+            for (const Qt::Alignment align : aligns)
+                for (const QRect& area : areas)
+                    for (const char* text : texts) {
+                        SCOPED_TRACE(font.toString().toStdString() + " align " + std::to_string(align) +
+                                     " \"" + text + "\" in " + std::to_string(area.width()) + "x" +
+                                     std::to_string(area.height()) + " at " + std::to_string(scale));
+                        const QColor pen = drawn % 2 ? QColor(0, 0, 0) : QColor(200, 30, 40);
+                        const SDrawn ours = Paint(font, pen, area, align, text, &glyphs, scale);
+                        // The lists' fonts in a row's cell: every one of these is drawn here, on
+                        // a screen that is not scaled.
+                        if (scale == 1 && &font <= &fonts[1] && &area == &areas[0]) {
+                            EXPECT_TRUE(ours.drawn);
+                        }
+                        if (!ours.drawn) continue;
+                        ++drawn;
+                        EXPECT_EQ(ours.image, Paint(font, pen, area, align, text, nullptr, scale).image);
                     }
-                    if (!ours.drawn) continue;
-                    ++drawn;
-                    EXPECT_EQ(ours.image, Paint(font, pen, area, align, text, nullptr).image);
-                }
     EXPECT_GT(
         drawn,
         static_cast<int>(std::size(fonts) * std::size(aligns) * std::size(areas) * std::size(texts)) / 2);
@@ -103,7 +109,7 @@ TEST(GlyphText, LeavesToDrawTextWhatItCannotDrawTheSameWay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_FALSE(Paint(c.font, Qt::black, area, Qt::AlignRight, c.text, &glyphs).drawn);
+        EXPECT_FALSE(Paint(c.font, Qt::black, area, Qt::AlignRight, c.text, &glyphs, 1).drawn);
     }
 }
 
