@@ -60,7 +60,7 @@ std::vector<QvDb2::CRow> Rows(const QvDb2::CTable& table, const Conditions& wher
             w.empty |= text.empty();
             char* end = nullptr;
             const double number = std::strtod(text.c_str(), &end);
-            if (!text.empty() && end && *end == '\0') w.numbers.push_back(number);
+            if (!text.empty() && *end == '\0') w.numbers.push_back(number);
         }
     }
     // Read in place: only the matching rows are copied.

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/GlyphText.h"
 
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 

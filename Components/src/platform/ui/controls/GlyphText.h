@@ -6,7 +6,6 @@
 
 #include <QFont>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QRect>
 #include <array>
 #include <optional>
@@ -20,8 +19,8 @@ class GlyphText {
 public:
     // Draws `text` with the painter's font and pen as drawText(area, align | AlignVCenter |
     // TextSingleLine) would and says true, or draws nothing and says false: a character other
-    // than a digit or sign, a font with letter or word spacing, a text whose ink may leave `area`.
-    // `align` is AlignLeft, AlignRight or AlignHCenter.
+    // than a digit or sign, a font with letter or word spacing, a text whose ink may leave `area`,
+    // a scaled painter. `align` is AlignLeft, AlignRight or AlignHCenter.
     bool Draw(QPainter& painter, const QRect& area, Qt::Alignment align, std::string_view text);
 
 private:
