@@ -349,19 +349,19 @@ void CMathModelCalc::CalculateAll(const Calc& calc) {
 void CMathModelCalc::UpdateMinMax() {
     bool first = true;
     double low = 0, high = 0;
-    for (const auto& series : m_outputs) {
-        if (!series || series->GetSize() == 0) continue;
-        double a = 0, b = 0;
-        if (const auto* d = series->GetDoubleValues()) {
-            const auto [lo, hi] = std::minmax_element(d->begin(), d->end());
-            a = *lo, b = *hi;
-        } else if (const auto* n = series->GetIntValues()) {
-            const auto [lo, hi] = std::minmax_element(n->begin(), n->end());
-            a = *lo, b = *hi;
-        }
-        low = first ? a : std::min(low, a);
-        high = first ? b : std::max(high, b);
+    // Values that are no finite number (the arc cosine of a price above 1) set no limit.
+    const auto widen = [&](double v) {
+        if (!std::isfinite(v)) return;
+        low = first ? v : std::min(low, v);
+        high = first ? v : std::max(high, v);
         first = false;
+    };
+    for (const auto& series : m_outputs) {
+        if (!series) continue;
+        if (const auto* d = series->GetDoubleValues())
+            for (const double v : *d) widen(v);
+        else if (const auto* n = series->GetIntValues())
+            for (const int v : *n) widen(v);
     }
     if (first) return;  // nothing computed: the limits stay
     m_min = low;
