@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -49,14 +50,24 @@ private:
     TA_ParamHolder* m_params = nullptr;
 };
 
-// Functions whose values depend on every earlier bar: a new bar changes the whole series.
-bool IsUnstable(const std::string& name) {
+// Functions whose values depend on every earlier bar, smoothed from a seed at the first bar: the value
+// of the newest bar alone, computed from the bars its look-back holds, is seeded elsewhere and differs
+// from the one the whole series gives, so an update computes the series from its first bar.
+bool IsSeeded(const std::string& name) {
     static const std::set<std::string> kNames = {
-        "ADX",        "ADXR",      "ATR",      "CMO",          "DX",           "EMA",     "HT_DCPERIOD",
-        "HT_DCPHASE", "HT_PHASOR", "HT_SINE",  "HT_TRENDLINE", "HT_TRENDMODE", "KAMA",    "MAMA",
-        "MFI",        "MINUS_DI",  "MINUS_DM", "NATR",         "PLUS_DI",      "PLUS_DM", "RSI",
-        "STOCHRSI",   "T3"};
+        "ADOSC",        "ADX",          "ADXR",        "ATR",        "CMO",       "DEMA",
+        "DX",           "EMA",          "HT_DCPERIOD", "HT_DCPHASE", "HT_PHASOR", "HT_SINE",
+        "HT_TRENDLINE", "HT_TRENDMODE", "KAMA",        "MACD",       "MACDFIX",   "MAMA",
+        "MFI",          "MINUS_DI",     "MINUS_DM",    "NATR",       "PLUS_DI",   "PLUS_DM",
+        "RSI",          "STOCHRSI",     "T3",          "TEMA",       "TRIX"};
     return kNames.count(name) != 0;
+}
+
+// An optional input choosing a moving average smoothed from such a seed (every kind but the simple,
+// weighted and triangular ones, which read a window of bars only).
+bool ChoosesSeededAverage(const TA_OptInputParameterInfo& input, long value) {
+    if (input.type != TA_OptInput_IntegerList || !std::strstr(input.paramName, "MAType")) return false;
+    return value != TA_MAType_SMA && value != TA_MAType_WMA && value != TA_MAType_TRIMA;
 }
 
 // Puts the library's compatibility back after one computation: the setting is the library's global.
@@ -206,10 +217,12 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
     // Optional inputs: the last one's result stands for the step.
     if (parameters.size() != info->nbOptInput) return TA_BAD_PARAM;
     TA_RetCode optional = TA_SUCCESS;
+    bool seeded = IsSeeded(function);
     for (unsigned i = 0; i < info->nbOptInput; ++i) {
         const TA_OptInputParameterInfo* opt = nullptr;
         optional = TA_GetOptInputParameterInfo(handle, i, &opt);
         if (optional != TA_SUCCESS) continue;
+        seeded = seeded || ChoosesSeededAverage(*opt, parameters[i].GetLong());
         switch (opt->type) {
             case TA_OptInput_IntegerRange:
             case TA_OptInput_IntegerList:
@@ -227,7 +240,7 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
     if (optional != TA_SUCCESS) return optional;
 
     const CCompatibilityScope scope(compatibility);
-    if (IsUnstable(function) || first != last) first = 0;
+    if (seeded || first != last) first = 0;
     TA_Integer lookback = 0;
     if (const TA_RetCode rc = TA_GetLookback(params, &lookback)) return rc;
     if (lookback < 0) return TA_BAD_PARAM;
@@ -244,7 +257,8 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
             contiguous = outputs[i] && outputs[i]->GetSize() >= last - L;
         if (!contiguous) first = 0;
     }
-    if (first == 0) {
+    // A computation from the first bar writes every value: the series in place keep their storage.
+    if (first == 0 && outputs.size() != count) {
         outputs.clear();
         outputs.resize(count);
     }
@@ -259,7 +273,10 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
         if (kind < 0) continue;
         if (!outputs[i]) outputs[i] = std::make_unique<SSeriesValues>(kind);
         if (outputs[i]->GetType() != kind) return TA_BAD_PARAM;
-        if (size <= 0) continue;  // too few bars: the series stays empty
+        if (size <= 0) {  // too few bars: the series holds nothing
+            outputs[i]->Clear();
+            continue;
+        }
         TA_RetCode rc = TA_SUCCESS;
         if (kind == SSeriesValues::kDouble) {
             std::vector<double>& values = *outputs[i]->GetDoubleValues();
