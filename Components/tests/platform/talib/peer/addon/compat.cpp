@@ -59,6 +59,16 @@ std::string Number(double value) {
 
 std::string Field(const char* name, const std::string& value) { return Quoted(name) + ":" + value; }
 
+// A list's values with their names.
+template <class List>
+std::string Entries(const List& list) {
+    std::string s = "[";
+    for (unsigned int i = 0; i < list.nbElement; ++i)
+        s += std::string(i ? "," : "") + "[" + Number(list.data[i].value) + "," +
+             Quoted(list.data[i].string) + "]";
+    return s + "]";
+}
+
 std::string DataSet(const TA_OptInputParameterInfo& p) {
     if (!p.dataSet) return "null";
     switch (p.type) {
@@ -77,37 +87,32 @@ std::string DataSet(const TA_OptInputParameterInfo& p) {
                    Field("suggestedEnd", Number(r.suggested_end)) + "," +
                    Field("suggestedIncrement", Number(r.suggested_increment)) + "}";
         }
-        case TA_OptInput_RealList: {
-            const auto& l = *static_cast<const TA_RealList*>(p.dataSet);
-            std::string s = "[";
-            for (unsigned int i = 0; i < l.nbElement; ++i)
-                s += std::string(i ? "," : "") + "[" + Number(l.data[i].value) + "," +
-                     Quoted(l.data[i].string) + "]";
-            return s + "]";
-        }
-        case TA_OptInput_IntegerList: {
-            const auto& l = *static_cast<const TA_IntegerList*>(p.dataSet);
-            std::string s = "[";
-            for (unsigned int i = 0; i < l.nbElement; ++i)
-                s += std::string(i ? "," : "") + "[" + Number(l.data[i].value) + "," +
-                     Quoted(l.data[i].string) + "]";
-            return s + "]";
-        }
+        case TA_OptInput_RealList:
+            return Entries(*static_cast<const TA_RealList*>(p.dataSet));
+        case TA_OptInput_IntegerList:
+            return Entries(*static_cast<const TA_IntegerList*>(p.dataSet));
     }
     return "null";
 }
 
-std::string Describe(const Library& library, const char* name) {
+// The library's description of the function; null when it has none.
+const TA_FuncInfo* InfoOf(const Library& library, const char* name) {
     const auto handleOf = FIND(library, TA_GetFuncHandle);
     const auto infoOf = FIND(library, TA_GetFuncInfo);
+    const TA_FuncHandle* handle = nullptr;
+    const TA_FuncInfo* info = nullptr;
+    if (!handleOf || !infoOf || handleOf(name, &handle) != TA_SUCCESS || infoOf(handle, &info) != TA_SUCCESS)
+        return nullptr;
+    return info;
+}
+
+std::string Describe(const Library& library, const char* name) {
     const auto inputOf = FIND(library, TA_GetInputParameterInfo);
     const auto optionOf = FIND(library, TA_GetOptInputParameterInfo);
     const auto outputOf = FIND(library, TA_GetOutputParameterInfo);
-    const TA_FuncHandle* handle = nullptr;
-    const TA_FuncInfo* info = nullptr;
-    if (!handleOf || !infoOf || !inputOf || !optionOf || !outputOf || handleOf(name, &handle) != TA_SUCCESS ||
-        infoOf(handle, &info) != TA_SUCCESS)
-        return "";
+    const TA_FuncInfo* info = InfoOf(library, name);
+    if (!info || !inputOf || !optionOf || !outputOf) return "";
+    const TA_FuncHandle* handle = info->handle;
     std::string s = "{" + Field("camelCaseName", Quoted(info->camelCaseName)) + "," +
                     Field("flags", Number(info->flags)) + "," + Quoted("inputs") + ":[";
     for (unsigned int i = 0; i < info->nbInput; ++i) {
@@ -136,21 +141,18 @@ std::string Describe(const Library& library, const char* name) {
 
 // The look-back with the given optional inputs; false when the library cannot be asked.
 bool Lookback(const Library& library, const char* name, const std::vector<double>& options, int& lookback) {
-    const auto handleOf = FIND(library, TA_GetFuncHandle);
-    const auto infoOf = FIND(library, TA_GetFuncInfo);
     const auto optionOf = FIND(library, TA_GetOptInputParameterInfo);
     const auto alloc = FIND(library, TA_ParamHolderAlloc);
     const auto release = FIND(library, TA_ParamHolderFree);
     const auto setInteger = FIND(library, TA_SetOptInputParamInteger);
     const auto setReal = FIND(library, TA_SetOptInputParamReal);
     const auto get = FIND(library, TA_GetLookback);
-    const TA_FuncHandle* handle = nullptr;
-    const TA_FuncInfo* info = nullptr;
+    const TA_FuncInfo* info = InfoOf(library, name);
     TA_ParamHolder* holder = nullptr;
-    if (!handleOf || !infoOf || !optionOf || !alloc || !release || !setInteger || !setReal || !get ||
-        handleOf(name, &handle) != TA_SUCCESS || infoOf(handle, &info) != TA_SUCCESS ||
-        options.size() != info->nbOptInput || alloc(handle, &holder) != TA_SUCCESS)
+    if (!info || !optionOf || !alloc || !release || !setInteger || !setReal || !get ||
+        options.size() != info->nbOptInput || alloc(info->handle, &holder) != TA_SUCCESS)
         return false;
+    const TA_FuncHandle* handle = info->handle;
     bool asked = true;
     for (unsigned int i = 0; asked && i < info->nbOptInput; ++i) {
         const TA_OptInputParameterInfo* p = nullptr;
