@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -319,33 +320,37 @@ CMathModelCalc::CMathModelCalc(CIndicatorLibrary* library, std::string function,
 
 void CMathModelCalc::Calculate(const Calc& calc, int first, int last) {
     if (!m_library) return;
-    // A single-bar update moves the extremes by the rewritten values alone, unless one that was an
-    // extreme moved inward: then every value is looked at again.
-    const bool single = first == last && m_haveLimits;
+    // A single-bar update over series that hold every earlier value leaves those values as they were,
+    // whether the library rewrites the newest one alone or computes from the first bar what a seed
+    // there needs: the extremes move by the newest values alone, unless one that was an extreme moved
+    // inward; then every value is looked at again.
     const int index = last - m_begin;
+    bool single = first == last && m_haveLimits && index >= 0;
     std::vector<double> before;
-    if (single)
-        for (const auto& series : m_outputs)
-            before.push_back(series && index >= 0 && index < series->GetSize() ? series->GetValue(index)
-                                                                               : std::nan(""));
+    for (const auto& series : m_outputs) {
+        if (!single) break;
+        single = series && series->GetSize() >= index;
+        before.push_back(single && index < series->GetSize() ? series->GetValue(index) : std::nan(""));
+    }
     m_result = m_library->Calculate(m_function, &calc, m_parameters, m_outputs, first, last, m_begin,
                                     m_compatibility, m_inputPrice);
-    if (single && first == last && m_result == TA_SUCCESS && before.size() == m_outputs.size() &&
-        index == last - m_begin) {
+    if (single && m_result == TA_SUCCESS && before.size() == m_outputs.size() && index == last - m_begin) {
         double low = m_min, high = m_max;
         bool inPlace = true;
         for (std::size_t i = 0; i < m_outputs.size() && inPlace; ++i) {
             const auto& series = m_outputs[i];
-            if (!series) continue;
-            if (index < 0 || index >= series->GetSize()) {
+            if (!series || index >= series->GetSize()) {
                 inPlace = false;
                 break;
             }
             const double v = series->GetValue(index);
-            if ((before[i] == m_min && v > before[i]) || (before[i] == m_max && v < before[i])) {
+            const bool finite = std::isfinite(v);
+            if ((before[i] == m_min && !(finite && v <= before[i])) ||
+                (before[i] == m_max && !(finite && v >= before[i]))) {
                 inPlace = false;
                 break;
             }
+            if (!finite) continue;
             low = std::min(low, v);
             high = std::max(high, v);
         }
@@ -363,22 +368,48 @@ void CMathModelCalc::CalculateAll(const Calc& calc) {
     if (n > 0) Calculate(calc, 0, n - 1);
 }
 
+namespace {
+
+// The extremes of the values that are finite numbers (not the arc cosine of a price above 1, say);
+// false when there is none.
+template <class T>
+bool FiniteExtremes(const std::vector<T>& values, double& low, double& high) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double lo = kInf, hi = -kInf;
+    // std::min and std::max keep their first argument against a NaN.
+    for (const T v : values) {
+        lo = std::min<double>(lo, v);
+        hi = std::max<double>(hi, v);
+    }
+    if (std::isinf(lo) || std::isinf(hi)) {  // an infinity among them, or no number at all
+        lo = kInf, hi = -kInf;
+        for (const T v : values)
+            if (std::isfinite(static_cast<double>(v))) {
+                lo = std::min<double>(lo, v);
+                hi = std::max<double>(hi, v);
+            }
+    }
+    if (lo > hi) return false;
+    low = lo, high = hi;
+    return true;
+}
+
+}  // namespace
+
 void CMathModelCalc::UpdateMinMax() {
     bool first = true;
     double low = 0, high = 0;
-    // Values that are no finite number (the arc cosine of a price above 1) set no limit.
-    const auto widen = [&](double v) {
-        if (!std::isfinite(v)) return;
-        low = first ? v : std::min(low, v);
-        high = first ? v : std::max(high, v);
-        first = false;
-    };
     for (const auto& series : m_outputs) {
-        if (!series) continue;
-        if (const auto* d = series->GetDoubleValues())
-            for (const double v : *d) widen(v);
-        else if (const auto* n = series->GetIntValues())
-            for (const int v : *n) widen(v);
+        double a = 0, b = 0;
+        bool found = false;
+        if (series && series->GetDoubleValues())
+            found = FiniteExtremes(*series->GetDoubleValues(), a, b);
+        else if (series && series->GetIntValues())
+            found = FiniteExtremes(*series->GetIntValues(), a, b);
+        if (!found) continue;
+        low = first ? a : std::min(low, a);
+        high = first ? b : std::max(high, b);
+        first = false;
     }
     if (first) return;  // nothing computed: the limits stay
     m_min = low;

@@ -309,7 +309,7 @@ TEST_F(IndicatorsTest, ASingleBarUpdateComputesTheWholeSeriesOnlyWhereItsSeedNee
 
 // Every function of the catalogue at its defaults, and with each moving average where it takes one,
 // fed as a live chart feeds it (a loaded history, then bar after bar of ticks, each tick recomputing the
-// newest bar) holds the values a reload of the finished bars computes.
+// newest bar) holds the values and extremes a reload of the finished bars computes.
 TEST_F(IndicatorsTest, LiveValuesOfEveryFunctionAreThoseOfAReload) {
     struct SConfig {
         std::string name;
@@ -378,6 +378,10 @@ TEST_F(IndicatorsTest, LiveValuesOfEveryFunctionAreThoseOfAReload) {
         const SeriesOutputs& a = fed.GetOutputs(liveBegin);
         const SeriesOutputs& b = reload.GetOutputs(reloadBegin);
         ASSERT_EQ(liveBegin, reloadBegin) << what;
+        double liveMin = 0, liveMax = 0, reloadMin = 0, reloadMax = 0;
+        ASSERT_EQ(fed.GetMinMax(liveMin, liveMax), reload.GetMinMax(reloadMin, reloadMax)) << what;
+        EXPECT_NEAR(liveMin, reloadMin, 1e-9 * std::max(1.0, std::fabs(reloadMin))) << what;
+        EXPECT_NEAR(liveMax, reloadMax, 1e-9 * std::max(1.0, std::fabs(reloadMax))) << what;
         ASSERT_EQ(a.size(), b.size()) << what;
         for (std::size_t s = 0; s < a.size(); ++s) {
             ASSERT_EQ(a[s]->GetSize(), b[s]->GetSize()) << what << " output " << s;
