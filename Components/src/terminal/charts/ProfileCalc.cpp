@@ -319,8 +319,8 @@ void MarketProfileCalc::SetData(const std::vector<TimeValue>&, const std::vector
         const int n = m_source->GetCount();
         const int a = static_cast<int>(std::lower_bound(times, times + n, start) - times);
         const int b = static_cast<int>(std::lower_bound(times, times + n, end) - times) - 1;
-        const SFrame frame = Frame();
-        if (a <= b && frame.rows > 0) {
+        const SFrame frame = a <= b ? Frame() : SFrame{};
+        if (frame.rows > 0) {
             m_min = std::min(m_min, frame.base);
             m_max = std::max(m_max, frame.top);
             std::vector<SMarketProfile> built;
