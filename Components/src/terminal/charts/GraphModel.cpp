@@ -83,13 +83,7 @@ CCalcFunData* CCalcFunData::FindPartner() const {
 
 void CCalcFunData::UpdateMinMax(double x) {
     if (m_skipZeros && x == 0.0) return;
-    if (m_rangeEmpty) {
-        m_min = m_max = x;
-        m_rangeEmpty = false;
-    } else {
-        m_min = std::min(m_min, x);
-        m_max = std::max(m_max, x);
-    }
+    Widen(x, m_rangeEmpty, m_min, m_max);
 }
 
 int CCalcFunData::AppendValue(double value, TimeValue time) {
