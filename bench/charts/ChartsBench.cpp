@@ -448,6 +448,34 @@ void SmaUpdate_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A new value of the newest bar of MACD, which is smoothed from its first bar: the whole series again.
+void MacdUpdate_Ours(benchmark::State& state) {
+    SCandles candles;
+    QvGraph::CMathModelCalc macd(&Library(), "MACD", {CVarType(12.0), CVarType(26.0), CVarType(9.0)}, 0, 0);
+    macd.CalculateAll(candles.calc);
+    const int last = candles.calc.GetCount() - 1;
+    for (auto _ : state) {
+        macd.Calculate(candles.calc, last, last);
+        int begin = 0;
+        benchmark::DoNotOptimize(macd.GetOutputs(begin).front()->GetDoubleValues()->back());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same update as the library's MACD over every bar into arrays kept from call to call.
+void MacdUpdate_Peer(benchmark::State& state) {
+    SCandles candles;
+    const QvGraph::IHLOCVData& data = *candles.calc.GetHLOCVData();
+    std::vector<double> line(data.GetCount()), signal(data.GetCount()), histogram(data.GetCount());
+    for (auto _ : state) {
+        int begin = 0, count = 0;
+        TA_MACD(0, data.GetCount() - 1, data.GetClose(), 12, 26, 9, &begin, &count, line.data(),
+                signal.data(), histogram.data());
+        benchmark::DoNotOptimize(line[count - 1]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // ---- figures and the crosshair ----
 
 // The filled chart's last 500 bars with 100 figures over the price, every kind of them in turn, each
@@ -567,6 +595,8 @@ BENCHMARK(IndicatorFrame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndicatorFrame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmaUpdate_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmaUpdate_Peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MacdUpdate_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MacdUpdate_Peer)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(Frame_Ours)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_Peer)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);

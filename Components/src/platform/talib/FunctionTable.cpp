@@ -33,10 +33,15 @@ const TA_IntegerList kMaTypes = {kMaTypePairs, 9};
 
 const TA_RealRange kDeviations = {TA_REAL_MIN, TA_REAL_MAX, 2, -2.0, 2.0, 0.2};
 const TA_RealRange kAnyValue = {TA_REAL_MIN, TA_REAL_MAX, 4, 0.0, 0.0, 0.0};
+// The parabolic stops' factors: a step, its start, its maximum, and the offset on a reversal.
 const TA_RealRange kFactor = {0.0, TA_REAL_MAX, 4, 0.01, 0.2, 0.01};
+const TA_RealRange kFactorStart = {0.0, TA_REAL_MAX, 4, 0.01, 0.19, 0.01};
+const TA_RealRange kFactorMaximum = {0.0, TA_REAL_MAX, 4, 0.2, 0.4, 0.01};
+const TA_RealRange kReversalOffset = {0.0, TA_REAL_MAX, 4, 0.01, 0.15, 0.01};
 const TA_RealRange kVolumeFactor = {0.0, 1.0, 2, 0.01, 1.0, 0.05};
-const TA_RealRange kMamaLimit = {0.01, 0.99, 2, 0.01, 0.99, 0.01};
-const TA_RealRange kPenetration = {0.0, TA_REAL_MAX, 2, 0.0, 0.0, 0.0};
+const TA_RealRange kMamaFastLimit = {0.01, 0.99, 2, 0.21, 0.8, 0.01};
+const TA_RealRange kMamaSlowLimit = {0.01, 0.99, 2, 0.01, 0.6, 0.01};
+const TA_RealRange kPenetration = {0.0, TA_REAL_MAX, 0, 0.0, 0.0, 0.0};
 
 constexpr TA_InputFlags kOHLC = TA_IN_PRICE_OPEN | TA_IN_PRICE_HIGH | TA_IN_PRICE_LOW | TA_IN_PRICE_CLOSE;
 constexpr TA_InputFlags kHL = TA_IN_PRICE_HIGH | TA_IN_PRICE_LOW;
@@ -117,8 +122,9 @@ std::vector<Row> Rows() {
         return Integer("optInSignalPeriod", "Signal Period", 9, kFrom1,
                        "Smoothing for the signal line (nb of period)");
     };
-    const auto acceleration = [](const char* name, const char* display, double d, const char* hint) {
-        return RealValue(name, display, d, kFactor, hint);
+    const auto acceleration = [](const char* name, const char* display, double d, const char* hint,
+                                 const TA_RealRange& range = kFactor) {
+        return RealValue(name, display, d, range, hint);
     };
     return {
         // Math operators
@@ -253,9 +259,9 @@ std::vector<Row> Rows() {
          "Mama",
          kOver | kUnst,
          {Real()},
-         {RealValue("optInFastLimit", "Fast Limit", 0.5, kMamaLimit,
+         {RealValue("optInFastLimit", "Fast Limit", 0.5, kMamaFastLimit,
                     "Upper limit use in the adaptive algorithm"),
-          RealValue("optInSlowLimit", "Slow Limit", 0.05, kMamaLimit,
+          RealValue("optInSlowLimit", "Slow Limit", 0.05, kMamaSlowLimit,
                     "Lower limit use in the adaptive algorithm")},
          {Out("outMAMA"), Out("outFAMA", TA_OUT_DASH_LINE)}},
         {"MAVP",
@@ -287,7 +293,8 @@ std::vector<Row> Rows() {
          {Price("inPriceHL", kHL)},
          {acceleration("optInAcceleration", "Acceleration Factor", 0.02,
                        "Acceleration Factor used up to the Maximum value"),
-          acceleration("optInMaximum", "AF Maximum", 0.2, "Acceleration Factor Maximum value")},
+          acceleration("optInMaximum", "AF Maximum", 0.2, "Acceleration Factor Maximum value",
+                       kFactorMaximum)},
          {Out()}},
         {"SAREXT",
          kOverlap,
@@ -297,20 +304,20 @@ std::vector<Row> Rows() {
          {Price("inPriceHL", kHL)},
          {RealValue("optInStartValue", "Start Value", 0.0, kAnyValue,
                     "Start value and direction. 0 for Auto, >0 for Long, <0 for Short"),
-          RealValue("optInOffsetOnReverse", "Offset on Reverse", 0.0, kFactor,
+          RealValue("optInOffsetOnReverse", "Offset on Reverse", 0.0, kReversalOffset,
                     "Percent offset added/removed to initial stop on short/long reversal"),
           acceleration("optInAccelerationInitLong", "AF Init Long", 0.02,
-                       "Acceleration Factor initial value for the Long direction"),
+                       "Acceleration Factor initial value for the Long direction", kFactorStart),
           acceleration("optInAccelerationLong", "AF Long", 0.02,
                        "Acceleration Factor for the Long direction"),
           acceleration("optInAccelerationMaxLong", "AF Max Long", 0.2,
-                       "Acceleration Factor maximum value for the Long direction"),
+                       "Acceleration Factor maximum value for the Long direction", kFactorMaximum),
           acceleration("optInAccelerationInitShort", "AF Init Short", 0.02,
-                       "Acceleration Factor initial value for the Short direction"),
+                       "Acceleration Factor initial value for the Short direction", kFactorStart),
           acceleration("optInAccelerationShort", "AF Short", 0.02,
                        "Acceleration Factor for the Short direction"),
           acceleration("optInAccelerationMaxShort", "AF Max Short", 0.2,
-                       "Acceleration Factor maximum value for the Short direction")},
+                       "Acceleration Factor maximum value for the Short direction", kFactorMaximum)},
          {Out()}},
         {"SMA", kOverlap, "Simple Moving Average", "Sma", kOver, {Real()}, {Period(30)}, {Out()}},
         {"T3",
@@ -620,19 +627,12 @@ std::vector<Row> Rows() {
          {OutInt()}},
 
         // Volume indicators
-        {"AD",
-         kVolume,
-         "Chaikin A/D Line",
-         "Ad",
-         TA_FUNC_FLG_VOLUME,
-         {Price("inPriceHLCV", kHLCV)},
-         {},
-         {Out()}},
+        {"AD", kVolume, "Chaikin A/D Line", "Ad", 0, {Price("inPriceHLCV", kHLCV)}, {}, {Out()}},
         {"ADOSC",
          kVolume,
          "Chaikin A/D Oscillator",
          "AdOsc",
-         TA_FUNC_FLG_VOLUME,
+         0,
          {Price("inPriceHLCV", kHLCV)},
          {fast(3), slow(10)},
          {Out()}},
@@ -640,7 +640,7 @@ std::vector<Row> Rows() {
          kVolume,
          "On Balance Volume",
          "Obv",
-         TA_FUNC_FLG_VOLUME,
+         0,
          {Real(), Price("inPriceV", TA_IN_PRICE_VOLUME)},
          {},
          {Out()}},

@@ -189,6 +189,7 @@ void CAxis::ResetSeriesRanges(const CGraphDraw* draw) { ResetRanges(m_seriesRang
 void CAxis::ResetIndicatorRanges(const CMathModelDraw* draw) { ResetRanges(m_indicatorRanges, KeyOf(draw)); }
 
 void CAxis::UpdateSeriesRange(double low, double high, const CGraphDraw* draw) {
+    if (!std::isfinite(low) || !std::isfinite(high)) return;
     bool changed = false;
     if (m_rangePending) {
         m_min = low;
@@ -229,6 +230,7 @@ void CAxis::UpdateSeriesRange(double low, double high, const CGraphDraw* draw) {
 }
 
 void CAxis::UpdateIndicatorRange(double low, double high, const CMathModelDraw* draw) {
+    if (!std::isfinite(low) || !std::isfinite(high)) return;
     bool changed = false;
     auto widen = [&](double& min, double& max, bool& pending) {
         if (pending) {
@@ -378,6 +380,8 @@ const std::map<int, double>& CAxis::ComputeTicks(HDC dc, double fixedStep, int p
         if (precision != 0) SetPrecision(precision);
         step = std::max(fixedStep, std::floor(step / fixedStep) * fixedStep);
     }
+    // A range or step that is no number, or too wide for one, would never reach its end.
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(step) || step <= 0) return m_ticks;
     const double v0 = std::ceil(lo / step) * step;
     for (int i = 0;; ++i) {
         const double v = v0 + i * step;

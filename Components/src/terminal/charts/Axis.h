@@ -3,6 +3,7 @@
 // what is drawn against it, values to pixel rows and back, the grid step and label decimals, the
 // strip with its ticks, labels and value badges, and the drag on the strip that zooms the zone.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -82,8 +83,9 @@ public:
     bool GetPaddedRange(double& low, double& high) const;
 
     void ClearMarkers() { m_markers.clear(); }
-    void AddSeriesMarker(const SAxisMarker& marker, const CGraphDraw*) { m_markers.push_back(marker); }
-    void AddIndicatorMarker(const SAxisMarker& marker, const CMathModelDraw*) { m_markers.push_back(marker); }
+    // A value that is no finite number gets no badge.
+    void AddSeriesMarker(const SAxisMarker& marker, const CGraphDraw*) { AddMarker(marker); }
+    void AddIndicatorMarker(const SAxisMarker& marker, const CMathModelDraw*) { AddMarker(marker); }
     const std::vector<SAxisMarker>& GetMarkers() const { return m_markers; }
 
     // The ticks of this paint, row to value; a fixed step (point-and-figure boxes) makes the step a
@@ -110,6 +112,9 @@ private:
     using RangeMap = std::map<std::uintptr_t, SRange>;
 
     void RecomputeTolerance() { m_tolerance = (m_max - m_min) / 20; }
+    void AddMarker(const SAxisMarker& marker) {
+        if (std::isfinite(marker.value)) m_markers.push_back(marker);
+    }
     void ResetRanges(RangeMap& ranges, std::uintptr_t key);
     // The range a conversion with that key uses; remembers the last looked-up record.
     void RangeFor(RangeMap& ranges, std::uintptr_t key, std::uintptr_t& rememberedKey, SRange*& remembered,

@@ -56,12 +56,16 @@ void CandleData::Clear() {
 }
 
 bool CandleData::GetRange(TimeValue from, TimeValue to, double* low, double* high) const {
+    // A bar without a price, or with one that is no number, widens nothing.
+    const auto priced = [&](std::size_t i) {
+        return m_close[i] != 0.0 && std::isfinite(m_low[i]) && std::isfinite(m_high[i]);
+    };
     std::size_t i = std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin();
-    while (i < m_times.size() && m_times[i] < to && m_close[i] == 0.0) ++i;
+    while (i < m_times.size() && m_times[i] < to && !priced(i)) ++i;
     if (i >= m_times.size() || m_times[i] >= to) return false;
     double lo = m_low[i], hi = m_high[i];
     for (++i; i < m_times.size() && m_times[i] <= to; ++i) {
-        if (m_close[i] == 0.0) continue;
+        if (!priced(i)) continue;
         lo = std::min(lo, m_low[i]);
         hi = std::max(hi, m_high[i]);
     }
@@ -165,7 +169,7 @@ void CandleCalc::Extend(std::size_t i, double value, TimeValue time) {
 }
 
 void CandleCalc::AddValue(double value, TimeValue time) {
-    if (m_skipZeros && value == 0.0) return;
+    if (Skips(value)) return;
     const TimeValue start =
         BarStartOf(time, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());
     if (!m_candles.empty() && start < m_candles.back().time) {
@@ -187,7 +191,7 @@ void CandleCalc::AddValue(double value, TimeValue time) {
 }
 
 void CandleCalc::InsertValue(double value, TimeValue time) {
-    if (m_skipZeros && value == 0.0) return;
+    if (Skips(value)) return;
     const TimeValue start = BarStart(time, m_interval);
     const auto at = FirstFrom(m_candles, start) - m_candles.begin();
     if (at < static_cast<std::ptrdiff_t>(m_candles.size()) && m_candles[at].time == start) {
@@ -210,7 +214,7 @@ void CandleCalc::Rebuild(const std::vector<TimeValue>& times, const std::vector<
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];
         const TimeValue t = times[j];
-        if (m_skipZeros && v == 0.0) continue;
+        if (Skips(v)) continue;
         UpdateRange(v);
         const TimeValue start =
             BarStartOf(t, m_interval, m_candles.empty() ? 0 : m_candles.back().time, !m_candles.empty());

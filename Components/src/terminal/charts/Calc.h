@@ -5,6 +5,7 @@
 // calculator. Bar starts follow RoundTimeToPeriod: local midnight cut into intervals, weeks from
 // Monday, calendar months.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -180,7 +181,7 @@ class VolumeCalc;
 // a new one at the end.
 class CandleCalc : public Calc {
 public:
-    // skipZeros: a 0 is a missing price, not a value.
+    // skipZeros: a 0 is a missing price, not a value. A value that is no finite number is never a price.
     CandleCalc(int interval, bool skipZeros = true);
 
     void AddValue(double value, TimeValue time) override;
@@ -209,6 +210,7 @@ protected:
 private:
     // Extends candle i by a value of `time`; the close follows only the candle's newest value.
     void Extend(std::size_t i, double value, TimeValue time);
+    bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 
     int m_interval;
     bool m_skipZeros;

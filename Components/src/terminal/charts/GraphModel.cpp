@@ -22,8 +22,9 @@ void Grow(std::vector<T>& v, std::size_t needed) {
     if (room > v.capacity()) v.reserve(room);
 }
 
-// Widens [min, max] by a value; the first value sets both.
+// Widens [min, max] by a value; the first value sets both. A value that is no finite number is left out.
 void Widen(double v, bool& first, double& min, double& max) {
+    if (!std::isfinite(v)) return;
     if (first) {
         min = max = v;
         first = false;
@@ -82,13 +83,7 @@ CCalcFunData* CCalcFunData::FindPartner() const {
 
 void CCalcFunData::UpdateMinMax(double x) {
     if (m_skipZeros && x == 0.0) return;
-    if (m_rangeEmpty) {
-        m_min = m_max = x;
-        m_rangeEmpty = false;
-    } else {
-        m_min = std::min(m_min, x);
-        m_max = std::max(m_max, x);
-    }
+    Widen(x, m_rangeEmpty, m_min, m_max);
 }
 
 int CCalcFunData::AppendValue(double value, TimeValue time) {
@@ -290,7 +285,8 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
     bool first = true;
     for (const auto& line : *outputs) {
         if (!line || line->GetSize() == 0) continue;
-        if (line->GetType() != SSeriesValues::kInteger && line->GetType() != SSeriesValues::kDouble) return false;
+        if (line->GetType() != SSeriesValues::kInteger && line->GetType() != SSeriesValues::kDouble)
+            return false;
         for (auto j = s; j < e && j < line->GetSize(); ++j) {
             double v = line->GetValue(static_cast<int>(j));
             if (line->GetType() == SSeriesValues::kDouble && std::fabs(v) <= 1e-10) v = 0.0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -49,14 +51,24 @@ private:
     TA_ParamHolder* m_params = nullptr;
 };
 
-// Functions whose values depend on every earlier bar: a new bar changes the whole series.
-bool IsUnstable(const std::string& name) {
+// Functions whose values depend on every earlier bar, smoothed from a seed at the first bar: the value
+// of the newest bar alone, computed from the bars its look-back holds, is seeded elsewhere and differs
+// from the one the whole series gives, so an update computes the series from its first bar.
+bool IsSeeded(const std::string& name) {
     static const std::set<std::string> kNames = {
-        "ADX",        "ADXR",      "ATR",      "CMO",          "DX",           "EMA",     "HT_DCPERIOD",
-        "HT_DCPHASE", "HT_PHASOR", "HT_SINE",  "HT_TRENDLINE", "HT_TRENDMODE", "KAMA",    "MAMA",
-        "MFI",        "MINUS_DI",  "MINUS_DM", "NATR",         "PLUS_DI",      "PLUS_DM", "RSI",
-        "STOCHRSI",   "T3"};
+        "ADOSC",        "ADX",          "ADXR",        "ATR",        "CMO",       "DEMA",
+        "DX",           "EMA",          "HT_DCPERIOD", "HT_DCPHASE", "HT_PHASOR", "HT_SINE",
+        "HT_TRENDLINE", "HT_TRENDMODE", "KAMA",        "MACD",       "MACDFIX",   "MAMA",
+        "MFI",          "MINUS_DI",     "MINUS_DM",    "NATR",       "PLUS_DI",   "PLUS_DM",
+        "RSI",          "STOCHRSI",     "T3",          "TEMA",       "TRIX"};
     return kNames.count(name) != 0;
+}
+
+// An optional input choosing a moving average smoothed from such a seed (every kind but the simple,
+// weighted and triangular ones, which read a window of bars only).
+bool ChoosesSeededAverage(const TA_OptInputParameterInfo& input, long value) {
+    if (input.type != TA_OptInput_IntegerList || !std::strstr(input.paramName, "MAType")) return false;
+    return value != TA_MAType_SMA && value != TA_MAType_WMA && value != TA_MAType_TRIMA;
 }
 
 // Puts the library's compatibility back after one computation: the setting is the library's global.
@@ -206,10 +218,12 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
     // Optional inputs: the last one's result stands for the step.
     if (parameters.size() != info->nbOptInput) return TA_BAD_PARAM;
     TA_RetCode optional = TA_SUCCESS;
+    bool seeded = IsSeeded(function);
     for (unsigned i = 0; i < info->nbOptInput; ++i) {
         const TA_OptInputParameterInfo* opt = nullptr;
         optional = TA_GetOptInputParameterInfo(handle, i, &opt);
         if (optional != TA_SUCCESS) continue;
+        seeded = seeded || ChoosesSeededAverage(*opt, parameters[i].GetLong());
         switch (opt->type) {
             case TA_OptInput_IntegerRange:
             case TA_OptInput_IntegerList:
@@ -227,7 +241,7 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
     if (optional != TA_SUCCESS) return optional;
 
     const CCompatibilityScope scope(compatibility);
-    if (IsUnstable(function) || first != last) first = 0;
+    if (seeded || first != last) first = 0;
     TA_Integer lookback = 0;
     if (const TA_RetCode rc = TA_GetLookback(params, &lookback)) return rc;
     if (lookback < 0) return TA_BAD_PARAM;
@@ -244,7 +258,8 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
             contiguous = outputs[i] && outputs[i]->GetSize() >= last - L;
         if (!contiguous) first = 0;
     }
-    if (first == 0) {
+    // A computation from the first bar writes every value: the series in place keep their storage.
+    if (first == 0 && outputs.size() != count) {
         outputs.clear();
         outputs.resize(count);
     }
@@ -259,7 +274,10 @@ int CQvTALib::Compute(const std::string& function, const QvGraph::Calc* calc,
         if (kind < 0) continue;
         if (!outputs[i]) outputs[i] = std::make_unique<SSeriesValues>(kind);
         if (outputs[i]->GetType() != kind) return TA_BAD_PARAM;
-        if (size <= 0) continue;  // too few bars: the series stays empty
+        if (size <= 0) {  // too few bars: the series holds nothing
+            outputs[i]->Clear();
+            continue;
+        }
         TA_RetCode rc = TA_SUCCESS;
         if (kind == SSeriesValues::kDouble) {
             std::vector<double>& values = *outputs[i]->GetDoubleValues();
@@ -302,33 +320,37 @@ CMathModelCalc::CMathModelCalc(CIndicatorLibrary* library, std::string function,
 
 void CMathModelCalc::Calculate(const Calc& calc, int first, int last) {
     if (!m_library) return;
-    // A single-bar update moves the extremes by the rewritten values alone, unless one that was an
-    // extreme moved inward: then every value is looked at again.
-    const bool single = first == last && m_haveLimits;
+    // A single-bar update over series that hold every earlier value leaves those values as they were,
+    // whether the library rewrites the newest one alone or computes from the first bar what a seed
+    // there needs: the extremes move by the newest values alone, unless one that was an extreme moved
+    // inward; then every value is looked at again.
     const int index = last - m_begin;
+    bool single = first == last && m_haveLimits && index >= 0;
     std::vector<double> before;
-    if (single)
-        for (const auto& series : m_outputs)
-            before.push_back(series && index >= 0 && index < series->GetSize() ? series->GetValue(index)
-                                                                               : std::nan(""));
+    for (const auto& series : m_outputs) {
+        if (!single) break;
+        single = series && series->GetSize() >= index;
+        before.push_back(single && index < series->GetSize() ? series->GetValue(index) : std::nan(""));
+    }
     m_result = m_library->Calculate(m_function, &calc, m_parameters, m_outputs, first, last, m_begin,
                                     m_compatibility, m_inputPrice);
-    if (single && first == last && m_result == TA_SUCCESS && before.size() == m_outputs.size() &&
-        index == last - m_begin) {
+    if (single && m_result == TA_SUCCESS && before.size() == m_outputs.size() && index == last - m_begin) {
         double low = m_min, high = m_max;
         bool inPlace = true;
         for (std::size_t i = 0; i < m_outputs.size() && inPlace; ++i) {
             const auto& series = m_outputs[i];
-            if (!series) continue;
-            if (index < 0 || index >= series->GetSize()) {
+            if (!series || index >= series->GetSize()) {
                 inPlace = false;
                 break;
             }
             const double v = series->GetValue(index);
-            if ((before[i] == m_min && v > before[i]) || (before[i] == m_max && v < before[i])) {
+            const bool finite = std::isfinite(v);
+            if ((before[i] == m_min && !(finite && v <= before[i])) ||
+                (before[i] == m_max && !(finite && v >= before[i]))) {
                 inPlace = false;
                 break;
             }
+            if (!finite) continue;
             low = std::min(low, v);
             high = std::max(high, v);
         }
@@ -346,19 +368,45 @@ void CMathModelCalc::CalculateAll(const Calc& calc) {
     if (n > 0) Calculate(calc, 0, n - 1);
 }
 
+namespace {
+
+// The extremes of the values that are finite numbers (not the arc cosine of a price above 1, say);
+// false when there is none.
+template <class T>
+bool FiniteExtremes(const std::vector<T>& values, double& low, double& high) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double lo = kInf, hi = -kInf;
+    // std::min and std::max keep their first argument against a NaN.
+    for (const T v : values) {
+        lo = std::min<double>(lo, v);
+        hi = std::max<double>(hi, v);
+    }
+    if (std::isinf(lo) || std::isinf(hi)) {  // an infinity among them, or no number at all
+        lo = kInf, hi = -kInf;
+        for (const T v : values)
+            if (std::isfinite(static_cast<double>(v))) {
+                lo = std::min<double>(lo, v);
+                hi = std::max<double>(hi, v);
+            }
+    }
+    if (lo > hi) return false;
+    low = lo, high = hi;
+    return true;
+}
+
+}  // namespace
+
 void CMathModelCalc::UpdateMinMax() {
     bool first = true;
     double low = 0, high = 0;
     for (const auto& series : m_outputs) {
-        if (!series || series->GetSize() == 0) continue;
         double a = 0, b = 0;
-        if (const auto* d = series->GetDoubleValues()) {
-            const auto [lo, hi] = std::minmax_element(d->begin(), d->end());
-            a = *lo, b = *hi;
-        } else if (const auto* n = series->GetIntValues()) {
-            const auto [lo, hi] = std::minmax_element(n->begin(), n->end());
-            a = *lo, b = *hi;
-        }
+        bool found = false;
+        if (series && series->GetDoubleValues())
+            found = FiniteExtremes(*series->GetDoubleValues(), a, b);
+        else if (series && series->GetIntValues())
+            found = FiniteExtremes(*series->GetIntValues(), a, b);
+        if (!found) continue;
         low = first ? a : std::min(low, a);
         high = first ? b : std::max(high, b);
         first = false;

@@ -1,6 +1,7 @@
 #include "terminal/charts/MathModelDraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -274,6 +275,7 @@ void CMathModelDraw::RebuildPoints(const std::vector<TimeValue>& times, const Se
             if (!series || s < left || s > right) continue;
             const int x = timeAxis ? timeAxis->TimeToX(s) : nonLinear ? nonLinear->TimeToX(s) : 0;
             const double v = series->GetValue(static_cast<int>(j)) + m_displacementOY;
+            if (!std::isfinite(v)) continue;  // no point where the function has no number
             m_min = first ? v : std::min(m_min, v);
             m_max = first ? v : std::max(m_max, v);
             first = false;

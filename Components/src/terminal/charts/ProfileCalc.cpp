@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <numeric>
+
+#include "terminal/foundation/TimeHelpers.h"
 
 namespace QvGraph {
 
@@ -136,20 +140,67 @@ void ValueArea(const std::vector<unsigned>& counts, int poc, int& low, int& high
     }
 }
 
-MarketProfileCalc::MarketProfileCalc(const SProfileParams& params, const IHLOCVData* source)
-    : m_params(params), m_source(source) {}
+MarketProfileCalc::MarketProfileCalc(const SProfileParams& params, const IHLOCVData* source,
+                                     CalcFaultSink faults)
+    : m_params(params), m_source(source), m_faults(std::move(faults)) {}
 
-void MarketProfileCalc::Frame(double& base, double& top, int& rows) const {
+bool MarketProfileCalc::InReach(double price) const {
+    return std::isfinite(price) && std::fabs(price / m_params.step) < 1e9;
+}
+
+bool MarketProfileCalc::Priced(int k) const {
+    return InReach(m_source->GetOpen()[k]) && InReach(m_source->GetHigh()[k]) &&
+           InReach(m_source->GetLow()[k]) && InReach(m_source->GetClose()[k]);
+}
+
+void MarketProfileCalc::ReportLeftOut(TimeValue time, double price) {
+    if (!m_faults || !m_reported.emplace(time, price).second) return;
+    char text[200];
+    std::snprintf(text, sizeof text, "Сделка по цене %.10g в %s далеко от остальных и в профиль не входит",
+                  price, FormatLocalTime(time, "%d.%m.%Y %H:%M:%S").c_str());
+    m_faults("MarketProfileCalc", text);
+}
+
+MarketProfileCalc::SFrame MarketProfileCalc::Frame() const {
     const int n = m_source->GetCount();
     const double* highs = m_source->GetHigh();
     const double* lows = m_source->GetLow();
-    top = *std::max_element(highs, highs + n);
-    const double bottom = *std::min_element(lows, lows + n);
-    base = TolerantFloor(bottom / m_params.step) * m_params.step;
-    rows = TolerantFloor((top - base) / m_params.step) + 1;
+    const double step = m_params.step;
+    SFrame f;
+    f.lowest = -std::numeric_limits<double>::max();
+    f.highest = std::numeric_limits<double>::max();
+    const auto extremes = [&](double& bottom, double& top) {
+        bottom = std::numeric_limits<double>::infinity();
+        top = -bottom;
+        for (int k = 0; k < n; ++k)
+            if (Priced(k) && f.Holds(lows[k], highs[k])) {
+                bottom = std::min(bottom, lows[k]);
+                top = std::max(top, highs[k]);
+            }
+        return bottom <= top;
+    };
+    double bottom = 0, top = 0;
+    if (!extremes(bottom, top)) return f;
+    if ((top - bottom) / step > MaxRows() - 2) {
+        // A print far from the rest: the frame centres on the median close and leaves out what lies
+        // beyond a grid's height.
+        std::vector<double> closes;
+        for (int k = 0; k < n; ++k)
+            if (Priced(k)) closes.push_back(m_source->GetClose()[k]);
+        const auto middle = closes.begin() + static_cast<std::ptrdiff_t>(closes.size() / 2);
+        std::nth_element(closes.begin(), middle, closes.end());
+        const double reach = (MaxRows() - 2) / 2 * step;
+        f.lowest = *middle - reach;
+        f.highest = *middle + reach;
+        if (!extremes(bottom, top)) return f;
+    }
+    f.base = TolerantFloor(bottom / step) * step;
+    f.top = top;
+    f.rows = TolerantFloor((top - f.base) / step) + 1;
+    return f;
 }
 
-void MarketProfileCalc::Build(int first, int last, double base, int rows, std::vector<SMarketProfile>& out,
+void MarketProfileCalc::Build(int first, int last, const SFrame& frame, std::vector<SMarketProfile>& out,
                               bool bars) {
     const TimeValue* times = m_source->GetTimes();
     const double* opens = m_source->GetOpen();
@@ -157,23 +208,27 @@ void MarketProfileCalc::Build(int first, int last, double base, int rows, std::v
     const double* highs = m_source->GetHigh();
     const double* lows = m_source->GetLow();
     const TimeValue length = PeriodLength();
-    const auto startBar = [&](int k) {
-        if (!bars) return;
-        m_profileTimes.push_back(times[k]);
-        m_data.Append(SCandle{times[k], opens[k], opens[k], opens[k], opens[k], 0, 0});
-    };
-    CProfileGrid grid(m_params.groupSize, rows, base, RoundTimeToPeriod(times[first], length));
-    grid.openRow = Row(opens[first], base);
-    grid.closeRow = Row(closes[first], base);
-    startBar(first);
+    const double base = frame.base;
+    const int rows = frame.rows;
+    CProfileGrid grid(m_params.groupSize, rows, base, 0);
+    bool started = false;
     for (int k = first; k <= last; ++k) {
-        if (times[k] - grid.periodStart >= length) {
-            out.push_back(grid.Finish(m_params.step, m_params.interval));
-            grid.Reset();
+        if (!Priced(k) || !frame.Holds(lows[k], highs[k])) {
+            ReportLeftOut(times[k], InReach(lows[k]) && frame.Holds(lows[k], lows[k]) ? highs[k] : lows[k]);
+            continue;
+        }
+        if (!started || times[k] - grid.periodStart >= length) {
+            if (started) {
+                out.push_back(grid.Finish(m_params.step, m_params.interval));
+                grid.Reset();
+            }
+            started = true;
             grid.openRow = Row(opens[k], base);
-            grid.closeRow = Row(closes[k], base);
             grid.periodStart = RoundTimeToPeriod(times[k], length);
-            startBar(k);
+            if (bars) {
+                m_profileTimes.push_back(times[k]);
+                m_data.Append(SCandle{times[k], opens[k], opens[k], opens[k], opens[k], 0, 0});
+            }
         }
         if (bars) {
             m_data.High().back() = std::max(m_data.High().back(), highs[k]);
@@ -185,7 +240,7 @@ void MarketProfileCalc::Build(int first, int last, double base, int rows, std::v
             grid.Add(r, letter);
         grid.closeRow = Row(closes[k], base);
     }
-    out.push_back(grid.Finish(m_params.step, m_params.interval));
+    if (started) out.push_back(grid.Finish(m_params.step, m_params.interval));
 }
 
 void MarketProfileCalc::Recalculate() {
@@ -193,22 +248,32 @@ void MarketProfileCalc::Recalculate() {
     m_profiles.clear();
     m_profileTimes.clear();
     if (!m_source || m_source->GetCount() == 0) return;
-    double base = 0, top = 0;
-    int rows = 0;
-    Frame(base, top, rows);
-    m_min = base;
-    m_max = top;
-    Build(0, m_source->GetCount() - 1, base, rows, m_profiles, true);
+    const SFrame frame = Frame();
+    if (frame.rows == 0) return;
+    m_min = frame.base;
+    m_max = frame.top;
+    Build(0, m_source->GetCount() - 1, frame, m_profiles, true);
 }
 
 void MarketProfileCalc::AddValue(double v, TimeValue t) {
-    m_min = std::min(m_min, v);
-    m_max = std::max(m_max, v);
     const TimeValue length = PeriodLength();
     const double step = m_params.step;
     // A value of a later period than the newest profile's starts the next profile.
-    if (m_profiles.empty() ||
-        RoundTimeToPeriod(t, length) > RoundTimeToPeriod(m_profiles.back().time, length)) {
+    const bool starts = m_profiles.empty() ||
+                        RoundTimeToPeriod(t, length) > RoundTimeToPeriod(m_profiles.back().time, length);
+    bool fits = InReach(v);
+    if (fits && !starts) {
+        const SMarketProfile& p = m_profiles.back();
+        const double offset = (v - p.base) / step;
+        fits = (offset < 0 ? p.rows - offset : std::max(p.rows - 1.0, offset)) < MaxRows();
+    }
+    if (!fits) {
+        ReportLeftOut(t, v);
+        return;
+    }
+    m_min = std::min(m_min, v);
+    m_max = std::max(m_max, v);
+    if (starts) {
         CProfileGrid grid(1, 1, TolerantFloor(v / step) * step, RoundTimeToPeriod(t, length));
         grid.Add(0, static_cast<int>((t - grid.periodStart) / m_params.interval));
         m_profiles.push_back(grid.Finish(step, m_params.interval));
@@ -254,14 +319,12 @@ void MarketProfileCalc::SetData(const std::vector<TimeValue>&, const std::vector
         const int n = m_source->GetCount();
         const int a = static_cast<int>(std::lower_bound(times, times + n, start) - times);
         const int b = static_cast<int>(std::lower_bound(times, times + n, end) - times) - 1;
-        if (a <= b) {
-            double base = 0, top = 0;
-            int rows = 0;
-            Frame(base, top, rows);
-            m_min = std::min(m_min, base);
-            m_max = std::max(m_max, top);
+        const SFrame frame = a <= b ? Frame() : SFrame{};
+        if (frame.rows > 0) {
+            m_min = std::min(m_min, frame.base);
+            m_max = std::max(m_max, frame.top);
             std::vector<SMarketProfile> built;
-            Build(a, b, base, rows, built, false);
+            Build(a, b, frame, built, false);
             const TimeValue key = RoundTimeToPeriod(from, length);
             const auto at =
                 std::find_if(m_profiles.begin(), m_profiles.end(), [&](auto& p) { return p.time > key; });
@@ -328,9 +391,9 @@ const void* MarketProfileCalc::FindItemNear(TimeValue t) const {
     return &m_summary;
 }
 
-RawMarketProfileCalc::RawMarketProfileCalc(const SProfileParams& params)
+RawMarketProfileCalc::RawMarketProfileCalc(const SProfileParams& params, CalcFaultSink faults)
     : m_candles(std::make_unique<CandleCalc>(params.interval)),
-      m_profiles(std::make_unique<MarketProfileCalc>(params, m_candles->GetHLOCVData())) {}
+      m_profiles(std::make_unique<MarketProfileCalc>(params, m_candles->GetHLOCVData(), std::move(faults))) {}
 
 void RawMarketProfileCalc::TakeRange() {
     m_min = m_profiles->GetMin();

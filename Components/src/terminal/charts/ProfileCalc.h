@@ -4,7 +4,11 @@
 // that touched it. A profile knows its point of control's value area: the rows around the most
 // visited one that hold 70 % of the letters.
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "terminal/charts/Calc.h"
@@ -68,9 +72,16 @@ public:
 int PointOfControl(const std::vector<unsigned>& counts);
 void ValueArea(const std::vector<unsigned>& counts, int pointOfControl, int& low, int& high);
 
+// Where a calculator tells of the prints it leaves out: the place and a message.
+using CalcFaultSink = std::function<void(const char* where, const char* message)>;
+
 class MarketProfileCalc : public Calc {
 public:
-    MarketProfileCalc(const SProfileParams& params, const IHLOCVData* source);
+    // A grid holds at most this many cells (rows times the group size): a print further from the rest
+    // is left out of the profiles and told to `faults` once.
+    static constexpr int kMaxGridCells = 1 << 22;
+
+    MarketProfileCalc(const SProfileParams& params, const IHLOCVData* source, CalcFaultSink faults = {});
 
     // A live value, already in the source candles: edits the newest profile or starts one.
     void AddValue(double value, TimeValue time) override;
@@ -94,16 +105,35 @@ public:
     TimeValue PeriodLength() const { return static_cast<TimeValue>(m_params.groupSize) * m_params.interval; }
 
 private:
+    // The rows of all profiles: from `base` up, `rows` of them; a candle reaching outside [lowest,
+    // highest] is left out.
+    struct SFrame {
+        double base = 0.0;
+        double top = 0.0;
+        int rows = 0;
+        double lowest = 0.0;
+        double highest = 0.0;
+        bool Holds(double low, double high) const { return low >= lowest && high <= highest; }
+    };
+
     int Row(double price, double base) const { return TolerantFloor((price - base) / m_params.step); }
-    // The base and row count that hold every candle.
-    void Frame(double& base, double& top, int& rows) const;
+    int MaxRows() const { return std::max(1, kMaxGridCells / m_params.groupSize); }
+    // A price whose row number fits an int, and a candle of such prices.
+    bool InReach(double price) const;
+    bool Priced(int candle) const;
+    // The frame that holds every candle, or, when they need more rows than a grid holds, the candles
+    // within reach of the median close; rows 0 when no candle has a price.
+    SFrame Frame() const;
     // The profiles of candles first..last over the frame; with `bars`, the bar series and the profile
     // times follow the candles.
-    void Build(int first, int last, double base, int rows, std::vector<SMarketProfile>& out, bool bars);
+    void Build(int first, int last, const SFrame& frame, std::vector<SMarketProfile>& out, bool bars);
     void RebuildBars();
+    void ReportLeftOut(TimeValue time, double price);
 
     SProfileParams m_params;
     const IHLOCVData* m_source;
+    CalcFaultSink m_faults;
+    std::set<std::pair<TimeValue, double>> m_reported;
     std::vector<SMarketProfile> m_profiles;
     std::vector<TimeValue> m_profileTimes;
     CandleData m_data;
@@ -114,7 +144,7 @@ private:
 // them.
 class RawMarketProfileCalc : public Calc {
 public:
-    explicit RawMarketProfileCalc(const SProfileParams& params);
+    explicit RawMarketProfileCalc(const SProfileParams& params, CalcFaultSink faults = {});
 
     void AddValue(double value, TimeValue time) override;
     void InsertValue(double value, TimeValue time) override;

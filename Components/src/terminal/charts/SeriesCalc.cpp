@@ -43,7 +43,10 @@ CSeriesCalc::CSeriesCalc(CGraph* chart, CGraphModel* model, CCalcFunData* data, 
                                                  chart ? chart->GetNonLinearAxis() : nullptr);
     } else if (graphType == kGraphMarketProfile) {
         if (step > 0 && groupSize >= 1 && interval >= 1)
-            m_calc = std::make_unique<RawMarketProfileCalc>(SProfileParams{interval, groupSize, step});
+            m_calc = std::make_unique<RawMarketProfileCalc>(SProfileParams{interval, groupSize, step},
+                                                            [chart](const char* where, const char* message) {
+                                                                if (chart) chart->ReportFault(where, message);
+                                                            });
     } else if (graphType == kGraphColumns) {
         m_calc = std::make_unique<VolumeCalc>(interval, data);
         if (interval != 0 && field == kLastVolumeField)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 
+#include "common/FinishesWithin.h"
 #include "platform/ui/Cursor.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/ChartTestSupport.h"
@@ -118,6 +120,33 @@ TEST_F(AxisTest, APaddedRangeOnAStripLowerThanItsMarginsLeavesTheZoomAlone) {
     EXPECT_DOUBLE_EQ(high, 108 + 10 * 8);
     EXPECT_EQ(zone->GetValueZoom(), 1.0);
     EXPECT_EQ(zone->GetTopMargin(), 15);
+}
+
+TEST_F(AxisTest, RangesAndStepsThatAreNoNumberOrTooWideForOneLeaveTicksThatEnd) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        double low, high, fixedStep;
+        bool kept;  // the axis keeps its range of 100 to 103.4
+    } cases[] = {{nan, nan, 0, true},      {nan, 105, 0, true},      {99, nan, 0, true},
+                 {-inf, 105, 0, true},     {99, inf, 0, true},       {-1e308, 1e308, 0, false},
+                 {100, 103.4, nan, false}, {100, 103.4, inf, false}, {100, 103.4, 1e-300, false}};
+    for (const auto& c : cases) {
+        axis->ResetSeriesRanges(nullptr);
+        axis->UpdateSeriesRange(100.0, 103.4, nullptr);
+        axis->UpdateSeriesRange(c.low, c.high, nullptr);
+        axis->ResetIndicatorRanges(nullptr);
+        axis->UpdateIndicatorRange(100.0, 103.4, nullptr);
+        axis->UpdateIndicatorRange(c.low, c.high, nullptr);
+        if (c.kept) {
+            EXPECT_EQ(axis->GetMin(), 100.0) << c.low << " " << c.high;
+            EXPECT_EQ(axis->GetMax(), 103.4) << c.low << " " << c.high;
+        }
+        std::map<int, double> ticks;
+        ASSERT_TRUE(testing_support::FinishesWithin(
+            [&] { ticks = axis->ComputeTicks(canvas.dc(), c.fixedStep, 0); }, std::chrono::seconds(5)))
+            << c.low << " " << c.high << " " << c.fixedStep;
+        for (const auto& [y, v] : ticks) EXPECT_TRUE(std::isfinite(v)) << c.low << " " << c.high << " " << y;
+    }
 }
 
 TEST(AxisLabels, HugeValuesShowInfinity) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -194,6 +195,44 @@ TEST(CandleCalculator, ZeroIsAMissingPriceButAVolume) {
     volumes.Append(0.0, 200);
     ASSERT_EQ(volumes.GetCount(), 1);
     EXPECT_EQ(volumes.GetBars()[0].volume, 0);
+}
+
+TEST(CandleCalculator, AValueThatIsNoNumberIsNoPriceAndABarOfSuchValuesWidensNoRange) {
+    charts_test::CTimeZoneGuard guard("UTC");
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        std::vector<double> values;  // one a minute from 60 on
+        double low, high;
+    } cases[] = {{{nan, 10.0, 12.0}, 10.0, 12.0},
+                 {{10.0, inf, 12.0}, 10.0, 12.0},
+                 {{10.0, 12.0, -inf}, 10.0, 12.0},
+                 {{nan, nan, 11.0}, 11.0, 11.0}};
+    for (const auto& c : cases) {
+        CandleCalc live(60), history(60);
+        std::vector<TimeValue> times;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            times.push_back(60 * static_cast<TimeValue>(i + 1));
+            live.Append(c.values[i], times.back());
+        }
+        history.Reload(times, c.values);
+        for (const CandleCalc* candles : {&live, &history}) {
+            double low = 0, high = 0;
+            ASSERT_TRUE(candles->GetRange(0, 1000, &low, &high));
+            EXPECT_EQ(low, c.low);
+            EXPECT_EQ(high, c.high);
+            EXPECT_EQ(candles->GetMin(), c.low);
+            EXPECT_EQ(candles->GetMax(), c.high);
+        }
+    }
+    // Bars that hold such a value already, as a candle series may be handed on.
+    CandleData bars;
+    bars.Append(SCandle{60, nan, nan, nan, nan, 0, 0});
+    bars.Append(SCandle{120, 10.0, 11.0, 12.0, 9.0, 0, 0});
+    bars.Append(SCandle{180, 10.0, 11.0, inf, 9.5, 0, 0});
+    double low = 0, high = 0;
+    ASSERT_TRUE(bars.GetRange(0, 1000, &low, &high));
+    EXPECT_EQ(low, 9.0);
+    EXPECT_EQ(high, 12.0);
 }
 
 TEST(CandleCalculator, AValueOfAnEarlierCandleGoesToThatCandle) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -283,6 +284,59 @@ TEST_F(ColumnsCalcTest, ALiveValueBelowTheProfileAddsRowsUnderItAndKeepsTheOpenP
     // Letter 1 now runs unbroken from the new bottom up to where it was.
     for (int r = 0; r <= 3; ++r) EXPECT_EQ(after.At(r, after.counts[r] - 1), 1) << r;
     EXPECT_EQ(calc.GetMin(), 99.8);
+}
+
+TEST_F(ColumnsCalcTest, AStrayPrintIsLeftOutOfTheProfilesAndToldOnce) {
+    const double nan = std::nan("");
+    // Candles wandering about 100 by the row of 0.1, one with a print far away or no number.
+    const struct {
+        double high, low;
+    } strays[] = {{1e9, 100.0}, {100.2, -1e9}, {2e5, 100.0}, {nan, 100.0}, {100.2, nan}};
+    const TimeValue day = 86400 * 19000 + 36000;
+    for (const auto& stray : strays) {
+        std::vector<SBarIn> bars;
+        for (int i = 0; i < 40; ++i) {
+            const double p = 100 + (i % 7) * 0.1;
+            bars.push_back({day + 60 * i, p, p + 0.2, p - 0.1, p + 0.1});
+        }
+        bars[17].high = stray.high;
+        bars[17].low = stray.low;
+        std::vector<std::string> told;
+        const auto tell = [&](const char* where, const char* message) {
+            told.push_back(std::string(where) + ": " + message);
+        };
+        const CandleData data = SourceOf(bars);
+        MarketProfileCalc calc(SProfileParams{60, 30, 0.1}, &data, tell);
+        ASSERT_NO_THROW(calc.Recalculate()) << stray.high << " " << stray.low;
+        ASSERT_EQ(calc.GetProfiles().size(), 2u);
+        int letters = 0;
+        for (const SMarketProfile& p : calc.GetProfiles()) {
+            EXPECT_LE(p.rows, 10) << stray.high << " " << stray.low;
+            for (const int letter : p.letters) letters += letter == 17;
+        }
+        EXPECT_EQ(letters, 0) << "the stray candle has no letter";
+        EXPECT_GE(calc.GetMin(), 99.8);
+        EXPECT_LE(calc.GetMax(), 100.9);
+        ASSERT_EQ(told.size(), 1u) << stray.high << " " << stray.low;
+        EXPECT_NE(told[0].find("10:17:00"), std::string::npos) << told[0];
+        calc.Recalculate();
+        EXPECT_EQ(told.size(), 1u) << "told once";
+    }
+
+    // Live: the print far away, and one that is no number, neither start a row nor stop the next value.
+    for (const double far : {1e9, -1e9, 2e5, nan}) {
+        std::vector<std::string> told;
+        RawMarketProfileCalc calc(SProfileParams{60, 30, 0.1},
+                                  [&](const char*, const char* message) { told.push_back(message); });
+        calc.Append(100.0, day);
+        ASSERT_NO_THROW(calc.Append(far, day + 20)) << far;
+        calc.Append(100.3, day + 70);
+        const SMarketProfile& p = calc.GetProfiles().GetProfiles().back();
+        EXPECT_EQ(p.rows, 4) << far;
+        EXPECT_EQ(told.size(), 1u) << far;
+        EXPECT_GE(calc.GetMin(), 100.0) << far;
+        EXPECT_LE(calc.GetMax(), 100.3) << far;
+    }
 }
 
 TEST_F(ColumnsCalcTest, ProfilesOfARandomWalkMatchTheSecondModel) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "terminal/charts/ChartTestSupport.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/PointFigureCalc.h"
 #include "terminal/charts/ProfileCalc.h"
+#include "terminal/charts/SeriesCalc.h"
 
 using namespace QvGraph;
 using charts_test::Canvas;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,19 @@ TEST_F(GraphModelTest, RangesComeFromTheCalculatorOrTheSetsOwnValues) {
     // Before its first calculation a series calculator has no range.
     CSeriesCalc fresh(&chart, model, &bid, kGraphCandles, 60, true, 0, 0, 0, 0, 0);
     EXPECT_FALSE(fresh.GetValueRange(min, max));
+}
+
+TEST_F(GraphModelTest, ASetsOwnRangeLeavesOutValuesThatAreNoNumber) {
+    CCalcFunData& bid = Set(kBid);
+    for (auto [t, v] : {std::pair{10, std::nan("")}, {20, 5.0}, {30, HUGE_VAL}, {40, 7.0}})
+        bid.AppendValue(v, t);
+    double min = -1, max = -1;
+    ASSERT_TRUE(bid.GetValueRange(nullptr, min, max));
+    EXPECT_EQ(min, 5.0);
+    EXPECT_EQ(max, 7.0);
+    ASSERT_TRUE(bid.GetValueRangeIn(nullptr, 0, 15, min, max));  // with the point after it
+    EXPECT_EQ(min, 5.0);
+    EXPECT_EQ(max, 5.0);
 }
 
 TEST_F(GraphModelTest, RequestTimesOnlyMoveOutward) {

@@ -177,6 +177,26 @@ TEST_F(ChartIndicatorsTest, AnAverageDrawsOverThePriceAndAnOscillatorInItsOwnPan
     EXPECT_TRUE(listed);
 }
 
+TEST_F(ChartIndicatorsTest, APriceAndAnIndicatorThatAreNoNumberLeaveTheAxesTheirFiniteRanges) {
+    // The first print is no number; the arc cosine of every price is none either.
+    std::vector<std::pair<TimeValue, SBar>> bars;
+    const double nan = std::nan("");
+    bars.emplace_back(Minute(0), SBar{nan, nan, nan, nan, 5});
+    for (int i = 1; i < 60; ++i) bars.emplace_back(Minute(i), Wave(i));
+    Make(bars);
+    ASSERT_NE(Add(1, "ACOS", {}, kOscillator), nullptr);
+    ASSERT_NE(Add(1, "RSI", {CVarType(14.0)}, kAverage), nullptr);
+    Paint();
+    const CAxis& price = *Zone(0).FindAxis(2);
+    EXPECT_GT(price.GetMin(), 80);
+    EXPECT_LT(price.GetMax(), 120);
+    const CAxis& oscillator = *Zone(1).FindAxis(2);
+    EXPECT_GE(oscillator.GetMin(), 0);
+    EXPECT_LE(oscillator.GetMax(), 100);
+    EXPECT_GT(oscillator.GetMax(), oscillator.GetMin());
+    EXPECT_GT(CountIn(canvas, Zone(0).GetRect(), kRise) + CountIn(canvas, Zone(0).GetRect(), kFall), 100);
+}
+
 TEST_F(ChartIndicatorsTest, LinesDrawAsPointsOrAsAHistogramFromZero) {
     MakeDay(120);
     CMathModelDraw* macd = Add(1, "MACD", {}, kOscillator);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,127 @@ TEST_F(IndicatorsTest, AveragesMatchNumpyAndPandas) {
     ASSERT_TRUE(average.GetMinMax(min, max));
     EXPECT_NEAR(min, *std::min_element(sma.begin(), sma.end()), 1e-9);
     EXPECT_NEAR(max, *std::max_element(sma.begin(), sma.end()), 1e-9);
+}
+
+TEST_F(IndicatorsTest, ASingleBarUpdateComputesTheWholeSeriesOnlyWhereItsSeedNeedsIt) {
+    const auto v = [](double x) { return CVarType(x); };
+    const struct {
+        const char* name;
+        IndicatorParameters parameters;
+        bool whole;
+    } cases[] = {
+        {"SMA", {v(30)}, false},
+        {"WMA", {v(30)}, false},
+        {"EMA", {v(30)}, true},
+        {"MACD", {v(12), v(26), v(9)}, true},
+        {"TRIX", {v(10)}, true},
+        {"BBANDS", {v(5), v(2), v(2), v(TA_MAType_SMA)}, false},
+        {"BBANDS", {v(5), v(2), v(2), v(TA_MAType_TRIMA)}, false},
+        {"BBANDS", {v(5), v(2), v(2), v(TA_MAType_EMA)}, true},
+        {"STOCH", {v(5), v(3), v(TA_MAType_SMA), v(3), v(TA_MAType_SMA)}, false},
+        {"STOCH", {v(5), v(3), v(TA_MAType_SMA), v(3), v(TA_MAType_DEMA)}, true},
+        {"APO", {v(12), v(26), v(TA_MAType_T3)}, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Compute(c.name, c.parameters, 0, 99), TA_SUCCESS) << c.name;
+        const int size = outputs.at(0)->GetSize();
+        int first = 99, last = 99, input = kInputClose, compatibility = 0;
+        ASSERT_EQ(
+            library.Calculate(c.name, &bars, c.parameters, outputs, first, last, begin, compatibility, input),
+            TA_SUCCESS)
+            << c.name;
+        EXPECT_EQ(first, c.whole ? 0 : 99) << c.name << " " << c.parameters.back().GetDouble();
+        EXPECT_EQ(outputs.at(0)->GetSize(), size) << c.name;
+    }
+}
+
+// Every function of the catalogue at its defaults, and with each moving average where it takes one,
+// fed as a live chart feeds it (a loaded history, then bar after bar of ticks, each tick recomputing the
+// newest bar) holds the values and extremes a reload of the finished bars computes.
+TEST_F(IndicatorsTest, LiveValuesOfEveryFunctionAreThoseOfAReload) {
+    struct SConfig {
+        std::string name;
+        IndicatorParameters parameters;
+    };
+    std::vector<SConfig> configs;
+    for (const auto& [group, functions] : library.GetGroupMap())
+        for (const auto& [name, hint] : functions) {
+            const TA_FuncInfo* info = nullptr;
+            ASSERT_EQ(library.GetFuncInfo(name, &info), TA_SUCCESS);
+            IndicatorParameters defaults;
+            std::vector<unsigned> averages;
+            for (unsigned i = 0; i < info->nbOptInput; ++i) {
+                const TA_OptInputParameterInfo* opt = nullptr;
+                ASSERT_EQ(library.GetOptInputParameterInfo(name, i, &opt), TA_SUCCESS);
+                defaults.emplace_back(opt->defaultValue);
+                if (opt->type == TA_OptInput_IntegerList) averages.push_back(i);
+            }
+            configs.push_back({name, defaults});
+            for (const unsigned i : averages)
+                for (int type = TA_MAType_EMA; type <= TA_MAType_T3; ++type) {
+                    IndicatorParameters chosen = defaults;
+                    chosen[i] = CVarType(static_cast<double>(type));
+                    configs.push_back({name, chosen});
+                }
+        }
+
+    // Three ticks a minute of a wandering price: a history of 60 minutes, then 100 minutes live.
+    std::mt19937 random(91);
+    std::normal_distribution<double> move(0.0, 0.6);
+    std::vector<TimeValue> times;
+    std::vector<double> prices, lots;
+    double price = 100;
+    for (int bar = 0; bar < 160; ++bar)
+        for (int tick = 0; tick < 3; ++tick) {
+            price = std::max(1.0, price + move(random));
+            times.push_back(60 * (bar + 1) + 15 * tick);
+            prices.push_back(price);
+            lots.push_back(1 + (bar * 7 + tick * 3) % 11);
+        }
+    const std::size_t loaded = 60 * 3;
+    CandleCalc live(60);
+    VolumeCalc volumes(60, nullptr);
+    live.SetVolumeCalc(&volumes);
+    volumes.Reload({times.begin(), times.begin() + loaded}, {lots.begin(), lots.begin() + loaded});
+    live.Reload({times.begin(), times.begin() + loaded}, {prices.begin(), prices.begin() + loaded});
+    for (std::size_t i = 0; i < configs.size(); ++i)
+        ASSERT_TRUE(live.AddIndicator(std::to_string(i), configs[i].name, configs[i].parameters, 0,
+                                      kInputClose, &library));
+    for (std::size_t j = loaded; j < times.size(); ++j) {
+        volumes.Append(lots[j], times[j]);
+        live.Append(prices[j], times[j]);
+    }
+    ASSERT_EQ(live.GetCount(), 160);
+
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const SConfig& c = configs[i];
+        std::string what = c.name;
+        for (const CVarType& p : c.parameters) what += " " + std::to_string(p.GetDouble());
+        CMathModelCalc reload(&library, c.name, c.parameters, 0, kInputClose);
+        reload.CalculateAll(live);
+        const CMathModelCalc& fed = *live.FindIndicator(std::to_string(i));
+        ASSERT_EQ(reload.GetResult(), TA_SUCCESS) << what;
+        ASSERT_EQ(fed.GetResult(), TA_SUCCESS) << what;
+        int liveBegin = 0, reloadBegin = 0;
+        const SeriesOutputs& a = fed.GetOutputs(liveBegin);
+        const SeriesOutputs& b = reload.GetOutputs(reloadBegin);
+        ASSERT_EQ(liveBegin, reloadBegin) << what;
+        double liveMin = 0, liveMax = 0, reloadMin = 0, reloadMax = 0;
+        ASSERT_EQ(fed.GetMinMax(liveMin, liveMax), reload.GetMinMax(reloadMin, reloadMax)) << what;
+        EXPECT_NEAR(liveMin, reloadMin, 1e-9 * std::max(1.0, std::fabs(reloadMin))) << what;
+        EXPECT_NEAR(liveMax, reloadMax, 1e-9 * std::max(1.0, std::fabs(reloadMax))) << what;
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (std::size_t s = 0; s < a.size(); ++s) {
+            ASSERT_EQ(a[s]->GetSize(), b[s]->GetSize()) << what << " output " << s;
+            for (int k = 0; k < b[s]->GetSize(); ++k) {
+                const double x = a[s]->GetValue(k), y = b[s]->GetValue(k);
+                const bool same = (std::isnan(x) && std::isnan(y)) ||
+                                  std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(y));
+                ASSERT_TRUE(same) << what << " output " << s << " bar " << k + reloadBegin << ": live " << x
+                                  << ", reload " << y;
+            }
+        }
+    }
 }
 
 TEST_F(IndicatorsTest, ACalculatorKeepsItsIndicatorsUpToDateAsBarsCome) {

@@ -1,8 +1,7 @@
 // Every function of the table run beside the reference library (its node module, installed by
 // scripts/setup --deps) on the same inputs: return codes, look-backs, begin index, count, every value
-// and the metadata the module describes, in both compatibility modes (the module has no setter of the
-// mode; a small addon of ours calls its native library's). The module gives no camel-case names,
-// function flags or suggested ranges.
+// and every record of its description, in both compatibility modes. The module has no setter of the
+// mode and describes no flags, ranges or look-backs: a small addon of ours asks its native library.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,10 +17,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/talib/Abstract.h"
+#include "platform/talib/Functions.h"
 
 namespace {
 
@@ -146,8 +148,8 @@ struct Series {
     int Size() const { return static_cast<int>(close.size()); }
 };
 
-// Eleven histories: walks of several lengths and volatilities, trends, a flat market, gaps, small and
-// large prices, and doji-rich candles for the patterns.
+// Twelve histories: walks of several lengths and volatilities, trends, a flat market, gaps, small,
+// large and huge prices, and doji-rich candles for the patterns.
 std::vector<Series> MakeSeries() {
     std::vector<Series> all;
     std::mt19937_64 random(78);
@@ -186,6 +188,18 @@ std::vector<Series> MakeSeries() {
         flat.close.push_back(v), flat.volume.push_back(i % 2 ? 0.0 : 100.0), flat.periods.push_back(i % 30);
     }
     all.push_back(std::move(flat));
+    // Huge prices and volumes, standing still for twenty bars of every forty.
+    Series huge;
+    double price = 1e11;
+    for (long long i = 0; i < 300; ++i) {
+        const bool still = i % 40 < 20;
+        if (!still) price = 1e11 + static_cast<double>((i * 104729) % 1000) * 1e7;
+        huge.open.push_back(price), huge.close.push_back(price), huge.low.push_back(price);
+        huge.high.push_back(price + (still ? 0.0 : 1e8));
+        huge.volume.push_back(static_cast<double>(1000 + (i * 17) % 5000) * 1e6);
+        huge.periods.push_back(static_cast<double>(1 + i % 40));
+    }
+    all.push_back(std::move(huge));
     return all;
 }
 
@@ -207,41 +221,79 @@ Series Generated(int n) {
 constexpr int kLongId = 100;
 constexpr int kLongSize = 700001;
 
+// The history of huge prices and volumes.
+constexpr int kHugeId = 11;
+
+// Where the reference's own answer is plainly wrong (it reads outside its buffers, overflows, or gives
+// a look-back its own values do not keep), ours keeps the sound one. The return codes and look-backs
+// are still compared, the reference's as declared here; the first bar, count and values are not.
 struct Departure {
     std::set<std::string> functions;
     const char* reason;
-    bool (*applies)(const std::vector<double>& options);
+    bool (*applies)(const std::vector<double>& options, int seriesId);
+    // The reference's look-back from ours and the inputs; null: the same as ours.
+    int (*theirLookback)(int ours, const std::vector<double>& options) = nullptr;
+    // Ours refuses the inputs, which the reference takes.
+    bool refused = false;
 };
 
-// Where the reference library itself reads outside its buffers or overflows, ours keeps its own answer
-// and the case is not compared.
+int Period(double option, int fallback) {
+    return option == TA_INTEGER_DEFAULT ? fallback : static_cast<int>(option);
+}
+
 const Departure kDepartures[] = {
     {{"WMA", "TRIMA", "LINEARREG", "LINEARREG_ANGLE", "LINEARREG_INTERCEPT", "LINEARREG_SLOPE", "TSF"},
      "its integer sums of the bars' weights overflow for long periods",
-     [](const std::vector<double>& o) { return o[0] > 40000; }},
+     [](const std::vector<double>& o, int) { return o[0] > 40000; }},
     {{"TRIX"},
-     "with a period of 1 it starts at bar 0 and reads the bar before it",
-     [](const std::vector<double>& o) { return o[0] == 1; }},
+     "with a period of 1 it adds three refused look-backs of an average of one bar (-1 each) to the "
+     "change's 1, and starts at bar 0 reading the bar before it",
+     [](const std::vector<double>& o, int) { return o[0] == 1; },
+     [](int, const std::vector<double>&) { return -2; }},
     {{"MACD"},
-     "with a signal period of 1 its first value is read from memory it never wrote",
-     [](const std::vector<double>& o) { return o[2] == 1; }},
+     "with a signal period of 1 it counts the signal average's refused look-back (-1), so its first "
+     "value, a bar before the slow average has one, is read from memory it never wrote",
+     [](const std::vector<double>& o, int) { return o[2] == 1; },
+     [](int ours, const std::vector<double>&) { return ours - 1; }},
     {{"MACDFIX"},
-     "with a signal period of 1 its first value is read from memory it never wrote",
-     [](const std::vector<double>& o) { return o[0] == 1; }},
+     "with a signal period of 1 it counts the signal average's refused look-back (-1), so its first "
+     "value, a bar before the slow average has one, is read from memory it never wrote",
+     [](const std::vector<double>& o, int) { return o[0] == 1; },
+     [](int ours, const std::vector<double>&) { return ours - 1; }},
     {{"ULTOSC"},
      "with every period 1 it starts at bar 0 and reads the close before it",
-     [](const std::vector<double>& o) { return o[0] == 1 && o[1] == 1 && o[2] == 1; }},
+     [](const std::vector<double>& o, int) { return o[0] == 1 && o[1] == 1 && o[2] == 1; },
+     [](int, const std::vector<double>&) { return 0; }},
     {{"MAVP"},
-     "with the minimum period above the maximum it averages over more bars than its look-back holds",
-     [](const std::vector<double>& o) {
-         return o[0] > o[1] && o[0] != TA_INTEGER_DEFAULT && o[1] != TA_INTEGER_DEFAULT;
-     }},
+     "with the minimum period above the maximum it takes the look-back of the maximum and averages over "
+     "the minimum, reading before the first bar; ours refuses such periods",
+     [](const std::vector<double>& o, int) {
+         return o[0] > o[1] && o[0] != TA_INTEGER_DEFAULT && o[1] != TA_INTEGER_DEFAULT && o[1] >= 2 &&
+                o[0] <= 100000 && o[2] >= 0 && o[2] <= 8;
+     },
+     [](int, const std::vector<double>& o) {
+         return TA_MA_Lookback(static_cast<int>(o[1]), static_cast<TA_MAType>(o[2]));
+     },
+     true},
+    {{"BBANDS"},
+     "with MAMA it gives MAMA's look-back even where the deviation's period needs more bars, then "
+     "begins where the deviation does, pairing each deviation with the average of a bar before",
+     [](const std::vector<double>& o, int) {
+         const int period = Period(o[0], 5);
+         return o[3] == static_cast<double>(TA_MAType_MAMA) && period >= 2 && period <= 100000 &&
+                period - 1 > TA_MA_Lookback(period, TA_MAType_MAMA);
+     },
+     [](int, const std::vector<double>& o) { return TA_MA_Lookback(Period(o[0], 5), TA_MAType_MAMA); }},
+    {{"MFI"},
+     "it keeps running sums of the money flows by adding and subtracting them: on huge prices and "
+     "volumes what is left of a sum without a flow goes below zero and the index out of 0 to 100",
+     [](const std::vector<double>&, int seriesId) { return seriesId == kHugeId; }},
 };
 
-bool Departs(const std::string& name, const std::vector<double>& options) {
+const Departure* DepartureOf(const std::string& name, const std::vector<double>& options, int seriesId) {
     for (const Departure& d : kDepartures)
-        if (d.functions.contains(name) && d.applies(options)) return true;
-    return false;
+        if (d.functions.contains(name) && d.applies(options, seriesId)) return &d;
+    return nullptr;
 }
 
 // The input a real parameter is given.
@@ -339,6 +391,7 @@ std::vector<double> Trials(const TA_OptInputParameterInfo* p, std::mt19937_64& r
 
 struct Run {
     TA_RetCode rc = TA_SUCCESS;
+    TA_RetCode lookbackRc = TA_SUCCESS;
     int lookback = 0;
     int begIdx = 0, nbElement = 0;
     std::vector<std::vector<double>> values;
@@ -371,7 +424,7 @@ Run RunOurs(const Function& f, const Series& s, const Options& o, int startIdx, 
         else
             TA_SetOutputParamRealPtr(h, i, reals[i].data());
     }
-    TA_GetLookback(h, &r.lookback);
+    r.lookbackRc = TA_GetLookback(h, &r.lookback);
     r.rc = TA_CallFunc(h, startIdx, endIdx, &r.begIdx, &r.nbElement);
     TA_ParamHolderFree(h);
     if (r.rc != TA_SUCCESS) return r;
@@ -410,6 +463,53 @@ std::string Describe(const Function& f, const Options& o, int seriesId, int star
     return s;
 }
 
+// What tells our successful run from the reference's answer: its first bar, count or a value; empty
+// when nothing does.
+std::string Difference(const Function& f, const Run& ours, const json& theirs, int startIdx) {
+    const int beg = theirs.value("begIndex", -1), nb = theirs.value("nbElement", -1);
+    std::ostringstream text;
+    if (beg != ours.begIdx || nb != ours.nbElement) {
+        text << "begin " << ours.begIdx << " count " << ours.nbElement << ", the reference " << beg
+             << " count " << nb << " (our look-back " << ours.lookback << ")";
+        return text.str();
+    }
+    if (nb > 0 && startIdx <= ours.lookback && ours.lookback != beg) {
+        text << "our look-back " << ours.lookback << ", the reference begins at " << beg;
+        return text.str();
+    }
+    const json& result = theirs["result"];
+    for (unsigned int i = 0; i < f.outputs.size(); ++i) {
+        const json& values = result[f.outputs[i]->paramName];
+        double largest = 0;
+        for (const json& v : values)
+            if (v.is_number()) largest = std::max(largest, std::abs(v.get<double>()));
+        for (int k = 0; k < nb; ++k) {
+            const double a = ours.values[i][k];
+            const json& t = values[k];
+            bool same;
+            if (f.outputs[i]->type == TA_Output_Integer) {
+                same = t.is_number() && a == t.get<double>();
+            } else if (t.is_null()) {
+                same = !std::isfinite(a);
+            } else {
+                const double b = t.get<double>();
+                same = std::abs(a - b) <= std::max(1e-9 * std::abs(b), 1e-12 * largest);
+            }
+            if (!same) {
+                text << f.outputs[i]->paramName << "[" << k << "] (bar " << beg + k << ") is " << a
+                     << ", the reference " << t.dump();
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+// Why the reference answered no result.
+std::string Refusal(const json& reply) {
+    return reply.is_object() ? reply.value("error", std::string()) : "brings node down";
+}
+
 class Comparison {
 public:
     explicit Comparison(Peer& peer) : m_peer(peer) {}
@@ -417,20 +517,33 @@ public:
     // Compares one call; answers false after reporting a difference.
     bool Compare(const Function& f, const std::vector<Series>& series, int seriesId, const Options& o,
                  int startIdx, int endIdx) {
-        if (Departs(f.info->name, o)) return true;
+        const Departure* departure = DepartureOf(f.info->name, o, seriesId);
         const Series& s = seriesId == kLongId ? m_long : series[seriesId];
         const Run ours = RunOurs(f, s, o, startIdx, endIdx);
-        const json theirs = m_peer.Ask(Request(f, seriesId, o, startIdx, endIdx));
         const std::string what = Describe(f, o, seriesId, startIdx, endIdx);
+        if (!CompareLookback(f, o, ours, departure, what)) return false;
+        const json theirs = m_peer.Ask(Request(f, seriesId, o, startIdx, endIdx));
         ++m_calls;
         // The module's own error path sometimes brings node down where the library refuses the call.
         if (theirs.is_null()) ++m_crashes;
         const bool ok = !theirs.is_null() && theirs.value("ok", false);
+        // Where the reference reads outside its buffers it may bring node down instead of answering.
+        if (departure && theirs.is_null()) return true;
+        if (departure && departure->refused) {
+            if (ours.rc == TA_SUCCESS || !ok) {
+                ADD_FAILURE() << what << ": ours answers " << ours.rc << ", the reference "
+                              << (ok ? "succeeds" : Refusal(theirs))
+                              << ", where ours refuses what the reference takes: " << departure->reason;
+                return false;
+            }
+            return true;
+        }
         if (ok != (ours.rc == TA_SUCCESS)) {
             ADD_FAILURE() << what << ": ours answers " << ours.rc << ", the reference "
-                          << (ok ? "succeeds" : theirs.value("error", std::string()));
+                          << (ok ? "succeeds" : Refusal(theirs));
             return false;
         }
+        if (departure) return true;
         if (!ok) {
             if (ours.lookback != -1 && startIdx <= endIdx && startIdx >= 0 && endIdx < s.Size()) {
                 ADD_FAILURE() << what << ": refused by both, yet our look-back is " << ours.lookback;
@@ -438,43 +551,51 @@ public:
             }
             return true;
         }
-        const int beg = theirs.value("begIndex", -1), nb = theirs.value("nbElement", -1);
-        if (beg != ours.begIdx || nb != ours.nbElement) {
-            ADD_FAILURE() << what << ": begin " << ours.begIdx << " count " << ours.nbElement
-                          << ", the reference " << beg << " count " << nb << " (our look-back "
-                          << ours.lookback << ")";
+        const std::string difference = Difference(f, ours, theirs, startIdx);
+        if (!difference.empty()) {
+            ADD_FAILURE() << what << ": " << difference;
             return false;
         }
-        if (nb > 0 && startIdx <= ours.lookback && ours.lookback != beg) {
-            ADD_FAILURE() << what << ": our look-back " << ours.lookback << ", the reference begins at "
-                          << beg;
+        return true;
+    }
+
+    // For a case a departure declares: what tells ours from the reference there; empty when nothing.
+    std::string DifferenceAt(const Function& f, const std::vector<Series>& series, int seriesId,
+                             const Options& o, int startIdx, int endIdx) {
+        const Run ours = RunOurs(f, seriesId == kLongId ? m_long : series[seriesId], o, startIdx, endIdx);
+        const json theirs = m_peer.Ask(Request(f, seriesId, o, startIdx, endIdx));
+        if (theirs.is_null()) return "the reference brings node down";
+        const bool ok = theirs.value("ok", false);
+        if (ok != (ours.rc == TA_SUCCESS))
+            return "ours answers " + std::to_string(ours.rc) + ", the reference " +
+                   (ok ? "succeeds" : Refusal(theirs));
+        return ok ? Difference(f, ours, theirs, startIdx) : "";
+    }
+
+    // The look-back the reference's library gives for the inputs against ours, once for each set of
+    // inputs: the same, or as a departure declares it.
+    bool CompareLookback(const Function& f, const Options& o, const Run& ours, const Departure* departure,
+                         const std::string& what) {
+        if (!m_lookbacksAsked.emplace(f.info->name, o).second) return true;
+        const json reply = m_peer.Ask({{"op", "lookback"}, {"name", f.info->name}, {"opt", o}});
+        if (!reply.is_object() || !reply.value("ok", false)) {
+            ADD_FAILURE() << what << ": the reference's look-back is not had: " << Refusal(reply);
             return false;
         }
-        const json& result = theirs["result"];
-        for (unsigned int i = 0; i < f.outputs.size(); ++i) {
-            const json& values = result[f.outputs[i]->paramName];
-            double largest = 0;
-            for (const json& v : values)
-                if (v.is_number()) largest = std::max(largest, std::abs(v.get<double>()));
-            for (int k = 0; k < nb; ++k) {
-                const double a = ours.values[i][k];
-                const json& t = values[k];
-                bool same;
-                if (f.outputs[i]->type == TA_Output_Integer) {
-                    same = t.is_number() && a == t.get<double>();
-                } else if (t.is_null()) {
-                    same = !std::isfinite(a);
-                } else {
-                    const double b = t.get<double>();
-                    same = std::abs(a - b) <= std::max(1e-9 * std::abs(b), 1e-12 * largest);
-                }
-                if (!same) {
-                    ADD_FAILURE() << what << ": " << f.outputs[i]->paramName << "[" << k << "] (bar "
-                                  << beg + k << ") is " << a << ", the reference " << t.dump();
-                    return false;
-                }
-            }
+        const json& theirs = reply["lookback"];
+        json expected = nullptr;
+        if (departure && departure->theirLookback)
+            expected = departure->theirLookback(ours.lookback, o);
+        else if (ours.lookbackRc == TA_SUCCESS)
+            expected = ours.lookback;
+        if (theirs != expected) {
+            ADD_FAILURE() << what << ": the reference's look-back is " << theirs.dump() << " where "
+                          << expected.dump() << " is expected (ours " << ours.lookback << ", code "
+                          << ours.lookbackRc << ")"
+                          << (departure ? std::string(": ") + departure->reason : "");
+            return false;
         }
+        ++m_lookbacks;
         return true;
     }
 
@@ -489,12 +610,17 @@ public:
     void SetLong(Series s) { m_long = std::move(s); }
     int Calls() const { return m_calls; }
     int Crashes() const { return m_crashes; }
+    int Lookbacks() const { return m_lookbacks; }
+    // After the unstable periods changed: the look-backs are asked again.
+    void ForgetLookbacks() { m_lookbacksAsked.clear(); }
 
 private:
     Peer& m_peer;
     Series m_long;
+    std::set<std::pair<std::string, Options>> m_lookbacksAsked;
     int m_calls = 0;
     int m_crashes = 0;
+    int m_lookbacks = 0;
 };
 
 class TaLibPeer : public ::testing::Test {
@@ -540,6 +666,7 @@ protected:
         for (const unsigned int period : {7u, 0u}) {
             ASSERT_EQ(TA_SetUnstablePeriod(TA_FUNC_UNST_ALL, period), TA_SUCCESS);
             s_peer->Ask({{"op", "unstable"}, {"id", 24}, {"period", period}});
+            c.ForgetLookbacks();
             for (const Function& f : AllFunctions()) {
                 if (!(f.info->flags & TA_FUNC_FLG_UNST_PER)) continue;
                 c.Compare(f, s_series, 0, Defaults(f), 0, s_series[0].Size() - 1);
@@ -558,7 +685,7 @@ std::vector<Series> TaLibPeer::s_series;
 TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceOnEveryHistoryAndRange) {
     Comparison c(*s_peer);
     CompareEveryHistory(c);
-    std::printf("%d calls compared\n", c.Calls());
+    std::printf("%d calls and %d look-backs compared\n", c.Calls(), c.Lookbacks());
 }
 
 TEST_F(TaLibPeer, EveryOptionalInputAnswersAsTheReferenceAtItsLimitsBeyondThemAndAtRandom) {
@@ -588,7 +715,45 @@ TEST_F(TaLibPeer, EveryOptionalInputAnswersAsTheReferenceAtItsLimitsBeyondThemAn
             same = c.Compare(f, s_series, k % 11, o, 0, s_series[k % 11].Size() - 1);
         }
     }
-    std::printf("%d calls compared, %d refused by the reference's crash\n", c.Calls(), c.Crashes());
+    std::printf("%d calls and %d look-backs compared, %d refused by the reference's crash\n", c.Calls(),
+                c.Lookbacks(), c.Crashes());
+}
+
+// Each departure at a case of its own: the return codes and look-backs hold as declared, and the
+// reference still answers otherwise than ours there.
+TEST_F(TaLibPeer, EveryDepartureStillDepartsWhereItIsDeclared) {
+    Comparison c(*s_peer);
+    c.SetLong(Generated(kLongSize));
+    const std::vector<Function> functions = AllFunctions();
+    const auto function = [&](const std::string& name) {
+        return *std::find_if(functions.begin(), functions.end(),
+                             [&](const Function& f) { return f.info->name == name; });
+    };
+    const struct {
+        const char* name;
+        Options options;
+        int series, startIdx, endIdx;
+    } cases[] = {
+        {"WMA", {50000}, kLongId, 0, 50001},
+        {"TRIX", {1}, 1, 0, 399},
+        {"MACD", {12, 26, 1}, 1, 0, 399},
+        {"MACDFIX", {1}, 1, 0, 399},
+        {"ULTOSC", {1, 1, 1}, 1, 0, 399},
+        {"MAVP", {30, 2, TA_MAType_SMA}, 1, 0, 399},
+        {"BBANDS", {82, 2, 2, TA_MAType_MAMA}, 1, 0, 399},
+        {"MFI", {14}, kHugeId, 0, 299},
+    };
+    std::set<const Departure*> reached;
+    for (const auto& k : cases) {
+        const Function f = function(k.name);
+        const Departure* departure = DepartureOf(k.name, k.options, k.series);
+        ASSERT_NE(departure, nullptr) << k.name;
+        reached.insert(departure);
+        EXPECT_TRUE(c.Compare(f, s_series, k.series, k.options, k.startIdx, k.endIdx)) << k.name;
+        EXPECT_NE(c.DifferenceAt(f, s_series, k.series, k.options, k.startIdx, k.endIdx), "")
+            << k.name << " answers as the reference where the departure says \"" << departure->reason << "\"";
+    }
+    EXPECT_EQ(reached.size(), std::size(kDepartures));
 }
 
 TEST_F(TaLibPeer, UnstablePeriodsStripAsTheReferenceDoes) {
@@ -631,7 +796,7 @@ TEST_F(TaLibPeer, EveryFunctionAnswersAsTheReferenceInTheMetastockMode) {
     CompareEveryHistory(c);
     // The mode moves the first bar of some functions only while no unstable period is set.
     CompareUnstablePeriods(c);
-    std::printf("%d calls compared\n", c.Calls());
+    std::printf("%d calls and %d look-backs compared\n", c.Calls(), c.Lookbacks());
 }
 
 std::string OptType(const TA_OptInputParameterInfo* p) {
@@ -667,6 +832,70 @@ std::set<std::string> OutputFlagNames(TA_OutputFlags flags) {
     for (const auto& [flag, name] : names)
         if (flags & flag) s.insert(name);
     return s;
+}
+
+// Our records of a function in the form the addon gives the reference's.
+json Records(const Function& f) {
+    const auto text = [](const char* t) { return std::string(t ? t : ""); };
+    const auto pairs = [](const auto& list) {
+        json entries = json::array();
+        for (unsigned int i = 0; i < list.nbElement; ++i)
+            entries.push_back(json::array({list.data[i].value, list.data[i].string}));
+        return entries;
+    };
+    json inputs = json::array(), options = json::array(), outputs = json::array();
+    for (const auto* p : f.inputs)
+        inputs.push_back({{"type", static_cast<int>(p->type)}, {"name", p->paramName}, {"flags", p->flags}});
+    for (const auto* p : f.opts) {
+        json set = nullptr;
+        if (p->type == TA_OptInput_RealRange) {
+            const auto& r = *static_cast<const TA_RealRange*>(p->dataSet);
+            set = {{"min", r.min},
+                   {"max", r.max},
+                   {"precision", r.precision},
+                   {"suggestedStart", r.suggested_start},
+                   {"suggestedEnd", r.suggested_end},
+                   {"suggestedIncrement", r.suggested_increment}};
+        } else if (p->type == TA_OptInput_IntegerRange) {
+            const auto& r = *static_cast<const TA_IntegerRange*>(p->dataSet);
+            set = {{"min", r.min},
+                   {"max", r.max},
+                   {"suggestedStart", r.suggested_start},
+                   {"suggestedEnd", r.suggested_end},
+                   {"suggestedIncrement", r.suggested_increment}};
+        } else if (p->type == TA_OptInput_RealList) {
+            set = pairs(*static_cast<const TA_RealList*>(p->dataSet));
+        } else if (p->type == TA_OptInput_IntegerList) {
+            set = pairs(*static_cast<const TA_IntegerList*>(p->dataSet));
+        }
+        options.push_back({{"type", static_cast<int>(p->type)},
+                           {"name", p->paramName},
+                           {"flags", p->flags},
+                           {"helpFile", text(p->helpFile)},
+                           {"dataSet", set}});
+    }
+    for (const auto* p : f.outputs)
+        outputs.push_back({{"type", static_cast<int>(p->type)}, {"name", p->paramName}, {"flags", p->flags}});
+    return {{"camelCaseName", text(f.info->camelCaseName)},
+            {"flags", f.info->flags},
+            {"inputs", inputs},
+            {"optInputs", options},
+            {"outputs", outputs}};
+}
+
+TEST_F(TaLibPeer, TheReferenceKnowsEveryFunctionOfOursAndThreeMore) {
+    std::set<std::string> theirs;
+    for (const json& name : s_peer->Ask({{"op", "functions"}}).value("names", json::array()))
+        theirs.insert(name.get<std::string>());
+    std::set<std::string> ours;
+    for (const Function& f : AllFunctions()) ours.insert(f.info->name);
+    EXPECT_EQ(ours.size(), 158u);
+    std::set<std::string> beyond;
+    for (const std::string& name : theirs)
+        if (!ours.contains(name)) beyond.insert(name);
+    for (const std::string& name : ours) EXPECT_TRUE(theirs.contains(name)) << name;
+    // Functions the reference has gained since the table of ours was drawn up.
+    EXPECT_EQ(beyond, (std::set<std::string>{"ACCBANDS", "AVGDEV", "IMI"}));
 }
 
 TEST_F(TaLibPeer, EveryFunctionIsDescribedAsTheReferenceDescribesIt) {
@@ -714,6 +943,12 @@ TEST_F(TaLibPeer, EveryFunctionIsDescribedAsTheReferenceDescribesIt) {
             for (const std::string& flag : flags)
                 EXPECT_TRUE(OutputFlagNames(f.outputs[i]->flags).contains(flag)) << name << " " << flag;
         }
+        // The records themselves, as the reference's library holds them.
+        const json records = s_peer->Ask({{"op", "describe"}, {"name", name}});
+        ASSERT_TRUE(records.is_object() && records.value("ok", false))
+            << name << ": " << (records.is_object() ? records.value("error", std::string()) : records.dump());
+        const json patch = json::diff(Records(f), records["describe"]);
+        EXPECT_TRUE(patch.empty()) << name << " differs from the reference's records: " << patch.dump();
     }
 }
 

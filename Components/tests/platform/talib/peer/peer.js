@@ -2,7 +2,9 @@
 // process serves the whole test.
 //   node peer.js <module folder> <compatibility addon>
 // Requests: {"op":"series","id":k,"open":[...],...} keeps a price series; {"op":"long","id":k,"n":n}
-// keeps the generated series the look-back probes use; {"op":"explain","name":...};
+// keeps the generated series the look-back probes use; {"op":"explain","name":...} answers the module's
+// description, {"op":"describe","name":...} the native library's records (flags, ranges, lists) and
+// {"op":"lookback","name":...,"opt":[values by index]} its look-back (null when it refuses the inputs);
 // {"op":"unstable","id":k,"period":p}; {"op":"compatibility","mode":m}; {"op":"run","name":...,"series":k,"startIdx":...,"endIdx":...,
 // "inputs":{param: component},"opt":{name: value}}. NaN and infinities come back as null.
 'use strict';
@@ -15,14 +17,19 @@ try {
     process.exit(1);
 }
 const series = new Map();
-// The setter of the compatibility mode, through the addon, on the native library the module loaded.
-let setCompatibility = null;
+// The native library the module loaded, through the addon: the setter of the compatibility mode and the
+// records the module does not describe.
+let native = null, nativeFailure = '';
 try {
     const addon = require(process.argv[3]);
     const library = Object.keys(require.cache).find(path => path.endsWith('.node') && path !== process.argv[3]);
-    setCompatibility = mode => addon(library, mode);
+    native = {
+        setCompatibility: mode => addon.setCompatibility(library, mode),
+        describe: name => addon.describe(library, name),
+        lookback: (name, opt) => addon.lookback(library, name, opt),
+    };
 } catch (e) {
-    setCompatibility = () => 'cannot load the compatibility addon: ' + e.message;
+    nativeFailure = 'cannot load the addon: ' + e.message;
 }
 
 // The same integer arithmetic as the test's, so both sides hold equal doubles.
@@ -54,9 +61,18 @@ function answer(r) {
     case 'functions':
         return {ok: true, names: talib.functions.map(f => f.name)};
     case 'compatibility': {
-        const rc = setCompatibility(r.mode);
+        if (!native) return {ok: false, error: nativeFailure};
+        const rc = native.setCompatibility(r.mode);
         return rc === 0 ? {ok: true} : {ok: false, error: String(rc)};
     }
+    case 'describe': {
+        if (!native) return {ok: false, error: nativeFailure};
+        const text = native.describe(r.name);
+        return text ? {ok: true, describe: JSON.parse(text)} : {ok: false, error: 'unknown to the library'};
+    }
+    case 'lookback':
+        if (!native) return {ok: false, error: nativeFailure};
+        return {ok: true, lookback: native.lookback(r.name, r.opt)};
     case 'unstable':
         talib.setUnstablePeriod(r.id, r.period);
         return {ok: true};

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/Tab.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Frame.h"
