@@ -494,6 +494,18 @@ void CTableView::FitColumnsToContent() {
     ReleaseDC(list, dc);
 }
 
+// Column -1 is the number column.
+void CTableView::SetSavedColumnWidth(int column, int width) {
+    if (column < 0) {
+        m_options.sizeNumColumn = width;
+        m_numberColumnSized = false;
+        return;
+    }
+    if (!m_representation || !m_representation->IsConnected()) return;
+    const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+    if (base >= 0) m_options.sizes[base] = width;
+}
+
 int CTableView::MapColumnIndex(int index, bool toRepresentation) const {
     if (!m_options.useNumColumn) return index;
     return toRepresentation ? index - 1 : index + 1;
@@ -732,6 +744,13 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
         PostMessage(m_hWnd, kMoveColumnMessage, static_cast<WPARAM>(drag.iItem),
                     static_cast<LPARAM>(drag.pitem->iOrder));
         return 1;
+    }
+    if (header.code == HDN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<NMHEADER&>(header);
+        // A width the user gave a column is the column's from then on, and the desktop keeps it.
+        if (change.pitem && (change.pitem->mask & HDI_WIDTH))
+            SetSavedColumnWidth(MapColumnIndex(change.iItem, true), change.pitem->cxy);
+        return 0;
     }
     if (header.hwndFrom != m_list.m_hWnd) return 0;
     switch (header.code) {

@@ -124,6 +124,8 @@ private:
     // What the list shows in a cell of a displayed column; empty when there is nothing to show.
     std::string CellText(int row, int column);
     void FitColumnsToContent();
+    // Keeps the width of a displayed column (-1: the number column) in the options.
+    void SetSavedColumnWidth(int column, int width);
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
     void CreateRepresentation();
     void CreateToolTip();
