@@ -430,7 +430,11 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
         RECT placed{};
         GetWindowRect(first, &placed);
         EXPECT_GT(height, 0) << "a new book sizes its frame";
-        EXPECT_EQ(placed.bottom - placed.top, height);
+        // On the desk, which shows its windows maximised, the frame stays whole.
+        RECT desk{};
+        GetClientRect(frame.GetMdiClient(), &desk);
+        EXPECT_TRUE(IsZoomed(first));
+        EXPECT_EQ(placed.bottom - placed.top, desk.bottom);
 
         SendMessage(first, WM_USER + 407, 2, 0);
         book->GetTemplate().GetView().rowsCount = 33;
@@ -783,6 +787,9 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         // CCIT's price stays where the demo puts it: the orders rest on their levels.
         COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
         ASSERT_NE(book, nullptr);
+        // The book's own size, not the desk's: a restored frame.
+        SendMessage(program.GetFrame()->GetMdiClient(), WM_MDIRESTORE,
+                    reinterpret_cast<WPARAM>(GetParent(book->m_hWnd)), 0);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double lowest = book->GetRows()[0].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;

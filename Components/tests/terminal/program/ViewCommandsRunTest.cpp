@@ -409,7 +409,8 @@ TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesW
                 },
                 20s);
             program.Pump(500ms);
-            program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "view-" + std::to_string(command.command));
+            program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd),
+                               "view-" + std::to_string(command.command));
             const int rows = std::min(10, static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)));
             for (const std::string& text : CutTexts(list, rows))
                 cut.push_back(std::to_string(command.command) + " " + text);
@@ -419,4 +420,40 @@ TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesW
     for (const auto& command : commands) expected.push_back(command.title);
     EXPECT_EQ(titles, expected);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
+// The desk shows one window at a time, whole: an order book opened over table views takes the whole
+// desk as they do, and a view brought back to the front is whole again.
+TEST(ViewCommandsRun, AnOrderBookOpenedOverTableViewsTakesTheWholeDeskAsTheyDo) {
+    CDemoRun run;
+    std::vector<std::string> notWhole;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(program_test::OpenBoardQuotes(program, "TQBR"), nullptr);
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return TableViews(frame).size() == 2; }, 10s));
+        RECT desk{};
+        GetClientRect(frame.GetMdiClient(), &desk);
+        const auto check = [&](const char* when) {
+            const HWND window = frame.GetActiveChild();
+            RECT r{};
+            GetWindowRect(window, &r);
+            if (!IsZoomed(window) || r.right - r.left != desk.right || r.bottom - r.top != desk.bottom)
+                notWhole.push_back(std::string(when) + ": " + platform::ui::WindowText(window) + " " +
+                                   std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+        };
+        check("the orders view");
+        const HWND book = frame.OpenOrderBookEx(0, "TQBR", "WRYI");
+        ASSERT_NE(book, nullptr);
+        program.Pump(1s);
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "book-over-views");
+        EXPECT_EQ(frame.GetActiveChild(), book);
+        check("the book");
+        SendMessage(frame.GetMdiClient(), WM_MDIACTIVATE,
+                    reinterpret_cast<WPARAM>(frame.GetChildWindows().front()->GetWindowHandle()), 0);
+        program.Pump(300ms);
+        check("the quotes view again");
+    });
+    EXPECT_TRUE(notWhole.empty()) << ::testing::PrintToString(notWhole);
 }
