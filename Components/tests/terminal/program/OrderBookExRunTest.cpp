@@ -787,9 +787,6 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         // CCIT's price stays where the demo puts it: the orders rest on their levels.
         COrderBookViewEx* book = OpenTqbrBook(program, "CCIT", 10);
         ASSERT_NE(book, nullptr);
-        // The book's own size, not the desk's: a restored frame.
-        SendMessage(program.GetFrame()->GetMdiClient(), WM_MDIRESTORE,
-                    reinterpret_cast<WPARAM>(GetParent(book->m_hWnd)), 0);
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const double lowest = book->GetRows()[0].price;
         const int client = program.GetBinding(0)->GetCurrentClient().id;
