@@ -129,7 +129,9 @@ bool CServerController::Connect() {
     if (connection.MaxSilence != 0) m_connection->SetTimeout(connection.MaxSilence);
     m_connection->SetCompressionMode(connection.UseBinary ? 2 : 1);
     m_connection->m_sendReports = connection.SendDumps;
-    m_showLossNotice = true;
+    // An attempt to make a lost connection again that fails is no new loss: the user was told of the
+    // loss once, and hears of the next one after a login.
+    m_showLossNotice = m_connectionState != kLostWaitingToReconnect;
 
     if (!m_connection->IsDumpOn()) {
         const char* dump = m_index == 1 ? "TMConn" : (connection.Journal ? "Tessamar" : nullptr);
@@ -194,6 +196,7 @@ void CServerController::OnLoginComplete(int result) {
     }
     m_eodlReceived = false;
     m_connectionState = kLoggedIn;
+    m_showLossNotice = true;
 
     const SServerSettings* server = ServerSettingsOf(*m_host, m_index);
     const SConnectionSettings* connection = server ? &server->Connection : nullptr;

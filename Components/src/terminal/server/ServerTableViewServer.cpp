@@ -25,6 +25,7 @@ bool CServerTableViewServer::FindCatalogTable(const std::string& name, STableCat
     if (!table) return false;
     info.type = table->GetType();
     info.diskCapable = table->IsDisk();
+    info.displayName = table->GetDisplayName();
     return true;
 }
 

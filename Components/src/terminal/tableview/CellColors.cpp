@@ -84,3 +84,9 @@ int CaptionColumnWidth(int n, int t, int averageCharWidth) {
     const int a = (n + 1) * averageCharWidth;
     return n > 6 ? std::min(a, t - n / 2) : std::max(a, t + 3 * n / 2);
 }
+
+// The header draws 4 pixels in from the left edge and keeps 6 from the right; its mark takes one and a
+// half of its width. A cell keeps 4 pixels on either side and 1 for the grid line.
+int WholeCaptionWidth(int t, int markWidth) { return t + 4 + 6 + markWidth * 3 / 2; }
+
+int WholeCellWidth(int t, int averageCharWidth) { return t + 4 + 4 + 1 + averageCharWidth; }

@@ -80,3 +80,9 @@ DWORD RowInsertFlags(int top, int perPage, int index);
 // and the font's average character width. Captions over 6 characters take the smaller of
 // (n + 1) × average and t - n/2, shorter ones the larger of (n + 1) × average and t + 3n/2.
 int CaptionColumnWidth(int n, int t, int averageCharWidth);
+// The width that shows a caption drawn t pixels wide whole: the header's margins around it, and the
+// room of the header's sort or filter mark (markWidth, 0 for none) before it.
+int WholeCaptionWidth(int t, int markWidth);
+// The width that shows a cell's text drawn t pixels wide whole, with the list's margins, and room for
+// a value that grows by a character later.
+int WholeCellWidth(int t, int averageCharWidth);

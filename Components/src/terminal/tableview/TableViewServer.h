@@ -29,6 +29,7 @@ class IColumn;
 struct STableCatalogInfo {
     int type = 0;              // the catalog "type"; 0 when the table is not in the catalog
     bool diskCapable = false;  // the catalog marks it as a disk table
+    std::string displayName;   // in the catalog's language; the table's name when it gives none
 };
 
 // The colours a formula left its cell of one row in when it last computed it.

@@ -18,6 +18,7 @@
 
 #include "common/Shell.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Header.h"
 #include "platform/ui/frame/Frame.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
@@ -262,6 +263,45 @@ TEST(DesktopRun, AManualRowOrderComesBackWithItsViewAtTheNextStart) {
             [&] { return view->GetRepresentation() && RowKeys(*view).size() >= arranged.size(); }, 30s));
         EXPECT_EQ(RowKeys(*view), arranged);
         EXPECT_EQ(view->GetOptions().customSort, 6);
+    });
+}
+
+// A column the user widened in its header keeps its width at the next start.
+TEST(DesktopRun, AColumnWidenedByTheUserComesBackAsWideAtTheNextStart) {
+    program_test::CDemoRun run;
+    int widened = 0;
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(KeepsTheDesktopOnceLoggedIn(program));
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = "ORDERS_TQ";
+        ASSERT_NE(program_test::OpenTableView(program, std::move(options), 3), nullptr);
+        CTableView* view = program_test::FindTableView(frame, "ORDERS_TQ");
+        ASSERT_NE(view, nullptr);
+        program.Pump(500ms);
+        // The header's divider dragged: the width changes, then the header tells the view.
+        const HWND list = view->GetList();
+        const auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+        widened = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0)) + 57;
+        SendMessage(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(widened, 0));
+        HDITEM item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = widened;
+        NMHEADER change{{header, 0, HDN_ITEMCHANGED}, 1, 0, &item};
+        SendMessage(view->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    });
+    ASSERT_GT(widened, 57);
+    run.Run([&](program::CProgram& program) {
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        CTableView* view = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                view = program_test::FindTableView(frame, "ORDERS_TQ");
+                return view && view->GetRepresentation() && view->GetRepresentation()->IsConnected();
+            },
+            30s));
+        program.Pump(500ms);
+        EXPECT_EQ(SendMessage(view->GetList(), LVM_GETCOLUMNWIDTH, 1, 0), widened);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/backoffice/ui/ChoiceTrees.h"
 #include "terminal/mainframe/ui/FrameTimers.h"
+#include "terminal/foundation/System.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/backoffice/Resource.h"
 #include "terminal/res/dialogs/Resource.h"
@@ -114,16 +115,22 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
     });
 }
 
-TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsName) {
+TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsNameAndVersionOverTheMainWindow) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         std::string name;
+        RECT box{}, main{};
+        GetWindowRect(program.GetMainWindow(), &main);
         EXPECT_TRUE(program_test::OnModal(program, 57664, "About", [&](HWND about) {
             name = ItemText(about, IDC_ABOUT_PROGRAM);
+            GetWindowRect(about, &box);
+            program_test::Grab(platform::ui::WidgetOf(about), "about");
             SendMessage(about, WM_COMMAND, IDOK, 0);
         }));
-        EXPECT_EQ(name, "Tessamar");
+        EXPECT_EQ(name, "Tessamar v" + Win32::GetFileVersionString(nullptr));
+        EXPECT_NEAR((box.left + box.right) / 2, (main.left + main.right) / 2, 2);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (main.top + main.bottom) / 2, 2);
     });
 }
 

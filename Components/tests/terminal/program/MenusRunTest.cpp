@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSizeGrip>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -219,6 +221,28 @@ TEST(MenusRun, AltWithAMenusKeyLetterOpensThatMenuFromAView) {
         EXPECT_NE(std::find(file.begin(), file.end(), "Настройки…"), file.end());
         // A letter no menu has opens nothing.
         EXPECT_TRUE(PopupAfter([&] { AltLetter(view, "ж"); }).empty());
+        // With the Latin layout on, the same keys: "a" is the key of "ф", "j" of "о", "g" of "п".
+        EXPECT_EQ(PopupAfter([&] { AltLetter(view, "a"); }), file);
+        EXPECT_EQ(PopupAfter([&] { AltLetter(view, "J"); }), windows);
+        const HMENU help = GetSubMenu(menu, mainframe::FindMenuItemByText(menu, "&Помощь"));
+        const std::vector<std::string> helpItems = PopupAfter([&] { AltLetter(view, "g"); });
+        ASSERT_FALSE(helpItems.empty());
+        char about[64] = {};
+        GetMenuString(help, static_cast<UINT>(GetMenuItemCount(help) - 1), about, sizeof about,
+                      MF_BYPOSITION);
+        EXPECT_EQ(helpItems.back(), about);
+        EXPECT_TRUE(PopupAfter([&] { AltLetter(view, ";"); }).empty()) << "the key of \"ж\" opens nothing";
+        // The menu bar shows the key letters underlined.
+        auto* bar = qobject_cast<QToolBar*>(platform::ui::WidgetOf(frame.GetCommandBar()));
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::string> shown;
+        for (QAction* action : bar->actions())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                shown.push_back(platform::gdi::FromQString(button->text()));
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.front(), "&Файл");
+        EXPECT_EQ(shown.back(), "&Помощь");
+        program_test::Grab(bar, "menu-bar");
     });
 }
 
@@ -267,4 +291,25 @@ TEST(MenusRun, TheHotKeyDialogGrowsItsTreeAndStopsAtItsFirstSize) {
     EXPECT_EQ(grownTree.cy, grown.cy - first.cy);
     EXPECT_GT(grownTree.cx, 100);
     EXPECT_TRUE(grip);
+}
+
+// F1, as the keyboard gives it, opens the user manual: the one beside the program when it is there.
+TEST(MenusRun, F1OpensTheUserManual) {
+    CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const std::string manual = GetManualPdfPath();
+        testing_support::WriteAll(manual, "%PDF-1.4\n");
+        MSG f1{frame.m_hWnd, WM_KEYDOWN, 0x70, 1, 0, {}};
+        EXPECT_TRUE(frame.PreTranslateMessage(&f1));
+        program.Pump(300ms);
+        remove(manual.c_str());
+    });
+    EXPECT_EQ(opened, std::vector<std::string>{GetManualPdfPath()});
 }

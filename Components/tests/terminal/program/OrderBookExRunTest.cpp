@@ -430,7 +430,11 @@ TEST(OrderBookExRun, TheConfigurationComesBackInAnotherBookAndANewBookSizesItsFr
         RECT placed{};
         GetWindowRect(first, &placed);
         EXPECT_GT(height, 0) << "a new book sizes its frame";
-        EXPECT_EQ(placed.bottom - placed.top, height);
+        // On the desk, which shows its windows maximised, the frame stays whole.
+        RECT desk{};
+        GetClientRect(frame.GetMdiClient(), &desk);
+        EXPECT_TRUE(IsZoomed(first));
+        EXPECT_EQ(placed.bottom - placed.top, desk.bottom);
 
         SendMessage(first, WM_USER + 407, 2, 0);
         book->GetTemplate().GetView().rowsCount = 33;

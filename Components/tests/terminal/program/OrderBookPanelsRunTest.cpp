@@ -179,6 +179,9 @@ TEST(OrderBookPanelsRun, ARowCountSizesTheFrameForTheRowsAndEveryShownPanel) {
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelCommand, kPanelStairs});
         ASSERT_NE(book, nullptr);
+        // A maximised frame stays whole on the desk: the rows size a restored one.
+        SendMessage(program.GetFrame()->GetMdiClient(), WM_MDIRESTORE,
+                    reinterpret_cast<WPARAM>(GetParent(book->m_hWnd)), 0);
         const auto clientHeight = [&] {
             RECT client{};
             GetClientRect(book->m_hWnd, &client);

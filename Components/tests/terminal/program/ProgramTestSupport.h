@@ -271,7 +271,7 @@ public:
         };
     }
 
-    int Port() const { return m_sim ? m_sim->Port() : 0; }
+    int Port() const { return m_sim ? m_sim->Port() : m_stoppedPort; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(Port()); }
     const app_testing::CUserHomes& Homes() const { return m_homes; }
     program::SProgramPeers& Peers() { return m_peers; }
@@ -301,9 +301,16 @@ public:
 
     // The simulator goes away (the connection is lost) and comes back on the same port.
     void RestartSimulator(std::vector<std::string> args = DemoMarket()) {
-        const int port = Port();
+        StopSimulator();
+        StartSimulatorAgain(std::move(args));
+    }
+    // The simulator goes away; Address() stays the one it had.
+    void StopSimulator() {
+        if (m_sim) m_stoppedPort = m_sim->Port();
         m_sim.reset();
-        args.insert(args.end(), {"--port", std::to_string(port)});
+    }
+    void StartSimulatorAgain(std::vector<std::string> args = DemoMarket()) {
+        args.insert(args.end(), {"--port", std::to_string(m_stoppedPort)});
         m_sim = std::make_unique<protocol_test::CSimulator>(std::move(args));
     }
 
@@ -318,6 +325,7 @@ public:
 private:
     app_testing::CUserHomes m_homes;
     std::unique_ptr<protocol_test::CSimulator> m_sim;
+    int m_stoppedPort = 0;
     program::SProgramPeers m_peers;
 };
 

@@ -1,7 +1,13 @@
 // The main window's periodic jobs in the running program: a connection the demo server cuts is made
-// again by the reconnect job its server's period after the cut.
+// again by the reconnect job its server's period after the cut; a server that went away is told of
+// once and tried again until it is back, or until the user stops it with the connect button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/frame/ToolBar.h"
 #include "terminal/program/ProgramTestSupport.h"
 
 namespace {
@@ -23,6 +29,74 @@ TEST(TimersRun, AConnectionCutByTheServerIsMadeAgainAfterItsPeriod) {
             << "the reconnect job connects again";
         EXPECT_GE(std::chrono::steady_clock::now() - cut, 1s) << "not before the period";
         EXPECT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+    });
+}
+
+// The simulator goes away while the program goes on running: the loss reaches it as it does a user's.
+void StopSimulator(program::CProgram& program, CDemoRun& run) {
+    std::atomic<bool> stopped = false;
+    std::thread stopper([&] {
+        run.StopSimulator();
+        stopped = true;
+    });
+    program.PumpUntil([&] { return stopped.load(); }, 30s);
+    stopper.join();
+}
+
+// How often the event log tells of the lost link.
+long LossNotices(program::CProgram& program) {
+    const std::vector<std::string> events = Events(program);
+    return std::count_if(events.begin(), events.end(),
+                         [](const std::string& e) { return e.rfind("Ошибка связи: ", 0) == 0; });
+}
+
+TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 1;
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND bar = frame.GetToolBar(mainframe::kMainToolBar);
+
+        // Gone: an attempt every second, one notice, and the button that stops them stays pressable.
+        StopSimulator(program, run);
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
+        int attempts = 0;
+        int before = 3;
+        program.PumpUntil(
+            [&] {
+                const int state = server.GetConnectionState();
+                if (state == 1 && before != 1) ++attempts;
+                before = state;
+                return attempts >= 2;
+            },
+            20s);
+        EXPECT_GE(attempts, 2);
+        EXPECT_EQ(LossNotices(program), 1);
+        frame.OnIdle();
+        EXPECT_TRUE(SendMessage(bar, TB_ISBUTTONENABLED, 33048, 0));
+        const HMENU file = GetSubMenu(frame.GetWorkingMenu(), 0);
+        SendMessage(frame.m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        EXPECT_TRUE(GetMenuState(file, 33048, MF_BYCOMMAND) & MF_GRAYED) << "the menu item waits";
+
+        // Back on its address: connected again; lost again, told again.
+        run.StartSimulatorAgain();
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        StopSimulator(program, run);
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
+        EXPECT_EQ(LossNotices(program), 2);
+
+        // The button ends the waiting for good.
+        frame.OnIdle();
+        ASSERT_TRUE(SendMessage(bar, TB_ISBUTTONENABLED, 33048, 0));
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33048, reinterpret_cast<LPARAM>(bar));
+        EXPECT_EQ(server.GetConnectionState(), 0);
+        program.Pump(2500ms);
+        EXPECT_EQ(server.GetConnectionState(), 0);
+        EXPECT_EQ(LossNotices(program), 2);
     });
 }
 

@@ -335,3 +335,125 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
     EXPECT_EQ(kept, "POSITIONS_CCP ");
     EXPECT_EQ(after, "32861- 33615- 33612+ 32960- ");
 }
+
+namespace {
+
+// The text's width in the list's font, as the view measures it.
+int TextWidth(HWND list, const std::string& text) {
+    const HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+    RECT r{};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return r.right - r.left;
+}
+
+// The captions and the first rows' cells of the list that do not show whole, as "caption" or
+// "caption: text"; the header leaves 10 pixels and a sort mark's room, a cell 8 pixels of its width.
+std::vector<std::string> CutTexts(HWND list, int rows) {
+    std::vector<std::string> cut;
+    const auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int c = 0; c < columns; ++c) {
+        char caption[128] = {};
+        HDITEM item{};
+        item.mask = HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
+        item.pszText = caption;
+        item.cchTextMax = sizeof caption;
+        SendMessage(header, HDM_GETITEM, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+        const int width = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        const int mark = (item.fmt & HDF_IMAGE) && item.iImage != 0 ? 18 : 0;
+        if (TextWidth(list, caption) > width - 10 - mark) cut.push_back(caption);
+        for (int r = 0; r < rows; ++r) {
+            char text[256] = {};
+            LVITEM cell{};
+            cell.iSubItem = c;
+            cell.pszText = text;
+            cell.cchTextMax = sizeof text;
+            SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&cell));
+            if (TextWidth(list, text) > width - 8) cut.push_back(std::string(caption) + ": " + text);
+        }
+    }
+    return cut;
+}
+
+}  // namespace
+
+TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesWhole) {
+    CDemoRun run;
+    const struct {
+        UINT command;
+        const char* title;
+    } commands[] = {{32993, "Котировки Т+"}, {32958, "Заявки Т+"}, {32960, "Стоплоссы Т+"}};
+    std::vector<std::string> titles, cut;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        for (const auto& command : commands) {
+            const size_t before = TableViews(frame).size();
+            PostMessage(frame.m_hWnd, WM_COMMAND, command.command, 0);
+            program.PumpUntil([&] { return TableViews(frame).size() > before; }, 10s);
+            if (TableViews(frame).size() == before) {
+                titles.push_back("no view");
+                continue;
+            }
+            CTableView& view = *TableViews(frame).back();
+            titles.push_back(platform::ui::WindowText(GetParent(view.m_hWnd)));
+            const HWND list = view.GetList();
+            program.PumpUntil(
+                [&] {
+                    platform::ui::FindWindow(list)->Client()->grab();
+                    return SendMessage(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+                },
+                20s);
+            program.Pump(500ms);
+            program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd),
+                               "view-" + std::to_string(command.command));
+            const int rows = std::min(10, static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)));
+            for (const std::string& text : CutTexts(list, rows))
+                cut.push_back(std::to_string(command.command) + " " + text);
+        }
+    });
+    std::vector<std::string> expected;
+    for (const auto& command : commands) expected.push_back(command.title);
+    EXPECT_EQ(titles, expected);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
+// The desk shows one window at a time, whole: an order book opened over table views takes the whole
+// desk as they do, and a view brought back to the front is whole again.
+TEST(ViewCommandsRun, AnOrderBookOpenedOverTableViewsTakesTheWholeDeskAsTheyDo) {
+    CDemoRun run;
+    std::vector<std::string> notWhole;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(program_test::OpenBoardQuotes(program, "TQBR"), nullptr);
+        PostMessage(frame.m_hWnd, WM_COMMAND, 32958, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return TableViews(frame).size() == 2; }, 10s));
+        RECT desk{};
+        GetClientRect(frame.GetMdiClient(), &desk);
+        const auto check = [&](const char* when) {
+            const HWND window = frame.GetActiveChild();
+            RECT r{};
+            GetWindowRect(window, &r);
+            if (!IsZoomed(window) || r.right - r.left != desk.right || r.bottom - r.top != desk.bottom)
+                notWhole.push_back(std::string(when) + ": " + platform::ui::WindowText(window) + " " +
+                                   std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+        };
+        check("the orders view");
+        const HWND book = frame.OpenOrderBookEx(0, "TQBR", "WRYI");
+        ASSERT_NE(book, nullptr);
+        program.Pump(1s);
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "book-over-views");
+        EXPECT_EQ(frame.GetActiveChild(), book);
+        check("the book");
+        SendMessage(frame.GetMdiClient(), WM_MDIACTIVATE,
+                    reinterpret_cast<WPARAM>(frame.GetChildWindows().front()->GetWindowHandle()), 0);
+        program.Pump(300ms);
+        check("the quotes view again");
+    });
+    EXPECT_TRUE(notWhole.empty()) << ::testing::PrintToString(notWhole);
+}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -175,8 +176,11 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget) return FALSE;
-    if (!(flags & SWP_NOMOVE)) MoveWidget(*w, x, y);
-    if (!(flags & SWP_NOSIZE)) ResizeWidget(*w, width, height);
+    // A maximised MDI child is laid out by its client: it stays whole (and its desk with it) whatever
+    // size its view asks for, as the frame of a maximised child on Windows fills the client again.
+    const bool whole = qobject_cast<QMdiSubWindow*>(w->widget.data()) && w->widget->isMaximized();
+    if (!(flags & SWP_NOMOVE) && !whole) MoveWidget(*w, x, y);
+    if (!(flags & SWP_NOSIZE) && !whole) ResizeWidget(*w, width, height);
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) w->widget->raise();
     if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);

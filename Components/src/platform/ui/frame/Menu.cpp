@@ -439,12 +439,25 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND window, const R
     return TrackPopupMenuEx(h, flags, x, y, window, nullptr);
 }
 
-int platform::ui::FindMenuMnemonic(HMENU h, char key) {
-    Menu* m = AsMenu(h);
-    if (!m || !key) return -1;
-    const char wanted = platform::text::ToLowerCp1251(key);
-    for (size_t k = 0; k < m->items.size(); ++k) {
-        const std::string& text = m->items[k].text;
+namespace {
+
+// The letter of the same key in the other of the two layouts a Russian keyboard has (Latin QWERTY and
+// Cyrillic ЙЦУКЕН), or 0: a menu's Cyrillic key letter opens it with the Latin layout on too.
+char SameKeyOtherLayout(char key) {
+    static const char latin[] = "qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
+    static const char cyrillic[] = "йцукенгшщзхъфывапролджэячсмитьбюё";
+    static_assert(sizeof latin == sizeof cyrillic);
+    const char lower = platform::text::ToLowerCp1251(key);
+    for (size_t k = 0; k + 1 < sizeof latin; ++k) {
+        if (latin[k] == lower) return cyrillic[k];
+        if (cyrillic[k] == lower) return latin[k];
+    }
+    return 0;
+}
+
+int FindMnemonicLetter(const Menu& m, char wanted) {
+    for (size_t k = 0; k < m.items.size(); ++k) {
+        const std::string& text = m.items[k].text;
         // "&&" is an ampersand of the text.
         for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size();
              at = text.find('&', at + 2)) {
@@ -454,4 +467,15 @@ int platform::ui::FindMenuMnemonic(HMENU h, char key) {
         }
     }
     return -1;
+}
+
+}  // namespace
+
+int platform::ui::FindMenuMnemonic(HMENU h, char key) {
+    Menu* m = AsMenu(h);
+    if (!m || !key) return -1;
+    const int found = FindMnemonicLetter(*m, platform::text::ToLowerCp1251(key));
+    if (found >= 0) return found;
+    const char other = SameKeyOtherLayout(key);
+    return other ? FindMnemonicLetter(*m, other) : -1;
 }

@@ -109,6 +109,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND win
 
 namespace platform::ui {
 // The position of the menu's first item whose key letter (the one after "&") is the character,
-// either case (CP1251); -1 when none has it.
+// either case (CP1251), or else the letter of the same key in the keyboard's other layout (Latin or
+// Cyrillic); -1 when none has either.
 int FindMenuMnemonic(HMENU menu, char key);
 }  // namespace platform::ui

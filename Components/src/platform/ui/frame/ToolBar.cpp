@@ -140,6 +140,9 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
         const std::string text =
             tb.iString != -1 && tb.iString > 0xFFFF ? reinterpret_cast<const char*>(tb.iString) : "";
         QAction* action = bar->addAction(gdi::ToQString(text));
+        // The button shows its key letter underlined, as the text marks it with "&" (a button's text
+        // taken from its action would lose the mark).
+        action->setIconText(action->text());
         if (s.images && tb.iBitmap >= 0)
             if (HICON icon = ImageList_GetIcon(s.images, tb.iBitmap, 0)) {
                 action->setIcon(QPixmap::fromImage(gdi::IconImage(icon)));

@@ -1,5 +1,6 @@
 #pragma once
-// The program's about box (100, "About").
+// The program's about box (100, "About"): the program's name with its version, over the window it was
+// opened from.
 
 #include "terminal/controls/ui/FormDialog.h"
 
@@ -8,5 +9,6 @@ public:
     CAboutDlg();
 
 protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
     void OnOK() override { EndDialog(IDOK); }
 };

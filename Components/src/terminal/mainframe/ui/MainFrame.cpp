@@ -664,7 +664,10 @@ LRESULT CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
 LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM, BOOL& handled) {
     // The window menu lists the children with their titles as they are now.
     if (m_mdiClient) ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
-    UIUpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
+    const HMENU menu = reinterpret_cast<HMENU>(wParam);
+    UIUpdateMenuPopup(menu);
+    if (!m_connectDisplay.menuItemEnabled)
+        ::EnableMenuItem(menu, ID_FILE_CONNECT, MF_BYCOMMAND | MF_GRAYED);
     handled = FALSE;
     return 0;
 }

@@ -205,6 +205,7 @@ struct SConnectDisplay {
     int connectButtonImage = 1;
     int commandBarImages = 437;
     std::string commandText;
+    bool menuItemEnabled = true;
 };
 
 // What the information pane shows: the current server's connection with the status "OK", or the

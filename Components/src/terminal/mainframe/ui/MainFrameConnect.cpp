@@ -188,10 +188,13 @@ LRESULT CMainFrame::OnConnectionChanged(WPARAM wParam, LPARAM lParam, BOOL&) {
     return 0;
 }
 
+// The menu item waits while a connection is being made or waits to be made again; the bar's button
+// (and the hot key) stays pressable then: it is what stops the reconnecting.
 void CMainFrame::UpdateConnectCommand() {
     app::IServerController* first = Server(0);
     const int state = first ? first->GetConnectionState() : 0;
-    UIEnable(ID_FILE_CONNECT, state == 0 || state == kLoggedIn);
+    UIEnable(ID_FILE_CONNECT, TRUE);
+    m_connectDisplay.menuItemEnabled = state == 0 || state == kLoggedIn;
     if (state == 0)
         m_connectDisplay.commandText = FrameText(IDS_CONNECT);
     else if (state == kLoggedIn)

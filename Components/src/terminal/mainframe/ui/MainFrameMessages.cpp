@@ -50,7 +50,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The strategy wizard and the option desk.
     33518, 33406,
     // Tools.
-    33109, 33373, 33107, 33434, 33436, 33440, 33473, 33480,
+    33109, 33373, 33107, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // The news.

@@ -31,6 +31,7 @@ constexpr UINT ID_LANGUAGE_ENGLISH = 33623;
 constexpr UINT ID_LANGUAGE_RUSSIAN = 33624;
 constexpr UINT ID_VIEW_LOCK_TOOLBARS = 33404;
 constexpr UINT ID_CHECK_UPDATES = 33238;
+constexpr UINT ID_OPEN_HELP = 33436;
 constexpr UINT ID_CHANGE_MARGIN = 33273;
 constexpr UINT ID_FILE_TRUST_MANAGER = 33150;
 constexpr char kIdleText[] = "...";
@@ -129,6 +130,9 @@ bool CMainFrame::OnToolCommand(UINT id) {
             return true;
         case ID_CHANGE_MARGIN:
             ChangeMargin();
+            return true;
+        case ID_OPEN_HELP:
+            if (m_services.openManual) m_services.openManual(1, true);
             return true;
         case ID_FILE_TRUST_MANAGER:
             // The program ships no trust-management library: there is nothing to start.

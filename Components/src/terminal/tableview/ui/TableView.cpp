@@ -72,6 +72,9 @@ constexpr UINT kExportExcelCommand = 33098;       // ID_TABLES_EXPORT_EXCEL
 constexpr UINT kRefreshTableItemCommand = 43200;  // "Обновить таблицу" of the context menu
 // The view's own: a header item dropped at another place (wParam the item, lParam its new place).
 constexpr UINT kMoveColumnMessage = WM_USER + 1201;
+// The rows and the widest text, in average characters, a column is fitted to.
+constexpr int kContentFitRows = 50;
+constexpr int kContentFitCharacters = 40;
 constexpr UINT kEditCopyCommand = 57634;            // ID_EDIT_COPY
 constexpr UINT kEditSelectAllCommand = 57642;       // ID_EDIT_SELECT_ALL
 constexpr UINT kEditEraseSelectionCommand = 33507;  // ID_EDIT_ERASE_SELECT_ALL
@@ -200,6 +203,10 @@ BOOL CTableView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         case kMoveColumnMessage:
             MoveColumn(static_cast<int>(wParam), static_cast<int>(lParam));
+            result = 0;
+            return TRUE;
+        case kFitColumnsMessage:
+            if (m_contentFitPending) FitColumnsToContent();
             result = 0;
             return TRUE;
         case WM_TABLEVIEW_PRINT:
@@ -402,7 +409,12 @@ void CTableView::RebuildColumns() {
             const int n = static_cast<int>(caption.size());
             RECT r{0, 0, 0, 0};
             DrawText(dc, caption.c_str(), n, &r, DT_CALCRECT | DT_SINGLELINE);
-            width = CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth);
+            // The estimate alone cuts a long caption short: the column takes at least the whole caption.
+            const bool marked =
+                HeaderImageIndex(m_representation->IsColumnFiltered(static_cast<unsigned>(i)),
+                                 m_representation->GetColumnSortState(static_cast<unsigned>(i))) != 0;
+            width = std::max(CaptionColumnWidth(n, r.right - r.left, metrics.tmAveCharWidth),
+                             WholeCaptionWidth(r.right - r.left, marked ? kTableViewHeaderImageSize : 0));
         }
         const bool right = info.GetProperty(kDictionary).GetLong() == 0 && IsRightAligned(type, i == 0);
         LVCOLUMN column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
@@ -421,6 +433,7 @@ void CTableView::RebuildColumns() {
     ReleaseDC(list, dc);
 
     m_list.SetPendingCount(DisplayedRowCount(), 0);
+    m_contentFitPending = true;
     SetFocus(list);
     if (DisplayedRowCount() > 0) SelectRow(0, true);
     if (m_drawer) {
@@ -428,6 +441,69 @@ void CTableView::RebuildColumns() {
         m_drawer->SetGrid(list);
         m_drawer->Attach(list);
     }
+}
+
+// Once rows are there, every column the user has not sized takes what the first page of them shows;
+// later values keep the width. A column of long texts stops at about forty characters.
+void CTableView::FitColumnsToContent() {
+    const HWND list = m_list.m_hWnd;
+    const int rows = std::min(DisplayedRowCount(), kContentFitRows);
+    if (!list || rows <= 0 || !m_representation || !m_representation->IsConnected()) return;
+    m_contentFitPending = false;
+    const HDC dc = GetDC(list);
+    TEXTMETRIC metrics{};
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+    GetTextMetrics(dc, &metrics);
+    const auto measure = [dc](const std::string& text) {
+        RECT r{0, 0, 0, 0};
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+        return static_cast<int>(r.right - r.left);
+    };
+    const int widest = kContentFitCharacters * metrics.tmAveCharWidth;
+    const int first = m_options.useNumColumn ? 1 : 0;
+    if (first && m_numberColumnSized) {
+        int need = 0;
+        for (int row = 0; row < rows; ++row) {
+            char text[32] = {};
+            LVITEM item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            GetNumberColumnText(item);
+            need = std::max(need, WholeCellWidth(measure(text), 0));
+        }
+        if (need > m_options.sizeNumColumn) {
+            m_options.sizeNumColumn = need;
+            SendMessage(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(need, 0));
+        }
+    }
+    const int shown = m_representation->GetDisplayedColumnCount();
+    for (int i = 0; i < shown; ++i) {
+        const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(i));
+        if (base < 0 || m_options.sizes.count(base)) continue;
+        int need = 0;
+        for (int row = 0; row < rows && need < widest; ++row)
+            need = std::max(need, WholeCellWidth(measure(CellText(row, i)), metrics.tmAveCharWidth));
+        need = std::min(need, widest);
+        const auto index = static_cast<WPARAM>(first + i);
+        if (need > static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, index, 0)))
+            SendMessage(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(need, 0));
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
+}
+
+// Column -1 is the number column.
+void CTableView::SetSavedColumnWidth(int column, int width) {
+    if (column < 0) {
+        m_options.sizeNumColumn = width;
+        m_numberColumnSized = false;
+        return;
+    }
+    if (!m_representation || !m_representation->IsConnected()) return;
+    const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
+    if (base >= 0) m_options.sizes[base] = width;
 }
 
 int CTableView::MapColumnIndex(int index, bool toRepresentation) const {
@@ -441,8 +517,13 @@ bool CTableView::IsPriceColumn(int baseColumn) const {
 }
 
 std::string CTableView::GetTitle() {
-    m_untitled = m_options.title.empty();
-    return m_untitled ? m_options.table : m_options.title;
+    m_untitled = false;
+    if (!m_options.title.empty()) return m_options.title;
+    STableCatalogInfo info;
+    if (m_server.FindCatalogTable(m_options.table, info) && !info.displayName.empty())
+        return info.displayName;
+    m_untitled = true;
+    return m_options.table;
 }
 
 void CTableView::Activate(bool active) {
@@ -547,6 +628,7 @@ int CTableView::InsertNumberColumn() {
         SelectObject(dc, old);
         ReleaseDC(list, dc);
         m_options.sizeNumColumn = size.cx + 21;
+        m_numberColumnSized = true;
     }
     column.cx = m_options.sizeNumColumn;
     SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
@@ -663,6 +745,13 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
                     static_cast<LPARAM>(drag.pitem->iOrder));
         return 1;
     }
+    if (header.code == HDN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<NMHEADER&>(header);
+        // A width the user gave a column is the column's from then on, and the desktop keeps it.
+        if (change.pitem && (change.pitem->mask & HDI_WIDTH))
+            SetSavedColumnWidth(MapColumnIndex(change.iItem, true), change.pitem->cxy);
+        return 0;
+    }
     if (header.hwndFrom != m_list.m_hWnd) return 0;
     switch (header.code) {
         case NM_DBLCLK: {
@@ -694,7 +783,8 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
             return OnItemChanged(reinterpret_cast<NMLISTVIEW&>(header));
         case LVN_COLUMNCLICK: {
             const int column = MapColumnIndex(reinterpret_cast<NMLISTVIEW&>(header).iSubItem, true);
-            if (column >= 0 && GetKeyState(VK_CONTROL) < 0) return OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header));
+            if (column >= 0 && GetKeyState(VK_CONTROL) < 0)
+                return OnColumnClick(reinterpret_cast<NMLISTVIEW&>(header));
             OnHeaderClick(column);
             return 0;
         }

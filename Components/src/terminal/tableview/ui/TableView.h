@@ -42,6 +42,8 @@ class CTableView : public platform::ui::WindowImpl,
                    public IKeyHookHandler {
 public:
     static constexpr UINT kListId = 830;
+    // The view's own: the list has painted rows its columns are not fitted to yet.
+    static constexpr UINT kFitColumnsMessage = WM_USER + 1202;
 
     // The view keeps copies of the options and of their filter; the caller frees its own.
     CTableView(const TableViewOptions& options, ITableViewServer& server, HWND mainWindow = nullptr);
@@ -119,6 +121,11 @@ private:
     LRESULT OnTableMenuCommand(UINT notifyCode, UINT command, LPARAM lParam);
     LRESULT OnMoveToWorkspace(UINT command);
     void OnGetDispInfo(NMLVDISPINFO& info);
+    // What the list shows in a cell of a displayed column; empty when there is nothing to show.
+    std::string CellText(int row, int column);
+    void FitColumnsToContent();
+    // Keeps the width of a displayed column (-1: the number column) in the options.
+    void SetSavedColumnWidth(int column, int width);
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& record);
     void CreateRepresentation();
     void CreateToolTip();
@@ -145,6 +152,9 @@ private:
     bool m_ready = false;
     bool m_columnsChanged = false;
     bool m_untitled = false;
+    // The columns wait for the rows to be fitted to; the number column's width is the view's own.
+    bool m_contentFitPending = false;
+    bool m_numberColumnSized = false;
     HACCEL m_hotKeys = nullptr;
 
 protected:

@@ -62,7 +62,11 @@ LRESULT CTableView::OnCustomDraw(NMLVCUSTOMDRAW& record) {
         !m_representation->IsConnected())
         return 0;
     try {
-        if (record.nmcd.dwDrawStage == CDDS_PREPAINT) FillPage();
+        if (record.nmcd.dwDrawStage == CDDS_PREPAINT) {
+            FillPage();
+            // Fitted after this paint: the widths change nothing of the list while it paints.
+            if (m_contentFitPending && !m_page.rows.empty()) PostMessage(m_hWnd, kFitColumnsMessage, 0, 0);
+        }
         if ((record.nmcd.dwDrawStage & CDDS_ITEMPREPAINT) == CDDS_ITEMPREPAINT &&
             !m_page.Holds(static_cast<int>(record.nmcd.dwItemSpec)))
             return 0;
@@ -77,48 +81,47 @@ void CTableView::OnGetDispInfo(NMLVDISPINFO& info) {
     LVITEM& item = info.item;
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
     item.pszText[0] = 0;
-    if (!m_representation || !m_representation->IsConnected()) return;
     if (m_options.useNumColumn && item.iSubItem == 0) {
         GetNumberColumnText(item);
         return;
     }
-    const int column = MapColumnIndex(item.iSubItem, true);
-    if (column < 0 || item.iItem < 0 || item.iItem >= DisplayedRowCount()) return;
+    const std::string text = CellText(item.iItem, MapColumnIndex(item.iSubItem, true));
+    std::strncpy(item.pszText, text.c_str(), static_cast<size_t>(item.cchTextMax) - 1);
+    item.pszText[item.cchTextMax - 1] = 0;
+}
+
+std::string CTableView::CellText(int row, int column) {
+    if (!m_representation || !m_representation->IsConnected()) return {};
+    if (column < 0 || row < 0 || row >= DisplayedRowCount()) return {};
     try {
         const int base = m_representation->GetBaseColumnIndex(static_cast<unsigned>(column));
         const std::vector<QvDb2::CColumn>& columns = m_representation->GetBaseColumn();
-        if (base < 0) return;
+        if (base < 0) return {};
         // Outside a paint (a copy, a test asking for a text) the row is read where it is.
-        const QvDb2::CRow& row = m_page.Holds(item.iItem) && m_page.representation == m_representation.get()
-                                     ? m_page.RowOf(item.iItem)
-                                     : m_representation->GetRow(static_cast<unsigned>(item.iItem));
-        if (static_cast<unsigned>(column) >= row.GetFieldCount()) return;
-        CVarType value = row.GetField(static_cast<unsigned>(column));
-        std::string text;
+        const QvDb2::CRow& values = m_page.Holds(row) && m_page.representation == m_representation.get()
+                                        ? m_page.RowOf(row)
+                                        : m_representation->GetRow(static_cast<unsigned>(row));
+        if (static_cast<unsigned>(column) >= values.GetFieldCount()) return {};
+        CVarType value = values.GetField(static_cast<unsigned>(column));
         if (!m_representation->IsTranslatedColumn(base)) {
             const int mode =
                 static_cast<size_t>(base) < columns.size()
                     ? static_cast<int>(
                           columns[static_cast<size_t>(base)].GetProperty(kCellsViewType).GetLong())
                     : 0;
-            text = value.FormatNumber(mode);
-        } else {
-            const CVarType stored = value;
-            if (m_representation->TranslateValue(base, value) && !std::string(value.GetString()).empty()) {
-                text = value.GetString();
-            } else if (m_baseTableName == "S_TRADES" && static_cast<size_t>(base) < columns.size() &&
-                       columns[static_cast<size_t>(base)].acronym == "I_STRATEGYID") {
-                text = std::string("*") + stored.GetString();
-            } else {
-                text = stored.GetString();
-            }
+            return value.FormatNumber(mode);
         }
-        std::strncpy(item.pszText, text.c_str(), static_cast<size_t>(item.cchTextMax) - 1);
-        item.pszText[item.cchTextMax - 1] = 0;
+        const CVarType stored = value;
+        if (m_representation->TranslateValue(base, value) && !std::string(value.GetString()).empty())
+            return value.GetString();
+        if (m_baseTableName == "S_TRADES" && static_cast<size_t>(base) < columns.size() &&
+            columns[static_cast<size_t>(base)].acronym == "I_STRATEGYID")
+            return std::string("*") + stored.GetString();
+        return stored.GetString();
     } catch (const Win32::CException& e) {
-        item.pszText[0] = 0;
         ReportError(e);
     }
+    return {};
 }
 
 // ---- clicks and selection ----

@@ -5,6 +5,7 @@
 #include "common/UiDialog.h"
 #include "platform/ui/controls/Button.h"
 #include "terminal/dialogs/ui/DialogDriver.h"
+#include "terminal/foundation/System.h"
 #include "terminal/res/backoffice/Resource.h"
 
 using testing_support::WindowText;
@@ -20,6 +21,6 @@ TEST(AboutDlg, ShowsTheProgramAndEndsWithTheButtonsId) {
         });
         EXPECT_EQ(result, button);
         EXPECT_EQ(caption, "About");
-        EXPECT_EQ(name, "Tessamar");
+        EXPECT_EQ(name, "Tessamar v" + Win32::GetFileVersionString(nullptr));
     }
 }

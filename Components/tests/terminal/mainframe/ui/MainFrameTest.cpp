@@ -276,10 +276,11 @@ TEST_F(MainFrameTest, ConnectsDisconnectsAndShowsTheState) {
     SendMessage(h, WM_COMMAND, MAKEWPARAM(ID_FILE_CONNECT, 0), 0);
     EXPECT_EQ(first.connects, 1);
     EXPECT_EQ(second.connects, 0) << "a controller not started is not connected";
-    bool enabled = true;
+    bool enabled = false;
     int check = 0;
     frame->UIGetState(ID_FILE_CONNECT, enabled, check);
-    EXPECT_FALSE(enabled) << "greyed while connecting";
+    EXPECT_FALSE(frame->GetConnectDisplay().menuItemEnabled) << "the menu item greyed while connecting";
+    EXPECT_TRUE(enabled) << "the bar's button stays, to stop it";
 
     // Logged in over a plain connection, then over an encrypted one, the second one too.
     first.state = 2;
