@@ -698,6 +698,9 @@ bool COrderBookViewEx::RebuildColumns() {
                             MAKELPARAM(found->second, 0));
     }
     SaveDefaultColumnWidths();
+    // The rows went with the columns; the book shows them again at once, not at its next change.
+    if (m_bookList.m_hWnd)
+        SendMessage(m_bookList.m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(ItemCount()), LVSICF_NOSCROLL);
     return true;
 }
 
