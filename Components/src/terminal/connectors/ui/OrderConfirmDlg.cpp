@@ -147,14 +147,13 @@ void CTmOrderConfirmDlg::PrepareText() {
 
 void CTmOrderConfirmDlg::OnConfirmed() {
     Log("Order " + m_key + " was confirmed by user. ");
-    if (!ConnectorsManager::IsRouterCreated()) return;
-    if (ConnectionManager::GetActiveRouter().order_send(&m_order))
-        m_order.on_sent();
-    else
-        m_order.on_send_failed();
+    // By the program's route, and once: a second answer or an earlier send sends nothing.
+    m_order.SendConfirmed();
+    ReleaseOrder(&m_order);
 }
 
 void CTmOrderConfirmDlg::OnDeclined(int reason) {
+    ReleaseOrder(&m_order);
     if (connectors::IRouteServices* services = connectors::GetRouteServices())
         services->GetStrategies().Unlock(m_key);
     if (reason == kTimedOut)
