@@ -144,7 +144,8 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         Set(*table, row, "I_SPLITFLAG", CVarType(d.crossTrades == 1 ? "O" : "S"));
         Set(*table, row, "I_IMMCANCEL", CVarType(codes.immediateCancel.c_str()));
         Set(*table, row, "I_SECBOARD", CVarType(d.board.c_str()));
-        Set(*table, row, "I_BROKERREF", CVarType((d.brokerRef.empty() ? account->brokerRef : d.brokerRef).c_str()));
+        Set(*table, row, "I_BROKERREF",
+            CVarType((d.brokerRef.empty() ? account->brokerRef : d.brokerRef).c_str()));
         Set(*table, row, "I_EXTREF", CVarType(""));
         Set(*table, row, "I_ACCOUNT", CVarType(account->accountCode.c_str()));
         Set(*table, row, "I_USE_MARGIN", CVarType(static_cast<LONG>(d.useMargin == 1 ? 118 : 119)));
@@ -153,7 +154,8 @@ bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, Qv
         if (!d.validUntil.empty() && QvOrder::IsDatedTransaction(built.transaction))
             Set(*table, row, "I_DATE_TO", CVarType(d.validUntil.c_str()));
         if (!d.comment.empty()) Set(*table, row, "I_COMMENT", CVarType(d.comment.c_str()));
-        if (built.transaction == "FUTADDMULTILEGORDER") Set(*table, row, "I_MODE", CVarType(static_cast<LONG>(2)));
+        if (built.transaction == "FUTADDMULTILEGORDER")
+            Set(*table, row, "I_MODE", CVarType(static_cast<LONG>(2)));
         const std::int64_t offset = server->GetServerTimeOffset();
         Set(*table, row, "I_SERVER_TIME", CVarType(FormatCurrentTime(offset).c_str()));
         Set(*table, row, "I_SERVER_DATE", CVarType(FormatCurrentDate(offset).c_str()));

@@ -12,7 +12,6 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/DoubleCompare.h"
@@ -53,7 +52,8 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
     const SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(board, secCode) : SSecurityInfo();
     const QvOrder::SFigureRules rules =
         QvOrder::FigureRules(board, instrument.rowId != -1 ? instrument.minStep : 0);
-    QvOrder::SFigure checkedPrice = QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
+    QvOrder::SFigure checkedPrice =
+        QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
     QvOrder::SFigure checkedLots =
         QvOrder::NumberFigure("I_QUANTITY", QvOrder::EFigure::kQuantity, "Количество", quantity);
     for (QvOrder::SFigure* figure : {price == 0.0 ? nullptr : &checkedPrice, &checkedLots}) {
@@ -345,7 +345,8 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     double last = 0;
     if (!ReadLastPrice(context, board, secCode, what, last)) return false;
     if (IsDoubleEqual(last, level)) {
-        Refuse(*controller, std::string("Уровень ") + QvOrder::FormatStepPrice(level, context.instrument.minStep) +
+        Refuse(*controller, std::string("Уровень ") +
+                                QvOrder::FormatStepPrice(level, context.instrument.minStep) +
                                 " равен цене последней сделки. Выставление " + what + " невозможно.");
         return false;
     }
@@ -378,7 +379,8 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
             set("I_STOPKIND", CVarType(kStopKindPlain));
             set("I_SYSTEM", CVarType(kSystemStopLoss));
         }
-        order.figures.push_back(QvOrder::NumberFigure("I_PRICESIZE", EFigure::kQuantity, "Количество", quantity));
+        order.figures.push_back(
+            QvOrder::NumberFigure("I_PRICESIZE", EFigure::kQuantity, "Количество", quantity));
         if (!takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
         set("I_NAME", CVarType(name.c_str()));
         set("I_ORDER_NAME", CVarType(name.c_str()));
@@ -399,8 +401,8 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
                 return takeProfit ? ConfirmTakeProfit(clientId, board, secCode, buy, priceText, quantity,
                                                       Written(checked, "I_DEFLECTION"), margin, levelText,
                                                       !derivatives, serverIndex)
-                                  : ConfirmStopLoss(clientId, board, secCode, buy, priceText, quantity, margin,
-                                                    levelText, !derivatives, serverIndex);
+                                  : ConfirmStopLoss(clientId, board, secCode, buy, priceText, quantity,
+                                                    margin, levelText, !derivatives, serverIndex);
             });
     } catch (const Win32::CException& e) {
         ReportFailure(controller, e.GetMessage());
@@ -490,10 +492,11 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
             QvOrder::NumberFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень", level));
         set("I_ORDER_TYPE", CVarType(kClientMayRemove));
         set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
-        return SendConditional(context, std::move(order), "stoploss", [&](const QvOrder::SGateOrder& checked) {
-            return ConfirmAlert(clientId, board, secCode, direction == kStopBuy,
-                                Written(checked, "I_ALERT_LEVEL"), serverIndex);
-        });
+        return SendConditional(context, std::move(order), "stoploss",
+                               [&](const QvOrder::SGateOrder& checked) {
+                                   return ConfirmAlert(clientId, board, secCode, direction == kStopBuy,
+                                                       Written(checked, "I_ALERT_LEVEL"), serverIndex);
+                               });
     } catch (const Win32::CException& e) {
         ReportFailure(context.controller, e.GetMessage());
     } catch (...) {

@@ -210,7 +210,8 @@ void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::
     put("I_SECCODE", text(order.secCode));
     // The non-addressed order's price is what the rate edit holds.
     if (addressed || nonAddressed)
-        figures.push_back(TypedFigure("I_PRICE", EFigure::kPrice, "Цена", addressed ? order.price : order.rate));
+        figures.push_back(
+            TypedFigure("I_PRICE", EFigure::kPrice, "Цена", addressed ? order.price : order.rate));
     figures.push_back(TypedFigure("I_QUANTITY", EFigure::kQuantity, "Количество лотов", order.lots));
     if (addressed && !order.rate.empty())
         figures.push_back(TypedFigure("I_REPORATE", EFigure::kRate, "Ставка", order.rate));

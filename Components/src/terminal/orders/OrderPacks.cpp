@@ -222,7 +222,8 @@ void SOrderFormState::ShowFields() {
     if (const CVarType* code = field("I_SECCODE")) instrument = text(code);
     // A market order carries no price; the shown price then goes too.
     price = text(field("I_PRICE"));
-    if (const CVarType* lots = field("I_QUANTITY") ? field("I_QUANTITY") : field("I_VALUE")) volume = text(lots);
+    if (const CVarType* lots = field("I_QUANTITY") ? field("I_QUANTITY") : field("I_VALUE"))
+        volume = text(lots);
     if (const CVarType* code = field("I_ACCOUNT")) account = text(code);
     if (const CVarType* side = field("I_BUYSELL")) {
         const std::string letter = text(side);
@@ -503,7 +504,8 @@ bool COrderPacksModel::SendOrders(const std::vector<SOrderFormState>& orders, co
             all = false;
             continue;
         }
-        const QvMeta::CTransaction* transaction = FindTransaction(&server->GetCatalog(), state.transactionName);
+        const QvMeta::CTransaction* transaction =
+            FindTransaction(&server->GetCatalog(), state.transactionName);
         if (!transaction || !IsOrderTransactionType(transaction->GetType())) {
             Report("Заявка " + what + ": \"" + state.transactionName + "\" не является заявкой сервера.");
             all = false;

@@ -104,7 +104,7 @@ SFigureRules FigureRules(const std::string& board, double step) {
 
 EFigure PriceKindOf(const std::string& board) {
     return QvModel::CModel::IsEqRepoMarket(board) || QvModel::CModel::IsPsRepoMarket(board) ? EFigure::kRate
-                                                                                           : EFigure::kPrice;
+                                                                                            : EFigure::kPrice;
 }
 
 std::string FormatStepPrice(double price, double step) {
@@ -112,8 +112,7 @@ std::string FormatStepPrice(double price, double step) {
     const int decimals = GetDecimalPlaces(step);
     const double onStep = std::round(price / step) * step;
     char text[400];
-    const auto result =
-        std::to_chars(text, text + sizeof text, onStep, std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(text, text + sizeof text, onStep, std::chars_format::fixed, decimals);
     return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
 }
 
@@ -125,7 +124,8 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
         return "Поле " + name + " не заполнено.";
     }
     const double value = *figure.value;
-    if (!std::isfinite(value)) return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является числом.";
+    if (!std::isfinite(value))
+        return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является числом.";
     switch (figure.kind) {
         case EFigure::kQuantity:
         case EFigure::kHidden: {
@@ -141,8 +141,10 @@ std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
             return {};
         }
         case EFigure::kPrice: {
-            if (value == 0 && rules.negativePrices) return "Значение поля " + name + " не может быть нулевым.";
-            if (value <= 0 && !rules.negativePrices) return "Значение поля " + name + " должно быть больше нуля.";
+            if (value == 0 && rules.negativePrices)
+                return "Значение поля " + name + " не может быть нулевым.";
+            if (value <= 0 && !rules.negativePrices)
+                return "Значение поля " + name + " должно быть больше нуля.";
             if (std::fabs(value) > kMaxPrice)
                 return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
             // A typed price must be on the step as typed; a computed one is put on it.
@@ -217,7 +219,8 @@ std::string Refusal(const SGateOrder& order, const std::string& why) {
 }
 
 void Tell(const SOrderAction& action, const std::string& text) {
-    const std::string caption = action.caption.empty() ? LoadCaption(kErrorCaption, "Ошибка") : action.caption;
+    const std::string caption =
+        action.caption.empty() ? LoadCaption(kErrorCaption, "Ошибка") : action.caption;
     if (action.tell)
         action.tell(caption, text);
     else if (CQvAdminController* controller = GetAdminController())
@@ -303,7 +306,8 @@ bool PrepareOrders(SOrderAction& action) {
             all = false;
             continue;
         }
-        QvDb2::CTable* table = order.transaction.empty() ? nullptr : source->FindTable(order.transaction.c_str());
+        QvDb2::CTable* table =
+            order.transaction.empty() ? nullptr : source->FindTable(order.transaction.c_str());
         if (!table) {
             Fail(action, order, "нет таблицы " + Quoted(order.transaction) + " в схеме сервера.");
             all = false;
@@ -355,7 +359,8 @@ bool ReadyOrders(SOrderAction& action) {
         // With the connection down the order would only be dropped on the way: it has not gone.
         CServerController& server = *ServerOf(action, order);
         std::string failure = server.IsLoggedIn() ? std::string() : "нет связи с сервером.";
-        if (failure.empty()) SignOrderRow(server, order.transaction, order.row, order.client, order.cancel, failure);
+        if (failure.empty())
+            SignOrderRow(server, order.transaction, order.row, order.client, order.cancel, failure);
         if (failure.empty()) continue;
         Fail(action, order, failure);
         ready = false;

@@ -46,10 +46,10 @@ constexpr double kMaxPrice = 1e12;
 struct SFigure {
     std::string field;  // the acronym the checked text goes to
     EFigure kind = EFigure::kPrice;
-    std::string label;                // names the figure in a refusal: "Цена", "Количество", ...
-    std::string typed;                // as typed, for the refusal; empty for a number a road computed
-    std::optional<double> value;      // none: empty; NaN: not a number
-    std::string written;              // what the check wrote
+    std::string label;            // names the figure in a refusal: "Цена", "Количество", ...
+    std::string typed;            // as typed, for the refusal; empty for a number a road computed
+    std::optional<double> value;  // none: empty; NaN: not a number
+    std::string written;          // what the check wrote
 };
 
 // A figure as the user typed it: "," reads as ".", blanks around it are dropped, and any other
@@ -98,19 +98,19 @@ bool IsDatedTransaction(const std::string& name);
 // ---- the action ----
 
 struct SGateOrder {
-    std::string transaction;      // the catalog transaction (or table) the row goes to
-    QvDb2::CRow row;              // every field but the figures, set by the road
-    std::vector<SFigure> figures; // checked, then written into the row
-    std::string board, secCode;   // the instrument whose step the prices keep
-    std::string operation = "2";  // "2" a new row, "3" a change of the row of `key`
+    std::string transaction;       // the catalog transaction (or table) the row goes to
+    QvDb2::CRow row;               // every field but the figures, set by the road
+    std::vector<SFigure> figures;  // checked, then written into the row
+    std::string board, secCode;    // the instrument whose step the prices keep
+    std::string operation = "2";   // "2" a new row, "3" a change of the row of `key`
     std::int64_t key = -1;
-    bool cancel = false;          // signed with the cancel's document, told as not cancelled
-    std::int64_t client = -1;     // whose signed document; -1: the server's current client
-    std::string name;             // how the user is told of it ("KPPM Покупка 3 @ 55.68")
+    bool cancel = false;                  // signed with the cancel's document, told as not cancelled
+    std::int64_t client = -1;             // whose signed document; -1: the server's current client
+    std::string name;                     // how the user is told of it ("KPPM Покупка 3 @ 55.68")
     CServerController* server = nullptr;  // null: the action's
 
-    bool sent = false;            // once sent, never again
-    std::string failure;          // why it did not go
+    bool sent = false;    // once sent, never again
+    std::string failure;  // why it did not go
 };
 
 struct SOrderAction {
@@ -119,8 +119,8 @@ struct SOrderAction {
     std::vector<SGateOrder> orders;
 
     std::string warning = "order";  // the question's switch; empty: the road asked already
-    std::string question;           // its text; empty: "Отправить заявку?" and the orders' names
-    std::function<bool()> ask;      // the road's own question instead of the text
+    std::string question;       // its text; empty: "Отправить заявку?" and the orders' names
+    std::function<bool()> ask;  // the road's own question instead of the text
     long long maximumQuantity = 0;  // above 0: a quantity above it asks once more
     bool stopAtFailure = true;      // the orders after a failed one stay
     std::string caption;            // of the refusals; empty: "Ошибка"

@@ -25,16 +25,20 @@
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/connectors/RouterOrders.h"
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orders/OrderPacks.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/orders/ui/TabOrderBex.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramParts.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerDataSource.h"
 
 // Named, so that the helpers keep to this file when the test sources are compiled together.
@@ -240,8 +244,8 @@ double Number(const char* text) { return std::stod(text); }
 void StopAndAlert(program::CProgram& program, const SInput& in) {
     const double level = Number(in.price);
     const bool big = level > 1e5;
-    orderbook::PlaceStopLoss(Client(program), "TQBR", in.code, big ? level : level * 0.5, "%.2lf", 2, false, "",
-                             0, false, 0, 0);
+    orderbook::PlaceStopLoss(Client(program), "TQBR", in.code, big ? level : level * 0.5, "%.2lf", 2, false,
+                             "", 0, false, 0, 0);
     orderbook::PlaceAlert(Client(program), "TQBR", in.code, big ? level : level * 2, "%.2lf", 0);
 }
 
@@ -251,11 +255,11 @@ void PackOrder(program::CProgram& program, const SInput& in) {
     COrderPacksModel& packs = frame.GetPacks().GetModel();
     SOrderFormState order;
     order.transactionName = "ORDER";
-    order.fields = {{"I_SECCODE", CVarType(in.code)},         {"I_QUANTITY", CVarType(in.quantity)},
-                    {"I_PRICE", CVarType(in.price)},          {"I_BUYSELL", CVarType("S")},
-                    {"I_MKTLIMIT", CVarType("L")},            {"I_ACCOUNT", CVarType("L01-00000F00")},
-                    {"I_SECBOARD", CVarType("TQBR")},         {"I_BROKERREF", CVarType("TR01")},
-                    {"I_USE_MARGIN", CVarType("119")},        {"I_SYSTEM", CVarType("24")}};
+    order.fields = {{"I_SECCODE", CVarType(in.code)},  {"I_QUANTITY", CVarType(in.quantity)},
+                    {"I_PRICE", CVarType(in.price)},   {"I_BUYSELL", CVarType("S")},
+                    {"I_MKTLIMIT", CVarType("L")},     {"I_ACCOUNT", CVarType("L01-00000F00")},
+                    {"I_SECBOARD", CVarType("TQBR")},  {"I_BROKERREF", CVarType("TR01")},
+                    {"I_USE_MARGIN", CVarType("119")}, {"I_SYSTEM", CVarType("24")}};
     // What the file's attributes say is what its fields send.
     order.ShowFields();
     SOrderPack pack;
@@ -265,11 +269,14 @@ void PackOrder(program::CProgram& program, const SInput& in) {
     packs.SendPack(packs.GetPackCount() - 1);
 }
 
-// The ticket with connectors on: the own-server connector's router sends what the question showed.
+// The ticket with connectors on: the own-server connector's router sends what the question showed,
+// and its order does not stay among the live orders.
 void ConnectorOrder(program::CProgram& program, const SInput& in) {
+    const std::size_t live = GetLiveOrderCount();
     ConnectorsSettings::ConnectorsEnabled() = true;
     TicketOrder(program, in);
     ConnectorsSettings::ConnectorsEnabled() = false;
+    EXPECT_EQ(GetLiveOrderCount(), live);
 }
 
 // The order the extended book's buy button places.
@@ -287,32 +294,54 @@ struct SRoad {
 };
 
 const SRoad kRoads[] = {
-    {"ticket", TicketOrder, 1,
+    {"ticket",
+     TicketOrder,
+     1,
      {"2 ORDER - 1=KPPM 2=3 3=55.50 4=B 5=B 6=L 7=L01-00000F00 8=TQBR 9=TR01 10=119 11=24 13=2"}},
-    {"market-maker pair", MarketMakerPair, 1,
+    {"market-maker pair",
+     MarketMakerPair,
+     1,
      {"2 ORDER - 1=KPPM 2=3 3=55.49 4=B 5=B 7=L01-00000F00 8=TQBR 9=TR01 10=118",
       "2 ORDER - 1=KPPM 2=3 3=55.51 4=B 5=S 7=L01-00000F00 8=TQBR 9=TR01 10=118"}},
     // The REPO board reads the side from the other party's view: the buy goes as "S".
-    {"REPO ticket", RepoOrder, 1,
+    {"REPO ticket",
+     RepoOrder,
+     1,
      {"2 EQRP_ORDER - 1=L01-00000F00 2=S 3=EQRP 4=МануВол РЕПО 5=TR01R 6=119 7=24 8=L 9=S 10=  11=12.5 12=3 "
       "13=1000.00"}},
-    {"BEX order", BexOrder, 1,
-     {"2 ORDER_BEX - 1=2 2=BEX-00000F00 3=TR01X 4=B 5=A 6=BEX 7=BVLGY0A1 8=100.05 9=3 10=7.25 11=119 12=MC0001 "
+    {"BEX order",
+     BexOrder,
+     1,
+     {"2 ORDER_BEX - 1=2 2=BEX-00000F00 3=TR01X 4=B 5=A 6=BEX 7=BVLGY0A1 8=100.05 9=3 10=7.25 11=119 "
+      "12=MC0001 "
       "13=MC0002 14= 15= 16=119"}},
     // The replacement goes for the 4 lots that remained, not the 10 the order was placed with.
-    {"BEX replace of a partly filled order", BexReplace, 2,
+    {"BEX replace of a partly filled order",
+     BexReplace,
+     2,
      {"2 CANCEL_ORDER_BEX - 1=901 2=BEX-00000F00 3=BEX 4=16",
-      "2 ORDER_BEX - 1=2 2=BEX-00000F00 3=TR01X 4=B 5=A 6=BEX 7=B207Y0A1 8=98.50 9=4 10=7.50 11=119 12=MC0001 "
+      "2 ORDER_BEX - 1=2 2=BEX-00000F00 3=TR01X 4=B 5=A 6=BEX 7=B207Y0A1 8=98.50 9=4 10=7.50 11=119 "
+      "12=MC0001 "
       "13=MC0002 14= 15= 16=119"}},
     // Below the last price a sell, above it an alert of a rise; the levels on the step.
-    {"stop-loss and alert", StopAndAlert, 2,
-     {"2 STOPLOSS_TQ - 2=TQBR 4=27.75 8=2 9=1 10=KPPM 11=4 12=L01-00000F00 13=TR01 14=48 15=119 16=135 17=138 "
+    {"stop-loss and alert",
+     StopAndAlert,
+     2,
+     {"2 STOPLOSS_TQ - 2=TQBR 4=27.75 8=2 9=1 10=KPPM 11=4 12=L01-00000F00 13=TR01 14=48 15=119 16=135 "
+      "17=138 "
       "19=KPPM 21=TQBR 22=33",
       "2 STOPLOSS_TQ - 2=TQBR 5=111.00 9=2 10=KPPM 11=3 12=L01-00000F00 13=TR01 14=48 22=33"}},
-    {"pack", PackOrder, 1, {"2 ORDER - 1=KPPM 2=3 3=55.50 5=S 6=L 7=L01-00000F00 8=TQBR 9=TR01 10=119 11=24"}},
-    {"connector road", ConnectorOrder, 1,
+    {"pack",
+     PackOrder,
+     1,
+     {"2 ORDER - 1=KPPM 2=3 3=55.50 5=S 6=L 7=L01-00000F00 8=TQBR 9=TR01 10=119 11=24"}},
+    {"connector road",
+     ConnectorOrder,
+     1,
      {"2 ORDER - 1=KPPM 2=3 3=55.50 4=B 5=B 6=L 7=L01-00000F00 8=TQBR 9=TR01 10=119 11=24 12= 13=2"}},
-    {"book button", BookOrder, 1,
+    {"book button",
+     BookOrder,
+     1,
      {"2 ORDER - 1=KPPM 2=3 3=55.50 4=B 5=B 6=L 7=L01-00000F00 8=TQBR 9=TR01 10=119 11=24 12= 13=2"}},
 };
 
@@ -323,7 +352,7 @@ struct SCondition {
     std::vector<std::string> simulator;
     bool warnings;  // the "order", "del_order", "stoploss" switches
     int answer;
-    bool down;            // the connection is lost before the roads go
+    bool down;  // the connection is lost before the roads go
     bool sends;
     const char* refusal;  // told for each road that sends nothing; null: none
 };
@@ -336,7 +365,8 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
     CGateRun gate(c.simulator);
     gate.answer = c.answer;
     gate.Run().Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CSettings& settings = *program.GetController()->GetSettings();
         for (const char* name : {"order", "del_order", "stoploss", "takeprofit", "group_warning"})
             settings.SetWarning(name, c.warnings);
@@ -344,8 +374,8 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
         gate.AnswerConfirmations(program);
         if (c.down) {
             program.GetBinding(0)->Disconnect(false, true, true);
-            ASSERT_TRUE(program.PumpUntil(
-                [&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
         }
         const bool sends = c.sends;
         for (const SRoad& road : kRoads) {
@@ -355,8 +385,8 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
             const size_t events = program_test::Events(program).size();
             road.act(program, SInput());
             if (sends) {
-                EXPECT_TRUE(program.PumpUntil([&] { return gate.Requests().size() >= before + road.sent.size(); },
-                                              20s));
+                EXPECT_TRUE(program.PumpUntil(
+                    [&] { return gate.Requests().size() >= before + road.sent.size(); }, 20s));
             } else {
                 program.Pump(500ms);
             }
@@ -374,18 +404,56 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
             if (c.refusal) {
                 const std::vector<std::string> log = program_test::Events(program);
                 bool said = false;
-                for (size_t i = events; i < log.size(); ++i) said = said || log[i].find(c.refusal) != std::string::npos;
+                for (size_t i = events; i < log.size(); ++i)
+                    said = said || log[i].find(c.refusal) != std::string::npos;
                 EXPECT_TRUE(said) << c.refusal << " in " << Joined(log);
             }
-            if (c.answer == IDOK && c.warnings && sends) EXPECT_EQ(gate.shown.size(), told) << Joined(gate.shown);
+            // A pack's question names each of its orders by what it sends.
+            if (road.act == PackOrder && questions > 0)
+                EXPECT_EQ(gate.questions.back(),
+                          "Отправить заявки пакета \"Утро\"?\nKPPM Продажа 3 @ 55.50, счет L01-00000F00");
+            if (c.answer == IDOK && c.warnings && sends)
+                EXPECT_EQ(gate.shown.size(), told) << Joined(gate.shown);
         }
         if (c.down) {
             // Nothing waited for the connection to come back.
             program.GetBinding(0)->Connect();
-            ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
             program.Pump(1s);
             EXPECT_EQ(Joined(gate.Requests()), "");
         }
+    });
+}
+
+// The connector road sends what its question showed: an order to the trader goes to the trader, not
+// to the trading system.
+TEST(OrderGateRun, TheConnectorRoadSendsTheDestinationItsQuestionShowed) {
+    CGateRun gate;
+    gate.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->GetSettings()->SetWarning("order", true);
+        program_test::WaitForLastPrice(program, "TQBR", "KPPM");
+        gate.AnswerConfirmations(program);
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        program.GetController()->SetCurrentMarket(0, "TQBR");
+        const HWND dialog = ticket_test::FillTicket(program, "KPPM", "55.50", "3");
+        ASSERT_NE(dialog, nullptr);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_MORE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_MORE)));
+        ::CheckDlgButton(dialog, IDC_TICKET_IN_SYSTEM, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_TICKET_TO_TRADER, BST_CHECKED);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_TO_TRADER, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_TO_TRADER)));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        Close(program);
+        ConnectorsSettings::ConnectorsEnabled() = false;
+        ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))
+            << Joined(gate.shown);
+        ASSERT_EQ(gate.questions.size(), 1u);
+        EXPECT_NE(gate.questions[0].find("Назначение: Трейдеру"), std::string::npos) << gate.questions[0];
+        EXPECT_TRUE(program_test::Holds(gate.Requests()[0], "11=25")) << gate.Requests()[0];
     });
 }
 
@@ -396,8 +464,10 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
 TEST(OrderGateRun, APriceOfSevenSignificantDigitsGoesWhole) {
     CGateRun gate;
     gate.Run().Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        for (const char* name : {"order", "stoploss"}) program.GetController()->GetSettings()->SetWarning(name, false);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        for (const char* name : {"order", "stoploss"})
+            program.GetController()->GetSettings()->SetWarning(name, false);
         program_test::WaitForLastPrice(program, "TQBR", "AAAT");
         const SInput in{"AAAT", "1234567", "1"};
         struct SCase {
@@ -414,11 +484,13 @@ TEST(OrderGateRun, APriceOfSevenSignificantDigitsGoesWhole) {
         for (const SCase& c : cases) {
             const size_t before = gate.Requests().size();
             c.act(program, in);
-            ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() >= before + c.prices.size(); }, 20s))
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return gate.Requests().size() >= before + c.prices.size(); }, 20s))
                 << Joined(gate.shown);
             const std::vector<std::string> all = gate.Requests();
             for (size_t i = 0; i < c.prices.size(); ++i)
-                EXPECT_TRUE(program_test::Holds(all[before + i], c.prices[i])) << c.prices[i] << " in " << all[before + i];
+                EXPECT_TRUE(program_test::Holds(all[before + i], c.prices[i]))
+                    << c.prices[i] << " in " << all[before + i];
         }
     });
 }
@@ -428,15 +500,16 @@ TEST(OrderGateRun, APriceOfSevenSignificantDigitsGoesWhole) {
 TEST(OrderGateRun, NumbersThatAreNoOrderAreRefusedWithTheReasonAndNothingGoes) {
     CGateRun gate;
     gate.Run().Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         CSettings& settings = *program.GetController()->GetSettings();
         for (const char* name : {"order", "stoploss"}) settings.SetWarning(name, true);
         program_test::WaitForLastPrice(program, "TQBR", "KPPM");
         gate.AnswerConfirmations(program);
         const auto stop = [](double level, int lots) {
             return [level, lots](program::CProgram& program, const SInput&) {
-                orderbook::PlaceStopLoss(Client(program), "TQBR", "KPPM", level, "%.2lf", lots, false, "", 0, false,
-                                         0, 0);
+                orderbook::PlaceStopLoss(Client(program), "TQBR", "KPPM", level, "%.2lf", lots, false, "", 0,
+                                         false, 0, 0);
             };
         };
         const auto alert = [](double level) {
@@ -451,13 +524,22 @@ TEST(OrderGateRun, NumbersThatAreNoOrderAreRefusedWithTheReasonAndNothingGoes) {
             const char* told;
         } cases[] = {
             {"the ticket's negative price", TicketOrder, {"KPPM", "-51,208", "3"}, "должно быть больше нуля"},
-            {"the ticket's zero lots", TicketOrder, {"KPPM", "55.50", "0"}, "«Количество» должно быть больше нуля"},
+            {"the ticket's zero lots",
+             TicketOrder,
+             {"KPPM", "55.50", "0"},
+             "«Количество» должно быть больше нуля"},
             {"the pair's zero lots", MarketMakerPair, {"KPPM", "55.50", "0"}, "должно быть больше нуля"},
-            {"the pair's base price off the step", MarketMakerPair, {"KPPM", "55.555", "3"}, "не кратно шагу"},
+            {"the pair's base price off the step",
+             MarketMakerPair,
+             {"KPPM", "55.555", "3"},
+             "не кратно шагу"},
             {"a pack's negative lots", PackOrder, {"KPPM", "55.50", "-2"}, "должно быть больше нуля"},
             {"a pack's part of a lot", PackOrder, {"KPPM", "55.50", "2.5"}, "не является целым числом"},
             {"a pack's price of letters", PackOrder, {"KPPM", "55,5О", "1"}, "не является числом"},
-            {"the connector road's zero lots", ConnectorOrder, {"KPPM", "55.50", "0"}, "должно быть больше нуля"},
+            {"the connector road's zero lots",
+             ConnectorOrder,
+             {"KPPM", "55.50", "0"},
+             "должно быть больше нуля"},
             {"the book's price below zero", BookOrder, {"KPPM", "-1", "3"}, "должно быть больше нуля"},
             {"the book's zero lots", BookOrder, {"KPPM", "55.50", "0"}, "должно быть больше нуля"},
             {"a stop-loss at zero", stop(0, 2), {}, "«Уровень» должно быть больше нуля"},
@@ -476,7 +558,8 @@ TEST(OrderGateRun, NumbersThatAreNoOrderAreRefusedWithTheReasonAndNothingGoes) {
             EXPECT_EQ(gate.questions.size(), asked) << c.what << ": refused before the question";
             const std::vector<std::string> log = program_test::Events(program);
             bool told = false;
-            for (size_t i = events; i < log.size(); ++i) told = told || log[i].find(c.told) != std::string::npos;
+            for (size_t i = events; i < log.size(); ++i)
+                told = told || log[i].find(c.told) != std::string::npos;
             EXPECT_TRUE(told) << c.what << ": " << c.told << " in " << Joined(log);
         }
     });
@@ -488,15 +571,68 @@ TEST(OrderGateRun, MoreThanTheTicketsMaximumAsksOnceMore) {
     CGateRun gate;
     gate.answer = IDCANCEL;
     gate.Run().Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         program.GetController()->GetSettings()->SetWarning("order", false);
         program_test::WaitForLastPrice(program, "TQBR", "KPPM");
         TicketOrder(program, {"KPPM", "55.50", "99999999"});
         program.Pump(300ms);
         ASSERT_EQ(gate.questions.size(), 1u) << "the order's own question is off";
-        EXPECT_NE(gate.questions[0].find("Количество 99999999 больше максимального для заявки"), std::string::npos)
+        EXPECT_NE(gate.questions[0].find("Количество 99999999 больше максимального для заявки"),
+                  std::string::npos)
             << gate.questions[0];
         EXPECT_EQ(Joined(gate.Requests()), "");
+    });
+}
+
+// The server's echo of a moved order's cancel says more was left than the book showed: the
+// replacement goes for what the book showed, never more.
+TEST(OrderGateRun, ABookMovesReplacementTakesNoMoreThanTheRemainderTheBookShowed) {
+    CGateRun gate({"--book-depth", "5", "--answer-delay", "1500"});
+    gate.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        for (const char* name : {"order", "del_order"})
+            program.GetController()->GetSettings()->SetWarning(name, false);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"));
+        COrderBookViewEx* book = book_test::FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                book_test::Paint(book->m_hWnd);
+                return book->GetRows().size() == 10u;
+            },
+            30s));
+        const double low = std::floor(book->GetRows()[4].price) - 200;
+        ASSERT_TRUE(orderbook::PlaceOrder(Client(program), "TQBR", "WRYI", true, low, "%.2lf", 2, false, "",
+                                          -1, 0, true, nullptr));
+        QvDb2::CTable& orders =
+            *program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+        std::int64_t key = -1;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                std::vector<QvDb2::CRow> rows;
+                orders.GetAllRows(rows);
+                for (const QvDb2::CRow& row : rows)
+                    if (row.GetField(orders, "I_PRICE").GetDouble() == low &&
+                        row.GetField(orders, "I_ORDER_CONDITION").GetInt64() == 13)
+                        key = row.GetField(0).GetInt64();
+                return key >= 0;
+            },
+            20s));
+        book->OnMoveBuy(false, 3.0);
+        ASSERT_TRUE(book->IsMoveRunning(true));
+        // A hostile echo ahead of the server's own: cancelled with 50 lots left of the 2.
+        QvDb2::CRow echo = orders.GetRow(CVarType(static_cast<long long>(key)));
+        echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
+        echo.TrySetField(orders, "I_REMAINDER_SIZE", CVarType(50));
+        program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
+        ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() >= 3; }, 20s))
+            << Joined(gate.Requests());
+        const std::string replacement = gate.Requests().back();
+        EXPECT_EQ(replacement.rfind("2 ORDER ", 0), 0u) << replacement;
+        EXPECT_TRUE(program_test::Holds(replacement, "2=2")) << replacement;
     });
 }
 
@@ -504,18 +640,18 @@ std::string ConditionName(const ::testing::TestParamInfo<SCondition>& info) { re
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, OrderGateRun,
-    ::testing::Values(
-        SCondition{"AskedAndAnsweredYes", {}, true, IDOK, false, true, nullptr},
-        SCondition{"NotAsked", {}, false, IDOK, false, true, nullptr},
-        SCondition{"AskedAndAnsweredNo", {}, true, IDCANCEL, false, false, nullptr},
-        SCondition{"TheServerWantsThemSigned",
-                   {"--signed-orders", "ORDER,EQRP_ORDER,ORDER_BEX,CANCEL_ORDER_BEX,STOPLOSS_TQ"},
-                   true,
-                   IDOK,
-                   false,
-                   false,
-                   "поручение не подписано"},
-        SCondition{"TheConnectionIsDown", {}, true, IDOK, true, false, "нет связи с сервером"}),
+    ::testing::Values(SCondition{"AskedAndAnsweredYes", {}, true, IDOK, false, true, nullptr},
+                      SCondition{"NotAsked", {}, false, IDOK, false, true, nullptr},
+                      SCondition{"AskedAndAnsweredNo", {}, true, IDCANCEL, false, false, nullptr},
+                      SCondition{
+                          "TheServerWantsThemSigned",
+                          {"--signed-orders", "ORDER,EQRP_ORDER,ORDER_BEX,CANCEL_ORDER_BEX,STOPLOSS_TQ"},
+                          true,
+                          IDOK,
+                          false,
+                          false,
+                          "поручение не подписано"},
+                      SCondition{"TheConnectionIsDown", {}, true, IDOK, true, false, "нет связи с сервером"}),
     ConditionName);
 
 }  // namespace

@@ -503,7 +503,8 @@ TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTy
         const std::string client = TicketText(dialog, IDC_EDITOR_CLIENT);
 
         admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
-        ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s)) << "the cancel went";
+        ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s))
+            << "the cancel went";
         const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
         ASSERT_EQ(cancels.size(), 1u);
         EXPECT_TRUE(Holds(cancels[0], "1=102")) << cancels[0];
@@ -535,10 +536,12 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
                 if (std::string(values.GetField(table, "I_NAME").GetString()) != code) continue;
                 LVITEM none{};
                 none.stateMask = LVIS_SELECTED;
-                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&none));
                 LVITEM selected{};
                 selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
-                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&selected));
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(&selected));
                 return true;
             }
             return false;
@@ -562,6 +565,30 @@ TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument
             ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
         }
+    });
+}
+
+// An edit whose cancel cannot go says why: the ticket stays with OK off and the order as it was.
+TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("del_order", false);
+        program.GetBinding(0)->Disconnect(false, true, true);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
+        const size_t events = program_test::Events(program).size();
+        admin->ShowRowEditor(OrderRowOfKind(103, SEditRowRequest::kEdit, 0));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(ticket->GetEditorWindow(), IDOK)));
+        const std::vector<std::string> log = program_test::Events(program);
+        bool said = false;
+        for (size_t i = events; i < log.size(); ++i)
+            said = said || log[i].find("Заявка 103 не снята: нет связи с сервером.") != std::string::npos;
+        EXPECT_TRUE(said);
+        EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
     });
 }
 

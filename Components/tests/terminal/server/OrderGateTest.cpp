@@ -35,17 +35,19 @@ const SFigureCase kFigureCases[] = {
     {"a computed price of seven digits", EFigure::kPrice, nullptr, 1234567, "TQBR", 1, "1234567", nullptr},
     {"a price with decimals", EFigure::kPrice, "12345,67", 0, "TQBR", 0.01, "12345.67", nullptr},
     {"a price short of the step's decimals", EFigure::kPrice, "100.5", 0, "TQBR", 0.01, "100.50", nullptr},
-    {"a computed price off the step", EFigure::kPrice, nullptr, 100.4000000001, "TQBR", 0.01, "100.40", nullptr},
+    {"a computed price off the step", EFigure::kPrice, nullptr, 100.4000000001, "TQBR", 0.01, "100.40",
+     nullptr},
     {"a computed price between steps", EFigure::kPrice, nullptr, 55.557, "TQBR", 0.01, "55.56", nullptr},
     {"an unknown step", EFigure::kPrice, "0.000125", 0, "TQBR", 0, "0.000125", nullptr},
     {"a negative futures price", EFigure::kPrice, "-5", 0, "PSFU", 1, "-5", nullptr},
-    {"a typed price off the step", EFigure::kPrice, "100.123", 0, "TQBR", 0.01, nullptr, "не кратно шагу цены 0.01"},
+    {"a typed price off the step", EFigure::kPrice, "100.123", 0, "TQBR", 0.01, nullptr,
+     "не кратно шагу цены 0.01"},
     {"a typed price off a step of 5", EFigure::kPrice, "103", 0, "TQBR", 5, nullptr, "не кратно шагу цены 5"},
     {"a negative share price", EFigure::kPrice, "-51,208", 0, "TQBR", 0.001, nullptr, "больше нуля"},
     {"a zero price", EFigure::kPrice, "0", 0, "TQBR", 0.01, nullptr, "больше нуля"},
     {"a zero futures price", EFigure::kPrice, "0", 0, "PSFU", 1, nullptr, "не может быть нулевым"},
-    {"a typed price off the step by half a step of a big price", EFigure::kPrice, "12345.675", 0, "TQBR", 0.01,
-     nullptr, "не кратно шагу"},
+    {"a typed price off the step by half a step of a big price", EFigure::kPrice, "12345.675", 0, "TQBR",
+     0.01, nullptr, "не кратно шагу"},
     {"an empty price", EFigure::kPrice, "", 0, "TQBR", 0.01, nullptr, "«Цена» не заполнено"},
     {"letters", EFigure::kPrice, "12a", 0, "TQBR", 0.01, nullptr, "не является числом"},
     {"an exponent", EFigure::kPrice, "1e3", 0, "TQBR", 0.01, nullptr, "не является числом"},
@@ -59,7 +61,8 @@ const SFigureCase kFigureCases[] = {
     {"no lots", EFigure::kQuantity, "0", 0, "TQBR", 0, nullptr, "больше нуля"},
     {"negative lots", EFigure::kQuantity, "-2", 0, "TQBR", 0, nullptr, "больше нуля"},
     {"part of a lot", EFigure::kQuantity, "2.5", 0, "TQBR", 0, nullptr, "не является целым числом"},
-    {"more lots than any order", EFigure::kQuantity, "99999999999", 0, "TQBR", 0, nullptr, "больше допустимого"},
+    {"more lots than any order", EFigure::kQuantity, "99999999999", 0, "TQBR", 0, nullptr,
+     "больше допустимого"},
     {"empty lots", EFigure::kQuantity, "", 0, "TQBR", 0, nullptr, "не заполнено"},
     {"no hidden lots", EFigure::kHidden, "", 0, "TQBR", 0, "", nullptr},
     {"zero hidden lots", EFigure::kHidden, "0", 0, "TQBR", 0, "0", nullptr},
@@ -72,9 +75,8 @@ const SFigureCase kFigureCases[] = {
 
 TEST(OrderGate, FiguresAreCheckedAndWrittenByTheStepOfTheirInstrument) {
     for (const SFigureCase& c : kFigureCases) {
-        QvOrder::SFigure figure =
-            c.typed ? QvOrder::TypedFigure("I_PRICE", c.kind, "Цена", c.typed)
-                    : QvOrder::NumberFigure("I_PRICE", c.kind, "Цена", c.value);
+        QvOrder::SFigure figure = c.typed ? QvOrder::TypedFigure("I_PRICE", c.kind, "Цена", c.typed)
+                                          : QvOrder::NumberFigure("I_PRICE", c.kind, "Цена", c.value);
         const std::string refusal = QvOrder::CheckFigure(figure, QvOrder::FigureRules(c.board, c.step));
         if (c.written) {
             EXPECT_EQ(refusal, "") << c.what;
@@ -151,16 +153,24 @@ TEST(OrderGate, AnActionThatCannotGoWholeIsRefusedBeforeTheQuestionWithEveryReas
         const char* secondPrice;
         std::vector<std::string> told;  // a part of each refusal, in order
     } cases[] = {
-        {"the connection down", false, "", "100.5", {"WRYI B не отправлена: нет связи", "WRYI S не отправлена: нет связи"}},
+        {"the connection down",
+         false,
+         "",
+         "100.5",
+         {"WRYI B не отправлена: нет связи", "WRYI S не отправлена: нет связи"}},
         {"a bad price of the second order", true, "", "-1", {"WRYI S не отправлена: Значение поля «Цена»"}},
-        {"both to be signed without a security context", true, "GATE_ORDERS", "100.5",
+        {"both to be signed without a security context",
+         true,
+         "GATE_ORDERS",
+         "100.5",
          {"WRYI B не отправлена: поручение не подписано", "WRYI S не отправлена: поручение не подписано"}},
     };
     for (const SCase& c : cases) {
         SGateBench gate;
         gate.bench.controller->m_loggedIn = c.loggedIn;
         gate.bench.controller->AddSignedOrderNames(c.signedNames);
-        gate.action.orders[1].figures[0] = QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", c.secondPrice);
+        gate.action.orders[1].figures[0] =
+            QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", c.secondPrice);
         EXPECT_FALSE(QvOrder::SendOrders(gate.action)) << c.what;
         EXPECT_EQ(gate.asked, 0) << c.what;
         EXPECT_FALSE(gate.AnySent()) << c.what;
@@ -181,7 +191,8 @@ TEST(OrderGate, AFailedSendStopsThePairAndASecondSendTriesOnlyWhatDidNotGo) {
     ASSERT_EQ(gate.told.size(), 1u) << ::testing::PrintToString(gate.told);
     EXPECT_NE(gate.told[0].find("WRYI B не отправлена: нет связи"), std::string::npos) << gate.told[0];
     EXPECT_EQ(gate.bench.controller->notSent.size(), 1u) << "the sell was not tried";
-    EXPECT_EQ(gate.action.orders[0].row.GetField(gate.bench.controller->Table("GATE_ORDERS"), "I_PRICE")
+    EXPECT_EQ(gate.action.orders[0]
+                  .row.GetField(gate.bench.controller->Table("GATE_ORDERS"), "I_PRICE")
                   .GetString(),
               std::string("100.5"))
         << "no step known: the price as typed";

@@ -10,7 +10,6 @@
 #include "platform/ui/controls/Tab.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
@@ -269,8 +268,8 @@ void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
     // It offers again only what remained of it then, whatever the server's echo says.
     if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) {
         const std::string remainder = QvOrder::RowFieldText(row, table, "I_REMAINDER_SIZE");
-        m_replace.Start(std::atoll((remainder.empty() ? QvOrder::RowFieldText(row, table, "I_PRICESIZE") : remainder)
-                                       .c_str()));
+        m_replace.Start(std::atoll(
+            (remainder.empty() ? QvOrder::RowFieldText(row, table, "I_PRICESIZE") : remainder).c_str()));
         AddTable(table.GetName().c_str());
     }
     const bool cancelSent = GetPage(m_tab).SetCurrentData(table, row);
@@ -372,8 +371,8 @@ bool CTabEdit_OrderBEX::SendOrder() {
         if (table->GetColumnIndex("I_SERVER_DATE", -1) >= 0) order.serverDate = FormatCurrentDate(offset);
         QvOrder::FillBexOrderRow(order, *table, sent.row, sent.figures);
         sent.client = static_cast<LONGLONG>(order.client);
-        sent.name = order.secCode + " " + Load(order.buyFirst ? IDS_ORDER_BUY_SELL : IDS_ORDER_SELL_BUY) + " " +
-                    order.lots + " лот.";
+        sent.name = order.secCode + " " + Load(order.buyFirst ? IDS_ORDER_BUY_SELL : IDS_ORDER_SELL_BUY) +
+                    " " + order.lots + " лот.";
         // Checked, signed when the server lists it, asked by the "order" switch, sent once.
         return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {

@@ -2,10 +2,8 @@
 
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/OrderConfirmText.h"
 #include "terminal/connectors/RouteServices.h"
-#include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/foundation/TimeHelpers.h"

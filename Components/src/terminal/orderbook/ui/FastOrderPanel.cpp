@@ -285,7 +285,8 @@ void CFastOrderPanel::SendToServer(const std::string& board, bool brokerMarket, 
         input.account = account;
         input.transaction = name;
         for (const auto& [acronym, value] : orderbook::FastOrderFields(input)) {
-            const bool isPrice = acronym == "I_PRICE", isLots = acronym == "I_QUANTITY" || acronym == "I_VALUE";
+            const bool isPrice = acronym == "I_PRICE",
+                       isLots = acronym == "I_QUANTITY" || acronym == "I_VALUE";
             if ((isPrice || isLots) && !value.empty())
                 order.figures.push_back(QvOrder::TypedFigure(
                     acronym, isPrice ? QvOrder::EFigure::kPrice : QvOrder::EFigure::kQuantity,

@@ -374,8 +374,10 @@ bool CTabEdit_Mmorder::SendToConnector(const std::string& market) {
         d.direction = buy ? 1 : 2;
         d.mayConfirm = false;
         if (!SendLiveOrder(CreateTmSimpleOrder(d))) {
-            ShowSendError(buy ? "Заявка " + d.secCode + " на покупку не принята коннектором; заявка на продажу не отправлена."
-                              : "Заявка " + d.secCode + " на продажу не принята коннектором; заявка на покупку отправлена.");
+            ShowSendError(buy ? "Заявка " + d.secCode +
+                                    " на покупку не принята коннектором; заявка на продажу не отправлена."
+                              : "Заявка " + d.secCode +
+                                    " на продажу не принята коннектором; заявка на покупку отправлена.");
             return false;
         }
     }

@@ -471,8 +471,7 @@ void CTabEdit_Order2::PutBestPrice() {
     std::vector<double> values;
     if (QuoteFields({"I_BID", "I_ASK"}, values) && values.size() == 2) {
         const double price = m_isBuy ? values[0] : values[1];
-        SetText(IDC_TICKET_PRICE,
-                price != 0 ? QvOrder::FormatStepPrice(price, PriceStep()) : std::string());
+        SetText(IDC_TICKET_PRICE, price != 0 ? QvOrder::FormatStepPrice(price, PriceStep()) : std::string());
     } else if (GetEditContext().m_nOperation == SEditRowRequest::kNew) {
         SetText(IDC_TICKET_PRICE, "");
     }
@@ -553,7 +552,8 @@ void CTabEdit_Order2::UpdateLastPrice() {
     const bool bex = QvModel::CModel::IsBexMarket(CurrentMarket());
     std::vector<double> values;
     const bool known = QuoteFields({"I_LAST", "I_MARKETPRICE2"}, values) && values.size() == 2;
-    const std::string text = known ? QvOrder::FormatStepPrice(bex ? values[1] : values[0], PriceStep()) : std::string();
+    const std::string text =
+        known ? QvOrder::FormatStepPrice(bex ? values[1] : values[0], PriceStep()) : std::string();
     m_lastPrice.reset();
     if (Text(IDC_TICKET_LAST_PRICE) != text) SetText(IDC_TICKET_LAST_PRICE, text);
 }
@@ -679,7 +679,8 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         if (CServerController* server = Server())
             server->QueueTableRequest(table.GetName(), context.m_nRowKey, kPendingRowTimeout);
         // The replacement offers no more than the remainder seen now, whatever the echo says.
-        m_replace.Start(FieldNumber(row, table, "I_REMAINDER_SIZE", FieldNumber(row, table, "I_QUANTITY", 0)));
+        m_replace.Start(
+            FieldNumber(row, table, "I_REMAINDER_SIZE", FieldNumber(row, table, "I_QUANTITY", 0)));
         AddTable(table.GetName().c_str());
         if (!CancelEditedOrder()) {
             m_replace.OnRefused();

@@ -17,7 +17,6 @@
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/OrderDescription.h"
@@ -30,7 +29,6 @@
 #include "terminal/orders/ui/BexMatchref.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/catalog/Catalog.h"
-#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -241,10 +239,12 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     };
     action.ask = confirm;
     const auto price = [&](const char* field) {
-        return QvOrder::TypedFigure(field, QvOrder::EFigure::kPrice, SendText(IDS_ORDER_PRICE_TIP), priceText);
+        return QvOrder::TypedFigure(field, QvOrder::EFigure::kPrice, SendText(IDS_ORDER_PRICE_TIP),
+                                    priceText);
     };
     const auto lots = [&](const char* field, const std::string& text) {
-        return QvOrder::TypedFigure(field, QvOrder::EFigure::kQuantity, SendText(IDS_ORDER_QUANTITY_TIP), text);
+        return QvOrder::TypedFigure(field, QvOrder::EFigure::kQuantity, SendText(IDS_ORDER_QUANTITY_TIP),
+                                    text);
     };
     const auto rate = [](const char* field, const std::string& text, const char* label) {
         return QvOrder::TypedFigure(field, QvOrder::EFigure::kRate, label, text);
@@ -444,8 +444,10 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
 
         // The numbers, as the gate checks and writes them.
         const char* priceField = name == "EXT_REPO_NEGDEAL" ? "I_REPOVALUE" : "I_PRICE";
-        if (priced) order.figures.push_back(price(priceField));
-        else Put(*table, row, priceField, marketOrder ? "0" : "");
+        if (priced)
+            order.figures.push_back(price(priceField));
+        else
+            Put(*table, row, priceField, marketOrder ? "0" : "");
         if (priced && name == "FUTADDMULTILEGORDER") order.figures.push_back(price("I_RATE"));
         if (name == "PFTSADDORDER" && !Checked(IDC_TICKET_EQUAL)) {
             order.figures.push_back(lots("I_QUANTITY", Text(IDC_TICKET_PFTS_FROM)));
@@ -534,8 +536,9 @@ bool CTabEdit_Order2::CancelEditedOrder() {
         return DelOrder(table, row, GetEditContext().m_nRowKey);
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
-            controller->ShowError(SendText(IDS_ORDER_ERROR), std::string("Заявка не снята: ") + e.GetMessage(),
-                                  kEventError, 0, true, true);
+            controller->ShowError(SendText(IDS_ORDER_ERROR),
+                                  std::string("Заявка не снята: ") + e.GetMessage(), kEventError, 0, true,
+                                  true);
     }
     return false;
 }
@@ -546,7 +549,8 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
     CQvAdminController* controller = GetAdminController();
     if (!server || !model || !controller) return false;
     const auto refuse = [&](const std::string& why) {
-        controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не снята: " + why, kEventError, 0, true, true);
+        controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не снята: " + why, kEventError, 0, true,
+                              true);
         return false;
     };
     try {
@@ -871,7 +875,8 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
             price = buy ? secondValue : firstValue;
         if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
         if (quoted || price != 0)
-            SetText(IDC_TICKET_PRICE, QvOrder::FormatStepPrice(price, instrument.rowId != -1 ? instrument.minStep : 0));
+            SetText(IDC_TICKET_PRICE,
+                    QvOrder::FormatStepPrice(price, instrument.rowId != -1 ? instrument.minStep : 0));
         if (m_stickyQuantity || values.size() >= 4)
             SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
         if (values.size() >= 5 && OwnConnector()) {
@@ -898,8 +903,8 @@ SSecurityInfo CTabEdit_Order2::SelectInstrument(const std::string& market, const
     if (instrument.rowId == -1 && model) instrument = model->GetInstrument(market, text);
     const std::string code = instrument.rowId != -1 ? instrument.name : text;
     const HWND combo = GetDlgItem(IDC_EDITOR_INSTRUMENT);
-    const LRESULT item =
-        ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(code.c_str()));
+    const LRESULT item = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(code.c_str()));
     if (item != CB_ERR) ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     return instrument;
 }

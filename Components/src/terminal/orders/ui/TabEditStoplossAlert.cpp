@@ -18,6 +18,7 @@
 #include "terminal/orders/StopOrders.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
+#include "terminal/connectors/RouteServices.h"
 #include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
@@ -267,7 +268,8 @@ void CTabEdit_StoplossAlert::OnSend() {
         row.TrySetField(table, "I_ACCOUNT", CVarType(account.c_str()));
         row.TrySetField(table, "I_SYSTEM", CVarType(QvOrder::kSystemAlert));
         QvOrder::SOrderAction action;
-        action.server = dynamic_cast<CServerController*>(GetServer());
+        connectors::IRouteServices* services = connectors::GetRouteServices();
+        action.server = services ? services->GetServerController(context.m_nServer) : nullptr;
         action.owner = m_hWnd;
         action.caption = AlertLoad(IDS_ORDER_ERROR);
         QvOrder::SGateOrder& alert = action.orders.emplace_back();
@@ -313,8 +315,8 @@ void CTabEdit_StoplossAlert::OnSend() {
         controller->ShowError(AlertLoad(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
         return;
     } catch (...) {
-        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0, true,
-                              true);
+        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0,
+                              true, true);
         return;
     }
     CloseDialog();
