@@ -36,7 +36,7 @@ enum class EFigure {
                 // the instrument's step, a computed one put on it
     kQuantity,  // whole lots, 1 or more
     kHidden,    // whole lots, 0 or more; empty: nothing written
-    kRate,      // a rate, a term, a discount: a number, written as it reads
+    kRate,      // a rate, a term, a discount: a number, written as typed; empty: nothing written
 };
 
 // Beyond these an order is a typing slip, not an order.

@@ -37,6 +37,7 @@
 #include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerDataSource.h"
@@ -238,7 +239,8 @@ void BexReplace(program::CProgram& program, const SInput&) {
 
 int Client(program::CProgram& program) { return program.GetBinding(0)->GetCurrentClient().id; }
 
-double Number(const char* text) { return std::stod(text); }
+// The input's number, read as the gate reads it, whatever the locale.
+double Number(const char* text) { return QvOrder::ReadTypedNumber(text).value_or(0); }
 
 // A stop-loss below the price and an alert above it, from the levels a book shows.
 void StopAndAlert(program::CProgram& program, const SInput& in) {
