@@ -398,10 +398,11 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
                 << Joined(gate.shown) << Joined(program_test::Events(program));
             const size_t questions = gate.questions.size() - asked;
             // A refusal comes before the question; a "Нет" to the cancel asks nothing more.
-            const size_t expected = !c.warnings || !sends && c.answer == IDOK ? 0
-                                    : c.answer == IDCANCEL && road.questions == 2 && road.act != StopAndAlert
-                                        ? 1
-                                        : static_cast<size_t>(road.questions);
+            size_t expected = static_cast<size_t>(road.questions);
+            if (!c.warnings || (!sends && c.answer == IDOK))
+                expected = 0;
+            else if (c.answer == IDCANCEL && road.act == BexReplace)
+                expected = 1;
             EXPECT_EQ(questions, expected) << Joined(gate.questions);
             if (c.refusal) {
                 const std::vector<std::string> log = program_test::Events(program);
@@ -411,11 +412,13 @@ TEST_P(OrderGateRun, EveryRoadSendsWhatItShowedOnceOrNothingWithTheReasonShown) 
                 EXPECT_TRUE(said) << c.refusal << " in " << Joined(log);
             }
             // A pack's question names each of its orders by what it sends.
-            if (road.act == PackOrder && questions > 0)
+            if (road.act == PackOrder && questions > 0) {
                 EXPECT_EQ(gate.questions.back(),
                           "Отправить заявки пакета \"Утро\"?\nKPPM Продажа 3 @ 55.50, счет L01-00000F00");
-            if (c.answer == IDOK && c.warnings && sends)
+            }
+            if (c.answer == IDOK && c.warnings && sends) {
                 EXPECT_EQ(gate.shown.size(), told) << Joined(gate.shown);
+            }
         }
         if (c.down) {
             // Nothing waited for the connection to come back.
