@@ -74,6 +74,19 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
         copy.m_strTable == "S_STRATEGIES" && FindServerTable(GetTradingServerController(), "S_STRATEGIES");
     const std::string editorClass = app::ChooseRowEditor(copy, market, hasStrategies);
 
+    // A cancel shows no window and is over once it started: it never takes the open editor's place,
+    // so an open ticket keeps its row, side and client, and the cancel is not lost to it.
+    if (copy.m_nKind == 1 && editorClass == "CTabEdit_Order2") {
+        auto creator = m_editorCreators.find(editorClass);
+        std::unique_ptr<app::IRowEditor> cancel =
+            creator == m_editorCreators.end() ? nullptr : creator->second(copy);
+        if (!cancel) return false;
+        cancel->SetEditContext(copy);
+        if (!cancel->Create(main)) return false;
+        cancel.release();
+        return true;
+    }
+
     if (secondary) {
         if (m_secondEditor) {
             FocusEditor(m_secondEditor);

@@ -64,6 +64,7 @@ struct SOrderDescription : SOrderClient, SOrderInstrument, STradeFigures {
     std::string validUntil;
     std::string comment;
     std::string priceText;  // the price as entered, with "."
+    std::string brokerRef;  // I_BROKERREF as the order entry composed it; empty: the account's own
     std::int32_t useMargin = 0;
 
     // The client id and code from server 0's model where they are unknown. Two clients of the same

@@ -15,7 +15,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
-#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -25,8 +25,6 @@ constexpr int kQvConnectorMessage = 10;
 constexpr UINT kNoAccountText = 40310;
 constexpr int kOrdersTableKind = 11;
 constexpr int kMultiLegSettleType = 205;
-
-bool IsZeroPrice(double price) { return std::fabs(price) <= 1e-8 * std::max(1.0, std::fabs(price)); }
 
 void ShowConnectorMessage(const std::string& text) {
     if (CQvAdminController* admin = GetAdminController())
@@ -63,17 +61,16 @@ void Set(const QvDb2::CTable& table, QvDb2::CRow& row, const char* acronym, cons
 
 }  // namespace
 
-bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& d, QvDb2::CRow& row,
-                     SQvOrderRow& result) {
+bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& d, QvOrder::SGateOrder& built,
+                  std::string& error) {
     CServerController* server = services.GetServerController(0);
     QvModel::CModel* model = services.GetModel(0);
     if (!server || !model) {
-        result.error = "Нет соединения с сервером.";
+        error = "Нет соединения с сервером.";
         return false;
     }
     if (d.clientId == -1) d.ResolveClient(services);
-    if (d.board.empty() || d.secCode.empty() || (d.orderType != 1 && d.priceFormat.empty()))
-        connectors::ResolveOrderInstrument(services, d);
+    if (d.board.empty() || d.secCode.empty()) connectors::ResolveOrderInstrument(services, d);
 
     std::vector<QvModel::CAccount> accounts;
     model->GetAccounts(static_cast<LONG>(d.clientId), d.board, accounts);
@@ -85,7 +82,7 @@ bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& d,
                                "невозможно.")
                           .c_str(),
                       static_cast<int>(d.clientId), d.board.c_str());
-        result.error = text;
+        error = text;
         ShowConnectorMessage(text);
         return false;
     }
@@ -100,7 +97,7 @@ bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& d,
             std::snprintf(text, sizeof text,
                           "Счет %s не найден у клиента %d на рынке %s. Выставление заявки невозможно.",
                           named.c_str(), static_cast<int>(d.clientId), d.board.c_str());
-            result.error = text;
+            error = text;
             ShowConnectorMessage(text);
             return false;
         }
@@ -108,86 +105,87 @@ bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& d,
     }
 
     const bool market = d.orderType == 1;
-    const double price = market ? 0.0 : d.price;
-    const std::string format = market ? std::string() : d.priceFormat.empty() ? "%g" : d.priceFormat;
     try {
         const SSecurityInfo instrument = model->GetInstrumentBySecCode(d.board, d.secCode);
         const bool found = instrument.rowId != -1;
-        char priceText[80] = "";
-        if (!format.empty()) std::snprintf(priceText, sizeof priceText, format.c_str(), price);
-
-        const bool buy = d.direction == 1;
         const bool repo =
             QvModel::CModel::IsEqRepoMarket(d.board) || QvModel::CModel::IsPsRepoMarket(d.board);
-        std::string direction = repo ? (buy ? "S" : "B") : (buy ? "B" : "S");
-        // The trading system reads the letters of a derivatives board the other way round: a priced
-        // order there goes as "M".
-        std::string kind = IsZeroPrice(price) || QvModel::CModel::IsDerivativesMarket(d.board) ? "M" : "L";
-        if (d.board == "PFTS") {
-            kind = kind == "M" ? "1" : "2";
-            direction = direction == "B" ? "BID" : "ASK";
-        }
+        // The codes as the ticket writes them: the remainder, the destination, and on a derivatives
+        // board the trading system's reading of the limit letters.
+        const long long remainder = d.remainderMode == 2 ? 10 : d.remainderMode == 3 ? 11 : 0;
+        const bool toSystem = d.destination != 2;
+        QvOrder::SOrderCodes codes =
+            QvOrder::MarketOrderCodes(d.board, QvModel::CModel::IsDerivativesMarket(d.board), toSystem,
+                                      d.direction == 1, market, remainder);
+        // The REPO transactions read the side from the other party's view.
+        if (repo) codes.side = codes.side == "B" ? "S" : "B";
         // A market served through the broker's own board (a QVMARKETS market) trades by BROK's
         // transaction of its kind 3.
         const bool broker = model->GetMarket(d.board).kind != 0;
         const int operation =
             d.board == "PSFU" && IsMultiLeg(*server, d.board, d.secCode) ? 7 : broker ? 3 : 1;
-        result.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
+        built.transaction = server->GetCatalogTransactionName(operation, broker ? "BROK" : d.board);
 
         auto* source = server->GetServerDataSource();
         QvDb2::CTable* table =
-            source && !result.transaction.empty() ? source->FindTable(result.transaction.c_str()) : nullptr;
+            source && !built.transaction.empty() ? source->FindTable(built.transaction.c_str()) : nullptr;
         if (!table)
             throw Win32::CException("CRouter_QV::order_send",
-                                    ("Failed to find table " + result.transaction + " in schema").c_str());
+                                    ("Failed to find table " + built.transaction + " in schema").c_str());
+        QvDb2::CRow& row = built.row;
         row = QvDb2::CRow(*table);
-        server->FillRowDefaults(result.transaction, row);
-        const long long lots = static_cast<long long>(d.quantity);
+        server->FillRowDefaults(built.transaction, row);
+        built.board = d.board;
+        built.secCode = d.secCode;
+        built.client = d.clientId;
         if (found) Set(*table, row, "I_SECCODE", CVarType(d.secCode.c_str()));
-        if (!QvModel::CModel::IsEqRepoMarket(d.board)) Set(*table, row, "I_VALUE", CVarType(lots));
-        Set(*table, row, "I_BUYSELL", CVarType(direction.c_str()));
-        Set(*table, row, "I_MKTLIMIT", CVarType(kind.c_str()));
-        Set(*table, row, "I_SPLITFLAG", CVarType("S"));
-        Set(*table, row, "I_IMMCANCEL", CVarType(" "));
+        Set(*table, row, "I_BUYSELL", CVarType(codes.side.c_str()));
+        Set(*table, row, "I_MKTLIMIT", CVarType(codes.limit.c_str()));
+        Set(*table, row, "I_SPLITFLAG", CVarType(d.crossTrades == 1 ? "O" : "S"));
+        Set(*table, row, "I_IMMCANCEL", CVarType(codes.immediateCancel.c_str()));
         Set(*table, row, "I_SECBOARD", CVarType(d.board.c_str()));
-        Set(*table, row, "I_BROKERREF", CVarType(account->brokerRef.c_str()));
+        Set(*table, row, "I_BROKERREF",
+            CVarType((d.brokerRef.empty() ? account->brokerRef : d.brokerRef).c_str()));
         Set(*table, row, "I_EXTREF", CVarType(""));
         Set(*table, row, "I_ACCOUNT", CVarType(account->accountCode.c_str()));
         Set(*table, row, "I_USE_MARGIN", CVarType(static_cast<LONG>(d.useMargin == 1 ? 118 : 119)));
-        Set(*table, row, "I_SYSTEM", CVarType(static_cast<LONG>(24)));
+        Set(*table, row, "I_SYSTEM", CVarType(static_cast<LONG>(toSystem ? 24 : 25)));
         Set(*table, row, "I_ORDERREF", CVarType(d.source.c_str()));
-        if (result.transaction == "PFTSADDORDER") {
-            Set(*table, row, "I_PRICE", CVarType(priceText));
-            Set(*table, row, "I_QUANTITY", CVarType(lots));
-        }
-        if (!IsZeroPrice(price)) Set(*table, row, "I_PRICE", CVarType(priceText));
-        Set(*table, row, "I_QUANTITY", CVarType(std::to_string(lots).c_str()));
-        if (result.transaction == "FUTADDMULTILEGORDER") {
-            Set(*table, row, "I_RATE", CVarType(priceText));
+        if (!d.validUntil.empty() && QvOrder::IsDatedTransaction(built.transaction))
+            Set(*table, row, "I_DATE_TO", CVarType(d.validUntil.c_str()));
+        if (!d.comment.empty()) Set(*table, row, "I_COMMENT", CVarType(d.comment.c_str()));
+        if (built.transaction == "FUTADDMULTILEGORDER")
             Set(*table, row, "I_MODE", CVarType(static_cast<LONG>(2)));
-        }
         const std::int64_t offset = server->GetServerTimeOffset();
         Set(*table, row, "I_SERVER_TIME", CVarType(FormatCurrentTime(offset).c_str()));
         Set(*table, row, "I_SERVER_DATE", CVarType(FormatCurrentDate(offset).c_str()));
         // The order's own client: a manager's order for a client goes as that client's.
         Set(*table, row, "I_CLIENT_NAME", CVarType(static_cast<ULONG>(d.clientId)));
 
-        if (server->IsSignedOrderName(result.transaction)) {
-            std::string failure;
-            if (!server->AddSignedOrderDocument(d.clientId, result.transaction, row,
-                                                GetAssignmentTemplatePath(), &failure)) {
-                result.error = "Заявка не отправлена: поручение не подписано. " + failure;
-                ShowConnectorMessage(result.error);
-                return false;
-            }
-        }
+        // The price as the confirmation showed it, on the instrument's step or refused.
+        using QvOrder::EFigure;
+        const EFigure kind = QvOrder::PriceKindOf(d.board);
+        const auto price = [&](const char* field) {
+            return d.priceText.empty() ? QvOrder::NumberFigure(field, kind, "Цена", d.price)
+                                       : QvOrder::TypedFigure(field, kind, "Цена", d.priceText);
+        };
+        if (!market) built.figures.push_back(price("I_PRICE"));
+        if (market && built.transaction == "PFTSADDORDER") Set(*table, row, "I_PRICE", CVarType(""));
+        if (!market && built.transaction == "FUTADDMULTILEGORDER") built.figures.push_back(price("I_RATE"));
+        const double lots = static_cast<double>(d.quantity);
+        built.figures.push_back(QvOrder::NumberFigure("I_QUANTITY", EFigure::kQuantity, "Количество", lots));
+        if (!QvModel::CModel::IsEqRepoMarket(d.board))
+            built.figures.push_back(QvOrder::NumberFigure("I_VALUE", EFigure::kQuantity, "Количество", lots));
+        if (!d.hiddenQuantity.empty())
+            built.figures.push_back(
+                QvOrder::TypedFigure("I_HIDDEN", EFigure::kHidden, "Скрытое количество", d.hiddenQuantity));
         return true;
     } catch (const Win32::CException& e) {
-        result.error = e.GetMessage();
+        error = e.GetMessage();
     } catch (...) {
-        result.error = "Unknown error accessing table";
+        error = "Unknown error accessing table";
     }
-    LogError(result.error);
+    LogError(error);
     return false;
 }
 
@@ -202,26 +200,28 @@ std::string CRouter_QV::get_login() {
     return connectors::GetRouteServices()->GetServerController(1)->GetClientVersion();
 }
 
-bool CRouter_QV::order_send(COrder* order) {
+bool CRouter_QV::order_prepare(COrder* order) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     CServerController* server = services ? services->GetServerController(0) : nullptr;
     if (!order || !server) return false;
-    // With the connection down the order would only wait in the failure queue: it has not gone.
-    if (!server->IsConnected()) {
-        ShowConnectorMessage("Заявка не отправлена: нет связи с сервером.");
-        return false;
-    }
-    QvDb2::CRow row;
-    SQvOrderRow built;
-    if (!BuildQvOrderRow(*services, order->GetDescription(), row, built)) return false;
-    try {
-        CRequestText request(256);
-        server->CreateZentiMsg(request, "2", built.transaction, -1, &row);
-        return server->SendText(request.GetText(), true) == 0;
-    } catch (const Win32::CException& e) {
-        LogError(e.GetMessage());
-    }
-    return false;
+    // Readied once: a dialog's later "Да" sends what it was asked about.
+    if (order->GetReadyAction()) return true;
+    auto action = std::make_unique<QvOrder::SOrderAction>();
+    action->server = server;
+    action->caption = "Сообщение коннектора Tessamar";
+    // The order's own confirmation asks.
+    action->warning.clear();
+    action->orders.emplace_back();
+    std::string error;
+    if (!BuildQvOrder(*services, order->GetDescription(), action->orders.front(), error)) return false;
+    if (!QvOrder::ReadyOrders(*action)) return false;
+    order->SetReadyAction(std::move(action));
+    return true;
+}
+
+bool CRouter_QV::order_send(COrder* order) {
+    if (!order || !order_prepare(order)) return false;
+    return QvOrder::SendReadyOrders(*order->GetReadyAction());
 }
 
 void CRouter_QV::order_cancel(COrder* order) {

@@ -12,11 +12,6 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/Router.h"
 
-namespace QvDb2 {
-class CRow;
-class CTable;
-}  // namespace QvDb2
-
 class CRouter_QV : public CRouter {
 public:
     CRouter_QV() { m_connected = true; }
@@ -25,6 +20,9 @@ public:
     void detach() override {}
     // 2 while the connection of server controller 1 runs, else 0.
     int get_status() override;
+    // Builds the order's transaction and readies it in the order gate: checked, the server
+    // connected, signed where it must be; false, the reason told, when it cannot go.
+    bool order_prepare(COrder* order) override;
     // False when the order did not go to the server (the reason shown or logged).
     bool order_send(COrder* order) override;
     void order_cancel(COrder* order) override;
@@ -33,20 +31,18 @@ public:
     std::string GetConnectorId() const { return "QV"; }
 };
 
-// The transaction a QV order goes as; filled by BuildQvOrderRow.
-struct SQvOrderRow {
-    std::string transaction;
-    std::string error;  // why no row was made
-};
-
 namespace connectors {
 class IRouteServices;
 }
+namespace QvOrder {
+struct SGateOrder;
+}
 
-// The row of the order's transaction on server controller 0, every field the transaction has set;
-// false with the reason when none can be made.
-bool BuildQvOrderRow(connectors::IRouteServices& services, SOrderDescription& order, QvDb2::CRow& row,
-                     SQvOrderRow& result);
+// The order of the description as the gate sends it on server controller 0: its transaction, the
+// row with every field the transaction has, and the price and quantities as figures; false with the
+// reason when none can be made.
+bool BuildQvOrder(connectors::IRouteServices& services, SOrderDescription& order, QvOrder::SGateOrder& built,
+                  std::string& error);
 
 class QV_connector_info : public ConnectorsManager::ConnectorInfo {
 public:

@@ -26,6 +26,12 @@ public:
     virtual void process_disconnected();
     // 2 is connected.
     virtual int get_status() { return 0; }
+    // Checks the order before the user is asked of it and readies it to go: false, the reason
+    // told, when it cannot go. The default takes every order.
+    virtual bool order_prepare(COrder* order) {
+        (void)order;
+        return true;
+    }
     // True when the order left for the outside system.
     virtual bool order_send(COrder* order) = 0;
     // The order description carries the number of the order to cancel.

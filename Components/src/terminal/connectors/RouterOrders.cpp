@@ -72,12 +72,14 @@ COrder::COrder(const SOrderDescription& description) : m_description(description
 
 bool COrder::BeginSend() {
     IRouteServices* services = GetRouteServices();
-    if (!services || !services->GetActiveRouter()) return false;
+    CRouter* router = services ? services->GetActiveRouter() : nullptr;
+    if (!router) return false;
     if (m_sent) {
         services->ShowError("", "Заявка уже отправлена: повторная отправка отклонена.", 0, true, false);
         return false;
     }
-    return true;
+    // Refused before the user is asked, as every road refuses.
+    return router->order_prepare(this);
 }
 
 bool COrder::Route() {
@@ -85,6 +87,17 @@ bool COrder::Route() {
     if (!router || m_sent) return false;
     m_sent = router->order_send(this);
     return m_sent;
+}
+
+bool COrder::SendConfirmed() {
+    m_awaitingAnswer = false;
+    if (!BeginSend()) return false;
+    if (Route()) {
+        on_sent();
+        return true;
+    }
+    on_send_failed();
+    return false;
 }
 
 bool COrder::send() {
@@ -128,7 +141,7 @@ std::shared_ptr<app::IOrderConfirmDialog> CTmStrategyOrder::make_confirm_dialog(
 bool CTmSignalOrder::send() {
     if (!BeginSend()) return false;
     // The strategy's dialog sends the order itself once the user accepts it.
-    if (m_needsConfirmation) return GetRouteServices()->ConfirmOrder(*this);
+    if (m_needsConfirmation) return m_awaitingAnswer = GetRouteServices()->ConfirmOrder(*this);
     if (Route()) {
         on_sent();
         return true;
@@ -166,7 +179,7 @@ bool CTmSynchOrder::send() {
     if (m_needsConfirmation) {
         const bool accepted = GetRouteServices()->ConfirmOrder(*this);
         if (accepted) GetRouteServices()->GetStrategies().Lock(m_reference);
-        return accepted;
+        return m_awaitingAnswer = accepted;
     }
     if (Route()) {
         on_sent();
@@ -234,6 +247,13 @@ bool ReleaseOrder(const COrder* order) {
     if (found == orders.end()) return false;
     orders.erase(found);
     return true;
+}
+
+bool SendLiveOrder(COrder* order) {
+    if (!order) return false;
+    const bool sent = order->send();
+    if (!order->IsAwaitingAnswer()) ReleaseOrder(order);
+    return sent;
 }
 
 std::size_t GetLiveOrderCount() { return LiveOrders().size(); }

@@ -4,15 +4,17 @@
 // book, the panels and the order placement; the strategies' signal and synch orders, the ticket's
 // simple order and the position panel's order differ in how they confirm and what they do after.
 //
-// Every order is sent at most once: a second send is refused and logged. The orders made by the
-// Create functions stay in the live list until they are final (ReleaseOrder), so that the routers
-// and the strategies can refer to them. GUI thread only.
+// Every order is sent at most once, also one its dialog confirmed: a second send is refused and
+// logged. The orders made by the Create functions stay in the live list until they are final
+// (ReleaseOrder): once sent or refused, or once the dialog that holds one for the user's answer is
+// answered. GUI thread only.
 
 #include <memory>
 #include <string>
 
 #include "terminal/app/OpenDialogs.h"
 #include "terminal/connectors/OrderDescription.h"
+#include "terminal/server/OrderGate.h"
 
 namespace Win32 {
 class CLogFile;
@@ -34,11 +36,20 @@ public:
     SOrderDescription& GetDescription() { return m_description; }
     const SOrderDescription& GetDescription() const { return m_description; }
     bool NeedsConfirmation() const { return m_needsConfirmation; }
+    // The send of the order its dialog confirmed: once, by the active route, on_sent or
+    // on_send_failed after.
+    bool SendConfirmed();
+    // A dialog that does not block the user holds the order until it is answered.
+    bool IsAwaitingAnswer() const { return m_awaitingAnswer; }
+    // The order as its route readied it for the order gate before the question; null until then.
+    QvOrder::SOrderAction* GetReadyAction() { return m_ready.get(); }
+    void SetReadyAction(std::unique_ptr<QvOrder::SOrderAction> action) { m_ready = std::move(action); }
     const std::string& GetReference() const { return m_reference; }
     bool WasSent() const { return m_sent; }
 
 protected:
-    // False when the order went already (logged) or no router exists; else takes the one send.
+    // False when the order went already (logged), no router exists or the router refuses it (told);
+    // else takes the one send.
     bool BeginSend();
     // The active router's order_send.
     bool Route();
@@ -47,9 +58,11 @@ protected:
     bool m_needsConfirmation = false;
     std::string m_reference;
     Win32::CLogFile* m_strategyLog = nullptr;
+    bool m_awaitingAnswer = false;
 
 private:
     bool m_sent = false;
+    std::unique_ptr<QvOrder::SOrderAction> m_ready;
 };
 
 // An order of an automatic strategy: its reference is "<strategy>_<short name>_<client>".
@@ -97,6 +110,9 @@ COrder* CreateTmSimpleOrder(const SOrderDescription& description);
 COrder* CreatePanelPosOrder(const SOrderDescription& description);
 // A final order leaves the live list; false when it is not there.
 bool ReleaseOrder(const COrder* order);
+// Sends an order of the live list and lets it go unless a dialog holds it for the user's answer;
+// the send's result.
+bool SendLiveOrder(COrder* order);
 std::size_t GetLiveOrderCount();
 
 // A plain order owned by the caller.

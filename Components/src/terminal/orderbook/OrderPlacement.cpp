@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/DoubleCompare.h"
@@ -19,6 +19,7 @@
 #include "terminal/orderbook/OrderBookEx.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -44,7 +45,24 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
                 int serverIndex, bool noConfirmation, const char* reference) {
     (void)priceFormat, (void)reserved;
     connectors::IRouteServices* services = connectors::GetRouteServices();
-    if (!services || !std::isfinite(price) || price < 0 || quantity < 1) return false;
+    if (!services) return false;
+    // The price and quantity as the gate holds them, before anything is asked: a price of exactly 0
+    // is a market order.
+    QvModel::CModel* model = services->GetModel(serverIndex);
+    const SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(board, secCode) : SSecurityInfo();
+    const QvOrder::SFigureRules rules =
+        QvOrder::FigureRules(board, instrument.rowId != -1 ? instrument.minStep : 0);
+    QvOrder::SFigure checkedPrice =
+        QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(board), "Цена", price);
+    QvOrder::SFigure checkedLots =
+        QvOrder::NumberFigure("I_QUANTITY", QvOrder::EFigure::kQuantity, "Количество", quantity);
+    for (QvOrder::SFigure* figure : {price == 0.0 ? nullptr : &checkedPrice, &checkedLots}) {
+        if (!figure) continue;
+        if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
+            services->ShowError("Ошибка", "Заявка не отправлена: " + refusal, kEventError, true, true);
+            return false;
+        }
+    }
 
     if (services->IsExternalConnectorActive()) {
         if (!services->GetActiveRouter()) return false;
@@ -74,16 +92,14 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
     } else {
         d.orderType = 2;
         d.price = price;
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", price);
-        d.priceText = text;
+        // What the confirmation shows is what goes: the price on the instrument's step.
+        d.priceText = checkedPrice.written;
     }
     d.useMargin = margin ? 1 : 0;
     d.quantity = quantity;
     d.quantityFlags |= STradeFigures::kLotsGiven;
 
     if (account.empty()) {
-        QvModel::CModel* model = services->GetModel(serverIndex);
         std::vector<QvModel::CAccount> accounts;
         if (!model || model->GetAccounts(clientId, board, accounts) == 0) return false;
         account = accounts.front().GetDisplayText();
@@ -163,12 +179,6 @@ bool AskYesNo(CQvAdminController& controller, const std::string& text) {
                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
-bool WarningOn(const char* name) {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CSettings* settings = services ? services->GetSettings() : nullptr;
-    return !settings || settings->IsWarningOn(name);
-}
-
 std::string ClientName(CServerController* server, int clientId) {
     if (!server) return {};
     CVarType name = server->TranslateByDictionary("clients_list", CVarType(static_cast<ULONG>(clientId)));
@@ -232,21 +242,18 @@ QvDb2::CTable& FindStopTable(SPlacementContext& context, int kind) {
     return *table;
 }
 
-std::string FieldText(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym) {
-    if (table.GetColumnIndex(acronym, -1) < 0) return {};
-    CVarType value = row.GetField(table, acronym);
-    if (value.IsEmpty() || !value.ChangeType(VT_BSTR) || !value.GetString()) return {};
-    return value.GetString();
-}
-
-// The order's price of a stop-loss or take-profit row: the given one, else a derivative's price limit
-// on the order's side; false, the refusal shown, when a derivative's limits cannot be read.
-bool SetExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2::CTable& table,
-                       const std::string& board, const std::string& secCode, const std::string& priceFormat,
+// The order's price of a stop-loss or take-profit row, as a figure: the given one, else a derivative's
+// price limit on the order's side; false, the refusal shown, when a derivative's limits cannot be read.
+bool AddExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2::CTable& table,
+                       QvOrder::SGateOrder& order, const std::string& board, const std::string& secCode,
                        int serverIndex, bool priceGiven, double price, int direction, const char* what) {
     const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
+    const auto figure = [&](double value) {
+        order.figures.push_back(QvOrder::NumberFigure("I_PRICE", QvOrder::EFigure::kPrice, "Цена", value));
+    };
     if (priceGiven) {
-        if (!IsDoubleEqual(price, 0)) row.TrySetField(table, "I_PRICE", CVarType(price));
+        // A given 0 sets no price.
+        if (!IsDoubleEqual(price, 0)) figure(price);
         if (derivatives) row.TrySetField(table, "I_ORDER_REMAINDER_EXECUTION", CVarType(kNotCounterPrice));
         return true;
     }
@@ -258,16 +265,28 @@ bool SetExecutionPrice(SPlacementContext& context, QvDb2::CRow& row, const QvDb2
                                         ". Выставление " + what + " невозможно.");
         return false;
     }
-    const std::string text = FormatPrice(priceFormat, direction == kStopBuy ? upper : lower);
-    row.TrySetField(table, "I_PRICE", CVarType(text.c_str()));
+    figure(direction == kStopBuy ? upper : lower);
     return true;
 }
 
-// Sends the insert; an exception of the table engine, or a send that did not go, is shown and logged.
-bool InsertRow(CQvAdminController& controller, QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (table.AddRow(row)) return true;
-    Refuse(controller, "Заявка не отправлена на сервер: нет связи или запрос не принят.");
-    return false;
+// The written text of the order's figure of that field; empty when it has none.
+std::string Written(const QvOrder::SGateOrder& order, const char* field) {
+    for (const QvOrder::SFigure& figure : order.figures)
+        if (figure.field == field) return figure.written;
+    return {};
+}
+
+// The conditional order of one row, through the gate: its level, quantity and price checked and
+// written, asked by its switch with the summary the row's texts make, sent once.
+bool SendConditional(SPlacementContext& context, QvOrder::SGateOrder order, const char* warning,
+                     const std::function<bool(const QvOrder::SGateOrder&)>& confirm) {
+    QvOrder::SOrderAction action;
+    action.server = context.server;
+    action.caption = Load(*context.controller, IDS_STOP_ATTENTION_USER);
+    action.warning = warning;
+    action.orders.push_back(std::move(order));
+    action.ask = [&] { return confirm(action.orders.front()); };
+    return QvOrder::SendOrders(action);
 }
 
 void ReportFailure(CQvAdminController* controller, const std::string& text) {
@@ -323,26 +342,35 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
     }
     SPlacementContext context;
     if (!ReadPlacementContext(clientId, board, secCode, serverIndex, what, context)) return false;
-    const std::string levelText = FormatPrice(priceFormat, level);
     double last = 0;
     if (!ReadLastPrice(context, board, secCode, what, last)) return false;
     if (IsDoubleEqual(last, level)) {
-        Refuse(*controller, std::string("Уровень ") + levelText +
+        Refuse(*controller, std::string("Уровень ") +
+                                QvOrder::FormatStepPrice(level, context.instrument.minStep) +
                                 " равен цене последней сделки. Выставление " + what + " невозможно.");
         return false;
     }
     const int direction = givenDirection != 0 ? givenDirection : (level <= last ? kStopSell : kStopBuy);
     const bool derivatives = QvModel::CModel::IsDerivativesMarket(board);
     const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
+    const char* levelField = takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL";
     try {
         QvDb2::CTable& table = FindStopTable(context, takeProfit ? kTakeProfitTableKind : kStopTableKind);
-        QvDb2::CRow row(table);
+        QvOrder::SGateOrder order;
+        order.transaction = table.GetName();
+        order.board = board;
+        order.secCode = secCode;
+        order.name = std::string(takeProfit ? "тейк-профит " : "стоп-лосс ") + secCode;
+        QvDb2::CRow& row = order.row;
+        row = QvDb2::CRow(table);
         context.server->FillDefaultValues(table.GetName(), row);
         const auto set = [&](const char* acronym, const CVarType& value) {
             row.TrySetField(table, acronym, value);
         };
+        using QvOrder::EFigure;
         set("I_DIRECTION", CVarType(direction));
-        if (takeProfit) set("I_DEFLECTION", CVarType(pullback));
+        if (takeProfit)
+            order.figures.push_back(QvOrder::NumberFigure("I_DEFLECTION", EFigure::kRate, "Откат", pullback));
         set("I_BROKERREF", CVarType(context.account.brokerRef.c_str()));
         set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
         if (!takeProfit) set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
@@ -351,29 +379,31 @@ bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& boa
             set("I_STOPKIND", CVarType(kStopKindPlain));
             set("I_SYSTEM", CVarType(kSystemStopLoss));
         }
-        set("I_PRICESIZE", CVarType(quantity));
+        order.figures.push_back(
+            QvOrder::NumberFigure("I_PRICESIZE", EFigure::kQuantity, "Количество", quantity));
         if (!takeProfit) set("I_CANCELFLAG", CVarType(kKeepWithPosition));
         set("I_NAME", CVarType(name.c_str()));
         set("I_ORDER_NAME", CVarType(name.c_str()));
-        set(takeProfit ? "I_ACTIVATION_PRICE" : "I_MARKET_LEVEL", CVarType(levelText.c_str()));
+        order.figures.push_back(QvOrder::NumberFigure(levelField, EFigure::kPrice, "Уровень", level));
         set("I_ORDER_TRADEBOARD", CVarType((takeProfit ? context.market.code : board).c_str()));
         set("TRADEBOARD", CVarType(context.market.code.c_str()));
         if (!takeProfit) set("I_ORDER_TYPE", CVarType(kClientMayRemove));
-        if (!SetExecutionPrice(context, row, table, board, secCode, priceFormat, serverIndex, priceGiven,
-                               price, direction, what))
+        if (!AddExecutionPrice(context, row, table, order, board, secCode, serverIndex, priceGiven, price,
+                               direction, what))
             return false;
         if (!expiry.empty()) set("I_SROK", CVarType(expiry.c_str()));
-        const std::string priceText = FieldText(row, table, "I_PRICE");
-        const bool declined =
-            takeProfit ? WarningOn("takeprofit") &&
-                             !ConfirmTakeProfit(clientId, board, secCode, direction == kStopBuy, priceText,
-                                                quantity, FieldText(row, table, "I_DEFLECTION"), margin,
-                                                levelText, !derivatives, serverIndex)
-                       : WarningOn("stoploss") &&
-                             !ConfirmStopLoss(clientId, board, secCode, direction == kStopBuy, priceText,
-                                              quantity, margin, levelText, !derivatives, serverIndex);
-        if (declined) return false;
-        return InsertRow(*controller, table, row);
+        const bool buy = direction == kStopBuy;
+        return SendConditional(
+            context, std::move(order), takeProfit ? "takeprofit" : "stoploss",
+            [&](const QvOrder::SGateOrder& checked) {
+                const std::string levelText = Written(checked, levelField);
+                const std::string priceText = Written(checked, "I_PRICE");
+                return takeProfit ? ConfirmTakeProfit(clientId, board, secCode, buy, priceText, quantity,
+                                                      Written(checked, "I_DEFLECTION"), margin, levelText,
+                                                      !derivatives, serverIndex)
+                                  : ConfirmStopLoss(clientId, board, secCode, buy, priceText, quantity,
+                                                    margin, levelText, !derivatives, serverIndex);
+            });
     } catch (const Win32::CException& e) {
         ReportFailure(controller, e.GetMessage());
     } catch (...) {
@@ -433,16 +463,22 @@ bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, doubl
 
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,
                 const std::string& priceFormat, int serverIndex) {
+    (void)priceFormat;
     SPlacementContext context;
     if (!ReadPlacementContext(clientId, board, secCode, serverIndex, "алерта", context)) return false;
-    const std::string levelText = FormatPrice(priceFormat, level);
     double last = 0;
     if (!ReadLastPrice(context, board, secCode, "алерта", last)) return false;
     const int direction = IsDoubleGreater(level, last) ? kStopBuy : kStopSell;
     const std::string& name = context.instrument.rowId != -1 ? context.instrument.name : std::string();
     try {
         QvDb2::CTable& table = FindStopTable(context, kStopTableKind);
-        QvDb2::CRow row(table);
+        QvOrder::SGateOrder order;
+        order.transaction = table.GetName();
+        order.board = board;
+        order.secCode = secCode;
+        order.name = "алерт " + secCode;
+        QvDb2::CRow& row = order.row;
+        row = QvDb2::CRow(table);
         const auto set = [&](const char* acronym, const CVarType& value) {
             row.TrySetField(table, acronym, value);
         };
@@ -452,13 +488,15 @@ bool PlaceAlert(int clientId, std::string board, std::string secCode, double lev
         set("I_BROKERREF", CVarType(context.account.brokerRef.c_str()));
         set("I_ACCOUNT", CVarType(context.account.accountCode.c_str()));
         set("I_SYSTEM", CVarType(kSystemAlert));
-        set("I_ALERT_LEVEL", CVarType(levelText.c_str()));
+        order.figures.push_back(
+            QvOrder::NumberFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень", level));
         set("I_ORDER_TYPE", CVarType(kClientMayRemove));
         set("I_ORDER_EXECUTION_TERM", CVarType(kTermPriceLevel));
-        if (WarningOn("stoploss") &&
-            !ConfirmAlert(clientId, board, secCode, direction == kStopBuy, levelText, serverIndex))
-            return false;
-        return InsertRow(*context.controller, table, row);
+        return SendConditional(context, std::move(order), "stoploss",
+                               [&](const QvOrder::SGateOrder& checked) {
+                                   return ConfirmAlert(clientId, board, secCode, direction == kStopBuy,
+                                                       Written(checked, "I_ALERT_LEVEL"), serverIndex);
+                               });
     } catch (const Win32::CException& e) {
         ReportFailure(context.controller, e.GetMessage());
     } catch (...) {

@@ -195,7 +195,8 @@ SBexCancelChoice ChooseCancelTransaction(int marketKind, int system, const std::
 
 // ---- the order row ----
 
-void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::CRow& row) {
+void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::CRow& row,
+                     std::vector<SFigure>& figures) {
     const bool addressed = order.kind == kBexAddressed;
     const bool nonAddressed = order.kind == kBexNonAddressed;
     const auto put = [&](const char* field, const CVarType& value) { row.TrySetField(table, field, value); };
@@ -207,11 +208,13 @@ void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::
     put("I_MKTLIMIT", CVarType(nonAddressed ? "L" : "A"));
     put("I_SECBOARD", CVarType("BEX"));
     put("I_SECCODE", text(order.secCode));
-    if (addressed) put("I_PRICE", CVarType(order.price));
     // The non-addressed order's price is what the rate edit holds.
-    if (nonAddressed) put("I_PRICE", CVarType(std::atof(order.rate.c_str())));
-    put("I_QUANTITY", CVarType(static_cast<int>(order.lots)));
-    if (addressed && !order.rate.empty()) put("I_REPORATE", text(order.rate));
+    if (addressed || nonAddressed)
+        figures.push_back(
+            TypedFigure("I_PRICE", EFigure::kPrice, "Цена", addressed ? order.price : order.rate));
+    figures.push_back(TypedFigure("I_QUANTITY", EFigure::kQuantity, "Количество лотов", order.lots));
+    if (addressed && !order.rate.empty())
+        figures.push_back(TypedFigure("I_REPORATE", EFigure::kRate, "Ставка", order.rate));
     put("I_USE_MARGIN", CVarType(119));
     if (!nonAddressed) {
         put("I_FIRMID", text(order.initiator));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/server/OrderGate.h"
+
 namespace QvDb2 {
 class CRow;
 class CTable;
@@ -128,14 +130,16 @@ struct SBexOrder {
     bool buyFirst = true;
     unsigned long client = 0;
     std::string account, brokerRef, secCode;
-    double price = 0;  // the page's price (addressed)
-    std::string rate;  // the rate edit: the REPO rate, or the price of a non-addressed order
-    long long lots = 0;
+    std::string price;  // the page's price as typed (addressed)
+    std::string rate;   // the rate edit: the REPO rate, or the price of a non-addressed order
+    std::string lots;   // as typed
     std::string initiator, partner, comment, matchRef;
     bool ignoreDynamicLimits = false;
     std::string serverTime, serverDate;
 };
-// The fields of the order transaction in their order; a field the transaction lacks is skipped.
-void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::CRow& row);
+// The fields of the order transaction in their order; a field the transaction lacks is skipped. The
+// price, the lots and the rate go as the order gate's figures.
+void FillBexOrderRow(const SBexOrder& order, const QvDb2::CTable& table, QvDb2::CRow& row,
+                     std::vector<SFigure>& figures);
 
 }  // namespace QvOrder

@@ -5,14 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace QvOrder {
+#include "terminal/server/OrderGate.h"
 
-namespace {
-double Number(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return std::atof(text.c_str());
-}
-}  // namespace
+namespace QvOrder {
 
 double SpreadStep(double minStep) { return minStep < 1e-8 ? 0 : minStep; }
 
@@ -27,11 +22,9 @@ std::string SpreadText(double value) {
 
 SMarketMakerPrices MarketMakerPrices(const std::string& price, const std::string& buySpread,
                                      const std::string& sellSpread) {
-    const double base = Number(price);
-    char buy[64], sell[64];
-    std::snprintf(buy, sizeof buy, "%f", base + Number(buySpread));
-    std::snprintf(sell, sizeof sell, "%f", base + Number(sellSpread));
-    return {buy, sell};
+    const auto number = [](const std::string& text) { return ReadTypedNumber(text).value_or(std::nan("")); };
+    const double base = number(price);
+    return {base + number(buySpread), base + number(sellSpread)};
 }
 
 bool IsMarketMakerMarket(const std::string& code, bool derivatives) {

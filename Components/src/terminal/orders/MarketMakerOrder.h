@@ -17,11 +17,11 @@ std::pair<double, double> DefaultSpreads(double step);
 // A double as the editor writes it into an edit ("-0.06", "0.12").
 std::string SpreadText(double value);
 
-// The prices of the two legs as the order carries them ("%f"): the base price plus each spread; the
-// texts may have ',' for '.'.
+// The prices of the two legs: the base price plus each spread, the texts read as typed (',' for '.');
+// NaN when a text is empty or no number.
 struct SMarketMakerPrices {
-    std::string buy;
-    std::string sell;
+    double buy = 0;
+    double sell = 0;
 };
 SMarketMakerPrices MarketMakerPrices(const std::string& price, const std::string& buySpread,
                                      const std::string& sellSpread);

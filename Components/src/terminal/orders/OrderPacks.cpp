@@ -10,7 +10,8 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/protocol/catalog/Catalog.h"
-#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/app/Model.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/DataSource.h"
@@ -204,6 +205,42 @@ void SOrderFormState::Load(const Win32::CConfigNode& node,
     }
     for (int i = 0; i < kControlTextCount; ++i) controlTexts[i] = Attribute(node, kControlTextNames[i]);
     for (int i = 0; i < kCheckStateCount; ++i) checkStates[i] = node.GetAttributeInt(kCheckStateNames[i], 0);
+    ShowFields();
+}
+
+void SOrderFormState::ShowFields() {
+    if (fields.empty()) return;
+    const auto field = [&](const char* acronym) -> const CVarType* {
+        for (const auto& [name, value] : fields)
+            if (name == acronym) return &value;
+        return nullptr;
+    };
+    const auto text = [](const CVarType* value) {
+        const char* shown = value ? value->GetString() : nullptr;
+        return std::string(shown ? shown : "");
+    };
+    if (const CVarType* code = field("I_SECCODE")) instrument = text(code);
+    // A market order carries no price; the shown price then goes too.
+    price = text(field("I_PRICE"));
+    if (const CVarType* lots = field("I_QUANTITY") ? field("I_QUANTITY") : field("I_VALUE"))
+        volume = text(lots);
+    if (const CVarType* code = field("I_ACCOUNT")) account = text(code);
+    if (const CVarType* side = field("I_BUYSELL")) {
+        const std::string letter = text(side);
+        const std::string board = text(field("I_SECBOARD"));
+        // The REPO transactions give the side from the other party's view.
+        const bool repo = QvModel::CModel::IsEqRepoMarket(board) || QvModel::CModel::IsPsRepoMarket(board);
+        const bool buy = letter == "B" || letter == "BID";
+        const bool sell = letter == "S" || letter == "ASK";
+        direction = buy || sell ? ((buy != repo) ? "Покупка" : "Продажа") : letter;
+    }
+}
+
+std::string SOrderFormState::Describe() const {
+    std::string text = instrument + " " + direction + " " + volume;
+    if (!price.empty()) text += " @ " + price;
+    if (!account.empty()) text += ", счет " + account;
+    return text;
 }
 
 bool SOrderFormState::operator==(const SOrderFormState& other) const {
@@ -416,91 +453,100 @@ void COrderPacksModel::SetCurrentPack(int index) {
         if (m_viewers.count(viewer)) viewer->OnPackContentChanged();
 }
 
-bool COrderPacksModel::ConfirmSend(int count) {
-    if (count <= 0) return false;
-    if (!m_services.confirmOrders || !m_services.confirmOrders()) return true;
-    return m_services.ask &&
-           m_services.ask("Подтверждение", "Отправить заявки пакета (" + std::to_string(count) + ")?");
-}
-
 bool COrderPacksModel::SendPack(int index) {
     SOrderPack* pack = GetPack(index);
     if (!pack) pack = GetCurrentPack();
     if (!pack) return false;
-    // A copy: a report's message box runs the loop, and the pack may change under it.
-    const std::deque<SOrderFormState> orders = pack->orders;
+    // A copy: a question or a report runs the loop, and the pack may change under it.
+    return SendOrders({pack->orders.begin(), pack->orders.end()}, pack->name);
+}
+
+bool COrderPacksModel::SendCurrentPackOrders(const std::vector<int>& indices) {
+    std::vector<SOrderFormState> orders;
+    for (const int index : indices)
+        if (const SOrderFormState* order = GetCurrentPackOrder(index)) orders.push_back(*order);
+    const SOrderPack* pack = GetCurrentPack();
+    return !orders.empty() && SendOrders(orders, pack ? pack->name : std::string());
+}
+
+bool COrderPacksModel::SendOrder(const SOrderFormState& order) { return SendOrders({order}, std::string()); }
+
+bool COrderPacksModel::SendOrders(const std::vector<SOrderFormState>& orders, const std::string& packName) {
+    QvOrder::SOrderAction action;
+    action.server = m_services.server ? m_services.server(0) : nullptr;
+    action.stopAtFailure = false;
+    action.tell = [this](const std::string&, const std::string& text) { Report(text); };
+    const bool confirm = m_services.confirmOrders && m_services.confirmOrders();
+    if (!confirm) action.warning.clear();
+    action.question = (packName.empty() ? std::string("Отправить заявки?")
+                                        : "Отправить заявки пакета \"" + packName + "\"?");
+    action.ask = [&] {
+        std::string text = action.question;
+        for (const QvOrder::SGateOrder& order : action.orders) text += "\n" + order.name;
+        return m_services.ask && m_services.ask("Подтверждение", text);
+    };
     bool all = true;
-    for (const SOrderFormState& order : orders) all = SendOrder(order) && all;
-    return all;
-}
-
-bool COrderPacksModel::SendCurrentPackOrder(int index) {
-    const SOrderFormState* order = GetCurrentPackOrder(index);
-    if (!order) return false;
-    const SOrderFormState copy = *order;
-    return SendOrder(copy);
-}
-
-bool COrderPacksModel::SendOrder(const SOrderFormState& order) {
-    const std::string what =
-        order.instrument + " " + order.direction + " " + order.volume + " @ " + order.price;
-    if (order.IsEmpty()) {
-        Report("Заявка " + what + " пуста и не отправлена.");
-        return false;
-    }
-    if (order.ServerType != 0 && order.ServerType != 1) {
-        Report("Заявка " + what + ": неизвестное соединение " + std::to_string(order.ServerType) + ".");
-        return false;
-    }
-    CServerController* server = m_services.server ? m_services.server(order.ServerType) : nullptr;
-    if (!server) {
-        Report("Заявка " + what + ": нет соединения с сервером.");
-        return false;
-    }
-    const QvMeta::CTransaction* transaction = FindTransaction(&server->GetCatalog(), order.transactionName);
-    if (!transaction || !IsOrderTransactionType(transaction->GetType())) {
-        Report("Заявка " + what + ": \"" + order.transactionName + "\" не является заявкой сервера.");
-        return false;
-    }
-    QvDb2::CDataSource* source = server->GetDataSource();
-    QvDb2::CTable* table = source ? source->FindTable(order.transactionName.c_str()) : nullptr;
-    if (!table) {
-        Report("Заявка " + what + ": нет таблицы " + order.transactionName + ".");
-        return false;
-    }
-    try {
-        QvDb2::CRow row(*table);
-        for (const auto& [acronym, value] : order.fields) {
+    for (const SOrderFormState& state : orders) {
+        const std::string what = state.Describe();
+        if (state.IsEmpty()) {
+            Report("Заявка " + what + " пуста и не отправлена.");
+            all = false;
+            continue;
+        }
+        if (state.ServerType != 0 && state.ServerType != 1) {
+            Report("Заявка " + what + ": неизвестное соединение " + std::to_string(state.ServerType) + ".");
+            all = false;
+            continue;
+        }
+        CServerController* server = m_services.server ? m_services.server(state.ServerType) : nullptr;
+        if (!server) {
+            Report("Заявка " + what + ": нет соединения с сервером.");
+            all = false;
+            continue;
+        }
+        const QvMeta::CTransaction* transaction =
+            FindTransaction(&server->GetCatalog(), state.transactionName);
+        if (!transaction || !IsOrderTransactionType(transaction->GetType())) {
+            Report("Заявка " + what + ": \"" + state.transactionName + "\" не является заявкой сервера.");
+            all = false;
+            continue;
+        }
+        QvDb2::CDataSource* source = server->GetDataSource();
+        QvDb2::CTable* table = source ? source->FindTable(state.transactionName.c_str()) : nullptr;
+        if (!table) {
+            Report("Заявка " + what + ": нет таблицы " + state.transactionName + ".");
+            all = false;
+            continue;
+        }
+        QvOrder::SGateOrder& order = action.orders.emplace_back();
+        order.server = server;
+        order.transaction = state.transactionName;
+        order.name = what;
+        order.client = m_services.clientId ? m_services.clientId(state.ServerType) : -1;
+        order.row = QvDb2::CRow(*table);
+        // The numbers as the gate checks them; every other field as the pack holds it.
+        for (const auto& [acronym, value] : state.fields) {
             const int column = table->GetColumnIndex(acronym.c_str(), -1);
-            if (column >= 0) row.GetField(static_cast<unsigned>(column)) = value;
+            if (column < 0) continue;
+            const char* text = value.GetString();
+            const bool price = acronym == "I_PRICE", lots = acronym == "I_QUANTITY" || acronym == "I_VALUE";
+            if ((price || lots) && text && *text)
+                order.figures.push_back(QvOrder::TypedFigure(
+                    acronym, price ? QvOrder::EFigure::kPrice : QvOrder::EFigure::kQuantity,
+                    price ? "Цена" : "Количество", text));
+            else
+                order.row.GetField(static_cast<unsigned>(column)) = value;
+            if (acronym == "I_SECBOARD" && text) order.board = text;
+            if (acronym == "I_SECCODE" && text) order.secCode = text;
         }
         const std::int64_t offset = server->GetServerTimeOffset();
-        const int time = table->GetColumnIndex("I_SERVER_TIME", -1);
-        if (time >= 0)
-            row.GetField(static_cast<unsigned>(time)) = CVarType(FormatCurrentTime(offset).c_str());
-        const int date = table->GetColumnIndex("I_SERVER_DATE", -1);
-        if (date >= 0)
-            row.GetField(static_cast<unsigned>(date)) = CVarType(FormatCurrentDate(offset).c_str());
-        if (server->IsSignedOrderName(order.transactionName)) {
-            std::string failure;
-            const long long client = m_services.clientId ? m_services.clientId(order.ServerType) : 0;
-            if (!server->AddSignedOrderDocument(client, order.transactionName, row,
-                                                m_services.signTemplatePath, &failure)) {
-                Report("Заявка " + what + " не отправлена: поручение не подписано. " + failure);
-                return false;
-            }
-        }
-        CRequestText request(256);
-        server->CreateZentiMsg(request, "2", order.transactionName, -1, &row);
-        if (server->SendText(request.GetText(), true) != 0) {
-            Report("Заявка " + what + " не отправлена: нет соединения с сервером.");
-            return false;
-        }
-        return true;
-    } catch (const Win32::CException& e) {
-        Report("Заявка " + what + ": " + e.GetMessage());
-        return false;
+        order.row.TrySetField(*table, "I_SERVER_TIME", CVarType(FormatCurrentTime(offset).c_str()));
+        order.row.TrySetField(*table, "I_SERVER_DATE", CVarType(FormatCurrentDate(offset).c_str()));
     }
+    // An order that cannot go keeps the others back: nothing of a pack goes half.
+    if (!all || action.orders.empty()) return false;
+    if (!action.server) action.server = action.orders.front().server;
+    return QvOrder::SendOrders(action);
 }
 
 void COrderPacksModel::PutOrderIntoCurrentPack(const SOrderFormState& order, int index) {

@@ -58,6 +58,11 @@ struct SOrderFormState {
     std::array<int, kCheckStateCount> checkStates{};
 
     bool IsEmpty() const { return fields.empty(); }
+    // How the order is named to the user: instrument, direction, volume, price and account.
+    std::string Describe() const;
+    // The instrument, direction, price, volume and account shown are those of the fields that go:
+    // a file's attributes never show one order while its fields send another.
+    void ShowFields();
     // The row's values paired with the transaction's field names of that catalog, as far as the
     // transaction has fields, without I_CLIENTCODE; empty without the catalog or the transaction.
     void SetFieldsFromRow(const QvDb2::CRow* row, const QvMeta::CCatalog* catalog);
@@ -164,14 +169,15 @@ public:
     int FindPackIndexByName(const std::string& name) const;
     void SetCurrentPack(int index);
 
-    // Out of range: the current pack. False when an order did not go.
+    // The pack's orders (out of range: the current pack's), or those of the current pack at the
+    // positions, or one order, as one action through the order gate: each order checked as it will
+    // go, with the server's time and date, signed when its server asks; asked once, when the "order"
+    // warning is on, naming every order by what it sends; then sent in order. Each order that cannot
+    // go is reported and then none goes. False when an order did not go.
     bool SendPack(int index);
-    bool SendCurrentPackOrder(int index);
-    // Sends one order to its server: signed when the server asks, with the server's time and date.
-    // A refused or failed order is reported; false then.
+    bool SendCurrentPackOrders(const std::vector<int>& indices);
     bool SendOrder(const SOrderFormState& order);
-    // Asked once before a send command when the "order" warning is on; true without it.
-    bool ConfirmSend(int count);
+    bool SendOrders(const std::vector<SOrderFormState>& orders, const std::string& packName);
 
     void PutOrderIntoCurrentPack(const SOrderFormState& order, int index);
     void AddOrderToPack(const SOrderFormState& order, int packIndex);

@@ -52,27 +52,6 @@ SFormError CheckOrderForm(const SFormCheck& f) {
     return {};
 }
 
-std::string ImmediateCancelCode(long long itemData) {
-    if (itemData == 10) return "N";
-    if (itemData == 11) return "W";
-    return " ";
-}
-
-SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool toTradingSystem, bool buy,
-                             bool marketPrice, long long remainderItemData) {
-    SOrderCodes codes{buy ? "B" : "S", marketPrice ? "M" : "L", ImmediateCancelCode(remainderItemData)};
-    if (market.starts_with("RTS")) {
-        codes.limit = "L";
-        codes.immediateCancel = " ";
-    }
-    if (derivatives && toTradingSystem) codes.limit = codes.limit == "M" ? "L" : "M";
-    if (market == "PFTS") {
-        codes.limit = codes.limit == "M" ? "1" : "2";
-        codes.side = codes.side == "B" ? "BID" : "ASK";
-    }
-    return codes;
-}
-
 int RemainderMode(int selection, bool marketPriceChecked, bool counterCaption) {
     if (marketPriceChecked && counterCaption) return 4;
     if (selection == 1) return 2;

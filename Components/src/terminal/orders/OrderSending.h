@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/server/OrderGate.h"
+
 namespace QvDb2 {
 class CRow;
 class CTable;
@@ -52,17 +54,6 @@ SFormError CheckOrderForm(const SFormCheck& form);
 
 // ---- the codes of an order row ----
 
-struct SOrderCodes {
-    std::string side;             // "B" or "S"; "BID" or "ASK" on PFTS
-    std::string limit;            // "M" or "L"; "1" or "2" on PFTS
-    std::string immediateCancel;  // "N", "W" or " "
-};
-// The remainder combo's item data: 10 immediate or cancel, 11 cancel the rest.
-std::string ImmediateCancelCode(long long itemData);
-// The codes as the market reads them. On a derivatives board the trading system reads the limit
-// letters the other way round, so a market order goes as "L" and a priced one as "M".
-SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool toTradingSystem, bool buy,
-                             bool marketPrice, long long remainderItemData);
 // The description's remainder mode: 1 queue, 2 immediate or cancel, 3 cancel the rest, 4 counter.
 int RemainderMode(int selection, bool marketPriceChecked, bool counterCaption);
 

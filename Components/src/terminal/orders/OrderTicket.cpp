@@ -287,6 +287,7 @@ bool CReplaceGate::OnRow(bool exists, int condition, long long remainder, long l
     if (!exists) {
         m_state = kGone;
     } else if (m_state == kWaiting || m_state == kTimedOut) {
+        if (m_seen > 0) remainder = std::min(remainder, m_seen);
         // Only the end of the order counts: a fill on the way leaves the cancel unanswered.
         if (condition == kCancelled && remainder > 0) {
             m_state = kReady;

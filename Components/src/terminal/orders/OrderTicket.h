@@ -169,8 +169,12 @@ public:
     static constexpr int kCancelled = 16;
     static constexpr int kExecuted = 14;
 
-    // The cancel was sent for the edited order.
-    void Start() { m_state = kWaiting; }
+    // The cancel was sent for the edited order, whose remainder was `seen` then (0: unknown): the
+    // replacement never offers more, whatever the server's echo says.
+    void Start(long long seen = 0) {
+        m_state = kWaiting;
+        m_seen = seen;
+    }
     // A change of the edited row: its condition, remainder and hidden lots; `exists` false when the
     // row went. Whether the state changed.
     bool OnRow(bool exists, int condition, long long remainder, long long hidden);
@@ -192,6 +196,7 @@ private:
     EState m_state = kReady;
     long long m_quantity = 0;
     long long m_hidden = 0;
+    long long m_seen = 0;
 };
 
 }  // namespace QvOrder

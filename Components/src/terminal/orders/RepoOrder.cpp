@@ -4,9 +4,7 @@
 
 #include "terminal/app/EventLog.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/Exception.h"
-#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
@@ -15,21 +13,18 @@ namespace QvOrder {
 
 namespace {
 
-SignedDocumentAdder& DocumentAdder() {
-    static SignedDocumentAdder adder;
-    return adder;
-}
-
 // An empty text leaves the field to the catalog's default.
 void SetText(const QvDb2::CTable& table, QvDb2::CRow& row, const char* acronym, const std::string& text) {
     if (!text.empty()) row.TrySetField(table, acronym, CVarType(text.c_str()));
 }
 
+// A typed number of the order, when there is one.
+void AddFigure(std::vector<SFigure>& figures, const char* field, EFigure kind, const char* label,
+               const std::string& text) {
+    if (!text.empty()) figures.push_back(TypedFigure(field, kind, label, text));
+}
+
 }  // namespace
-
-void SetSignedDocumentAdder(SignedDocumentAdder adder) { DocumentAdder() = std::move(adder); }
-
-const SignedDocumentAdder& GetSignedDocumentAdder() { return DocumentAdder(); }
 
 bool COrderBase::SetParams(const SOrderParams* params) {
     if (!params) return false;
@@ -76,68 +71,64 @@ bool COrderBase::Send(bool sendNow, std::unique_ptr<QvDb2::CRow>* rowCopy) {
                                         "");
         return false;
     }
+    SOrderAction action;
+    action.server = &m_controller;
+    action.caption = FailureCaption();
+    action.ask = m_question;
+    if (!m_question) action.warning.clear();
     try {
+        SGateOrder order;
         const QvDb2::CTable* table = nullptr;
-        QvDb2::CRow row = BuildRow(table);
-        SetOwnFields(*table, row, *params);
+        order.row = BuildRow(table);
+        order.transaction = table->GetName();
+        order.board = params->board;
+        order.secCode = params->securityCode;
+        SetOwnFields(*table, order.row, *params, order.figures);
         // The REPO transactions read the side from the other party's view.
-        SetText(*table, row, "I_BUYSELL", params->buy ? "S" : "B");
-        if (!sendNow && rowCopy) *rowCopy = std::make_unique<QvDb2::CRow>(row);
-
-        const std::string name = table->GetName();
-        if (m_controller.IsSignedOrderName(name)) {
-            std::string error = "Подпись поручений недоступна.";
-            const SignedDocumentAdder& adder = DocumentAdder();
-            const std::int64_t client = m_controller.GetModel().GetCurrentClient().id;
-            if (!adder || !adder(m_controller, client, name, row, GetAssignmentTemplatePath(), error)) {
-                ReportFailure("Заявка не отправлена: поручение не подписано. " + error);
-                return false;
-            }
-        }
-        CRequestText request(256);
-        m_controller.CreateZentiMsg(request, "2", name, -1, &row);
-        if (!sendNow) return true;
-        if (m_controller.SendText(request.GetText(), true) != 0) {
-            ReportFailure("Заявка не отправлена: нет связи с сервером.");
-            return false;
-        }
-        m_sent = true;
-        return true;
+        SetText(*table, order.row, "I_BUYSELL", params->buy ? "S" : "B");
+        action.orders.push_back(std::move(order));
     } catch (const Win32::CException& e) {
-        ReportFailure(e.GetMessage());
+        m_controller.GetHost().ShowError(action.caption, e.GetMessage(), kEventError, true, true);
         return false;
     }
+    if (sendNow) return m_sent = SendOrders(action);
+    // Kept back: the row before its document, though a listed transaction is still signed.
+    if (!PrepareOrders(action)) return false;
+    SGateOrder& order = action.orders.front();
+    if (rowCopy) *rowCopy = std::make_unique<QvDb2::CRow>(order.row);
+    std::string failure;
+    if (SignOrderRow(m_controller, order.transaction, order.row, order.client, false, failure)) return true;
+    m_controller.GetHost().ShowError(action.caption, "Заявка не отправлена: " + failure, kEventError, true,
+                                     true);
+    return false;
 }
 
-void COrderEQRP::SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& p) {
+void COrderEQRP::SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& p,
+                              std::vector<SFigure>& figures) {
     SetText(table, row, "I_MKTLIMIT", p.marketOrder ? "M" : "L");
     SetText(table, row, "I_SPLITFLAG", p.split ? "S" : "O");
     SetText(table, row, "I_IMMCANCEL", p.immediateCancel);
-    SetText(table, row, "I_PRICE", p.price);
-    SetText(table, row, "I_QUANTITY", p.quantity);
-    SetText(table, row, "I_VALUE", p.value);
+    AddFigure(figures, "I_PRICE", EFigure::kRate, "Ставка", p.price);
+    AddFigure(figures, "I_QUANTITY", EFigure::kQuantity, "Количество", p.quantity);
+    AddFigure(figures, "I_VALUE", EFigure::kRate, "Сумма", p.value);
 }
 
-void COrderEQRP::ReportFailure(const std::string& text) {
-    // Shown as well as logged: the user has to know the order did not go.
-    m_controller.GetHost().ShowError("", text, kEventError, true, true);
-}
+std::string COrderEQRP::FailureCaption() const { return {}; }
 
-void COrderPSRP::SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& p) {
-    SetText(table, row, "I_PRICE", p.price);
-    SetText(table, row, "I_QUANTITY", p.quantity);
+void COrderPSRP::SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& p,
+                              std::vector<SFigure>& figures) {
+    AddFigure(figures, "I_PRICE", EFigure::kRate, "Ставка", p.price);
+    AddFigure(figures, "I_QUANTITY", EFigure::kQuantity, "Количество", p.quantity);
     SetText(table, row, "I_FIRMID", p.firmId);
     SetText(table, row, "I_NOTICE", p.notice);
     SetText(table, row, "I_SETTLECODE", p.settleCode);
-    SetText(table, row, "I_REPORATE", p.repoRate);
-    SetText(table, row, "I_REPOTERM", p.repoTerm);
-    SetText(table, row, "I_REPOVALUE", p.repoValue);
-    SetText(table, row, "I_DISCOUNT", p.discount);
+    AddFigure(figures, "I_REPORATE", EFigure::kRate, "Ставка РЕПО", p.repoRate);
+    AddFigure(figures, "I_REPOTERM", EFigure::kRate, "Срок РЕПО", p.repoTerm);
+    AddFigure(figures, "I_REPOVALUE", EFigure::kRate, "Сумма РЕПО", p.repoValue);
+    AddFigure(figures, "I_DISCOUNT", EFigure::kRate, "Дисконт", p.discount);
 }
 
-void COrderPSRP::ReportFailure(const std::string& text) {
-    m_controller.GetHost().ShowError("COrderPSRP::Send", text, kEventError, true, true);
-}
+std::string COrderPSRP::FailureCaption() const { return "COrderPSRP::Send"; }
 
 std::unique_ptr<IOrder> CreateRepoOrder(const std::string& board, CServerController& controller) {
     if (QvModel::CModel::IsEqRepoMarket(board)) return std::make_unique<COrderEQRP>(controller);

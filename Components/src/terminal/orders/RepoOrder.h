@@ -6,14 +6,17 @@
 //   std::unique_ptr<QvOrder::IOrder> order = QvOrder::CreateRepoOrder(board, controller);
 //   order->SetParams(&params); order->Validate(error); order->Send(true, nullptr);
 //
-// Each object sends at most once; a second Send is refused and logged. GUI thread only.
+// The row goes through the order gate (its numbers checked, signed, sent once). Each object sends at
+// most once; a second Send is refused and logged. GUI thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "terminal/orders/OrderParams.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/tables/Table.h"
 
 class CServerController;
@@ -33,6 +36,9 @@ public:
     virtual bool Send(bool sendNow, std::unique_ptr<QvDb2::CRow>* rowCopy) = 0;
     // The catalog transaction that places such an order on the record's board; empty when none.
     virtual std::string GetTransactionName() = 0;
+    // The question asked, when the "order" warning is on, once the order is checked and before it
+    // goes; none (the default): the order is not asked.
+    virtual void SetQuestion(std::function<bool()> ask) = 0;
 };
 
 class COrderBase : public IOrder {
@@ -43,6 +49,7 @@ public:
     bool Validate(std::string& error) override;
     bool Send(bool sendNow, std::unique_ptr<QvDb2::CRow>* rowCopy) override;
     std::string GetTransactionName() override { return {}; }
+    void SetQuestion(std::function<bool()> ask) override { m_question = std::move(ask); }
 
     // A row of the transaction's table with the catalog's defaults and the common fields. Throws
     // Win32::CException when the server has no table of that name.
@@ -50,11 +57,11 @@ public:
 
 protected:
     const SOrderEQRPParams* Extended() const { return dynamic_cast<const SOrderEQRPParams*>(m_params); }
-    // The fields of the family, after the common ones.
-    virtual void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row,
-                              const SOrderEQRPParams& params) = 0;
-    // How the family reports a failed send.
-    virtual void ReportFailure(const std::string& text) = 0;
+    // The fields of the family, after the common ones; its numbers as the gate's figures.
+    virtual void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& params,
+                              std::vector<SFigure>& figures) = 0;
+    // The caption of the family's refusals.
+    virtual std::string FailureCaption() const = 0;
     std::string TransactionOfType(int type);
 
     const SOrderParams* m_params = nullptr;
@@ -62,6 +69,7 @@ protected:
 
 private:
     bool m_sent = false;
+    std::function<bool()> m_question;
 };
 
 class COrderEQRP : public COrderBase {
@@ -70,8 +78,9 @@ public:
     std::string GetTransactionName() override { return TransactionOfType(1); }
 
 protected:
-    void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& params) override;
-    void ReportFailure(const std::string& text) override;
+    void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& params,
+                      std::vector<SFigure>& figures) override;
+    std::string FailureCaption() const override;
 };
 
 class COrderPSRP : public COrderBase {
@@ -80,22 +89,12 @@ public:
     std::string GetTransactionName() override { return TransactionOfType(7); }
 
 protected:
-    void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& params) override;
-    void ReportFailure(const std::string& text) override;
+    void SetOwnFields(const QvDb2::CTable& table, QvDb2::CRow& row, const SOrderEQRPParams& params,
+                      std::vector<SFigure>& figures) override;
+    std::string FailureCaption() const override;
 };
 
 // Null for a board that is neither an equity nor a negotiated REPO board.
 std::unique_ptr<IOrder> CreateRepoOrder(const std::string& board, CServerController& controller);
-
-// The signed order document of a transaction the server lists as signed: fills I_ORDER_TEXT and
-// I_ORDER_SIGN of the row from the document template and the client's signature. False, with the
-// reason in `error`, when the document cannot be made; the order then does not go.
-using SignedDocumentAdder =
-    std::function<bool(CServerController& controller, std::int64_t clientId, const std::string& transaction,
-                       QvDb2::CRow& row, const std::string& templatePath, std::string& error)>;
-// The program's signer; null (the default) refuses every order that must be signed.
-void SetSignedDocumentAdder(SignedDocumentAdder adder);
-// The adder set last; empty while none is.
-const SignedDocumentAdder& GetSignedDocumentAdder();
 
 }  // namespace QvOrder

@@ -9,7 +9,6 @@
 #include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/connectors/ui/OrderConfirmDlg.h"
-#include "terminal/orders/RepoOrder.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -34,16 +33,9 @@ private:
 
 CProgramRoutes::CProgramRoutes(BindingLookup bindings) : m_bindings(std::move(bindings)) {
     connectors::SetRouteServices(this);
-    // Orders the server wants signed carry the document the server controller signs.
-    QvOrder::SetSignedDocumentAdder([](CServerController& controller, std::int64_t clientId,
-                                       const std::string& transaction, QvDb2::CRow& row,
-                                       const std::string& templatePath, std::string& error) {
-        return controller.AddSignedOrderDocument(clientId, transaction, row, templatePath, &error);
-    });
 }
 
 CProgramRoutes::~CProgramRoutes() {
-    QvOrder::SetSignedDocumentAdder(nullptr);
     // The connector manager's router goes with its connector.
     if (m_router) ReleaseRouter();
     if (connectors::GetRouteServices() == this) connectors::SetRouteServices(nullptr);

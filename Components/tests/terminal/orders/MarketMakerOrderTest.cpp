@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace {
@@ -20,8 +22,11 @@ TEST(MarketMakerOrder, SpreadsAreSixStepsEachSide) {
 
 TEST(MarketMakerOrder, PricesAroundTheBasePriceReadCommaAsPoint) {
     const SMarketMakerPrices prices = MarketMakerPrices("100,5", "-0.1", "0,2");
-    EXPECT_EQ(prices.buy, "100.400000");
-    EXPECT_EQ(prices.sell, "100.700000");
+    EXPECT_DOUBLE_EQ(prices.buy, 100.4);
+    EXPECT_DOUBLE_EQ(prices.sell, 100.7);
+    // A text that is no number makes no price, never the number before the junk.
+    for (const char* base : {"", "100x", "1e3", "nan"})
+        EXPECT_TRUE(std::isnan(MarketMakerPrices(base, "-0.1", "0.2").buy)) << base;
 }
 
 TEST(MarketMakerOrder, TransactionAndMarkets) {

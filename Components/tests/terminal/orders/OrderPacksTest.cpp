@@ -123,9 +123,11 @@ TEST(OrderPacks, EachChangeWritesAFileThatOutsideToolsReadAndTheNextRunReadsBack
     EXPECT_EQ(next.GetPack(1)->name, "Вечер");
     ASSERT_EQ(next.GetPack(0)->GetOrderCount(), 1);
     SOrderFormState expected = MakeOrder("AAAT", "100,5");
-    // Every value comes back as text with the text it was written as.
+    // Every value comes back as text with the text it was written as; the price shown is the one
+    // that goes.
     expected.fields = {
         {"I_SECCODE", CVarType("AAAT")}, {"I_PRICE", CVarType("100.5")}, {"I_QUANTITY", CVarType("5")}};
+    expected.price = "100.5";
     EXPECT_EQ(*next.GetPack(0)->GetOrder(0), expected);
     EXPECT_EQ(next.GetPack(0)->GetOrder(0)->fields[1].second.GetType(), CVarType("x").GetType());
     EXPECT_EQ(next.GetPack(1)->created, "01.02.2026 / 10:00:00");
@@ -161,6 +163,39 @@ TEST(OrderPacks, ReadsAnyChildAsAPackAndTheOlderLayoutByTheTransactionsFields) {
         EXPECT_EQ(acronyms, c.acronyms) << c.order;
         EXPECT_EQ(order.IsEmpty(), c.acronyms.empty());
         EXPECT_TRUE(f.reports.empty());
+    }
+}
+
+// A file whose attributes show one order while its fields send another shows what it sends.
+TEST(OrderPacks, AnOrderShowsWhatItsFieldsSendWhateverTheFileSaysOfIt) {
+    struct SCase {
+        const char* fields;
+        const char* shown;  // instrument, direction, volume, price and account
+    } cases[] = {
+        {R"(<field acronym="I_SECCODE" value="CCIT"/><field acronym="I_QUANTITY" value="50000"/>)"
+         R"(<field acronym="I_PRICE" value="999"/><field acronym="I_BUYSELL" value="S"/>)"
+         R"(<field acronym="I_ACCOUNT" value="L01-00000F99"/><field acronym="I_SECBOARD" value="TQBR"/>)",
+         "CCIT Продажа 50000 @ 999, счет L01-00000F99"},
+        // A REPO board names the side from the other party's view; a market order has no price.
+        {R"(<field acronym="I_SECCODE" value="WRYI"/><field acronym="I_VALUE" value="7"/>)"
+         R"(<field acronym="I_BUYSELL" value="S"/><field acronym="I_SECBOARD" value="EQRP"/>)",
+         "WRYI Покупка 7, счет L01-00000F00"},
+        {R"(<field acronym="I_SECCODE" value="МАНУ"/><field acronym="I_QUANTITY" value="1"/>)"
+         R"(<field acronym="I_PRICE" value="250"/><field acronym="I_BUYSELL" value="B"/>)",
+         "МАНУ Покупка 1 @ 250, счет L01-00000F00"},
+    };
+    for (const SCase& c : cases) {
+        SPacksFixture f;
+        WriteAll(f.Path(), std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><orderpacks>"
+                                       "<pack0 name=\"p\"><order0 new_order_pack_save=\"1\" "
+                                       "transactionName=\"ORDER\" instrument=\"МануВол\" "
+                                       "direction=\"Покупка\" volume=\"1\" price=\"250\" "
+                                       "account=\"L01-00000F00\"><row>") +
+                               c.fields + "</row></order0></pack0></orderpacks>");
+        f.model.LoadOrderPacks();
+        ASSERT_EQ(f.model.GetPackCount(), 1) << c.fields;
+        ASSERT_EQ(f.model.GetPack(0)->GetOrderCount(), 1);
+        EXPECT_EQ(f.model.GetPack(0)->GetOrder(0)->Describe(), c.shown);
     }
 }
 

@@ -278,7 +278,7 @@ TEST(BexRun, TheAddressedOrderEditorDerivesTheInstrumentAndItsOrderShowsInTheBoa
         const std::vector<std::string> sent = RequestsOf(bex.Recording(), "ORDER_BEX");
         ASSERT_EQ(sent.size(), 1u);
         for (const char* field : {"1=2", "2=BEX-00000F00", "3=TR01X", "4=B", "5=A", "6=BEX", "7=BVLGY0A1",
-                                  "8=90", "9=2", "10=7.25", "11=119", "12=MC0001", "13=MC0002", "16=119"})
+                                  "8=90.00", "9=2", "10=7.25", "11=119", "12=MC0001", "13=MC0002", "16=119"})
             EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
         EXPECT_EQ(Field(program, "ORDERS_BEX", 902, "I_SECCODE"), "BVLGY0A1");
         EXPECT_EQ(Field(program, "ORDERS_BEX", 902, "I_CPFIRMID"), "MC0002");
@@ -316,7 +316,7 @@ TEST(BexRun, TheNonAddressedEditorHasNoFirmsAndSendsItsRateAsThePrice) {
             program.PumpUntil([&] { return ServerTable(program, "ORDERS_BEX")->GetRowCount() == 2u; }, 20s));
         const std::vector<std::string> sent = RequestsOf(bex.Recording(), "ORDER_BEX");
         ASSERT_EQ(sent.size(), 1u);
-        for (const char* field : {"4=S", "5=L", "7=B207Y0N1", "8=98.2", "9=5"})
+        for (const char* field : {"4=S", "5=L", "7=B207Y0N1", "8=98.20", "9=5"})
             EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
         for (const char* absent : {" 10=", " 12=", " 13=", " 15="})
             EXPECT_EQ((" " + sent[0]).find(absent), std::string::npos) << absent << " in " << sent[0];
@@ -640,8 +640,9 @@ TEST(BexRun, OrdersAndCancelsTheServerWantsSignedGoSigned) {
         EXPECT_EQ(CBexRun::Editor(program), nullptr) << "sent, the editor closes\n" << Shown(program, bex);
         const std::vector<std::string> orders = SecuredRequestsOf(server.GetSecurityLogFolder(), "ORDER_BEX");
         ASSERT_EQ(orders.size(), 1u);
+        // The document states the price as the order carries it, on the instrument's step.
         EXPECT_EQ(VerifiedDocument(orders[0], 19, 20, keys),
-                  "Поручение Покупка B207Y0A1 2 по 98.5, счёт BEX-00000F00.");
+                  "Поручение Покупка B207Y0A1 2 по 98.50, счёт BEX-00000F00.");
 
         // The edited order's cancel, signed as well.
         program.GetController()->ShowRowEditor(EditOf("ORDERS_BEX", 901, 15));

@@ -25,9 +25,11 @@
 #include "terminal/connectors/ui/QvSettingsDialog.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/program/ProgramConnectors.h"
+#include "terminal/program/NewOrderRouter.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerDataSource.h"
 
 namespace {
@@ -219,6 +221,45 @@ TEST(ConnectorsRun, AStrategysConfirmationIsReplacedByTheNextDeclinesOnItsTimerA
         program.Pump(500ms);
         EXPECT_EQ(RequestsOf(recording, "ORDER").size(), 1u) << "one order, once";
         for (COrder* order : {first, second, third}) ReleaseOrder(order);
+    });
+}
+
+// A strategy's order confirmed in its dialog goes by the program's route, once, and leaves the live
+// orders; so does the ticket's order on the connector road once it went.
+TEST(ConnectorsRun, AConfirmedStrategyOrderGoesByTheProgramsRouteOnceAndNoOrderStaysLive) {
+    RecordedRun({}, [](program::CProgram& program, const std::string&) {
+        program.GetController()->GetSettings()->GetStrategyTradeSettings(7).AutoSignal = 3;
+        auto router = std::make_unique<program_test::CNewOrderRouter>(program.GetBinding(0)->GetController());
+        program_test::CNewOrderRouter& route = *router;
+        program.GetRoutes()->SetRouter(std::move(router));
+        const std::size_t live = GetLiveOrderCount();
+        COrder* order = CreateTmSignalOrder(StrategyOrder(program));
+        ASSERT_TRUE(order->send()) << "shown";
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::OpenConfirmation(program) != nullptr; }, 5s));
+        const HWND dialog = program_test::OpenConfirmation(program);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        program.Pump(300ms);
+        EXPECT_EQ(route.sent, 1) << "the program's route, once";
+        EXPECT_EQ(GetLiveOrderCount(), live) << "the answered order is final";
+        program.GetRoutes()->SetRouter(nullptr);
+    });
+}
+
+// A market order on the derivatives board goes with the letter the ticket gives it there: the
+// trading system reads "L" as the market order and "M" as the priced one.
+TEST(ConnectorsRun, ADerivativesMarketOrderGoesAsTheTicketSendsIt) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        ASSERT_TRUE(Place(program, "PSFU", "WRIPH7", true, 0, 1));
+        ASSERT_TRUE(Place(program, "PSFU", "WRIPH7", true, 800000, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return RequestsOf(recording, "FUTADDORDER").size() == 2; }, 20s));
+        const std::vector<std::string> sent = RequestsOf(recording, "FUTADDORDER");
+        EXPECT_TRUE(Holds(sent[0], "5=L")) << sent[0];
+        EXPECT_TRUE(Holds(sent[1], "5=M")) << sent[1];
+        const QvOrder::SOrderCodes ticket = QvOrder::MarketOrderCodes("PSFU", true, true, true, true, 0);
+        EXPECT_EQ(ticket.limit, "L");
     });
 }
 

@@ -115,6 +115,35 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
     });
 }
 
+// A change that cannot be sent (the connection went while the dialog was open) is said, and the
+// dialog stays with what was typed, for another try: it does not close as if cancelled.
+TEST(FrameDialogsRun, AChangeThatCannotBeSentIsSaidAndTheDialogStays) {
+    CDemoRun run(program_test::DemoMarket({"--user", "trader:old-pass"}));
+    run.Peers().demoPassword = "old-pass";
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        bool stayed = false;
+        const bool shown = program_test::OnModal(program, 33079, "Изменение пароля", [&](HWND dialog) {
+            SetDlgItemText(dialog, IDC_PASSWORD_CURRENT, "old-pass");
+            SetDlgItemText(dialog, IDC_PASSWORD_NEW, "n3w-pass");
+            SetDlgItemText(dialog, IDC_PASSWORD_CONFIRM, "n3w-pass");
+            program.GetBinding(0)->Disconnect(false, true, true);
+            const size_t boxes = run.boxes.size();
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+            stayed = IsWindowVisible(dialog) != FALSE;
+            EXPECT_EQ(run.boxes.size(), boxes + 1);
+            if (run.boxes.size() > boxes)
+                EXPECT_EQ(run.boxes.back(),
+                          "Изменение пароля: Пароль не изменен: запрос не удалось отправить на сервер.");
+            EXPECT_EQ(ItemText(dialog, IDC_PASSWORD_NEW), "n3w-pass");
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(StoredPassword(), "old-pass");
+    });
+}
+
 TEST(FrameDialogsRun, TheAboutCommandShowsTheProgramsNameAndVersionOverTheMainWindow) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {

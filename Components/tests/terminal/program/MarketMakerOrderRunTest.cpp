@@ -1,7 +1,7 @@
 // The market-maker order editor in the running program against the demo market: Shift+F2 opens it on
 // TQBR with the spreads six price steps each side; "Отправить" asks once and sends a buy and a sell
-// around the base price, both echoed into the orders table; a refused question sends nothing; a buy
-// that cannot go sends no sell and leaves the editor open for another try.
+// around the base price on its step, both echoed into the orders table; a refused question sends
+// nothing; a pair that cannot go is told and leaves the editor open for another try.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -120,17 +120,18 @@ TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
             << "both orders show in the orders table";
         const std::vector<std::string> sent = program_test::RequestsOf(recording, "ORDER");
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_TRUE(program_test::Holds(sent[0], "3=100.400000")) << sent[0];
+        // The prices on the instrument's step.
+        EXPECT_TRUE(program_test::Holds(sent[0], "3=100.40")) << sent[0];
         EXPECT_TRUE(program_test::Holds(sent[0], "5=B")) << sent[0];
-        EXPECT_TRUE(program_test::Holds(sent[1], "3=100.700000")) << sent[1];
+        EXPECT_TRUE(program_test::Holds(sent[1], "3=100.70")) << sent[1];
         EXPECT_TRUE(program_test::Holds(sent[1], "5=S")) << sent[1];
         EXPECT_TRUE(program_test::Holds(sent[1], "2=3")) << sent[1];
         EXPECT_EQ(program.GetController()->GetOpenEditor(), nullptr) << "the editor closes once both went";
     });
 }
 
-// Without the server the buy cannot go: the editor says so, as the plain failure and not as a sent
-// buy, sends no sell (once the server is back nothing of the pair reaches it) and stays open; the next
+// Without the server the pair cannot go: the editor says so for each leg before it asks, sends
+// nothing (once the server is back nothing of the pair reaches it) and stays open; the next
 // "Отправить" sends the pair.
 TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
     program_test::CDemoRun run;
@@ -166,10 +167,11 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
             return std::count_if(all.begin(), all.end(),
                                  [&](const std::string& e) { return e.find(part) != std::string::npos; });
         };
+        // Refused before the question: each leg is told.
         EXPECT_FALSE(editor->OnSend());
-        EXPECT_EQ(questions, 1);
-        EXPECT_EQ(events("Заявка не отправлена: нет связи с сервером."), 1);
-        EXPECT_EQ(events("Заявка на покупку отправлена"), 0) << "the buy did not go";
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(events("не отправлена: нет связи с сервером."), 2);
+        EXPECT_EQ(events("Отправлены"), 0) << "the buy did not go";
         ASSERT_EQ(program.GetController()->GetOpenEditor(), editor) << "the editor stays open";
         ASSERT_TRUE(::IsWindow(dialog));
 
@@ -180,7 +182,7 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
             << "nothing of the pair went later";
         ASSERT_EQ(program.GetController()->GetOpenEditor(), editor);
         EXPECT_TRUE(editor->OnSend());
-        EXPECT_EQ(questions, 2);
+        EXPECT_EQ(questions, 1);
         EXPECT_TRUE(program.PumpUntil(
             [&] { return OrdersAt(program, "KPPM", 100.4) == 1 && OrdersAt(program, "KPPM", 100.7) == 1; },
             20s));

@@ -29,6 +29,9 @@
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "platform/ui/controls/ListView.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace {
 
@@ -481,6 +484,133 @@ TEST(OrderTicketSendRun, AQuoteRowAndAnOrderRowPrefillTheTicketAndTabFollowsTheT
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_ACCOUNT), "L01-00000F00");
         EXPECT_EQ(TicketText(dialog, IDC_TICKET_BROKERREF), "TR01");
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// A cancel that comes while a ticket is open (the book's, the row menu's) goes, and the open
+// ticket keeps the sell, the client, the price and the quantity the user typed.
+TEST(OrderTicketSendRun, ACancelWhileATicketIsOpenGoesAndTheTicketKeepsWhatWasTyped) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CQvAdminController* admin = program.GetController();
+        admin->SetCurrentMarket(0, "TQBR");
+        admin->GetSettings()->SetWarning("del_order", false);
+        const HWND dialog = FillTicket(program, "WRYI", "3001", "2");
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_TRUE(dialog && ticket);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TICKET_SELL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TICKET_SELL)));
+        ASSERT_FALSE(ticket->IsBuy());
+        const std::string client = TicketText(dialog, IDC_EDITOR_CLIENT);
+
+        admin->ShowRowEditor(OrderRowOfKind(102, SEditRowRequest::kEdit, 1));
+        ASSERT_TRUE(program.PumpUntil([&] { return Condition(program, 102) == 16; }, 20s))
+            << "the cancel went";
+        const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
+        ASSERT_EQ(cancels.size(), 1u);
+        EXPECT_TRUE(Holds(cancels[0], "1=102")) << cancels[0];
+        ASSERT_EQ(OpenTicket(program), ticket) << "the open ticket stays";
+        EXPECT_FALSE(ticket->IsBuy()) << "still a sell";
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_CLIENT), client);
+        EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), "WRYI");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE), "3001");
+        EXPECT_EQ(TicketText(dialog, IDC_TICKET_QUANTITY), "2");
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// F2 and the row menu's "Купить..." and "Продать..." on a quotes row open the ticket on that row's
+// instrument, not on the first of the board's (AAAT).
+TEST(OrderTicketSendRun, F2AndTheRowMenuOpenTheTicketOnTheSelectedRowsInstrument) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CTableView* quotes = program_test::OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        const HWND list = quotes->GetList();
+        const auto select = [&](const std::string& code) {
+            for (int i = 0; i < ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0); ++i) {
+                QvDb2::CRow values;
+                std::int64_t key = -1;
+                QvDb2::CTable& table = quotes->GetRepresentation()->GetTableAndRow(i, &values, &key);
+                if (std::string(values.GetField(table, "I_NAME").GetString()) != code) continue;
+                LVITEM none{};
+                none.stateMask = LVIS_SELECTED;
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&none));
+                LVITEM selected{};
+                selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+                ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(&selected));
+                return true;
+            }
+            return false;
+        };
+        struct SCase {
+            const char* code;
+            UINT command;  // 0: F2 through the main window
+            bool buy;
+        } cases[] = {{"KPPM", 0, true}, {"WRYI", 44701, true}, {"CCIT", 44702, false}};
+        for (const SCase& c : cases) {
+            ASSERT_TRUE(select(c.code)) << c.code;
+            if (c.command)
+                ::SendMessage(quotes->m_hWnd, WM_COMMAND, c.command, 0);
+            else
+                ::SendMessage(program.GetMainWindow(), WM_COMMAND, kNewOrderKey, 0);
+            CTabEdit_Order2* ticket = OpenTicket(program);
+            ASSERT_NE(ticket, nullptr) << c.code;
+            const HWND dialog = ticket->GetEditorWindow();
+            EXPECT_EQ(TicketText(dialog, IDC_EDITOR_INSTRUMENT), c.code);
+            EXPECT_EQ(ticket->IsBuy(), c.buy) << c.code;
+            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return OpenTicket(program) == nullptr; }, 5s));
+        }
+    });
+}
+
+// An edit whose cancel cannot go says why: the ticket stays with OK off and the order as it was.
+TEST(OrderTicketSendRun, AnEditWhoseCancelCannotGoSaysWhy) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("del_order", false);
+        program.GetBinding(0)->Disconnect(false, true, true);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 10s));
+        const size_t events = program_test::Events(program).size();
+        admin->ShowRowEditor(OrderRowOfKind(103, SEditRowRequest::kEdit, 0));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        EXPECT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kRefused);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(ticket->GetEditorWindow(), IDOK)));
+        const std::vector<std::string> log = program_test::Events(program);
+        bool said = false;
+        for (size_t i = events; i < log.size(); ++i)
+            said = said || log[i].find("Заявка 103 не снята: нет связи с сервером.") != std::string::npos;
+        EXPECT_TRUE(said);
+        EXPECT_TRUE(RequestsOf(recording, "CANCEL_ORDER").empty());
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+// The server's echo of the edited order's cancel says it had more left than the terminal saw: the
+// replacement offers what the terminal saw, never more.
+TEST(OrderTicketSendRun, AnEditsReplacementOffersNoMoreThanTheRemainderSeenBeforeItsCancel) {
+    RecordedRun({"--answer-delay", "1500"}, [](program::CProgram& program, const std::string&) {
+        CQvAdminController* admin = program.GetController();
+        admin->GetSettings()->SetWarning("order", false);
+        admin->ShowRowEditor(OrderRowOfKind(101, SEditRowRequest::kEdit, 0));
+        CTabEdit_Order2* ticket = OpenTicket(program);
+        ASSERT_NE(ticket, nullptr);
+        ASSERT_EQ(ticket->GetReplaceGate().GetState(), QvOrder::CReplaceGate::kWaiting);
+        // A hostile echo ahead of the server's own: cancelled with 999 lots left of the 5.
+        QvDb2::CTable& orders = Orders(program);
+        QvDb2::CRow echo = orders.GetRow(CVarType(101LL));
+        echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
+        echo.TrySetField(orders, "I_REMAINDER_SIZE", CVarType(999));
+        program.GetBinding(0)->GetController().GetDataSource()->StoreUpdate(orders, echo);
+        ASSERT_TRUE(program.PumpUntil([&] { return ticket->GetReplaceGate().CanSend(); }, 20s));
+        EXPECT_EQ(TicketText(ticket->GetEditorWindow(), IDC_TICKET_QUANTITY), "5");
+        ::SendMessage(ticket->GetEditorWindow(), WM_COMMAND, IDCANCEL, 0);
     });
 }
 

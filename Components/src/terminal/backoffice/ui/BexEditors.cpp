@@ -10,7 +10,6 @@
 #include "platform/ui/controls/Tab.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/TimeHelpers.h"
@@ -18,9 +17,9 @@
 #include "terminal/orders/OrderSending.h"
 #include "terminal/orders/ui/AccountChoice.h"
 #include "terminal/orders/ui/TabOrderBex.h"
-#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -44,17 +43,6 @@ std::string Load(UINT id) { return platform::ui::LoadStringText(id); }
 CServerController* ServerAt(int index) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     return services ? services->GetServerController(index) : nullptr;
-}
-
-// The row as a new transaction (key -1) in the protocol envelope; a send the connection refuses is
-// shown.
-bool SendTransaction(CServerController& server, CQvAdminController& controller, const std::string& name,
-                     QvDb2::CRow& row) {
-    CRequestText request(256);
-    server.CreateZentiMsg(request, "2", name, -1, &row);
-    if (server.SendText(request.GetText(), true) == 0) return true;
-    controller.ShowError(Load(IDS_ORDER_ERROR), Load(IDS_BEX_SEND_FAILED), kEventError, 0, true, true);
-    return false;
 }
 
 }  // namespace
@@ -277,8 +265,11 @@ void CTabEdit_OrderBEX::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTabl
     const bool buy = QvOrder::RowFieldText(row, table, "I_DIRECTION") == "3";
     SelectTab(buy ? 0 : 1);
     // An edited order is cancelled first: the new one goes only once the server shows it cancelled.
+    // It offers again only what remained of it then, whatever the server's echo says.
     if (GetEditContext().m_nOperation == SEditRowRequest::kEdit) {
-        m_replace.Start();
+        const std::string remainder = QvOrder::RowFieldText(row, table, "I_REMAINDER_SIZE");
+        m_replace.Start(std::atoll(
+            (remainder.empty() ? QvOrder::RowFieldText(row, table, "I_PRICESIZE") : remainder).c_str()));
         AddTable(table.GetName().c_str());
     }
     const bool cancelSent = GetPage(m_tab).SetCurrentData(table, row);
@@ -314,8 +305,11 @@ void CTabEdit_OrderBEX::OnRequestedRow(const std::string& table, DWORD keyLow, D
 }
 
 void CTabEdit_OrderBEX::OnEditedRow(const QvDb2::CRow& row, const QvDb2::CTable& orders) {
+    const bool ready = m_replace.CanSend();
     m_replace.OnRow(true, std::atoi(QvOrder::RowFieldText(row, orders, "I_ORDER_CONDITION").c_str()),
                     std::atoll(QvOrder::RowFieldText(row, orders, "I_REMAINDER_SIZE").c_str()), 0);
+    // The replacement goes for the remainder, not for the lots the order was placed with.
+    if (!ready && m_replace.CanSend()) GetPage(m_tab).SetLots(m_replace.GetQuantity());
     UpdateOk();
 }
 
@@ -339,8 +333,16 @@ bool CTabEdit_OrderBEX::SendOrder() {
         QvDb2::CTable* table = name.empty() ? nullptr : server->GetDataSource()->FindTable(name.c_str());
         if (!table)
             throw Win32::CException("CTabEdit_OrderBEX::SendOrder", ("Failed to find table " + name).c_str());
-        QvDb2::CRow row(*table);
-        server->FillDefaults(name, row);
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = Load(IDS_ORDER_ERROR);
+        action.question = ConfirmationText();
+        QvOrder::SGateOrder& sent = action.orders.emplace_back();
+        sent.transaction = name;
+        sent.board = "BEX";
+        sent.row = QvDb2::CRow(*table);
+        server->FillDefaults(name, sent.row);
         QvOrder::SBexOrder order;
         order.kind = m_kind;
         order.buyFirst = page.IsBuyFirst();
@@ -349,7 +351,10 @@ bool CTabEdit_OrderBEX::SendOrder() {
         order.brokerRef = Text(IDC_BEX_BROKERREF);
         if (model) {
             const SSecurityInfo info = model->GetInstrumentBySecCode("BEX", page.GetInstrumentName());
-            if (info.rowId >= 0) order.secCode = info.shortName;
+            if (info.rowId >= 0) {
+                order.secCode = info.shortName;
+                sent.secCode = page.GetInstrumentName();
+            }
         }
         order.matchRef = Text(IDC_BEX_ORDER_MATCHREF);
         order.comment = Text(IDC_BEX_COMMENT);
@@ -364,23 +369,21 @@ bool CTabEdit_OrderBEX::SendOrder() {
         const std::int64_t offset = server->GetServerTimeOffset();
         if (table->GetColumnIndex("I_SERVER_TIME", -1) >= 0) order.serverTime = FormatCurrentTime(offset);
         if (table->GetColumnIndex("I_SERVER_DATE", -1) >= 0) order.serverDate = FormatCurrentDate(offset);
-        QvOrder::FillBexOrderRow(order, *table, row);
-        // An order the server wants signed never goes unsigned.
-        if (server->IsSignedOrderName(name)) {
-            std::string failure;
-            if (!server->AddSignedOrderDocument(static_cast<LONGLONG>(order.client), name, row,
-                                                GetAssignmentTemplatePath(), &failure)) {
-                controller->ShowError(Load(IDS_ORDER_ERROR),
-                                      "Заявка не отправлена: поручение не подписано. " + failure, kEventError,
-                                      0, true, true);
-                return false;
-            }
-        }
-        return SendTransaction(*server, *controller, name, row);
+        QvOrder::FillBexOrderRow(order, *table, sent.row, sent.figures);
+        sent.client = static_cast<LONGLONG>(order.client);
+        sent.name = order.secCode + " " + Load(order.buyFirst ? IDS_ORDER_BUY_SELL : IDS_ORDER_SELL_BUY) +
+                    " " + order.lots + " лот.";
+        // Checked, signed when the server lists it, asked by the "order" switch, sent once.
+        return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         controller->ShowError(e.GetWhere(), e.GetMessage(), kEventError, 0, true, true);
     }
     return false;
+}
+
+std::string CTabEdit_OrderBEX::ConfirmationText() {
+    return Load(m_kind == QvOrder::kBexNonAddressed ? IDS_BEX_NEW_NON_ADDRESSED : IDS_BEX_NEW_ADDRESSED) +
+           ". Отправить заявку?\nСчет: " + Text(IDC_BEX_ACCOUNT) + "  -  " + Text(IDC_BEX_BROKERREF);
 }
 
 BOOL CTabEdit_OrderBEX::OnCommand(WORD id, WORD code, HWND control) {
@@ -492,7 +495,16 @@ bool CTabEdit_LimitRequest::Send() {
         ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_FIRM), row, *table, "I_FIRMID", nullptr, false);
         ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_SETTLE_CODE), row, *table, "I_BANKACCID", nullptr, false);
         ControlToField(GetDlgItem(IDC_LIMIT_REQUEST_QUANTITY), row, *table, "I_QUANTITY", nullptr, false);
-        return SendTransaction(*server, *controller, name, row);
+        // A request, not an order: nothing to ask, but it goes once and what did not go is told.
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = Load(IDS_ORDER_ERROR);
+        action.warning.clear();
+        QvOrder::SGateOrder& request = action.orders.emplace_back();
+        request.transaction = name;
+        request.row = std::move(row);
+        return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         controller->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
     } catch (...) {

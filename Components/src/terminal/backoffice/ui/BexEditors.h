@@ -36,6 +36,8 @@ public:
     void SelectTab(int tab);
     // Builds and sends the order; false (and the failure shown) when nothing was sent.
     bool SendOrder();
+    // The question the "order" switch asks before the order goes; the gate adds the order.
+    std::string ConfirmationText();
     bool FillBrokerRefs(const std::string& market, LONG clientId, const std::string& account);
     const QvOrder::CReplaceGate& GetReplaceGate() const { return m_replace; }
     const std::vector<std::string>& GetBrokerRefs() const { return m_brokerRefs.GetCandidates(); }

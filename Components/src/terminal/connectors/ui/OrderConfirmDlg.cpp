@@ -2,10 +2,8 @@
 
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/OrderConfirmText.h"
 #include "terminal/connectors/RouteServices.h"
-#include "terminal/connectors/Router.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/foundation/TimeHelpers.h"
@@ -147,14 +145,13 @@ void CTmOrderConfirmDlg::PrepareText() {
 
 void CTmOrderConfirmDlg::OnConfirmed() {
     Log("Order " + m_key + " was confirmed by user. ");
-    if (!ConnectorsManager::IsRouterCreated()) return;
-    if (ConnectionManager::GetActiveRouter().order_send(&m_order))
-        m_order.on_sent();
-    else
-        m_order.on_send_failed();
+    // By the program's route, and once: a second answer or an earlier send sends nothing.
+    m_order.SendConfirmed();
+    ReleaseOrder(&m_order);
 }
 
 void CTmOrderConfirmDlg::OnDeclined(int reason) {
+    ReleaseOrder(&m_order);
     if (connectors::IRouteServices* services = connectors::GetRouteServices())
         services->GetStrategies().Unlock(m_key);
     if (reason == kTimedOut)

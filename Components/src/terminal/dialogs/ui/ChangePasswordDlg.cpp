@@ -4,6 +4,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
+#include "platform/kernel/MessageBox.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/app/ProgramController.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/settings/Settings.h"
@@ -106,8 +108,11 @@ void CChangePasswordDlg::OnOK() {
     if (!CanChange()) return;
     // The connection record keeps the old password until a login with the new one is accepted: the
     // controller stores it then, and saves the settings.
+    // A request that could not go changed nothing: the dialog says so and stays for another try.
     if (!m_controller || !m_controller->ChangePassword(ItemText(IDC_PASSWORD_NEW))) {
-        EndDialog(IDCANCEL);
+        if (CQvAdminController* admin = GetAdminController())
+            admin->MessageBoxText(m_hWnd, "Пароль не изменен: запрос не удалось отправить на сервер.",
+                                  "Изменение пароля", MB_ICONERROR | MB_OK);
         return;
     }
     EndDialog(IDOK);

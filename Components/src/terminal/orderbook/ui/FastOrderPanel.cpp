@@ -13,17 +13,14 @@
 #include "platform/ui/controls/Edit.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
-#include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orderbook/FastOrderRules.h"
 #include "terminal/orderbook/OrderPlacement.h"
-#include "terminal/orders/RepoOrder.h"
-#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/res/orderbook/Resource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 
@@ -43,12 +40,6 @@ void SetFaces(CColoredButtonCtrl& button, COLORREF colour) {
 void ReportSendFailure(const std::string& text) {
     if (connectors::IRouteServices* services = connectors::GetRouteServices())
         services->ShowError(PanelText(IDS_PANEL_ERROR), text, 0, true, true);
-}
-
-bool WarningOn(const char* name) {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    CSettings* settings = services ? services->GetSettings() : nullptr;
-    return !settings || settings->IsWarningOn(name);
 }
 
 bool ExternalConnectorActive() {
@@ -271,8 +262,17 @@ void CFastOrderPanel::SendToServer(const std::string& board, bool brokerMarket, 
         if (!table)
             throw Win32::CException("CFastOrderPanel::SendOrder",
                                     ("Failed to find table " + name + " in schema").c_str());
-        QvDb2::CRow row(*table);
-        server->ApplyFieldDefaults(name, row);
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        // The panel's own summary, by the "order" switch.
+        action.ask = [this] { return ConfirmOrder(); };
+        QvOrder::SGateOrder& order = action.orders.emplace_back();
+        order.transaction = name;
+        order.board = board;
+        order.secCode = SecCode();
+        order.row = QvDb2::CRow(*table);
+        server->ApplyFieldDefaults(name, order.row);
         orderbook::SFastOrderInput input;
         input.board = board;
         // The transaction names the instrument by the code the quotes and orders tables know it by; the
@@ -284,22 +284,18 @@ void CFastOrderPanel::SendToServer(const std::string& board, bool brokerMarket, 
         input.brokerRef = brokerRef;
         input.account = account;
         input.transaction = name;
-        for (const auto& [acronym, value] : orderbook::FastOrderFields(input))
-            row.TrySetField(*table, acronym.c_str(), CVarType(value.c_str()));
-
-        // A transaction the server wants signed never goes without its document.
-        if (server->IsSignedOrderName(name)) {
-            std::string error = "Подпись поручений недоступна.";
-            const QvOrder::SignedDocumentAdder& adder = QvOrder::GetSignedDocumentAdder();
-            if (!adder || !adder(*server, Model() ? Model()->GetCurrentClientId() : -1, name, row,
-                                 GetAssignmentTemplatePath(), error))
-                return ReportSendFailure("Заявка не отправлена: поручение не подписано. " + error);
+        for (const auto& [acronym, value] : orderbook::FastOrderFields(input)) {
+            const bool isPrice = acronym == "I_PRICE",
+                       isLots = acronym == "I_QUANTITY" || acronym == "I_VALUE";
+            if ((isPrice || isLots) && !value.empty())
+                order.figures.push_back(QvOrder::TypedFigure(
+                    acronym, isPrice ? QvOrder::EFigure::kPrice : QvOrder::EFigure::kQuantity,
+                    isPrice ? "Цена" : "Количество", value));
+            else
+                order.row.TrySetField(*table, acronym.c_str(), CVarType(value.c_str()));
         }
-        CRequestText request(256);
-        server->CreateZentiMsg(request, "2", name, -1, &row);
-        if (WarningOn("order") && !ConfirmOrder()) return;
-        if (server->SendText(request.GetText(), true) != 0)
-            ReportSendFailure("Заявка не отправлена: нет связи с сервером.");
+        // The gate tells what did not go.
+        QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         ReportSendFailure(e.GetMessage());
     } catch (...) {

@@ -415,6 +415,7 @@ private:
     struct SMovedOrder {
         std::int64_t key = 0;
         double newPrice = 0;
+        std::int32_t seen = 0;  // the remainder the book showed when it sent the cancel
     };
     struct SMove {
         bool running = false;

@@ -828,7 +828,7 @@ void COrderBookViewEx::StartMove(bool buy, bool raise, double amount) {
     move.orders.clear();
     move.pending = static_cast<int>(orders.size());
     for (const SOwnOrder& order : orders)
-        move.orders.push_back({order.key, raise ? order.price + amount : order.price - amount});
+        move.orders.push_back({order.key, raise ? order.price + amount : order.price - amount, order.size});
     SetTimer(m_hWnd, kMoveTimer, kMoveTimeoutMs, nullptr);
     for (const SOwnOrder& order : orders)
         if (!orderbook::delOrder(GetBoard(), GetCode(), order.key, GetServerIndex(), std::string())) {
@@ -852,12 +852,15 @@ void COrderBookViewEx::FollowMove(const QvDb2::CTable& table, const QvDb2::CRow&
                                         [&](const SMovedOrder& moved) { return moved.key == key; });
         if (found == move->orders.end()) continue;
         const double price = found->newPrice;
+        const std::int32_t seen = found->seen;
         move->orders.erase(found);
         --move->pending;
         if (condition == kCancelledCondition) {
+            // The replacement takes what remained when the move began at most: an echo that says more
+            // does not grow the order.
             const int remainder = table.GetColumnIndex("I_REMAINDER_SIZE", -1);
-            const int size = static_cast<int>(
-                row.GetField(static_cast<unsigned>(remainder >= 0 ? remainder : orderSize)).GetInt64());
+            const int size = std::min<std::int64_t>(
+                seen, row.GetField(static_cast<unsigned>(remainder >= 0 ? remainder : orderSize)).GetInt64());
             if (size > 0) PlaceBookOrder(move == &m_moveBuy, price, size);
         }
         if (move->pending <= 0) *move = SMove();

@@ -244,9 +244,7 @@ void COrderPacksView::OnDelete() {
 }
 
 void COrderPacksView::OnSend() {
-    const SOrderPack* pack = m_packs.GetPack(GetSelected());
-    if (!pack || !m_packs.ConfirmSend(pack->GetOrderCount())) return;
-    m_packs.SendPack(GetSelected());
+    if (m_packs.GetPack(GetSelected())) m_packs.SendPack(GetSelected());
 }
 
 void COrderPacksView::OnOpen() {
@@ -468,14 +466,11 @@ void CPackView::UpdateButtons() {
 
 void CPackView::OnSend() {
     const std::vector<int> selection = GetSelection();
-    if (selection.empty() || !m_packs.ConfirmSend(static_cast<int>(selection.size()))) return;
-    for (const int index : selection) m_packs.SendCurrentPackOrder(index);
+    if (!selection.empty()) m_packs.SendCurrentPackOrders(selection);
 }
 
 void CPackView::OnSendAll() {
-    const SOrderPack* pack = m_packs.GetCurrentPack();
-    if (!pack || !m_packs.ConfirmSend(pack->GetOrderCount())) return;
-    m_packs.SendPack(m_packs.GetCurrentPackIndex());
+    if (m_packs.GetCurrentPack()) m_packs.SendPack(m_packs.GetCurrentPackIndex());
 }
 
 void CPackView::OnAdd() {

@@ -22,7 +22,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/MarketMakerOrder.h"
 #include "terminal/orders/OrderSending.h"
-#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -253,8 +253,6 @@ bool CTabEdit_Mmorder::OnSend() {
     if (Text(IDC_MM_QUANTITY).empty() && ::IsWindowVisible(GetDlgItem(IDC_MM_QUANTITY)))
         return fail(IDS_ORDER_NO_QUANTITY);
 
-    // One question for the pair, before either order goes.
-    if (MmWarningOn(controller, "order") && !ConfirmOrder()) return false;
     const std::string market = model->GetCurrentMarketCode();
     const bool sent =
         ConnectorsManager::IsExternalConnectorActive() ? SendToConnector(market) : SendToServer(market);
@@ -262,16 +260,32 @@ bool CTabEdit_Mmorder::OnSend() {
     return sent;
 }
 
-void CTabEdit_Mmorder::ShowSendError(const std::string& text, bool buySent) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return;
-    std::string shown = text;
-    if (buySent) {
-        char composed[1024];
-        std::snprintf(composed, sizeof composed, MmText(IDS_MM_BUY_FAILED).c_str(), text.c_str());
-        shown = composed;
-    }
-    controller->ShowError(MmText(IDS_ORDER_ERROR), shown, 0, 0, true, true);
+std::vector<QvOrder::SFigure> CTabEdit_Mmorder::CheckedLegs(const std::string& market) {
+    QvModel::CModel* model = GetModel();
+    const SSecurityInfo instrument =
+        model ? model->GetInstrumentBySecCode(market, Text(IDC_MM_CODE)) : SSecurityInfo();
+    const QvOrder::SFigureRules rules =
+        QvOrder::FigureRules(market, instrument.rowId != -1 ? instrument.minStep : 0);
+    using QvOrder::EFigure;
+    // The typed base price on its step; the legs from it and the spreads, put on the step.
+    QvOrder::SFigure base = QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", Text(IDC_MM_PRICE));
+    const QvOrder::SMarketMakerPrices prices =
+        QvOrder::MarketMakerPrices(Text(IDC_MM_PRICE), Text(IDC_MM_BUY_SPREAD), Text(IDC_MM_SELL_SPREAD));
+    std::vector<QvOrder::SFigure> legs = {
+        QvOrder::NumberFigure("I_PRICE", EFigure::kPrice, "Цена покупки", prices.buy),
+        QvOrder::NumberFigure("I_PRICE", EFigure::kPrice, "Цена продажи", prices.sell),
+        QvOrder::TypedFigure("I_QUANTITY", EFigure::kQuantity, "Количество", Text(IDC_MM_QUANTITY))};
+    for (QvOrder::SFigure* figure : {&base, &legs[0], &legs[1], &legs[2]})
+        if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
+            ShowSendError("Заявки не отправлены: " + refusal);
+            return {};
+        }
+    return legs;
+}
+
+void CTabEdit_Mmorder::ShowSendError(const std::string& text) {
+    if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(MmText(IDS_ORDER_ERROR), text, 0, 0, true, true);
 }
 
 bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
@@ -281,7 +295,6 @@ bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
         services ? services->GetServerController(GetEditContext().m_nServer) : nullptr;
     QvModel::CModel* model = GetModel();
     if (!controller || !server || !model) return false;
-    bool buySent = false;
     try {
         using QvModel::CModel;
         const QvOrder::SMarketMakerTransaction choice = QvOrder::ChooseMarketMakerTransaction(
@@ -299,6 +312,8 @@ bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
         server->ApplyFieldDefaults(name, row);
         std::string code, reference;
         SplitCodeAndName(Text(IDC_MM_ACCOUNT), code, reference);
+        const std::vector<QvOrder::SFigure> legs = CheckedLegs(market);
+        if (legs.empty()) return false;
         auto put = [&](const char* field, const CVarType& value) { row.TrySetField(*table, field, value); };
         put("I_SECCODE", CVarType(Text(IDC_MM_CODE).c_str()));
         put("I_SECBOARD", CVarType(market.c_str()));
@@ -306,23 +321,27 @@ bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
         put("I_BROKERREF", CVarType(reference.c_str()));
         put("I_ACCOUNT", CVarType(code.c_str()));
         put("I_USE_MARGIN", CVarType(118LL));
-        put("I_QUANTITY", CVarType(static_cast<long long>(std::atoll(Text(IDC_MM_QUANTITY).c_str()))));
-        const QvOrder::SMarketMakerPrices prices =
-            QvOrder::MarketMakerPrices(Text(IDC_MM_PRICE), Text(IDC_MM_BUY_SPREAD), Text(IDC_MM_SELL_SPREAD));
+        // The pair is one action: checked whole, asked once, the sell only after the buy went.
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = MmText(IDS_ORDER_ERROR);
+        action.ask = [this] { return ConfirmOrder(); };
         for (const bool buy : {true, false}) {
-            put("I_PRICE", CVarType((buy ? prices.buy : prices.sell).c_str()));
-            put("I_BUYSELL", CVarType(buy ? "B" : "S"));
-            CRequestText request(256);
-            server->CreateZentiMsg(request, "2", name, -1, &row);
-            if (server->SendText(request.GetText(), true) != 0)
-                throw Win32::CException(kMarketMakerPlace, "Заявка не отправлена: нет связи с сервером.");
-            buySent = true;
+            QvOrder::SGateOrder& leg = action.orders.emplace_back();
+            leg.transaction = name;
+            leg.board = market;
+            leg.secCode = Text(IDC_MM_CODE);
+            leg.name = Text(IDC_MM_CODE) + (buy ? " на покупку" : " на продажу");
+            leg.row = row;
+            leg.row.TrySetField(*table, "I_BUYSELL", CVarType(buy ? "B" : "S"));
+            leg.figures = {legs[buy ? 0 : 1], legs[2]};
         }
-        return true;
+        return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
-        ShowSendError(e.GetMessage(), buySent);
+        ShowSendError(e.GetMessage());
     } catch (...) {
-        ShowSendError("Unknown error accessing table", buySent);
+        ShowSendError("Unknown error accessing table");
     }
     return false;
 }
@@ -330,11 +349,12 @@ bool CTabEdit_Mmorder::SendToServer(const std::string& market) {
 bool CTabEdit_Mmorder::SendToConnector(const std::string& market) {
     QvModel::CModel* model = GetModel();
     if (!model) return false;
+    const std::vector<QvOrder::SFigure> legs = CheckedLegs(market);
+    if (legs.empty()) return false;
+    // One question for the pair, before either order goes; the legs ask nothing of their own.
+    if (MmWarningOn(GetAdminController(), "order") && !ConfirmOrder()) return false;
     std::string code, reference;
     SplitCodeAndName(Text(IDC_MM_ACCOUNT), code, reference);
-    const QvOrder::SMarketMakerPrices prices =
-        QvOrder::MarketMakerPrices(Text(IDC_MM_PRICE), Text(IDC_MM_BUY_SPREAD), Text(IDC_MM_SELL_SPREAD));
-    bool buySent = false;
     for (const bool buy : {true, false}) {
         SOrderDescription d;
         d.requestKind = 1;
@@ -346,18 +366,20 @@ bool CTabEdit_Mmorder::SendToConnector(const std::string& market) {
         d.account = code;
         d.clientId = model->GetCurrentClient().id;
         d.useMargin = 1;
-        d.quantity = std::atoll(Text(IDC_MM_QUANTITY).c_str());
+        d.quantity = std::atoll(legs[2].written.c_str());
         // Both legs are limits at their prices, on a derivatives market as elsewhere.
         d.orderType = 2;
-        d.priceText = buy ? prices.buy : prices.sell;
-        d.price = std::atof(d.priceText.c_str());
+        d.priceText = legs[buy ? 0 : 1].written;
+        d.price = *legs[buy ? 0 : 1].value;
         d.direction = buy ? 1 : 2;
-        COrder* order = CreateTmSimpleOrder(d);
-        if (!order || !order->send()) {
-            ShowSendError("Заявка не принята коннектором.", buySent);
+        d.mayConfirm = false;
+        if (!SendLiveOrder(CreateTmSimpleOrder(d))) {
+            ShowSendError(buy ? "Заявка " + d.secCode +
+                                    " на покупку не принята коннектором; заявка на продажу не отправлена."
+                              : "Заявка " + d.secCode +
+                                    " на продажу не принята коннектором; заявка на покупку отправлена.");
             return false;
         }
-        buySent = true;
     }
     return true;
 }

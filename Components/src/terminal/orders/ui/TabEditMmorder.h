@@ -5,9 +5,11 @@
 // beside it. The editor of table MARKET_MAKING. GUI thread only.
 
 #include <string>
+#include <vector>
 
 #include "terminal/controls/ui/NumericEdit.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/server/OrderGate.h"
 
 class CQvAdminController;
 
@@ -44,7 +46,10 @@ private:
     // Both legs through the server (false and a message when a leg did not go) or the connector.
     bool SendToServer(const std::string& market);
     bool SendToConnector(const std::string& market);
-    void ShowSendError(const std::string& text, bool buySent);
+    // The buy's and the sell's price and the quantity, checked and written; empty, the refusal
+    // shown, when one does not hold.
+    std::vector<QvOrder::SFigure> CheckedLegs(const std::string& market);
+    void ShowSendError(const std::string& text);
 
     CNumericEdit m_price, m_buySpread, m_sellSpread, m_quantity;
     double m_priceStep = 0;

@@ -218,13 +218,11 @@ BOOL CTabEdit_Order2::OnInitDialog(HWND, LPARAM) {
             return TRUE;
         }
     }
-    // Cancelling an order shows no window.
+    // Cancelling an order shows no window: a cancel the user declined goes quietly, one that could
+    // not go has said why.
     if (context.m_nKind == 1) {
-        // A cancel the user declined goes quietly; one that could not go says so.
-        if (CancelEditedOrder() || m_cancelDeclined)
-            CloseDialog();
-        else
-            CloseWithReason("Снятие заявки недоступно.");
+        CancelEditedOrder();
+        CloseDialog();
         return TRUE;
     }
 
@@ -473,7 +471,7 @@ void CTabEdit_Order2::PutBestPrice() {
     std::vector<double> values;
     if (QuoteFields({"I_BID", "I_ASK"}, values) && values.size() == 2) {
         const double price = m_isBuy ? values[0] : values[1];
-        SetText(IDC_TICKET_PRICE, price != 0 ? Format("%g", price) : std::string());
+        SetText(IDC_TICKET_PRICE, price != 0 ? QvOrder::FormatStepPrice(price, PriceStep()) : std::string());
     } else if (GetEditContext().m_nOperation == SEditRowRequest::kNew) {
         SetText(IDC_TICKET_PRICE, "");
     }
@@ -554,7 +552,8 @@ void CTabEdit_Order2::UpdateLastPrice() {
     const bool bex = QvModel::CModel::IsBexMarket(CurrentMarket());
     std::vector<double> values;
     const bool known = QuoteFields({"I_LAST", "I_MARKETPRICE2"}, values) && values.size() == 2;
-    const std::string text = known ? Format("%g", bex ? values[1] : values[0]) : std::string();
+    const std::string text =
+        known ? QvOrder::FormatStepPrice(bex ? values[1] : values[0], PriceStep()) : std::string();
     m_lastPrice.reset();
     if (Text(IDC_TICKET_LAST_PRICE) != text) SetText(IDC_TICKET_LAST_PRICE, text);
 }
@@ -679,9 +678,19 @@ void CTabEdit_Order2::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable&
         // The edited order goes first; the new one may follow once the server says it went.
         if (CServerController* server = Server())
             server->QueueTableRequest(table.GetName(), context.m_nRowKey, kPendingRowTimeout);
-        m_replace.Start();
+        // The replacement offers no more than the remainder seen now, whatever the echo says.
+        m_replace.Start(
+            FieldNumber(row, table, "I_REMAINDER_SIZE", FieldNumber(row, table, "I_QUANTITY", 0)));
         AddTable(table.GetName().c_str());
-        if (!CancelEditedOrder()) m_replace.OnRefused();
+        if (!CancelEditedOrder()) {
+            m_replace.OnRefused();
+            // Without its cancel the order stays as it is: declined, the ticket goes; failed, the
+            // cancel has said why and the ticket stays to be closed.
+            if (m_cancelDeclined) {
+                CloseDialog();
+                return;
+            }
+        }
         Enable(IDC_TICKET_QUANTITY, false);
         SetReadyToSend(false);
         if (context.m_nKind == 4) SetDestination(true);
@@ -1487,7 +1496,7 @@ BOOL CTabEdit_Order2::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
                                            LRESULT& result) {
     if (message == kLastPriceMessage) {
         m_lastPricePending = false;
-        if (m_lastPrice) SetText(IDC_TICKET_LAST_PRICE, Format("%g", *m_lastPrice));
+        if (m_lastPrice) SetText(IDC_TICKET_LAST_PRICE, QvOrder::FormatStepPrice(*m_lastPrice, PriceStep()));
         result = 0;
         return TRUE;
     }

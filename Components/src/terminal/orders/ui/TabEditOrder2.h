@@ -114,6 +114,11 @@ public:
     void SetupAccountsAndRestore();
     // Tab and Shift+Tab along the order the trade settings give; false where that order has no next.
     bool MoveFocusByTradeOrder(bool forward);
+    // Selects the instrument a row names by its code or short name, exactly; its record (none: row
+    // id -1).
+    SSecurityInfo SelectInstrument(const std::string& market, const std::string& text);
+    // The chosen instrument's price step; 0 while none is known.
+    double PriceStep() const { return m_instrument ? m_instrument->minStep : 0; }
 
     // ---- the broker references ----
     // The typed text of a list too long to show is searched in the worker.
@@ -125,6 +130,9 @@ public:
     bool GetOrderContext(QvOrder::SOrderContext& context);
     // The most the client may order now; false when it could not be computed (0 then).
     bool CalcMaxQuantity(double& quantity);
+    // The maximum quantity as the send holds the order to it, without the figures' messages; 0 when
+    // it cannot be worked out.
+    long long QuietMaxQuantity();
     // The lots the sum buys at the order's price, into the quantity edit.
     void CalcQuantityForSum(double sum);
     void UpdatePlannedMargin();
@@ -289,8 +297,6 @@ private:
     bool m_inIceberg = false;
     // A change of the edited order's row while its cancel is unanswered.
     void OnEditedRowChanged(const QvDb2::CRow& row, const QvDb2::CTable& orders);
-    bool SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,
-                    const QvDb2::CTable& orders, QvDb2::CRow& row);
     std::optional<double> RepoMarketPrice();
 };
 

@@ -22,6 +22,7 @@
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/orders/Resource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
@@ -104,6 +105,17 @@ bool CTabEdit_Order2::CalcMaxQuantity(double& quantity) {
         figures->CalcMaxQuantity(context, Checked(IDC_TICKET_USE_MARGIN), IsMarketPriceOrder(), quantity);
     ShowFigureMessage(*figures);
     return computed;
+}
+
+long long CTabEdit_Order2::QuietMaxQuantity() {
+    QvOrder::SOrderContext context;
+    std::unique_ptr<QvOrder::CTicketFigures> figures = MakeFigures();
+    double quantity = 0;
+    if (!figures || !GetOrderContext(context) ||
+        !figures->CalcMaxQuantity(context, Checked(IDC_TICKET_USE_MARGIN), IsMarketPriceOrder(), quantity) ||
+        !(quantity >= 1) || quantity > static_cast<double>(QvOrder::kMaxLots))
+        return 0;
+    return static_cast<long long>(quantity);
 }
 
 void CTabEdit_Order2::CalcQuantityForSum(double sum) {

@@ -17,7 +17,6 @@
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/Model.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/OrderDescription.h"
@@ -30,7 +29,6 @@
 #include "terminal/orders/ui/BexMatchref.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/protocol/catalog/Catalog.h"
-#include "terminal/protocol/comm/RequestText.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -169,49 +167,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     const bool toSystem = IsToTradingSystem();
     const bool useMargin = Checked(IDC_TICKET_USE_MARGIN);
     const std::string quantityText = Text(IDC_TICKET_QUANTITY);
-
-    // The REPO boards' order objects.
-    if (check.eqRepo || check.psRepo) {
-        std::unique_ptr<QvOrder::IOrder> order = QvOrder::CreateRepoOrder(market, *server);
-        if (!order) return false;
-        QvOrder::SOrderEQRPParams params;
-        params.account = account;
-        params.brokerRef = brokerRefText;
-        params.buy = buy;
-        params.immediateCancel = QvOrder::ImmediateCancelCode(remainderData);
-        params.marketOrder = marketPrice;
-        // The rate edit gives price and rate, the price edit (the sum) the value.
-        params.price = Decimal(Text(IDC_TICKET_RATE));
-        params.repoRate = params.price;
-        params.value = Decimal(priceText);
-        params.quantity = quantityText;
-        params.board = market;
-        params.securityCode = m_instrument ? m_instrument->shortName : InstrumentText();
-        params.split = check.eqRepo && splitCode == "S";
-        params.toTradingSystem = toSystem;
-        params.useMargin = useMargin;
-        if (check.psRepo) {
-            params.firmId = partnerCode;
-            params.notice = notice;
-            params.settleCode = settleCode;
-            params.repoTerm = Decimal(Text(IDC_TICKET_TERM));
-            params.repoValue = Decimal(priceText);
-            params.discount = Decimal(Text(IDC_TICKET_DISCOUNT_START));
-        }
-        controller->SetOrderFormCheck(useMargin);
-        order->SetParams(&params);
-        std::string error;
-        if (!order->Validate(error)) {
-            controller->ShowError(SendText(IDS_ORDER_ERROR), error, kEventError, 0, true, true);
-            return false;
-        }
-        const bool done = order->Send(send, rowOut);
-        if (!send) {
-            if (serverOut) *serverOut = context.m_nServer;
-            if (nameOut) *nameOut = order->GetTransactionName();
-        }
-        return done;
-    }
+    const bool marketOrder = priceText == SendText(IDS_ORDER_MARKET_PRICE);
+    const bool priced = !marketOrder && !priceText.empty();
 
     // The description the confirmation and the connectors read.
     SOrderDescription d;
@@ -246,15 +203,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     }
     d.board = market;
     d.boardKnown = 1;
-    d.orderType = 2;
-    if (priceText == SendText(IDS_ORDER_MARKET_PRICE)) {
-        d.orderType = 1;
-        priceText = "0";
-    }
-    d.price = priceText.empty() ? 0 : std::atof(Decimal(priceText).c_str());
-    d.priceText = Decimal(priceText);
+    d.orderType = marketOrder ? 1 : 2;
     d.direction = buy ? 1 : 2;
-    d.quantity = quantityText.empty() ? 0 : std::atoll(quantityText.c_str());
     d.quantityFlags |= STradeFigures::kLotsGiven;
     d.destination = toSystem ? 1 : 2;
     d.remainderMode =
@@ -267,31 +217,128 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
     if (IsVisibleControl(IDC_TICKET_COMMENT) && ::IsWindowEnabled(GetDlgItem(IDC_TICKET_COMMENT)))
         d.comment = Text(IDC_TICKET_COMMENT);
     d.useMargin = useMargin ? 1 : 0;
+    if (const std::optional<double> lots = QvOrder::ReadTypedNumber(quantityText); lots && *lots == *lots)
+        d.quantity = static_cast<std::int64_t>(*lots);
+    if (const std::optional<double> price = QvOrder::ReadTypedNumber(priceText); priced && price)
+        d.price = *price;
 
-    // The connector's road.
-    if (ConnectorsSettings::ConnectorsEnabled()) {
+    // The confirmation shows what goes: the price as the gate writes it.
+    QvOrder::SOrderAction action;
+    action.server = server;
+    action.owner = m_hWnd;
+    action.caption = SendText(IDS_ORDER_ERROR);
+    action.maximumQuantity = QuietMaxQuantity();
+    const auto confirm = [&] {
+        if (!action.orders.empty())
+            for (const QvOrder::SFigure& figure : action.orders.front().figures)
+                if (figure.kind == QvOrder::EFigure::kPrice && !figure.written.empty()) {
+                    d.priceText = figure.written;
+                    break;
+                }
+        return ConfirmSimpleOrder(d);
+    };
+    action.ask = confirm;
+    const auto price = [&](const char* field) {
+        return QvOrder::TypedFigure(field, QvOrder::EFigure::kPrice, SendText(IDS_ORDER_PRICE_TIP),
+                                    priceText);
+    };
+    const auto lots = [&](const char* field, const std::string& text) {
+        return QvOrder::TypedFigure(field, QvOrder::EFigure::kQuantity, SendText(IDS_ORDER_QUANTITY_TIP),
+                                    text);
+    };
+    const auto rate = [](const char* field, const std::string& text, const char* label) {
+        return QvOrder::TypedFigure(field, QvOrder::EFigure::kRate, label, text);
+    };
+
+    // The REPO boards' order objects.
+    if (check.eqRepo || check.psRepo) {
+        std::unique_ptr<QvOrder::IOrder> order = QvOrder::CreateRepoOrder(market, *server);
+        if (!order) return false;
+        QvOrder::SOrderEQRPParams params;
+        params.account = account;
+        params.brokerRef = brokerRefText;
+        params.buy = buy;
+        params.immediateCancel = QvOrder::ImmediateCancelCode(remainderData);
+        params.marketOrder = marketPrice;
+        // The rate edit gives price and rate, the price edit (the sum) the value.
+        params.price = Text(IDC_TICKET_RATE);
+        params.repoRate = params.price;
+        params.value = priceText;
+        params.quantity = quantityText;
+        params.board = market;
+        params.securityCode = m_instrument ? m_instrument->shortName : InstrumentText();
+        params.split = check.eqRepo && splitCode == "S";
+        params.toTradingSystem = toSystem;
+        params.useMargin = useMargin;
+        if (check.psRepo) {
+            params.firmId = partnerCode;
+            params.notice = notice;
+            params.settleCode = settleCode;
+            params.repoTerm = Text(IDC_TICKET_TERM);
+            params.repoValue = priceText;
+            params.discount = Text(IDC_TICKET_DISCOUNT_START);
+        }
         controller->SetOrderFormCheck(useMargin);
-        COrder* order = CreateTmSimpleOrder(d);
-        return order && order->send();
+        order->SetParams(&params);
+        std::string error;
+        if (!order->Validate(error)) {
+            controller->ShowError(SendText(IDS_ORDER_ERROR), error, kEventError, 0, true, true);
+            return false;
+        }
+        order->SetQuestion([&] { return ConfirmSimpleOrder(d); });
+        const bool done = order->Send(send, rowOut);
+        if (!send) {
+            if (serverOut) *serverOut = context.m_nServer;
+            if (nameOut) *nameOut = order->GetTransactionName();
+        }
+        return done;
+    }
+
+    // The connector's road: refused before the question as the server's own road refuses, and the
+    // price goes as the question shows it.
+    if (ConnectorsSettings::ConnectorsEnabled()) {
+        QvOrder::SFigure checkedPrice = price("I_PRICE");
+        QvOrder::SFigure checkedLots = lots("I_QUANTITY", quantityText);
+        const QvOrder::SFigureRules rules =
+            QvOrder::FigureRules(market, m_instrument ? m_instrument->minStep : 0);
+        for (QvOrder::SFigure* figure : {priced ? &checkedPrice : nullptr, &checkedLots}) {
+            if (!figure) continue;
+            if (const std::string refusal = QvOrder::CheckFigure(*figure, rules); !refusal.empty()) {
+                controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не отправлена: " + refusal,
+                                      kEventError, 0, true, true);
+                return false;
+            }
+        }
+        d.priceText = priced ? checkedPrice.written : std::string();
+        d.brokerRef = ComposeBrokerRef(transaction);
+        if (!brokerRefText.empty()) d.account = account + "  -  " + brokerRefText;
+        controller->SetOrderFormCheck(useMargin);
+        if (!QvOrder::ConfirmAboveMaximum(m_hWnd, d.quantity, action.maximumQuantity)) return false;
+        return SendLiveOrder(CreateTmSimpleOrder(d));
     }
 
     try {
         CServerDataSource* source = server->GetServerDataSource();
         if (!source) throw Win32::CException(kSendPlace, "Нет связи с сервером.");
 
+        QvOrder::SGateOrder order;
+        order.board = market;
+        order.secCode = InstrumentText();
+
         // Executing an incoming FEV order changes the incoming row itself.
         if (market == "FEV" && context.m_nKind == 3) {
             QvDb2::CTable& edited = FindEditedTable();
-            QvDb2::CRow row = edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
-            Put(edited, row, "I_ORDER_CODE", static_cast<long long>(m_orderCode));
-            Put(edited, row, "I_ORDER_CONDITION",
+            order.transaction = edited.GetName();
+            order.operation = "3";
+            order.key = context.m_nRowKey;
+            order.row = edited.GetRow(CVarType(static_cast<long long>(context.m_nRowKey)));
+            Put(edited, order.row, "I_ORDER_CODE", static_cast<long long>(m_orderCode));
+            Put(edited, order.row, "I_ORDER_CONDITION",
                 static_cast<long long>(edited.GetName().starts_with("ORDERS") ? 14 : 21));
-            Put(edited, row, "I_PRICE", priceText);
-            if (WarningOn("order") && !ConfirmSimpleOrder(d)) return false;
-            edited.UpdateRow(row);
-            // The update is the execution: the ticket has done its work and goes.
-            CloseDialog();
-            return false;
+            if (priced) order.figures.push_back(price("I_PRICE"));
+            action.orders.push_back(std::move(order));
+            // The update is the execution: the ticket's work is done only once it went.
+            return QvOrder::SendOrders(action);
         }
 
         std::string name = transaction;
@@ -327,32 +374,20 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                 if (firmId.empty() || counterFirmId.empty())
                     controller->ShowError(SendText(IDS_ORDER_ERROR), SendText(IDS_ORDER_NO_PARTNER),
                                           kEventError, 0, true, true);
-                if (active(IDC_TICKET_BEX_RATE)) bexRate = Decimal(Text(IDC_TICKET_BEX_RATE));
+                if (active(IDC_TICKET_BEX_RATE)) bexRate = Text(IDC_TICKET_BEX_RATE);
                 if (active(IDC_TICKET_MATCHREF)) matchRef = Text(IDC_TICKET_MATCHREF);
             }
         }
-        static const char* const kDatedTransactions[] = {"FUTADDORDER",         "OPTADDORDER",
-                                                         "FUTADDORDERUX",       "OPTADDORDERUX",
-                                                         "FUTADDMULTILEGORDER", "ORDER_KASE"};
-        if (Checked(IDC_TICKET_VALID_UNTIL) &&
-            std::find(std::begin(kDatedTransactions), std::end(kDatedTransactions), name) !=
-                std::end(kDatedTransactions))
+        if (Checked(IDC_TICKET_VALID_UNTIL) && QvOrder::IsDatedTransaction(name))
             Put(*table, row, "I_DATE_TO", Text(IDC_TICKET_VALID_DATE));
         const std::string secCode = InstrumentText();
         if (!secCode.empty()) Put(*table, row, "I_SECCODE", secCode);
         if (IsVisibleControl(IDC_TICKET_ROUTE))
             ControlToField(GetDlgItem(IDC_TICKET_ROUTE), row, *table, "I_ROUTE", "routes_dict", true);
-        ControlToField(GetDlgItem(IDC_TICKET_QUANTITY), row, *table, "I_VALUE", nullptr, true);
-        if (!d.hiddenQuantity.empty()) Put(*table, row, "I_HIDDEN", std::atoll(d.hiddenQuantity.c_str()));
         if (active(IDC_TICKET_REFERENCE) && IsBrokerMarket(market))
             Put(*table, row, "I_PAYING_DATE", Text(IDC_TICKET_REFERENCE));
         Put(*table, row, "I_SETTLECODE", settleCode);
         Put(*table, row, "I_REFUND", Text(IDC_TICKET_REFUND));
-        if (IsVisibleControl(IDC_TICKET_RATE)) Put(*table, row, "I_REPORATE", Text(IDC_TICKET_RATE));
-        Put(*table, row, "I_REPOTERM", Text(IDC_TICKET_TERM));
-        Put(*table, row, "I_STARTDISCOUNT", Text(IDC_TICKET_DISCOUNT_START));
-        Put(*table, row, "I_LOWERDISCOUNT", Text(IDC_TICKET_DISCOUNT_LOWER));
-        Put(*table, row, "I_UPPERDISCOUNT", Text(IDC_TICKET_DISCOUNT_UPPER));
         Put(*table, row, "I_RTS_DEPO", Text(IDC_TICKET_DEPO));
         Put(*table, row, "I_BUYSELL", codes.side);
         Put(*table, row, "I_MKTLIMIT", limitCode);
@@ -371,7 +406,7 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         if (!firmId.empty() && !counterFirmId.empty()) {
             Put(*table, row, "I_FIRMID", firmId);
             Put(*table, row, "I_CPFIRMID", counterFirmId);
-            if (!bexRate.empty()) Put(*table, row, "I_REPORATE", bexRate);
+            if (!bexRate.empty()) order.figures.push_back(rate("I_REPORATE", bexRate, "Ставка"));
             Put(*table, row, "I_MATCHREF", matchRef);
         }
         if (market == "BEX")
@@ -392,27 +427,12 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             Put(*table, row, "I_ORDER_CONDITION", 14LL);
         }
         if (name == "PFTSADDORDER") {
-            Put(*table, row, "I_PRICE", priceText);
-            const bool equal = Checked(IDC_TICKET_EQUAL);
-            if (equal) {
-                Put(*table, row, "I_QUANTITY", quantityText);
-            } else {
-                Put(*table, row, "I_QUANTITY", Text(IDC_TICKET_PFTS_FROM));
-                Put(*table, row, "I_QUANTITYHIGH", Text(IDC_TICKET_PFTS_TO));
-            }
             if (!m_orderRef.empty()) Put(*table, row, "I_ORDERREF", m_orderRef);
-            Put(*table, row, "I_SIZEFLAG", equal ? "EQ" : "GE");
+            Put(*table, row, "I_SIZEFLAG", Checked(IDC_TICKET_EQUAL) ? "EQ" : "GE");
         }
-        const std::string decimalPrice = Decimal(priceText);
-        Put(*table, row, name == "EXT_REPO_NEGDEAL" ? "I_REPOVALUE" : "I_PRICE", decimalPrice);
-        // A range keeps its lower bound.
-        if (name != "PFTSADDORDER" || Checked(IDC_TICKET_EQUAL)) Put(*table, row, "I_QUANTITY", quantityText);
         if (name == "NEGDEAL" && check.auction && !empty(IDC_TICKET_VOLUME))
             Put(*table, row, "I_VOLUME", Text(IDC_TICKET_VOLUME));
-        if (name == "FUTADDMULTILEGORDER") {
-            Put(*table, row, "I_RATE", decimalPrice);
-            Put(*table, row, "I_MODE", 2LL);
-        }
+        if (name == "FUTADDMULTILEGORDER") Put(*table, row, "I_MODE", 2LL);
         connectors::IRouteServices* services = connectors::GetRouteServices();
         CServerController* first = services ? services->GetServerController(0) : server;
         const std::int64_t offset = first ? first->GetServerTimeOffset() : 0;
@@ -422,6 +442,37 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
         Put(*table, row, "I_CLIENT_NAME",
             static_cast<long long>((firstModel ? firstModel : model)->GetCurrentClient().id));
 
+        // The numbers, as the gate checks and writes them.
+        const char* priceField = name == "EXT_REPO_NEGDEAL" ? "I_REPOVALUE" : "I_PRICE";
+        if (priced)
+            order.figures.push_back(price(priceField));
+        else
+            Put(*table, row, priceField, marketOrder ? "0" : "");
+        if (priced && name == "FUTADDMULTILEGORDER") order.figures.push_back(price("I_RATE"));
+        if (name == "PFTSADDORDER" && !Checked(IDC_TICKET_EQUAL)) {
+            order.figures.push_back(lots("I_QUANTITY", Text(IDC_TICKET_PFTS_FROM)));
+            order.figures.push_back(lots("I_QUANTITYHIGH", Text(IDC_TICKET_PFTS_TO)));
+        } else if (!quantityText.empty()) {
+            order.figures.push_back(lots("I_QUANTITY", quantityText));
+        }
+        if (!quantityText.empty()) order.figures.push_back(lots("I_VALUE", quantityText));
+        if (!d.hiddenQuantity.empty())
+            order.figures.push_back(QvOrder::TypedFigure("I_HIDDEN", QvOrder::EFigure::kHidden,
+                                                         "Скрытое количество", d.hiddenQuantity));
+        // A rate left empty goes empty, over the catalog's default, as the form leaves it.
+        const auto rateField = [&](const char* field, int control, const char* label) {
+            const std::string text = Text(control);
+            if (text.empty())
+                Put(*table, row, field, text);
+            else
+                order.figures.push_back(rate(field, text, label));
+        };
+        if (IsVisibleControl(IDC_TICKET_RATE)) rateField("I_REPORATE", IDC_TICKET_RATE, "Ставка");
+        rateField("I_REPOTERM", IDC_TICKET_TERM, "Срок");
+        rateField("I_STARTDISCOUNT", IDC_TICKET_DISCOUNT_START, "Начальный дисконт");
+        rateField("I_LOWERDISCOUNT", IDC_TICKET_DISCOUNT_LOWER, "Нижний дисконт");
+        rateField("I_UPPERDISCOUNT", IDC_TICKET_DISCOUNT_UPPER, "Верхний дисконт");
+
         // Moving an order goes as the market's move transaction when it has one.
         std::string groupRef;
         if (context.m_nOperation == SEditRowRequest::kMove) {
@@ -430,12 +481,12 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             if (moveTable) {
                 QvDb2::CRow moved(*moveTable);
                 Put(*moveTable, moved, "I_ORDER_NUMBER", static_cast<long long>(context.m_nRowKey));
-                Put(*moveTable, moved, "I_PRICE", decimalPrice);
                 Put(*moveTable, moved, "I_ACCOUNT", account);
-                Put(*moveTable, moved, "I_QUANTITY", quantityText);
                 row = std::move(moved);
-                table = moveTable;
                 name = move;
+                std::erase_if(order.figures, [](const QvOrder::SFigure& figure) {
+                    return figure.field != "I_PRICE" && figure.field != "I_QUANTITY";
+                });
             }
             try {
                 QvDb2::CTable& edited = FindEditedTable();
@@ -444,25 +495,18 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
             } catch (const Win32::CException&) {
             }
         }
+        order.transaction = name;
+        order.row = std::move(row);
+        action.orders.push_back(std::move(order));
+
         if (!send) {
-            if (rowOut) *rowOut = std::make_unique<QvDb2::CRow>(row);
+            // Kept for a pack: checked and without a document, asked nothing.
+            if (!QvOrder::PrepareOrders(action)) return false;
+            if (rowOut) *rowOut = std::make_unique<QvDb2::CRow>(action.orders.front().row);
             if (serverOut) *serverOut = context.m_nServer;
             if (nameOut) *nameOut = name;
+            return true;
         }
-        // A transaction the server wants signed never goes without its document.
-        if (server->IsSignedOrderName(name)) {
-            std::string failure;
-            if (!server->AddSignedOrderDocument(model->GetCurrentClient().id, name, row,
-                                                GetAssignmentTemplatePath(), &failure)) {
-                controller->ShowError(SendText(IDS_ORDER_ERROR),
-                                      "Заявка не отправлена: поручение не подписано. " + failure, kEventError,
-                                      0, true, true);
-                return false;
-            }
-        }
-        CRequestText request(256);
-        server->CreateZentiMsg(request, "2", name, -1, &row);
-
         if (context.m_nOperation == SEditRowRequest::kMove && !groupRef.empty() &&
             WarningOn("group_warning")) {
             char question[512];
@@ -472,10 +516,8 @@ bool CTabEdit_Order2::SendOrder(std::unique_ptr<QvDb2::CRow>* rowOut, int* serve
                 IDYES)
                 return false;
         }
-        if (WarningOn("order") && !ConfirmSimpleOrder(d)) return false;
         controller->SetOrderFormCheck(useMargin);
-        if (!send) return true;
-        return server->SendText(request.GetText(), true) == 0;
+        return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         controller->ShowError(SendText(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
     } catch (...) {
@@ -494,7 +536,9 @@ bool CTabEdit_Order2::CancelEditedOrder() {
         return DelOrder(table, row, GetEditContext().m_nRowKey);
     } catch (const Win32::CException& e) {
         if (CQvAdminController* controller = GetAdminController())
-            controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+            controller->ShowError(SendText(IDS_ORDER_ERROR),
+                                  std::string("Заявка не снята: ") + e.GetMessage(), kEventError, 0, true,
+                                  true);
     }
     return false;
 }
@@ -504,8 +548,14 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
     QvModel::CModel* model = GetModel();
     CQvAdminController* controller = GetAdminController();
     if (!server || !model || !controller) return false;
+    const auto refuse = [&](const std::string& why) {
+        controller->ShowError(SendText(IDS_ORDER_ERROR), "Заявка не снята: " + why, kEventError, 0, true,
+                              true);
+        return false;
+    };
     try {
-        if (orders.GetColumnIndex("TRADEBOARD", -1) < 0) return false;
+        if (orders.GetColumnIndex("TRADEBOARD", -1) < 0)
+            return refuse("в таблице " + orders.GetName() + " нет площадки заявки.");
         const std::string board = QvOrder::RowFieldText(order, orders, "TRADEBOARD");
         const std::string systemText = QvOrder::RowFieldText(order, orders, "I_SYSTEM");
         const int system = systemText.empty() ? 24 : std::atoi(systemText.c_str());
@@ -522,6 +572,22 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
         CServerDataSource* source = server->GetServerDataSource();
         if (!source) throw Win32::CException("CTabEdit_Order2::DelOrder", "Нет связи с сервером.");
 
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = SendText(IDS_ORDER_ERROR);
+        QvOrder::SGateOrder& cancel = action.orders.emplace_back();
+        cancel.cancel = true;
+        cancel.client = std::atoll(QvOrder::RowFieldText(order, orders, "I_CLIENT_NAME").c_str());
+        cancel.name = std::to_string(key);
+        const auto send = [&](const std::string& transaction, QvDb2::CRow row) {
+            cancel.transaction = transaction;
+            cancel.row = std::move(row);
+            const bool sent = QvOrder::SendOrders(action);
+            if (action.declined) m_cancelDeclined = true;
+            return sent;
+        };
+
         const long long orderCode = std::atoll(QvOrder::RowFieldText(order, orders, "I_ORDER_CODE").c_str());
         const QvModel::SClientInfo me = model->GetClient(server->GetCurrentClientId());
         if (QvOrder::IsBrokerCancelPath(system, board, me.brokerStatus)) {
@@ -535,9 +601,8 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             Put(*table, row, "I_ORDER_CONDITION", 16LL);
             Put(*table, row, "I_SECBOARD", board);
             // The broker's own withdrawal asks nothing, but a listed transaction still goes signed.
-            if (server->IsSignedOrderName(name) && !SignCancel(*server, name, order, orders, row))
-                return false;
-            return table->AddRow(row);
+            action.warning.clear();
+            return send(name, std::move(row));
         }
 
         QvDb2::CTable* table = name.empty() ? nullptr : source->FindTable(name.c_str());
@@ -577,14 +642,7 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
             }
             if (!matchRef.empty()) Put(*table, row, "I_MATCHREF", matchRef);
         }
-        if (server->IsSignedOrderName(name) && !SignCancel(*server, name, order, orders, row)) return false;
 
-        char question[260];
-        if (board == "FEV")
-            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_BUNDLE).c_str(), bundle);
-        else
-            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_QUESTION).c_str(),
-                          static_cast<long long>(key));
         const std::string groupRef = QvOrder::RowFieldText(order, orders, "I_GROUPREF");
         const std::string caption = SendText(IDS_ORDER_CONFIRMATION);
         if (WarningOn("group_warning") && !groupRef.empty()) {
@@ -595,31 +653,20 @@ bool CTabEdit_Order2::DelOrder(QvDb2::CTable& orders, const QvDb2::CRow& order, 
                 return false;
             }
         }
-        if (WarningOn("del_order") &&
-            controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) != IDYES) {
-            m_cancelDeclined = true;
-            return false;
-        }
-        return table->AddRow(row);
+        char question[260];
+        if (board == "FEV")
+            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_BUNDLE).c_str(), bundle);
+        else
+            std::snprintf(question, sizeof question, SendText(IDS_ORDER_CANCEL_QUESTION).c_str(),
+                          static_cast<long long>(key));
+        action.warning = "del_order";
+        action.ask = [&] { return controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
+        return send(name, std::move(row));
     } catch (const Win32::CException& e) {
-        controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        return refuse(e.GetMessage());
     } catch (...) {
-        controller->GetEventLog().AddEvent(0, "Unknown error while DelOrder", "");
+        return refuse("Unknown error while DelOrder");
     }
-    return false;
-}
-
-bool CTabEdit_Order2::SignCancel(CServerController& server, const std::string& name, const QvDb2::CRow& order,
-                                 const QvDb2::CTable& orders, QvDb2::CRow& row) {
-    std::string failure;
-    const long long client = std::atoll(QvOrder::RowFieldText(order, orders, "I_CLIENT_NAME").c_str());
-    if (server.AddSignedOrderDocument(client, name, row, GetDelOrderAssignmentTemplatePath(), &failure))
-        return true;
-    if (CQvAdminController* controller = GetAdminController())
-        controller->ShowError(SendText(IDS_ORDER_ERROR),
-                              "Заявка не снята: поручение не подписано. " + failure, kEventError, 0, true,
-                              true);
-    return false;
 }
 
 // ---- the trading calendar ----
@@ -783,8 +830,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
         }
         OnBuy(false);
         if (!values.empty()) {
-            ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(values[0].c_str()));
+            SelectInstrument(market, values[0]);
             OnInstrumentChanged();
         }
         if (IsBrokerMarket(current.code))
@@ -797,9 +843,7 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
     if (context.m_nKind == 9 && !values.empty()) {
         // A quote row: code, direction, price, quantity, order code.
         if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
-        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[0]);
-        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(values[0].c_str()));
+        const SSecurityInfo instrument = SelectInstrument(market, values[0]);
         if (values.size() >= 2) {
             SetDirection(std::atoi(values[1].c_str()) != 0, false);
             if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
@@ -815,25 +859,24 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
         // An order row: client, code, direction code, quantity, account, broker reference.
         if (!market.empty()) controller->SetCurrentMarket(0, market.c_str());
         controller->SetCurrentClient(std::atoi(values[0].c_str()));
-        const SSecurityInfo instrument = model->GetInstrumentBySecCode(market, values[1]);
-        ::SendDlgItemMessage(m_hWnd, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(values[1].c_str()));
+        const SSecurityInfo instrument = SelectInstrument(market, values[1]);
+        const std::string code = instrument.rowId != -1 ? instrument.name : values[1];
         std::vector<double> quote;
         CServerController* server = Server();
-        const bool quoted = server && server->GetQuoteFields(market, values[1], {"I_BID", "I_ASK"}, quote) &&
-                            quote.size() == 2;
+        const bool quoted =
+            server && server->GetQuoteFields(market, code, {"I_BID", "I_ASK"}, quote) && quote.size() == 2;
         const bool buy = ValueAt(values, 2) == "3";
         SetDirection(buy, false);
         double price = quoted ? (buy ? quote[1] : quote[0]) : 0;
         double firstValue = 0, secondValue = 0;
         // The derivatives board prices by the chosen direction.
         if (QvModel::CModel::IsDerivativesMarket(market) &&
-            controller->GetDerivativeQuoteValues(market, values[1], firstValue, secondValue, 0))
+            controller->GetDerivativeQuoteValues(market, code, firstValue, secondValue, 0))
             price = buy ? secondValue : firstValue;
         if (instrument.rowId != -1) m_editPrice.SetStep(instrument.minStep);
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", price);
-        if (quoted || price != 0) SetText(IDC_TICKET_PRICE, text);
+        if (quoted || price != 0)
+            SetText(IDC_TICKET_PRICE,
+                    QvOrder::FormatStepPrice(price, instrument.rowId != -1 ? instrument.minStep : 0));
         if (m_stickyQuantity || values.size() >= 4)
             SetText(IDC_TICKET_QUANTITY, m_stickyQuantity ? sticky : values[3]);
         if (values.size() >= 5 && OwnConnector()) {
@@ -851,6 +894,19 @@ void CTabEdit_Order2::SetupAccountsAndRestore() {
         TakeFocus(m_editQuantity.m_hWnd);
     }
     OnInstrumentChanged();
+}
+
+SSecurityInfo CTabEdit_Order2::SelectInstrument(const std::string& market, const std::string& text) {
+    QvModel::CModel* model = GetModel();
+    SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(market, text) : SSecurityInfo();
+    // A row may name the instrument by its short name; the combo lists the codes.
+    if (instrument.rowId == -1 && model) instrument = model->GetInstrument(market, text);
+    const std::string code = instrument.rowId != -1 ? instrument.name : text;
+    const HWND combo = GetDlgItem(IDC_EDITOR_INSTRUMENT);
+    const LRESULT item = ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(code.c_str()));
+    if (item != CB_ERR) ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    return instrument;
 }
 
 bool CTabEdit_Order2::MoveFocusByTradeOrder(bool forward) {

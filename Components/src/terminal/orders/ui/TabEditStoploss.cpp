@@ -27,6 +27,7 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -480,26 +481,27 @@ void CStopOrderEditor::OnSend() {
                     return;
             }
         }
-        if (StopWarningOn(IsTakeProfit() ? "takeprofit" : "stoploss") &&
-            controller->MessageBoxText(m_hWnd, Confirmation(form), Load(IDS_ORDER_CONFIRMATION),
-                                       MB_ICONQUESTION | MB_YESNO) != IDYES)
-            return;
-        bool sent = false;
-        if (context.m_nOperation == SEditRowRequest::kNew || context.m_nOperation == SEditRowRequest::kCopy ||
-            context.m_nOperation == SEditRowRequest::kEdit) {
-            // An edited order was removed first and goes again as a new one.
-            sent = table->AddRow(row);
-        } else {
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = Load(IDS_ORDER_ERROR);
+        action.warning = IsTakeProfit() ? "takeprofit" : "stoploss";
+        action.ask = [&] {
+            return controller->MessageBoxText(m_hWnd, Confirmation(form), Load(IDS_ORDER_CONFIRMATION),
+                                              MB_ICONQUESTION | MB_YESNO) == IDYES;
+        };
+        QvOrder::SGateOrder& order = action.orders.emplace_back();
+        order.transaction = name;
+        // An edited order was removed first and goes again as a new one.
+        if (context.m_nOperation != SEditRowRequest::kNew && context.m_nOperation != SEditRowRequest::kCopy &&
+            context.m_nOperation != SEditRowRequest::kEdit) {
             row.SetField(0, CVarType(static_cast<long long>(context.m_nRowKey)));
-            sent = table->UpdateRow(row);
+            order.operation = "3";
+            order.key = context.m_nRowKey;
         }
-        if (!sent) {
-            // The editor stays open with what the user typed.
-            controller->ShowError(Load(IDS_ORDER_ERROR),
-                                  "Заявка не отправлена на сервер: нет связи или запрос не принят.",
-                                  kEventError, 0, true, true);
-            return;
-        }
+        order.row = std::move(row);
+        // The editor stays open with what the user typed when the order did not go; the gate says why.
+        if (!QvOrder::SendOrders(action)) return;
     } catch (const Win32::CException& e) {
         controller->ShowError(Load(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
         return;

@@ -18,6 +18,8 @@
 #include "terminal/orders/StopOrders.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/res/orders/StopResource.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/tables/Table.h"
 
@@ -265,9 +267,18 @@ void CTabEdit_StoplossAlert::OnSend() {
         row.TrySetField(table, "I_BROKERREF", CVarType(brokerRef.c_str()));
         row.TrySetField(table, "I_ACCOUNT", CVarType(account.c_str()));
         row.TrySetField(table, "I_SYSTEM", CVarType(QvOrder::kSystemAlert));
+        QvOrder::SOrderAction action;
+        connectors::IRouteServices* services = connectors::GetRouteServices();
+        action.server = services ? services->GetServerController(context.m_nServer) : nullptr;
+        action.owner = m_hWnd;
+        action.caption = AlertLoad(IDS_ORDER_ERROR);
+        QvOrder::SGateOrder& alert = action.orders.emplace_back();
+        alert.board = board;
+        alert.secCode = Text(IDC_EDITOR_INSTRUMENT);
+        alert.name = "алерт " + alert.secCode;
         if (levelOn)
-            row.TrySetField(table, "I_ALERT_LEVEL",
-                            CVarType(QvOrder::WithDecimalPoint(Text(IDC_STOP_LEVEL)).c_str()));
+            alert.figures.push_back(QvOrder::TypedFigure("I_ALERT_LEVEL", QvOrder::EFigure::kPrice, "Уровень",
+                                                         Text(IDC_STOP_LEVEL)));
         if (::IsWindowEnabled(GetDlgItem(IDC_STOP_LOCK)))
             row.TrySetField(
                 table, "I_ORDER_TYPE",
@@ -286,21 +297,27 @@ void CTabEdit_StoplossAlert::OnSend() {
                                            caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return;
         }
-        if (AlertWarningOn("stoploss") &&
-            controller->MessageBoxText(m_hWnd, Confirmation(), caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
-            return;
-        bool sent = false;
-        if (context.m_nOperation == SEditRowRequest::kNew || context.m_nOperation == SEditRowRequest::kCopy) {
-            sent = table.AddRow(row);
-        } else {
+        action.warning = "stoploss";
+        action.ask = [&] {
+            return controller->MessageBoxText(m_hWnd, Confirmation(), caption, MB_ICONQUESTION | MB_YESNO) ==
+                   IDYES;
+        };
+        alert.transaction = table.GetName();
+        if (context.m_nOperation != SEditRowRequest::kNew && context.m_nOperation != SEditRowRequest::kCopy) {
             row.SetField(0, CVarType(static_cast<long long>(context.m_nRowKey)));
-            sent = table.UpdateRow(row);
+            alert.operation = "3";
+            alert.key = context.m_nRowKey;
         }
-        if (!sent) controller->GetEventLog().AddEvent(0, "Unknown error accessing table", "");
+        alert.row = std::move(row);
+        // What did not go is told, and the editor stays with what the user typed.
+        if (!QvOrder::SendOrders(action)) return;
     } catch (const Win32::CException& e) {
-        controller->GetEventLog().AddEvent(0, e.GetMessage(), "");
+        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), e.GetMessage(), kEventError, 0, true, true);
+        return;
     } catch (...) {
-        controller->GetEventLog().AddEvent(0, "Unknown error accessing table", "");
+        controller->ShowError(AlertLoad(IDS_ORDER_ERROR), "Unknown error accessing table", kEventError, 0,
+                              true, true);
+        return;
     }
     CloseDialog();
 }

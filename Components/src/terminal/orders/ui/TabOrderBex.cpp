@@ -14,13 +14,13 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/model/Records.h"
-#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/orders/OrderSending.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
+#include "terminal/server/OrderGate.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -521,11 +521,12 @@ std::string CTab_Order_BEX_BuySell::GetInitiatorFirmId() const {
     return FirmOf(IDC_BEX_INITIATOR, IDS_BEX_NO_INITIATOR);
 }
 std::string CTab_Order_BEX_BuySell::GetInstrumentName() const { return Text(IDC_BEX_INSTRUMENT); }
-double CTab_Order_BEX_BuySell::GetPrice() const {
-    const std::string price = Text(IDC_BEX_PRICE);
-    return std::atof(price.empty() ? "0" : price.c_str());
+std::string CTab_Order_BEX_BuySell::GetPrice() const { return Text(IDC_BEX_PRICE); }
+std::string CTab_Order_BEX_BuySell::GetLots() const { return Text(IDC_BEX_LOTS); }
+void CTab_Order_BEX_BuySell::SetLots(long long lots) {
+    SetText(IDC_BEX_LOTS, std::to_string(lots), false);
+    RecalcAmountFromLots();
 }
-int CTab_Order_BEX_BuySell::GetLots() const { return std::atoi(Text(IDC_BEX_LOTS).c_str()); }
 std::string CTab_Order_BEX_BuySell::GetRate() const { return Text(IDC_BEX_RATE); }
 
 // ---- filling ----
@@ -619,17 +620,6 @@ bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
                         CVarType(QvOrder::RowFieldText(order, *orders, "I_ACCOUNT").c_str()));
         row.TrySetField(*table, "I_SECBOARD", CVarType(board.c_str()));
         row.TrySetField(*table, "I_ORDER_CONDITION", CVarType(16));
-        // A listed transaction is never sent without its signed document.
-        if (server->IsSignedOrderName(name)) {
-            std::string failure;
-            const long long client =
-                std::atoll(QvOrder::RowFieldText(order, *orders, "I_CLIENT_NAME").c_str());
-            if (!server->AddSignedOrderDocument(client, name, row, GetDelOrderAssignmentTemplatePath(),
-                                                &failure)) {
-                Report(BexText(IDS_ORDER_ERROR), BexText(IDS_BEX_CANCEL_FAILED) + " " + failure, true);
-                return false;
-            }
-        }
         char group[260] = "";
         const std::string groupRef = QvOrder::RowFieldText(order, *orders, "I_GROUPREF");
         if (!groupRef.empty())
@@ -645,11 +635,20 @@ bool CTab_Order_BEX_BuySell::DelOrder(const QvDb2::CRow& order) {
         if (BexWarningOn("group_warning") && group[0] &&
             controller->MessageBoxText(m_hWnd, group, caption, MB_YESNO) != IDYES)
             return false;
-        if (BexWarningOn("del_order") &&
-            controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) != IDYES)
-            return false;
-        if (table->AddRow(row)) return true;
-        Report(BexText(IDS_ORDER_ERROR), BexText(IDS_BEX_CANCEL_FAILED), true);
+        // Signed when the server lists the transaction, asked by "del_order", sent once.
+        QvOrder::SOrderAction action;
+        action.server = server;
+        action.owner = m_hWnd;
+        action.caption = BexText(IDS_ORDER_ERROR);
+        action.warning = "del_order";
+        action.ask = [&] { return controller->MessageBoxText(m_hWnd, question, caption, MB_YESNO) == IDYES; };
+        QvOrder::SGateOrder& cancel = action.orders.emplace_back();
+        cancel.transaction = name;
+        cancel.row = std::move(row);
+        cancel.cancel = true;
+        cancel.client = std::atoll(QvOrder::RowFieldText(order, *orders, "I_CLIENT_NAME").c_str());
+        cancel.name = std::to_string(m_request.m_nRowKey);
+        return QvOrder::SendOrders(action);
     } catch (const Win32::CException& e) {
         Report(BexText(IDS_ORDER_ERROR), BexText(IDS_BEX_CANCEL_FAILED) + " " + e.GetMessage(), true);
     } catch (...) {

@@ -51,9 +51,12 @@ public:
     // Throw Win32::CException ("Внимание!") when no firm is chosen; "" without the combo.
     std::string GetPartnerFirmId() const;
     std::string GetInitiatorFirmId() const;
-    double GetPrice() const;
-    int GetLots() const;
+    // The price, the lots and the rate as typed.
+    std::string GetPrice() const;
+    std::string GetLots() const;
     std::string GetRate() const;
+    // The lots an order's replacement offers.
+    void SetLots(long long lots);
     bool HasInstrument() const;
 
     // Sends the board's cancel of the order row (signed when the server asks for it), after the

@@ -403,9 +403,17 @@ void CTableView::OnHistory() {
 
 bool CTableView::OnAccelNewOrder() {
     const std::string orders = m_server.GetMarketTableName(m_options.market, 11);
-    if (m_options.table.empty() || orders.empty() || m_options.table != orders) return false;
-    if (m_commandRow < 0 || !FillEditRequest(m_commandRow)) return true;
-    ShowEditor(m_editRequest, SEditRowRequest::kCopy, 0);
+    if (!m_options.table.empty() && !orders.empty() && m_options.table == orders) {
+        if (m_commandRow < 0 || !FillEditRequest(m_commandRow)) return true;
+        ShowEditor(m_editRequest, SEditRowRequest::kCopy, 0);
+        return true;
+    }
+    // On a row of instruments the ticket comes for the selected instrument, as "Купить..." opens it.
+    STableCatalogInfo catalog;
+    if (m_commandRow < 0 || !m_server.FindCatalogTable(m_editRequest.m_strTable, catalog) ||
+        (catalog.type != 1 && catalog.type != 2))
+        return false;
+    OpenOrderForm(0);
     return true;
 }
 

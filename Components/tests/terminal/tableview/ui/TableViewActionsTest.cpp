@@ -285,18 +285,25 @@ TEST_F(TableViewActionsTest, BuyAndSellOpenTheOrderFormOfTheRowsInstrument) {
     EXPECT_EQ(request.m_values[3].GetLong(), 1);
 }
 
-// F2 copies the selected order into a new one in a view of the market's order table only.
-TEST_F(TableViewActionsTest, F2CopiesTheSelectedOrderOnlyInAViewOfTheOrderTable) {
+// F2 copies the selected order into a new one in a view of the market's order table, and opens a
+// new order of the selected instrument in a view of instruments, as "Купить..." does.
+TEST_F(TableViewActionsTest, F2CopiesTheSelectedOrderOrOrdersTheSelectedInstrument) {
     QvDb2::CTable& orders = server.Make("ORDERS", 11);
     QvDb2::CTable& quotes = server.Make("QUOTES", 2);
     server.Add(orders, 3, Text("GAZP"), 100);
-    server.Add(quotes, 4, Text("GAZP"), 100);
+    server.Add(quotes, 4, Text("LKOH"), 100);
     TableViewOptions options;
     options.market = "TQBR";
     auto quotesView = Open("QUOTES", options);
     Select(*quotesView, 0);
-    EXPECT_EQ(SendMessage(quotesView->m_hWnd, WM_COMMAND, 32987, 0), 0);
-    EXPECT_TRUE(server.requests.empty());
+    EXPECT_EQ(SendMessage(quotesView->m_hWnd, WM_COMMAND, 32987, 0), 1);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].m_nOperation, SEditRowRequest::kNew);
+    EXPECT_EQ(server.requests[0].m_nKind, 10);
+    ASSERT_EQ(server.requests[0].m_values.size(), 4u);
+    EXPECT_STREQ(server.requests[0].m_values[1].GetString(), "LKOH");
+    EXPECT_EQ(server.requests[0].m_values[2].GetLong(), 3) << "a buy";
+    server.requests.clear();
     auto ordersView = Open("ORDERS", options);
     Select(*ordersView, 0);
     EXPECT_EQ(SendMessage(ordersView->m_hWnd, WM_COMMAND, 32987, 0), 1);

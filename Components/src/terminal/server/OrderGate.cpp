@@ -1,0 +1,403 @@
+#include "terminal/server/OrderGate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/kernel/MessageBox.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/controls/NumericText.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/protocol/comm/RequestText.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace QvOrder {
+
+// ---- figures ----
+
+namespace {
+
+// The shortest text that reads back as the value, never with an exponent.
+std::string ShortestText(double value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+std::string Shown(const SFigure& figure) {
+    if (!figure.typed.empty()) return figure.typed;
+    return figure.value ? ShortestText(*figure.value) : std::string();
+}
+
+std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+
+bool IsWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
+
+// A number as typed: without the blanks around it, "," as ".".
+std::string PointText(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    std::string number(text);
+    for (char& c : number)
+        if (c == ',') c = '.';
+    return number;
+}
+
+}  // namespace
+
+std::optional<double> ReadTypedNumber(std::string_view text) {
+    std::string number = PointText(text);
+    if (number.empty()) return std::nullopt;
+    bool negative = false;
+    std::size_t at = 0;
+    if (number[0] == '-' || number[0] == '+') negative = number[at++] == '-';
+    // Digits and one point only: no exponent, no "inf" or "nan", nothing after the number.
+    bool digit = false, point = false;
+    for (std::size_t i = at; i < number.size(); ++i) {
+        if (number[i] >= '0' && number[i] <= '9')
+            digit = true;
+        else if (number[i] == '.' && !point)
+            point = true;
+        else
+            return std::nan("");
+    }
+    if (!digit) return std::nan("");
+    double value = 0;
+    const auto result =
+        std::from_chars(number.data() + at, number.data() + number.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nan("");
+    return negative ? -value : value;
+}
+
+SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::string_view text) {
+    SFigure figure;
+    figure.field = std::move(field);
+    figure.kind = kind;
+    figure.label = std::move(label);
+    figure.typed = std::string(text);
+    figure.value = ReadTypedNumber(text);
+    return figure;
+}
+
+SFigure NumberFigure(std::string field, EFigure kind, std::string label, double value) {
+    SFigure figure;
+    figure.field = std::move(field);
+    figure.kind = kind;
+    figure.label = std::move(label);
+    figure.value = value;
+    return figure;
+}
+
+SFigureRules FigureRules(const std::string& board, double step) {
+    SFigureRules rules;
+    rules.step = step > 0 && std::isfinite(step) ? step : 0;
+    // Spreads and calendar legs of the derivatives boards may be priced below zero.
+    rules.negativePrices = QvModel::CModel::IsDerivativesMarket(board);
+    return rules;
+}
+
+EFigure PriceKindOf(const std::string& board) {
+    return QvModel::CModel::IsEqRepoMarket(board) || QvModel::CModel::IsPsRepoMarket(board) ? EFigure::kRate
+                                                                                            : EFigure::kPrice;
+}
+
+std::string FormatStepPrice(double price, double step) {
+    if (!(step > 0)) return ShortestText(price);
+    const int decimals = GetDecimalPlaces(step);
+    const double onStep = std::round(price / step) * step;
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, onStep, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+std::string CheckFigure(SFigure& figure, const SFigureRules& rules) {
+    figure.written.clear();
+    const std::string name = Quoted(figure.label);
+    if (!figure.value) {
+        if (figure.kind == EFigure::kHidden || figure.kind == EFigure::kRate) return {};
+        return "Поле " + name + " не заполнено.";
+    }
+    const double value = *figure.value;
+    if (!std::isfinite(value))
+        return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является числом.";
+    switch (figure.kind) {
+        case EFigure::kQuantity:
+        case EFigure::kHidden: {
+            if (!IsWhole(value))
+                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не является целым числом.";
+            if (figure.kind == EFigure::kQuantity && value < 1)
+                return "Значение поля " + name + " должно быть больше нуля.";
+            if (value < 0) return "Значение поля " + name + " не может быть отрицательным.";
+            if (value > static_cast<double>(kMaxLots))
+                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " больше допустимого (" +
+                       std::to_string(kMaxLots) + ").";
+            figure.written = std::to_string(static_cast<long long>(value));
+            return {};
+        }
+        case EFigure::kPrice: {
+            if (value == 0 && rules.negativePrices)
+                return "Значение поля " + name + " не может быть нулевым.";
+            if (value <= 0 && !rules.negativePrices)
+                return "Значение поля " + name + " должно быть больше нуля.";
+            if (std::fabs(value) > kMaxPrice)
+                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
+            // A typed price must be on the step as typed; a computed one is put on it.
+            if (rules.step > 0 && !figure.typed.empty()) {
+                const double steps = value / rules.step;
+                // Wide of the error of the division, narrow of any fraction of a step a user types.
+                const double tolerance = 1e-6 + 1e-13 * std::fabs(steps);
+                if (std::fabs(steps - std::round(steps)) > tolerance)
+                    return "Значение " + Quoted(Shown(figure)) + " поля " + name + " не кратно шагу цены " +
+                           ShortestText(rules.step) + ".";
+            }
+            figure.written = FormatStepPrice(value, rules.step);
+            return {};
+        }
+        case EFigure::kRate:
+            if (std::fabs(value) > kMaxPrice)
+                return "Значение " + Quoted(Shown(figure)) + " поля " + name + " вне допустимого диапазона.";
+            // A typed rate keeps its digits ("7.50"), with the point.
+            figure.written = figure.typed.empty() ? ShortestText(value) : PointText(figure.typed);
+            return {};
+    }
+    return {};
+}
+
+// ---- the codes of an order row ----
+
+std::string ImmediateCancelCode(long long itemData) {
+    if (itemData == 10) return "N";
+    if (itemData == 11) return "W";
+    return " ";
+}
+
+SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool toTradingSystem, bool buy,
+                             bool marketPrice, long long remainderItemData) {
+    SOrderCodes codes{buy ? "B" : "S", marketPrice ? "M" : "L", ImmediateCancelCode(remainderItemData)};
+    if (market.starts_with("RTS")) {
+        codes.limit = "L";
+        codes.immediateCancel = " ";
+    }
+    if (derivatives && toTradingSystem) codes.limit = codes.limit == "M" ? "L" : "M";
+    if (market == "PFTS") {
+        codes.limit = codes.limit == "M" ? "1" : "2";
+        codes.side = codes.side == "B" ? "BID" : "ASK";
+    }
+    return codes;
+}
+
+bool IsDatedTransaction(const std::string& name) {
+    static const char* const kDated[] = {"FUTADDORDER",   "OPTADDORDER",         "FUTADDORDERUX",
+                                         "OPTADDORDERUX", "FUTADDMULTILEGORDER", "ORDER_KASE"};
+    return std::find(std::begin(kDated), std::end(kDated), name) != std::end(kDated);
+}
+
+// ---- the action ----
+
+namespace {
+
+constexpr UINT kErrorCaption = 40001;         // "Ошибка"
+constexpr UINT kConfirmationCaption = 40036;  // "Подтверждение"
+
+std::string LoadCaption(UINT id, const char* fallback) {
+    CQvAdminController* controller = GetAdminController();
+    const std::string text = controller ? controller->LoadString(id) : std::string();
+    return text.empty() ? fallback : text;
+}
+
+// "Заявка <name> не отправлена: <why>", or "не снята" of a cancel.
+std::string Refusal(const SGateOrder& order, const std::string& why) {
+    std::string text = "Заявка";
+    if (!order.name.empty()) text += " " + order.name;
+    return text + (order.cancel ? " не снята: " : " не отправлена: ") + why;
+}
+
+void Tell(const SOrderAction& action, const std::string& text) {
+    const std::string caption =
+        action.caption.empty() ? LoadCaption(kErrorCaption, "Ошибка") : action.caption;
+    if (action.tell)
+        action.tell(caption, text);
+    else if (CQvAdminController* controller = GetAdminController())
+        controller->ShowError(caption, text, kEventError, 0, true, true);
+}
+
+CServerController* ServerOf(const SOrderAction& action, const SGateOrder& order) {
+    return order.server ? order.server : action.server;
+}
+
+// The order did not go: told, with the orders of the action that went before it.
+void Fail(SOrderAction& action, SGateOrder& order, const std::string& why) {
+    order.failure = why;
+    std::string text = Refusal(order, why);
+    std::string went;
+    for (const SGateOrder& other : action.orders)
+        if (other.sent && !other.name.empty()) went += (went.empty() ? "" : "; ") + other.name;
+    if (!went.empty()) text += "\nОтправлены: " + went + ".";
+    Tell(action, text);
+}
+
+bool WarningOn(const std::string& name) {
+    CQvAdminController* controller = GetAdminController();
+    CSettings* settings = controller ? controller->GetSettings() : nullptr;
+    return !settings || settings->IsWarningOn(name);
+}
+
+bool AskYesNo(HWND owner, const std::string& text, const std::string& caption) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller) return false;
+    return controller->MessageBoxText(owner ? owner : controller->GetMainWindow(), text, caption,
+                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+bool AskYesNo(const SOrderAction& action, const std::string& text) {
+    return AskYesNo(action.owner, text, LoadCaption(kConfirmationCaption, "Подтверждение"));
+}
+
+std::string DefaultQuestion(const SOrderAction& action) {
+    std::vector<const SGateOrder*> pending;
+    for (const SGateOrder& order : action.orders)
+        if (!order.sent) pending.push_back(&order);
+    const bool cancels = !pending.empty() && pending.front()->cancel;
+    std::string text = action.question;
+    if (text.empty())
+        text = pending.size() == 1 ? (cancels ? "Снять заявку?" : "Отправить заявку?")
+                                   : (cancels ? "Снять заявки?" : "Отправить заявки?");
+    for (const SGateOrder* order : pending)
+        if (!order->name.empty()) text += "\n" + order->name;
+    return text;
+}
+
+SFigureRules RulesOf(CServerController& server, const SGateOrder& order) {
+    double step = 0;
+    if (!order.board.empty() && !order.secCode.empty()) {
+        const SSecurityInfo instrument = server.GetModel().GetInstrumentBySecCode(order.board, order.secCode);
+        if (instrument.rowId != -1) step = instrument.minStep;
+    }
+    return FigureRules(order.board, step);
+}
+
+// The first quantity above the maximum, or none.
+std::optional<double> QuantityAbove(const SOrderAction& action) {
+    if (action.maximumQuantity <= 0) return std::nullopt;
+    for (const SGateOrder& order : action.orders)
+        for (const SFigure& figure : order.figures)
+            if (!order.sent && figure.kind == EFigure::kQuantity && figure.value &&
+                *figure.value > static_cast<double>(action.maximumQuantity))
+                return *figure.value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool PrepareOrders(SOrderAction& action) {
+    bool all = true;
+    for (SGateOrder& order : action.orders) {
+        if (order.sent) continue;
+        CServerController* server = ServerOf(action, order);
+        CServerDataSource* source = server ? server->GetServerDataSource() : nullptr;
+        if (!source) {
+            Fail(action, order, "нет соединения с сервером.");
+            all = false;
+            continue;
+        }
+        QvDb2::CTable* table =
+            order.transaction.empty() ? nullptr : source->FindTable(order.transaction.c_str());
+        if (!table) {
+            Fail(action, order, "нет таблицы " + Quoted(order.transaction) + " в схеме сервера.");
+            all = false;
+            continue;
+        }
+        if (order.row.GetFieldCount() == 0) order.row = QvDb2::CRow(*table);
+        const SFigureRules rules = RulesOf(*server, order);
+        for (SFigure& figure : order.figures) {
+            const std::string refusal = CheckFigure(figure, rules);
+            if (!refusal.empty()) {
+                Fail(action, order, refusal);
+                all = false;
+                break;
+            }
+            if (!figure.written.empty())
+                order.row.TrySetField(*table, figure.field.c_str(), CVarType(figure.written.c_str()));
+        }
+    }
+    return all;
+}
+
+bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum) {
+    if (maximum <= 0 || quantity <= maximum) return true;
+    return AskYesNo(owner,
+                    "Количество " + std::to_string(quantity) + " больше максимального для заявки (" +
+                        std::to_string(maximum) + "). Отправить заявку?",
+                    LoadCaption(kConfirmationCaption, "Подтверждение"));
+}
+
+bool SignOrderRow(CServerController& server, const std::string& transaction, QvDb2::CRow& row,
+                  std::int64_t client, bool cancel, std::string& failure) {
+    if (!server.IsSignedOrderName(transaction)) return true;
+    const std::int64_t whose = client != -1 ? client : server.GetModel().GetCurrentClient().id;
+    const std::string path = cancel ? GetDelOrderAssignmentTemplatePath() : GetAssignmentTemplatePath();
+    std::string why;
+    if (server.AddSignedOrderDocument(whose, transaction, row, path, &why)) return true;
+    failure = "поручение не подписано. " + why;
+    return false;
+}
+
+bool SendOrders(SOrderAction& action) { return ReadyOrders(action) && SendReadyOrders(action); }
+
+bool ReadyOrders(SOrderAction& action) {
+    action.declined = false;
+    if (!PrepareOrders(action)) return false;
+    bool ready = true;
+    for (SGateOrder& order : action.orders) {
+        if (order.sent) continue;
+        // With the connection down the order would only be dropped on the way: it has not gone.
+        CServerController& server = *ServerOf(action, order);
+        std::string failure = server.IsLoggedIn() ? std::string() : "нет связи с сервером.";
+        if (failure.empty())
+            SignOrderRow(server, order.transaction, order.row, order.client, order.cancel, failure);
+        if (failure.empty()) continue;
+        Fail(action, order, failure);
+        ready = false;
+    }
+    return ready;
+}
+
+bool SendReadyOrders(SOrderAction& action) {
+    if (const std::optional<double> above = QuantityAbove(action);
+        above && !ConfirmAboveMaximum(action.owner, static_cast<long long>(*above), action.maximumQuantity)) {
+        action.declined = true;
+        return false;
+    }
+    if (!action.warning.empty() && WarningOn(action.warning)) {
+        const bool yes = action.ask ? action.ask() : AskYesNo(action, DefaultQuestion(action));
+        if (!yes) {
+            action.declined = true;
+            return false;
+        }
+    }
+    bool all = true;
+    for (SGateOrder& order : action.orders) {
+        if (order.sent) continue;
+        CServerController& server = *ServerOf(action, order);
+        try {
+            CRequestText request(256);
+            server.CreateZentiMsg(request, order.operation.c_str(), order.transaction, order.key, &order.row);
+            // The question ran the message loop: the connection may have gone meanwhile.
+            order.sent = server.IsLoggedIn() && server.SendText(request.GetText(), true) == 0;
+            if (!order.sent) Fail(action, order, "нет связи с сервером.");
+        } catch (const Win32::CException& e) {
+            Fail(action, order, e.GetMessage());
+        }
+        all = all && order.sent;
+        if (!order.sent && action.stopAtFailure) break;
+    }
+    return all;
+}
+
+}  // namespace QvOrder

@@ -1,0 +1,153 @@
+#pragma once
+// The one way out of the terminal for orders. Every road a new order, a replace or a cancel leaves by
+// (the ticket, the market-maker editor, the REPO and BEX orders, the order placement with its stops
+// and alerts, the packs, the book panels and the own-server router) builds its transaction rows and
+// hands them here as one user action, which:
+// - checks the numbers the road gives as figures and writes them into their fields by the
+//   instrument's price step, in the C number format whatever the locale; an empty, zero, negative
+//   (where the market has no negative prices), unreadable or out-of-range one refuses the action
+//   before anything is asked;
+// - asks once more when a quantity is above the ticket's own maximum;
+// - refuses the action while the server is not connected;
+// - signs every row whose transaction the server lists as one that must be signed, or refuses;
+//   every refusal of these checks is told, and none of the action's orders goes;
+// - asks the road's question once for the whole action, when its warning switch is on;
+// - sends every order at most once, in order, and tells the user of an order that did not go and why.
+// GUI thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/Types.h"
+#include "terminal/tables/values/Row.h"
+
+class CServerController;
+
+namespace QvOrder {
+
+// ---- figures ----
+
+enum class EFigure {
+    kPrice,     // a limit price or a level: above 0 but where prices may be negative; a typed one on
+                // the instrument's step, a computed one put on it
+    kQuantity,  // whole lots, 1 or more
+    kHidden,    // whole lots, 0 or more; empty: nothing written
+    kRate,      // a rate, a term, a discount: a number, written as typed; empty: nothing written
+};
+
+// Beyond these an order is a typing slip, not an order.
+constexpr long long kMaxLots = 2147483647LL;
+constexpr double kMaxPrice = 1e12;
+
+struct SFigure {
+    std::string field;  // the acronym the checked text goes to
+    EFigure kind = EFigure::kPrice;
+    std::string label;            // names the figure in a refusal: "Цена", "Количество", ...
+    std::string typed;            // as typed, for the refusal; empty for a number a road computed
+    std::optional<double> value;  // none: empty; NaN: not a number
+    std::string written;          // what the check wrote
+};
+
+// A figure as the user typed it: "," reads as ".", blanks around it are dropped, and any other
+// character makes it no number.
+SFigure TypedFigure(std::string field, EFigure kind, std::string label, std::string_view text);
+// A figure a road computed.
+SFigure NumberFigure(std::string field, EFigure kind, std::string label, double value);
+
+// The whole text as a decimal number ("," as "."): none for an empty text, NaN for any other text
+// that is not one.
+std::optional<double> ReadTypedNumber(std::string_view text);
+
+// What a figure is held to: the instrument's price step (0: unknown, any number of decimals) and
+// whether its market takes negative prices.
+struct SFigureRules {
+    double step = 0;
+    bool negativePrices = false;
+};
+SFigureRules FigureRules(const std::string& board, double step);
+// What an order's price is on the board: a rate on the REPO boards, a price elsewhere.
+EFigure PriceKindOf(const std::string& board);
+
+// The refusal of the figure, or empty when it holds; then `written` is its text.
+std::string CheckFigure(SFigure& figure, const SFigureRules& rules);
+
+// A price in the C number format with the decimals of the step (0: as few as it takes).
+std::string FormatStepPrice(double price, double step);
+
+// ---- the codes of an order row ----
+
+struct SOrderCodes {
+    std::string side;             // "B" or "S"; "BID" or "ASK" on PFTS
+    std::string limit;            // "M" or "L"; "1" or "2" on PFTS
+    std::string immediateCancel;  // "N", "W" or " "
+};
+// The remainder combo's item data: 10 immediate or cancel, 11 cancel the rest.
+std::string ImmediateCancelCode(long long itemData);
+// The codes as the market reads them. On a derivatives board the trading system reads the limit
+// letters the other way round, so a market order goes as "L" and a priced one as "M".
+SOrderCodes MarketOrderCodes(const std::string& market, bool derivatives, bool toTradingSystem, bool buy,
+                             bool marketPrice, long long remainderItemData);
+
+// The transactions that carry an expiry date (I_DATE_TO).
+bool IsDatedTransaction(const std::string& name);
+
+// ---- the action ----
+
+struct SGateOrder {
+    std::string transaction;       // the catalog transaction (or table) the row goes to
+    QvDb2::CRow row;               // every field but the figures, set by the road
+    std::vector<SFigure> figures;  // checked, then written into the row
+    std::string board, secCode;    // the instrument whose step the prices keep
+    std::string operation = "2";   // "2" a new row, "3" a change of the row of `key`
+    std::int64_t key = -1;
+    bool cancel = false;                  // signed with the cancel's document, told as not cancelled
+    std::int64_t client = -1;             // whose signed document; -1: the server's current client
+    std::string name;                     // how the user is told of it ("KPPM Покупка 3 @ 55.68")
+    CServerController* server = nullptr;  // null: the action's
+
+    bool sent = false;    // once sent, never again
+    std::string failure;  // why it did not go
+};
+
+struct SOrderAction {
+    CServerController* server = nullptr;
+    HWND owner = nullptr;  // of the questions; null: the main window
+    std::vector<SGateOrder> orders;
+
+    std::string warning = "order";  // the question's switch; empty: the road asked already
+    std::string question;       // its text; empty: "Отправить заявку?" and the orders' names
+    std::function<bool()> ask;  // the road's own question instead of the text
+    long long maximumQuantity = 0;  // above 0: a quantity above it asks once more
+    bool stopAtFailure = true;      // the orders after a failed one stay
+    std::string caption;            // of the refusals; empty: "Ошибка"
+    // Where a refusal is told; null: shown and logged by the error service.
+    std::function<void(const std::string& caption, const std::string& text)> tell;
+
+    bool declined = false;  // the user said no
+};
+
+// The action's rows with their figures checked and written, the tables looked up; false, every
+// refusal told, otherwise. Nothing is signed, asked or sent.
+bool PrepareOrders(SOrderAction& action);
+// Prepares, asks and sends as the header says; true when every order went.
+bool SendOrders(SOrderAction& action);
+// The two halves of SendOrders, for a road that asks its own question between them: every order
+// prepared, the server connected and each row signed where it must be (false, every refusal told);
+// then the question above the maximum, the action's own question and the sending.
+bool ReadyOrders(SOrderAction& action);
+bool SendReadyOrders(SOrderAction& action);
+
+// True when the quantity is not above the maximum (0: none), or the user answers yes to sending it
+// anyway.
+bool ConfirmAboveMaximum(HWND owner, long long quantity, long long maximum);
+
+// The server lists the transaction as one that must be signed: the document goes into the row, or
+// false with why. The cancel's document template for a cancel.
+bool SignOrderRow(CServerController& server, const std::string& transaction, QvDb2::CRow& row,
+                  std::int64_t client, bool cancel, std::string& failure);
+
+}  // namespace QvOrder

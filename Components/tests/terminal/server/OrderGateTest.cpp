@@ -1,0 +1,209 @@
+// The order gate: the numbers of an order checked and written by the instrument's step in the C
+// number format whatever the locale, and an action whose orders cannot all go refused whole before
+// the user is asked, every refusal told.
+#include "terminal/server/OrderGate.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "terminal/server/ServerDataSource.h"
+#include "terminal/server/ServerTestSupport.h"
+
+namespace {
+
+using QvOrder::EFigure;
+
+struct SFigureCase {
+    const char* what;
+    EFigure kind;
+    const char* typed;  // null: the number below, as a road computes it
+    double value;
+    const char* board;
+    double step;
+    const char* written;  // null: refused
+    const char* refusal;  // part of the refusal
+};
+
+const SFigureCase kFigureCases[] = {
+    // Seven significant digits stay seven, never an exponent or a rounding to six.
+    {"a price of seven digits", EFigure::kPrice, "1234567", 0, "TQBR", 1, "1234567", nullptr},
+    {"a computed price of seven digits", EFigure::kPrice, nullptr, 1234567, "TQBR", 1, "1234567", nullptr},
+    {"a price with decimals", EFigure::kPrice, "12345,67", 0, "TQBR", 0.01, "12345.67", nullptr},
+    {"a price short of the step's decimals", EFigure::kPrice, "100.5", 0, "TQBR", 0.01, "100.50", nullptr},
+    {"a computed price off the step", EFigure::kPrice, nullptr, 100.4000000001, "TQBR", 0.01, "100.40",
+     nullptr},
+    {"a computed price between steps", EFigure::kPrice, nullptr, 55.557, "TQBR", 0.01, "55.56", nullptr},
+    {"an unknown step", EFigure::kPrice, "0.000125", 0, "TQBR", 0, "0.000125", nullptr},
+    {"a negative futures price", EFigure::kPrice, "-5", 0, "PSFU", 1, "-5", nullptr},
+    {"a typed price off the step", EFigure::kPrice, "100.123", 0, "TQBR", 0.01, nullptr,
+     "не кратно шагу цены 0.01"},
+    {"a typed price off a step of 5", EFigure::kPrice, "103", 0, "TQBR", 5, nullptr, "не кратно шагу цены 5"},
+    {"a negative share price", EFigure::kPrice, "-51,208", 0, "TQBR", 0.001, nullptr, "больше нуля"},
+    {"a zero price", EFigure::kPrice, "0", 0, "TQBR", 0.01, nullptr, "больше нуля"},
+    {"a zero futures price", EFigure::kPrice, "0", 0, "PSFU", 1, nullptr, "не может быть нулевым"},
+    {"a typed price off the step by half a step of a big price", EFigure::kPrice, "12345.675", 0, "TQBR",
+     0.01, nullptr, "не кратно шагу"},
+    {"an empty price", EFigure::kPrice, "", 0, "TQBR", 0.01, nullptr, "«Цена» не заполнено"},
+    {"letters", EFigure::kPrice, "12a", 0, "TQBR", 0.01, nullptr, "не является числом"},
+    {"an exponent", EFigure::kPrice, "1e3", 0, "TQBR", 0.01, nullptr, "не является числом"},
+    {"two points", EFigure::kPrice, "1.2.3", 0, "TQBR", 0.01, nullptr, "не является числом"},
+    {"nan typed", EFigure::kPrice, "nan", 0, "TQBR", 0.01, nullptr, "не является числом"},
+    {"a computed NaN", EFigure::kPrice, nullptr, std::nan(""), "TQBR", 0.01, nullptr, "не является числом"},
+    {"a computed infinity", EFigure::kPrice, nullptr, std::numeric_limits<double>::infinity(), "TQBR", 0.01,
+     nullptr, "не является числом"},
+    {"a price beyond any market", EFigure::kPrice, "5000000000000", 0, "TQBR", 1, nullptr, "вне допустимого"},
+    {"lots", EFigure::kQuantity, " 3 ", 0, "TQBR", 0, "3", nullptr},
+    {"no lots", EFigure::kQuantity, "0", 0, "TQBR", 0, nullptr, "больше нуля"},
+    {"negative lots", EFigure::kQuantity, "-2", 0, "TQBR", 0, nullptr, "больше нуля"},
+    {"part of a lot", EFigure::kQuantity, "2.5", 0, "TQBR", 0, nullptr, "не является целым числом"},
+    {"more lots than any order", EFigure::kQuantity, "99999999999", 0, "TQBR", 0, nullptr,
+     "больше допустимого"},
+    {"empty lots", EFigure::kQuantity, "", 0, "TQBR", 0, nullptr, "не заполнено"},
+    {"no hidden lots", EFigure::kHidden, "", 0, "TQBR", 0, "", nullptr},
+    {"zero hidden lots", EFigure::kHidden, "0", 0, "TQBR", 0, "0", nullptr},
+    {"negative hidden lots", EFigure::kHidden, "-1", 0, "TQBR", 0, nullptr, "не может быть отрицательным"},
+    {"a rate with a comma", EFigure::kRate, "7,5", 0, "EQRP", 0, "7.5", nullptr},
+    {"a rate keeps its digits", EFigure::kRate, " 7.50", 0, "EQRP", 0, "7.50", nullptr},
+    {"a computed rate", EFigure::kRate, nullptr, 12.5, "EQRP", 0, "12.5", nullptr},
+    {"a rate of letters", EFigure::kRate, "семь", 0, "EQRP", 0, nullptr, "не является числом"},
+};
+
+TEST(OrderGate, FiguresAreCheckedAndWrittenByTheStepOfTheirInstrument) {
+    for (const SFigureCase& c : kFigureCases) {
+        QvOrder::SFigure figure = c.typed ? QvOrder::TypedFigure("I_PRICE", c.kind, "Цена", c.typed)
+                                          : QvOrder::NumberFigure("I_PRICE", c.kind, "Цена", c.value);
+        const std::string refusal = QvOrder::CheckFigure(figure, QvOrder::FigureRules(c.board, c.step));
+        if (c.written) {
+            EXPECT_EQ(refusal, "") << c.what;
+            EXPECT_EQ(figure.written, c.written) << c.what;
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
+            EXPECT_EQ(figure.written, "") << c.what;
+        }
+    }
+}
+
+// The desktop's locale writes a decimal comma; nothing on the wire may.
+TEST(OrderGate, FiguresKeepThePointUnderADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
+    QvOrder::SFigure typed = QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", "100,5");
+    QvOrder::SFigure computed = QvOrder::NumberFigure("I_PRICE", EFigure::kPrice, "Цена", 1234.567);
+    const std::string typedRefusal = QvOrder::CheckFigure(typed, QvOrder::FigureRules("TQBR", 0.01));
+    const std::string computedRefusal = QvOrder::CheckFigure(computed, QvOrder::FigureRules("TQBR", 0));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(typedRefusal, "");
+    EXPECT_EQ(typed.written, "100.50");
+    EXPECT_EQ(computedRefusal, "");
+    EXPECT_EQ(computed.written, "1234.567");
+}
+
+const char* const kAcronyms =
+    "  <I_ORDER_TEXT fieldtype=\"2\" length=\"4000\"/>\n  <I_ORDER_SIGN fieldtype=\"2\" length=\"4000\"/>\n"
+    "  <I_BUYSELL fieldtype=\"2\" length=\"1\"/>\n";
+const char* const kOrdersTable =
+    "  <GATE_ORDERS type=\"11\" name=\"Orders\"><struct><I_RID num=\"0\"/><I_SECCODE num=\"1\"/>"
+    "<I_QUANTITY num=\"2\"/><I_PRICE num=\"3\"/><I_BUYSELL num=\"4\"/><I_ORDER_TEXT num=\"5\"/>"
+    "<I_ORDER_SIGN num=\"6\"/></struct></GATE_ORDERS>\n";
+
+std::string GateCatalog() {
+    std::string catalog = server_test::CatalogDocument(kOrdersTable);
+    catalog.insert(catalog.find(" </acronyms>"), kAcronyms);
+    return catalog;
+}
+
+// A controller of that catalog and a pair of orders on it, whose refusals and questions are counted.
+struct SGateBench {
+    SGateBench() : bench(0, GateCatalog()) {
+        bench.controller->Start();
+        action.server = bench.controller.get();
+        action.tell = [this](const std::string&, const std::string& text) { told.push_back(text); };
+        action.ask = [this] {
+            ++asked;
+            return true;
+        };
+        for (const char* side : {"B", "S"}) {
+            QvOrder::SGateOrder& order = action.orders.emplace_back();
+            order.transaction = "GATE_ORDERS";
+            order.name = std::string("WRYI ") + side;
+            order.row = QvDb2::CRow(bench.controller->Table("GATE_ORDERS"));
+            order.row.TrySetField(bench.controller->Table("GATE_ORDERS"), "I_BUYSELL", CVarType(side));
+            order.figures = {QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", "100.5"),
+                             QvOrder::TypedFigure("I_QUANTITY", EFigure::kQuantity, "Количество", "3")};
+        }
+    }
+    bool AnySent() const { return action.orders[0].sent || action.orders[1].sent; }
+
+    server_test::SControllerBench bench;
+    QvOrder::SOrderAction action;
+    std::vector<std::string> told;
+    int asked = 0;
+};
+
+TEST(OrderGate, AnActionThatCannotGoWholeIsRefusedBeforeTheQuestionWithEveryReasonTold) {
+    struct SCase {
+        const char* what;
+        bool loggedIn;
+        const char* signedNames;
+        const char* secondPrice;
+        std::vector<std::string> told;  // a part of each refusal, in order
+    } cases[] = {
+        {"the connection down",
+         false,
+         "",
+         "100.5",
+         {"WRYI B не отправлена: нет связи", "WRYI S не отправлена: нет связи"}},
+        {"a bad price of the second order", true, "", "-1", {"WRYI S не отправлена: Значение поля «Цена»"}},
+        {"both to be signed without a security context",
+         true,
+         "GATE_ORDERS",
+         "100.5",
+         {"WRYI B не отправлена: поручение не подписано", "WRYI S не отправлена: поручение не подписано"}},
+    };
+    for (const SCase& c : cases) {
+        SGateBench gate;
+        gate.bench.controller->m_loggedIn = c.loggedIn;
+        gate.bench.controller->AddSignedOrderNames(c.signedNames);
+        gate.action.orders[1].figures[0] =
+            QvOrder::TypedFigure("I_PRICE", EFigure::kPrice, "Цена", c.secondPrice);
+        EXPECT_FALSE(QvOrder::SendOrders(gate.action)) << c.what;
+        EXPECT_EQ(gate.asked, 0) << c.what;
+        EXPECT_FALSE(gate.AnySent()) << c.what;
+        EXPECT_TRUE(gate.bench.controller->notSent.empty()) << c.what << ": nothing reached the connection";
+        ASSERT_EQ(gate.told.size(), c.told.size()) << c.what << ": " << ::testing::PrintToString(gate.told);
+        for (size_t i = 0; i < c.told.size(); ++i)
+            EXPECT_NE(gate.told[i].find(c.told[i]), std::string::npos) << c.what << ": " << gate.told[i];
+    }
+}
+
+// The connection goes while the user is asked: the first order is told as not sent, and the one
+// after it is not tried; a second send of the same action tries only what did not go.
+TEST(OrderGate, AFailedSendStopsThePairAndASecondSendTriesOnlyWhatDidNotGo) {
+    SGateBench gate;
+    gate.bench.controller->m_loggedIn = true;
+    EXPECT_FALSE(QvOrder::SendOrders(gate.action));
+    EXPECT_EQ(gate.asked, 1) << "one question for the pair";
+    ASSERT_EQ(gate.told.size(), 1u) << ::testing::PrintToString(gate.told);
+    EXPECT_NE(gate.told[0].find("WRYI B не отправлена: нет связи"), std::string::npos) << gate.told[0];
+    EXPECT_EQ(gate.bench.controller->notSent.size(), 1u) << "the sell was not tried";
+    EXPECT_EQ(gate.action.orders[0]
+                  .row.GetField(gate.bench.controller->Table("GATE_ORDERS"), "I_PRICE")
+                  .GetString(),
+              std::string("100.5"))
+        << "no step known: the price as typed";
+
+    gate.action.orders[0].sent = true;
+    gate.told.clear();
+    EXPECT_FALSE(QvOrder::SendOrders(gate.action));
+    EXPECT_EQ(gate.bench.controller->notSent.size(), 2u) << "only the sell went to the connection";
+    ASSERT_EQ(gate.told.size(), 1u);
+    EXPECT_NE(gate.told[0].find("WRYI S не отправлена"), std::string::npos) << gate.told[0];
+    EXPECT_NE(gate.told[0].find("Отправлены: WRYI B."), std::string::npos) << gate.told[0];
+}
+
+}  // namespace
