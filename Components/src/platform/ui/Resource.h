@@ -3,6 +3,7 @@
 // registered once at start. Texts are CP1251; sizes and positions are in dialog units.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Types.h"
@@ -35,7 +36,10 @@ struct DialogTemplate {
 
 // One item of a menu template: a string item with its command, a separator (no text) or a pop-up
 // (with items of its own).
+// Written in tables as {text}, {text, id} or {text, id, {items}}; a null text is a separator.
 struct MenuTemplateItem {
+    MenuTemplateItem(const char* itemText, UINT itemId = 0, std::vector<MenuTemplateItem> subItems = {})
+        : text(itemText), id(itemId), items(std::move(subItems)) {}
     const char* text;
     UINT id = 0;
     std::vector<MenuTemplateItem> items;

@@ -30,7 +30,7 @@ std::string FormatTimeOfDay(const STimeOfDay& time) {
 
 std::string SessionDate(std::time_t moment) {
     const std::tm local = LocalTime(moment);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     return text;
 }

@@ -126,7 +126,9 @@ TEST(KernelWaits, APulseReleasesTheWaitsUnderWayAndLeavesTheEventNotSignalled) {
         for (std::thread& t : waiters) t.join();
         EXPECT_EQ(released, kWaiters) << manual;
         // One wait per pulse from an auto-reset event.
-        if (!manual) EXPECT_GE(pulses, kWaiters);
+        if (!manual) {
+            EXPECT_GE(pulses, kWaiters);
+        }
         EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT) << manual;
         CloseHandle(e);
     }

@@ -52,7 +52,9 @@ Marks Mark(const char* name, const Chart& chart, int start, int end, std::option
     EXPECT_EQ(TA_SetInputParamPricePtr(holder, 0, chart.open.data(), chart.high.data(), chart.low.data(),
                                        chart.close.data(), nullptr, nullptr),
               TA_SUCCESS);
-    if (penetration) EXPECT_EQ(TA_SetOptInputParamReal(holder, 0, *penetration), TA_SUCCESS) << name;
+    if (penetration) {
+        EXPECT_EQ(TA_SetOptInputParamReal(holder, 0, *penetration), TA_SUCCESS) << name;
+    }
     std::vector<int> out(end - start + 1, -7);
     EXPECT_EQ(TA_SetOutputParamIntegerPtr(holder, 0, out.data()), TA_SUCCESS);
     EXPECT_EQ(TA_GetLookback(holder, &m.lookback), TA_SUCCESS);

@@ -222,7 +222,9 @@ TEST_F(AxisTest, TheStripShowsItsLineTicksLabelsAndBadgesButOnlyItsLineWhenNorma
     canvas.Keep("axis-strip");
     const int badge = axis->ValueToY(102.0, nullptr);
     for (int y = 0; y < 300; ++y)
-        if (y != badge) ASSERT_EQ(canvas.at(59, y), look.vaxiscolor) << y;
+        if (y != badge) {
+            ASSERT_EQ(canvas.at(59, y), look.vaxiscolor) << y;
+        }
     EXPECT_EQ(canvas.at(60, 150), RGB(255, 255, 255));  // clipped to the strip
     // The tick at 100 runs five pixels left from the line (its end left out); between ticks only the line.
     EXPECT_EQ(charts_test::CountInRow(canvas, 286, look.vaxiscolor, 50, 60), 5);

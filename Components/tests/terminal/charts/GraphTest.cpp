@@ -94,7 +94,9 @@ TEST(Chart, RemovingAZoneSharesItsHeight) {
         ExpectHeights(Heights(chart), c.left);
         double sum = 0;
         for (double h : Heights(chart)) sum += h;
-        if (!c.left.empty()) EXPECT_DOUBLE_EQ(sum, 100.0);
+        if (!c.left.empty()) {
+            EXPECT_DOUBLE_EQ(sum, 100.0);
+        }
     }
 }
 
@@ -207,8 +209,9 @@ TEST(Chart, AnEmptyChartShowsItsGradientAndTheRedHintInTheChosenLanguage) {
     // The hint: red text in one line across the middle, over a band of the background colour.
     const RECT band{0, 80, 800, 120};
     for (int y = 1; y < 200; ++y)
-        if (y < band.top || y > band.bottom)
+        if (y < band.top || y > band.bottom) {
             ASSERT_GE(GetRValue(russian.at(5, y)), GetRValue(russian.at(5, y - 1))) << y;
+        }
     EXPECT_GT(charts_test::CountIn(russian, band, kRed), 100);
     EXPECT_GT(charts_test::CountIn(english, band, kRed), 100);
     EXPECT_EQ(charts_test::CountIn(russian, RECT{0, 0, 800, 70}, kRed), 0);

@@ -278,7 +278,9 @@ TEST_F(SeriesDrawTest, TradeArrowsShowTheBarsBuyAndSellVolumesAndTheirTooltipsHi
     for (const auto& c : cases) {
         STradeItem trade;
         EXPECT_EQ(Draw(0).HitTestTrade({x0 + c.dx, low + 8 + c.dy}, trade), c.hit) << c.dx << "," << c.dy;
-        if (c.hit) EXPECT_EQ(trade.rowKey, 7u);
+        if (c.hit) {
+            EXPECT_EQ(trade.rowKey, 7u);
+        }
     }
     STradeItem buy;
     ASSERT_TRUE(Draw(0).HitTestTrade({x1, high - 8}, buy));

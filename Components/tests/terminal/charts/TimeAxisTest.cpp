@@ -168,9 +168,13 @@ TEST_F(TimeAxisTest, TickChartsLabelEveryFiveMinutesOverAnHour) {
     TimeValue previous = 0;
     for (const auto& [x, label] : labels) {
         EXPECT_EQ(label.time % 300, 0) << label.text;
-        if (previous) EXPECT_EQ(label.time - previous, 300);
+        if (previous) {
+            EXPECT_EQ(label.time - previous, 300);
+        }
         previous = label.time;
-        if (label.text.size() == 5) EXPECT_EQ(label.text, FormatLocalTime(label.time, "%H:%M"));
+        if (label.text.size() == 5) {
+            EXPECT_EQ(label.text, FormatLocalTime(label.time, "%H:%M"));
+        }
     }
     ASSERT_EQ(days.size(), 1u);
     EXPECT_EQ(days.begin()->second.text, "04.03.24");
@@ -344,7 +348,9 @@ TEST(ChartXAxis, TheStripShowsTicksClockTimesAndTheDatesOfTwoPackedDays) {
     const COLORREF ink = chart.GetSettings().haxiscolor;
     ASSERT_GT(axis.GetTimeLabels().size(), 4u);
     for (const auto& [x, label] : axis.GetTimeLabels())
-        if (x > strip.left && x < strip.right) EXPECT_EQ(canvas.at(x, strip.top + 2), ink) << label.text;
+        if (x > strip.left && x < strip.right) {
+            EXPECT_EQ(canvas.at(x, strip.top + 2), ink) << label.text;
+        }
     const RECT dateLine{second - 20, strip.top + axis.GetTickLength() + 9, second + 20, strip.bottom};
     EXPECT_GT(charts_test::CountIn(canvas, dateLine, chart.GetSettings().fontcolor), 10);
 }

@@ -11,6 +11,7 @@
 #include <QSizeGrip>
 #include <QToolBar>
 #include <QToolButton>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +181,10 @@ std::vector<std::string> PopupAfter(const std::function<void()>& press, const st
     });
     timer.start(20);
     press();
-    for (int k = 0; k < 50 && timer.isActive(); ++k) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Waits for events (the timer's at least), so a pop-up opened late on a busy machine is still seen.
+    const QDeadlineTimer deadline(5000);
+    while (timer.isActive() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return items;
 }
 

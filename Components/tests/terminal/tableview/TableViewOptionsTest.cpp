@@ -69,9 +69,9 @@ TEST(TableViewOptions, ACompositeShowsTheColumnsItNamesWithEachMembersMap) {
     MakeSource(source, "STOPS", true);
     STableViewComposite composite;
     composite.name = "Монитор";
-    composite.columns = {{"SOURCE_RECID", "Код записи", VT_UI4, 0, 0, false},
-                         {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false},
-                         {"I_NAME", "Инструмент", VT_BSTR, 32, 4, true},
+    composite.columns = {{"SOURCE_RECID", "Код записи", VT_UI4, 0, 0, false, {}},
+                         {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false, {}},
+                         {"I_NAME", "Инструмент", VT_BSTR, 32, 4, true, {}},
                          {"I_PRICE", "Цена", VT_R8, 0, 0, false, "PRICE_FIELD"}};
     // A map onto a column the composite lacks, or from a column past the source's, shows nothing there.
     composite.tables = {{0, "orders", {{1, 2}, {2, 3}, {5, 3}}}, {1, "STOPS", {{1, 3}, {2, 2}, {0, 7}}}};

@@ -216,15 +216,21 @@ BOOL CChildFrame::OnForwardMessage(MSG* message) {
 
 // True when the message is done with.
 bool CChildFrame::OnSize(WPARAM type, LPARAM size) {
-    if (type != SIZE_MINIMIZED && m_clientWindow)
-        SetWindowPos(m_clientWindow, nullptr, 0, 0, LOWORD(size), HIWORD(size),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
     if (type == SIZE_MAXIMIZED) {
+        // The maximised frame fills the MDI client; its view then takes the client area the frame
+        // really has, which the size in the message need not be.
         RECT area{};
         if (m_mdiClient && GetClientRect(m_mdiClient, &area))
             SetWindowPos(m_hWnd, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        if (m_clientWindow && GetClientRect(m_hWnd, &client))
+            SetWindowPos(m_clientWindow, nullptr, 0, 0, client.right, client.bottom,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         return true;
     }
+    if (type != SIZE_MINIMIZED && m_clientWindow)
+        SetWindowPos(m_clientWindow, nullptr, 0, 0, LOWORD(size), HIWORD(size),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     // A frame restored from a configuration goes back to its saved placement instead of staying
     // minimised.
     if (type == SIZE_MINIMIZED && m_initialPlacement) SetWindowPlacement(m_hWnd, &*m_initialPlacement);
@@ -425,7 +431,8 @@ LRESULT CChildFrame::OnLinkMessage(UINT message, WPARAM wParam, LPARAM) {
         case kLinkSetColorGroupMessage: {
             const int colour = static_cast<int>(wParam);
             // A window that cannot be linked keeps out of it whatever its view restored.
-            if (GetLinkKind() == kLinkNone || colour < kLinkColourRed || colour > kLinkColourNoGroup) return 0;
+            if (GetLinkKind() == kLinkNone || colour < kLinkColourRed || colour > kLinkColourNoGroup)
+                return 0;
             m_linkButton.SetLinkIndex(colour);
             if (colour == kLinkColourNone) {
                 if (m_linkManager) m_linkManager->MoveWindowToGroup(this);
@@ -460,7 +467,8 @@ void CChildFrame::ShowLinkTip(bool shown) {
     tool.uId = reinterpret_cast<UINT_PTR>(m_linkButton.m_hWnd);
     RECT place{};
     if (shown && GetMdiChildCaptionButtonRect(m_hWnd, &place)) {
-        SendMessage(m_linkTip, TTM_TRACKPOSITION, 0, MAKELPARAM((place.left + place.right) / 2, place.top - 10));
+        SendMessage(m_linkTip, TTM_TRACKPOSITION, 0,
+                    MAKELPARAM((place.left + place.right) / 2, place.top - 10));
         SendMessage(m_linkTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
     } else {
         SendMessage(m_linkTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));

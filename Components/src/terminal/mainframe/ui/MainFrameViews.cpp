@@ -422,8 +422,8 @@ void CMainFrame::OpenOrdersMonitor() {
         options.composite = 28;
         if (code == "FEV") options.draw = 8;
         auto& columns = options.compositeDefinition.columns;
-        columns = {{"SOURCE_RECID", "Код записи", VT_UI4, 0, 0, false},
-                   {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false}};
+        columns = {{"SOURCE_RECID", "Код записи", VT_UI4, 0, 0, false, {}},
+                   {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false, {}}};
         if (!monitor.empty()) {
             options.table = monitor;
             const QvMeta::CCatalog* catalog = views->GetCatalog();
@@ -439,7 +439,8 @@ void CMainFrame::OpenOrdersMonitor() {
                     if (acronym.empty() || acronym == "I_NONE") continue;
                     // The field as the monitor table's column describes it.
                     const int at = source ? source->GetColumnIndex(acronym.c_str(), -1) : -1;
-                    STableViewCompositeColumn column{acronym, field->GetDisplayName(), VT_BSTR};
+                    STableViewCompositeColumn column{acronym, field->GetDisplayName(), VT_BSTR, 0, 0, true,
+                                                     {}};
                     if (at >= 0) {
                         column = CompositeColumnOf(source->GetColumns()[static_cast<size_t>(at)]);
                         column.caption = field->GetDisplayName();
@@ -489,9 +490,13 @@ void CMainFrame::OpenOrdersMonitor() {
                 {"I_SENDER", VT_I4, 0, "Выставил", "clients_list", false},
             };
             for (const SFixed& fixed : kFixed)
-                columns.push_back({fixed.acronym, fixed.caption, fixed.type, fixed.length,
+                columns.push_back({fixed.acronym,
+                                   fixed.caption,
+                                   fixed.type,
+                                   fixed.length,
                                    fixed.dictionary ? views->FindDictionary(fixed.dictionary) : 0,
-                                   fixed.shown});
+                                   fixed.shown,
+                                   {}});
             filter.SetFilterValueAt(3, CVarType(code.c_str()));
         }
         for (const int kind : {11, 14, 15}) AddCompositeSource(MarketTable(0, code, kind), options);

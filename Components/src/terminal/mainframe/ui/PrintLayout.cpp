@@ -17,7 +17,7 @@ constexpr LONG kNewsListMark = 74;
 constexpr UINT kCellTextFormat = DT_NOPREFIX;
 
 std::string DateText(const SYSTEMTIME& utc) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", utc.wDay, utc.wMonth, utc.wYear);
     return text;
 }

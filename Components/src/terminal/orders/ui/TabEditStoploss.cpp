@@ -412,7 +412,7 @@ QvOrder::SStopForm CStopOrderEditor::ReadForm() {
         SYSTEMTIME date{};
         if (::SendDlgItemMessage(m_hWnd, IDC_STOP_EXPIRY, DTM_GETSYSTEMTIME, 0,
                                  reinterpret_cast<LPARAM>(&date)) == GDT_VALID) {
-            char text[16];
+            char text[24];
             std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.wDay, date.wMonth, date.wYear);
             form.expiry = text;
         }

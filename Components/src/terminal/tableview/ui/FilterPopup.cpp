@@ -32,7 +32,7 @@ CFilterExPopupDlg::~CFilterExPopupDlg() { m_search.reset(); }
 std::string CFilterExPopupDlg::TodayText() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%02d.%02d.%d", now.wDay, now.wMonth, now.wYear);
     return text;
 }

@@ -112,8 +112,6 @@ void AppendMenuTemplate(HMENU target, UINT id) {
     DestroyMenu(loaded);
 }
 
-bool HasItem(HMENU menu, UINT command) { return GetMenuState(menu, command, MF_BYCOMMAND) != 0xFFFFFFFF; }
-
 void Remove(HMENU menu, UINT command) { RemoveMenu(menu, command, MF_BYCOMMAND); }
 
 void Grey(HMENU menu, UINT command) { EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED); }

@@ -91,7 +91,9 @@ TEST(Window, TimersFireByIdUntilKilled) {
     Recorder window;
     ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "w", WS_POPUP));
     EXPECT_EQ(SetTimer(window.m_hWnd, 5, 10, nullptr), 5u);
-    EXPECT_EQ(SetTimer(window.m_hWnd, 9, 30, nullptr), 9u);
+    // Periods far apart, so that a loaded machine, whose late timers fire once and do not catch up,
+    // still fires the short one more often.
+    EXPECT_EQ(SetTimer(window.m_hWnd, 9, 200, nullptr), 9u);
     auto fired = [&](WPARAM id) {
         size_t n = 0;
         for (const auto& s : window.seen) n += s.message == WM_TIMER && s.wParam == id;
@@ -102,9 +104,9 @@ TEST(Window, TimersFireByIdUntilKilled) {
     EXPECT_TRUE(KillTimer(window.m_hWnd, 5));
     EXPECT_FALSE(KillTimer(window.m_hWnd, 5));
     const size_t stopped = fired(5);
-    testing_support::Pump(60);
+    const size_t going = fired(9);
+    ASSERT_TRUE(WaitUntil([&] { return fired(9) > going; })) << "the other timer goes on";
     EXPECT_EQ(fired(5), stopped);
-    EXPECT_GT(fired(9), 1u);
     window.DestroyWindow();
 }
 

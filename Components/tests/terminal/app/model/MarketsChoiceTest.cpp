@@ -98,7 +98,9 @@ TEST_F(MarketsChoice, TheUseFlagDecidesWhetherTheFilesMarketsCount) {
         EXPECT_EQ(model.IsMarketFilterOn(), c.filter) << c.content;
         QvModel::CMarketMap chosen;
         model.GetChosenMarkets(chosen);
-        if (c.filter) EXPECT_EQ(Codes(chosen), c.chosen) << c.content;
+        if (c.filter) {
+            EXPECT_EQ(Codes(chosen), c.chosen) << c.content;
+        }
         EXPECT_FALSE(settings.IsFileDamaged());
     }
     EXPECT_TRUE(services.errors.empty());

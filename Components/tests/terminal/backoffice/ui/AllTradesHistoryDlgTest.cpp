@@ -38,7 +38,7 @@ std::time_t LocalMoment(int day, int hour, int minute) {
 std::string Picker(HWND dialog, int id) {
     SYSTEMTIME value{};
     SendDlgItemMessage(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", value.wHour, value.wMinute, value.wSecond);
     return text;
 }

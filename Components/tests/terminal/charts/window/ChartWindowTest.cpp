@@ -159,8 +159,9 @@ TEST(ChartWindow, AChartWithFiguresOfEveryKind) {
     for (const auto& zone : chart.GetZones()) figures += zone->GetModelDraws().size();
     EXPECT_EQ(figures, 14u);
     const QByteArray folder = qgetenv("TESSAMAR_GRAB_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(platform::ui::GrabWindowToPng(host.m_hWnd, (folder + "/chart-figures.png").constData()));
+    }
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ TEST_F(EditExTest, FiltersTypedCharactersByStyleCaretAndBounds) {
         Prepare(c.style, c.text, c.selStart, c.selEnd);
         Type(c.typed);
         EXPECT_EQ(WindowText(edit), c.shown) << "'" << c.typed << "' into " << c.text;
-        if (c.caret >= 0) EXPECT_EQ(Caret(), c.caret) << "'" << c.typed << "' into " << c.text;
+        if (c.caret >= 0) {
+            EXPECT_EQ(Caret(), c.caret) << "'" << c.typed << "' into " << c.text;
+        }
     }
 }
 

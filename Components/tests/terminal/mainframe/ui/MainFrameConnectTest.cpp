@@ -102,7 +102,9 @@ protected:
         };
         services.isQvConnectorActive = [this] { return qvActive; };
         services.currentServerIndex = [this] { return current; };
-        services.menus.setting = [this](const char* name) { return adminView && std::string(name) == "AdminView"; };
+        services.menus.setting = [this](const char* name) {
+            return adminView && std::string(name) == "AdminView";
+        };
         services.showConnectionInfo = [this](const SInfoPaneState& state) {
             infoStates.push_back(state.status);
         };
@@ -314,7 +316,9 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     bool enabled = true;
     int check = 0;
     frame->UIGetState(ID_FILE_CONNECT, enabled, check);
-    EXPECT_FALSE(enabled) << "greyed while the first server reconnects";
+    EXPECT_TRUE(enabled) << "the button stops the reconnecting";
+    EXPECT_FALSE(frame->GetConnectDisplay().menuItemEnabled)
+        << "the menu item waits while the first server reconnects";
 
     second.state = 0;
     Changed();
@@ -336,7 +340,9 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
 // The administrator's view, switched on meanwhile, shows its menu and its bar after the next login.
 TEST_F(ConnectTest, OnlyTheLoginMessageRebuildsTheMenusAndTheLayout) {
     MakeFrame();
-    const auto usersMenu = [this] { return mainframe::FindMenuItemByText(frame->GetWorkingMenu(), "Пользователи"); };
+    const auto usersMenu = [this] {
+        return mainframe::FindMenuItemByText(frame->GetWorkingMenu(), "Пользователи");
+    };
     EXPECT_EQ(usersMenu(), -1);
     adminView = true;
     first.state = 2;

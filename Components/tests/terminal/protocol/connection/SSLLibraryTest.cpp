@@ -161,11 +161,12 @@ TEST(SSLLibrary, FindsTheEndOfTheCertificateQvSecMPsSettingsName) {
     for (const SCase& c : cases) {
         SYSTEMTIME end{};
         EXPECT_EQ(QvComm2::FindQvSecMPCertificateEnd(c.storeChoice, c.serial, end), c.found) << c.storeChoice;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(std::make_tuple(end.wYear, end.wMonth, end.wDay, end.wHour, end.wMinute),
                       std::make_tuple(expected.wYear, expected.wMonth, expected.wDay, expected.wHour,
                                       expected.wMinute))
                 << c.storeChoice;
+        }
     }
 }
 

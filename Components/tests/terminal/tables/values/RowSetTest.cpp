@@ -263,7 +263,9 @@ TEST_F(RowSetTest, RowsKeepTheirPlaceAndValuesThroughManyChanges) {
             EXPECT_EQ(k, want->first);
             EXPECT_EQ(&row, places[k]);
             EXPECT_EQ(row.GetField(1).GetLong(), want->second.first);
-            if (row.GetFieldCount() > 2) EXPECT_EQ(row.GetField(2).GetString(), want->second.second);
+            if (row.GetFieldCount() > 2) {
+                EXPECT_EQ(row.GetField(2).GetString(), want->second.second);
+            }
             ++want;
         });
         EXPECT_EQ(set.GetNextKey(), expected.empty() ? 0 : expected.rbegin()->first + 1);

@@ -50,7 +50,7 @@ public:
         QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
                                                   false, true, true, false);
         table->Open();
-        catalog[name] = {catalogType, false};
+        catalog[name] = {catalogType, false, {}};
         return *table;
     }
     void Add(QvDb2::CTable& table, std::vector<CVarType> values) {
@@ -69,7 +69,8 @@ protected:
         options.draw = kind;
         options.viewSettings = look;
         auto view = std::make_unique<CTableView>(options, server, host.m_hWnd);
-        view->Create(host.m_hWnd, RECT{0, 0, 560, 300});
+        // Wide enough for every column at its caption's width.
+        view->Create(host.m_hWnd, RECT{0, 0, 900, 300});
         return view;
     }
     // The list focused, then its pixels.
@@ -111,7 +112,7 @@ protected:
 
 TEST_F(TableDrawersTest, KindsWithoutADrawerOfTheirOwnGetTheBaseOneAndTheCalculatorPairShareOne) {
     server.MakeTable("QUOTES");
-    server.catalog["QUOTES"] = {2, false};
+    server.catalog["QUOTES"] = {2, false, {}};
     for (const int kind : {0, 10, 11, 12, 13, 14, 16, 17, 18, 20, -1}) {
         auto view = Open("QUOTES", kind);
         EXPECT_EQ(typeid(*view->GetCustomDrawer()), typeid(CCustomDrawerBase)) << kind;

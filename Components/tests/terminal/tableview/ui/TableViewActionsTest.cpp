@@ -74,7 +74,7 @@ public:
         QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
                                                   false, true, true, false);
         table->Open();
-        catalog[name] = {type, false};
+        catalog[name] = {type, false, {}};
         return *table;
     }
     void Add(QvDb2::CTable& table, long long key, CVarType name, double price, const char* board = "TQBR") {
@@ -347,7 +347,9 @@ TEST_F(TableViewActionsTest, TheDeleteRecordCommandCancelsOrdersAndDeletesOtherR
         Command(*view, 33432);
         EXPECT_EQ(commands, c.sent);
         EXPECT_EQ(s.requests.size(), c.deletes);
-        if (c.deletes) EXPECT_EQ(s.requests[0].m_nOperation, SEditRowRequest::kDelete);
+        if (c.deletes) {
+            EXPECT_EQ(s.requests[0].m_nOperation, SEditRowRequest::kDelete);
+        }
     }
 }
 
@@ -426,7 +428,7 @@ TEST_F(TableViewActionsTest, DraggingAHeaderItemMovesThatColumnOnly) {
     QvDb2::CTable* table = server.source.CreateTable(
         "WIDE", "", columns.data(), static_cast<int>(columns.size()), false, true, true, false);
     table->Open();
-    server.catalog["WIDE"] = {30, false};
+    server.catalog["WIDE"] = {30, false, {}};
     const struct {
         bool numbers;
         int from;
@@ -496,13 +498,15 @@ TEST_F(TableViewActionsTest, SelectAllThenCopyTakesEveryRowAndALargeCopyAsksFirs
 // itself again under a virtual X server.
 TEST_F(TableViewActionsTest, AnotherXClientReadsTheRowsAViewCopied) {
     if (QGuiApplication::platformName() != "xcb") {
-        if (std::getenv("TESSAMAR_VIEW_COPY_UNDER_X") || std::system("command -v xclip >/dev/null 2>&1") != 0 ||
+        if (std::getenv("TESSAMAR_VIEW_COPY_UNDER_X") ||
+            std::system("command -v xclip >/dev/null 2>&1") != 0 ||
             std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no X server or no xclip";
         const std::string self = QCoreApplication::applicationFilePath().toStdString();
-        const std::string command = "TESSAMAR_VIEW_COPY_UNDER_X=1 QT_QPA_PLATFORM=xcb xvfb-run -a '" + self +
-                                    "' --gtest_filter=TableViewActionsTest.AnotherXClientReadsTheRowsAViewCopied "
-                                    ">/dev/null 2>&1";
+        const std::string command =
+            "TESSAMAR_VIEW_COPY_UNDER_X=1 QT_QPA_PLATFORM=xcb xvfb-run -a '" + self +
+            "' --gtest_filter=TableViewActionsTest.AnotherXClientReadsTheRowsAViewCopied "
+            ">/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return;
     }

@@ -65,7 +65,7 @@ public:
         QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
                                                   false, true, true, false);
         table->Open();
-        catalog[name] = {type, false};
+        catalog[name] = {type, false, {}};
         return *table;
     }
     void Add(QvDb2::CTable& table, long long key, const char* name, double price, long direction = 1,
@@ -160,7 +160,7 @@ TEST_F(TableViewCellsTest, CellsFollowTheNumberModeOfTheirColumnAndTheirDictiona
 
 TEST_F(TableViewCellsTest, ALinkedInstrumentIsSelectedAndTheSelectedOneReported) {
     QvDb2::CTable& table = server.Make("SECURITIES", 1);
-    server.catalog["SECURITIES*"] = {1, false};
+    server.catalog["SECURITIES*"] = {1, false, {}};
     server.Add(table, 1, "SBER", 1, 1, "TQBR");
     server.Add(table, 2, "GAZP", 2, 1, "TQBR");
     server.Add(table, 3, "GAZP", 3, 1, "SMAL");
@@ -260,11 +260,11 @@ TEST_F(TableViewCellsTest, FilteringTheDealersTradesRetitlesTheFrame) {
         result = 0;
         return true;
     };
-    view->SetFilterPopupRunner([](const std::unordered_set<std::string>&, std::set<std::string>& chosen,
-                                  bool, bool&) {
-        chosen = {"Продажа"};
-        return true;
-    });
+    view->SetFilterPopupRunner(
+        [](const std::unordered_set<std::string>&, std::set<std::string>& chosen, bool, bool&) {
+            chosen = {"Продажа"};
+            return true;
+        });
     ASSERT_TRUE(view->ShowColumnFilterPopup(kDirectionColumn));
     host.onMessage = nullptr;
     EXPECT_EQ(caption, "Трейды");
@@ -275,7 +275,7 @@ TEST_F(TableViewCellsTest, TheOrderStatesAreOfferedForTheStateColumnOfOrders) {
     QvDb2::CTable* table =
         server.source.CreateTable("ORDERS", "", columns.data(), 2, false, true, true, false);
     table->Open();
-    server.catalog["ORDERS"] = {3, false};
+    server.catalog["ORDERS"] = {3, false, {}};
     ASSERT_TRUE(server.source.StoreNewRow(*table, MakeRow({CVarType(1LL), CVarType(12L)}), false, false));
     auto view = Open("ORDERS");
     std::unordered_set<std::string> offered;

@@ -115,7 +115,7 @@ public:
 
 class TableViewCoreTest : public ::testing::Test {
 protected:
-    TableViewCoreTest() : table(server.MakeTable("QUOTES")) { server.catalog["QUOTES"] = {2, false}; }
+    TableViewCoreTest() : table(server.MakeTable("QUOTES")) { server.catalog["QUOTES"] = {2, false, {}}; }
 
     std::unique_ptr<CTableView> Open(const TableViewOptions& options, IHotKeysManager* hotKeys = nullptr) {
         auto view = std::make_unique<CTableView>(options, server, host.m_hWnd);
@@ -254,7 +254,7 @@ TEST_F(TableViewCoreTest, HelpHotKeyGroupsAndRegistrationFollowTheTableKind) {
                            {14, 10019, true, 7}, {15, 10019, true, 7}, {17, 10019, false, 7},
                            {34, 0, true, 7},     {16, 0, false, 7}};
     for (const SCase& c : cases) {
-        server.catalog["QUOTES"] = {c.type, false};
+        server.catalog["QUOTES"] = {c.type, false, {}};
         FakeHotKeys hotKeys(accelerators);
         auto view = Open(Quotes(), &hotKeys);
         EXPECT_EQ(view->GetHelpId(), c.help) << c.type;

@@ -52,7 +52,7 @@ HeaderPixels CountHeader(const QImage& image, COLORREF back) {
 class TableViewHeaderTest : public ::testing::Test {
 protected:
     TableViewHeaderTest() {
-        server.catalog["QUOTES"] = {2, false};
+        server.catalog["QUOTES"] = {2, false, {}};
         QvDb2::CTable& table = server.MakeTable("QUOTES");
         for (int key = 1; key <= 3; ++key) server.Insert(table, key, "row", key);
     }

@@ -54,7 +54,7 @@ protected:
         QvDb2::CTable* table = server.source.CreateTable(
             "ORDERS", "", columns.data(), static_cast<int>(columns.size()), false, true, true, false);
         table->Open();
-        server.catalog["ORDERS"] = {3, false};
+        server.catalog["ORDERS"] = {3, false, {}};
         for (long long key = 1; key <= 3; ++key)
             ASSERT_TRUE(
                 server.source.StoreNewRow(*table,

@@ -37,7 +37,7 @@ public:
         QvDb2::CTable* table = source.CreateTable(name, "", columns.data(), static_cast<int>(columns.size()),
                                                   false, true, true, false);
         table->Open();
-        catalog[name] = {type, false};
+        catalog[name] = {type, false, {}};
         return *table;
     }
     void Add(QvDb2::CTable& table, std::int64_t key, const std::string& name, double price,

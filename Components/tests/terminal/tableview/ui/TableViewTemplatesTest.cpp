@@ -42,7 +42,7 @@ class TableViewTemplatesTest : public testing::Test {
 protected:
     TableViewTemplatesTest() {
         server.MakeTable("QUOTES");
-        server.catalog["QUOTES"] = {2, false};
+        server.catalog["QUOTES"] = {2, false, {}};
         SetTemplateStore(&store);
     }
     ~TableViewTemplatesTest() override { SetTemplateStore(nullptr); }

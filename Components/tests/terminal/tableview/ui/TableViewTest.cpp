@@ -70,7 +70,7 @@ using tableview_test::CTwicePrice;
 
 class TableViewTest : public ::testing::Test {
 protected:
-    TableViewTest() : table(server.MakeTable("QUOTES")) { server.catalog["QUOTES"] = {2, false}; }
+    TableViewTest() : table(server.MakeTable("QUOTES")) { server.catalog["QUOTES"] = {2, false, {}}; }
 
     std::unique_ptr<CTableView> Open(const TableViewOptions& options) {
         auto view = std::make_unique<CTableView>(options, server, host.m_hWnd);
@@ -223,7 +223,7 @@ TEST_F(TableViewTest, ACompositeViewShowsTheRowsOfAllItsTables) {
 
 TEST_F(TableViewTest, ADiskViewSortedByAColumnWithoutADiskIndexSortsByColumn0) {
     server.MakeTable("ARCHIVE");
-    server.catalog["ARCHIVE"] = {41, true};
+    server.catalog["ARCHIVE"] = {41, true, {}};
     TableViewOptions options;
     options.table = "ARCHIVE";
     options.sort = PRICE;
@@ -341,7 +341,7 @@ TEST_F(TableViewTest, AMinimisedViewMovesNothingAndARestoredOneFillsItsClientWit
 
 TEST_F(TableViewTest, ClosingReleasesOnlyATableOfCatalogType41) {
     server.MakeTable("HISTORY");
-    server.catalog["HISTORY"] = {41, false};
+    server.catalog["HISTORY"] = {41, false, {}};
     for (const char* name : {"QUOTES", "HISTORY"}) {
         TableViewOptions options;
         options.table = name;

@@ -262,7 +262,9 @@ TEST_F(TemplateDialogsTest, ANewColumnTemplateRefusesATakenName) {
             if (!errors.empty()) SendCommand(d, IDCANCEL);  // it stayed open
         });
         EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
-        if (!c.refused) EXPECT_EQ(chooser.GetTemplateName(), c.name);
+        if (!c.refused) {
+            EXPECT_EQ(chooser.GetTemplateName(), c.name);
+        }
         EXPECT_EQ(errors, c.refused ? Names{"Ошибка менеджера шаблонов: Шаблон с таким именем уже существует"}
                                     : Names{});
     }
@@ -415,18 +417,17 @@ struct SEditorCall {
 class TemplateManagerTest : public TemplateDialogsTest {
 protected:
     TemplateManagerTest() {
-        RegisterTemplateKindEditor(
-            kTemplateGraph,
-            {[] { return std::make_unique<CWidthTemplate>(); },
-             [this](CTemplateData& data, int mode, const Names& names, HWND) {
-                 calls.push_back({mode, names, data.GetName()});
-                 if (answers.empty()) return false;
-                 auto& chart = dynamic_cast<CWidthTemplate&>(data);
-                 chart.width = answers.front().second;
-                 data.SetName(answers.front().first);
-                 answers.erase(answers.begin());
-                 return true;
-             }});
+        RegisterTemplateKindEditor(kTemplateGraph,
+                                   {[] { return std::make_unique<CWidthTemplate>(); },
+                                    [this](CTemplateData& data, int mode, const Names& names, HWND) {
+                                        calls.push_back({mode, names, data.GetName()});
+                                        if (answers.empty()) return false;
+                                        auto& chart = dynamic_cast<CWidthTemplate&>(data);
+                                        chart.width = answers.front().second;
+                                        data.SetName(answers.front().first);
+                                        answers.erase(answers.begin());
+                                        return true;
+                                    }});
     }
     ~TemplateManagerTest() override { RegisterTemplateKindEditor(kTemplateGraph, {}); }
 
@@ -516,7 +517,8 @@ TEST_F(TemplateManagerTest, AKindWithoutItsEditorListsDeletesAndHandsOnACopy) {
             SendCommand(d, IDC_TM_SET_DEFAULT);
             SendCommand(d, IDC_TM_DELETE);
             EXPECT_EQ(DialogItemText(d, IDC_TM_DEFAULT_NAME), "Исходный") << "the deleted default goes back";
-            EXPECT_EQ(SendDlgItemMessage(d, IDC_TM_LIST, LB_GETCURSEL, 0, 0), 1) << "the last one is selected";
+            EXPECT_EQ(SendDlgItemMessage(d, IDC_TM_LIST, LB_GETCURSEL, 0, 0), 1)
+                << "the last one is selected";
             SendCommand(d, IDOK);
         });
     }
@@ -525,7 +527,7 @@ TEST_F(TemplateManagerTest, AKindWithoutItsEditorListsDeletesAndHandsOnACopy) {
     ASSERT_NE(records[0]->settings, nullptr);
     EXPECT_EQ(records[0]->settings->GetAttributeInt("width", 0), 5);
     EXPECT_EQ(notified, (std::vector<std::pair<std::string, int>>{{"Улыбка", kTemplateOptionGraph},
-                                                                   {"-", kTemplateOptionGraph}}));
+                                                                  {"-", kTemplateOptionGraph}}));
     EXPECT_EQ(store.Find(kTemplateOptionGraph, "Улыбка"), nullptr);
     EXPECT_EQ(StoredWidth(kTemplateOptionGraph, "Поверхность"), 6) << "saved again as it was read";
 

@@ -81,7 +81,9 @@ protected:
     TotalsPanelsTest() { res::RegisterAll(); }
     std::unique_ptr<ITotals> Make(int kind, const std::string& market) {
         std::unique_ptr<ITotals> totals = CreateTotals(kind, market, host.m_hWnd, server);
-        if (totals) EXPECT_TRUE(totals->Create());
+        if (totals) {
+            EXPECT_TRUE(totals->Create());
+        }
         return totals;
     }
     QvDb2::CTable& Table(const char* name, const std::vector<std::pair<const char*, VARTYPE>>& columns) {
