@@ -194,7 +194,7 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
 }
 
 // An outside connector, selected; its orders go by the route the test sets.
-class COutsideConnector : public ConnectorInfo {
+class COutsideConnector : public ConnectorsManager::ConnectorInfo {
 public:
     COutsideConnector() : ConnectorInfo("TXML", "Внешний") {}
     std::unique_ptr<CRouter> CreateRouter() override { return nullptr; }

@@ -676,7 +676,7 @@ TEST(OrderGateRun, TheBooksPositionPanelTradesForTheClientChosenSinceTheBookOpen
         ::SendMessage(panel.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLOSE, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)));
         ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))
-            << Joined(gate.shown);
+            << Joined(gate.shown) << Joined(program_test::Events(program));
         const std::string sent = gate.Requests()[0];
         for (const char* field : {"1=VWHY", "2=2", "5=S", "7=L01-00000F01", "9=AN02"})
             EXPECT_TRUE(program_test::Holds(sent, field)) << field << " in " << sent;
