@@ -67,6 +67,18 @@ int OrdersAt(program::CProgram& program, const std::string& code, double price) 
     return found;
 }
 
+// KPPM at 100,5 with 0.1 under and 0.2 over it, 3 lots a leg.
+void TypeKppmPair(HWND dialog) {
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>("KPPM"));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
+    ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
+    ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
+    ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+}
+
 TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
@@ -149,14 +161,7 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         CTabEdit_Mmorder* editor = OpenTqbrEditor(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("KPPM"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
-        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
-        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
-        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+        TypeKppmPair(dialog);
 
         // The server goes away and comes back; the terminal reconnects five seconds later.
         SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
@@ -223,14 +228,7 @@ TEST(MarketMakerOrderRun, OnAnOutsideConnectorThePairsOneQuestionSendsBothLegsOr
         ConnectorsSettings::ConnectorsEnabled() = true;
         ASSERT_TRUE(ConnectorsManager::IsExternalConnectorActive());
         const HWND dialog = editor->GetEditorWindow();
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("KPPM"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
-        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
-        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
-        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+        TypeKppmPair(dialog);
         struct {
             int answer;
             int sent;
