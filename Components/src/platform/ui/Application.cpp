@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -18,6 +20,10 @@ Application::Application(int& argc, char** argv) {
         new QApplication(argc, argv);
         m_ownsQt = true;
     }
+    // Qt takes the whole of the user's locale when its application is made. Numbers on the wire, in
+    // files and settings are written and read by the C library in the C format; the user's
+    // separators are asked for explicitly where they are shown (GetLocaleInfoA).
+    std::setlocale(LC_NUMERIC, "C");
     // The posting target lives on this thread from now on.
     PostMessage(nullptr, WM_NULL, 0, 0);
     g_previous = SetMessageBoxHandler(ShowMessageBox);

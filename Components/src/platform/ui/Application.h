@@ -1,6 +1,8 @@
 #pragma once
 // The GUI thread's application object: makes the Qt application (unless there is one), routes Qt's
 // input through the message filters and the window chains, shows message boxes, and runs the loop.
+// From its making on, the process formats and reads numbers in the C format (LC_NUMERIC "C"); the
+// rest of the user's locale stays.
 
 namespace platform::ui {
 

@@ -17,9 +17,13 @@
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/orders/MarketMakerOrder.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
+#include "terminal/program/NewOrderRouter.h"
+#include "terminal/program/ProgramRoutes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
 #include "terminal/res/orders/Resource.h"
@@ -61,6 +65,18 @@ int OrdersAt(program::CProgram& program, const std::string& code, double price) 
         found += name && name == code && row.GetField(*orders, "I_PRICE").GetDouble() == price;
     }
     return found;
+}
+
+// KPPM at 100,5 with 0.1 under and 0.2 over it, 3 lots a leg.
+void TypeKppmPair(HWND dialog) {
+    ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>("KPPM"));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
+    ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
+    ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
+    ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
+    ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
 }
 
 TEST(MarketMakerOrderRun, OneQuestionSendsABuyAndASellAroundTheBasePrice) {
@@ -145,14 +161,7 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         CTabEdit_Mmorder* editor = OpenTqbrEditor(program);
         ASSERT_NE(editor, nullptr);
         const HWND dialog = editor->GetEditorWindow();
-        ::SendDlgItemMessage(dialog, IDC_EDITOR_INSTRUMENT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>("KPPM"));
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_INSTRUMENT, CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_INSTRUMENT)));
-        ::SetDlgItemText(dialog, IDC_MM_PRICE, "100,5");
-        ::SetDlgItemText(dialog, IDC_MM_BUY_SPREAD, "-0.1");
-        ::SetDlgItemText(dialog, IDC_MM_SELL_SPREAD, "0.2");
-        ::SetDlgItemText(dialog, IDC_MM_QUANTITY, "3");
+        TypeKppmPair(dialog);
 
         // The server goes away and comes back; the terminal reconnects five seconds later.
         SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
@@ -186,6 +195,55 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         EXPECT_TRUE(program.PumpUntil(
             [&] { return OrdersAt(program, "KPPM", 100.4) == 1 && OrdersAt(program, "KPPM", 100.7) == 1; },
             20s));
+    });
+}
+
+// An outside connector, selected; its orders go by the route the test sets.
+class COutsideConnector : public ConnectorsManager::ConnectorInfo {
+public:
+    COutsideConnector() : ConnectorInfo("TXML", "Внешний") {}
+    std::unique_ptr<CRouter> CreateRouter() override { return nullptr; }
+};
+
+// On an outside connector the pair is one question too: "Да" sends the buy and the sell, each
+// without a question of its own; "Нет" sends neither.
+TEST(MarketMakerOrderRun, OnAnOutsideConnectorThePairsOneQuestionSendsBothLegsOrNeither) {
+    COutsideConnector connector;
+    program_test::CDemoRun run;
+    int questions = 0;
+    int answer = IDYES;
+    run.Peers().messageBox = [&](const std::string&, const std::string&, UINT type) {
+        if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
+        ++questions;
+        return answer;
+    };
+    run.Run([&](program::CProgram& program) {
+        CTabEdit_Mmorder* editor = OpenTqbrEditor(program);
+        ASSERT_NE(editor, nullptr);
+        auto router = std::make_unique<program_test::CNewOrderRouter>(program.GetBinding(0)->GetController());
+        program_test::CNewOrderRouter& route = *router;
+        program.GetRoutes()->SetRouter(std::move(router));
+        ConnectorsManager::RegisterConnector(&connector);
+        ConnectorsSettings::DefaultConnector() = "TXML";
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ASSERT_TRUE(ConnectorsManager::IsExternalConnectorActive());
+        const HWND dialog = editor->GetEditorWindow();
+        TypeKppmPair(dialog);
+        struct {
+            int answer;
+            int sent;
+        } const cases[] = {{IDNO, 0}, {IDYES, 2}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.answer == IDYES ? "yes" : "no");
+            const int asked = questions;
+            answer = c.answer;
+            EXPECT_EQ(editor->OnSend(), c.sent == 2);
+            EXPECT_EQ(questions - asked, 1) << "one question for the pair";
+            EXPECT_EQ(route.sent, c.sent);
+        }
+        ConnectorsSettings::ConnectorsEnabled() = false;
+        ConnectorsSettings::DefaultConnector() = "QV";
+        program.GetRoutes()->SetRouter(nullptr);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -27,7 +28,9 @@
 #include "terminal/backoffice/ui/BexEditors.h"
 #include "terminal/connectors/RouterOrders.h"
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orderbook/ui/PositionPanel.h"
 #include "terminal/orders/OrderPacks.h"
 #include "terminal/orders/ui/TabEditMmorder.h"
 #include "terminal/orders/ui/TabOrderBex.h"
@@ -35,6 +38,7 @@
 #include "terminal/program/ProgramParts.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/program/TicketTestSupport.h"
+#include "terminal/res/orderbook/Resource.h"
 #include "terminal/res/orders/BexResource.h"
 #include "terminal/res/orders/Resource.h"
 #include "terminal/server/OrderGate.h"
@@ -638,6 +642,44 @@ TEST(OrderGateRun, ABookMovesReplacementTakesNoMoreThanTheRemainderTheBookShowed
         const std::string replacement = gate.Requests().back();
         EXPECT_EQ(replacement.rfind("2 ORDER ", 0), 0u) << replacement;
         EXPECT_TRUE(program_test::Holds(replacement, "2=2")) << replacement;
+    });
+}
+
+// The current client changes while the book is open: its position panel shows and closes the new
+// client's position, on that client's account, not the one the book opened with.
+TEST(OrderGateRun, TheBooksPositionPanelTradesForTheClientChosenSinceTheBookOpened) {
+    testing_support::TempDir folder;
+    const std::string position = folder.file("position.txt");
+    // Client 3 holds 2 lots of VWHY beside the trader's 3.
+    testing_support::WriteAll(position,
+                              "data PORTFOLIO_TQ 307 1=3 2=VWHY 3=20 4=TQBR 5=VWHY 6=2 7=VWHY 8=20 14=2 "
+                              "19=65180 20=65180 21=0 23=20 24=20 25=0\n");
+    CGateRun gate({"--book-depth", "5", "--data", position});
+    gate.Run().Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(frame.OpenOrderBookEx(0, "TQBR", "VWHY"));
+        COrderBookViewEx* book = book_test::FindBook(frame, "VWHY");
+        ASSERT_NE(book, nullptr);
+        COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelPosition) = true;
+        book->ApplySettings();
+        CPanelPosition& panel = book->GetPanels().Position();
+        ASSERT_TRUE(program.PumpUntil([&] { return panel.GetPosition() == 30; }, 20s));
+
+        ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
+        ASSERT_TRUE(program.PumpUntil([&] { return panel.GetPosition() == 20; }, 10s))
+            << "the book keeps the old client's position: " << panel.GetPosition();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return ::IsWindowEnabled(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)); }, 10s));
+        ::SendMessage(panel.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDC_PANEL_CLOSE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(panel.GetHwnd(), IDC_PANEL_CLOSE)));
+        ASSERT_TRUE(program.PumpUntil([&] { return gate.Requests().size() == 1; }, 20s))
+            << Joined(gate.shown) << Joined(program_test::Events(program));
+        const std::string sent = gate.Requests()[0];
+        for (const char* field : {"1=VWHY", "2=2", "5=S", "7=L01-00000F01", "9=AN02"})
+            EXPECT_TRUE(program_test::Holds(sent, field)) << field << " in " << sent;
     });
 }
 

@@ -636,4 +636,56 @@ TEST(OrderTicketSendRun, AnOrderTheServerWantsSignedNeverGoesUnsigned) {
                 });
 }
 
+// Executing an incoming order of the FEV board updates its row; an update the server would not take
+// (it wants it signed, and the demo trader signs nothing) leaves the ticket open with the reason said.
+TEST(OrderTicketSendRun, AnFevExecutionThatCannotGoKeepsTheTicketOpenAndSaysWhy) {
+    testing_support::TempDir folder;
+    testing_support::WriteAll(folder.file("fev.xml"), R"(<?xml version="1.0" encoding="windows-1251"?>
+<catalog ver="1">
+ <markets><FEV name="FEV" markets_group="SHARES" rank="70"/></markets>
+ <tables>
+  <SECURITIES_FEV type="4" name="FEV">
+   <parents><FEV/></parents>
+   <struct><I_RID num="0"/><I_NAME num="1"/><I_SHORTNAME num="2"/><I_LOTSIZE num="3"/><I_MINSTEP num="4"/><I_CURRENCY num="5"/><I_FULLNAME num="6"/></struct>
+  </SECURITIES_FEV>
+  <ORDERS_FEV type="11" addressed="1" name="FEV">
+   <parents><FEV/></parents>
+   <struct><I_RID num="0"/><I_SECCODE num="1"/><I_PRICESIZE num="2"/><I_PRICE num="3"/><I_DIRECTION num="4"/><I_ORDER_CONDITION num="5"/><I_CLIENT_NAME num="6"/><I_ACCOUNT num="7"/><TRADEBOARD num="8"/><I_ORDER_CODE num="9"/></struct>
+  </ORDERS_FEV>
+ </tables>
+</catalog>
+)");
+    testing_support::WriteAll(
+        folder.file("fev.txt"),
+        "data SECURITIES_FEV 1 1=USDR 2=USDR 3=1 4=0.01 5=RUB 6=USDR\n"
+        "data USERS 40 1=2 2=FEV 3=FEV-00000F00 4=TR01V\n"
+        "data ORDERS_FEV 1 1=USDR 2=5 3=92.50 4=4 5=26 6=2 7=FEV-00000F00 8=FEV 9=77\n");
+    RecordedRun({"--catalog", folder.file("fev.xml"), "--data", folder.file("fev.txt"), "--server-param",
+                 "QV_MARKETS=TQBR,FEV", "--signed-orders", "ORDERS_FEV"},
+                [](program::CProgram& program, const std::string& recording) {
+                    program.GetController()->GetSettings()->SetWarning("order", false);
+                    SEditRowRequest request = OrderRowOfKind(1, SEditRowRequest::kEdit, 3);
+                    request.m_strTable = "ORDERS_FEV";
+                    request.m_strMarket = "FEV";
+                    program.GetController()->ShowRowEditor(request);
+                    CTabEdit_Order2* ticket = OpenTicket(program);
+                    ASSERT_NE(ticket, nullptr);
+                    const HWND dialog = ticket->GetEditorWindow();
+                    ASSERT_TRUE(program.PumpUntil([&] { return ticket->IsReadyToSend(); }, 10s))
+                        << "the execution can be sent";
+                    const size_t events = program_test::Events(program).size();
+                    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                    program.Pump(300ms);
+                    EXPECT_EQ(OpenTicket(program), ticket) << "the ticket stays for another try";
+                    EXPECT_TRUE(::IsWindow(dialog));
+                    const std::vector<std::string> log = program_test::Events(program);
+                    bool told = false;
+                    for (size_t i = events; i < log.size(); ++i)
+                        told = told || log[i].find("не подписано") != std::string::npos;
+                    EXPECT_TRUE(told) << "the reason is said";
+                    EXPECT_TRUE(RequestsOf(recording, "ORDERS_FEV").empty());
+                    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                });
+}
+
 }  // namespace

@@ -154,13 +154,15 @@ TEST(ProgramRun, AServerThatNamesNoMarketsOffersEveryCatalogMarket) {
     });
 }
 
-// A child window that writes down the frame messages it gets.
+// A child window of a view type and a window kind that writes down the frame messages it gets.
 class CRecordingChild : public IChildWindowConfiguration {
 public:
-    explicit CRecordingChild(int type, int contextMenu = 0) : m_type(type), m_contextMenu(contextMenu) {}
+    CRecordingChild(int type, int kind, int contextMenu = 0)
+        : m_type(type), m_kind(kind), m_contextMenu(contextMenu) {}
     std::vector<std::string> messages;
 
     bool GetConfiguration(CViewConfig& config, DWORD) override {
+        config.atype = m_kind;
         config.ctxmenu = m_contextMenu;
         return true;
     }
@@ -181,44 +183,53 @@ public:
 
 private:
     int m_type;
+    int m_kind;
     int m_contextMenu;
 };
 
 TEST(ProgramRun, TheFramePassesWhatItIsToldOnToItsChildren) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        CRecordingChild table(0), portfolio(0, 1), orderBook(1), scanners(11), optionGraph(8);
+        // View type, window kind: the broadcasts select by the kind.
+        CRecordingChild table(0, 0), portfolio(0, 0, 1), orderBook(1, 1), bookEx(1, 11), chart(2, 3),
+            scanners(11, 16), packs(9, 14), optionGraph(8, 8);
+        const std::vector<CRecordingChild*> children = {&table, &portfolio, &orderBook, &bookEx,
+                                                        &chart, &scanners,  &packs,     &optionGraph};
         mainframe::CMainFrame& frame = *program.GetFrame();
-        for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
-            frame.AddChildWindow(child);
+        for (CRecordingChild* child : children) frame.AddChildWindow(child);
         const HWND window = program.GetMainWindow();
         // A template for every table view is a record the message owns: the frame frees it after
         // handing it on (the sanitizer sees a second free or a leak).
         auto* record = new STableViewTemplateApply{"Мой", 11};
         const WPARAM owned = reinterpret_cast<WPARAM>(record);
         const std::string relayed = "76 " + std::to_string(owned) + " 6";
-        // So are the records of the order books' and the option windows' managers.
-        const auto apply = [](const char* name) { return reinterpret_cast<WPARAM>(new STemplateApply{name, {}}); };
-        const WPARAM book = apply("Стакан"), bookEx = apply("Стакан+"), calculator = apply("Калькулятор");
+        // So are the records of the order books', the charts' and the option windows' managers.
+        const auto apply = [](const char* name) {
+            return reinterpret_cast<WPARAM>(new STemplateApply{name, {}});
+        };
+        const WPARAM book = apply("Стакан"), bookExLook = apply("Стакан+"), chartLook = apply("График"),
+                     calculator = apply("Калькулятор");
         const std::pair<UINT, std::pair<WPARAM, LPARAM>> posts[] = {
-            {WM_USER + 76, {book, 1}}, {WM_USER + 76, {bookEx, 2}}, {WM_USER + 76, {owned, 6}},
-            {WM_USER + 76, {calculator, 7}}, {WM_USER + 76, {0, 1}}, {WM_USER + 76, {9, 4}},
-            {WM_USER + 88, {0, 0}}, {WM_USER + 89, {3, 4}}, {WM_USER + 102, {0, 0}}, {WM_USER + 402, {5, 6}},
+            {WM_USER + 76, {book, 1}},  {WM_USER + 76, {bookExLook, 2}}, {WM_USER + 76, {chartLook, 3}},
+            {WM_USER + 76, {owned, 6}}, {WM_USER + 76, {calculator, 7}}, {WM_USER + 76, {0, 1}},
+            {WM_USER + 76, {9, 4}},     {WM_USER + 88, {0, 0}},          {WM_USER + 89, {3, 4}},
+            {WM_USER + 102, {0, 0}},    {WM_USER + 402, {5, 6}},
         };
         for (const auto& [message, parameters] : posts)
             ::PostMessage(window, message, parameters.first, parameters.second);
         program.Pump(300ms);
         EXPECT_EQ(table.messages, (std::vector<std::string>{relayed, "88 0 0", "402 5 6"}));
         EXPECT_EQ(portfolio.messages, (std::vector<std::string>{relayed, "88 0 0", "71 0 0", "402 5 6"}));
-        // Both books' kinds go to the order books, each taking its own; the scanners, whose view type
-        // has the extended book's window-kind number, get none.
+        // Each book takes its own kind's; the scanners, whose view type has the extended book's
+        // window-kind number, and the order packs, whose view type has the stored table's, get none.
         EXPECT_EQ(orderBook.messages,
-                  (std::vector<std::string>{"76 " + std::to_string(book) + " 1",
-                                            "76 " + std::to_string(bookEx) + " 2", "76 0 1"}));
+                  (std::vector<std::string>{"76 " + std::to_string(book) + " 1", "76 0 1"}));
+        EXPECT_EQ(bookEx.messages, (std::vector<std::string>{"76 " + std::to_string(bookExLook) + " 2"}));
+        EXPECT_EQ(chart.messages, (std::vector<std::string>{"76 " + std::to_string(chartLook) + " 3"}));
         EXPECT_TRUE(scanners.messages.empty());
+        EXPECT_TRUE(packs.messages.empty());
         EXPECT_EQ(optionGraph.messages, (std::vector<std::string>{"89 3 4"}));
-        for (CRecordingChild* child : {&table, &portfolio, &orderBook, &scanners, &optionGraph})
-            frame.RemoveChildWindow(child);
+        for (CRecordingChild* child : children) frame.RemoveChildWindow(child);
     });
 }
 

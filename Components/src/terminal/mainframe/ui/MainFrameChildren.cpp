@@ -3,7 +3,10 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ServerControllers.h"
@@ -49,6 +52,34 @@ bool DescribeShownTable(IChildWindowConfiguration& child, SShownTable& shown) {
     if (!view) return false;
     shown = {view->GetOptions().serverIndex, view->GetOptions().table, view->GetOptions().title};
     return true;
+}
+
+// The window kinds ("atype" of a child's description) the frame's broadcasts select by: a view's
+// own view type is another numbering.
+enum EWindowKind {
+    kWindowTable = 0,
+    kWindowClassicBook = 1,
+    kWindowChart = 3,
+    kWindowStoredTable = 9,
+    kWindowAllTrades = 10,
+    kWindowExtendedBook = 11,
+};
+
+// The children that describe themselves as one of the kinds, with their view windows ("clientwnd"
+// of the description; null where it names none), in registration order.
+std::vector<std::pair<IChildWindowConfiguration*, HWND>> ChildrenOfKinds(
+    const std::vector<IChildWindowConfiguration*>& children, std::initializer_list<int> kinds) {
+    std::vector<std::pair<IChildWindowConfiguration*, HWND>> found;
+    for (IChildWindowConfiguration* child : children) {
+        CViewConfig config;
+        if (!child->GetConfiguration(config, TRUE) ||
+            std::find(kinds.begin(), kinds.end(), config.atype) == kinds.end())
+            continue;
+        const ULONGLONG view =
+            config.privateNode ? config.privateNode->GetAttributeUInt64("clientwnd", 0) : 0;
+        found.emplace_back(child, reinterpret_cast<HWND>(static_cast<std::uintptr_t>(view)));
+    }
+    return found;
 }
 
 // The workspaces' desks are not kept yet: every child window is on the current one.
@@ -122,6 +153,12 @@ void CMainFrame::RelayToChildren(bool currentDeskOnly, int viewType, UINT messag
 }
 
 LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
+    // A child may close itself, or others, while it handles the message.
+    const auto relay = [&](std::initializer_list<int> kinds, UINT message) {
+        for (const auto& found : ChildrenOfKinds(m_childWindows, kinds))
+            if (std::find(m_childWindows.begin(), m_childWindows.end(), found.first) != m_childWindows.end())
+                found.first->SendFrameMessage(message, wParam, lParam);
+    };
     switch (lParam) {
         case 1:
         case 2:
@@ -131,9 +168,9 @@ LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
         case 9: {
             // The message owns its record (none: apply by name again); the option windows take none.
             const std::unique_ptr<STemplateApply> record(reinterpret_cast<STemplateApply*>(wParam));
-            // Both kinds of order book are of the books' view type; each takes its own kind.
-            const int viewType = lParam == 1 || lParam == 2 ? kViewOrderBook : lParam == 3 ? 3 : 0;
-            if (viewType) RelayToChildren(false, viewType, kNotifyViewsByKindMessage, wParam, lParam);
+            if (lParam == 1) relay({kWindowClassicBook}, kNotifyViewsByKindMessage);
+            if (lParam == 2) relay({kWindowExtendedBook}, kNotifyViewsByKindMessage);
+            if (lParam == 3) relay({kWindowChart}, kNotifyViewsByKindMessage);
             break;
         }
         case 5:
@@ -142,8 +179,7 @@ LRESULT CMainFrame::OnNotifyViewsByKind(WPARAM wParam, LPARAM lParam, BOOL&) {
             const std::unique_ptr<STableViewTemplateApply> record(
                 reinterpret_cast<STableViewTemplateApply*>(wParam));
             if (record)
-                for (const int kind : {kViewTable, kViewOrderPacks, kViewPack})
-                    RelayToChildren(false, kind, WM_TABLEVIEW_APPLY_TEMPLATE, wParam, lParam);
+                relay({kWindowTable, kWindowStoredTable, kWindowAllTrades}, WM_TABLEVIEW_APPLY_TEMPLATE);
             break;
         }
         default:
@@ -184,8 +220,12 @@ LRESULT CMainFrame::OnStopOrderBookExport(WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
+// Posted to the view windows of the extended books and the charts, which bind their panels to the
+// client again.
 void CMainFrame::NotifyCurrentClientChanged() {
-    for (const int kind : {3, 11}) RelayToChildren(false, kind, kCurrentClientChangedMessage, 0, 0);
+    for (const auto& found : ChildrenOfKinds(m_childWindows, {kWindowExtendedBook, kWindowChart}))
+        if (found.second && IsWindow(found.second))
+            PostMessage(found.second, kCurrentClientChangedMessage, 0, 0);
 }
 
 // ---- table views ----
