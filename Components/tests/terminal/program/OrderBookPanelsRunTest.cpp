@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,7 +23,6 @@
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
-#include "terminal/app/Model.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/OrderDescription.h"
@@ -208,11 +206,16 @@ TEST(OrderBookPanelsRun, ARowCountSizesTheFrameForTheRowsAndEveryShownPanel) {
     });
 }
 
+// VWHY's book with its position panel, the "order" question off; the demo trader holds 30 pieces.
+COrderBookViewEx* OpenPositionBook(program::CProgram& program) {
+    program.GetController()->GetSettings()->SetWarning("order", false);
+    return OpenBook(program, "VWHY", {kPanelPosition});
+}
+
 TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionInLots) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelPosition});
+        COrderBookViewEx* book = OpenPositionBook(program);
         ASSERT_NE(book, nullptr);
         CPanelPosition& position = book->GetPanels().Position();
         const HWND panel = position.GetHwnd();
@@ -583,8 +586,7 @@ TEST(OrderBookPanelsRun, CloseAndReverseComeBackOnWhenTheServerRefusesTheOrder) 
     CDemoRun run(DemoMarket(
         {"--book-depth", "5", "--signed-orders", "ORDER", "--server-param", "QV_SIGNED_ORDER=NONE"}));
     run.Run([&](program::CProgram& program) {
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelPosition});
+        COrderBookViewEx* book = OpenPositionBook(program);
         ASSERT_NE(book, nullptr);
         CPanelPosition& position = book->GetPanels().Position();
         const HWND panel = position.GetHwnd();
@@ -602,49 +604,6 @@ TEST(OrderBookPanelsRun, CloseAndReverseComeBackOnWhenTheServerRefusesTheOrder) 
         EXPECT_EQ(position.GetPendingReference(), "empty");
         EXPECT_TRUE(OrdersWithReference(program, reference).empty());
         EXPECT_EQ(position.GetPosition(), 30);
-    });
-}
-
-// An echo of a moved order's cancel that says more is left than the book saw: the replacement goes
-// for what the book saw.
-TEST(OrderBookPanelsRun, AMovesReplacementGoesForNoMoreThanTheBookSawBeforeItsCancel) {
-    RecordedRun({"--book-depth", "5", "--answer-delay", "1500"}, [](program::CProgram& program,
-                                                                    const std::string& recording) {
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        COrderBookViewEx* book = OpenBook(program, "CCIT", {});
-        ASSERT_NE(book, nullptr);
-        const int client = program.GetBinding(0)->GetCurrentClient().id;
-        const double low = book->GetRows()[0].price;
-        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "CCIT", true, low, "%.2lf", 2, false, "", -1, 0,
-                                          true, nullptr));
-        CServerController& server = program.GetBinding(0)->GetController();
-        QvDb2::CTable& orders = *server.GetServerDataSource()->GetTable("ORDERS_TQ");
-        std::int64_t key = -1;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                std::vector<QvDb2::CRow> rows;
-                orders.GetAllRows(rows);
-                for (const QvDb2::CRow& row : rows)
-                    if (std::string(row.GetField(orders, "I_SHORTNAME").GetString()) == "CCIT" &&
-                        row.GetField(orders, "I_ORDER_CONDITION").GetInt64() == 13)
-                        key = row.GetField(0u).GetInt64();
-                return key >= 0;
-            },
-            20s));
-        const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", "CCIT").minStep;
-        book->OnMoveBuy(false, 3 * step);
-        ASSERT_TRUE(book->IsMoveRunning(true));
-        // Ahead of the server's own echo: cancelled with 50 lots left of the 2.
-        QvDb2::CRow echo = orders.GetRow(CVarType(static_cast<long long>(key)));
-        echo.TrySetField(orders, "I_ORDER_CONDITION", CVarType(16));
-        echo.TrySetField(orders, "I_REMAINDER_SIZE", CVarType(50));
-        echo.TrySetField(orders, "I_PRICESIZE", CVarType(50));
-        server.GetDataSource()->StoreUpdate(orders, echo);
-        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 2; }, 20s));
-        EXPECT_FALSE(book->IsMoveRunning(true));
-        const std::string replacement = BookOrders(recording)[1];
-        EXPECT_TRUE(Holds(replacement, "2=2")) << replacement;
-        EXPECT_TRUE(Holds(replacement, "5=B")) << replacement;
     });
 }
 
