@@ -1,6 +1,7 @@
 #include "terminal/orderbook/OrderBookClassicSettings.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
@@ -193,9 +194,17 @@ void COrderBookViewSettings::Load(const CConfigNode* tree) {
 }
 
 bool COrderBookViewSettings::IsValid() const {
-    for (const auto& [layout, fields] : m_groups)
-        for (const SOrderBookField& field : fields)
+    if (type < kDiagonal || type > kHorizontal) return false;
+    for (const auto& [layout, fields] : m_groups) {
+        std::vector<bool> placed(fields.size(), false);
+        for (const SOrderBookField& field : fields) {
             if (!ClassicInGroup(layout, field.id)) return false;
+            const int at = field.orderIndex;
+            if (at < 0 || at >= static_cast<int>(fields.size()) || placed[static_cast<size_t>(at)])
+                return false;
+            placed[static_cast<size_t>(at)] = true;
+        }
+    }
     return true;
 }
 

@@ -35,11 +35,13 @@ public:
 
     void SetDefaults();
     std::unique_ptr<Win32::CConfigNode> Save() const override;
-    // Null gives the defaults; a tree whose columns are not of their layout's kinds is logged as
-    // damaged and gives the defaults too.
+    // Null gives the defaults; a tree that IsValid refuses is logged as damaged and gives the
+    // defaults too.
     void Load(const Win32::CConfigNode* tree);
     void Load(const Win32::CConfigNode& tree) override { Load(&tree); }
-    // Every column of a layout is of that layout's kinds (0: 11-23, 1: 2-8, 2: 26-39).
+    // The layout is one of the three, every column of a layout is of that layout's kinds (0: 11-23,
+    // 1: 2-8, 2: 26-39) and the order indexes of a layout's columns are its places 0 to n-1, each
+    // once.
     bool IsValid() const;
 
     // The columns of the current layout; empty for a layout outside 0-2.

@@ -81,10 +81,16 @@ char OrderBookExGroupSide(int request, int layout, int kind, bool opposite, int 
     return buy ? 'B' : 'S';
 }
 
-int OrderBookExSecondSideStart(const std::vector<SOrderBookRow>& rows) {
-    size_t at = 1;
-    while (at < rows.size() && rows[at].side == rows[at - 1].side) ++at;
-    return rows.empty() ? 0 : static_cast<int>(at);
+int OrderBookExBestLevel(const std::vector<SOrderBookRow>& rows, bool bid) {
+    int best = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SOrderBookRow& row = rows[i];
+        if (row.side != (bid ? 0 : 1) || row.volume <= 0) continue;
+        if (best < 0 || (bid ? row.price > rows[static_cast<size_t>(best)].price
+                             : row.price < rows[static_cast<size_t>(best)].price))
+            best = static_cast<int>(i);
+    }
+    return best;
 }
 
 std::vector<double> OrderBookExStairs(double base, int count, double step, bool buy) {

@@ -44,9 +44,10 @@ bool IsOrderBookExNameColumn(int layout, int kind);
 // `request` 0 group order, 1 group stop-loss, 2 group take-profit.
 char OrderBookExGroupSide(int request, int layout, int kind, bool opposite, int rowSide);
 
-// The first row of the second side: the run of rows with the first row's side ends there (the row
-// count when every row has one side).
-int OrderBookExSecondSideStart(const std::vector<SOrderBookRow>& rows);
+// The best level of a side that holds quotes: the highest bid or the lowest ask with a volume. The
+// empty levels a ladder shows in the spread and around the quotes count for neither side. -1 when the
+// side has no quote.
+int OrderBookExBestLevel(const std::vector<SOrderBookRow>& rows, bool bid);
 
 // The prices of a ladder of `count` orders `step` apart from `base`: below it for buys, above for sells.
 std::vector<double> OrderBookExStairs(double base, int count, double step, bool buy);

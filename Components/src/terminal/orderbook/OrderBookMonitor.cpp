@@ -174,17 +174,18 @@ COrderBookSubscription* COrderBookMonitor::Subscribe(const SOrderBookKey& key, I
     return made;
 }
 
+// The book is found by itself, not through its table: a viewer whose table went (a new catalog, a
+// reload) must still leave, or a later change of the book would call a viewer that is gone.
 void COrderBookMonitor::Unsubscribe(COrderBookSubscription* book, IOrderBookViewer* viewer) {
     if (!book) return;
     CMonitorLock lock(*this);
     const SOrderBookKey key = book->GetKey();
-    const QvDb2::CTable* table = FindTable(key.tableName);
-    if (!table) return;
     const auto tableBooks = m_books.find(key.tableName);
     if (tableBooks == m_books.end()) return;
-    const BookKey bookKey{BookBoard(*table, key), key.code};
-    const auto found = tableBooks->second.find(bookKey);
-    if (found == tableBooks->second.end() || found->second.get() != book) return;
+    const auto found = std::find_if(tableBooks->second.begin(), tableBooks->second.end(),
+                                    [book](const auto& entry) { return entry.second.get() == book; });
+    if (found == tableBooks->second.end()) return;
+    const BookKey bookKey = found->first;
     book->m_viewers.erase(viewer);
     if (!book->m_viewers.empty()) return;
     std::unique_ptr<COrderBookSubscription> gone = std::move(found->second);

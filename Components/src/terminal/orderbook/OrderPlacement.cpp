@@ -116,6 +116,19 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
     return order->send();
 }
 
+bool ReadOrderQuantity(const std::string& typed, int& lots) {
+    QvOrder::SFigure figure =
+        QvOrder::TypedFigure("I_QUANTITY", QvOrder::EFigure::kQuantity, "Количество", typed);
+    const std::string refusal = QvOrder::CheckFigure(figure, QvOrder::SFigureRules());
+    if (refusal.empty() && figure.value) {
+        lots = static_cast<int>(*figure.value);
+        return true;
+    }
+    if (connectors::IRouteServices* services = connectors::GetRouteServices())
+        services->ShowError("Ошибка", "Заявка не отправлена: " + refusal, kEventError, true, true);
+    return false;
+}
+
 bool delOrder(const std::string& board, const std::string& secCode, std::int64_t orderNumber, int serverIndex,
               const std::string& reference) {
     connectors::IRouteServices* services = connectors::GetRouteServices();

@@ -18,6 +18,10 @@ bool PlaceOrder(int clientId, std::string board, std::string secCode, bool buy, 
                 const std::string& priceFormat, int quantity, bool margin, std::string account, int reserved,
                 int serverIndex, bool noConfirmation, const char* reference);
 
+// The lots typed for an order (the book's command panel), held as the order gate holds a quantity:
+// false, the refusal shown, for an empty, zero, negative, fractional or unreadable text.
+bool ReadOrderQuantity(const std::string& typed, int& lots);
+
 // True when the cancel of the order of that number was handed to the active route; a failure on
 // the way is shown and false.
 bool delOrder(const std::string& board, const std::string& secCode, std::int64_t orderNumber, int serverIndex,

@@ -116,6 +116,49 @@ TEST(OrderBookClassicSettings, FieldsReplaceTheirPositionsAndForeignKindsMakeThe
     EXPECT_EQ(ClassicShownIds(settings), (std::vector<int>{3, 2, 8}));
 }
 
+// A layout the book does not have, or order indexes that do not give each column of a layout its own
+// place, make the template damaged: every setting goes back to its default.
+TEST(OrderBookClassicSettings, ALayoutOrOrderIndexesOutsideTheColumnsMakeTheTemplateDamaged) {
+    const struct {
+        const char* what;
+        int type;
+        std::vector<int> orderIndexes;  // of the vertical layout's first columns
+    } cases[] = {
+        {"a layout beyond the three", 3, {}},      {"a negative layout", -1, {}},
+        {"a negative order index", 1, {-1}},       {"an order index beyond the columns", 1, {7}},
+        {"an order index taken twice", 1, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CConfigNode element("orderbook");
+        element.SetAttributeInt("Type", c.type);
+        element.SetAttributeUInt("UseColors", 0);
+        if (!c.orderIndexes.empty()) {
+            CConfigNode* group = element.AddChild("group_fields");
+            group->SetAttributeUInt("Type", 1);
+            int id = 2;
+            for (const int orderIndex : c.orderIndexes) group->AppendChild(ClassicField(id++, orderIndex, 1));
+        }
+        COrderBookViewSettings settings;
+        settings.Load(&element);
+        EXPECT_EQ(settings.type, 0);
+        EXPECT_TRUE(settings.useColors);
+        EXPECT_EQ(ClassicShownIds(settings), (std::vector<int>{16, 17, 18}));
+    }
+    // The same file with its indexes in their places is kept.
+    CConfigNode good("orderbook");
+    good.SetAttributeInt("Type", 1);
+    good.SetAttributeUInt("UseColors", 0);
+    CConfigNode* group = good.AddChild("group_fields");
+    group->SetAttributeUInt("Type", 1);
+    group->AppendChild(ClassicField(2, 1, 1));
+    group->AppendChild(ClassicField(3, 0, 1));
+    COrderBookViewSettings settings;
+    settings.Load(&good);
+    EXPECT_EQ(settings.type, 1);
+    EXPECT_FALSE(settings.useColors);
+}
+
 SOrderBookRow ClassicLevel(int side, double price, int volume) {
     SOrderBookRow row;
     row.side = side;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using A = EOrderBookExAction;
@@ -84,7 +88,7 @@ TEST(OrderBookExTrading, GroupRequestSides) {
     EXPECT_EQ(OrderBookExGroupSide(0, 0, 5, false, 0), 0);
 }
 
-TEST(OrderBookExTrading, StairsAndTheSecondSide) {
+TEST(OrderBookExTrading, StairsStepAwayFromTheirBase) {
     const std::vector<double> buys = OrderBookExStairs(100.0, 3, 0.5, true);
     ASSERT_EQ(buys.size(), 3u);
     EXPECT_DOUBLE_EQ(buys[0], 99.5);
@@ -92,13 +96,42 @@ TEST(OrderBookExTrading, StairsAndTheSecondSide) {
     EXPECT_DOUBLE_EQ(buys[2], 98.5);
     EXPECT_DOUBLE_EQ(OrderBookExStairs(100.0, 1, 0.5, false)[0], 100.5);
     EXPECT_TRUE(OrderBookExStairs(100.0, 0, 0.5, true).empty());
+}
 
-    std::vector<SOrderBookRow> rows(4);
-    rows[2].side = rows[3].side = 1;
-    EXPECT_EQ(OrderBookExSecondSideStart(rows), 2);
-    rows[2].side = rows[3].side = 0;
-    EXPECT_EQ(OrderBookExSecondSideStart(rows), 4) << "a one-sided book";
-    EXPECT_EQ(OrderBookExSecondSideStart({}), 0);
+// A ladder with its empty levels shown gives the spread's levels the bid side: the best prices are
+// the levels that hold quotes.
+TEST(OrderBookExTrading, TheBestLevelsAreTheFilledOnesNearestTheSpread) {
+    const auto level = [](int side, double price, int volume) {
+        SOrderBookRow row;
+        row.side = side;
+        row.price = price;
+        row.volume = volume;
+        return row;
+    };
+    const struct {
+        const char* book;
+        std::vector<std::pair<int, int>> levels;  // side, volume at the prices 97, 98, ...
+        int bid, ask;
+    } cases[] = {
+        {"empty spread levels", {{0, 0}, {0, 5}, {0, 3}, {0, 0}, {0, 0}, {1, 4}, {1, 2}, {1, 0}}, 2, 5},
+        {"no bids", {{0, 0}, {1, 4}, {1, 6}}, -1, 1},
+        {"no asks", {{0, 7}, {0, 1}, {0, 0}}, 1, -1},
+        {"no quotes", {{0, 0}, {0, 0}}, -1, -1},
+        {"no rows", {}, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        std::vector<SOrderBookRow> rows;
+        for (const auto& [side, volume] : c.levels)
+            rows.push_back(level(side, 97.0 + static_cast<double>(rows.size()), volume));
+        EXPECT_EQ(OrderBookExBestLevel(rows, true), c.bid);
+        EXPECT_EQ(OrderBookExBestLevel(rows, false), c.ask);
+        // The levels' order does not matter, only their prices.
+        std::reverse(rows.begin(), rows.end());
+        const auto mirrored = [&](int at) { return at < 0 ? -1 : static_cast<int>(rows.size()) - 1 - at; };
+        EXPECT_EQ(OrderBookExBestLevel(rows, true), mirrored(c.bid));
+        EXPECT_EQ(OrderBookExBestLevel(rows, false), mirrored(c.ask));
+    }
 }
 
 TEST(OrderBookExTrading, HideAllTwiceRestoresThePanelsShownBefore) {

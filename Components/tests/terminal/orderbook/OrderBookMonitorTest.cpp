@@ -33,9 +33,12 @@ public:
         m_tables.push_back(MakeTable("PLAIN", false));
     }
     std::vector<std::string> calls;
+    // Tables the connection no longer has (a new catalog came).
+    std::set<std::string> gone;
 
 protected:
     const QvDb2::CTable* FindTable(const std::string& name) const override {
+        if (gone.count(name)) return nullptr;
         for (const auto& table : m_tables)
             if (table->GetName() == name) return table.get();
         return nullptr;
@@ -99,6 +102,25 @@ TEST(OrderBookMonitor, ViewersShareABookByKeyAndTheLastOneDropsIt) {
     EXPECT_EQ(monitor.calls,
               (std::vector<std::string>{"+BOOK/TQBR/X first", "+BOOK/SMAL/X", "+PLAIN//X first",
                                         "-BOOK/SMAL/X", "-BOOK/TQBR/X last"}));
+}
+
+TEST(OrderBookMonitor, AViewerLeavesItsBookAlsoWhenTheBooksTableWent) {
+    CMonitor monitor;
+    CViewer left, later;
+    COrderBookSubscription* book = monitor.Subscribe({"BOOK", "TQBR", "X"}, &left);
+    ASSERT_NE(book, nullptr);
+    monitor.gone.insert("BOOK");
+    monitor.Unsubscribe(book, &left);
+    monitor.gone.clear();
+    // The table is back: a new book, which knows nothing of the viewer that left.
+    COrderBookSubscription* again = monitor.Subscribe({"BOOK", "TQBR", "X"}, &later);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetViewerCount(), 1u);
+    monitor.UpdateRow("BOOK", "TQBR", "X", Quote(1, 10, 5, 0), true);
+    EXPECT_EQ(left.changes, 0);
+    EXPECT_EQ(later.changes, 1);
+    EXPECT_EQ(monitor.calls,
+              (std::vector<std::string>{"+BOOK/TQBR/X first", "-BOOK/TQBR/X last", "+BOOK/TQBR/X first"}));
 }
 
 TEST(OrderBookMonitor, ChangesKeepWhatTheyLeaveEmptyAndInsertOnlyWhereAllowed) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
 
 namespace {
@@ -279,6 +281,36 @@ public:
 // A book of the second connection, as a desktop of that connection brings it back: its levels are
 // that connection's book (its monitor hands a second viewer the same subscription, the first
 // connection's a book of its own) and its caption follows that connection's tables.
+// "Применить ко всем окнам" of the classic books' template manager reaches the open classic book,
+// which takes the record's settings under its name; a record of the extended books' kind goes by.
+TEST(OrderBookClassicRun, ATemplateAppliedToAllWindowsReachesTheClassicBookOfItsKindOnly) {
+    CDemoRun run(DemoMarket({"--book-depth", "5"}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_NE(frame.OpenOrderBook(0, "TQBR", "WRYI"), nullptr);
+        COrderBookView* book = FindClassicBook(frame);
+        ASSERT_NE(book, nullptr);
+        ASSERT_NE(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
+        COrderBookViewSettings horizontal;
+        horizontal.type = COrderBookViewSettings::kHorizontal;
+        const auto post = [&](int kind) {
+            auto record = std::make_unique<STemplateApply>();
+            record->name = "Горизонтальный";
+            record->settings = horizontal.Save();
+            ASSERT_TRUE(PostMessage(program.GetMainWindow(), WM_USER + 76,
+                                    reinterpret_cast<WPARAM>(record.release()), kind));
+        };
+        post(2);
+        program.Pump(500ms);
+        EXPECT_NE(book->GetTemplate().type, COrderBookViewSettings::kHorizontal);
+        post(1);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return book->GetTemplate().type == COrderBookViewSettings::kHorizontal; }, 10s));
+        EXPECT_EQ(book->GetTemplate().GetName(), "Горизонтальный");
+    });
+}
+
 TEST(OrderBookClassicRun, ABookOfTheSecondConnectionShowsThatConnectionsLevelsAndCaption) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {

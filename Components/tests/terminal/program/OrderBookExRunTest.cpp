@@ -30,11 +30,13 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orderbook/ui/TableCustom.h"
 #include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/res/orderbook/BookSettingsResource.h"
+#include "terminal/res/orderbook/Resource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
@@ -781,7 +783,7 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
     });
 }
 
-TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
+TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysThePanelsQuantityAndCancelsTheLevelsOrder) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         // CCIT's price stays where the demo puts it: the orders rest on their levels.
@@ -833,12 +835,44 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateAndItsCancelOpensTheOrder) {
         SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
         EXPECT_EQ(admin->GetOpenEditor(), nullptr);
 
-        // "Снять заявку" with the level's one order opens that order.
-        SendMessage(book->m_hWnd, WM_COMMAND, 41104, 0);
+        // "Купить..." opens the ticket at the level's price for the command panel's quantity, not for
+        // the level's whole volume.
+        book->GetTemplate().GetView().showOrderDialog = true;
+        COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelCommand) = true;
+        book->ApplySettings();
+        ASSERT_NE(book->GetPanels().Window(kPanelCommand), nullptr);
+        SetWindowText(GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY), "7");
+        Paint(book->m_hWnd);
+        LVITEM chosen{};
+        chosen.stateMask = chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(book->GetBookList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&chosen));
+        POINT onLevel{CellCentre(*book, 0, 1).x(), CellCentre(*book, 0, 1).y()};
+        ClientToScreen(book->GetBookList(), &onLevel);
+        EXPECT_TRUE(book->OnTradeCommand(41110, onLevel));
         ASSERT_NE(admin->GetOpenEditor(), nullptr);
-        EXPECT_EQ(admin->GetOpenEditor()->GetEditContext().m_nRowKey, book->GetRows()[0].ownOrders.front());
+        {
+            const SEditRowRequest& buy = admin->GetOpenEditor()->GetEditContext();
+            ASSERT_EQ(buy.m_values.size(), 5u);
+            EXPECT_EQ(buy.m_values[1].GetInt64(), 1) << "a buy";
+            EXPECT_DOUBLE_EQ(buy.m_values[2].GetDouble(), lowest);
+            EXPECT_EQ(buy.m_values[3].GetInt64(), 7);
+            EXPECT_GT(book->GetRows()[0].volume, 7) << "the level holds more";
+        }
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);
+        book->GetTemplate().GetView().showOrderDialog = false;
+
+        // "Снять заявку" with the level's one order cancels it, and no ticket opens.
+        book->SelectCell(0, 1);
+        SendMessage(book->m_hWnd, WM_COMMAND, 41104, 0);
+        EXPECT_EQ(admin->GetOpenEditor(), nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                return book->GetRows()[0].ownOrders.empty();
+            },
+            20s))
+            << "the cancel came back";
 
         // In editor mode a double click on "Купля" opens the ticket filled in from the level.
         book->GetTemplate().GetView().showOrderDialog = true;
@@ -922,8 +956,14 @@ TEST(OrderBookExRun, PanelEventsAndHotKeysPlaceLaddersCancelAndMoveTheClientsOrd
         ASSERT_TRUE(program.PumpUntil([&] { return book->GetQuoteRow().GetFieldCount() > 0; }, 60s));
         const int client = program.GetBinding(0)->GetCurrentClient().id;
         const auto active = [&] { return WryiOrderPrices(program, client, true); };
+        // The highest bid among the quotes the server sent.
         const auto bestBid = [&] {
-            return book->GetRows()[static_cast<size_t>(book->GetFirstSideCount() - 1)].price;
+            std::vector<SOrderBookRow> quotes;
+            book->GetSubscription()->GetRows(quotes);
+            double best = 0;
+            for (const SOrderBookRow& quote : quotes)
+                if (quote.side == 0) best = std::max(best, quote.price);
+            return best;
         };
         // The demo's WRYI jumps by some 4 % and back: the orders rest far enough below it.
         const double far = 200;

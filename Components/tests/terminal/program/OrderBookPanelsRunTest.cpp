@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -205,11 +206,16 @@ TEST(OrderBookPanelsRun, ARowCountSizesTheFrameForTheRowsAndEveryShownPanel) {
     });
 }
 
+// VWHY's book with its position panel, the "order" question off; the demo trader holds 30 pieces.
+COrderBookViewEx* OpenPositionBook(program::CProgram& program) {
+    program.GetController()->GetSettings()->SetWarning("order", false);
+    return OpenBook(program, "VWHY", {kPanelPosition});
+}
+
 TEST(OrderBookPanelsRun, ReverseAndCloseSendOneMarketOrderAClickForThePositionInLots) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
-        program.GetController()->GetSettings()->SetWarning("order", false);
-        COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelPosition});
+        COrderBookViewEx* book = OpenPositionBook(program);
         ASSERT_NE(book, nullptr);
         CPanelPosition& position = book->GetPanels().Position();
         const HWND panel = position.GetHwnd();
@@ -478,6 +484,126 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         EXPECT_FALSE(position.BuildCloseOrder(order));
         position.OnClose();
         EXPECT_EQ(position.GetPendingReference(), "empty");
+    });
+}
+
+// The ORDER requests the simulator recorded, each with a blank at its end.
+std::vector<std::string> BookOrders(const std::string& recording) {
+    std::vector<std::string> lines = RequestsOf(recording, "ORDER");
+    for (std::string& line : lines) line += " ";
+    return lines;
+}
+
+// With its empty levels shown the ladder gives the spread's levels the bid side; the bid and ask keys
+// still trade at the best quotes the server sent, for the command panel's quantity. A quantity that
+// is no order, and a side without quotes, send nothing and say why.
+TEST(OrderBookPanelsRun, TheBidAndAskKeysTradeTheBestQuotesForThePanelsQuantityOrSayWhyNot) {
+    RecordedRun({"--book-depth", "5"}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        COrderBookViewEx* book = OpenBook(program, "WRYI", {kPanelCommand});
+        ASSERT_NE(book, nullptr);
+        book->GetTemplate().GetView().hideEmptyRows = false;
+        book->ApplySettings();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                const std::vector<SOrderBookRow>& rows = book->GetRows();
+                return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.volume == 0; });
+            },
+            20s))
+            << "the spread's empty level shows";
+        std::vector<SOrderBookRow> quotes;
+        book->GetSubscription()->GetRows(quotes);
+        double bid = 0, ask = 0;
+        for (const SOrderBookRow& quote : quotes) {
+            if (quote.side == 0) bid = std::max(bid, quote.price);
+            if (quote.side == 1 && (ask == 0 || quote.price < ask)) ask = quote.price;
+        }
+        ASSERT_GT(bid, 0);
+        ASSERT_GT(ask, bid);
+        const HWND quantity = GetDlgItem(book->GetPanels().Window(kPanelCommand), IDC_PANEL_QUANTITY);
+        ASSERT_NE(quantity, nullptr);
+
+        SetWindowText(quantity, "7");
+        SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
+        SendMessage(book->m_hWnd, WM_COMMAND, 33459, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 2; }, 20s));
+        const std::vector<std::string> sent = BookOrders(recording);
+        // WRYI's step is 1.
+        const auto price = [](double value) { return "3=" + std::to_string(std::llround(value)); };
+        for (const std::string& field :
+             {std::string("1=WRYI"), std::string("2=7"), price(bid), std::string("5=B")})
+            EXPECT_TRUE(Holds(sent[0], field)) << field << " in " << sent[0];
+        for (const std::string& field : {std::string("2=7"), price(ask), std::string("5=S")})
+            EXPECT_TRUE(Holds(sent[1], field)) << field << " in " << sent[1];
+
+        const struct {
+            const char* typed;
+            const char* told;
+        } refused[] = {{"", "не заполнено"}, {"0", "больше нуля"}};
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.typed);
+            const int told = CountEvents(program, c.told);
+            SetWindowText(quantity, c.typed);
+            SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
+            program.Pump(300ms);
+            EXPECT_EQ(BookOrders(recording).size(), 2u) << "nothing more went";
+            EXPECT_EQ(CountEvents(program, c.told), told + 1);
+        }
+
+        // The bids go: the bid key has nothing to buy at and says so; the ask key still sells.
+        SetWindowText(quantity, "7");
+        CServerController& server = program.GetBinding(0)->GetController();
+        QvDb2::CTable* book3 =
+            server.GetServerDataSource()->GetTable(server.GetMarketTableName("TQBR", 3).c_str());
+        ASSERT_NE(book3, nullptr);
+        book->GetSubscription()->GetRows(quotes);
+        for (const SOrderBookRow& quote : quotes)
+            if (quote.side == 0) server.GetDataSource()->StoreDelete(*book3, quote.quoteKey);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                Paint(book->m_hWnd);
+                const std::vector<SOrderBookRow>& rows = book->GetRows();
+                return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const auto& row) {
+                    return row.side == 0 && row.volume > 0;
+                });
+            },
+            20s));
+        const int told = CountEvents(program, "нет заявок на покупку");
+        SendMessage(book->m_hWnd, WM_COMMAND, 33458, 0);
+        program.Pump(300ms);
+        EXPECT_EQ(BookOrders(recording).size(), 2u) << "no buy at the top ask";
+        EXPECT_EQ(CountEvents(program, "нет заявок на покупку"), told + 1);
+        SendMessage(book->m_hWnd, WM_COMMAND, 33459, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return BookOrders(recording).size() == 3; }, 20s));
+        EXPECT_TRUE(Holds(BookOrders(recording)[2], price(ask)));
+    });
+}
+
+// The server refuses the close (it wants the order signed and did not say so): no echo comes, and
+// the buttons come back on once the wait for it is over, the server's word shown.
+TEST(OrderBookPanelsRun, CloseAndReverseComeBackOnWhenTheServerRefusesTheOrder) {
+    CDemoRun run(DemoMarket(
+        {"--book-depth", "5", "--signed-orders", "ORDER", "--server-param", "QV_SIGNED_ORDER=NONE"}));
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenPositionBook(program);
+        ASSERT_NE(book, nullptr);
+        CPanelPosition& position = book->GetPanels().Position();
+        const HWND panel = position.GetHwnd();
+        const HWND close = GetDlgItem(panel, IDC_PANEL_CLOSE), reverse = GetDlgItem(panel, IDC_PANEL_REVERSE);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return position.GetPosition() == 30 && IsWindowEnabled(close); }, 20s));
+        Click(panel, IDC_PANEL_CLOSE);
+        const std::string reference = position.GetPendingReference();
+        ASSERT_NE(reference, "empty") << "sent";
+        EXPECT_FALSE(IsWindowEnabled(close));
+        ASSERT_TRUE(program.PumpUntil([&] { return CountEvents(program, "не подписано") > 0; }, 20s))
+            << "the server said why";
+        ASSERT_TRUE(program.PumpUntil([&] { return IsWindowEnabled(close); }, 30s));
+        EXPECT_TRUE(IsWindowEnabled(reverse));
+        EXPECT_EQ(position.GetPendingReference(), "empty");
+        EXPECT_TRUE(OrdersWithReference(program, reference).empty());
+        EXPECT_EQ(position.GetPosition(), 30);
     });
 }
 

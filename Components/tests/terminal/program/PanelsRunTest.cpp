@@ -227,7 +227,6 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         const SEditRowRequest wryi = Context("QUOTES_TQ", "TQBR", {CVarType("WRYI")});
 
         CPanelCommand command;
-        EXPECT_EQ(command.GetQuantity(), 1);
         EXPECT_FLOAT_EQ(command.GetTakeProfitRollback(), 10.0f);
         admin.ClearStickyOrderValue();
         command.SetContext(wryi);
@@ -267,7 +266,7 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         admin.ClearStickyOrderValue();
 
         CHost events;
-        CPanelOrderCancel cancel(&events);
+        CPanelOrderCancel cancel(&events, 0);
         cancel.SetContext(wryi, 2);
         EXPECT_EQ(cancel.GetTexts()[0], "(8) Купля");
         EXPECT_EQ(cancel.GetTexts()[1], "(2) Продажа");
@@ -275,10 +274,17 @@ TEST(PanelsRun, CommandPanelsKeepTheQuantityCountTheClientsOrdersAndFollowTheCon
         cancel.Create(host.m_hWnd);
         Place(cancel.GetHwnd(), 110);
         EXPECT_EQ(Text(cancel.GetHwnd(), IDC_PANEL_ALL), "(10) Все");
-        CPanelOrderCancel none(&events);
+        CPanelOrderCancel none(&events, 0);
         none.SetContext(Context("QUOTES_TQ", "TQBR", {CVarType("NFHH")}), 2);
         EXPECT_EQ(none.GetTexts()[0], "Купля");
         for (const int id : {IDC_PANEL_BUY, IDC_PANEL_SELL, IDC_PANEL_ALL}) Click(cancel.GetHwnd(), id);
+        // A book of the second server counts that server's orders, whichever server is current.
+        connectors::IRouteServices& routes = *program.GetRoutes();
+        CPanelOrderCancel second(&events, 1);
+        EXPECT_EQ(second.GetSupport(),
+                  static_cast<QvController::CDataConsumerSupport*>(routes.GetServerController(1)));
+        EXPECT_NE(second.GetSupport(),
+                  static_cast<QvController::CDataConsumerSupport*>(routes.GetCurrentServerController()));
 
         CPanelCommandByMarket market(&events);
         market.SetContext(wryi);

@@ -46,9 +46,12 @@ void CPanelCommand::Refresh() {
 }
 
 int CPanelCommand::GetQuantity() const {
-    if (!m_quantity.m_hWnd) return 1;
     int value = 0;
-    return std::sscanf(ControlText(m_quantity.m_hWnd).c_str(), "%d", &value) == 1 ? value : 1;
+    return std::sscanf(GetQuantityText().c_str(), "%d", &value) == 1 ? value : 0;
+}
+
+std::string CPanelCommand::GetQuantityText() const {
+    return m_quantity.m_hWnd ? ControlText(m_quantity.m_hWnd) : std::string("1");
 }
 
 float CPanelCommand::GetTakeProfitRollback() const {
@@ -98,8 +101,10 @@ BOOL CPanelCommand::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
 
 // ---- the order-cancel panel ----
 
-CPanelOrderCancel::CPanelOrderCancel(IEvents_PanelOrderCancel* events)
-    : CPanelDialog(IDD_PANEL_ORDER_CANCEL, false), CDataConsumer(CurrentServerSupport()), m_events(events) {
+CPanelOrderCancel::CPanelOrderCancel(IEvents_PanelOrderCancel* events, int serverIndex)
+    : CPanelDialog(IDD_PANEL_ORDER_CANCEL, false),
+      CDataConsumer(ServerSupport(serverIndex)),
+      m_events(events) {
     CancelImages();
 }
 

@@ -19,8 +19,10 @@ public:
     // The margin box shows for the QUOTES and QUOTES_TQ tables only; its choice stays when hidden.
     void Refresh() override;
 
-    // 1 without the window or for a text that is no number.
+    // 1 without the window; 0 for a text that is no number, an emptied box included.
     int GetQuantity() const;
+    // The quantity as typed, for the order gate's check; "1" without the window.
+    std::string GetQuantityText() const;
     // 10 without the window or for a text that is no number.
     float GetTakeProfitRollback() const;
     bool UseMarginCredit() const { return m_margin; }
@@ -43,7 +45,8 @@ private:
 // orders (conditions 13 and 15) of the instrument, buy (I_DIRECTION 3) and the others.
 class CPanelOrderCancel : public CPanelDialog, public QvController::CDataConsumer {
 public:
-    explicit CPanelOrderCancel(IEvents_PanelOrderCancel* events);
+    // Follows the orders of the server of that index.
+    CPanelOrderCancel(IEvents_PanelOrderCancel* events, int serverIndex);
 
     void Refresh() override {}
     // The context and the client whose orders the buttons count.

@@ -28,7 +28,8 @@ COrderBookPanels::COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPo
     m_command = Keep(m_panels[kPanelCommand], std::make_unique<CPanelCommand>());
     m_users = Keep(m_panels[kPanelUsers], std::make_unique<CPanelUsers>(events.users));
     m_byMarket = Keep(m_panels[kPanelByMarket], std::make_unique<CPanelCommandByMarket>(events.byMarket));
-    m_cancel = Keep(m_panels[kPanelOrderCancel], std::make_unique<CPanelOrderCancel>(events.orderCancel));
+    m_cancel = Keep(m_panels[kPanelOrderCancel],
+                    std::make_unique<CPanelOrderCancel>(events.orderCancel, serverIndex));
     m_bidAsk = Keep(m_panels[kPanelBidAsk], std::make_unique<CPanelCommandBidAsk>(events.bidAsk));
     m_stairs = Keep(m_panels[kPanelStairs], std::make_unique<CPanelCommandStairs>(events.stairs));
     m_move = Keep(m_panels[kPanelMove], std::make_unique<CPanelCommandMove>(events.move));

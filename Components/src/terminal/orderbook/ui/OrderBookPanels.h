@@ -53,7 +53,7 @@ struct SOrderBookPanelEvents {
 
 class COrderBookPanels {
 public:
-    // The caption and position panels follow the tables of the book's server.
+    // The caption, position and order-cancel panels follow the tables of the book's server.
     COrderBookPanels(const SOrderBookPanelEvents& events, IPanelPositionHost& positionHost, int serverIndex);
     ~COrderBookPanels();
 

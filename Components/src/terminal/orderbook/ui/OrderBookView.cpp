@@ -311,7 +311,13 @@ bool COrderBookView::GetWindowDescription(CViewConfig& config, DWORD shortForm) 
     return true;
 }
 
-LRESULT COrderBookView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT COrderBookView::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The main window hands the template managers' record to both kinds of book: each takes its own.
+    if (message == kApplyTemplateMessage) {
+        if (lParam == kTemplateOrderBook)
+            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
+        return 0;
+    }
     if (message != kLinkApplySelectionMessage || !wParam) return 0;
     return ChangeInstrument(*reinterpret_cast<const SLinkedSelection*>(wParam));
 }
@@ -443,6 +449,20 @@ void COrderBookView::ApplyTemplate(const COrderBookViewSettings* settings) {
         InvalidateRect(m_hWnd, nullptr, TRUE);
         if (m_list.m_hWnd) InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
         UpdateWindow(m_hWnd);
+    }
+}
+
+void COrderBookView::ApplyTemplateMessage(const STemplateApply* record) {
+    if (record && record->settings) {
+        m_template.SetName(record->name);
+        m_template.Load(record->settings.get());
+        ApplyTemplate(&m_template);
+    } else if (record) {
+        ApplyTemplateByName(record->name);
+    } else if (!m_template.LoadTemplate(kTemplateOrderBook, m_template.GetName())) {
+        m_template.SetName("");
+    } else {
+        ApplyTemplate(&m_template);
     }
 }
 
@@ -1067,13 +1087,7 @@ BOOL COrderBookView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPA
             result = 0;
             return TRUE;
         case kApplyTemplateMessage:
-            if (wParam) {
-                ApplyTemplate(reinterpret_cast<const COrderBookViewSettings*>(wParam));
-            } else if (!m_template.LoadTemplate(kTemplateOrderBook, m_template.GetName())) {
-                m_template.SetName("");
-            } else {
-                ApplyTemplate(&m_template);
-            }
+            ApplyTemplateMessage(reinterpret_cast<const STemplateApply*>(wParam));
             result = 0;
             return TRUE;
         case kClassicRebindMessage:

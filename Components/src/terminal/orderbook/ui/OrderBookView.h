@@ -27,6 +27,7 @@
 #include "terminal/orderbook/ui/SecurityPanel.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/tables/RowEditRequest.h"
+#include "terminal/templates/TemplateApply.h"
 
 class CServerController;
 namespace QvDb2 {
@@ -103,6 +104,9 @@ public:
     // Null: the kind's default template.
     void ApplyTemplate(const COrderBookViewSettings* settings);
     void ApplyTemplateByName(const std::string& name);
+    // WM_USER+76 of the classic books' template manager: the record's settings under its name, or
+    // the template of its name; without a record the book's own template again by name.
+    void ApplyTemplateMessage(const STemplateApply* record);
     void BuildColumns();
     COrderBookViewSettings& GetTemplate() { return m_template; }
 

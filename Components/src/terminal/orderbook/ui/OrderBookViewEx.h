@@ -38,7 +38,6 @@
 #include "terminal/templates/TemplateApply.h"
 
 class CServerController;
-class CPanelCommand;
 class CTableCustom;
 namespace QvDb2 {
 class CTable;
@@ -161,8 +160,6 @@ public:
     // The window that dumps the rows as they are now, replacing the previous one.
     void ShowCustomTable();
     CTableCustom* GetCustomTable() const { return m_customTable.get(); }
-    // The command panel whose quantity, rollback and margin choice the orders take; null: 1, 10, no.
-    void SetCommandPanel(const CPanelCommand* panel) { m_commandPanel = panel; }
     const std::string& GetAccount() const { return m_account; }
     bool IsRightClickConsumed() const { return m_rightClick; }
     int GetSelectedRow() const { return m_selectedRow; }
@@ -322,11 +319,16 @@ private:
     // Whether the view's board may be traded; the warning otherwise.
     bool CheckMarketChosen() const;
     int CurrentClientId() const;
-    int TradeQuantity() const;
+    // The command panel's quantity as the order gate holds it (1 while the panel does not show);
+    // false, the refusal shown, for one that is no order.
+    bool TradeQuantity(int& lots) const;
     bool TradeMargin() const;
     double TakeProfitRollback() const;
     // A limit order of the book (0.0: at market) with the command panel's quantity.
     bool PlaceBookOrder(bool buy, double price, int quantity = -1);
+    // The best bid or ask of the levels that hold quotes; false, with a message, when that side has
+    // none.
+    bool BestPrice(bool bid, double& price) const;
     void PlaceStopAtLevel(const SOrderBookRow& level, bool takeProfit);
     // The request a double click or a menu command opens an editor with.
     SEditRowRequest LevelRequest(const SOrderBookRow* level, int direction, int tableKind, int kind);
@@ -400,7 +402,6 @@ private:
     // Set by a right click that cancelled or removed something: the menu that follows is not shown.
     bool m_rightClick = false;
     std::string m_account;
-    const CPanelCommand* m_commandPanel = nullptr;
     std::unique_ptr<CTableCustom> m_customTable;
     CIconedMenu m_menu;
     HACCEL m_hotKeys = nullptr;

@@ -131,19 +131,21 @@ int COrderBookViewEx::CurrentClientId() const {
     return model ? static_cast<int>(model->GetCurrentClientId()) : -1;
 }
 
-int COrderBookViewEx::TradeQuantity() const { return m_commandPanel ? m_commandPanel->GetQuantity() : 1; }
-bool COrderBookViewEx::TradeMargin() const { return m_commandPanel && m_commandPanel->UseMarginCredit(); }
-double COrderBookViewEx::TakeProfitRollback() const {
-    return m_commandPanel ? m_commandPanel->GetTakeProfitRollback() : 10.0;
+bool COrderBookViewEx::TradeQuantity(int& lots) const {
+    return orderbook::ReadOrderQuantity(m_panels->Command().GetQuantityText(), lots);
 }
+bool COrderBookViewEx::TradeMargin() const { return m_panels->Command().UseMarginCredit(); }
+double COrderBookViewEx::TakeProfitRollback() const { return m_panels->Command().GetTakeProfitRollback(); }
 
 bool COrderBookViewEx::PlaceBookOrder(bool buy, double price, int quantity) {
-    if (quantity < 0) quantity = TradeQuantity();
+    if (quantity < 0 && !TradeQuantity(quantity)) return false;
     return orderbook::PlaceOrder(CurrentClientId(), GetBoard(), GetCode(), buy, price, GetPriceFormat(),
                                  quantity, TradeMargin(), m_account, -1, GetServerIndex(), false, nullptr);
 }
 
 void COrderBookViewEx::PlaceStopAtLevel(const SOrderBookRow& level, bool takeProfit) {
+    int lots = 0;
+    if (!TradeQuantity(lots)) return;
     const double price = level.price;
     const SOrderBookExTradeParams& params = m_template.GetTradeParams();
     bool given = false;
@@ -165,13 +167,12 @@ void COrderBookViewEx::PlaceStopAtLevel(const SOrderBookRow& level, bool takePro
         }
     }
     if (takeProfit)
-        orderbook::PlaceTakeProfit(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
-                                   TradeQuantity(), TakeProfitRollback(), TradeMargin(), expiry,
-                                   GetServerIndex(), given, execution, 0);
+        orderbook::PlaceTakeProfit(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(), lots,
+                                   TakeProfitRollback(), TradeMargin(), expiry, GetServerIndex(), given,
+                                   execution, 0);
     else
-        orderbook::PlaceStopLoss(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(),
-                                 TradeQuantity(), TradeMargin(), expiry, GetServerIndex(), given, execution,
-                                 0);
+        orderbook::PlaceStopLoss(CurrentClientId(), GetBoard(), GetCode(), price, GetPriceFormat(), lots,
+                                 TradeMargin(), expiry, GetServerIndex(), given, execution, 0);
 }
 
 // ---- the mouse ----
@@ -452,13 +453,14 @@ void COrderBookViewEx::OpenCancelEditor() {
     CQvAdminController* admin = GetAdminController();
     if (!level || level->ownOrders.empty() || !admin) return;
     if (level->ownOrders.size() == 1) {
+        // Kind 1 on the order's row: the ticket cancels it without showing itself.
         SEditRowRequest request;
         request.m_nServer = GetServerIndex();
-        connectors::IRouteServices* services = connectors::GetRouteServices();
-        if (CServerController* first = services ? services->GetServerController(0) : nullptr)
-            request.m_strTable = first->GetMarketTableName(GetBoard(), 11);
+        if (CServerController* server = Server())
+            request.m_strTable = server->GetMarketTableName(GetBoard(), 11);
         request.m_nRowKey = level->ownOrders.front();
-        request.m_nOperation = SEditRowRequest::kCopy;
+        request.m_nOperation = SEditRowRequest::kNew;
+        request.m_nKind = 1;
         request.m_strMarket = GetBoard();
         admin->ShowRowEditor(request);
         return;
@@ -529,9 +531,11 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
                 copy.quoteKey = found->quoteKey;
             const SOrderBookRow* level = found ? &copy : nullptr;
             const int levelDirection = OrderBookExLevelDirection(copy.side, view.oppositePrice);
-            if (command == kCmdBuy || command == kCmdSell)
+            if (command == kCmdBuy || command == kCmdSell) {
+                // The ticket takes the command panel's quantity, not the level's whole volume.
+                copy.volume = m_panels->Command().GetQuantity();
                 OpenEditorAtLevel(EOrderBookExAction::kOrder, level, command == kCmdBuy ? 1 : 0);
-            else if (level && command == kCmdAlert) {
+            } else if (level && command == kCmdAlert) {
                 if (CQvAdminController* admin = GetAdminController())
                     admin->ShowRowEditor(LevelRequest(level, levelDirection, 14, 6));
             } else if (level)
@@ -715,7 +719,7 @@ void COrderBookViewEx::OnBuyMarket() {
             if (admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
                 price = second;
     }
-    if (TradeQuantity() != 0) PlaceBookOrder(true, price);
+    PlaceBookOrder(true, price);
 }
 
 void COrderBookViewEx::OnSellMarket() {
@@ -729,7 +733,7 @@ void COrderBookViewEx::OnSellMarket() {
             if (admin->GetDerivativeQuoteValues(GetBoard(), GetCode(), first, second, GetServerIndex()))
                 price = first;
     }
-    if (TradeQuantity() != 0) PlaceBookOrder(false, price);
+    PlaceBookOrder(false, price);
 }
 
 void COrderBookViewEx::OnGoToLast() { GoToLast(); }
@@ -773,28 +777,38 @@ void COrderBookViewEx::OnCancelBuy() { CancelOwn(3); }
 void COrderBookViewEx::OnCancelSell() { CancelOwn(4); }
 void COrderBookViewEx::OnCancelAll() { CancelOwn(0); }
 
+bool COrderBookViewEx::BestPrice(bool bid, double& price) const {
+    const int best = OrderBookExBestLevel(m_rows, bid);
+    if (best >= 0) {
+        price = m_rows[static_cast<size_t>(best)].price;
+        return true;
+    }
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowError("Внимание, пользователь!",
+                         bid ? "В стакане нет заявок на покупку: цена покупателя не известна."
+                             : "В стакане нет заявок на продажу: цена продавца не известна.",
+                         0, 0, true, true);
+    return false;
+}
+
 void COrderBookViewEx::OnBuyBid(double offset) {
-    if (!CheckMarketChosen() || m_rows.empty()) return;
-    const int second = OrderBookExSecondSideStart(m_rows);
-    const double price = m_rows[static_cast<size_t>(second - 1)].price - offset;
-    if (TradeQuantity() != 0) PlaceBookOrder(true, price);
+    double bid = 0;
+    if (!CheckMarketChosen() || !BestPrice(true, bid)) return;
+    PlaceBookOrder(true, bid - offset);
 }
 
 void COrderBookViewEx::OnSellAsk(double offset) {
-    if (!CheckMarketChosen() || m_rows.empty()) return;
-    const int second = OrderBookExSecondSideStart(m_rows);
-    if (second >= static_cast<int>(m_rows.size())) return;
-    const double price = m_rows[static_cast<size_t>(second)].price + offset;
-    if (TradeQuantity() != 0) PlaceBookOrder(false, price);
+    double ask = 0;
+    if (!CheckMarketChosen() || !BestPrice(false, ask)) return;
+    PlaceBookOrder(false, ask + offset);
 }
 
 void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
-    if (!CheckMarketChosen() || m_rows.empty()) return;
-    const int second = OrderBookExSecondSideStart(m_rows);
-    if (!buy && second >= static_cast<int>(m_rows.size())) return;
-    const double base = m_rows[static_cast<size_t>(buy ? second - 1 : second)].price;
+    double base = 0;
+    if (!CheckMarketChosen() || !BestPrice(buy, base)) return;
     CQvAdminController* admin = GetAdminController();
-    if (TradeQuantity() == 0) {
+    int lots = 0;
+    if (m_panels->Command().GetQuantity() == 0) {
         if (admin)
             admin->ShowError(
                 "Внимание, пользователь!",
@@ -803,13 +817,14 @@ void COrderBookViewEx::PlaceStairs(bool buy, int count, double step) {
                 0, 0, true, true);
         return;
     }
+    if (!TradeQuantity(lots)) return;
     if (count > 5) {
         if (admin)
             admin->ShowError("Внимание, пользователь!",
                              "Вы пытаетесь выставить лестницу более чем из 5 заявок.", 0, 0, true, true);
         return;
     }
-    for (const double price : OrderBookExStairs(base, count, step, buy)) PlaceBookOrder(buy, price);
+    for (const double price : OrderBookExStairs(base, count, step, buy)) PlaceBookOrder(buy, price, lots);
 }
 
 void COrderBookViewEx::OnBuyStairs(int count, double step) { PlaceStairs(true, count, step); }

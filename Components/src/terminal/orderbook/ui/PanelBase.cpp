@@ -84,11 +84,6 @@ void ApplyPriceStep(double minStep, std::initializer_list<CEditEx*> edits, bool 
     }
 }
 
-QvController::CDataConsumerSupport* CurrentServerSupport() {
-    connectors::IRouteServices* services = connectors::GetRouteServices();
-    return services ? services->GetCurrentServerController() : nullptr;
-}
-
 QvController::CDataConsumerSupport* ServerSupport(int serverIndex) {
     connectors::IRouteServices* services = connectors::GetRouteServices();
     return services ? services->GetServerController(serverIndex) : nullptr;

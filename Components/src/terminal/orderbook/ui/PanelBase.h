@@ -173,8 +173,6 @@ void DrawPanelSign(HDC dc, const RECT& marker, bool plus);
 // The price edits' spin step follows the instrument's minimum step; their text becomes the step only
 // while `writeText` (the first refresh), so later refreshes keep what the user typed.
 void ApplyPriceStep(double minStep, std::initializer_list<CEditEx*> edits, bool writeText);
-// The consumer support the table-following panels register with: the current server's.
-QvController::CDataConsumerSupport* CurrentServerSupport();
 // The consumer support of the server of that index; null without one.
 QvController::CDataConsumerSupport* ServerSupport(int serverIndex);
 // A field of a row as text; empty where the table has no such column.

@@ -99,10 +99,15 @@ void CPanelPosition::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, c
         return;
     }
     if (table.GetName() == m_ordersTable && m_pending != "empty" &&
-        PanelFieldText(table, newRow, "I_ORDERREF") == m_pending) {
-        m_pending = "empty";
-        EnableButtons(IsServerOnline());
-    }
+        PanelFieldText(table, newRow, "I_ORDERREF") == m_pending)
+        EndPending();
+}
+
+void CPanelPosition::EndPending() {
+    if (m_hWnd) KillTimer(m_hWnd, kEchoTimer);
+    if (m_pending == "empty") return;
+    m_pending = "empty";
+    EnableButtons(IsServerOnline());
 }
 
 bool CPanelPosition::BuildCloseOrder(SOrderDescription& order) {
@@ -172,6 +177,7 @@ void CPanelPosition::SendClose(bool reverse) {
     if (order) ReleaseOrder(order);
     if (sent) {
         m_pending = description.source;
+        if (m_hWnd) SetTimer(m_hWnd, kEchoTimer, kEchoTimeoutMs, nullptr);
     } else {
         EnableButtons(IsServerOnline());
     }
@@ -196,5 +202,10 @@ BOOL CPanelPosition::OnCommand(WORD id, WORD code, HWND) {
 
 BOOL CPanelPosition::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           LRESULT& result) {
+    if (message == WM_TIMER && wParam == kEchoTimer) {
+        EndPending();
+        result = 0;
+        return TRUE;
+    }
     return Dialog::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

@@ -2,6 +2,8 @@
 // The position panel of the extended book: the client's position in the instrument, closed or
 // reversed with one click (a confirmation first while the "order" warning is on). Both buttons stay
 // off from the click until the order comes back in the orders table, so one click sends one order.
+// An order the server refused never comes back (the server says why in its own message): the
+// buttons come back on when no echo came within kEchoTimeoutMs, or the connection went.
 // GUI thread only.
 
 #include <string>
@@ -26,6 +28,9 @@ protected:
 
 class CPanelPosition : public CPanelDialog, public QvController::CDataConsumer {
 public:
+    static constexpr UINT_PTR kEchoTimer = 1;
+    static constexpr UINT kEchoTimeoutMs = 10000;
+
     // Follows the portfolio and orders of the server of that index.
     CPanelPosition(IPanelPositionHost& host, int serverIndex);
 
@@ -37,6 +42,7 @@ public:
 
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                   bool changed) override;
+    void OnDisconnected() override { EndPending(); }
 
     int GetPosition() const { return m_position; }
     const std::string& GetPositionText() const { return m_positionText; }
@@ -59,6 +65,8 @@ private:
     void ShowPosition();
     void EnableButtons(bool enable);
     void SendClose(bool reverse);
+    // The order in flight is over: its echo came, the wait for it ran out or the connection went.
+    void EndPending();
 
     IPanelPositionHost& m_host;
     int m_clientId = -1;
