@@ -783,7 +783,7 @@ TEST(OrderBookExRun, TwoOwnOrdersOnALevelGoToTheGroupCancelAndTheDumpListsTheRow
     });
 }
 
-TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysThePanelsQuantityAndCancelsTheLevelsOrder) {
+TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysAtTheLevelAndCancelsTheLevelsOrder) {
     CDemoRun run(DemoMarket({"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         // CCIT's price stays where the demo puts it: the orders rest on their levels.
@@ -835,8 +835,8 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysThePanelsQuantityAndCancelsT
         SendMessage(book->m_hWnd, WM_COMMAND, 41110, 0);
         EXPECT_EQ(admin->GetOpenEditor(), nullptr);
 
-        // "Купить..." opens the ticket at the level's price for the command panel's quantity, not for
-        // the level's whole volume.
+        // "Купить..." opens the ticket at the level's price for the level's volume, whatever the command
+        // panel holds.
         book->GetTemplate().GetView().showOrderDialog = true;
         COrderBookPanels::Flag(book->GetTemplate().GetPanels(), kPanelCommand) = true;
         book->ApplySettings();
@@ -848,6 +848,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysThePanelsQuantityAndCancelsT
         SendMessage(book->GetBookList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&chosen));
         POINT onLevel{CellCentre(*book, 0, 1).x(), CellCentre(*book, 0, 1).y()};
         ClientToScreen(book->GetBookList(), &onLevel);
+        const int levelVolume = book->GetRows()[0].volume;
         EXPECT_TRUE(book->OnTradeCommand(41110, onLevel));
         ASSERT_NE(admin->GetOpenEditor(), nullptr);
         {
@@ -855,8 +856,7 @@ TEST(OrderBookExRun, TheMenuShowsItsItemsByStateBuysThePanelsQuantityAndCancelsT
             ASSERT_EQ(buy.m_values.size(), 5u);
             EXPECT_EQ(buy.m_values[1].GetInt64(), 1) << "a buy";
             EXPECT_DOUBLE_EQ(buy.m_values[2].GetDouble(), lowest);
-            EXPECT_EQ(buy.m_values[3].GetInt64(), 7);
-            EXPECT_GT(book->GetRows()[0].volume, 7) << "the level holds more";
+            EXPECT_EQ(buy.m_values[3].GetInt64(), levelVolume);
         }
         admin->GetOpenEditor()->CloseDialog();
         program.Pump(200ms);

@@ -532,8 +532,6 @@ bool COrderBookViewEx::OnTradeCommand(UINT command, POINT at) {
             const SOrderBookRow* level = found ? &copy : nullptr;
             const int levelDirection = OrderBookExLevelDirection(copy.side, view.oppositePrice);
             if (command == kCmdBuy || command == kCmdSell) {
-                // The ticket takes the command panel's quantity, not the level's whole volume.
-                copy.volume = m_panels->Command().GetQuantity();
                 OpenEditorAtLevel(EOrderBookExAction::kOrder, level, command == kCmdBuy ? 1 : 0);
             } else if (level && command == kCmdAlert) {
                 if (CQvAdminController* admin = GetAdminController())

@@ -756,8 +756,8 @@ LRESULT CTableView::OnNotify(NMHDR& header) {
     switch (header.code) {
         case NM_DBLCLK: {
             const auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
-            OnItemDoubleClick(FirstSelectedRow() >= 0 && click.iItem >= 0 ? FirstSelectedRow() : -1,
-                              click.iSubItem);
+            // The row clicked, which need not be the first of a selection.
+            OnItemDoubleClick(click.iItem >= 0 ? click.iItem : -1, click.iSubItem);
             return 0;
         }
         case NM_RCLICK:

@@ -375,6 +375,20 @@ TEST_F(TableViewActionsTest, ADoubleClickEditsTheRowOrAddsOneWhereTheTableAllows
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0].m_nOperation, SEditRowRequest::kNew);
 
+    // The list's double click edits the row clicked, whichever row was selected before.
+    server.Add(firms, 7, Text("DEF"), 1);
+    server.requests.clear();
+    Select(*view, 0);
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = view->GetList();
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(view->GetList()));
+    click.hdr.code = NM_DBLCLK;
+    click.iItem = 1;
+    click.iSubItem = 1;
+    SendMessage(view->m_hWnd, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].m_nRowKey, 7);
+
     server.requests.clear();
     auto transactionsView = Open("TRANSACTIONS");
     Select(*transactionsView, 0);
