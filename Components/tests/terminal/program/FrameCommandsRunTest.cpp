@@ -136,3 +136,19 @@ TEST(FrameCommandsRun, TheFrameAndItsTableWindowsWearTheProgramsIcons) {
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "window-icons");
     });
 }
+
+// "Справочник валют" is offered for the market's references; the demo server has no currency table, and
+// the command opens no empty window of it.
+TEST(FrameCommandsRun, TheCurrenciesOfAServerWithoutThemOpenNoEmptyWindow) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        const size_t before = frame.GetChildWindows().size();
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33645, 0);
+        program.Pump(300ms);
+        EXPECT_EQ(program_test::FindTableView(frame, "CURRENCY"), nullptr);
+        EXPECT_EQ(frame.GetChildWindows().size(), before);
+    });
+}
