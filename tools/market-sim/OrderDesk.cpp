@@ -120,6 +120,27 @@ std::string DeskFieldOf(const STableInfo& info, const SFields& row, const char* 
 
 }  // namespace
 
+void COrderDesk::CompleteConditional(const STableInfo& info, SFields& fields) const {
+    const auto absent = [&](const char* acronym) {
+        const int number = info.Number({acronym});
+        return number > 0 && !fields.count(number);
+    };
+    if (absent("I_ORDER_CONDITION")) Put(info, fields, "I_ORDER_CONDITION", "20");
+    if (absent("I_QUANTITY")) Put(info, fields, "I_QUANTITY", DeskFieldOf(info, fields, "I_PRICESIZE"));
+    if (!absent("I_SHORTNAME")) return;
+    const std::string code = DeskFieldOf(info, fields, "I_NAME");
+    const std::string board = DeskFieldOf(info, fields, "TRADEBOARD");
+    for (const std::string& table : m_tables.TablesOfType(kDeskQuotesType)) {
+        const STableInfo& quotes = *m_tables.Info(table);
+        if (code.empty() || (!quotes.market.empty() && quotes.market != board)) continue;
+        for (const SFields& row : m_tables.Rows(table))
+            if (DeskFieldOf(quotes, row, "I_NAME") == code) {
+                Put(info, fields, "I_SHORTNAME", DeskFieldOf(quotes, row, "I_SHORTNAME"));
+                return;
+            }
+    }
+}
+
 bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, const std::string& login,
                         std::vector<SMarketChange>& changes) {
     const STableInfo* request = m_tables.Info(transaction);

@@ -46,6 +46,10 @@ public:
     void CancelMatching(const SFields& request, std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
+    // A stop-loss, alert or take-profit row a client inserts gets what the server adds to one: its
+    // waiting state (20), its quantity (the lots it names) and its instrument's short name from the
+    // board's quotes; what the row names itself stays.
+    void CompleteConditional(const STableInfo& info, SFields& fields) const;
     // Why the last Accept refused an order request the client should hear of; empty for none.
     const std::string& GetRefusal() const { return m_refusal; }
 

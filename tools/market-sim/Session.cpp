@@ -603,10 +603,13 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
     fields.erase(0);
-    // A conditional order belongs to the client of the login that placed it.
-    const int client = info->Number({"I_CLIENT_NAME"});
-    if (code == 2 && (info->type == 14 || info->type == 15) && client >= 0 && !fields.count(client))
-        fields[client] = COrderDesk(*m_config.tables).ClientOfLogin(m_login);
+    // A conditional order belongs to the client of the login that placed it, and waits.
+    if (code == 2 && (info->type == 14 || info->type == 15)) {
+        const COrderDesk desk(*m_config.tables);
+        const int client = info->Number({"I_CLIENT_NAME"});
+        if (client >= 0 && !fields.count(client)) fields[client] = desk.ClientOfLogin(m_login);
+        desk.CompleteConditional(*info, fields);
+    }
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
     if (code == 2 && table == "DEL_ORDERS") {

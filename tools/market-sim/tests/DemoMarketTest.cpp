@@ -14,6 +14,7 @@
 #include "Market.h"
 #include "OrderDesk.h"
 #include "Options.h"
+#include "Scenario.h"
 #include "Tables.h"
 #include "common/TempDir.h"
 
@@ -109,6 +110,71 @@ TEST(DemoMarket, TwoBoardsOfNamedInstrumentsEachWithItsQuoteAndClientsWithTheirA
                     row.at(2) == "EQRP" || row.at(2) == "PFTS" || row.at(2) == "OTCB")
             << row.at(3);
     }
+}
+
+// The demo's stop-losses, alerts and take-profits, those of its data and those its session writes, read
+// as those a client places: each names an instrument its board quotes under its short name, a direction,
+// its lots and its state.
+TEST(DemoMarket, EveryConditionalOrderNamesItsInstrumentDirectionLotsAndState) {
+    SDemoMarket demo;
+    std::vector<market_sim::SStep> rows;
+    for (const market_sim::SStep& step :
+         market_sim::ParseScenario(testing_support::ReadAll(kDemoFolder + "demo-session.txt")))
+        if (step.kind == market_sim::SStep::Data || step.kind == market_sim::SStep::Insert ||
+            step.kind == market_sim::SStep::Change)
+            rows.push_back(step);
+    rows.insert(rows.end(), demo.options.data.begin(), demo.options.data.end());
+    const auto fieldOf = [&](const char* table) {
+        return [info = demo.tables.Info(table)](const market_sim::SFields& row, const char* acronym) {
+            const auto found = row.find(info->Number({acronym}));
+            return found == row.end() ? std::string() : found->second;
+        };
+    };
+    std::map<std::string, std::string> shortNames;
+    const auto quote = fieldOf("QUOTES_TQ");
+    for (const market_sim::SFields& row : demo.tables.Rows("QUOTES_TQ"))
+        shortNames[quote(row, "I_NAME")] = quote(row, "I_SHORTNAME");
+    std::size_t seen = 0;
+    for (const market_sim::SStep& step : rows) {
+        if (step.table != "STOPLOSS_TQ" && step.table != "TAKEPROFIT_TQ") continue;
+        SCOPED_TRACE(step.table + " " + std::to_string(step.key));
+        ++seen;
+        const auto field = fieldOf(step.table.c_str());
+        const market_sim::SFields& row = step.fields;
+        const std::string code = field(row, "I_NAME");
+        ASSERT_EQ(shortNames.count(code), 1u) << "instrument \"" << code << "\"";
+        EXPECT_EQ(field(row, "I_SHORTNAME"), shortNames[code]);
+        EXPECT_TRUE(field(row, "I_DIRECTION") == "3" || field(row, "I_DIRECTION") == "4");
+        EXPECT_FALSE(field(row, "I_ORDER_CONDITION").empty());
+        // An alert places no order.
+        if (field(row, "I_SYSTEM") != "2") EXPECT_GT(std::atof(field(row, "I_PRICESIZE").c_str()), 0);
+    }
+    EXPECT_GT(seen, 0u);
+}
+
+// A conditional order a client inserts gets its waiting state, its quantity and its short name from the
+// server, and keeps what it says itself.
+TEST(DemoMarket, AConditionalOrderAClientWritesGetsItsStateQuantityAndShortName) {
+    SDemoMarket demo;
+    const market_sim::STableInfo& info = *demo.tables.Info("STOPLOSS_TQ");
+    const auto number = [&](const char* acronym) { return info.Number({acronym}); };
+    market_sim::SFields written = {{number("I_NAME"), "WRYI"},
+                                   {number("TRADEBOARD"), "TQBR"},
+                                   {number("I_PRICESIZE"), "3"},
+                                   {number("I_DIRECTION"), "4"}};
+    const market_sim::COrderDesk desk(demo.tables);
+    desk.CompleteConditional(info, written);
+    EXPECT_EQ(written[number("I_ORDER_CONDITION")], "20");
+    EXPECT_EQ(written[number("I_QUANTITY")], "3");
+    EXPECT_EQ(written[number("I_SHORTNAME")], "МануВол");
+
+    market_sim::SFields own = {{number("I_NAME"), "WRYI"},          {number("TRADEBOARD"), "TQBR"},
+                               {number("I_PRICESIZE"), "3"},        {number("I_QUANTITY"), "30"},
+                               {number("I_ORDER_CONDITION"), "16"}, {number("I_SHORTNAME"), "Свой"}};
+    desk.CompleteConditional(info, own);
+    EXPECT_EQ(own[number("I_ORDER_CONDITION")], "16");
+    EXPECT_EQ(own[number("I_QUANTITY")], "30");
+    EXPECT_EQ(own[number("I_SHORTNAME")], "Свой");
 }
 
 TEST(DemoMarket, TheWalkMovesQuotesByWholeStepsNamingTheInstrumentAndTradesOnItsBoard) {

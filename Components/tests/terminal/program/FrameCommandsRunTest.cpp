@@ -1,12 +1,15 @@
 // The frame's own commands in the running program against the demo market: the outside connectors'
-// tables open on the first server, and "Отключить клиента" asks the server to drop the current client.
+// tables open on the first server, "Отключить клиента" asks the server to drop the current client, and
+// the frame and its table windows wear the program's icons.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/gdi/QtBridge.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/tables/DataSource.h"
@@ -90,5 +93,62 @@ TEST(FrameCommandsRun, TheOperatingInstrumentsAreTheBoardsQuotesByNameDateAndTim
         for (const char* field : {"I_NAME", "I_DATE", "I_TIME"})
             if (const int column = quotes->GetColumnIndex(field, -1); column >= 0) expected.push_back(column);
         EXPECT_EQ(view->GetOptions().columns, expected);
+    });
+}
+
+// The frame wears the program's palm and every table window an icon of its kind, none the toolkit's own.
+TEST(FrameCommandsRun, TheFrameAndItsTableWindowsWearTheProgramsIcons) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const auto iconOf = [](HWND window) {
+            return reinterpret_cast<HICON>(SendMessage(window, WM_GETICON, ICON_SMALL2, 0));
+        };
+        EXPECT_NE(iconOf(frame.m_hWnd), nullptr) << "the frame";
+        ASSERT_NE(program_test::OpenBoardQuotes(program, "TQBR"), nullptr);
+        // Quotes (kind 1), orders (11), deals (12), stop-losses (14) and the clients (no kind of these).
+        const struct {
+            UINT command;
+            const char* table;
+        } views[] = {{32993, "QUOTES_TQ*"},
+                     {32958, "ORDERS_TQ"},
+                     {32959, "DEALS_TQ"},
+                     {32960, "STOPLOSS_TQ"},
+                     {218, "CLIENTS"}};
+        std::vector<QImage> images;
+        for (const auto& want : views) {
+            SCOPED_TRACE(want.table);
+            if (want.command != 32993) PostMessage(frame.m_hWnd, WM_COMMAND, want.command, 0);
+            CTableView* view = nullptr;
+            ASSERT_TRUE(program.PumpUntil(
+                [&] { return (view = program_test::FindTableView(frame, want.table)); }, 10s));
+            HICON icon = nullptr;
+            for (HWND up = GetParent(view->m_hWnd); up && !icon; up = GetParent(up))
+                if (GetWindowLong(up, GWL_EXSTYLE) & WS_EX_MDICHILD) icon = iconOf(up);
+            ASSERT_NE(icon, nullptr);
+            images.push_back(platform::gdi::IconImage(icon));
+        }
+        for (size_t a = 0; a < images.size(); ++a)
+            for (size_t b = a + 1; b < images.size(); ++b)
+                EXPECT_NE(images[a], images[b])
+                    << views[a].table << " and " << views[b].table << " look alike";
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "window-icons");
+    });
+}
+
+// "Справочник валют" is offered for the market's references; the demo server has no currency table, and
+// the command opens no empty window of it.
+TEST(FrameCommandsRun, TheCurrenciesOfAServerWithoutThemOpenNoEmptyWindow) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        const size_t before = frame.GetChildWindows().size();
+        SendMessage(frame.m_hWnd, WM_COMMAND, 33645, 0);
+        program.Pump(300ms);
+        EXPECT_EQ(program_test::FindTableView(frame, "CURRENCY"), nullptr);
+        EXPECT_EQ(frame.GetChildWindows().size(), before);
     });
 }

@@ -49,6 +49,21 @@ std::vector<std::string> MenuBarTexts(HMENU menu) {
     return texts;
 }
 
+// The texts of every item of the menu and its pop-ups that a blank begins or ends, or that has two
+// blanks in a row, before its accelerator text.
+void CollectLooseTexts(HMENU menu, std::vector<std::string>& loose) {
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char text[256] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        std::string label = text;
+        label = label.substr(0, label.find('\t'));
+        if (!label.empty() &&
+            (label.front() == ' ' || label.back() == ' ' || label.find("  ") != std::string::npos))
+            loose.push_back("\"" + label + "\"");
+        if (const HMENU sub = GetSubMenu(menu, k)) CollectLooseTexts(sub, loose);
+    }
+}
+
 // The command of the item with that text in the top-level menu of that text.
 UINT FileMenuCommand(HMENU menu, const std::string& top, const std::string& item) {
     const int position = mainframe::FindMenuItemByText(menu, top);
@@ -89,6 +104,9 @@ TEST(MenusRun, TheMenuBarF9AndTheFileMenuReachTheFrame) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         menus = MenuBarTexts(frame.GetWorkingMenu());
         buttons = SendMessage(frame.GetCommandBar(), TB_BUTTONCOUNT, 0, 0);
+        std::vector<std::string> loose;
+        CollectLooseTexts(frame.GetWorkingMenu(), loose);
+        EXPECT_TRUE(loose.empty()) << testing::PrintToString(loose);
         settingsItem = FileMenuCommand(frame.GetWorkingMenu(), "&Файл", "Настройки…");
         hotKeysItem = FileMenuCommand(frame.GetWorkingMenu(), "&Файл", "Настроить клавиши...");
         // F9 as the keyboard gives it, through the loop's filters.

@@ -175,16 +175,18 @@ TEST(StopOrdersRun, TheStopLossCommandOpensItsEditorThatRefusesAnEmptyFormAndSen
         std::vector<std::string> row;
         ASSERT_TRUE(program.PumpUntil(
             [&] {
-                row = FindStopRow(
-                    program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "123",
-                    {"I_DIRECTION", "I_SYSTEM", "I_ORDER_EXECUTION_TERM", "I_STOPKIND", "I_ACCOUNT",
-                     "I_BROKERREF", "I_PRICESIZE", "I_ORDER_TRADEBOARD", "TRADEBOARD", "I_PRICE"});
+                row =
+                    FindStopRow(program, "STOPLOSS_TQ", "I_MARKET_LEVEL", "123",
+                                {"I_DIRECTION", "I_SYSTEM", "I_ORDER_EXECUTION_TERM", "I_STOPKIND",
+                                 "I_ACCOUNT", "I_BROKERREF", "I_PRICESIZE", "I_ORDER_TRADEBOARD",
+                                 "TRADEBOARD", "I_PRICE", "I_ORDER_CONDITION", "I_QUANTITY", "I_SHORTNAME"});
                 return !row.empty();
             },
             20s))
             << "the server's echo brings the stop into its table";
-        const std::vector<std::string> expected = {"4",    "1", "48",   "135",  "L01-00000F00",
-                                                   "TR01", "2", "TQBR", "TQBR", ""};
+        // The server adds its waiting state, its quantity and its instrument's short name.
+        const std::vector<std::string> expected = {
+            "4", "1", "48", "135", "L01-00000F00", "TR01", "2", "TQBR", "TQBR", "", "20", "2", "МануВол"};
         EXPECT_EQ(row, expected);
     });
 }
@@ -213,11 +215,12 @@ TEST(StopOrdersRun, TheTakeProfitCommandOpensItsEditorThatNeedsADeflection) {
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 row = FindStopRow(program, "TAKEPROFIT_TQ", "I_ACTIVATION_PRICE", "150",
-                                  {"I_DIRECTION", "I_DEFLECTION", "I_PRICESIZE", "I_ACCOUNT"});
+                                  {"I_DIRECTION", "I_DEFLECTION", "I_PRICESIZE", "I_ACCOUNT",
+                                   "I_ORDER_CONDITION", "I_QUANTITY"});
                 return !row.empty();
             },
             20s));
-        EXPECT_EQ(row, (std::vector<std::string>{"3", "2.5", "1", "L01-00000F00"}));
+        EXPECT_EQ(row, (std::vector<std::string>{"3", "2.5", "1", "L01-00000F00", "20", "1"}));
     });
 }
 

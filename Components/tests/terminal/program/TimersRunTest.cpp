@@ -7,6 +7,11 @@
 #include <atomic>
 #include <thread>
 
+#include <QAction>
+#include <QToolBar>
+
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/program/ProgramTestSupport.h"
 
@@ -50,6 +55,22 @@ long LossNotices(program::CProgram& program) {
                          [](const std::string& e) { return e.rfind("Ошибка связи: ", 0) == 0; });
 }
 
+// The first notice of the lost link, as the event log holds it.
+std::string LossNotice(program::CProgram& program) {
+    for (const std::string& e : Events(program))
+        if (e.rfind("Ошибка связи: ", 0) == 0) return e;
+    return {};
+}
+
+// The captions of the bar's buttons.
+std::vector<std::string> ButtonCaptions(HWND bar) {
+    std::vector<std::string> captions;
+    if (auto* widget = qobject_cast<QToolBar*>(platform::ui::WidgetOf(bar)))
+        for (QAction* action : widget->actions())
+            captions.push_back(platform::gdi::FromQString(action->text()));
+    return captions;
+}
+
 TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -76,6 +97,14 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
             20s);
         EXPECT_GE(attempts, 2);
         EXPECT_EQ(LossNotices(program), 1);
+        // It names the button that ends the waiting as the bar captions it.
+        const std::string notice = LossNotice(program);
+        const size_t open = notice.find('"');
+        const size_t close = notice.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << notice;
+        const std::vector<std::string> captions = ButtonCaptions(bar);
+        const std::string named = notice.substr(open + 1, close - open - 1);
+        EXPECT_TRUE(std::find(captions.begin(), captions.end(), named) != captions.end()) << notice;
         frame.OnIdle();
         EXPECT_TRUE(SendMessage(bar, TB_ISBUTTONENABLED, 33048, 0));
         const HMENU file = GetSubMenu(frame.GetWorkingMenu(), 0);

@@ -174,7 +174,7 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
     EXPECT_EQ(notice.caption, "Ошибка связи");
     EXPECT_EQ(notice.text,
               "Восстановление подключения будет производиться каждые 10 сек, для отключения этого режима "
-              "нажмите кнопку \"Соединить\".");
+              "нажмите кнопку \"Подключиться\".");
     EXPECT_TRUE(notice.show);
 
     // The same server, login, session and day: the orders continue from their last transaction, the

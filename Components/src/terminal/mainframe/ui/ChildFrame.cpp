@@ -5,6 +5,7 @@
 #include "platform/ui/frame/Frame.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
+#include "terminal/controls/GDIManager.h"
 #include "terminal/res/mainframe/Resource.h"
 #include "terminal/tableview/TableViewMessages.h"
 
@@ -12,6 +13,8 @@ namespace mainframe {
 namespace {
 
 constexpr char kLinkTipText[] = "Связать это окно с другим того же цвета";
+// The icon of a table window of no particular kind.
+constexpr int kDefaultChildIcon = 129;
 
 class CApplicationChildFrameHost : public IChildFrameHost {
 public:
@@ -91,6 +94,9 @@ HWND CChildFrame::Open(std::unique_ptr<CChildFrame> frame, HWND mdiClient, DWORD
         frame->Create(mdiClient, RECT{CW_USEDEFAULT, 0, CW_USEDEFAULT + 400, 300}, "", style, WS_EX_MDICHILD);
     if (window) {
         frame.release();
+        // The table sheet until its opener gives the window the icon of its kind: never the toolkit's.
+        if (const HICON icon = GetGDIManager().GetIcon(kDefaultChildIcon, 16, 16))
+            SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         return window;
     }
     const std::exception_ptr failure = std::move(frame->m_createFailure);

@@ -22,6 +22,7 @@
 #include "terminal/mainframe/ui/NotifyWindow.h"
 #include "terminal/mainframe/ui/ProgressDlg.h"
 #include "terminal/res/Resource.h"
+#include "terminal/res/mainframe/DeskResource.h"
 #include "terminal/res/mainframe/Resource.h"
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/filters/TableFilter.h"
@@ -321,6 +322,10 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 LRESULT CMainFrame::OnCreate(WPARAM, LPARAM, BOOL&) {
     m_created = false;
     SetWindowText(m_hWnd, m_services.title.c_str());
+    // The program's palm stands on the frame's caption, and its children have icons of their own.
+    const HICON palm = PaneIcon(IDI_PALM);
+    SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(palm));
+    SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(palm));
     m_reduced = m_services.currentServerIndex && m_services.currentServerIndex() < 0;
     if (m_reduced)
         CreateReducedForm();

@@ -132,11 +132,13 @@ bool CMainFrame::OnViewCommand(UINT id) {
                 OpenFortsRiskParameters();
                 break;
             case 33645: {
+                // The command is offered for the market's references: a server without this one gets
+                // no empty window of it.
                 TableViewOptions options;
                 const SCommandMarket market = CurrentCommandMarket();
                 options.table = IsCetsBoard(market.code) ? "CURRENCY_CETS" : "CURRENCY";
                 options.market = market.code;
-                OpenTableView(options, true);
+                if (ServerTable(options.serverIndex, options.table)) OpenTableView(options, true);
                 break;
             }
             case 33621:

@@ -40,7 +40,7 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_CATEGORY_PARTIES, "Список контрагентов"},
     {IDS_CONNECTOR_DISCONNECTED, "Коннектор Tessamar отключен"},
     {IDS_RECONNECT_EVERY, "Восстановление подключения будет производиться каждые"},
-    {IDS_RECONNECT_HOW, "сек, для отключения этого режима нажмите кнопку \"Соединить\"."},
+    {IDS_RECONNECT_HOW, "сек, для отключения этого режима нажмите кнопку \"Подключиться\"."},
     {IDS_CONNECTED, "Соединение установлено"},
     {IDS_LOAD_ENDED, "Загрузка завершена"},
     {IDS_LINK_ERROR, "Ошибка связи"},

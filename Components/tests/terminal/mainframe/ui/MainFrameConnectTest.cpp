@@ -313,12 +313,12 @@ TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
     EXPECT_EQ(frame->GetInfoPaneState().host, "10.0.0.2");
     EXPECT_EQ(platform::ui::WindowText(frame->m_hWnd),
               SFrameServices::FrameTitle() + "     Tessamar: \"user1\" @ \"10.0.0.2:7001\"");
-    bool enabled = true;
+    bool enabled = false;
     int check = 0;
     frame->UIGetState(ID_FILE_CONNECT, enabled, check);
-    EXPECT_TRUE(enabled) << "the button stops the reconnecting";
     EXPECT_FALSE(frame->GetConnectDisplay().menuItemEnabled)
-        << "the menu item waits while the first server reconnects";
+        << "the menu item greyed while the first server reconnects";
+    EXPECT_TRUE(enabled) << "the bar's button stays, to stop the reconnecting";
 
     second.state = 0;
     Changed();
