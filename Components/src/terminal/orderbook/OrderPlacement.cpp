@@ -336,9 +336,9 @@ bool AppendOrderBlock(std::string& text, int clientId, const std::string& board,
 
 // A stop-loss or take-profit: what the two placements share around their own fields.
 bool PlaceConditionalOrder(bool takeProfit, int clientId, const std::string& board,
-                           const std::string& secCode, double level, const std::string& priceFormat,
-                           int quantity, double pullback, bool margin, const std::string& expiry,
-                           int serverIndex, bool priceGiven, double price, int givenDirection) {
+                           const std::string& secCode, double level, int quantity, double pullback,
+                           bool margin, const std::string& expiry, int serverIndex, bool priceGiven,
+                           double price, int givenDirection) {
     const char* what = takeProfit ? "тейк-профита" : "стоп-лосса";
     CQvAdminController* controller = GetAdminController();
     if (!controller) return false;
@@ -462,16 +462,18 @@ std::string FormatPrice(const std::string& format, double value) {
 bool PlaceStopLoss(int clientId, std::string board, std::string secCode, double level,
                    const std::string& priceFormat, int quantity, bool margin, const std::string& expiry,
                    int serverIndex, bool priceGiven, double price, int direction) {
-    return PlaceConditionalOrder(false, clientId, board, secCode, level, priceFormat, quantity, 0, margin,
-                                 expiry, serverIndex, priceGiven, price, direction);
+    (void)priceFormat;  // levels are written by the instrument's step
+    return PlaceConditionalOrder(false, clientId, board, secCode, level, quantity, 0, margin, expiry,
+                                 serverIndex, priceGiven, price, direction);
 }
 
 bool PlaceTakeProfit(int clientId, std::string board, std::string secCode, double level,
                      const std::string& priceFormat, int quantity, double pullback, bool margin,
                      const std::string& expiry, int serverIndex, bool priceGiven, double price,
                      int direction) {
-    return PlaceConditionalOrder(true, clientId, board, secCode, level, priceFormat, quantity, pullback,
-                                 margin, expiry, serverIndex, priceGiven, price, direction);
+    (void)priceFormat;
+    return PlaceConditionalOrder(true, clientId, board, secCode, level, quantity, pullback, margin, expiry,
+                                 serverIndex, priceGiven, price, direction);
 }
 
 bool PlaceAlert(int clientId, std::string board, std::string secCode, double level,

@@ -200,7 +200,7 @@ bool CServerController::OnSecurityRow(QvDb2::CTable& table, const QvDb2::CRow& n
         info.lotSize = row.GetField(table, "I_LOTSIZE").GetLong();
         info.minStep = row.GetField(table, "I_MINSTEP").GetDouble();
         info.delta = 0;
-        info.primary = "N";
+        info.primary.assign(1, 'N');  // "N"; a literal here trips a false -Wrestrict of GCC 12
         m_model->AddInstrument(info.board, info);
         QvModel::SInstrumentExtra valuation;
         if (ReadValuationRule(table, row, valuation)) m_model->SetInstrumentExtra(info.shortName, valuation);

@@ -1,5 +1,7 @@
 #include "terminal/clients/ui/ClientsView.h"
 
+#include <cstring>
+
 #include "platform/gdi/Icons.h"
 #include "platform/kernel/Resource.h"
 #include "platform/text/Text.h"
@@ -303,8 +305,9 @@ void CClientsView::OnContextMenu(LPARAM position) {
     if (!item) return;
     SendMessage(m_treeWindow, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     // Below the node's text, unless the cursor is on it.
+    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
     RECT text{};
-    *reinterpret_cast<HTREEITEM*>(&text) = item;
+    std::memcpy(&text, &item, sizeof item);
     if (SendMessage(m_treeWindow, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text))) {
         POINT cursor{};
         GetCursorPos(&cursor);
