@@ -51,6 +51,35 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
     });
 }
 
+// Answers without a file, one of them for a name with control bytes, are refused one by one, said in
+// the event log under a name the downloads folder can hold, and the real document still comes.
+TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStillComes) {
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--data", program_test::Scenario("hostile-files.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        CFileLogController& log = server.GetFileLog();
+        ASSERT_TRUE(program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s));
+        ASSERT_EQ(log.GetAwaitingSignature().size(), 1u);
+        EXPECT_EQ(log.GetAwaitingSignature()[0].id, 901);
+        EXPECT_TRUE(log.GetPending().empty());
+        EXPECT_EQ(server.GetPendingFileCount(), 0u);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"901agreement-2026.pdf"});
+        const std::vector<std::string> events = program_test::Events(program);
+        for (const std::string name : {"902missing.pdf", "903evil__[2J.pdf"})
+            EXPECT_EQ(std::count(events.begin(), events.end(),
+                                 "Файл: Файл " + GetDownloadsFolder() + name +
+                                     " не получен: ответ сервера без данных"),
+                      1)
+                << name << ::testing::PrintToString(events);
+    });
+}
+
 // The trader views the document: it comes into the viewing folder, and once the trader agrees the
 // desktop's program for PDF files gets its path.
 TEST(FilesRun, AViewedDocumentOpensInTheDesktopsProgramWhenTheTraderAgrees) {
