@@ -19,11 +19,12 @@ using namespace std::chrono_literals;
 
 TEST(StoresRun, StoresNestedFarTooDeepAreRefusedByNameAndTheProgramRunsOn) {
     program_test::CDemoRun run;
-    const std::vector<std::string> paths = {GetConfigFilePath(), GetHotKeysFilePath(),
-                                            GetOrderPacksFilePath(), GetScannersFilePath()};
+    // config.xml is read before the event log is set up: the settings keep its copy beside it.
+    const std::vector<std::string> paths = {GetHotKeysFilePath(), GetOrderPacksFilePath(), GetScannersFilePath()};
     std::string deep = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>";
     for (int i = 0; i < 400000; ++i) deep += "<a>";
-    for (const std::string& path : paths) {
+    for (const std::string& path : {GetConfigFilePath(), GetHotKeysFilePath(), GetOrderPacksFilePath(),
+                                     GetScannersFilePath()}) {
         const std::string onDisk = platform::text::Cp1251ToUtf8(path);
         std::filesystem::create_directories(std::filesystem::path(onDisk).parent_path());
         std::ofstream(onDisk, std::ios::binary) << deep;
@@ -39,6 +40,7 @@ TEST(StoresRun, StoresNestedFarTooDeepAreRefusedByNameAndTheProgramRunsOn) {
                 << path << ::testing::PrintToString(said);
         EXPECT_NE(program.GetFrame(), nullptr);
     });
+    EXPECT_TRUE(std::filesystem::exists(platform::text::Cp1251ToUtf8(GetConfigFilePath() + ".bad")));
 }
 
 }  // namespace
