@@ -27,7 +27,6 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/clients/ui/MarketScannersView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
-#include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orders/ui/OrderPacksView.h"
 #include "terminal/program/ProgramParts.h"
@@ -183,14 +182,6 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
     });
 }
 
-template <class View>
-View* FindChildView(program::CProgram& program) {
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* view = dynamic_cast<View*>(frame->GetView())) return view;
-    return nullptr;
-}
-
 // The view of one order pack comes back with that pack, the market scanners' view as it was; a pack
 // that went since leaves its view out.
 TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
@@ -219,24 +210,24 @@ TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
                 .GetPacks()
                 .OpenPackView(2);
             ::SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, clients::kMarketScannersCommand, 0);
-            ASSERT_NE(FindChildView<CPackView>(program), nullptr);
-            ASSERT_NE(FindChildView<clients::CMarketScannersView>(program), nullptr);
+            ASSERT_NE(program_test::FindView<CPackView>(program), nullptr);
+            ASSERT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
         });
         run.Run([&](program::CProgram& program) {
             program.Pump(300ms);
-            CPackView* view = FindChildView<CPackView>(program);
+            CPackView* view = program_test::FindView<CPackView>(program);
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->GetTitle(), "Пакет заявок - " + name);
             EXPECT_EQ(packs(program).GetCurrentPackIndex(), 2);
-            EXPECT_NE(FindChildView<clients::CMarketScannersView>(program), nullptr);
+            EXPECT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
             // The pack goes; the next start has no view for it. The others stay for the next round.
             packs(program).RemovePack(2);
             for (int i = packs(program).GetPackCount() - 1; i >= 0; --i) packs(program).RemovePack(i);
         });
         run.Run([&](program::CProgram& program) {
             program.Pump(300ms);
-            EXPECT_EQ(FindChildView<CPackView>(program), nullptr);
-            EXPECT_NE(FindChildView<clients::CMarketScannersView>(program), nullptr);
+            EXPECT_EQ(program_test::FindView<CPackView>(program), nullptr);
+            EXPECT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
         });
     }
 }

@@ -21,14 +21,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The first server's file log once the load is over and a document has come for signing; null, with
+// the failure told, when none comes.
+CFileLogController* AwaitDocument(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s)) {
+        ADD_FAILURE() << "the program logs in and loads";
+        return nullptr;
+    }
+    CFileLogController& log = program.GetBinding(0)->GetController().GetFileLog();
+    if (!program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s)) {
+        ADD_FAILURE() << "a document comes for signing";
+        return nullptr;
+    }
+    return &log;
+}
+
 TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CFileLogController* awaiting = AwaitDocument(program);
+        ASSERT_NE(awaiting, nullptr);
+        CFileLogController& log = *awaiting;
         CServerController& server = program.GetBinding(0)->GetController();
-        CFileLogController& log = server.GetFileLog();
-        ASSERT_TRUE(program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s));
         const std::string path = GetDownloadsFolder() + "901agreement-2026.pdf";
         EXPECT_EQ(log.GetAwaitingSignature()[0].localPath, path);
         EXPECT_EQ(testing_support::ReadAll(path),
@@ -57,11 +71,10 @@ TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStill
     program_test::CDemoRun run(
         program_test::DemoMarket({"--data", program_test::Scenario("hostile-files.txt")}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CFileLogController* awaiting = AwaitDocument(program);
+        ASSERT_NE(awaiting, nullptr);
+        CFileLogController& log = *awaiting;
         CServerController& server = program.GetBinding(0)->GetController();
-        CFileLogController& log = server.GetFileLog();
-        ASSERT_TRUE(program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s));
         ASSERT_EQ(log.GetAwaitingSignature().size(), 1u);
         EXPECT_EQ(log.GetAwaitingSignature()[0].id, 901);
         EXPECT_TRUE(log.GetPending().empty());
