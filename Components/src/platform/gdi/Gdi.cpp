@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPolygon>
 #include <QRegion>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -431,6 +432,8 @@ QString ToQString(std::string_view cp1251) {
 }
 
 std::string FromQString(const QString& text) { return platform::text::Utf16ToCp1251(text.toStdU16String()); }
+
+QString ToPlainTip(std::string_view cp1251) { return Qt::convertFromPlainText(ToQString(cp1251)); }
 
 }  // namespace platform::gdi
 

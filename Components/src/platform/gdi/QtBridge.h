@@ -70,5 +70,8 @@ inline COLORREF FromQColor(const QColor& c) {
 // Text crosses into Qt and back only here, through the one CP1251 converter.
 QString ToQString(std::string_view cp1251);
 std::string FromQString(const QString& text);
+// The text for a tool tip, which Qt reads as markup when it looks like some: escaped, so that it
+// shows as written.
+QString ToPlainTip(std::string_view cp1251);
 
 }  // namespace platform::gdi

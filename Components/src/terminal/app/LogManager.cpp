@@ -27,6 +27,8 @@ bool Matches(const char* pattern, const char* name) {
 
 void CLogManager::DeleteFilesOlderThan(const std::string& folder, const std::string& pattern, int days) {
     namespace fs = std::filesystem;
+    // Days below one keep every file: a negative count would put the limit in the future.
+    if (days <= 0) return;
     std::error_code error;
     const fs::path where = platform::text::Cp1251ToUtf8(folder);
     fs::directory_iterator it(where, error);
@@ -53,8 +55,8 @@ void CLogManager::DeleteOldSecurityLogs() {
 }
 
 void CLogManager::DeleteOldLogFiles() {
-    if (m_logDays != 0) DeleteOldLogs();
-    if (m_securityLogDays != 0) DeleteOldSecurityLogs();
+    if (m_logDays > 0) DeleteOldLogs();
+    if (m_securityLogDays > 0) DeleteOldSecurityLogs();
 }
 
 void DeleteOldLogFiles() {

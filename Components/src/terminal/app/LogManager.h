@@ -1,6 +1,6 @@
 #pragma once
 // Deleting old logs by age: "*.log" in the log folder and the daily security logs "Tessamar.*.slg" in
-// the security-log folder, each kept for its own number of days (0 keeps them all). Only regular
+// the security-log folder, each kept for its own number of days (0 or fewer keeps them all). Only regular
 // files are deleted, and never through a link.
 
 #include <ctime>
@@ -25,7 +25,7 @@ public:
         m_securityLogFolder = std::move(securityLogFolder);
     }
 
-    // Both clean-ups, each unless its days are 0.
+    // Both clean-ups, each unless its days are 0 or fewer.
     void DeleteOldLogFiles();
     void DeleteOldLogs();
     void DeleteOldSecurityLogs();

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/StartupDefaults.h"
 #include "terminal/app/Strings.h"
 #include "terminal/foundation/CrashReporter.h"
@@ -32,6 +33,7 @@ CProgramEntry::CProgramEntry() : m_crashInfo(std::make_unique<CCrashInfo>()) {}
 CProgramEntry::~CProgramEntry() = default;
 
 int CProgramEntry::WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
+    Dumps::SetFolder(GetLogFolder());
     CSehHandler seh;
     SetCrashInfoProvider(m_crashInfo.get());
     CSingleInstanceGuard* guard = CSingleInstanceGuard::Acquire();

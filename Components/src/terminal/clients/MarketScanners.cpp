@@ -36,8 +36,9 @@ std::string CMarketScanner::FormatAlert(const std::tm& local, const std::string&
 
 void CMarketScanner::Evaluate(IScannerValues& values, std::time_t now) {
     if (IsDisabled()) return;
-    if (m_Period <= 0) {
-        // Only a hand-edited file gives one: there is no history to measure against.
+    if (m_Period <= 0 || m_Period > kMaxPeriod) {
+        // Only a hand-edited file gives one: there is no history to measure against, or one too long
+        // to keep.
         Disable("период " + std::to_string(m_Period) + " минут");
         return;
     }

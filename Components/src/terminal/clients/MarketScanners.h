@@ -67,7 +67,9 @@ public:
     int m_Field = 0;
     std::string m_FieldName;
     double m_Delta = 0;  // percent
-    int m_Period = 0;    // minutes
+    int m_Period = 0;    // minutes, 1 to kMaxPeriod
+    // A day: the history keeps a sample a second over the period.
+    static constexpr int kMaxPeriod = 1440;
     // The catalog kind of the table read: 1 the quotes, 12 the trades.
     int m_TableType = 0;
 

@@ -137,7 +137,17 @@ std::string FolderOf(const char* path) {
 
 CConfigNode::CConfigNode(const char* name) : m_name(name ? name : "") {}
 
-CConfigNode::~CConfigNode() = default;
+// The descendants are freed from a list rather than by the children's own destructors, so that a
+// deep tree does not take a stack frame per level.
+CConfigNode::~CConfigNode() {
+    std::vector<std::unique_ptr<CConfigNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<CConfigNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children) pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 std::unique_ptr<CConfigNode> CConfigNode::Create(const char* name) {
     return std::make_unique<CConfigNode>(name);
@@ -253,6 +263,7 @@ void CConfigNode::SetAttributeDouble(const char* name, double value) {
 }
 
 void CConfigNode::WriteElement(std::string& out, int depth) const {
+    if (depth >= kMaxDepth) throw CException("CConfigNode::Save", "Xml elements nested too deep");
     CheckName(m_name);
     out.append(static_cast<size_t>(depth), ' ');
     out += '<';
@@ -329,6 +340,8 @@ std::unique_ptr<CConfigNode> CConfigNode::Load(const char* path) {
     if (!::GetFileSizeEx(file.get(), &size))
         throw CException("CConfigNode::Load", ("Cannot read xml file " + name).c_str());
     if (size.QuadPart == 0) throw CException("CConfigNode::Load", ("Empty xml file " + name).c_str());
+    if (static_cast<ULONGLONG>(size.QuadPart) > kMaxFileSize)
+        throw CException("CConfigNode::Load", ("Xml file too large " + name).c_str());
     std::string buffer(static_cast<size_t>(size.QuadPart), '\0');
     size_t offset = 0;
     while (offset < buffer.size()) {
@@ -354,6 +367,7 @@ CConfigNodeExpatParser::~CConfigNodeExpatParser() = default;
 std::unique_ptr<CConfigNode> CConfigNodeExpatParser::Load(const char* buffer, size_t length) {
     m_root.reset();
     m_current = nullptr;
+    m_depth = 0;
     if (!Parse(buffer, length) || !Finish() || !m_root) {
         const std::string error = GetErrorText();
         m_root.reset();
@@ -365,6 +379,11 @@ std::unique_ptr<CConfigNode> CConfigNodeExpatParser::Load(const char* buffer, si
 }
 
 void CConfigNodeExpatParser::OnStartElement(const char16_t* name, const char16_t** attributes) {
+    if (++m_depth > CConfigNode::kMaxDepth)
+        throw CException("CConfigNodeExpatParser::Load",
+                         ("Xml elements nested deeper than " + std::to_string(CConfigNode::kMaxDepth) +
+                          " levels. Line: " + std::to_string(GetCurrentLine()))
+                             .c_str());
     auto node = CConfigNode::Create(platform::text::Utf16ToCp1251(name).c_str());
     for (const char16_t** a = attributes; a[0] && a[1]; a += 2)
         node->SetAttribute(platform::text::Utf16ToCp1251(a[0]).c_str(),
@@ -378,6 +397,7 @@ void CConfigNodeExpatParser::OnStartElement(const char16_t* name, const char16_t
 }
 
 void CConfigNodeExpatParser::OnEndElement(const char16_t*) {
+    --m_depth;
     if (m_current && m_current->GetParent()) m_current = m_current->GetParent();
 }
 

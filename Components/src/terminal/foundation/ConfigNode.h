@@ -15,6 +15,11 @@ namespace Win32 {
 class CConfigNode {
 public:
     using AttributeMap = std::map<std::string, std::string>;
+    // Deeper documents are refused when read and when written: no file of the program nests more
+    // than a handful of levels, and each level costs the recursive readers a stack frame.
+    static constexpr int kMaxDepth = 256;
+    // Larger files are refused before they are read.
+    static constexpr ULONGLONG kMaxFileSize = 64ULL << 20;
 
     explicit CConfigNode(const char* name);
     virtual ~CConfigNode();
@@ -80,7 +85,8 @@ public:
     CConfigNodeExpatParser();
     ~CConfigNodeExpatParser() override;
 
-    // The root of the document; throws with expat's error text and line when it is not well formed.
+    // The root of the document; throws with expat's error text and line when it is not well formed,
+    // or when its elements nest deeper than CConfigNode::kMaxDepth.
     std::unique_ptr<CConfigNode> Load(const char* buffer, size_t length);
 
 protected:
@@ -91,6 +97,7 @@ protected:
 private:
     std::unique_ptr<CConfigNode> m_root;
     CConfigNode* m_current = nullptr;
+    int m_depth = 0;
 };
 
 }  // namespace Win32

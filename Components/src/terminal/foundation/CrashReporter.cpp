@@ -14,6 +14,7 @@
 #include "platform/kernel/Time.h"
 #include "platform/text/Text.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/foundation/SehHandler.h"
 #include "terminal/foundation/System.h"
 
 namespace {
@@ -96,9 +97,9 @@ std::string CCrashReporter::GetMemoryInfo() {
     return text;
 }
 
-// The capture writes its files beside the program, so that is where they are looked for.
+// Where the capture writes its files.
 void CCrashReporter::FindCrashFiles() {
-    const std::string folder = Win32::GetModuleDirectory(nullptr);
+    const std::string folder = Dumps::GetFolder();
     if (m_logFile.empty()) {
         m_logName = FindNewestFile(folder + "seh.*.log");
         if (!m_logName.empty()) m_logFile = folder + m_logName;

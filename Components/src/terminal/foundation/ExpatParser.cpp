@@ -100,7 +100,9 @@ bool CExpatParser::Finish() { return Feed(nullptr, 0, true); }
 
 std::string CExpatParser::GetErrorText() const {
     const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(m_parser));
-    return std::string(text ? text : "") + " Line: " + std::to_string(XML_GetCurrentLineNumber(m_parser));
+    return std::string(text ? text : "") + " Line: " + std::to_string(GetCurrentLine());
 }
+
+unsigned long CExpatParser::GetCurrentLine() const { return XML_GetCurrentLineNumber(m_parser); }
 
 }  // namespace Win32

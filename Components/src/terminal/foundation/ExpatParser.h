@@ -27,6 +27,7 @@ public:
     bool Finish();
     // Expat's text for its current error followed by " Line: " and its current line number.
     std::string GetErrorText() const;
+    unsigned long GetCurrentLine() const;
 
 protected:
     // `attributes`: alternating names and values, ended by a null pointer.

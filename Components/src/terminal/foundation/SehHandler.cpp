@@ -1,6 +1,7 @@
 #include "terminal/foundation/SehHandler.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/kernel/Sync.h"
 #include "platform/kernel/Time.h"
+#include "platform/kernel/UserFolders.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/foundation/System.h"
 
@@ -22,6 +24,9 @@ namespace {
 std::mutex g_scopeLock;
 DWORD g_slot = TLS_OUT_OF_INDEXES;
 LONG g_scopes = 0;
+
+std::mutex g_folderLock;
+std::string g_folder;
 
 struct CrashFiles {
     std::string log;
@@ -34,13 +39,27 @@ CrashFiles NameCrashFiles() {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%4.4d%2.2d%2.2d.%2.2d%2.2d%2.2d.%3.3d", t.wYear, t.wMonth, t.wDay,
                   t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-    const std::string base = Win32::GetModuleDirectory(nullptr) + "seh." + stamp;
+    const std::string folder = Dumps::GetFolder();
+    platform::CreateDirectories(folder, 0700);
+    const std::string base = folder + "seh." + stamp;
     return {base + ".log", base + ".mdmp"};
 }
 
-void WriteDump(const std::string& path, const MINIDUMP_EXCEPTION_INFORMATION* exception) {
+// A new file that only the user reads: a dump holds the process's memory, the log its stack. A name
+// already taken (by a link or anything else) is not written.
+HANDLE CreatePrivateFile(const std::string& path) {
     HANDLE file =
-        ::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && ::fchmod(platform::DescriptorOf(file), S_IRUSR | S_IWUSR) != 0) {
+        ::CloseHandle(file);
+        ::DeleteFile(path.c_str());
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+void WriteDump(const std::string& path, const MINIDUMP_EXCEPTION_INFORMATION* exception) {
+    HANDLE file = CreatePrivateFile(path);
     if (file == INVALID_HANDLE_VALUE) return;
     ::MiniDumpWriteDump(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpNormal, exception,
                         nullptr, nullptr);
@@ -75,8 +94,7 @@ std::string FrameLines(const CONTEXT& context) {
 }
 
 void WriteLog(const std::string& path, const std::string& text) {
-    HANDLE file =
-        ::CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreatePrivateFile(path);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -145,6 +163,19 @@ void CSehHandler::Translate(unsigned int code, EXCEPTION_POINTERS* pointers) {
 }
 
 namespace Dumps {
+
+void SetFolder(std::string folder) {
+    std::lock_guard<std::mutex> lock(g_folderLock);
+    g_folder = std::move(folder);
+}
+
+std::string GetFolder() {
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        if (!g_folder.empty()) return g_folder;
+    }
+    return platform::GetUserFolder(platform::UserFolderKind::State);
+}
 
 void Generate() { WriteDump(NameCrashFiles().dump, nullptr); }
 

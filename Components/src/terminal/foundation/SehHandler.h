@@ -5,8 +5,8 @@
 #include "platform/kernel/Seh.h"
 
 // The crash capture scope of one thread: while it is open, the first crash on the thread (an access
-// violation, a division by zero and the like) writes seh.{stamp}.mdmp and seh.{stamp}.log in the
-// executable's folder and reaches the code as Win32::CException("SEH", "SEH Exception").
+// violation, a division by zero and the like) writes seh.{stamp}.mdmp and seh.{stamp}.log, readable by
+// the user only, in the crash folder and reaches the code as Win32::CException("SEH", "SEH Exception").
 class CSehHandler {
 public:
     CSehHandler();
@@ -25,8 +25,13 @@ private:
 
 namespace Dumps {
 
-// Writes seh.{stamp}.mdmp of the process, without exception information, in the executable's
-// folder; reports nothing.
+// The folder of the crash files, ending with "/": the one set (the program sets its log folder),
+// else the user's state folder; made when a crash file is written.
+void SetFolder(std::string folder);
+std::string GetFolder();
+
+// Writes seh.{stamp}.mdmp of the process, without exception information, in the crash folder;
+// reports nothing.
 void Generate();
 
 }  // namespace Dumps

@@ -10,6 +10,7 @@
 #include "terminal/app/EventLog.h"
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 
@@ -58,6 +59,19 @@ std::string BaseName(const std::string& name) {
     return base;
 }
 
+// The id before the last component of the server's name, as the file-name gate allows a name: its
+// control bytes as "_", cut to the longest name the gate takes.
+std::string DownloadName(LONG id, const std::string& name) {
+    std::string base = BaseName(name);
+    for (char& c : base) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == 0x98) c = '_';
+    }
+    std::string file = (std::to_string(id) + base).substr(0, kMaxFileNameBytes);
+    while (CheckFileName(file) == EFileNameFault::TooLong) file.pop_back();
+    return file;
+}
+
 }  // namespace
 
 CFileLogController::CFileLogController(CServerController& server, SFileLogServices services)
@@ -74,13 +88,13 @@ CFileLogController::~CFileLogController() {
 std::string CFileLogController::BuildDownloadPath(const SLogFile& file) const {
     const std::string folder =
         m_services.downloadsFolder ? m_services.downloadsFolder() : GetDownloadsFolder();
-    return folder + std::to_string(file.id) + BaseName(file.name);
+    return folder + DownloadName(file.id, file.name);
 }
 
 std::string CFileLogController::BuildViewPath(const SLogFile& file) const {
     const std::string folder =
         m_services.temporaryFolder ? m_services.temporaryFolder() : GetTemporaryFilesFolder();
-    return folder + std::to_string(file.id) + BaseName(file.name);
+    return folder + DownloadName(file.id, file.name);
 }
 
 bool CFileLogController::IsOpenableDocument(const std::string& path) {
@@ -150,8 +164,19 @@ void CFileLogController::OnDataLoadComplete() {
     if (!m_queue.empty()) ProcessQueue();
 }
 
+// The downloads end with the connection: their answers never come. A document the queue had asked
+// for goes back to its newest end, to be asked for first after the next load.
 void CFileLogController::OnDisconnected() {
     m_loaded = false;
+    for (const SLogFile& file : m_pending)
+        if (file.downloadState == kRequestedForSigning && file.id == m_current.id && !m_keepCurrent) {
+            SLogFile again = file;
+            again.downloadState = kListed;
+            again.request = -1;
+            m_queue.push_back(again);
+        }
+    m_pending.clear();
+    m_current = SLogFile();
     Clear();
 }
 
@@ -198,20 +223,17 @@ void CFileLogController::RequestDownload(SLogFile file, bool keepCurrent, int mo
     // The downloads folder is made on first use.
     const std::size_t slash = file.localPath.find_last_of('/');
     if (slash != std::string::npos) ::CreateDirectory(file.localPath.substr(0, slash).c_str(), nullptr);
+    file.request = m_services.requestFile ? m_services.requestFile(file) : m_server.RequestFile(file);
     m_pending.push_back(file);
-    if (m_services.requestFile)
-        m_services.requestFile(file);
-    else
-        m_server.RequestFile(file);
 }
 
 // The signing dialogs are not there yet: a document for signing stays in the downloads folder,
 // listed as awaiting its signature, and the event log says where it is.
-void CFileLogController::OnFileReceived(LONG fileId) {
+void CFileLogController::OnFileReceived(LONG request) {
     bool signingHandled = false;
     std::vector<SLogFile> viewed;
     for (SLogFile& file : m_pending) {
-        if (file.id != fileId) continue;
+        if (file.request != request) continue;
         if (file.downloadState == kRequestedForSigning) {
             m_awaitingSignature.push_back(file);
             m_server.GetHost().AddEvent(
@@ -234,6 +256,15 @@ void CFileLogController::OnFileReceived(LONG fileId) {
             OpenInProgram(file);
     }
     if (signingHandled) ProcessQueue();
+}
+
+// The server's controller has said why in the event log; the queue goes on with the next document.
+void CFileLogController::OnFileFailed(LONG request) {
+    const bool automatic = std::any_of(m_pending.begin(), m_pending.end(), [&](const SLogFile& file) {
+        return file.request == request && file.downloadState == kRequestedForSigning && !m_keepCurrent;
+    });
+    std::erase_if(m_pending, [request](const SLogFile& file) { return file.request == request; });
+    if (automatic) ProcessQueue();
 }
 
 ServerServiceFactory MakeFileLogFactory(SFileLogServices services) {

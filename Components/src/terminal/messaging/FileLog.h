@@ -52,7 +52,7 @@ public:
     // The newest queued file that awaits a signature, while no automatic request is outstanding.
     void ProcessQueue();
     // The file's name kept to its last component behind its id, in the downloads folder: a name the
-    // server sends cannot leave the folder.
+    // server sends cannot leave the folder, and its control bytes become "_".
     std::string BuildDownloadPath(const SLogFile& file) const;
     std::string BuildViewPath(const SLogFile& file) const;
     // The document types another program may open, by the name's extension: documents, tables and
@@ -73,7 +73,8 @@ public:
 
     // ---- IFileLogService ----
     bool HasPendingFiles() const override { return !m_pending.empty(); }
-    void OnFileReceived(LONG fileId) override;
+    void OnFileReceived(LONG request) override;
+    void OnFileFailed(LONG request) override;
 
     // ---- the consumer ----
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,

@@ -94,7 +94,10 @@ size_t LastCompleteChild(const std::string& text, std::string& rootName) {
     return last;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+// The whole file, up to CConfigNode's limit: a larger one, or one that grows past it while it is
+// read (a device, a pipe), is refused without being read further.
+std::string ReadWholeFile(const std::string& path, bool& tooLarge) {
+    tooLarge = false;
     HANDLE file = ::CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -103,11 +106,37 @@ std::string ReadWholeFile(const std::string& path) {
     char chunk[65536];
     DWORD read = 0;
     bool ok = true;
-    while ((ok = ::ReadFile(file, chunk, sizeof chunk, &read, nullptr) != FALSE) && read > 0)
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) &&
+        static_cast<ULONGLONG>(size.QuadPart) > Win32::CConfigNode::kMaxFileSize)
+        tooLarge = true;
+    while (!tooLarge && (ok = ::ReadFile(file, chunk, sizeof chunk, &read, nullptr) != FALSE) && read > 0) {
         text.append(chunk, read);
+        tooLarge = text.size() > Win32::CConfigNode::kMaxFileSize;
+    }
     ::CloseHandle(file);
+    if (tooLarge)
+        throw Win32::CException("COrderPacksModel::LoadOrderPacks", ("File too large " + path).c_str());
     if (!ok) throw Win32::CException("COrderPacksModel::LoadOrderPacks", ("Cannot read " + path).c_str());
     return text;
+}
+
+// A copy of the damaged file beside it: ".bak", or the first of ".bak1", ".bak2"... that is free or
+// already holds the same text, so that an earlier backup is never written over. Empty when none
+// could be made.
+std::string KeepBackup(const std::string& path, const std::string& text) {
+    constexpr int kMaxBackups = 100;
+    for (int n = 0; n < kMaxBackups; ++n) {
+        const std::string backup = path + ".bak" + (n == 0 ? std::string() : std::to_string(n));
+        if (::GetFileAttributes(backup.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return ::CopyFile(path.c_str(), backup.c_str(), TRUE) != FALSE ? backup : std::string();
+        bool tooLarge = false;
+        try {
+            if (!text.empty() && ReadWholeFile(backup, tooLarge) == text) return backup;
+        } catch (const Win32::CException&) {
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -366,15 +395,16 @@ void COrderPacksModel::LoadOrderPacks() {
     const std::string path = GetPath();
     if (::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     std::string text;
+    bool tooLarge = false;
     try {
-        text = ReadWholeFile(path);
+        text = ReadWholeFile(path, tooLarge);
         LoadTree(*Win32::CConfigNode::LoadFromMemory(text.data(), text.size()));
         return;
     } catch (const Win32::CException& e) {
         m_packs.clear();
         m_loadFailed = true;
-        const std::string backup = path + ".bak";
-        const bool kept = ::CopyFile(path.c_str(), backup.c_str(), FALSE) != FALSE;
+        // A file too large to read is not copied either; it stays where it is.
+        const std::string backup = tooLarge ? std::string() : KeepBackup(path, text);
         // The packs before the damage are read from the document cut after them.
         std::string rootName;
         const size_t end = LastCompleteChild(text, rootName);
@@ -390,7 +420,7 @@ void COrderPacksModel::LoadOrderPacks() {
             m_services.report(kLoadErrorCaption,
                               std::string(e.GetMessage()) + " (" + path +
                                   "). Прочитано пакетов: " + std::to_string(m_packs.size()) + "." +
-                                  (kept ? " Копия файла: " + backup : std::string()));
+                                  (backup.empty() ? std::string() : " Копия файла: " + backup));
     }
 }
 
@@ -401,8 +431,13 @@ void COrderPacksModel::SaveOrderPacks() {
         m_overwriteAsked = true;
         if (!m_services.ask ||
             !m_services.ask("Пакеты заявок", "Файл пакетов заявок " + GetPath() +
-                                                 " прочитан не полностью. Записать его заново?"))
+                                                 " прочитан не полностью. Записать его заново?")) {
+            if (m_services.report)
+                m_services.report(kSaveErrorCaption, "Файл пакетов заявок " + GetPath() +
+                                                         " оставлен как есть: изменения пакетов до конца "
+                                                         "работы программы не сохраняются.");
             return;
+        }
         m_loadFailed = false;
     }
     try {

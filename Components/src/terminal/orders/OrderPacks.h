@@ -149,10 +149,13 @@ public:
     std::string GetPath() const;
 
     // Replaces the packs by the file's. A file that cannot be read whole is kept beside it as
-    // ".bak", reported, and its packs up to the damage are kept; it is not written over until the
-    // user agrees. Tells no viewer.
+    // ".bak" (".bak1"... when an earlier backup holds another text), reported, and its packs up to the
+    // damage are kept; it is not written over until the user agrees. A file larger than
+    // CConfigNode::kMaxFileSize is refused unread. Tells no viewer.
     void LoadOrderPacks();
-    // Writes the file through "_tmp"; a failure is reported and the old file stays.
+    // Writes the file through "_tmp"; a failure is reported and the old file stays. After a damaged
+    // load the first save asks; declined, the user is told that nothing is saved for the rest of the
+    // run.
     void SaveOrderPacks();
     bool LoadFailed() const { return m_loadFailed; }
 

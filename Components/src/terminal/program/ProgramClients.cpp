@@ -30,6 +30,8 @@ CProgramClients::CProgramClients(CServerControllerParts& parts, clients::CMarket
             });
     });
     m_frame.SetCommandHandler(clients::kMarketScannersCommand, [this] { OpenScannersView(); });
+    m_frame.SetWindowRestorer(clients::CMarketScannersView::kViewKind,
+                              [this](const CViewConfig&, bool) { return OpenScannersView(); });
     m_frame.SetCommandHandler(kClientTreeLookCommand, [this] { OpenLookDialog(); });
     m_frame.SetCommandHandler(kScannerPropertyCommand, [this] {
         clients::CMarketScanner ignored;
@@ -122,13 +124,13 @@ bool CProgramClients::EditScanner(HWND owner, const clients::CMarketScanner* sta
 }
 
 // One view at most: the open one comes to the front.
-void CProgramClients::OpenScannersView() {
+HWND CProgramClients::OpenScannersView() {
     for (IChildWindowConfiguration* child : m_frame.GetChildWindows()) {
         const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
         if (!frame || !dynamic_cast<clients::CMarketScannersView*>(frame->GetView())) continue;
         ::SendMessage(m_frame.GetMdiClient(), WM_MDIACTIVATE,
                       reinterpret_cast<WPARAM>(child->GetWindowHandle()), 0);
-        return;
+        return child->GetWindowHandle();
     }
     auto view = std::make_unique<clients::CMarketScannersView>(
         m_scanners,
@@ -139,7 +141,7 @@ void CProgramClients::OpenScannersView() {
             ::PostMessage(m_frame.m_hWnd, message, wParam, lParam);
         });
     auto frame = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, &m_frame);
-    mainframe::CChildFrame::Open(std::move(frame), m_frame.GetMdiClient());
+    return mainframe::CChildFrame::Open(std::move(frame), m_frame.GetMdiClient());
 }
 
 }  // namespace program

@@ -29,7 +29,7 @@ public:
     clients::CClientsView* GetClientsView() const { return m_view.get(); }
     void OnCurrentClientChanged();
 
-    void OpenScannersView();
+    HWND OpenScannersView();
     void OpenLookDialog();
     // True on OK, `result` filled.
     bool EditScanner(HWND owner, const clients::CMarketScanner* start, clients::CMarketScanner& result);

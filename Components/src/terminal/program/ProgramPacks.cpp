@@ -61,6 +61,11 @@ CProgramPacks::CProgramPacks(COrderPacksModel& model, const SProgramPeers& peers
     m_frame.SetOrderToPackHandler([this](WPARAM wParam, LPARAM lParam) { OnOrderToPack(wParam, lParam); });
     m_frame.SetWindowRestorer(COrderPacksView::kViewKind,
                               [this](const CViewConfig&, bool) { return OpenOrderPacksView(); });
+    // A pack that is no longer there leaves its view out.
+    m_frame.SetWindowRestorer(CPackView::kViewKind, [this](const CViewConfig& record, bool) -> HWND {
+        const int index = CPackView::FindRecordedPack(m_model, record);
+        return index < 0 ? nullptr : OpenPackView(index);
+    });
 }
 
 CProgramPacks::~CProgramPacks() {

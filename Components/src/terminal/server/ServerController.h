@@ -205,11 +205,14 @@ public:
     // Asks for the file of the record's id, to be written at its local path; the request number.
     LONG RequestFile(const SLogFile& file);
     // The "FILES" answers of a pending download: blocks kept per request, the file written at the
-    // end once blocks 1..N are all there (a gap or a write failure goes to the event log); the file
-    // log is told. False for a request number that is not pending.
+    // end once blocks 1..N are all there. An answer without blocks, a gap, more bytes than the record
+    // announced (or than kMaxDownloadBytes) or a write failure ends the download unwritten, in the
+    // event log; the file log is told of the request either way. False for a request number that is
+    // not pending.
     bool OnFilesAnswer(QvComm2::CMessage& message);
     bool OnFileAnswer(QvComm2::CMessage& message) { return OnFilesAnswer(message); }
     std::size_t GetPendingFileCount() const { return m_fileDownloads.size(); }
+    static constexpr std::size_t kMaxDownloadBytes = std::size_t{256} << 20;
     // The client's answer about a FILES_INFO row, sent protected; false without the table or its
     // columns, or for a signature holding separator bytes.
     bool SetFileStatus(LONG rowKey, bool agreed, const std::string& signature);
@@ -671,15 +674,23 @@ protected:
     std::atomic<LONG> m_requestCounter{0};
     struct SFileDownload {
         std::string path;
-        LONG fileId = -1;
         std::map<int, std::vector<BYTE>> blocks;
+        std::size_t bytes = 0;  // in the blocks
+        std::size_t limit = 0;
     };
+    // Ends a download unwritten: the event log says why, the file log is told.
+    void FailDownload(LONG request, const std::string& reason);
+    // The answers whose end never came, dropped with the connection.
+    void DropPendingDownloads();
+    void DropPendingNews();
     std::map<LONG, SFileDownload> m_fileDownloads;
     // A chunk's text with its padding and its bytes, kept between answers.
     std::string m_chunkText;
     std::vector<BYTE> m_chunkBytes;
     LONG m_newsListRequest = -1;
     std::vector<SLogNews> m_collectedNews;
+    // The position of each id in m_collectedNews.
+    std::unordered_map<LONG, std::size_t> m_collectedNewsIndex;
     // The news texts asked for, by request number, each with its parts by part number (I_RID).
     struct SNewsTextRequest {
         HWND window = nullptr;

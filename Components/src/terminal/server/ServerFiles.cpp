@@ -1,6 +1,8 @@
-// Files from the server: a download request per file, its answers' blocks kept per request, and the
-// file written under a temporary name and moved into place once every block has come.
+// Files from the server: a download request per file, its answers' blocks kept per request up to the
+// size the file's record announced, and the file written under a temporary name and moved into place
+// once every block has come.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -21,7 +23,6 @@ namespace {
 constexpr int kBlockNumberCode = 3;
 constexpr int kFirstChunkCode = 4;
 constexpr int kLastChunkCode = 8;
-constexpr int kFileIdCode = 9;
 // The end of an answer: the code, the table, the request number and the closing entry.
 constexpr int kEndMarkerSize = 4;
 
@@ -46,7 +47,10 @@ LONG CServerController::NextRequestNumber() { return ++m_requestCounter; }
 
 LONG CServerController::RequestFile(const SLogFile& file) {
     const LONG number = NextRequestNumber();
-    m_fileDownloads[number].path = file.localPath;
+    SFileDownload& download = m_fileDownloads[number];
+    download.path = file.localPath;
+    // The record's size is what the server announced; without one the download may take the most.
+    download.limit = file.size > 0 ? std::min<std::size_t>(file.size, kMaxDownloadBytes) : kMaxDownloadBytes;
     CRequestText text(64);
     text.Fs("120")
         .Gs("FILES")
@@ -59,8 +63,22 @@ LONG CServerController::RequestFile(const SLogFile& file) {
     return number;
 }
 
+void CServerController::FailDownload(LONG request, const std::string& reason) {
+    const auto found = m_fileDownloads.find(request);
+    if (found == m_fileDownloads.end()) return;
+    const std::string path = found->second.path;
+    m_fileDownloads.erase(found);
+    ::DeleteFile((path + ".part").c_str());
+    m_host->AddEvent(kEventError, "Файл " + path + " не получен: " + reason, kFileCaption);
+    if (auto* log = FindService<IFileLogService>(EServerService::FileLog); log && log->HasPendingFiles())
+        log->OnFileFailed(request);
+}
+
+void CServerController::DropPendingDownloads() { m_fileDownloads.clear(); }
+
 bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
-    const auto found = m_fileDownloads.find(message.GetIntField(2));
+    const LONG request = message.GetIntField(2);
+    const auto found = m_fileDownloads.find(request);
     if (found == m_fileDownloads.end()) return false;
     SFileDownload& download = found->second;
     if (message.GetSize() != kEndMarkerSize) {
@@ -73,7 +91,6 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
                 code = message.GetIntField(i);
             } else if (separator == QvComm2::US) {
                 if (code == kBlockNumberCode) block = message.GetIntField(i);
-                if (code == kFileIdCode) download.fileId = message.GetIntField(i);
                 if (code >= kFirstChunkCode && code <= kLastChunkCode)
                     chunks[code - kFirstChunkCode] = {message.GetFieldText(i),
                                                       static_cast<std::size_t>(message.GetFieldLength(i))};
@@ -82,6 +99,7 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
         }
         if (block < 0) return true;
         std::vector<BYTE>& bytes = download.blocks[block];
+        download.bytes -= bytes.size();
         bytes.clear();
         std::size_t total = 0;
         for (const auto& [text, length] : chunks) total += length;
@@ -94,34 +112,37 @@ bool CServerController::OnFilesAnswer(QvComm2::CMessage& message) {
             Win32::Base64Decode(m_chunkText.data(), m_chunkText.size(), m_chunkBytes);
             bytes.insert(bytes.end(), m_chunkBytes.begin(), m_chunkBytes.end());
         }
+        download.bytes += bytes.size();
+        if (download.bytes > download.limit)
+            FailDownload(request, "больше " + std::to_string(download.limit) + " байт");
         return true;
     }
 
-    // Blocks 1..N, N the highest number, must all be there: a file with a gap is never written.
-    const int last = download.blocks.empty() ? 0 : download.blocks.rbegin()->first;
-    for (int number = 1; number <= last; ++number) {
-        if (download.blocks.count(number)) continue;
-        m_host->AddEvent(
-            kEventError,
-            "Файл " + download.path + " получен не полностью: нет блока " + std::to_string(number),
-            kFileCaption);
-        m_fileDownloads.erase(found);
+    // Blocks 1..N, N the highest number, must all be there: a file with a gap is never written, nor
+    // an answer without any block, which is no file but its end alone.
+    download.blocks.erase(0);
+    if (download.blocks.empty()) {
+        FailDownload(request, "ответ сервера без данных");
         return true;
     }
-    download.blocks.erase(0);
+    int expected = 1;
+    for (const auto& [number, bytes] : download.blocks) {
+        if (number != expected) {
+            FailDownload(request, "нет блока " + std::to_string(expected));
+            return true;
+        }
+        ++expected;
+    }
     const std::string temporary = download.path + ".part";
     const bool written = WriteWhole(temporary, download.blocks) &&
                          ::MoveFileEx(temporary.c_str(), download.path.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!written) {
-        ::DeleteFile(temporary.c_str());
-        m_host->AddEvent(kEventError, "Не удалось записать файл " + download.path, kFileCaption);
-        m_fileDownloads.erase(found);
+        FailDownload(request, "не удалось записать файл");
         return true;
     }
-    const LONG fileId = download.fileId;
     m_fileDownloads.erase(found);
     if (auto* log = FindService<IFileLogService>(EServerService::FileLog); log && log->HasPendingFiles())
-        log->OnFileReceived(fileId);
+        log->OnFileReceived(request);
     return true;
 }
 

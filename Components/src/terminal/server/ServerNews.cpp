@@ -37,6 +37,7 @@ LONG CServerController::RequestNewsList() {
     const LONG number = NextRequestNumber();
     m_newsListRequest = number;
     m_collectedNews.clear();
+    m_collectedNewsIndex.clear();
     CRequestText text(64);
     // Every part kind but the full texts.
     text.Fs("120").Gs(m_newsTableName).Us(std::to_string(number)).Gs(nullptr);
@@ -85,23 +86,29 @@ bool CServerController::OnNewsAnswer(QvComm2::CMessage& message) {
         m_newsListRequest = -1;
         std::vector<SLogNews> items = std::move(m_collectedNews);
         m_collectedNews.clear();
+        m_collectedNewsIndex.clear();
         if (auto* log = FindService<INewsLogService>(EServerService::NewsLog))
             log->AddHistory(std::move(items));
         return true;
     }
     // A record with an id already collected replaces that one.
-    for (const SLogNews& item : ReadNewsRecords(message)) {
+    for (SLogNews& item : ReadNewsRecords(message)) {
         if (item.id == -1) continue;
-        bool replaced = false;
-        for (SLogNews& collected : m_collectedNews)
-            if (collected.id == item.id) {
-                collected = item;
-                replaced = true;
-                break;
-            }
-        if (!replaced) m_collectedNews.push_back(item);
+        const auto [at, added] = m_collectedNewsIndex.emplace(item.id, m_collectedNews.size());
+        if (added)
+            m_collectedNews.push_back(std::move(item));
+        else
+            m_collectedNews[at->second] = std::move(item);
     }
     return true;
+}
+
+// The list and the texts asked for end with the connection: their answers never come.
+void CServerController::DropPendingNews() {
+    m_newsListRequest = -1;
+    m_collectedNews.clear();
+    m_collectedNewsIndex.clear();
+    m_newsTextRequests.clear();
 }
 
 // The records of a news answer from field 3 on, each opened by a GS; none without the table.

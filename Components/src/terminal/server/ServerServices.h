@@ -87,14 +87,17 @@ struct SLogFile {
     LONG linkNumber = -1;
     // 0 not requested, 1 requested for signing, 2 requested for viewing, 3 handled.
     LONG downloadState = 0;
+    LONG request = -1;  // the number of its download request, while it is pending
 };
 
-// What the controller tells its file log: a requested file is written whole at its local path.
+// What the controller tells its file log of a download, by its request number: the file is written
+// whole at its local path, or the download ended without it.
 class IFileLogService {
 public:
     virtual ~IFileLogService() = default;
     virtual bool HasPendingFiles() const = 0;
-    virtual void OnFileReceived(LONG fileId) = 0;
+    virtual void OnFileReceived(LONG request) = 0;
+    virtual void OnFileFailed(LONG request) = 0;
 };
 
 // One news item; rows of one news number make one item.

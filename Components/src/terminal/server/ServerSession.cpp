@@ -347,6 +347,8 @@ void CServerController::ProcessConnectionLost() {
     m_host->PostToMainWindow(server_messages::kConnectionState, 0, 0);
     m_host->PostToMainWindow(server_messages::kLoadProgress, 2, 0);
     m_eodlReceived = false;
+    DropPendingDownloads();
+    DropPendingNews();
     CBaseController::OnConnectionClosed();
     m_ownUserId = -1;
     m_lossTime = static_cast<std::uint32_t>(std::time(nullptr));

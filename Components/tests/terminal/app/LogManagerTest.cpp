@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +60,24 @@ TEST(LogManager, ZeroDaysKeepsEveryFile) {
     manager.DeleteOldLogFiles();
     EXPECT_TRUE(fs::exists(logs.file("old.log")));
     EXPECT_TRUE(fs::exists(secLogs.file("Tessamar.1.slg")));
+}
+
+// A hand-edited negative count keeps everything, the logs being written now too.
+TEST(LogManager, NegativeDaysKeepEveryFileTheOpenOnesToo) {
+    for (const int days : {-1, -30, INT_MIN}) {
+        testing_support::TempDir logs, secLogs;
+        Make(logs.file("old.log"), "100 days ago");
+        Make(logs.file("open.log"), "1 minute ago");
+        Make(secLogs.file("Tessamar.today.slg"), "1 minute ago");
+        CLogManager manager;
+        manager.SetFolders(logs.path().string() + "/", secLogs.path().string() + "/");
+        manager.SetRetention(days, 100, days);
+        manager.DeleteOldLogFiles();
+        CLogManager::DeleteFilesOlderThan(logs.path().string() + "/", "*.log", days);
+        EXPECT_TRUE(fs::exists(logs.file("old.log"))) << days;
+        EXPECT_TRUE(fs::exists(logs.file("open.log"))) << days;
+        EXPECT_TRUE(fs::exists(secLogs.file("Tessamar.today.slg"))) << days;
+    }
 }
 
 }  // namespace

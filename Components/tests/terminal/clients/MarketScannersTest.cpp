@@ -227,6 +227,41 @@ TEST(MarketScannersStore, MissingAttributesGiveEmptyTextsAndZeros) {
     EXPECT_EQ(scanners.Get(1)->m_Instrument, "X");
 }
 
+// A hand-edited period outside a minute to a day switches its scanner off, said once, before any
+// history is kept for it.
+TEST(MarketScannersStore, APeriodOutsideAMinuteToADaySwitchesItsScannerOff) {
+    const struct {
+        const char* period;
+        bool works;
+    } cases[] = {{"1", true},   {"1440", true},  {"0", false},
+                 {"-5", false}, {"1441", false}, {"2147483647", false}};
+    testing_support::TempDir dir;
+    const std::string path = dir.file("scanners.xml");
+    std::string text = "<scanners>";
+    for (const auto& c : cases)
+        text += std::string("<scanner m_Instrument=\"WRYI\" m_Period=\"") + c.period + "\"/>";
+    std::ofstream(path) << text << "</scanners>";
+    CMarketScanners scanners;
+    clients::CMarketScannersStore store(scanners, {}, path);
+    store.Load();
+    ASSERT_EQ(scanners.GetCount(), static_cast<int>(std::size(cases)));
+    CValues values;
+    values.values["WRYI"] = 100;
+    std::vector<std::string> reports;
+    scanners.EvaluateAll(values, 1000, [&](const std::string& report) { reports.push_back(report); });
+    for (int i = 0; i < scanners.GetCount(); ++i) {
+        const CMarketScanner& scanner = *scanners.Get(i);
+        EXPECT_EQ(scanner.IsDisabled(), !cases[i].works) << cases[i].period;
+        if (cases[i].works) {
+            EXPECT_EQ(scanner.GetHistory().size(), static_cast<size_t>(scanner.m_Period) * 60);
+        } else {
+            EXPECT_TRUE(scanner.GetHistory().empty()) << cases[i].period;
+            EXPECT_EQ(scanner.GetDisabledReason(), std::string("период ") + cases[i].period + " минут");
+        }
+    }
+    EXPECT_EQ(reports.size(), 4u);
+}
+
 TEST(MarketScannersStore, ABrokenFileIsReportedAndKept) {
     testing_support::TempDir dir;
     const std::string path = dir.file("scanners.xml");
@@ -248,6 +283,19 @@ TEST(MarketScannersStore, ABrokenFileIsReportedAndKept) {
         scanners, [&](const std::string& c, const std::string&) { reports.push_back(c); }, path);
     fresh.Load();
     EXPECT_EQ(reports.size(), 1u);
+
+    // One nested far too deep is refused, named.
+    std::string deep = "<scanners>";
+    for (int i = 0; i < 400000; ++i) deep += "<scanner0>";
+    std::ofstream(path) << deep;
+    std::vector<std::string> texts;
+    clients::CMarketScannersStore nested(
+        scanners, [&](const std::string&, const std::string& text) { texts.push_back(text); }, path);
+    nested.Load();
+    EXPECT_EQ(scanners.GetCount(), 0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("nested deeper"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(path), std::string::npos) << texts[0];
 }
 
 }  // namespace

@@ -236,6 +236,47 @@ TEST(ConfigNode, LoadErrorsNameTheFileOrTheLine) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.load), c.expected);
 }
 
+// A crafted file nested far deeper than any of the program's is refused with its line, whatever the
+// depth, and a file larger than the limit before it is read; a tree that deep made in memory is freed
+// without a frame per level and is not written.
+TEST(ConfigNode, DeepOrOversizedDocumentsAreRefusedAndADeepTreeIsFreed) {
+    const auto nested = [](int depth) {
+        std::string text = "<?xml version=\"1.0\"?>\n";
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    const std::string refused =
+        "CConfigNodeExpatParser::Load|Xml elements nested deeper than 256 levels. Line: 2";
+    struct Case {
+        int depth;
+        const char* expected;  // null: read
+    } cases[] = {{CConfigNode::kMaxDepth, nullptr},
+                 {CConfigNode::kMaxDepth + 1, refused.c_str()},
+                 {400000, refused.c_str()}};
+    for (const Case& c : cases) {
+        const std::string text = nested(c.depth);
+        EXPECT_EQ(ErrorOf([&] { CConfigNode::LoadFromMemory(text.data(), text.size()); }),
+                  c.expected ? c.expected : "no error")
+            << c.depth;
+    }
+
+    TempDir dir;
+    const std::string huge = dir.file("huge.xml");
+    WriteAll(huge, "<a/>");
+    std::filesystem::resize_file(huge, CConfigNode::kMaxFileSize + 1);
+    EXPECT_EQ(ErrorOf([&] { CConfigNode::Load(huge.c_str()); }),
+              "CConfigNode::Load|Xml file too large " + huge);
+
+    auto root = CConfigNode::Create("a");
+    CConfigNode* leaf = root.get();
+    for (int i = 0; i < 400000; ++i) leaf = leaf->AddChild("a");
+    EXPECT_EQ(ErrorOf([&] { root->Save(dir.file("deep.xml").c_str()); }),
+              "CConfigNode::Save|Xml elements nested too deep");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("deep.xml")));
+    root.reset();
+}
+
 TEST(ConfigNode, FailedSavesLeaveThePreviousFile) {
     TempDir dir;
     const std::string path = dir.file("config.xml");

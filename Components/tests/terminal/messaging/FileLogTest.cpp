@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terminal/app/settings/Settings.h"
+#include "terminal/foundation/FileNames.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerTestSupport.h"
 
@@ -69,14 +70,14 @@ TEST_F(FileLog, DocumentsAwaitingASignatureComeNewestFirstOneAtATime) {
     // Another one while the first is outstanding waits for it.
     Insert(6, "c.pdf", 165);
     EXPECT_EQ(requested.size(), 1u);
-    log->OnFileReceived(3);
+    log->OnFileReceived(1);
     EXPECT_EQ(requested.back(), "6 /downloads/6c.pdf");
-    // An arrival of an id nobody asked for changes nothing.
+    // An arrival for a request nobody made changes nothing.
     log->OnFileReceived(99);
     EXPECT_EQ(requested.size(), 2u);
-    log->OnFileReceived(6);
+    log->OnFileReceived(2);
     EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
-    log->OnFileReceived(1);
+    log->OnFileReceived(3);
     EXPECT_EQ(requested.size(), 3u);
     ASSERT_EQ(log->GetAwaitingSignature().size(), 3u);
     EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/3evil.pdf");
@@ -125,6 +126,101 @@ TEST_F(FileLog, AStatusChangeKeepsTheRecordInItsPlaceAndAFlagOfThreeRemovesIt) {
     ASSERT_EQ(log->GetCount(), 1);
     log->GetAt(0, first);
     EXPECT_EQ(first.id, 2);
+}
+
+// A download that ends without its file, or whose answers the lost connection cut off, is finished
+// by its request number: the queue goes on, and a document cut off is asked for again after the next
+// load.
+TEST_F(FileLog, AFailedOrCutDownloadLetsTheQueueGoOn) {
+    Insert(1, "a.pdf", 165);
+    Insert(2, "b.pdf", 165);
+    log->OnDataLoadComplete();
+    ASSERT_EQ(requested, std::vector<std::string>{"2 /downloads/2b.pdf"});
+    log->OnFileFailed(99);
+    EXPECT_EQ(log->GetPending().size(), 1u);
+    log->OnFileFailed(1);
+    EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
+    ASSERT_EQ(log->GetPending().size(), 1u);
+    EXPECT_EQ(log->GetPending()[0].request, 2);
+    EXPECT_TRUE(log->GetAwaitingSignature().empty());
+
+    log->OnDisconnected();
+    EXPECT_TRUE(log->GetPending().empty());
+    for (const long long key : {1, 2}) Insert(key, "again.pdf", 165);
+    log->OnDataLoadComplete();
+    EXPECT_EQ(requested.back(), "1 /downloads/1a.pdf");
+    EXPECT_EQ(requested.size(), 3u);
+    log->OnFileReceived(3);
+    ASSERT_EQ(log->GetAwaitingSignature().size(), 1u);
+    EXPECT_EQ(log->GetAwaitingSignature()[0].localPath, "/downloads/1a.pdf");
+    EXPECT_TRUE(log->GetPending().empty());
+}
+
+// A server's name becomes a file name only as the file-name gate allows one.
+TEST_F(FileLog, AServersNameLosesItsControlBytesAndIsCutToAValidName) {
+    const struct {
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {"a\nb\x1b[31m.pdf", "/downloads/7a_b_[31m.pdf"},
+        {std::string("\x7f\x98\t.txt"), "/downloads/7___.txt"},
+        {"folder\\..", "/downloads/7"},
+        {std::string(1000, 'x'), "/downloads/7" + std::string(kMaxFileNameBytes - 1, 'x')},
+        {std::string(300, 'ж'), "/downloads/7" + std::string((kMaxFileNameBytes - 1) / 2, 'ж')},
+    };
+    for (const auto& c : cases) {
+        SLogFile file;
+        file.id = 7;
+        file.name = c.name;
+        const std::string path = log->BuildDownloadPath(file);
+        EXPECT_EQ(path, c.path);
+        EXPECT_TRUE(IsValidFileName(path.substr(std::string("/downloads/").size())));
+        EXPECT_EQ(log->BuildViewPath(file), "/tmp/" + c.path.substr(std::string("/downloads/").size()));
+    }
+}
+
+// The file log hears of every download by its request number: one refused lets the queue go on with
+// the next document, and the loss of the connection ends those outstanding on both sides.
+TEST(FileLogDownloads, ARefusedDownloadLetsTheQueueGoOnAndTheConnectionsLossEndsTheRest) {
+    CSettings settings;  // outlives the file log, whose end writes to it
+    server_test::SControllerBench bench(
+        0, testing_support::ReadAll(std::string(MARKET_SIM_SCENARIOS) + "/demo-catalog.xml"), {},
+        [&](CServerServiceFactories& factories) {
+            SFileLogServices services;
+            services.downloadsFolder = [&] { return bench.folder.folder(); };
+            factories.Set(EServerService::FileLog, MakeFileLogFactory(services));
+        });
+    settings.SetWarning("fileslogcontroller", true);
+    bench.host.settings = &settings;
+    bench.controller->Start();
+    CServerController& controller = *bench.controller;
+    CFileLogController& log = controller.GetFileLog();
+    QvDb2::CTable& table = bench.controller->Table("FILES_INFO");
+    for (const long long key : {901, 902})
+        log.DoUpdate(table,
+                     server_test::MakeRow(table, key,
+                                          {{"I_FULLNAME", server_test::Text("doc.pdf")},
+                                           {"I_STATUS", CVarType(165L)},
+                                           {"I_QUANTITY", CVarType(3L)}}),
+                     QvDb2::CRow(), false);
+    log.OnDataLoadComplete();
+    ASSERT_EQ(log.GetPending().size(), 1u);
+    EXPECT_EQ(log.GetPending()[0].id, 902);
+    ASSERT_TRUE(server_test::DispatchAnswer(
+        controller, "|220^FILES`" + std::to_string(log.GetPending()[0].request) + "|"));
+    ASSERT_EQ(log.GetPending().size(), 1u);
+    EXPECT_EQ(log.GetPending()[0].id, 901);
+    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("902doc.pdf")));
+
+    const LONG cut = log.GetPending()[0].request;
+    ASSERT_TRUE(
+        server_test::DispatchAnswer(controller, "|220^FILES`" + std::to_string(cut) + "^~3`1~4`Zm9v~9`901|"));
+    controller.ProcessConnectionLost();
+    EXPECT_EQ(controller.GetPendingFileCount(), 0u);
+    EXPECT_TRUE(log.GetPending().empty());
+    server_test::DispatchAnswer(controller, "|220^FILES`" + std::to_string(cut) + "|");
+    EXPECT_FALSE(std::filesystem::exists(bench.folder.file("901doc.pdf")));
+    EXPECT_TRUE(log.GetAwaitingSignature().empty());
 }
 
 // A viewed file goes to another program only as a document of the list, lying itself in the viewing
@@ -183,7 +279,7 @@ TEST(FileLogOpening, AViewedFileOpensInAnotherProgramOnlyAsAListedDocumentInItsF
             std::filesystem::create_symlink(folder.file("elsewhere.pdf"), path);
         else
             testing_support::WriteAll(path, "bytes");
-        log.OnFileReceived(file.id);
+        log.OnFileReceived(1);
         EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
         EXPECT_EQ(opened, c.opens ? std::vector<std::string>{path} : std::vector<std::string>{});
     }

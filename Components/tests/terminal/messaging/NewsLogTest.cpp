@@ -96,6 +96,61 @@ TEST(NewsLog, TheNewsListAnswerKeepsOneRecordAnIdTheLaterOne) {
     EXPECT_EQ(Texts(bench.controller->GetNewsLog()), (std::vector<std::string>{"6 x", "5 new"}));
 }
 
+// A list of 10^5 records, most of them ids sent again, keeps one record an id, the later one, in the
+// order the ids first came.
+TEST(NewsLog, ALongNewsListKeepsOneRecordAnIdInTheOrderTheIdsCame) {
+    server_test::SControllerBench bench(0, NewsCatalog(), {}, [](CServerServiceFactories& factories) {
+        factories.Set(EServerService::NewsLog, MakeNewsLogFactory());
+    });
+    bench.controller->Start();
+    const LONG request = bench.controller->RequestNewsList();
+    const std::string head = "|220^NEWS`" + std::to_string(request);
+    constexpr int kIds = 1000, kRecords = 100000;
+    std::string answer = head;
+    for (int i = 0; i < kRecords; ++i) {
+        const int id = i % kIds;
+        answer += "^~0`" + std::to_string(id) + "~2`" + std::to_string(id) + "~3`15.12.2026 10:00:00~4`0~5`" +
+                  std::to_string(i);
+    }
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, answer + "|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "|"));
+    const std::vector<std::string> texts = Texts(bench.controller->GetNewsLog());
+    ASSERT_EQ(texts.size(), static_cast<size_t>(kIds));
+    for (int id = 0; id < kIds; ++id)
+        EXPECT_EQ(texts[id], std::to_string(id) + " " + std::to_string(kRecords - kIds + id));
+}
+
+// The list and the texts asked for end with the connection: nothing of their answers is kept, and a
+// late answer reaches nobody.
+TEST(NewsLog, TheLossOfTheConnectionEndsTheNewsListAndTheTextsAskedFor) {
+    server_test::SControllerBench bench(0, NewsCatalog(), {}, [](CServerServiceFactories& factories) {
+        factories.Set(EServerService::NewsLog, MakeNewsLogFactory());
+    });
+    bench.controller->Start();
+    const LONG list = bench.controller->RequestNewsList();
+    const LONG text = bench.controller->RequestNewsText(nullptr, Item(1001, 7, "", 0, ""));
+    ASSERT_TRUE(server_test::DispatchAnswer(
+        *bench.controller,
+        "|220^NEWS`" + std::to_string(list) + "^~0`5~2`1~3`15.12.2026 10:00:00~4`0~5`lost|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller,
+                                            "|220^NEWS`" + std::to_string(text) + "^~0`1~5`\x8e|"));
+    bench.controller->ProcessConnectionLost();
+    EXPECT_EQ(bench.controller->GetPendingNewsTextCount(), 0u);
+    bench.host.posted.clear();
+    for (const LONG late : {list, text})
+        ASSERT_TRUE(
+            server_test::DispatchAnswer(*bench.controller, "|220^NEWS`" + std::to_string(late) + "|"));
+    EXPECT_TRUE(bench.host.posted.empty());
+    EXPECT_TRUE(Texts(bench.controller->GetNewsLog()).empty());
+
+    const LONG again = bench.controller->RequestNewsList();
+    const std::string head = "|220^NEWS`" + std::to_string(again);
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller,
+                                            head + "^~0`6~2`2~3`15.12.2026 11:00:00~4`0~5`fresh|"));
+    ASSERT_TRUE(server_test::DispatchAnswer(*bench.controller, head + "|"));
+    EXPECT_EQ(Texts(bench.controller->GetNewsLog()), (std::vector<std::string>{"6 fresh"}));
+}
+
 TEST(NewsLog, ANewsTextIsAskedByItsNumberAndItsPartsJoinedInOrder) {
     server_test::SControllerBench bench(0, NewsCatalog());
     bench.controller->Start();

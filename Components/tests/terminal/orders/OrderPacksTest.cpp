@@ -240,6 +240,56 @@ TEST(OrderPacks, ADamagedFileKeepsItsCompletePacksAndABackupAndIsWrittenOverOnly
     EXPECT_EQ(next.GetPackCount(), 3);
 }
 
+// Declining the rewrite is said once; a later, different damage keeps the first backup beside its
+// own, and the same damage again makes no further copy.
+TEST(OrderPacks, ADeclinedRewriteIsToldAndEveryDifferentDamageKeepsItsOwnBackup) {
+    SPacksFixture f;
+    const std::string first = "<orderpacks><pack0 name=\"A\"/><pack1", second = "<orderpacks><pack0";
+    WriteAll(f.Path(), first);
+    f.model.LoadOrderPacks();
+    f.model.AddPack(MakePack("B", 0));
+    f.model.AddPack(MakePack("C", 0));
+    ASSERT_EQ(f.reports.size(), 2u);
+    EXPECT_NE(f.reports[1].find("изменения пакетов до конца работы программы не сохраняются"),
+              std::string::npos)
+        << f.reports[1];
+    EXPECT_EQ(ReadAll(f.Path()), first);
+
+    for (const std::string& text : {second, first, second}) {
+        WriteAll(f.Path(), text);
+        f.model.LoadOrderPacks();
+    }
+    EXPECT_EQ(ReadAll(f.Path() + ".bak"), first);
+    EXPECT_EQ(ReadAll(f.Path() + ".bak1"), second);
+    EXPECT_FALSE(std::filesystem::exists(f.Path() + ".bak2"));
+    EXPECT_NE(f.reports.back().find("Копия файла: " + f.Path() + ".bak1"), std::string::npos);
+}
+
+// A file too large to read, or nested far too deep, is refused and named; nothing is copied of the
+// one too large, and the start goes on without its packs.
+TEST(OrderPacks, AnOversizedOrDeeplyNestedFileIsRefusedAndNamed) {
+    std::string deep = "<orderpacks>";
+    for (int i = 0; i < 400000; ++i) deep += "<pack0>";
+    struct SCase {
+        const char* what;
+        bool huge;
+        const char* message;
+        bool backup;
+    } cases[] = {{"huge", true, "File too large", false}, {"deep", false, "nested deeper than 256", true}};
+    for (const SCase& c : cases) {
+        SPacksFixture f;
+        WriteAll(f.Path(), c.huge ? std::string("<orderpacks/>") : deep);
+        if (c.huge) std::filesystem::resize_file(f.Path(), (1ULL << 30) * 4);
+        f.model.LoadOrderPacks();
+        EXPECT_TRUE(f.model.LoadFailed()) << c.what;
+        EXPECT_EQ(f.model.GetPackCount(), 0) << c.what;
+        ASSERT_EQ(f.reports.size(), 1u) << c.what;
+        EXPECT_NE(f.reports[0].find(c.message), std::string::npos) << f.reports[0];
+        EXPECT_NE(f.reports[0].find(f.Path()), std::string::npos) << f.reports[0];
+        EXPECT_EQ(std::filesystem::exists(f.Path() + ".bak"), c.backup) << c.what;
+    }
+}
+
 TEST(OrderPacks, RemovingOrdersAndPacksKeepsIndicesAndStampsRight) {
     SPacksFixture f;
     int ticks = 0;

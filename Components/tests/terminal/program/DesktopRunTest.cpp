@@ -25,7 +25,11 @@
 #include "terminal/app/ui/DesktopConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/clients/ui/MarketScannersView.h"
+#include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/orders/ui/OrderPacksView.h"
+#include "terminal/program/ProgramParts.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
@@ -176,6 +180,56 @@ TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
         };
         EXPECT_EQ(withoutMarket(Read(OnDisk(again))), withoutMarket(saved));
     });
+}
+
+// The view of one order pack comes back with that pack, the market scanners' view as it was; a pack
+// that went since leaves its view out.
+TEST(DesktopRun, ThePackAndTheScannersViewsComeBackAtTheNextStart) {
+    program_test::CDemoRun run;
+    const std::string longName(80, 'Ж');
+    const auto packs = [](program::CProgram& program) -> COrderPacksModel& {
+        return dynamic_cast<program::CProgramFrame&>(*program.GetController()->GetMainFrame())
+            .GetPacks()
+            .GetModel();
+    };
+    for (const std::string& name : {std::string("Вечер"), longName}) {
+        SCOPED_TRACE(name.size());
+        run.Run([&](program::CProgram& program) {
+            General(program).ConfigAutoOpen = 1;
+            General(program).ConfigAutoSave = 1;
+            COrderPacksModel& model = packs(program);
+            for (const char* other : {"Утро", "День"}) {
+                SOrderPack pack;
+                pack.name = other;
+                model.AddPack(pack);
+            }
+            SOrderPack pack;
+            pack.name = name;
+            model.AddPack(pack);
+            dynamic_cast<program::CProgramFrame&>(*program.GetController()->GetMainFrame())
+                .GetPacks()
+                .OpenPackView(2);
+            ::SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, clients::kMarketScannersCommand, 0);
+            ASSERT_NE(program_test::FindView<CPackView>(program), nullptr);
+            ASSERT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
+        });
+        run.Run([&](program::CProgram& program) {
+            program.Pump(300ms);
+            CPackView* view = program_test::FindView<CPackView>(program);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetTitle(), "Пакет заявок - " + name);
+            EXPECT_EQ(packs(program).GetCurrentPackIndex(), 2);
+            EXPECT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
+            // The pack goes; the next start has no view for it. The others stay for the next round.
+            packs(program).RemovePack(2);
+            for (int i = packs(program).GetPackCount() - 1; i >= 0; --i) packs(program).RemovePack(i);
+        });
+        run.Run([&](program::CProgram& program) {
+            program.Pump(300ms);
+            EXPECT_EQ(program_test::FindView<CPackView>(program), nullptr);
+            EXPECT_NE(program_test::FindView<clients::CMarketScannersView>(program), nullptr);
+        });
+    }
 }
 
 // The login puts the user's layout into force after the desktop came back: a bar the user hid stays

@@ -21,14 +21,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The first server's file log once the load is over and a document has come for signing; null, with
+// the failure told, when none comes.
+CFileLogController* AwaitDocument(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s)) {
+        ADD_FAILURE() << "the program logs in and loads";
+        return nullptr;
+    }
+    CFileLogController& log = program.GetBinding(0)->GetController().GetFileLog();
+    if (!program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s)) {
+        ADD_FAILURE() << "a document comes for signing";
+        return nullptr;
+    }
+    return &log;
+}
+
 TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CFileLogController* awaiting = AwaitDocument(program);
+        ASSERT_NE(awaiting, nullptr);
+        CFileLogController& log = *awaiting;
         CServerController& server = program.GetBinding(0)->GetController();
-        CFileLogController& log = server.GetFileLog();
-        ASSERT_TRUE(program.PumpUntil([&] { return !log.GetAwaitingSignature().empty(); }, 30s));
         const std::string path = GetDownloadsFolder() + "901agreement-2026.pdf";
         EXPECT_EQ(log.GetAwaitingSignature()[0].localPath, path);
         EXPECT_EQ(testing_support::ReadAll(path),
@@ -48,6 +62,34 @@ TEST(FilesRun, TheDocumentAwaitingSignatureIsDownloadedAfterTheLoad) {
         EXPECT_TRUE(
             program.PumpUntil([&] { return files->GetField(901, "I_STATUS").GetLong() == 166; }, 30s));
         EXPECT_STREQ(files->GetField(901, "I_SIGNATURE").GetString(), "U0lHTg");
+    });
+}
+
+// Answers without a file, one of them for a name with control bytes, are refused one by one, said in
+// the event log under a name the downloads folder can hold, and the real document still comes.
+TEST(FilesRun, DocumentsTheServerAnswersWithoutAFileAreRefusedAndTheNextOneStillComes) {
+    program_test::CDemoRun run(
+        program_test::DemoMarket({"--data", program_test::Scenario("hostile-files.txt")}));
+    run.Run([&](program::CProgram& program) {
+        CFileLogController* awaiting = AwaitDocument(program);
+        ASSERT_NE(awaiting, nullptr);
+        CFileLogController& log = *awaiting;
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_EQ(log.GetAwaitingSignature().size(), 1u);
+        EXPECT_EQ(log.GetAwaitingSignature()[0].id, 901);
+        EXPECT_TRUE(log.GetPending().empty());
+        EXPECT_EQ(server.GetPendingFileCount(), 0u);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(GetDownloadsFolder()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"901agreement-2026.pdf"});
+        const std::vector<std::string> events = program_test::Events(program);
+        for (const std::string name : {"902missing.pdf", "903evil__[2J.pdf"})
+            EXPECT_EQ(std::count(events.begin(), events.end(),
+                                 "Файл: Файл " + GetDownloadsFolder() + name +
+                                     " не получен: ответ сервера без данных"),
+                      1)
+                << name << ::testing::PrintToString(events);
     });
 }
 

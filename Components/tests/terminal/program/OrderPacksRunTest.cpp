@@ -35,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using program_test::CDemoRun;
+using program_test::FindView;
 using program_test::Holds;
 using program_test::RequestsOf;
 using ticket_test::FillTicket;
@@ -42,14 +43,6 @@ using ticket_test::OpenTicket;
 
 program::CProgramPacks& Packs(program::CProgram& program) {
     return dynamic_cast<program::CProgramFrame&>(*program.GetController()->GetMainFrame()).GetPacks();
-}
-
-template <class View>
-View* FindView(program::CProgram& program) {
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* view = dynamic_cast<View*>(frame->GetView())) return view;
-    return nullptr;
 }
 
 void GrabView(HWND window, const std::string& name) {

@@ -136,6 +136,15 @@ inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     return true;
 }
 
+// The first open view of that class in the program's child frames; null when none.
+template <class View>
+View* FindView(program::CProgram& program) {
+    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+            if (auto* view = dynamic_cast<View*>(frame->GetView())) return view;
+    return nullptr;
+}
+
 // The open view of that table in the frame's children; null when none.
 inline CTableView* FindTableView(mainframe::CMainFrame& frame, const std::string& table) {
     for (IChildWindowConfiguration* child : frame.GetChildWindows()) {

@@ -21,10 +21,11 @@ std::string Block(LONG request, int block, const std::vector<std::string>& chunk
 
 std::string End(LONG request) { return "|220^FILES`" + std::to_string(request) + "|"; }
 
-LONG Request(CServerController& controller, const std::string& path, LONG id = 4711) {
+LONG Request(CServerController& controller, const std::string& path, LONG id = 4711, ULONG size = 0) {
     SLogFile file;
     file.id = id;
     file.localPath = path;
+    file.size = size;
     return controller.RequestFile(file);
 }
 
@@ -100,8 +101,41 @@ TEST(FileAnswers, AFileWithAMissingBlockIsNotWrittenAndTheGapIsReported) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     ASSERT_EQ(bench.host.events.size(), 1u);
-    EXPECT_EQ(bench.host.events[0], "0 Файл | Файл " + path + " получен не полностью: нет блока 3");
+    EXPECT_EQ(bench.host.events[0], "0 Файл | Файл " + path + " не получен: нет блока 3");
     EXPECT_EQ(controller.GetPendingFileCount(), 0u);
+}
+
+// What a hostile server answers ends the download unwritten, at once and whatever its numbers, and
+// the next answers of the request are no one's.
+TEST(FileAnswers, AnAnswerWithoutBlocksMoreBytesThanAnnouncedOrAFarBlockEndsTheDownloadUnwritten) {
+    const struct {
+        const char* what;
+        ULONG announced;
+        std::vector<std::pair<int, std::string>> blocks;  // block number, chunk
+        bool ends;                                        // the end marker follows
+        const char* reason;
+    } cases[] = {
+        {"the end alone", 0, {}, true, "ответ сервера без данных"},
+        {"a block 0 alone", 0, {{0, "Zm9v"}}, true, "ответ сервера без данных"},
+        {"more than announced", 5, {{1, "Zm9v"}, {2, "Zm9v"}}, false, "больше 5 байт"},
+        {"a far block", 0, {{1, "Zm9v"}, {2147483647, "Zm9v"}}, true, "нет блока 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_test::SControllerBench bench;
+        CServerController& controller = *bench.controller;
+        const std::string path = bench.folder.file("answer.bin");
+        const LONG request = Request(controller, path, 4711, c.announced);
+        for (const auto& [block, chunk] : c.blocks)
+            ASSERT_TRUE(server_test::DispatchAnswer(controller, Block(request, block, {chunk})));
+        if (c.ends) ASSERT_TRUE(server_test::DispatchAnswer(controller, End(request)));
+        EXPECT_EQ(controller.GetPendingFileCount(), 0u);
+        EXPECT_FALSE(server_test::DispatchAnswer(controller, Block(request, 3, {"Zm9v"})));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        ASSERT_EQ(bench.host.events.size(), 1u);
+        EXPECT_EQ(bench.host.events[0], "0 Файл | Файл " + path + " не получен: " + c.reason);
+    }
 }
 
 TEST(FileAnswers, TheClientsAnswerAboutAFileNamesItsStatusAndSignatureColumns) {

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs/MessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -35,7 +36,11 @@ const std::vector<Button>& Buttons(UINT type) {
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     QMessageBox box(WidgetOf(owner) ? WidgetOf(owner)->window() : nullptr);
     box.setWindowTitle(gdi::ToQString(caption ? caption : "Ошибка"));
+    // The texts come from servers and files too: never read as markup, and no link in them opens.
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(gdi::ToQString(text ? text : ""));
+    for (QLabel* label : box.findChildren<QLabel*>()) label->setOpenExternalLinks(false);
     switch (type & MB_ICONMASK) {
         case MB_ICONHAND:
             box.setIcon(QMessageBox::Critical);

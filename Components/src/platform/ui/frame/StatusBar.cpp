@@ -92,7 +92,7 @@ protected:
             const std::vector<QRect> rects = PartRects(*s, width(), height());
             for (size_t k = 0; k < rects.size(); ++k)
                 if (rects[k].contains(help->pos()) && !s->parts[k].tip.empty()) {
-                    QToolTip::showText(help->globalPos(), gdi::ToQString(s->parts[k].tip), this, rects[k]);
+                    QToolTip::showText(help->globalPos(), gdi::ToPlainTip(s->parts[k].tip), this, rects[k]);
                     return true;
                 }
             QToolTip::hideText();

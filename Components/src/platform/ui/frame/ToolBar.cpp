@@ -67,7 +67,7 @@ public:
                         reinterpret_cast<LPARAM>(&info));
         const char* text = info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK ? info.lpszText : info.szText;
         if (*text)
-            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), gdi::ToQString(text), button);
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), gdi::ToPlainTip(text), button);
         else
             QToolTip::hideText();
         return true;

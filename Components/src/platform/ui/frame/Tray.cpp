@@ -51,7 +51,7 @@ void Apply(TrayIcon& tray, const NOTIFYICONDATA& data) {
     }
     if (data.uFlags & NIF_TIP) {
         tray.state.tip.assign(data.szTip, strnlen(data.szTip, sizeof data.szTip));
-        tray.icon->setToolTip(ToQString(tray.state.tip.c_str()));
+        tray.icon->setToolTip(platform::gdi::ToPlainTip(tray.state.tip));
     }
     if ((data.uFlags & NIF_INFO) && data.szInfo[0]) {
         tray.state.balloonTitle.assign(data.szInfoTitle, strnlen(data.szInfoTitle, sizeof data.szInfoTitle));

@@ -19,7 +19,7 @@ namespace {
 using namespace res::clients;
 
 constexpr const char* kNoInstruments = "Инструменты отсутствуют";
-constexpr int kMaxPeriod = 1440;
+constexpr int kMaxPeriod = CMarketScanner::kMaxPeriod;
 
 // The column types a scanner can measure: 32-bit, double, unsigned 32-bit and the 64-bit integers.
 bool IsNumeric(LONG type) { return type == 3 || type == 5 || type == 19 || type == 20 || type == 21; }

@@ -425,6 +425,22 @@ void CPackView::Layout() {
             MoveWindow(Control(rows[row][column]), 8 + 100 * column, strip + 8 + 32 * row, 90, 24, TRUE);
 }
 
+bool CPackView::GetWindowDescription(CViewConfig& config, DWORD flags) {
+    COrderPacksViewBase::GetWindowDescription(config, flags);
+    config.title = m_packName.substr(0, CViewConfig::kMaxTitle);
+    return true;
+}
+
+int CPackView::FindRecordedPack(const COrderPacksModel& model, const CViewConfig& record) {
+    const int exact = model.FindPackIndexByName(record.title);
+    if (exact >= 0 || record.title.size() < CViewConfig::kMaxTitle) return exact;
+    std::vector<std::string> names;
+    model.GetOrderPackNames(names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].compare(0, record.title.size(), record.title) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 std::vector<int> CPackView::GetSelection() const { return SelectedItems(m_list); }
 
 std::string CPackView::CellText(int row, int column) {

@@ -165,6 +165,11 @@ public:
     CPackView(COrderPacksModel& model, SOrderPacksViewServices services);
     ~CPackView() override;
 
+    // The desktop record names the pack shown by its title (as much of the name as a title holds);
+    // the pack a record names on restore, -1 when none has that name.
+    bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
+    static int FindRecordedPack(const COrderPacksModel& model, const CViewConfig& record);
+
     std::vector<int> GetSelection() const;
     std::string CellText(int row, int column);
     // The pack menu of Copy (every pack) or Move (every pack but the one shown).

@@ -194,7 +194,8 @@ TEST_F(CrashReportMail, ReportWithoutFilesAttachesAndDeletesNothing) {
 }
 
 TEST_F(CrashReportMail, ComponentsAreTheProgramAndTheLibrariesItHasLoaded) {
-    WriteAll(Beside("Unversioned.so"), "not an ELF file");  // beside the program, never loaded
+    // Beside the program, never loaded.
+    WriteAll(Win32::GetModuleDirectory(nullptr) + "Unversioned.so", "not an ELF file");
     CCrashReporter reporter;
     const std::string before = reporter.GetComponentsVersions();
     EXPECT_EQ(before.rfind("terminal_crash_tests " TESSAMAR_VERSION_TEXT "\r\n", 0), 0u) << before;

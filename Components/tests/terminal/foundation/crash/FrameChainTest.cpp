@@ -53,7 +53,7 @@ TEST_F(FrameChain, OptimisedCallersAppearInTheLogInOrder) {
         EXPECT_THROW(Outer(), Win32::CException);
     }
     std::string log;
-    for (const auto& entry : std::filesystem::directory_iterator(Win32::GetModuleDirectory(nullptr)))
+    for (const auto& entry : std::filesystem::directory_iterator(Dumps::GetFolder()))
         if (entry.path().extension() == ".log") log = testing_support::ReadAll(entry.path().string());
     ASSERT_NE(log, "");
 

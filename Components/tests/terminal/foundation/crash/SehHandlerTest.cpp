@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "common/FolderLock.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/kernel/Module.h"
@@ -41,20 +40,24 @@ __attribute__((noinline, no_sanitize("undefined"))) void DivideByZero() { g_sink
 
 __attribute__((noinline)) void IllegalInstruction() { __builtin_trap(); }
 
-// The crash files beside the program, by name.
-std::set<std::string> CrashFiles() {
+// The crash files of a folder, by name.
+std::set<std::string> CrashFilesIn(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Win32::GetModuleDirectory(nullptr)))
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
         if (entry.path().filename().string().rfind("seh.", 0) == 0) names.insert(entry.path().string());
     return names;
 }
 
+std::set<std::string> CrashFiles() { return CrashFilesIn(Dumps::GetFolder()); }
+
+// The crash folder is one of the test's own, not yet made: the capture makes it.
 class CrashFilesTest : public ::testing::Test {
 protected:
-    testing_support::FolderLock m_lock{Win32::GetModuleDirectory(nullptr)};
-    void SetUp() override { RemoveAll(); }
-    void TearDown() override { RemoveAll(); }
-    static void RemoveAll() {
+    testing_support::TempDir m_home;
+    void SetUp() override { Dumps::SetFolder(m_home.folder() + "Log/"); }
+    void TearDown() override { Dumps::SetFolder({}); }
+    void RemoveAll() {
         for (const auto& name : CrashFiles()) fs::remove(name);
     }
 };
@@ -93,6 +96,13 @@ TEST_F(CrashFilesTest, WorkerThatDereferencesNullLeavesBothFilesAndTheProgramGoe
     const std::regex name(R"(.*/seh\.\d{8}\.\d{6}\.\d{3}\.(log|mdmp))");
     EXPECT_TRUE(std::regex_match(log, name)) << log;
     EXPECT_EQ(log.substr(0, log.size() - 4), dump.substr(0, dump.size() - 5));
+    // Only the user reads them: the dump holds the process's memory. Nothing lands beside the program.
+    for (const std::string& file : {log, dump})
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    EXPECT_EQ(fs::path(log).parent_path().string() + "/", m_home.folder() + "Log/");
+    EXPECT_TRUE(CrashFilesIn(Win32::GetModuleDirectory(nullptr)).empty());
 
     const std::string text = ReadAll(log);
     std::smatch m;
