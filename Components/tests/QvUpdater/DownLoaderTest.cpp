@@ -202,7 +202,9 @@ TEST(DownLoader, AFileBeyondItsCapIsRefusedAndLeavesNoPart) {
             const std::string requests = server.Requests();
             EXPECT_EQ(std::count(requests.begin(), requests.end(), '\n'), 2) << c.name << requests;
         }
-        for (const auto& step : loader.progress) EXPECT_LE(step.first, kCap) << c.name;
+        std::uint64_t most = 0;
+        for (const auto& step : loader.progress) most = std::max(most, step.first);
+        EXPECT_LE(most, kCap) << c.name;
     }
 }
 
