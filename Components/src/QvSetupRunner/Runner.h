@@ -7,8 +7,8 @@
 // version not older than the installed one) and unpacked into a staging folder inside the program
 // folder. Then the runner waits for the terminal's single-instance lock, takes it, and swaps the
 // staged files in by rename, keeping the old ones; a folder on the way that is a link, or any other
-// failure, puts the old ones back, so the program never runs on mixed versions. A program folder that is not
-// the user's own is never written.
+// failure, puts the old ones back, so the program never runs on mixed versions. A program folder that
+// is not the user's own is never written.
 
 #include <string>
 #include <vector>
