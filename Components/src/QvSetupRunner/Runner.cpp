@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -32,6 +33,25 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& pref
 bool OwnedByUser(const std::string& folder) {
     struct stat info {};
     return ::stat(OsFile(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// The folders on the way from `root` to the file `name` below it that exist are folders, not links:
+// a rename into the tree never lands outside it. False with the reason otherwise.
+bool FoldersOnTheWay(const std::string& root, const std::string& name, std::string& reason) {
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        const std::string folder = root + name.substr(0, slash);
+        struct stat info {};
+        if (::lstat(OsFile(folder).c_str(), &info) != 0) {
+            if (errno == ENOENT) return true;  // the rest is made anew
+            reason = folder + ": " + std::error_code(errno, std::generic_category()).message();
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            reason = folder + (S_ISLNK(info.st_mode) ? " is a link" : " is no folder");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Every file below the folder, relative to it.
@@ -84,11 +104,14 @@ SCommand ParseCommandLine(const std::string& text) {
 }
 
 int ClassifyModule(const std::string& entry) {
-    std::string lower = entry;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const char* names[] = {"dalvyn", "qvclient", "tavrimel", "tessamar"};
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const size_t slash = entry.find_last_of("/\\");
+    const std::string name = lower(slash == std::string::npos ? entry : entry.substr(slash + 1));
     for (int kind = 1; kind <= 4; ++kind)
-        if (lower.find(names[kind - 1]) != std::string::npos) return kind;
+        if (name == lower(QvUpdater::GetArchiveNameByKind(kind))) return kind;
     return 0;
 }
 
@@ -147,6 +170,12 @@ bool CSetupRunner::Swap(const std::string& staging, SOutcome& outcome) {
         const fs::path target = OsFile(m_program + name);
         const fs::path old = OsFile(backup + name);
         std::error_code error;
+        std::string reason;
+        if (!FoldersOnTheWay(m_program, name, reason)) {
+            outcome.log.push_back(name + ": " + reason);
+            ok = false;
+            break;
+        }
         const bool hadOld = fs::exists(fs::symlink_status(target, error));
         // A file never takes the place of a folder.
         if (hadOld && fs::is_directory(fs::symlink_status(target, error)))

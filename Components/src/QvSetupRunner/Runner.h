@@ -6,8 +6,9 @@
 // Each archive is copied into a private work folder and checked there (the publisher's signature, a
 // version not older than the installed one) and unpacked into a staging folder inside the program
 // folder. Then the runner waits for the terminal's single-instance lock, takes it, and swaps the
-// staged files in by rename, keeping the old ones; any failure puts the old ones back, so the program
-// never runs on mixed versions. A program folder that is not the user's own is never written.
+// staged files in by rename, keeping the old ones; a folder on the way that is a link, or any other
+// failure, puts the old ones back, so the program never runs on mixed versions. A program folder that
+// is not the user's own is never written.
 
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ struct SCommand {
 // "Y" or "N", then entries each ended by ";" (the last one may lack it); an entry given twice counts
 // once.
 SCommand ParseCommandLine(const std::string& text);
-// The module kind an archive's name tells: 1 "dalvyn", 2 "qvclient", 3 "tavrimel", 4 "tessamar"
-// (in that order of precedence, any case); 0 for none.
+// The module kind whose archive the entry's file name is (any case): 1 "dalvyn.zip", 2 "QvClient.zip",
+// 3 "tavrimel.zip", 4 "tessamar.zip"; 0 for another name. The folders it lies in do not count.
 int ClassifyModule(const std::string& entry);
 
 // The name of the terminal's single-instance lock for its program file (as the guard builds it).

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,10 +34,14 @@ struct SZip {
 // The entry under the cursor; false for a link or another special file.
 bool ReadEntry(unzFile zip, SArchiveEntry& entry, std::string& stored) {
     unz_file_info64 info{};
-    char name[4096];
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    // A stored name may be up to 64 KiB long and is not ended by a zero byte.
+    stored.assign(info.size_filename, '\0');
+    if (!stored.empty() &&
+        unzGetCurrentFileInfo64(zip, &info, stored.data(), static_cast<uLong>(stored.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
         return false;
-    stored = name;
+    stored.resize(std::strlen(stored.c_str()));
     const bool madeOnUnix = (info.version >> 8) == 3;
     const unsigned mode = madeOnUnix ? static_cast<unsigned>(info.external_fa >> 16) : 0;
     const unsigned type = mode & S_IFMT;
@@ -62,7 +67,7 @@ bool VerifySignature(const std::string& file, const std::string& signature, cons
     if (!key) return Fail(error, "the publisher key cannot be read");
     std::ifstream sig(OsFile(signature), std::ios::binary);
     const std::string signatureBytes{std::istreambuf_iterator<char>(sig), std::istreambuf_iterator<char>()};
-    if (signatureBytes.empty() || signatureBytes.size() > 16384)
+    if (signatureBytes.empty() || signatureBytes.size() > kMaxSignatureBytes)
         return Fail(error, "no signature " + signature);
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
@@ -177,7 +182,11 @@ bool CheckUpdateArchive(const std::string& archive, const std::string& publicKey
     if (named.Compare(SVersion{}) == 0) return Fail(error, "the archive names no version");
     if (!expected.empty() && named.Compare(SVersion::Parse(expected)) != 0)
         return Fail(error, "the archive holds " + version + ", the site announces " + expected);
-    if (named.Compare(SVersion::Parse(installed)) < 0)
+    const SVersion floor = SVersion::Parse(installed);
+    if (floor.Compare(SVersion{}) == 0)
+        return Fail(error, "the installed version cannot be read (\"" + installed +
+                               "\"): nothing tells an older archive");
+    if (named.Compare(floor) < 0)
         return Fail(error, "the archive holds " + version + ", older than the installed " + installed);
     return true;
 }

@@ -14,6 +14,11 @@ namespace QvUpdater {
 // What an archive may unpack to in all.
 constexpr std::uint64_t kMaxUnpackedBytes = 2ull << 30;
 constexpr size_t kMaxEntries = 100000;
+// What a download of an archive may hold: the unpacked cap and room for the zip's own records (headers
+// of the most entries with long names, deflate's overhead on stored data).
+constexpr std::uint64_t kMaxArchiveBytes = kMaxUnpackedBytes + (64ull << 20);
+// A detached signature is far smaller.
+constexpr std::uint64_t kMaxSignatureBytes = 16384;
 
 // True when `signature` is the publisher's signature of `file`'s bytes; else false and the reason.
 bool VerifySignature(const std::string& file, const std::string& signature, const std::string& publicKeyFile,
@@ -40,7 +45,8 @@ bool ExtractArchive(const std::string& path, const std::string& folder, std::str
                     std::uint64_t cap = kMaxUnpackedBytes);
 
 // The whole check of a downloaded update: signed by the publisher, naming the version `expected`
-// (when not empty) and not older than `installed`. False with the reason otherwise.
+// (when not empty) and not older than `installed`, which must be a version: without one nothing tells
+// a replayed older archive. False with the reason otherwise.
 bool CheckUpdateArchive(const std::string& archive, const std::string& publicKeyFile,
                         const std::string& expected, const std::string& installed, std::string& error);
 

@@ -84,9 +84,10 @@ CDownLoader::~CDownLoader() {
     if (m_output) std::fclose(m_output);
 }
 
-void CDownLoader::AddFile(const std::string& url, const std::string& folder) {
+void CDownLoader::AddFile(const std::string& url, const std::string& folder, std::uint64_t maxBytes) {
     m_urls.push_back(url);
     m_folders.push_back(folder);
+    m_caps.push_back(maxBytes);
 }
 
 void CDownLoader::SetTimeouts(int networkSeconds, int reconnectMilliseconds, int retries) {
@@ -107,6 +108,23 @@ std::string CDownLoader::BaseName(const std::string& url) {
 bool CDownLoader::Fail(const std::string& error) {
     m_lastError = error;
     return false;
+}
+
+bool CDownLoader::Refuse(const std::string& error) {
+    CloseTransfer();
+    if (m_output) std::fclose(m_output);
+    m_output = nullptr;
+    m_bytesDone -= m_bytesFile;
+    m_bytesFile = 0;
+    const std::string part = m_folder + m_fileName + ".part";
+    std::error_code ignored;
+    std::filesystem::remove(OsFile(part), ignored);
+    std::filesystem::remove(OsFile(part + ".tag"), ignored);
+    return Fail(error);
+}
+
+std::string CDownLoader::CapError() const {
+    return m_fileName + ": more than the " + std::to_string(m_fileCap) + " bytes such a file may have";
 }
 
 bool CDownLoader::QuerySizes() {
@@ -145,7 +163,8 @@ bool CDownLoader::Download() {
     const auto n = static_cast<size_t>(m_transfer->body->gcount());
     if (n > 0) {
         if (m_fileLength >= 0 && m_bytesFile + n > static_cast<std::uint64_t>(m_fileLength))
-            return Fail(m_fileName + ": more bytes than the server announced");
+            return Refuse(m_fileName + ": more bytes than the server announced");
+        if (m_bytesFile + n > m_fileCap) return Refuse(CapError());
         if (std::fwrite(block, 1, n, m_output) != n) return Fail(m_fileName + ": cannot write");
         m_bytesDone += n;
         m_bytesFile += n;
@@ -162,8 +181,10 @@ bool CDownLoader::Download() {
 bool CDownLoader::BeginFile() {
     m_url = m_urls.front();
     m_folder = m_folders.front();
+    m_fileCap = m_caps.front();
     m_urls.erase(m_urls.begin());
     m_folders.erase(m_folders.begin());
+    m_caps.erase(m_caps.begin());
     m_fileName = BaseName(m_url);
     if (m_fileName.empty()) return Fail("no file name in " + m_url);
     std::error_code error;
@@ -177,6 +198,8 @@ bool CDownLoader::BeginFile() {
         m_output = std::fopen(OsFile(part).c_str(), "ab");
         if (m_output) m_bytesFile = std::filesystem::file_size(OsFile(part), error);
         if (error) m_bytesFile = 0;
+        // A part beyond the cap is no beginning of the file: it starts again.
+        if (m_bytesFile > m_fileCap) m_validator.clear();
     }
     if (!m_output) {
         m_validator.clear();
@@ -210,8 +233,10 @@ bool CDownLoader::Request(std::uint64_t offset) {
         if (response.getStatus() == Poco::Net::HTTPResponse::HTTP_OK) {
             // The whole file again (another version, or no ranges): the held bytes go.
             if (m_bytesFile > 0 && !Truncate()) return false;
-            m_transfer = std::move(transfer);
             m_fileLength = response.hasContentLength() ? response.getContentLength64() : -1;
+            if (m_fileLength >= 0 && static_cast<std::uint64_t>(m_fileLength) > m_fileCap)
+                return Refuse(CapError());
+            m_transfer = std::move(transfer);
             m_validator = Validator(response);
             std::ofstream tag(OsFile(part + ".tag"), std::ios::trunc);
             tag << m_validator;
@@ -222,6 +247,7 @@ bool CDownLoader::Request(std::uint64_t offset) {
             std::int64_t length = -1;
             if (!ParseContentRange(response.get("Content-Range", ""), first, length) || first != offset)
                 return Request(0);
+            if (length >= 0 && static_cast<std::uint64_t>(length) > m_fileCap) return Refuse(CapError());
             m_transfer = std::move(transfer);
             m_fileLength = length;
             return true;

@@ -5,8 +5,9 @@
 // only when the server answers 206 with a range that starts at them, and anything else starts the
 // file again, so that two versions are never spliced. A part left by an earlier run is continued the
 // same way, with the validator kept beside it. Only 200 and 206 are taken (no redirects); names are
-// the URLs' base names; every network wait has a time-out. One thread at a time; Stop may come from
-// any thread and ends the run at its next step.
+// the URLs' base names; every network wait has a time-out. Each file has a cap: a server that
+// announces more, or sends more, has the file refused and its part deleted. One thread at a time; Stop
+// may come from any thread and ends the run at its next step.
 
 #include <atomic>
 #include <cstdint>
@@ -30,8 +31,8 @@ public:
     // Once at the end of a run.
     virtual void OnComplete(bool success) = 0;
 
-    // `folder` is absolute and ends with "/".
-    void AddFile(const std::string& url, const std::string& folder);
+    // `folder` is absolute and ends with "/"; the file may have `maxBytes` at most.
+    void AddFile(const std::string& url, const std::string& folder, std::uint64_t maxBytes);
     // Asks every queued URL for its length; false when the queue is empty or a server cannot be
     // reached.
     bool QuerySizes();
@@ -54,6 +55,9 @@ private:
     struct STransfer;
 
     bool Fail(const std::string& error);
+    // Fails the current file for good: its part and validator go, so that no later run takes it up.
+    bool Refuse(const std::string& error);
+    std::string CapError() const;
     bool BeginFile();
     // A request for the current file from `offset` on; false when no usable answer came.
     bool Request(std::uint64_t offset);
@@ -65,10 +69,12 @@ private:
 
     std::vector<std::string> m_urls;
     std::vector<std::string> m_folders;
+    std::vector<std::uint64_t> m_caps;
     std::unique_ptr<STransfer> m_transfer;
     std::uint64_t m_bytesAll = 0;
     std::uint64_t m_bytesDone = 0;
     std::uint64_t m_bytesFile = 0;
+    std::uint64_t m_fileCap = 0;
     // The file's length as the server gave it; -1 when it gave none.
     std::int64_t m_fileLength = -1;
     std::string m_url;

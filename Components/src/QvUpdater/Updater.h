@@ -8,6 +8,7 @@
 //   downloads  the user's folder for updates, one sub-folder per module kind
 // Every folder text ends with "/". GUI thread, apart from the log, which any thread may write.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ std::string GetModuleFileNameByKind(int kind);
 std::string GetArchiveNameByKind(int kind);
 // Programs are restarted after an install; libraries are not.
 bool IsProgramKind(int kind);
+
+// What a module's downloaded version list may hold: a line with room to spare.
+constexpr std::uint64_t kMaxVersionListBytes = 4096;
 
 // A CP1251 path as the OS takes it.
 std::filesystem::path OsFile(const std::string& path);
@@ -88,7 +92,7 @@ public:
     const std::vector<std::string>& GetSiteVersions() const { return m_site; }
 
     void ReadInstalledVersions();
-    // The first line of each module's downloaded version list.
+    // The first line of each module's downloaded version list (at most 31 characters of it are read).
     void ReadSiteVersions();
     // The kind of the first module whose installed version is below the needed or published one; 0
     // when none is. Both write their comparison to the log.

@@ -44,8 +44,10 @@ TEST(UpdateArchive, OnlyThePublishersArchiveOfTheAnnouncedVersionPasses) {
         const char* expected;
         const char* installed;
     };
-    // The site announcing another version, and an archive older than what is installed (a replay).
-    for (const Case& c : {Case{"announced", "0.1.0.2", "0.1.0.0"}, Case{"downgrade", "", "0.1.0.2"}})
+    // The site announcing another version, an archive older than what is installed (a replay), and an
+    // installed version that could not be read, against which no replay is told.
+    for (const Case& c : {Case{"announced", "0.1.0.2", "0.1.0.0"}, Case{"downgrade", "", "0.1.0.2"},
+                          Case{"installed unknown", "", ""}, Case{"installed unreadable", "0.1.0.1", "junk"}})
         EXPECT_FALSE(
             QvUpdater::CheckUpdateArchive(archive, publisher.Public(), c.expected, c.installed, error))
             << c.name;
@@ -121,6 +123,18 @@ TEST(UpdateArchive, LinksAndOversizedArchivesAreRefusedWhole) {
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_FALSE(QvUpdater::ReadArchive(big, version, entries, error, 9999));
     EXPECT_FALSE(QvUpdater::ExtractArchive(big, dir.folder() + "capped/", error, 9999));
+
+    // A stored name longer than any path is read whole, not past its end.
+    std::string deep;
+    while (deep.size() < 6000) deep += "folder/";
+    deep += "file.txt";
+    const std::string longNames = dir.file("long.zip");
+    ASSERT_TRUE(MakeArchive(longNames, "0.1.0.1", {{deep, "x"}}));
+    ASSERT_TRUE(QvUpdater::ReadArchive(longNames, version, entries, error)) << error;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, deep);
+    EXPECT_FALSE(QvUpdater::ExtractArchive(longNames, dir.folder() + "long/", error));
+    EXPECT_NE(error.find(deep), std::string::npos) << error.substr(0, 200);
 
     WriteAll(dir.file("not.zip"), "PK no zip");
     EXPECT_FALSE(QvUpdater::ReadArchive(dir.file("not.zip"), version, entries, error));

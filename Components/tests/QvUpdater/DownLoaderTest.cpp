@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -15,6 +16,9 @@ using updater_test::CUpdateServer;
 using updater_test::Quote;
 
 namespace {
+
+// A cap no file of these tests comes near.
+constexpr std::uint64_t kRoom = 1 << 20;
 
 class CRecorder : public QvUpdater::CDownLoader {
 public:
@@ -63,8 +67,8 @@ TEST(DownLoader, FetchesWhatCurlFetchesAndReportsProgressOverAllFiles) {
     WriteAll(server.File("version.txt"), "0.1.0.1\n");
     TempDir target;
     CRecorder loader;
-    loader.AddFile(server.Url("range", "version.txt"), target.folder() + "4/");
-    loader.AddFile(server.Url("range", "big.bin"), target.folder() + "4/");
+    loader.AddFile(server.Url("range", "version.txt"), target.folder() + "4/", kRoom);
+    loader.AddFile(server.Url("range", "big.bin"), target.folder() + "4/", kRoom);
     ASSERT_TRUE(loader.Run()) << loader.GetLastError();
     EXPECT_EQ(loader.completions, 1);
     ASSERT_FALSE(loader.progress.empty());
@@ -84,7 +88,7 @@ TEST(DownLoader, ABrokenTransferGoesOnFromTheBytesHeldAskingForTheSameFile) {
     WriteAll(server.File("big.bin"), data);
     TempDir target;
     CRecorder loader;
-    loader.AddFile(server.Url("cut", "big.bin"), target.folder());
+    loader.AddFile(server.Url("cut", "big.bin"), target.folder(), kRoom);
     ASSERT_TRUE(loader.Run()) << loader.GetLastError();
     EXPECT_EQ(ReadAll(target.file("big.bin")), data);
     EXPECT_NE(server.Requests().find("GET /cut/big.bin range=bytes=100000- if-range=" +
@@ -124,7 +128,7 @@ TEST(DownLoader, APartIsContinuedOnlyWhenTheServerAnswersFromItsEnd) {
         WriteAll(target.file("tessamar.zip.part.tag"),
                  TagOf(server.File(c.sameVersion ? "tessamar.zip" : "old.zip")));
         CRecorder loader;
-        loader.AddFile(server.Url(c.mode, "tessamar.zip"), target.folder());
+        loader.AddFile(server.Url(c.mode, "tessamar.zip"), target.folder(), kRoom);
         ASSERT_TRUE(loader.Run()) << c.name << ": " << loader.GetLastError();
         EXPECT_EQ(ReadAll(target.file("tessamar.zip")), data) << c.name;
         const size_t ranges = server.Requests().find("range=bytes=20000-");
@@ -143,8 +147,8 @@ TEST(DownLoader, OnlyTheFirstAnswerCountsAndEarlierFilesStay) {
     for (const char* mode : {"redirect", "missing"}) {
         TempDir target;
         CRecorder loader;
-        loader.AddFile(server.Url("range", "version.txt"), target.folder());
-        loader.AddFile(server.Url(mode, "tessamar.zip"), target.folder());
+        loader.AddFile(server.Url("range", "version.txt"), target.folder(), kRoom);
+        loader.AddFile(server.Url(mode, "tessamar.zip"), target.folder(), kRoom);
         EXPECT_FALSE(loader.Run()) << mode;
         EXPECT_TRUE(std::filesystem::exists(target.file("version.txt"))) << mode;
         EXPECT_FALSE(std::filesystem::exists(target.file("tessamar.zip"))) << mode;
@@ -160,10 +164,48 @@ TEST(DownLoader, AFileWithoutALengthEndsWithItsConnection) {
     WriteAll(server.File("tessamar.zip"), data);
     TempDir target;
     CRecorder loader;
-    loader.AddFile(server.Url("nolength", "tessamar.zip"), target.folder());
+    loader.AddFile(server.Url("nolength", "tessamar.zip"), target.folder(), kRoom);
     ASSERT_TRUE(loader.Run()) << loader.GetLastError();
     EXPECT_EQ(ReadAll(target.file("tessamar.zip")), data);
     EXPECT_EQ(loader.progress.back(), (std::pair<std::uint64_t, std::uint64_t>{30000, 0}));
+}
+
+TEST(DownLoader, AFileBeyondItsCapIsRefusedAndLeavesNoPart) {
+    constexpr std::uint64_t kCap = 100000;
+    struct Case {
+        const char* name;
+        const char* mode;
+        size_t bytes;  // of the served file
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a chunked body without end", "endless", 1000, false},
+        {"a length announced beyond the cap", "huge", 1000, false},
+        {"one byte over the cap", "range", kCap + 1, false},
+        {"at the cap", "range", kCap, true},
+    };
+    for (const Case& c : cases) {
+        CUpdateServer server;
+        ASSERT_TRUE(server.Started());
+        WriteAll(server.File("tessamar.zip"), RandomBytes(c.bytes, 6));
+        TempDir target;
+        CRecorder loader;
+        loader.AddFile(server.Url(c.mode, "tessamar.zip"), target.folder(), kCap);
+        EXPECT_EQ(loader.Run(), c.taken) << c.name << ": " << loader.GetLastError();
+        EXPECT_EQ(std::filesystem::exists(target.file("tessamar.zip")), c.taken) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(target.file("tessamar.zip.part"))) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(target.file("tessamar.zip.part.tag"))) << c.name;
+        if (!c.taken) {
+            EXPECT_NE(loader.GetLastError().find("more than the 100000 bytes"), std::string::npos)
+                << c.name << ": " << loader.GetLastError();
+            // Refused once (the size asked, the file asked): not fetched again.
+            const std::string requests = server.Requests();
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), '\n'), 2) << c.name << requests;
+        }
+        std::uint64_t most = 0;
+        for (const auto& step : loader.progress) most = std::max(most, step.first);
+        EXPECT_LE(most, kCap) << c.name;
+    }
 }
 
 TEST(DownLoader, NamesAreTheUrlsBaseNames) {

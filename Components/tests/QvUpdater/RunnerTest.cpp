@@ -108,8 +108,16 @@ TEST(SetupRunner, TheCommandLineNamesTheRestartAndEachArchiveOnce) {
               (std::vector<std::string>{"/d/3/tavrimel.zip", "/d/4/tessamar.zip", "/d/1/Dalvyn.zip"}));
     EXPECT_EQ(both.kinds, (std::vector<int>{3, 4, 1}));
     EXPECT_FALSE(QvSetupRunner::ParseCommandLine("").restart);
-    EXPECT_EQ(QvSetupRunner::ClassifyModule("x/QVCLIENT.zip"), 2);
-    EXPECT_EQ(QvSetupRunner::ClassifyModule("x/other.zip"), 0);
+    // The archive's file name tells the kind, whatever the folders it lies in are called.
+    const std::pair<const char*, int> kinds[] = {
+        {"x/QVCLIENT.zip", 2},
+        {"x/other.zip", 0},
+        {"/home/dalvyn/updates/4/tessamar.zip", 4},
+        {"/d/tessamar/3/tavrimel.zip", 3},
+        {"/d/dalvyn.zip/tessamar-old.zip", 0},
+        {"tessamar.zip", 4},
+    };
+    for (const auto& [entry, kind] : kinds) EXPECT_EQ(QvSetupRunner::ClassifyModule(entry), kind) << entry;
 }
 
 TEST(SetupRunner, ReplacesTheFilesOnceTheTerminalHasEndedAndStartsItAgain) {
@@ -146,10 +154,22 @@ TEST(SetupRunner, ARefusedArchiveLeavesTheInstalledFilesAndTheInstalledTerminalS
         const char* name;
         const char* version;
         bool sign;
+        bool recorded;  // the installed terminal carries its version record
     };
-    for (const Case& c : {Case{"unsigned", "0.1.0.1", false}, Case{"older", "0.0.9.0", true}}) {
+    const Case cases[] = {
+        {"unsigned", "0.1.0.1", false, true},
+        {"older", "0.0.9.0", true, true},
+        // Without the installed version nothing tells an older archive.
+        {"installed version unknown", "0.1.0.1", true, false},
+    };
+    for (const Case& c : cases) {
         CProgramCopy copy;
         ASSERT_TRUE(copy.ready);
+        if (!c.recorded) {
+            fs::remove(copy.program.file("tessamar"));
+            WriteAll(copy.program.file("tessamar"), "#!/bin/sh\necho \"$PWD\" > restarted.txt\n");
+            fs::permissions(copy.program.file("tessamar"), fs::perms(0755));
+        }
         const std::string archive = copy.Update(c.version, CProgramCopy::NewFiles(), c.sign);
         ASSERT_FALSE(archive.empty());
         QvSetupRunner::CSetupRunner runner(copy.program.folder());
@@ -181,6 +201,30 @@ TEST(SetupRunner, AFailedSwapPutsEveryOldFileBack) {
     EXPECT_TRUE(fs::is_directory(copy.program.folder() + "zz/inner"));
     EXPECT_EQ(fs::file_size(copy.program.file("tessamar")), fs::file_size(UPDATER_RESTART_PROBE));
     EXPECT_FALSE(fs::exists(copy.program.file("restarted.txt")));
+    EXPECT_TRUE(copy.Clean());
+}
+
+TEST(SetupRunner, AFolderOfTheProgramThatIsALinkIsNotFollowed) {
+    CProgramCopy copy;
+    ASSERT_TRUE(copy.ready);
+    // "lib" leads out of the program folder; the update writes below it.
+    TempDir outside;
+    WriteAll(outside.file("data.txt"), "outside data");
+    fs::remove_all(copy.program.folder() + "lib");
+    fs::create_directory_symlink(outside.path(), copy.program.folder() + "lib");
+    const std::string archive = copy.Update("0.1.0.1", CProgramCopy::NewFiles());
+    ASSERT_FALSE(archive.empty());
+    QvSetupRunner::CSetupRunner runner(copy.program.folder());
+    const QvSetupRunner::SOutcome outcome = runner.Run(QvSetupRunner::ParseCommandLine("N" + archive));
+    EXPECT_EQ(outcome.installed, 0);
+    EXPECT_TRUE(outcome.rolledBack);
+    EXPECT_FALSE(outcome.mixed);
+    EXPECT_NE(testing::PrintToString(outcome.log).find("lib is a link"), std::string::npos)
+        << testing::PrintToString(outcome.log);
+    EXPECT_EQ(ReadAll(outside.file("data.txt")), "outside data");
+    EXPECT_FALSE(fs::exists(outside.file("added.txt")));
+    EXPECT_EQ(ReadAll(copy.program.file("readme.txt")), "old readme");
+    EXPECT_TRUE(fs::is_symlink(copy.program.folder() + "lib"));
     EXPECT_TRUE(copy.Clean());
 }
 

@@ -9,6 +9,9 @@ Prints its port, then serves the folder's files under a prefix that says how it 
   /nolength/F  200 without Content-Length, the end of the file told by closing the connection
   /redirect/F  302 to /range/F
   /slow/F      as /range/, 10 kB every 50 ms
+  /endless/F   200 chunked, F's bytes over and over with no last chunk
+  /huge/F      200 announcing a length of 1 TB, F's bytes over and over
+An endless body ends by itself all the same, cut after 64 MB or 20 s.
 Anything else, or a missing file, is 404. Every request is written to requests.log in the folder.
 """
 import hashlib
@@ -19,6 +22,9 @@ import threading
 import time
 
 folder = sys.argv[1]
+ENDLESS_BYTES = 64 << 20
+ENDLESS_SECONDS = 20
+MODES = ("range", "norange", "cut", "badrange", "nolength", "redirect", "slow", "endless", "huge")
 cut_done = set()
 lock = threading.Lock()
 
@@ -42,8 +48,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.lstrip("/").split("/", 1)
         mode, name = (parts + [""])[:2]
         path = os.path.join(folder, name)
-        if mode not in ("range", "norange", "cut", "badrange", "nolength", "redirect", "slow") or not name or \
-                not os.path.isfile(path):
+        if mode not in MODES or not name or not os.path.isfile(path):
             return self.plain(404, b"not found", head)
         if mode == "redirect":
             self.send_response(302)
@@ -52,6 +57,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         data = open(path, "rb").read()
+        if mode in ("endless", "huge"):
+            return self.endless(data, mode == "endless", head)
         tag = '"%s"' % hashlib.sha1(data).hexdigest()
         start = 0
         wanted = self.headers.get("Range")
@@ -91,6 +98,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
         if mode == "nolength":
             self.close_connection = True
+
+    def endless(self, data, chunked, head):
+        self.send_response(200)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(1 << 40))
+        self.end_headers()
+        self.close_connection = True
+        if head:
+            return
+        block = (data or b"x") * (65536 // max(len(data), 1) + 1)
+        sent, end = 0, time.monotonic() + ENDLESS_SECONDS
+        try:
+            while sent < ENDLESS_BYTES and time.monotonic() < end:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(block), block) if chunked else block)
+                sent += len(block)
+        except OSError:
+            pass
 
     def plain(self, status, text, head):
         self.send_response(status)

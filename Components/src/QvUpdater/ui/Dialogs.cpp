@@ -249,11 +249,10 @@ void CDownLoadDlg::SetState(int state) {
     SetControlVisible(GetDlgItem(IDC_DOWNLOAD_HIDE), m_background);
 }
 
-bool CDownLoadDlg::StartTransfer(const std::vector<std::string>& urls,
-                                 const std::vector<std::string>& folders) {
+bool CDownLoadDlg::StartTransfer(const std::vector<STransferFile>& files) {
     m_worker = std::make_unique<CDownloadWorker>();
     m_worker->SetTimeouts(m_networkSeconds, 1000, 5);
-    for (size_t i = 0; i < urls.size() && i < folders.size(); ++i) m_worker->AddFile(urls[i], folders[i]);
+    for (const STransferFile& file : files) m_worker->AddFile(file.url, file.folder, file.maxBytes);
     m_deadline = Now() + m_checkLimit;
     m_worker->Start();
     SetTimer(m_hWnd, kTransferTimer, kTimerPeriod, nullptr);
@@ -265,15 +264,13 @@ void CDownLoadDlg::StartVersionCheck() {
     SetState(2);
     SetDlgItemText(m_hWnd, IDC_DOWNLOAD_STATUS, Text(EText::Checking));
     m_phase = 2;
-    std::vector<std::string> urls, folders;
+    std::vector<STransferFile> files;
     const std::vector<std::string> lists = m_updater.GetVersionListUrls();
     const std::vector<std::string> targets = m_updater.GetDownloadFolders();
     for (size_t i = 0; i < lists.size(); ++i)
-        if (!m_updater.GetBaseUrls()[i].empty()) {
-            urls.push_back(lists[i]);
-            folders.push_back(targets[i]);
-        }
-    StartTransfer(urls, folders);
+        if (!m_updater.GetBaseUrls()[i].empty())
+            files.push_back({lists[i], targets[i], kMaxVersionListBytes});
+    StartTransfer(files);
 }
 
 void CDownLoadDlg::StartDownload() {
@@ -282,18 +279,16 @@ void CDownLoadDlg::StartDownload() {
     SetDlgItemText(m_hWnd, IDC_DOWNLOAD_STATUS, Text(EText::Downloading));
     m_phase = 3;
     SetState(2);
-    std::vector<std::string> urls, folders;
+    std::vector<STransferFile> files;
     const std::vector<std::string> archives = m_updater.GetArchiveUrls();
     const std::vector<std::string> signatures = m_updater.GetSignatureUrls();
     const std::vector<std::string> targets = m_updater.GetDownloadFolders();
     for (size_t i = 0; i < archives.size(); ++i) {
         if (m_updater.GetBaseUrls()[i].empty()) continue;
-        urls.push_back(archives[i]);
-        folders.push_back(targets[i]);
-        urls.push_back(signatures[i]);
-        folders.push_back(targets[i]);
+        files.push_back({archives[i], targets[i], kMaxArchiveBytes});
+        files.push_back({signatures[i], targets[i], kMaxSignatureBytes});
     }
-    StartTransfer(urls, folders);
+    StartTransfer(files);
 }
 
 void CDownLoadDlg::OnTimer() {
@@ -335,10 +330,15 @@ void CDownLoadDlg::OnComplete(bool success) {
     const std::vector<std::string> names = m_updater.GetArchiveNames();
     for (size_t i = 0; i < folders.size(); ++i) {
         if (m_updater.GetBaseUrls()[i].empty()) continue;
-        const std::string expected =
-            m_updater.GetMode() == Critical ? std::string() : m_updater.GetSiteVersions().at(i);
-        const std::string floor = m_updater.GetMode() == Critical ? m_updater.GetNeededVersions().at(i)
-                                                                  : m_updater.GetInstalledVersions().at(i);
+        const bool critical = m_updater.GetMode() == Critical;
+        const std::string expected = critical ? std::string() : m_updater.GetSiteVersions().at(i);
+        // Never older than what is installed, which must be known, nor for the critical offer than
+        // what the server needs.
+        std::string floor = m_updater.GetInstalledVersions().at(i);
+        const std::string& needed = m_updater.GetNeededVersions().at(i);
+        if (critical && SVersion::Parse(floor).Compare(SVersion{}) != 0 &&
+            SVersion::Parse(needed).Compare(SVersion::Parse(floor)) > 0)
+            floor = needed;
         std::string error;
         if (!CheckUpdateArchive(folders[i] + names[i], m_updater.GetPublisherKeyPath(), expected, floor,
                                 error)) {

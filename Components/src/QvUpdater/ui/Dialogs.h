@@ -115,7 +115,12 @@ private:
     void SetState(int state);
     void StartVersionCheck();
     void StartDownload();
-    bool StartTransfer(const std::vector<std::string>& urls, const std::vector<std::string>& folders);
+    struct STransferFile {
+        std::string url;
+        std::string folder;
+        std::uint64_t maxBytes;
+    };
+    bool StartTransfer(const std::vector<STransferFile>& files);
     void OnTimer();
     void OnProgress(const CDownloadWorker::SState& state);
     void OnComplete(bool success);

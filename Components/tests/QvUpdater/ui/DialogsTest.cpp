@@ -166,16 +166,25 @@ TEST(UpdaterDialogs, AnUpdateThatIsNotThePublishersOrNotTheAnnouncedVersionIsNev
         UpdateMode mode;
         bool intact;
         bool otherVersion;
-        bool told;  // the manual modes say so, the automatic ones end silently
+        bool told;                // the manual modes say so, the automatic ones end silently
+        bool unrecorded = false;  // the installed terminal carries no version record
     };
     const Case cases[] = {
         {"tampered, automatic", AutoDownload, false, false, false},
         {"tampered, manual", ManualDownload, false, false, true},
         {"another version, manual", ManualDownload, true, true, true},
+        // Nothing tells whether the archive is older than what is installed.
+        {"installed version unknown", AutoDownload, true, false, false, true},
     };
     for (const Case& c : cases) {
         CUpdateSite site("11");
         ASSERT_TRUE(site.server.Started());
+        if (c.unrecorded) {
+            fs::remove(site.program.file("tessamar"));
+            WriteAll(site.program.file("tessamar"), "#!/bin/sh\n");
+            site.updater->ReadInstalledVersions();
+            ASSERT_EQ(site.updater->GetInstalledVersions().at(0), "");
+        }
         site.Publish(site.newer, c.otherVersion ? site.installed : site.newer, c.intact);
         ASSERT_TRUE(site.ready);
         site.updater->SetMode(c.mode);
@@ -187,6 +196,26 @@ TEST(UpdaterDialogs, AnUpdateThatIsNotThePublishersOrNotTheAnnouncedVersionIsNev
         EXPECT_EQ(g_boxes.size(), c.told ? 1u : 0u) << c.name;
         if (c.told && !g_boxes.empty()) EXPECT_NE(g_boxes[0].find("отклонено"), std::string::npos) << c.name;
     }
+}
+
+TEST(UpdaterDialogs, AVersionListWithoutEndIsRefusedAtALineAndLeavesNothing) {
+    CUpdateSite site("11");
+    ASSERT_TRUE(site.ready && site.server.Started());
+    const int kinds[] = {4};
+    const char* versions[] = {site.installed.c_str()};
+    const std::string base = site.server.Base("endless");
+    const char* urls[] = {base.c_str()};
+    site.updater->SetModules(&CountClose, 1, kinds, versions, urls);
+    site.updater->SetMode(AutoDownload);
+    CUpdateRun run(*site.updater);
+    run.StartBackground();
+    ASSERT_TRUE(PumpUntil([&] { return !run.IsRunning(); })) << site.Log();
+    EXPECT_NE(site.Log().find("Download failed: version.txt: more than the 4096 bytes"), std::string::npos)
+        << site.Log();
+    const std::string folder = site.user.folder() + "downloads/4/";
+    for (const char* file : {"version.txt", "version.txt.part", "version.txt.part.tag"})
+        EXPECT_FALSE(fs::exists(folder + file)) << file;
+    EXPECT_FALSE(site.updater->IsInstallPending());
 }
 
 TEST(UpdaterDialogs, AManualCheckWithoutANewerVersionSaysSoAndWaitsForOk) {

@@ -30,6 +30,7 @@
 #include "terminal/res/orderbook/Resource.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/templates/TemplateApply.h"
 #include "terminal/templates/TemplateStore.h"
 
@@ -79,6 +80,27 @@ bool ClassicMenuHas(const std::vector<std::string>& texts, const std::string& te
     return false;
 }
 
+// The instrument's orders as the terminal holds them (price/condition/rest): what a wait for own
+// orders that did not come shows.
+std::string ClassicOrdersOf(program::CProgram& program, const std::string& code) {
+    CServerDataSource* source = program.GetBinding(0)->GetController().GetServerDataSource();
+    QvDb2::CTable* orders = source ? source->FindTable("ORDERS_TQ") : nullptr;
+    if (!orders) return "no orders table";
+    std::vector<QvDb2::CRow> rows;
+    orders->GetAllRows(rows);
+    std::string text = code + "'s orders:";
+    for (const QvDb2::CRow& row : rows) {
+        if (row.GetField(*orders, "I_SECCODE").GetString() != code) continue;
+        text += " ";
+        text += row.GetField(*orders, "I_PRICE").GetString();
+        text += "/";
+        text += row.GetField(*orders, "I_ORDER_CONDITION").GetString();
+        text += "/";
+        text += row.GetField(*orders, "I_REMAINDER_SIZE").GetString();
+    }
+    return text;
+}
+
 std::vector<std::string> ClassicNewOrders(const std::string& recording) {
     std::vector<std::string> lines;
     for (const std::string& line : RowRequests(recording))
@@ -89,7 +111,10 @@ std::vector<std::string> ClassicNewOrders(const std::string& recording) {
 TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBookThenCounts) {
     testing_support::TempDir folder;
     const std::string recording = folder.file("received.bin");
-    CDemoRun run(DemoMarket({"--book-depth", "5", "--record", recording}));
+    // The quotes stand still. The book's levels stay where the load put them, and a walk of the last
+    // price would sooner or later reach the bids the test buys at, which then trade at once: the
+    // slower the machine, the longer the walk before they are sent.
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--record", recording, "--rate", "0"}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 150s));
         program.GetController()->GetSettings()->SetWarning("order", false);
@@ -157,7 +182,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
         ::SetWindowText(::GetDlgItem(panel, IDC_PANEL_QUANTITY), "3");
         ::SendMessage(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_BUY, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(panel, IDC_PANEL_BUY)));
-        ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ClassicNewOrders(recording).size() == 1; }, 30s))
+            << testing::PrintToString(run.boxes) << testing::PrintToString(Events(program));
         const std::string sent = ClassicNewOrders(recording)[0];
         EXPECT_NE(sent.find(" 2=3 "), std::string::npos) << sent;
         EXPECT_NE(sent.find(" 5=B "), std::string::npos) << sent;
@@ -169,7 +195,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
                 PaintClassic(book->m_hWnd);
                 return !book->GetRows().empty() && book->GetRows()[0].ownVolume == 3;
             },
-            30s));
+            30s))
+            << ClassicOrdersOf(program, "WRYI") << "; last " << caption.GetLastPriceText();
         EXPECT_EQ(book->GetRows()[0].ownOrders.size(), 1u);
         EXPECT_EQ(book->CellText(0, 1), std::to_string(book->GetRows()[0].volume));
         menu = ClassicMenuTexts(book->BuildContextMenu(0, 2));
@@ -196,7 +223,8 @@ TEST(OrderBookClassicRun, TheBookShowsTheLevelsAndAClickOnOneSendsTheOrderTheBoo
                 PaintClassic(book->m_hWnd);
                 return book->GetRows().size() > 1 && book->GetRows()[1].ownOrders.size() == 2;
             },
-            30s));
+            30s))
+            << ClassicOrdersOf(program, "WRYI") << "; last " << caption.GetLastPriceText();
         book->BuildContextMenu(1, 2);
         ::SendMessage(book->m_hWnd, WM_COMMAND, COrderBookView::kDeleteOrdersCommand, 0);
         app::IRowEditor* group = program.GetController()->GetOpenEditor();
