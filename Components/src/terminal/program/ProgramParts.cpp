@@ -754,6 +754,11 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
     return window;
 }
 
+void CProgramFrame::ShowStatusText(const std::string& text) {
+    if (m_frame && m_frame->GetStatusBar().m_hWnd)
+        m_frame->GetStatusBar().SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());
+}
+
 void CProgramFrame::NotThereYet(const std::string& window) {
     if (!m_missingReported.insert(window).second) return;
     if (CQvAdminController* admin = GetAdminController())
