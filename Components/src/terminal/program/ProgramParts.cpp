@@ -322,7 +322,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             binding->GetController().RequestServerTime();
     };
     // The status bar's refresh asks the alerts whether they wait, and sounds the repeating alarm of
-    // the last server that has some again (the player keeps one job an alarm).
+    // the last server that has some once more: a short sound a tick, never a queued job, so that a
+    // repeating sound a view's click stopped stays stopped.
     services.alertsPending = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding && binding->GetController().GetAlertList().GetCount() > 0;
@@ -334,7 +335,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!binding || !admin || !admin->GetSoundPlayer() ||
             !binding->GetController().GetAlertList().FindAlarm(name, wavePath, nullptr))
             return;
-        admin->GetSoundPlayer()->PlayAlarm(name, GetAlarmSoundKind(name), "");
+        constexpr DWORD kReminderBeep = 100;
+        admin->GetSoundPlayer()->SoundOnce(name, kReminderBeep);
     };
     services.trafficCounters = [&parts](int index, unsigned& received, unsigned& sent) {
         QvComm2::STrafficCounters counters;
