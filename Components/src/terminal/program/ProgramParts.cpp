@@ -338,6 +338,22 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         constexpr DWORD kReminderBeep = 100;
         admin->GetSoundPlayer()->SoundOnce(name, kReminderBeep);
     };
+    services.activeConnector = [](int& routerState, std::string& connectorName) {
+        CRouter* router =
+            ConnectorsManager::IsRouterCreated() ? ConnectorsManager::GetActiveRouter() : nullptr;
+        if (!router) return false;
+        const ConnectorsManager::ConnectorInfo* connector = ConnectorsManager::GetActiveConnectorInfo();
+        for (const ConnectorsManager::ConnectorInfo* info : ConnectorsManager::GetConnectors())
+            if (info->GetRouter() == router) connector = info;
+        if (!connector) return false;
+        routerState = router->get_status();
+        connectorName = connector->GetDisplayName();
+        return true;
+    };
+    services.eventLog = []() -> CEventLogController* {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? &admin->GetEventLog() : nullptr;
+    };
     services.trafficCounters = [&parts](int index, unsigned& received, unsigned& sent) {
         QvComm2::STrafficCounters counters;
         if (CServerControllerBinding* binding = parts.GetBinding(index))
