@@ -139,12 +139,15 @@ TEST(AlertsRun, AClickOnTheViewOfAnEventStopsItsRepeatingSound) {
         };
         click("STOPLOSS_TQ");
         EXPECT_EQ(jobs(), std::vector<std::string>{"2"});
+        // Once the session's withdrawal has come with its own alarm, the withdrawals' view silences it.
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 4; }, 30s));
         click("TRANSACTIONS");
-        EXPECT_TRUE(jobs().empty());
+        EXPECT_TRUE(jobs().empty()) << jobs().front();
         // The withdrawal still waits: its reminder sounds at the ticks, and queues nothing.
         const auto ticks = std::chrono::steady_clock::now() + 2500ms;
         program.PumpUntil([&] { return std::chrono::steady_clock::now() > ticks; }, 5s);
-        EXPECT_GT(program.GetBinding(0)->GetController().GetAlertList().GetCount(), 0);
+        EXPECT_GT(server.GetAlertList().GetCount(), 0);
         EXPECT_TRUE(jobs().empty());
     });
 }
