@@ -73,7 +73,9 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         // The state, until the first second's refresh writes the traffic; the address is in the title.
         EXPECT_TRUE(pane() == "Подключен, без шифрования" || pane().rfind("In: ", 0) == 0) << pane();
         EXPECT_TRUE(program.PumpUntil([&] { return pane().rfind("In: ", 0) == 0; }, 10s)) << pane();
-        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "") << "no outside connector";
+        // The own server's connector stands in, without its second connection: its name, no state icon.
+        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "Tessamar");
+        EXPECT_EQ(frame->GetStatusBar().GetPaneIcon(mainframe::ID_PANE_INFO), nullptr);
         EXPECT_NE(platform::ui::WindowText(frame->m_hWnd).find(run.Address()), std::string::npos);
         EXPECT_EQ(frame->GetStatusBar().GetPaneTipText(mainframe::ID_PANE_SECURITY),
                   "Используется открытое соединение");
@@ -201,7 +203,6 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        std::string captions;  // of the views opened, for a failure's message
         // The texts of the column of that caption, top to bottom.
         const auto column = [&](const char* table, int rows, const char* caption) {
             auto options = std::make_unique<TableViewOptions>();
@@ -220,25 +221,10 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
             const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
             const int columns = static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
             for (int c = 0; c < columns; ++c) {
-                char title[128] = {};
-                LVCOLUMN info{};
-                info.mask = LVCF_TEXT;
-                info.pszText = title;
-                info.cchTextMax = sizeof title;
-                ::SendMessage(list, LVM_GETCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&info));
-                captions += std::string(title) + "|";
-                if (std::string(title) != caption) continue;
+                if (program_test::ListColumnCaption(list, c) != caption) continue;
                 const int count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-                for (int row = 0; row < count; ++row) {
-                    char text[128] = {};
-                    LVITEM item{};
-                    item.iSubItem = c;
-                    item.pszText = text;
-                    item.cchTextMax = sizeof text;
-                    ::SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row),
-                                  reinterpret_cast<LPARAM>(&item));
-                    texts.push_back(text);
-                }
+                for (int row = 0; row < count; ++row)
+                    texts.push_back(program_test::ListCellText(list, row, c));
             }
             return texts;
         };
