@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,7 @@ private:
 
     void RegisterTableCategories();
     bool DeleteRequestedRow(const SEditRowRequest& request);
+    void ReportMissingEditor(const std::string& editorClass, const std::string& table);
     void FocusEditor(app::IRowEditor* editor);
     void StartActiveServers();
     void LoadStores();
@@ -363,6 +365,8 @@ private:
     app::IRowEditor* m_openEditor = nullptr;
     app::IRowEditor* m_secondEditor = nullptr;
     std::map<std::string, app::RowEditorCreator> m_editorCreators;
+    // The editors asked for that the program has not got: each is told of once.
+    std::set<std::string> m_missingEditorsReported;
     bool m_singleWindowMode = false;
     CSettings m_settings;
     CLogManager m_logManager;

@@ -71,6 +71,8 @@ public:
     virtual int GetActiveWorkspace() = 0;
     // A menu-select notification (WM_MENUSELECT's parameters): the status bar shows the prompt.
     virtual void OnMenuSelect(WPARAM wParam, LPARAM lParam) = 0;
+    // The status bar's message pane shows the text until a menu prompt replaces it.
+    virtual void ShowStatusText(const std::string& text) { (void)text; }
 };
 
 }  // namespace app

@@ -5,6 +5,8 @@
 
 #include "platform/kernel/MessageBox.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/MainFrame.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -34,6 +36,15 @@ void CQvAdminController::ShowExternalConnectorStopsWarning() {
 
 void CQvAdminController::RegisterRowEditor(const std::string& editorClass, app::RowEditorCreator creator) {
     m_editorCreators[editorClass] = std::move(creator);
+}
+
+// An editor the program has not got yet opens nothing: the user is told which, once a run.
+void CQvAdminController::ReportMissingEditor(const std::string& editorClass, const std::string& table) {
+    if (!m_missingEditorsReported.insert(editorClass).second) return;
+    const std::string text =
+        "Редактор записей \"" + editorClass + "\" (таблица " + table + ") в этой версии ещё не доступен";
+    m_eventLog.AddEvent(kEventWarning, text, "Tessamar");
+    if (m_mainFrame) m_mainFrame->ShowStatusText(text);
 }
 
 bool CQvAdminController::DeleteRequestedRow(const SEditRowRequest& request) {
@@ -78,8 +89,11 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
     // so an open ticket keeps its row, side and client, and the cancel is not lost to it.
     if (copy.m_nKind == 1 && editorClass == "CTabEdit_Order2") {
         auto creator = m_editorCreators.find(editorClass);
-        std::unique_ptr<app::IRowEditor> cancel =
-            creator == m_editorCreators.end() ? nullptr : creator->second(copy);
+        if (creator == m_editorCreators.end()) {
+            ReportMissingEditor(editorClass, copy.m_strTable);
+            return false;
+        }
+        std::unique_ptr<app::IRowEditor> cancel = creator->second(copy);
         if (!cancel) return false;
         cancel->SetEditContext(copy);
         if (!cancel->Create(main)) return false;
@@ -110,7 +124,11 @@ bool CQvAdminController::ShowRowEditor(const SEditRowRequest& request, bool seco
     }
 
     auto creator = m_editorCreators.find(editorClass);
-    if (editorClass.empty() || creator == m_editorCreators.end()) return false;
+    if (editorClass.empty()) return false;
+    if (creator == m_editorCreators.end()) {
+        ReportMissingEditor(editorClass, copy.m_strTable);
+        return false;
+    }
     std::unique_ptr<app::IRowEditor> editor = creator->second(copy);
     if (!editor) return false;
     app::IRowEditor*& slot = secondary ? m_secondEditor : m_openEditor;

@@ -64,14 +64,18 @@ CContinuousSoundController::~CContinuousSoundController() {
 
 void CContinuousSoundController::PlayAlarm(const std::string& alarmName, int kind, const std::string& key) {
     const SAlarmSetting alarm = m_settings.GetAlarm(alarmName);
-    if (alarm.Value == 1) {
-        if (alarm.WavePath.empty()) {
-            if (!::Beep(kBeepFrequency, kBeepDuration)) ::MessageBeep(MB_SIMPLE_BEEP);
-        } else if (!::sndPlaySoundA(alarm.WavePath.c_str(), SND_FILENAME | SND_NODEFAULT | SND_ASYNC)) {
-            OnFileFailed(alarmName);
-        }
-    } else if (alarm.Value == 2) {
+    if (alarm.Value == 1)
+        SoundOnce(alarmName, kBeepDuration);
+    else if (alarm.Value == 2)
         AddJob({kind, key, alarm, alarmName});
+}
+
+void CContinuousSoundController::SoundOnce(const std::string& alarmName, DWORD beepDuration) {
+    const SAlarmSetting alarm = m_settings.GetAlarm(alarmName);
+    if (alarm.WavePath.empty()) {
+        if (!::Beep(kBeepFrequency, beepDuration)) ::MessageBeep(MB_SIMPLE_BEEP);
+    } else if (!::sndPlaySoundA(alarm.WavePath.c_str(), SND_FILENAME | SND_NODEFAULT | SND_ASYNC)) {
+        OnFileFailed(alarmName);
     }
 }
 

@@ -4,7 +4,7 @@
 // entry names none). A once-alarm sounds at once on the caller's thread; a repeating one becomes a
 // job of a queue whose first job the player's worker plays, looping, until a caller removes it.
 //
-// PlayAlarm, StopSound and StopSoundsOfKind are called on the GUI thread, which alone touches the
+// PlayAlarm, SoundOnce, StopSound and StopSoundsOfKind are called on the GUI thread, which alone touches the
 // settings and adds the event-log entry of a file that cannot be played; the worker hands its own
 // failures to the GUI thread through the callback queue.
 
@@ -53,6 +53,9 @@ public:
     ~CContinuousSoundController() override;
 
     void PlayAlarm(const std::string& alarmName, int kind, const std::string& key);
+    // The alarm's file once, or the speaker for `beepDuration` ms, whatever its value; queues nothing.
+    // The reminder of pending alerts sounds so at each of its ticks.
+    void SoundOnce(const std::string& alarmName, DWORD beepDuration);
     // A job that is not queued is no error.
     void StopSound(int kind, const std::string& key);
     void StopSoundsOfKind(int kind);

@@ -322,7 +322,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             binding->GetController().RequestServerTime();
     };
     // The status bar's refresh asks the alerts whether they wait, and sounds the repeating alarm of
-    // the last server that has some again (the player keeps one job an alarm).
+    // the last server that has some once more: a short sound a tick, never a queued job, so that a
+    // repeating sound a view's click stopped stays stopped.
     services.alertsPending = [&parts](int index) {
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding && binding->GetController().GetAlertList().GetCount() > 0;
@@ -334,7 +335,24 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (!binding || !admin || !admin->GetSoundPlayer() ||
             !binding->GetController().GetAlertList().FindAlarm(name, wavePath, nullptr))
             return;
-        admin->GetSoundPlayer()->PlayAlarm(name, GetAlarmSoundKind(name), "");
+        constexpr DWORD kReminderBeep = 100;
+        admin->GetSoundPlayer()->SoundOnce(name, kReminderBeep);
+    };
+    services.activeConnector = [](int& routerState, std::string& connectorName) {
+        CRouter* router =
+            ConnectorsManager::IsRouterCreated() ? ConnectorsManager::GetActiveRouter() : nullptr;
+        if (!router) return false;
+        const ConnectorsManager::ConnectorInfo* connector = ConnectorsManager::GetActiveConnectorInfo();
+        for (const ConnectorsManager::ConnectorInfo* info : ConnectorsManager::GetConnectors())
+            if (info->GetRouter() == router) connector = info;
+        if (!connector) return false;
+        routerState = router->get_status();
+        connectorName = connector->GetDisplayName();
+        return true;
+    };
+    services.eventLog = []() -> CEventLogController* {
+        CQvAdminController* admin = GetAdminController();
+        return admin ? &admin->GetEventLog() : nullptr;
     };
     services.trafficCounters = [&parts](int index, unsigned& received, unsigned& sent) {
         QvComm2::STrafficCounters counters;
@@ -752,6 +770,11 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
     if (m_closeWhenOffscreen && platformName && std::string(platformName) == "offscreen")
         ::PostMessage(window, WM_CLOSE, 0, 0);
     return window;
+}
+
+void CProgramFrame::ShowStatusText(const std::string& text) {
+    if (m_frame && m_frame->GetStatusBar().m_hWnd)
+        m_frame->GetStatusBar().SetPaneText(platform::ui::ID_DEFAULT_PANE, text.c_str());
 }
 
 void CProgramFrame::NotThereYet(const std::string& window) {

@@ -60,6 +60,7 @@ public:
     int GetWorkspaceWindows(std::map<int, std::string>& windows) override;
     int GetActiveWorkspace() override { return m_frame->GetDesks().GetCurrent(); }
     void OnMenuSelect(WPARAM wParam, LPARAM lParam) override;
+    void ShowStatusText(const std::string& text) override;
     // How the settings sheet writes the settings file; null: CSettings::Save.
     void SetSettingsSave(std::function<void(CSettings&)> save) { m_saveSettings = std::move(save); }
 

@@ -184,6 +184,12 @@ void CAdminServerHost::PlayAlarm(const std::string& alarmName, int kind, const s
         player->PlayAlarm(alarmName, kind, key);
 }
 
+void CAdminServerHost::StopSound(int kind, const std::string& key) {
+    CQvAdminController* admin = Admin();
+    if (CContinuousSoundController* player = admin ? admin->GetSoundPlayer() : nullptr)
+        player->StopSound(kind, key);
+}
+
 // ---- the demo server ----
 
 bool UseDemoServer(CSettings& settings) {

@@ -192,6 +192,7 @@ public:
     bool PostNotice(const std::string& text) override;
     void SaveSettings() override;
     void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) override;
+    void StopSound(int kind, const std::string& key) override;
 
 private:
     CServerControllerParts& m_parts;

@@ -89,6 +89,8 @@ public:
     virtual void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) {
         (void)alarmName, (void)kind, (void)key;
     }
+    // Drops the player's repeating sound of that kind and key, which the user has seen.
+    virtual void StopSound(int kind, const std::string& key) { (void)kind, (void)key; }
 };
 
 // The program's host: the application controller published in the program's shell, the window

@@ -27,6 +27,7 @@
 #include "terminal/server/orders/ServerOrders.h"
 #include "terminal/server/ServerMessages.h"
 #include "terminal/server/history/HistoryProvider.h"
+#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -476,6 +477,7 @@ void CServerController::OnLoadComplete() {
 void CServerController::OnInitialLoadEnd() {
     CBaseController::OnLoadComplete();
     m_orders->ReplayDeferredOrderChanges();
+    m_valuation->RecomputeLotColumns();
     m_host->AddEvent(kEventInfo, m_host->LoadString(IDS_LOAD_ENDED), m_host->LoadString(IDS_ATTENTION));
     m_host->PostToMainWindow(server_messages::kLoadProgress, 2, 0);
     m_dataReady = true;

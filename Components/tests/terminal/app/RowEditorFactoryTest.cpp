@@ -213,6 +213,24 @@ TEST_F(RowEditorFactoryTest, AnEditorWhoseWindowFailsIsDeletedAndItsSlotCleared)
                                                    "deleted CTabEdit_TariffPlans"}));
 }
 
+TEST_F(RowEditorFactoryTest, AnEditorTheProgramHasNotGotIsNamedOnceInTheStatusLineAndTheLog) {
+    const std::string text =
+        "Редактор записей \"CTabEdit_Takeprofit\" (таблица TAKEPROFIT_TQ) в этой версии ещё не доступен";
+    WithMainWindow([&] {
+        for (std::int64_t key : {1, 2})
+            EXPECT_FALSE(controller->ShowRowEditor(Request("TAKEPROFIT_TQ", key)));
+        // A table with no editor at all is no editor missing.
+        EXPECT_FALSE(controller->ShowRowEditor(Request("NO_SUCH_TABLE", 1)));
+        ASSERT_NE(parts.frame, nullptr);
+        EXPECT_EQ(parts.frame->statusTexts, std::vector<std::string>{text});
+    });
+    EXPECT_TRUE(Editors().empty());
+    std::vector<int> told;
+    for (const SLogEvent& event : Events())
+        if (event.text == text) told.push_back(event.kind);
+    EXPECT_EQ(told, std::vector<int>{kEventWarning});
+}
+
 TEST_F(RowEditorFactoryTest, DeletingARowOfATableTheServerDoesNotHoldAsksNothing) {
     WithMainWindow(
         [&] { EXPECT_FALSE(controller->ShowRowEditor(Request("CLIENTS", 7, SEditRowRequest::kDelete))); });

@@ -165,6 +165,7 @@ public:
     }
     int GetActiveWorkspace() override { return 1; }
     void OnMenuSelect(WPARAM wParam, LPARAM) override { menuSelects.push_back(wParam); }
+    void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
 
     static std::string Describe(const app::TableViewOptions& options) {
         return std::to_string(options.serverIndex) + "/" + options.table + "/" + options.market + "/" +
@@ -175,6 +176,7 @@ public:
     int showCommand = 10;
     std::vector<std::string> opened;
     std::vector<WPARAM> menuSelects;
+    std::vector<std::string> statusTexts;
 
 private:
     Journal& m_journal;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/messaging/MessageLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -98,6 +101,54 @@ TEST(AlertsRun, TheDemoSessionShowsTheNoticesAndTheRequestsWithTheirAlarm) {
         // Settled: the margin call's alert goes.
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 2; }, 30s));
         EXPECT_LT(server.GetAlertList().FindAlert("MONEY_DEMAND", 801), 0);
+    });
+}
+
+// The repeating alarms of the stop-loss, the alert and the withdrawal are queued while they sound; a
+// click on the event's view silences its own, and the alerts' reminder at each status tick does not
+// queue them again.
+TEST(AlertsRun, AClickOnTheViewOfAnEventStopsItsRepeatingSound) {
+    CRecordingSound sound;
+    program_test::CDemoRun run;
+    testing_support::WriteAll(GetConfigFilePath(),
+                              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<QvAdmin><Alarms>"
+                              "<stoploss_deployment Value=\"2\" WavePath=\"\"/>"
+                              "<alert_deployment Value=\"2\" WavePath=\"\"/>"
+                              "<TRANSACTIONS Value=\"2\" WavePath=\"\"/></Alarms></QvAdmin>\n");
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CContinuousSoundController* player = program.GetController()->GetSoundPlayer();
+        ASSERT_NE(player, nullptr);
+        const auto jobs = [&] {
+            std::vector<std::string> keys;
+            for (const SSoundJob& job : player->GetJobs()) keys.push_back(std::to_string(job.kind) + job.key);
+            std::sort(keys.begin(), keys.end());
+            return keys;
+        };
+        const std::vector<std::string> all = {"11STOPLOSS_TQ", "2", "9STOPLOSS_TQ"};
+        ASSERT_TRUE(program.PumpUntil([&] { return jobs() == all; }, 30s)) << jobs().size();
+
+        const auto click = [&](const char* table) {
+            auto options = std::make_unique<TableViewOptions>();
+            options->table = table;
+            const HWND list = program_test::OpenTableView(program, std::move(options), 1);
+            ASSERT_NE(list, nullptr) << table;
+            ::SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 30));
+            ::SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 30));
+        };
+        click("STOPLOSS_TQ");
+        EXPECT_EQ(jobs(), std::vector<std::string>{"2"});
+        // Once the session's withdrawal has come with its own alarm, the withdrawals' view silences it.
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() == 4; }, 30s));
+        click("TRANSACTIONS");
+        EXPECT_TRUE(jobs().empty()) << jobs().front();
+        // The withdrawal still waits: its reminder sounds at the ticks, and queues nothing.
+        const auto ticks = std::chrono::steady_clock::now() + 2500ms;
+        program.PumpUntil([&] { return std::chrono::steady_clock::now() > ticks; }, 5s);
+        EXPECT_GT(server.GetAlertList().GetCount(), 0);
+        EXPECT_TRUE(jobs().empty());
     });
 }
 

@@ -305,6 +305,19 @@ TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) 
         EXPECT_EQ(router->get_status(), 2);
         EXPECT_FALSE(router->get_login().empty());
         EXPECT_TRUE(ConnectorsManager::IsTradingReady());
+        // The connector pane names the running connector beside its connected icon.
+        std::string connector;
+        for (const ConnectorsManager::ConnectorInfo* info : ConnectorsManager::GetConnectors())
+            if (info->GetRouter() == router) connector = info->GetDisplayName();
+        ASSERT_FALSE(connector.empty());
+        platform::ui::MultiPaneStatusBar& status = frame.GetStatusBar();
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return status.GetPaneText(mainframe::ID_PANE_INFO) == connector &&
+                       status.GetPaneIcon(mainframe::ID_PANE_INFO) != nullptr;
+            },
+            5s))
+            << status.GetPaneText(mainframe::ID_PANE_INFO);
         ASSERT_TRUE(program.PumpUntil(
             [&] {
                 return Title(program).find("Tessamar: \"trader_qv\" @ \"" + run.Address() + "\"") !=
@@ -324,6 +337,12 @@ TEST(ConnectorsRun, TheSecondConnectionCarriesTheRoutersStatusAndItsLossIsSaid) 
             << "the broker's connection follows the connector's";
         EXPECT_TRUE(program.PumpUntil([&] { return !ConnectorsManager::IsRouterCreated(); }, 5s))
             << "the router goes with the main connection";
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return status.GetPaneText(mainframe::ID_PANE_INFO).empty() &&
+                       status.GetPaneIcon(mainframe::ID_PANE_INFO) == nullptr;
+            },
+            5s));
         EXPECT_TRUE(
             program.PumpUntil([&] { return Title(program).find("Tessamar: ") == std::string::npos; }, 5s))
             << Title(program);

@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal/program/ProgramTestSupport.h"
 #include "platform/ui/controls/Header.h"
@@ -17,6 +22,8 @@
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/tableview/TableViewOptions.h"
 #include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/protocol/catalog/CatalogObject.h"
+#include "terminal/protocol/catalog/Table.h"
 #include "terminal/server/ServerBinding.h"
 
 namespace {
@@ -66,7 +73,9 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         // The state, until the first second's refresh writes the traffic; the address is in the title.
         EXPECT_TRUE(pane() == "Подключен, без шифрования" || pane().rfind("In: ", 0) == 0) << pane();
         EXPECT_TRUE(program.PumpUntil([&] { return pane().rfind("In: ", 0) == 0; }, 10s)) << pane();
-        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "") << "no outside connector";
+        // The own server's connector stands in, without its second connection: its name, no state icon.
+        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "Tessamar");
+        EXPECT_EQ(frame->GetStatusBar().GetPaneIcon(mainframe::ID_PANE_INFO), nullptr);
         EXPECT_NE(platform::ui::WindowText(frame->m_hWnd).find(run.Address()), std::string::npos);
         EXPECT_EQ(frame->GetStatusBar().GetPaneTipText(mainframe::ID_PANE_SECURITY),
                   "Используется открытое соединение");
@@ -184,6 +193,89 @@ TEST(DemoRun, TheDemoMarketsViewsAreColouredByTheirTablesRules) {
         image = grab(portfolio, "portfolio");
         EXPECT_GT(count(image, QColor(255, 0, 0)), 0) << "the short position's quantity is red";
         EXPECT_GT(count(image, QColor(128, 128, 128)), 0) << "positions opened today are grey";
+    });
+}
+
+// The demo market sends the dictionaries of its codes: a user reads the orders' and stops' states,
+// the requests' states and the trades' directions as words.
+TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        // The texts of the column of that caption, top to bottom.
+        const auto column = [&](const char* table, int rows, const char* caption) {
+            auto options = std::make_unique<TableViewOptions>();
+            options->table = table;
+            const HWND list = program_test::OpenTableView(program, std::move(options), rows);
+            std::vector<std::string> texts;
+            if (!list) return texts;
+            // The list takes its row count when it paints.
+            program.PumpUntil(
+                [&] {
+                    platform::ui::FindWindow(list)->Client()->grab();
+                    return ::SendMessage(list, LVM_GETITEMCOUNT, 0, 0) >= rows;
+                },
+                10s);
+            program_test::Grab(platform::ui::WidgetOf(list), table);
+            const HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+            const int columns = static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
+            for (int c = 0; c < columns; ++c) {
+                if (program_test::ListColumnCaption(list, c) != caption) continue;
+                const int count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+                for (int row = 0; row < count; ++row)
+                    texts.push_back(program_test::ListCellText(list, row, c));
+            }
+            return texts;
+        };
+        const auto has = [](const std::vector<std::string>& texts, const char* text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        const auto noCodes = [](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts)
+                if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+            return true;
+        };
+
+        const std::vector<std::string> orders = column("ORDERS_TQ", 12, "Состояние");
+        ASSERT_EQ(orders.size(), 12u);
+        EXPECT_TRUE(noCodes(orders));
+        for (const char* state :
+             {"Принята", "Активна", "Исполнена", "Частично исполнена", "Снята", "Отклонена", "Заблокирована"})
+            EXPECT_TRUE(has(orders, state)) << state;
+
+        const std::vector<std::string> stops = column("STOPLOSS_TQ", 3, "Состояние");
+        ASSERT_GE(stops.size(), 3u);
+        EXPECT_TRUE(noCodes(stops));
+        EXPECT_TRUE(has(stops, "Алерт сработал"));
+
+        const std::vector<std::string> requests = column("TRANSACTIONS", 3, "Состояние");
+        ASSERT_GE(requests.size(), 3u);
+        EXPECT_TRUE(noCodes(requests));
+        EXPECT_TRUE(has(requests, "Ожидает рассмотрения"));
+
+        // The trades' and deals' sides, which the load does not fill: the fields' dictionaries name them.
+        CServerController& server = program.GetBinding(0)->GetController();
+        for (const auto& [table, field] :
+             {std::pair{"ALL_TRADES_TQ", "I_BUYSELL"}, std::pair{"DEALS_TQ", "I_DIRECTION"},
+              std::pair{"ORDERS_TQ", "I_DIRECTION"}}) {
+            const QvMeta::CTable* catalog = server.FindCatalogTableByName(table);
+            ASSERT_NE(catalog, nullptr) << table;
+            const QvMeta::CField* linked = catalog->GetStructure().FindField(field);
+            ASSERT_NE(linked, nullptr) << table;
+            const std::string dictionary = linked->GetLinked();
+            for (const auto& [code, side] : {std::pair{"B", "Купля"}, std::pair{"S", "Продажа"},
+                                             std::pair{"3", "Купля"}, std::pair{"4", "Продажа"}})
+                EXPECT_EQ(server.TranslateByDictionary(dictionary, CVarType(code)).GetString(),
+                          std::string(side))
+                    << table << " " << code;
+        }
+
+        // With TESSAMAR_GRAB_DIR set: the frame with its "Журнал" pane, to be looked at.
+        mainframe::CMainFrame* frame = program.GetFrame();
+        ::SendMessage(frame->m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kEventsPane], 0);
+        program.Pump(1s);
+        program_test::Grab(platform::ui::WidgetOf(frame->m_hWnd), "frame-with-journal");
     });
 }
 

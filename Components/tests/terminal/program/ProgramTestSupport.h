@@ -123,6 +123,26 @@ inline HWND OpenTableView(program::CProgram& program, std::unique_ptr<TableViewO
     return list;
 }
 
+// The text a list shows in a cell, and a column's caption.
+inline std::string ListCellText(HWND list, int row, int column) {
+    char text[256] = {};
+    LVITEM cell{};
+    cell.iSubItem = column;
+    cell.pszText = text;
+    cell.cchTextMax = sizeof text;
+    ::SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    return text;
+}
+inline std::string ListColumnCaption(HWND list, int column) {
+    char title[128] = {};
+    LVCOLUMN info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = title;
+    info.cchTextMax = sizeof title;
+    ::SendMessage(list, LVM_GETCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    return title;
+}
+
 // The user picks the board of that code in the tool bar's markets combo; false when it never shows.
 inline bool ChooseMarket(program::CProgram& program, const std::string& code) {
     mainframe::CMainFrame& frame = *program.GetFrame();

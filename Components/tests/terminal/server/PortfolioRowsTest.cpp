@@ -256,4 +256,32 @@ TEST_F(PortfolioRows, LotColumnsAreInLotsOfTheInstrumentsBoard) {
     EXPECT_EQ(lots("PORTFOLIO_EQ", 6), "50.0 100. 120. 30.0 10.0 ");
 }
 
+// The load sends positions before the instruments they are in: until the load ends they count in lots
+// of 1, and its end counts them in the lots of their board.
+TEST_F(PortfolioRows, TheEndOfTheLoadCountsThePositionsThatCameFirstInTheirLots) {
+    const auto position = [&](long long key, const char* name) {
+        bench.Store("PORTFOLIO_EQ", key,
+                    {{"I_CLIENT_NAME", CVarType(5)},
+                     {"I_NAME", CVarType(name)},
+                     {"I_INSTRUMENT_TYPE", CVarType(2)},
+                     {"I_OPEN_PORTFOLIO", CVarType(480.0)},
+                     {"I_CURRENT_PORTFOLIO", CVarType(480.0)},
+                     {"I_PLANNED_PORTFOLIO", CVarType(480.0)},
+                     {"I_IN_BUY_ORDERS", CVarType(0.0)},
+                     {"I_IN_SELL_ORDERS", CVarType(0.0)},
+                     {"I_CREATE_OR_OPEN", CVarType(0)}});
+    };
+    position(1, "LATE");
+    position(2, "GAZP");
+    EXPECT_DOUBLE_EQ(bench.Number("PORTFOLIO_EQ", 1, "I_CURRENT_PORTFOLIO_LOT"), 480);
+    bench.Instrument("SECURITIES_EQBR", 3, "LATE", 10);
+    bench.Quote(
+        "QUOTES_EQBR",
+        {{"I_NAME", CVarType("LATE")}, {"TRADEBOARD", CVarType("EQBR")}, {"I_LOTSIZE", CVarType(10)}});
+    bench.controller->OnInitialLoadEnd();
+    for (const char* column : {"I_OPEN_PORTFOLIO_LOT", "I_CURRENT_PORTFOLIO_LOT", "I_PLANNED_PORTFOLIO_LOT"})
+        EXPECT_DOUBLE_EQ(bench.Number("PORTFOLIO_EQ", 1, column), 48) << column;
+    EXPECT_DOUBLE_EQ(bench.Number("PORTFOLIO_EQ", 2, "I_CURRENT_PORTFOLIO_LOT"), 48);
+}
+
 }  // namespace

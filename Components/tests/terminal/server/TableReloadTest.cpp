@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "terminal/app/settings/Settings.h"
 #include "terminal/server/OrdersTestSupport.h"
 #include "terminal/server/ServerMessages.h"
@@ -75,6 +78,25 @@ TEST(TableReloadTest, NothingAskedAgainEnablesTheRefreshAgain) {
     ASSERT_FALSE(bench.host.posted.empty());
     EXPECT_EQ(bench.host.posted.back(),
               std::make_tuple(server_messages::kRefreshCommandState, WPARAM(1), LPARAM(0)));
+}
+
+// The catalog transfer may bring an orders table without the T+ portfolio the orders count into:
+// the subscription goes out all the same, with the orders in it.
+TEST(TableReloadTest, ACatalogWithOrdersAndNoTPlusPortfolioIsSubscribed) {
+    std::string catalog = orders_test::OrdersCatalog();
+    const size_t from = catalog.find("  <PORTFOLIO_TQ ");
+    const std::string end = "</PORTFOLIO_TQ>\n";
+    ASSERT_NE(from, std::string::npos);
+    catalog.erase(from, catalog.find(end, from) + end.size() - from);
+    SOrdersBench bench(0, true, catalog);
+    ASSERT_EQ(bench.controller->GetDataSource()->GetTable("PORTFOLIO_TQ"), nullptr);
+    std::vector<std::string> requests;
+    ASSERT_NO_THROW(bench.controller->BuildSubscription(requests, false));
+    ASSERT_FALSE(requests.empty());
+    std::string all;
+    for (const std::string& request : requests) all += request;
+    EXPECT_NE(all.find("ORDERS"), std::string::npos);
+    EXPECT_NE(all.find("PORTFOLIO_EQ"), std::string::npos);
 }
 
 }  // namespace

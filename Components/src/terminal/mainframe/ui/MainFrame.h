@@ -34,6 +34,7 @@
 
 class IChildFrameView;
 class CTableView;
+class CEventLogController;
 namespace app {
 class IServerController;
 }
@@ -264,6 +265,11 @@ struct SFrameServices {
     std::function<bool(int serverIndex)> alertsPending;
     // Each second: the last server with pending alerts, -1 when none; its repeating alarm sounds again.
     std::function<void(int serverIndex)> remindAlarm;
+    // The trading connector whose router runs: its router's state (2 connected, 1 connecting) and its
+    // display name; false while no router exists. Null: none ever runs.
+    std::function<bool(int& routerState, std::string& connectorName)> activeConnector;
+    // The event log the "Журнал" pane shows; null: the pane stays empty.
+    std::function<CEventLogController*()> eventLog;
     // The connection's byte counters (received, sent).
     std::function<void(int serverIndex, unsigned& received, unsigned& sent)> trafficCounters;
     // A request text for that table, sent to the server of that index.
@@ -810,6 +816,7 @@ private:
     void CreateStatusBar();
     void OnStatusTick();
     void UpdateSecurityPane();
+    void UpdateConnectorPane();
     void UpdateClockPaneWidth();
     void UpdateClockText();
     // The clock and status bar commands; false for any other command.

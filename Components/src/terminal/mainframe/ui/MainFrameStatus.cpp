@@ -58,9 +58,7 @@ void CMainFrame::CreateStatusBar() {
 // Once a second; nothing here walks a table: the alerts say whether they are pending.
 void CMainFrame::OnStatusTick() {
     if (!m_statusBar.m_hWnd) return;
-    // No outside connector's router runs here: the connector pane stays empty.
-    m_statusBar.SetPaneIcon(ID_PANE_INFO, nullptr);
-    m_statusBar.SetPaneText(ID_PANE_INFO, "");
+    UpdateConnectorPane();
 
     int lastPending = -1;
     if (m_services.alertsPending)
@@ -89,6 +87,19 @@ void CMainFrame::OnStatusTick() {
         m_statusBar.SetPaneText(ID_PANE_CONNECTION, text);
     }
     UpdateClockText();
+}
+
+// The running connector's router while the first server is connected: its state's icon and the
+// connector's name; else the pane is empty.
+void CMainFrame::UpdateConnectorPane() {
+    int state = 0;
+    std::string name;
+    app::IServerController* first = Server(0);
+    const bool shown = first && first->GetConnectionState() != 0 && m_services.activeConnector &&
+                       m_services.activeConnector(state, name);
+    const int icon = state == 2 ? IDI_CONNECTED : state == 1 ? IDI_DISCONNECTED : 0;
+    m_statusBar.SetPaneIcon(ID_PANE_INFO, shown && icon ? PaneIcon(icon) : nullptr);
+    m_statusBar.SetPaneText(ID_PANE_INFO, shown ? name.c_str() : "");
 }
 
 LRESULT CMainFrame::OnStatusBarNotify(WPARAM, LPARAM lParam, BOOL& handled) {

@@ -1,9 +1,30 @@
 #include "terminal/protocol/controller/Dictionaries.h"
 
+#include <string>
+
 #include "terminal/foundation/Exception.h"
 #include "terminal/tables/values/Row.h"
 
 namespace QvController {
+namespace {
+
+bool IsIntegerKey(const CVarType& key) {
+    switch (key.GetType()) {
+        case VT_I1:
+        case VT_I2:
+        case VT_I4:
+        case VT_I8:
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_UI8:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 // ---- the source ----
 
@@ -111,9 +132,17 @@ void CDictionaryCtrl::ClearDictionary(int index) {
     m_dictionaries[index]->forward.clear();
 }
 
+// A dictionary whose ids are texts holds whole-number ids as their digits: an integer cell finds them
+// by its decimal text.
 const CVarType& CDictionaryCtrl::Translate(int index, const CVarType& key) const {
     const SDictionary& d = *m_dictionaries[index];
-    const auto entry = d.forward.find(key);
+    auto entry = d.forward.find(key);
+    if (entry == d.forward.end() && IsIntegerKey(key)) {
+        const VARTYPE type = key.GetType();
+        const std::string digits =
+            type == VT_UI8 ? std::to_string(key.GetUInt64()) : std::to_string(key.GetInt64());
+        entry = d.forward.find(CVarType(digits.c_str()));
+    }
     return entry == d.forward.end() ? d.noValue : entry->second;
 }
 

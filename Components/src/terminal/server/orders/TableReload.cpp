@@ -51,7 +51,7 @@ void CServerOrders::ReloadTable(const std::string& name) {
 void CServerOrders::ResetOrdersPortfolio(const std::string& portfolioName, bool fromTotal) {
     QvDb2::CDataSource* base = m_owner.GetDataSource();
     CServerDataSource* dataSource = m_owner.GetServerDataSource();
-    QvDb2::CTable* portfolio = base ? base->FindTable(portfolioName.c_str()) : nullptr;
+    QvDb2::CTable* portfolio = base ? base->GetTable(portfolioName.c_str()) : nullptr;
     if (!portfolio || !dataSource) return;
     const int sell = valuation::Column(*portfolio, "I_IN_SELL_ORDERS");
     const int buy = valuation::Column(*portfolio, "I_IN_BUY_ORDERS");
@@ -90,7 +90,7 @@ void CServerOrders::ForgetCountedOrders(const std::string& ordersName) {
 // The orders in memory counted again into the portfolio, as if each had just arrived.
 void CServerOrders::ReplayOrdersInto(const std::string&, const std::string& ordersName) {
     QvDb2::CDataSource* base = m_owner.GetDataSource();
-    const QvDb2::CTable* orders = base ? base->FindTable(ordersName.c_str()) : nullptr;
+    const QvDb2::CTable* orders = base ? base->GetTable(ordersName.c_str()) : nullptr;
     if (!orders) return;
     const int condition = orders->GetColumnIndex("I_ORDER_CONDITION", -1);
     std::vector<QvDb2::CRow> rows;

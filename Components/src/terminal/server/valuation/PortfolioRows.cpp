@@ -203,6 +203,29 @@ void CServerValuation::LotColumns(QvDb2::CTable& table, QvDb2::CRow& work) {
     each([&](int to, const CVarType& value) { SetAt(work, to, CVarType(value.GetDouble() / lot)); });
 }
 
+void CServerValuation::RecomputeLotColumns() {
+    QvDb2::CDataSource* base = m_owner.GetDataSource();
+    CServerDataSource* dataSource = GetDataSource();
+    if (!base || !dataSource) return;
+    for (const auto& [name, table] : base->GetSchema()) {
+        if (CServerController::ChooseTableHandler(name) != ETableHandler::Portfolio) continue;
+        std::vector<QvDb2::CRow> rows;
+        table->GetAllRows(rows);
+        bool changed = false;
+        for (const QvDb2::CRow& row : rows) {
+            QvDb2::CRow work = row;
+            LotColumns(*table, work);
+            bool same = true;
+            for (unsigned i = 0; i < row.GetFieldCount() && same; ++i)
+                same = work.GetField(i) == row.GetField(i);
+            if (same) continue;
+            dataSource->StoreRowAndExport(table.get(), &work, true, false);
+            changed = true;
+        }
+        if (changed) dataSource->RefreshTable(table.get());
+    }
+}
+
 // ---- the planned-portfolio placeholders ----
 
 bool CServerValuation::FindPlaceholder(const std::string& tableName, const std::string& instrument,

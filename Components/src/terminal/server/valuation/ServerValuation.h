@@ -153,6 +153,9 @@ public:
     void NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnPortfolioCleared(const QvDb2::CTable& table);
+    // The lot columns of every portfolio row again, at the end of the load: positions that came before
+    // their instruments were counted in lots of 1.
+    void RecomputeLotColumns();
     // I_FINRES and I_STOPOUT of the FEV portfolio's rows, and the totals of those rows.
     void RecalcPortfolioRows(const std::string& marketCode, QvDb2::CTable& table,
                              const std::vector<std::int64_t>& keys, SFevTotals& totals);

@@ -25,6 +25,9 @@ constexpr const char* kResortExportWarning =
 
 constexpr UINT kTablesRefreshCommand = 32940;  // ID_TABLES_REFRESH of the main window
 
+constexpr int kStopLossTableType = 14;
+constexpr int kAlertSoundKind = 11;
+
 // The continuous sound of a table's kind that a click in its view acknowledges, and whether the job
 // is named by the table.
 std::pair<int, bool> ContinuousSoundOfTable(int tableType) {
@@ -291,6 +294,8 @@ LVHITTESTINFO CTableView::HitTestList(LPARAM point) const {
 LRESULT CTableView::OnLButtonDown(LPARAM point) {
     const auto [soundKind, namedByTable] = ContinuousSoundOfTable(m_tableType);
     m_server.StopContinuousSound(soundKind, namedByTable ? m_baseTableName : std::string());
+    // Price alerts are rows of the stop-loss tables and sound under their own kind.
+    if (m_tableType == kStopLossTableType) m_server.StopContinuousSound(kAlertSoundKind, m_baseTableName);
     if (m_drawer && !IsShiftOrCtrlDown()) {
         const LVHITTESTINFO hit = HitTestList(point);
         m_drawer->ClearSelection();

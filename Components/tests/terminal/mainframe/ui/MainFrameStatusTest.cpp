@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/UiSupport.h"
+#include "platform/ui/controls/ListView.h"
+#include "terminal/app/EventLog.h"
 #include "terminal/app/TestParts.h"
 #include "terminal/mainframe/ui/IconResources.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -40,10 +42,8 @@ protected:
         const struct {
             int id;
             QRgb colour;
-        } icons[] = {{271, qRgb(250, 0, 0)},
-                     {272, qRgb(250, 200, 0)},
-                     {273, qRgb(0, 150, 0)},
-                     {274, qRgb(150, 80, 0)}};
+        } icons[] = {{267, qRgb(0, 200, 0)},   {268, qRgb(200, 0, 200)}, {271, qRgb(250, 0, 0)},
+                     {272, qRgb(250, 200, 0)}, {273, qRgb(0, 150, 0)},   {274, qRgb(150, 80, 0)}};
         for (const auto& icon : icons) mainframe_testing::RegisterIconResource(icon.id, icon.colour);
         SFrameServices services;
         services.servers = {&server, &second};
@@ -51,6 +51,12 @@ protected:
         services.alertsPending = [this](int index) { return pending[index]; };
         services.remindAlarm = [this](int index) { reminders.push_back(index); };
         services.showAlertWindow = [this] { ++alertWindows; };
+        services.activeConnector = [this](int& state, std::string& name) {
+            state = routerState;
+            name = "Свой сервер";
+            return routerExists;
+        };
+        services.eventLog = [this] { return &log; };
         services.trafficCounters = [this](int, unsigned& in, unsigned& out) {
             in = received;
             out = sent;
@@ -85,6 +91,9 @@ protected:
     unsigned received = 0;
     unsigned sent = 0;
     std::vector<std::string> requests;
+    bool routerExists = false;
+    int routerState = 0;
+    CEventLogController log;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -236,6 +245,82 @@ TEST_F(MainFrameStatusTest, TheStatusBarCommandHidesAndShowsIt) {
         << "the MDI client takes the bar's room above the desks";
     Command(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(IsWindowVisible(frame->GetStatusBar().m_hWnd));
+}
+
+TEST_F(MainFrameStatusTest, TheConnectorPaneShowsTheRunningConnectorWhileTheFirstServerIsConnected) {
+    platform::ui::MultiPaneStatusBar& bar = frame->GetStatusBar();
+    const struct {
+        int serverState;
+        bool router;
+        int routerState;
+        const char* text;
+        QRgb icon;  // 0: none
+    } cases[] = {
+        {2, true, 2, "Свой сервер", qRgb(0, 200, 0)},
+        {1, true, 1, "Свой сервер", qRgb(200, 0, 200)},
+        {2, true, 0, "Свой сервер", 0},
+        {2, false, 2, "", 0},
+        {0, true, 2, "", 0},
+    };
+    for (const auto& c : cases) {
+        server.state = c.serverState;
+        routerExists = c.router;
+        routerState = c.routerState;
+        Tick();
+        EXPECT_EQ(bar.GetPaneText(ID_PANE_INFO), c.text) << c.serverState << c.router << c.routerState;
+        const HICON icon = bar.GetPaneIcon(ID_PANE_INFO);
+        if (c.icon)
+            EXPECT_EQ(icon ? mainframe_testing::IconColour(icon) : 0, c.icon) << c.routerState;
+        else
+            EXPECT_EQ(icon, nullptr) << c.serverState << c.router << c.routerState;
+    }
+}
+
+// The "Журнал" pane lists the event log's lines while it is shown, the newest scrolled into view.
+TEST_F(MainFrameStatusTest, TheEventsPaneListsTheLogsLinesAndFollowsNewOnesWhileShown) {
+    const HWND pane = frame->GetDockingPane(kEventsPane);
+    ASSERT_NE(pane, nullptr);
+    const HWND list = GetDlgItem(pane, 830);
+    ASSERT_NE(list, nullptr);
+    const auto rows = [&] { return static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); };
+    const auto cell = [&](int row, int column) {
+        char text[256] = {};
+        LVITEM item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return std::string(text);
+    };
+    log.AddEvent(kEventInfo, "Загрузка данных завершена", "Внимание");
+    log.AddEvent(kEventError, "строка\r\nвторая", "Ошибка.");
+    frame->OnIdle();
+    EXPECT_EQ(rows(), 0) << "a hidden pane waits";
+
+    Command(kPaneCommands[kEventsPane]);
+    frame->OnIdle();
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(cell(0, 0), "0");
+    EXPECT_EQ(cell(0, 2), "Внимание Загрузка данных завершена");
+    EXPECT_EQ(cell(1, 0), "1");
+    EXPECT_EQ(cell(1, 2), "Ошибка. строка  вторая");
+    EXPECT_EQ(cell(1, 1).size(), std::string("17.12.2026 14:40:00.000").size()) << cell(1, 1);
+
+    log.AddEvent(kEventWarning, "третья", "Предупреждение");
+    frame->OnIdle();
+    frame->OnIdle();
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(cell(2, 0), "2");
+    EXPECT_EQ(cell(2, 2), "Предупреждение третья");
+
+    Command(kPaneCommands[kEventsPane]);
+    log.AddEvent(kEventInfo, "четвёртая", "Tessamar");
+    frame->OnIdle();
+    EXPECT_EQ(rows(), 3);
+    Command(kPaneCommands[kEventsPane]);
+    frame->OnIdle();
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(cell(3, 2), "Tessamar четвёртая");
 }
 
 }  // namespace

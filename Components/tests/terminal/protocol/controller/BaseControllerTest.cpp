@@ -108,14 +108,16 @@ TEST_F(BaseController, BuildsTheDictionariesOfTheCatalog) {
     EXPECT_EQ(std::string(d.Translate(d.FindDictionary("codes"), CVarType("A")).GetString()), "Alpha");
     EXPECT_NE(d.FindDictionaryIndex("names"), -1);
     // A dictionary without a type has integer ids: they answer to an integer column of any width. A
-    // dictionary typed for texts keeps its digit ids texts.
+    // dictionary typed for texts keeps its digit ids texts, which an integer cell of any width finds
+    // too; a text cell does not find an integer id.
     const struct {
         const char* dictionary;
         CVarType key;
         const char* text;
     } cases[] = {
         {"callput", CVarType(0), "Call"}, {"callput", CVarType(1LL), "Put"}, {"callput", CVarType(1u), "Put"},
-        {"callput", CVarType(2), ""},     {"codes", CVarType("5"), "Five"},  {"codes", CVarType(5), ""},
+        {"callput", CVarType(2), ""},     {"codes", CVarType("5"), "Five"},  {"codes", CVarType(5), "Five"},
+        {"codes", CVarType(5LL), "Five"}, {"codes", CVarType(5u), "Five"},   {"codes", CVarType(6), ""},
         {"states", CVarType("7"), ""},
     };
     for (const auto& c : cases)
