@@ -67,6 +67,8 @@ public:
     virtual void SaveModelledPortfolio() {}
     // Handles what the connection received, for at most budget milliseconds (the GUI thread's part).
     virtual void ProcessMessages(DWORD budget) { (void)budget; }
+    // The same, for the drain the controller asked the main window for.
+    virtual void ProcessRequestedMessages(DWORD budget) { ProcessMessages(budget); }
 
     // ---- catalog, tables and dictionaries ----
     // The category that decides the views and editors a table gets.

@@ -122,6 +122,7 @@ public:
         m_controller->Disconnect(notifyLoss, clearQueue, final);
     }
     void ProcessMessages(DWORD budget) override { m_controller->ProcessMessages(budget); }
+    void ProcessRequestedMessages(DWORD budget) override { m_controller->ProcessRequestedMessages(budget); }
 
     void SetTableCategory(const std::string& table, int category) override {
         m_controller->SetTableCategory(table, category);

@@ -22,9 +22,13 @@ using namespace program_test;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 1000;
-// The sanitizer build of CI takes this many within well under a minute; the session bench runs the
-// same path at full size.
-constexpr int kChanges = 100000;
+// A burst of a few seconds at the rate the window thread must stay answering through; the session
+// bench runs the same path at full size.
+constexpr int kRate = 100000;
+constexpr int kChanges = 5 * kRate;
+// How long a post to the window thread may wait, and how often one is posted.
+constexpr long long kAnswerMilliseconds = 100;
+constexpr auto kPostEvery = std::chrono::milliseconds(10);
 
 // Writes down how long it waited between its post and its run on the GUI thread.
 class CStamp : public CustomCallback {
@@ -43,7 +47,8 @@ private:
 
 TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswers) {
     CDemoRun run({"--catalog", Scenario("demo-catalog.xml"), "--table", "SECURITIES_TQBR", "--rows",
-                  std::to_string(kRows), "--rate", "10000000", "--changes", std::to_string(kChanges)});
+                  std::to_string(kRows), "--rate", std::to_string(kRate), "--changes",
+                  std::to_string(kChanges)});
     run.Run([&](program::CProgram& program) {
         CServerControllerBinding* binding = program.GetBinding(0);
         ASSERT_NE(binding, nullptr);
@@ -56,7 +61,7 @@ TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswer
         std::thread poster([&] {
             while (!done) {
                 CCustomCallbackQueue::Instance().Post(new CStamp(waits));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(kPostEvery);
             }
         });
         const bool all = program.PumpUntil([&] { return feed.changes >= kChanges; }, 120s);
@@ -71,14 +76,14 @@ TEST(Feed, ABurstOfChangesReachesTheTableWholeAndInOrderWhileTheMainWindowAnswer
         QvDb2::CTable* table = binding->GetController().GetDataSource()->FindTable("SECURITIES_TQBR");
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(feed.StoredMismatches(*table, kChanges, kRows), 0);
-        // The window thread answers what is posted to it between drains. A thread starved by the
-        // burst would answer only at its end, seconds later; a loaded machine running the sanitizer
-        // build holds it up by a tenth of a second now and then, so the bound is the median's, with
-        // room for that.
-        ASSERT_FALSE(waits.empty());
+        // The window thread answers what is posted to it between drains, all through the burst: a
+        // thread the burst starves answers seconds late. The tail is bounded; one in a hundred may
+        // wait longer (a loaded machine holds any thread up now and then).
+        ASSERT_GE(waits.size(), 100u);
         std::sort(waits.begin(), waits.end());
-        EXPECT_LT(waits[waits.size() / 2], 500)
-            << "ms; nine in ten within " << waits[waits.size() * 9 / 10] << " ms, the longest "
+        const long long tail = waits[waits.size() - 1 - waits.size() / 100];
+        EXPECT_LE(tail, kAnswerMilliseconds)
+            << "ms at the 99th percentile; the median " << waits[waits.size() / 2] << " ms, the longest "
             << waits.back() << " ms of " << waits.size();
     });
 }

@@ -645,7 +645,7 @@ LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM, BOOL&) {
 
 LRESULT CMainFrame::OnDrainQueue(WPARAM index, LPARAM, BOOL&) {
     if (index < m_services.servers.size() && m_services.servers[index])
-        m_services.servers[index]->ProcessMessages(kDrainBudget);
+        m_services.servers[index]->ProcessRequestedMessages(kDrainBudget);
     return 0;
 }
 

@@ -112,6 +112,8 @@ public:
     // Dispatches until the queue is empty or `budget` ms have passed; at least one message. What is
     // left asks for the next drain.
     virtual void ProcessMessages(DWORD budget);
+    // The drain that RequestDrain asked for: it begins, so the next may be asked for.
+    void ProcessRequestedMessages(DWORD budget);
     // Set while items are queued.
     HANDLE GetQueueEvent() const { return m_queueNotEmpty.GetHandle(); }
     // Items queued (a batch counts once), and the messages they hold.
@@ -148,9 +150,9 @@ public:
     // The rows of a message from field `from` on, as the snapshots and the table answers carry them:
     // each GS after the first, and the end, closes a row; names in English in Latin mode. A row whose
     // `markColumn` holds 1 goes to `marked` when that is given.
-    void ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTable& table, const QvMeta::CStructure& structure,
-                  std::vector<QvDb2::CRow>& rows, std::vector<QvDb2::CRow>* marked = nullptr,
-                  int markColumn = -1);
+    void ReadRows(QvComm2::CMessage& message, int from, QvDb2::CTable& table,
+                  const QvMeta::CStructure& structure, std::vector<QvDb2::CRow>& rows,
+                  std::vector<QvDb2::CRow>* marked = nullptr, int markColumn = -1);
     // The first occurrence of the first known Russian phrase put into English.
     std::string TranslateFullName(const std::string& text) const;
 
@@ -326,8 +328,9 @@ private:
     bool m_readingPaused = false;
     // Whether m_queueNotEmpty is set: each post and take would otherwise set or reset it again.
     bool m_queueSignalled = false;
-    // From the post that asks for a drain to the end of a drain that leaves the queues empty: posts
-    // meanwhile ask for none, as the drain under way takes their items.
+    // From asking for a drain (RequestDrain) until that drain begins, or a drain leaves the queues
+    // empty: nothing asks for another meanwhile, so that one request waits in the window's queue,
+    // whatever drains the timer runs beside it.
     bool m_drainRequested = false;
     // GUI thread: the batch being dispatched, and the count of ClearQueue calls, by which a dispatch
     // sees that the queue was cleared under it.

@@ -206,12 +206,23 @@ void CBaseController::ProcessMessages(DWORD budget) {
     m_draining = false;
     bool drain;
     {
-        // What came during the drain and is left goes to the next, which this drain asks for.
+        // What came during the drain and is left goes to the next, which this drain asks for unless
+        // one is asked for already. Empty queues end the request, so that one the window never got
+        // holds nothing up.
         Win32::CLock lock(m_queueLock);
-        drain = m_current || !m_queue.empty() || !m_priorityQueue.empty();
-        m_drainRequested = drain;
+        const bool left = m_current || !m_queue.empty() || !m_priorityQueue.empty();
+        drain = left && !m_drainRequested;
+        m_drainRequested = left;
     }
     if (drain) RequestDrain();
+}
+
+void CBaseController::ProcessRequestedMessages(DWORD budget) {
+    {
+        Win32::CLock lock(m_queueLock);
+        m_drainRequested = false;
+    }
+    ProcessMessages(budget);
 }
 
 void CBaseController::ClearQueue() {

@@ -369,13 +369,31 @@ TEST_F(BaseController, DispatchesABatchMessageByMessageAndLogsWhatEscapesADispat
         << log;
 }
 
+// The timer drains beside the drain asked for: however many it runs while that request waits, none
+// asks for another, so requests never pile up in the window's queue ahead of its other messages.
+TEST_F(BaseController, TimerDrainsBesideAWaitingRequestAskForNoOther) {
+    controller.Post(Batch({"|200^1^a|", "|200^2^b|", "|200^3^c|", "|200^4^d|", "|200^5^e|"}), nullptr);
+    EXPECT_EQ(controller.drainRequests, 1);
+    for (int tick = 0; tick < 3; ++tick) controller.ProcessMessages(0);
+    EXPECT_EQ(controller.statuses.size(), 3u);
+    EXPECT_EQ(controller.drainRequests, 1) << "the first request still waits";
+    controller.ProcessRequestedMessages(0);
+    EXPECT_EQ(controller.drainRequests, 2) << "its drain left work and asked for the next";
+    controller.ProcessMessages(10000);
+    EXPECT_EQ(controller.statuses.size(), 5u);
+    EXPECT_EQ(controller.drainRequests, 2);
+    // Empty queues end the request: the next post asks again even if the window never got the last.
+    controller.Post(Batch({"|200^6^f|"}), nullptr);
+    EXPECT_EQ(controller.drainRequests, 3);
+}
+
 TEST_F(BaseController, ADrainOutOfTimeGoesOnAtTheNextAndAClearDropsTheRestOfABatch) {
     controller.Post(Batch({"|200^1^a|", "|200^2^b|", "|200^3^c|"}), nullptr);
     EXPECT_EQ(controller.drainRequests, 1);
     EXPECT_TRUE(controller.ProcessMessage());
     EXPECT_EQ(controller.statuses.size(), 1u);
-    // A drain with no time left takes one message and asks for the next drain.
-    controller.ProcessMessages(0);
+    // The drain asked for, with no time left, takes one message and asks for the next drain.
+    controller.ProcessRequestedMessages(0);
     EXPECT_EQ(controller.statuses.size(), 2u);
     EXPECT_EQ(controller.drainRequests, 2);
     controller.ClearQueue();
