@@ -147,7 +147,9 @@ TEST(DemoMarket, EveryConditionalOrderNamesItsInstrumentDirectionLotsAndState) {
         EXPECT_TRUE(field(row, "I_DIRECTION") == "3" || field(row, "I_DIRECTION") == "4");
         EXPECT_FALSE(field(row, "I_ORDER_CONDITION").empty());
         // An alert places no order.
-        if (field(row, "I_SYSTEM") != "2") EXPECT_GT(std::atof(field(row, "I_PRICESIZE").c_str()), 0);
+        if (field(row, "I_SYSTEM") != "2") {
+            EXPECT_GT(std::atof(field(row, "I_PRICESIZE").c_str()), 0);
+        }
     }
     EXPECT_GT(seen, 0u);
 }
@@ -493,7 +495,7 @@ TEST(TicketMarket, EachBoardHasItsOrderTransactionAndEveryRowFitsTheMergedCatalo
     for (const market_sim::SFields& user : tables.Rows("USERS"))
         kaseReferences += user.at(2) == "KASE" && user.at(3) == "T01-KASE";
     EXPECT_EQ(kaseReferences, 1001u) << "more broker references than the ticket lists";
-    EXPECT_EQ(tables.GetCatalogVersion(), "13") << "the demo's version, the higher";
+    EXPECT_EQ(tables.GetCatalogVersion(), "14") << "the demo's version, the higher";
 }
 
 // The views' tables laid over the demo: every row fits the merged catalog, the order monitor belongs to

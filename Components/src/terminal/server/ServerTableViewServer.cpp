@@ -42,6 +42,10 @@ void CServerTableViewServer::LogError(const std::string& caption, const std::str
     m_controller.GetHost().AddEvent(0, text, caption);
 }
 
+void CServerTableViewServer::StopContinuousSound(int eventKind, const std::string& name) {
+    m_controller.GetHost().StopSound(eventKind, name);
+}
+
 void CServerTableViewServer::ShowWarning(const std::string& caption, const std::string& text) {
     m_controller.GetHost().ShowError(caption, text, kEventWarning, true, true);
 }

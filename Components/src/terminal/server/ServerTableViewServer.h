@@ -33,9 +33,7 @@ public:
     void ShowError(const std::string& caption, const std::string& text) override;
     // The host's first server controller, else this one.
     bool IsMainServerSteady() override;
-    void StopContinuousSound(int eventKind, const std::string& name) override {
-        m_controller.GetHost().StopSound(eventKind, name);
-    }
+    void StopContinuousSound(int eventKind, const std::string& name) override;
     bool GetQuoteFields(const std::string& market, const std::string& code,
                         const std::vector<std::string>& acronyms, std::vector<CVarType>& values) override;
     std::string GetMarketTableName(const std::string& market, int catalogType) override {

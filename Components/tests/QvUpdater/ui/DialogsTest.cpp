@@ -194,7 +194,9 @@ TEST(UpdaterDialogs, AnUpdateThatIsNotThePublishersOrNotTheAnnouncedVersionIsNev
         EXPECT_FALSE(site.updater->IsInstallPending()) << c.name;
         EXPECT_NE(site.Log().find("Update refused: tessamar.zip"), std::string::npos) << c.name << site.Log();
         EXPECT_EQ(g_boxes.size(), c.told ? 1u : 0u) << c.name;
-        if (c.told && !g_boxes.empty()) EXPECT_NE(g_boxes[0].find("отклонено"), std::string::npos) << c.name;
+        if (c.told && !g_boxes.empty()) {
+            EXPECT_NE(g_boxes[0].find("отклонено"), std::string::npos) << c.name;
+        }
     }
 }
 
@@ -249,7 +251,9 @@ TEST(UpdaterDialogs, AnUnreachableServerIsReportedOnlyInTheManualModes) {
         run.StartBackground();
         ASSERT_TRUE(PumpUntil([&] { return !run.IsRunning(); }));
         ASSERT_EQ(g_boxes.size(), mode == ManualDownload ? 1u : 0u);
-        if (!g_boxes.empty()) EXPECT_EQ(g_boxes[0].rfind("Сервер с обновлениями недоступен.", 0), 0u);
+        if (!g_boxes.empty()) {
+            EXPECT_EQ(g_boxes[0].rfind("Сервер с обновлениями недоступен.", 0), 0u);
+        }
     }
 }
 
@@ -369,6 +373,8 @@ TEST(UpdaterDialogs, TheCriticalOfferDownloadsWithItsProgressAndEndsAsTheUserAns
         EXPECT_EQ(next, c.answers.size()) << c.name;
         EXPECT_EQ(site.updater->IsInstallPending(), c.pending) << c.name;
         EXPECT_EQ(g_closeCalls, c.pending ? 1 : 0) << c.name;
-        if (c.answers.size() > 1) EXPECT_FALSE(progress.empty()) << c.name;
+        if (c.answers.size() > 1) {
+            EXPECT_FALSE(progress.empty()) << c.name;
+        }
     }
 }

@@ -190,10 +190,14 @@ TEST_F(MessageLog, TheNoticesChoicesSwitchItOffForAWhileOrForGood) {
         EXPECT_EQ(settings.IsWarningOn("talking"), c.talkingAfter) << c.choice << " " << c.minutes;
         EXPECT_EQ(log->GetUnreadCount(), c.open ? 0 : 1);
         EXPECT_EQ(bench.host.posted.size(), c.open ? 1u : 0u);
-        if (c.open) EXPECT_EQ(std::get<0>(bench.host.posted.front()), 0x0400u + 59);
+        if (c.open) {
+            EXPECT_EQ(std::get<0>(bench.host.posted.front()), 0x0400u + 59);
+        }
         // The alarm is raised last in every case.
         EXPECT_EQ(Alarms(), (std::vector<std::string>{"new_message 1 "}));
-        if (c.choice == INewMessageNotice::kSwitchOff) EXPECT_EQ(log->GetSwitchOffEnd(), c.end) << c.minutes;
+        if (c.choice == INewMessageNotice::kSwitchOff) {
+            EXPECT_EQ(log->GetSwitchOffEnd(), c.end) << c.minutes;
+        }
         // Leave no switch-off running for the next case.
         now += 20000 * 60;
         Message(900 + c.choice * 10 + (c.minutes & 7), 1, 1);

@@ -58,7 +58,9 @@ TEST(OrderBookExTrading, AClickActsByTheColumnItFallsIn) {
         const SOrderBookExClick click =
             OrderBookExClickAction(c.layout, c.kind, c.opposite, c.rowSide, c.eqRepo, c.doubleClick);
         EXPECT_EQ(click.action, c.action) << c.layout << "/" << c.kind;
-        if (c.action != A::kNone) EXPECT_EQ(click.direction, c.direction) << c.layout << "/" << c.kind;
+        if (c.action != A::kNone) {
+            EXPECT_EQ(click.direction, c.direction) << c.layout << "/" << c.kind;
+        }
     }
 }
 

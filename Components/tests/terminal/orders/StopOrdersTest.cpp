@@ -105,8 +105,12 @@ TEST(StopOrderForms, TheFirstFailedCheckNamesItsMessageAndWhoOwnsItsBox) {
         const SFormRefusal take = CheckTakeProfitForm(form);
         EXPECT_EQ(stop.textId, c.stopLoss);
         EXPECT_EQ(take.textId, c.takeProfit);
-        if (stop) EXPECT_EQ(stop.ownedByEditor, c.owned);
-        if (take && !stop) EXPECT_EQ(take.ownedByEditor, c.owned);
+        if (stop) {
+            EXPECT_EQ(stop.ownedByEditor, c.owned);
+        }
+        if (take && !stop) {
+            EXPECT_EQ(take.ownedByEditor, c.owned);
+        }
     }
 }
 

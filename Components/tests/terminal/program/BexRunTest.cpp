@@ -91,15 +91,6 @@ void Choose(HWND dialog, int id, const std::string& text) {
 
 void Type(HWND dialog, int id, const char* text) { ::SetDlgItemText(dialog, id, text); }
 
-// The value of a field of a recorded request; "" when it has none.
-std::string FieldOf(const std::string& request, int field) {
-    const std::string key = " " + std::to_string(field) + "=";
-    const size_t at = (" " + request).find(key);
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size() - 1, to = request.find(' ', from);
-    return request.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
-
 // The order documents' templates in the program's folder while the test runs.
 class CAssignmentTemplates {
 public:

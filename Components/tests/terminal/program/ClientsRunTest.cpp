@@ -325,7 +325,9 @@ TEST(ClientsRun, ThePropertyDialogOffersTheServersMarketsAndChecksThePeriod) {
             if (*c.box) {
                 EXPECT_EQ(result, IDCANCEL) << c.period;
                 EXPECT_EQ(run.boxes, (std::vector<std::string>{c.box})) << c.period;
-                if (std::string(c.period) == "1441") EXPECT_EQ(periodAfter, "1440");
+                if (std::string(c.period) == "1441") {
+                    EXPECT_EQ(periodAfter, "1440");
+                }
             } else {
                 EXPECT_EQ(result, IDOK);
                 EXPECT_TRUE(run.boxes.empty());

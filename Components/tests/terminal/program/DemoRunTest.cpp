@@ -109,8 +109,9 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         QWidget* window = platform::ui::WidgetOf(frame->m_hWnd);
         ASSERT_NE(window, nullptr);
         const QImage image = window->grab().toImage();
-        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
             EXPECT_TRUE(image.save(QString::fromLocal8Bit(folder) + "/main-window.png"));
+        }
         RECT paneRect{};
         ASSERT_TRUE(frame->GetStatusBar().GetPaneRect(mainframe::ID_PANE_CONNECTION, &paneRect));
         POINT origin{0, 0};

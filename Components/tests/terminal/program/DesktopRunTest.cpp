@@ -439,10 +439,11 @@ TEST(DesktopRun, AnExitFileThatCannotBeRestoredIsKeptBesideAndTheFirstDesktopTak
             EXPECT_TRUE(frame.GetChildWindows().empty());
         });
         EXPECT_EQ(run.boxes.size(), 1u);
-        if (!run.boxes.empty())
+        if (!run.boxes.empty()) {
             EXPECT_EQ(run.boxes[0],
                       "Внимание: Файл конфигурации был удален или поврежден!!! Загружается "
                       "стандартная конфигурация!!!");
+        }
         EXPECT_EQ(Read(OnDisk(exitFile + ".bak")), c.text);
         EXPECT_NE(Read(OnDisk(exitFile)).find("program_name=\"qvadmin\""), std::string::npos);
     }

@@ -87,7 +87,9 @@ TEST(FrameDialogsRun, TheDialogChecksBothEntriesAndTheNextLoginStoresTheNewPassw
                 SCOPED_TRACE(std::to_string(step.edit) + " \"" + step.text + "\"");
                 SetDlgItemText(dialog, step.edit, step.text);
                 EXPECT_EQ(Shown(dialog, step.check), step.shows != nullptr);
-                if (step.shows) EXPECT_EQ(ItemText(dialog, step.check), step.shows);
+                if (step.shows) {
+                    EXPECT_EQ(ItemText(dialog, step.check), step.shows);
+                }
                 EXPECT_EQ(Enabled(dialog, IDC_PASSWORD_NEW), step.newOpen);
                 EXPECT_EQ(Enabled(dialog, IDC_PASSWORD_CONFIRM), step.newOpen);
                 EXPECT_EQ(Enabled(dialog, IDOK), step.okOpen);
@@ -132,9 +134,10 @@ TEST(FrameDialogsRun, AChangeThatCannotBeSentIsSaidAndTheDialogStays) {
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
             stayed = IsWindowVisible(dialog) != FALSE;
             EXPECT_EQ(run.boxes.size(), boxes + 1);
-            if (run.boxes.size() > boxes)
+            if (run.boxes.size() > boxes) {
                 EXPECT_EQ(run.boxes.back(),
                           "Изменение пароля: Пароль не изменен: запрос не удалось отправить на сервер.");
+            }
             EXPECT_EQ(ItemText(dialog, IDC_PASSWORD_NEW), "n3w-pass");
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });

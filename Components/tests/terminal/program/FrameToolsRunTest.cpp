@@ -111,7 +111,9 @@ TEST(FrameToolsRun, ChangeMarginEditsTheCurrentClientsMarginRow) {
         auto& server = static_cast<app::IServerController&>(binding);
         for (const bool withRow : {true, false}) {
             SCOPED_TRACE(withRow);
-            if (!withRow) ASSERT_TRUE(server.SetCurrentClientId(987654));
+            if (!withRow) {
+                ASSERT_TRUE(server.SetCurrentClientId(987654));
+            }
             QvDb2::CTableFilter filter;
             filter.SetFilterValue(*margin, "I_CLIENT_NAME", CVarType(server.GetCurrentClient().id));
             QvDb2::CRow row;

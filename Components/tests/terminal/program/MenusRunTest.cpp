@@ -74,6 +74,8 @@ UINT FileMenuCommand(HMENU menu, const std::string& top, const std::string& item
 
 // Closes the first window of that caption that becomes active (with `act` run on it first).
 struct SModalCloser {
+    SModalCloser(std::string windowCaption, std::function<void(HWND)> onActive)
+        : caption(std::move(windowCaption)), act(std::move(onActive)) {}
     std::string caption;
     std::function<void(HWND)> act;
     bool seen = false;

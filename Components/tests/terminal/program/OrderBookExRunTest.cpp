@@ -29,6 +29,7 @@
 #include "terminal/app/OpenDialogs.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/orderbook/OrderBookMonitor.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/OrderBookPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"

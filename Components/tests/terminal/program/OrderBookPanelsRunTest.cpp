@@ -26,6 +26,7 @@
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/OrderDescription.h"
+#include "terminal/orderbook/OrderBookMonitor.h"
 #include "terminal/orderbook/OrderPlacement.h"
 #include "terminal/orderbook/ui/CommandPanels.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
@@ -465,8 +466,12 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != "3259"; }, 60s));
         const double last = std::atof(caption.GetLastPriceText().c_str());
         EXPECT_NE(std::find(colours.begin(), colours.end(), caption.GetPriceBackground()), colours.end());
-        if (last > 3259) EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
-        if (last < 3259) EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
+        if (last > 3259) {
+            EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
+        }
+        if (last < 3259) {
+            EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
+        }
         const QImage image = platform::ui::WidgetOf(caption.GetHwnd())->grab().toImage();
         const QColor background(GetRValue(caption.GetPriceBackground()),
                                 GetGValue(caption.GetPriceBackground()),

@@ -22,6 +22,7 @@
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Button.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/settings/Settings.h"

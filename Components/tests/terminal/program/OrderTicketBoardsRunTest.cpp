@@ -63,7 +63,7 @@ std::string Date(HWND dialog, int id) {
     SYSTEMTIME time{};
     if (::SendDlgItemMessage(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
         return "";
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%02u.%02u.%04u", time.wDay, time.wMonth, time.wYear);
     return text;
 }
@@ -116,7 +116,9 @@ TEST(OrderTicketBoardsRun, EachBoardLaysTheTicketOutForItsTransactionKind) {
             EXPECT_EQ(TicketText(dialog, IDC_TICKET_PRICE_LABEL), c.priceCaption);
             EXPECT_EQ(TicketVisible(dialog, IDC_TICKET_ROUTE), c.route) << "the route beside the instrument";
             EXPECT_EQ(TicketVisible(dialog, IDC_TICKET_YIELD), c.swapRates) << "the swap's rates";
-            if (c.kind == 9) EXPECT_EQ(ComboCount(dialog, IDC_TICKET_ROUTE), 2) << "routes_dict";
+            if (c.kind == 9) {
+                EXPECT_EQ(ComboCount(dialog, IDC_TICKET_ROUTE), 2) << "routes_dict";
+            }
             if (c.kind == 2) {
                 EXPECT_EQ(ComboCount(dialog, IDC_TICKET_PARTNER), 2) << "the deal boards' firms";
                 EXPECT_TRUE(TicketVisible(dialog, IDC_TICKET_PARTNER));

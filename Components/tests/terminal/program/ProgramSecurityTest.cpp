@@ -94,7 +94,7 @@ TEST(ProgramSecurity, LogsInOverTlsWithTheKeyFileOfTheProvidersRegistryAndTheUse
                                   "--tls-client-ca", certs.authority, "--greeting", "2007"}));
     ASSERT_NE(run.Port(), 0);
     PutRegistryValue("SOFTWARE\\QJX\\QvSecMP\\desk", "KeyDir", certs.withClient);
-    WriteSecurity({.Base = "USER:desk", .Private = "trader", .UseSSL = 1}, "keypass");
+    WriteSecurity({.Base = "USER:desk", .Private = "trader", .Public = {}, .UseSSL = 1}, "keypass");
 
     const SSecuredRun seen = RunUntilLoggedIn(run);
     EXPECT_TRUE(seen.loggedIn) << Joined(seen.events) << Joined(run.boxes);
@@ -117,7 +117,7 @@ TEST(ProgramSecurity, TheConnectionPagesButtonsOpenTheProvidersOwnDialogs) {
     ASSERT_NE(run.Port(), 0);
     TypeTwoTrader();
     // The server's certificate is to be chosen.
-    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA"});
+    WriteSecurity({.Type = 2, .Base = "@User", .Private = "010AFF,Test CA", .Public = {}});
     QStringList listed;
     std::string chosen, mpCaption;
     int step = 0;

@@ -128,7 +128,9 @@ TEST(FileAnswers, AnAnswerWithoutBlocksMoreBytesThanAnnouncedOrAFarBlockEndsTheD
         const LONG request = Request(controller, path, 4711, c.announced);
         for (const auto& [block, chunk] : c.blocks)
             ASSERT_TRUE(server_test::DispatchAnswer(controller, Block(request, block, {chunk})));
-        if (c.ends) ASSERT_TRUE(server_test::DispatchAnswer(controller, End(request)));
+        if (c.ends) {
+            ASSERT_TRUE(server_test::DispatchAnswer(controller, End(request)));
+        }
         EXPECT_EQ(controller.GetPendingFileCount(), 0u);
         EXPECT_FALSE(server_test::DispatchAnswer(controller, Block(request, 3, {"Zm9v"})));
         EXPECT_FALSE(std::filesystem::exists(path));

@@ -236,7 +236,9 @@ TEST_F(ServerTableEvents, DeletedActivityAndLimitTypeRowsTakeTheirClientsOut) {
         EXPECT_EQ(activity ? active.count(42) == 0 : limited.count(42) == 0, c.removed) << c.label;
         EXPECT_EQ(active.count(43) + limited.count(43), 2u) << c.label;
         EXPECT_EQ(activity ? limited.size() : active.size(), 2u) << c.label;
-        if (activity) EXPECT_FALSE(Controller().IsClientOnline(42));
+        if (activity) {
+            EXPECT_FALSE(Controller().IsClientOnline(42));
+        }
         EXPECT_TRUE(Controller().IsClientOnline(43)) << c.label;
     }
 }

@@ -427,7 +427,7 @@ void RefreshEventsList(HWND pane, const CEventLogController& log) {
             static_cast<int>(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
         if (row < 0) return;
         const SYSTEMTIME& t = event.time;
-        char time[40];
+        char time[64];
         std::snprintf(time, sizeof time, "%02d.%02d.%4d %2.2d:%2.2d:%2.2d.%3.3d", t.wDay, t.wMonth, t.wYear,
                       t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
         SetCell(list, row, 1, time);
@@ -764,8 +764,7 @@ LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM, BOOL& handled) {
     if (m_mdiClient) ::SendMessage(m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
     const HMENU menu = reinterpret_cast<HMENU>(wParam);
     UIUpdateMenuPopup(menu);
-    if (!m_connectDisplay.menuItemEnabled)
-        ::EnableMenuItem(menu, ID_FILE_CONNECT, MF_BYCOMMAND | MF_GRAYED);
+    if (!m_connectDisplay.menuItemEnabled) ::EnableMenuItem(menu, ID_FILE_CONNECT, MF_BYCOMMAND | MF_GRAYED);
     handled = FALSE;
     return 0;
 }

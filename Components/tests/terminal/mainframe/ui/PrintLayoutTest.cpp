@@ -70,7 +70,7 @@ protected:
     }
 
     std::string Date() const {
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof text, "%02d.%02d.%04d", today.wDay, today.wMonth, today.wYear);
         return text;
     }

@@ -132,7 +132,9 @@ TEST_F(OrderBookExSettingsSheet, AWideBookCannotShowEmptyRowsWhetherOrNotTheView
         EXPECT_EQ(Run(sheet,
                       [&](HWND window) {
                           EXPECT_FALSE(Enabled(Page(window, 0), IDC_OBEX_NAME));
-                          if (visitView) EXPECT_FALSE(Checked(Page(window, 1), IDC_OBEX_HIDEROWS));
+                          if (visitView) {
+                              EXPECT_FALSE(Checked(Page(window, 1), IDC_OBEX_HIDEROWS));
+                          }
                           PressOK(window);
                       }),
                   1)
@@ -419,7 +421,8 @@ TEST_F(OrderBookExSettingsSheet, TheChartSheetMakesItsTemplatePagesOnlyForATempl
             return std::make_unique<platform::ui::PropertyPage>(IDD_OBEX_PANELS);
         };
     };
-    CGraphSettingsSheet::SPages pages{maker("window"), maker("graph"), maker("indicators"), maker("trade")};
+    CGraphSettingsSheet::SPages pages{
+        maker("window"), maker("graph"), maker("indicators"), maker("trade"), {}};
     int resets = 0;
     pages.reset = [&](CTemplateData&) { ++resets; };
     const std::vector<std::string> names = {"Исходный", "Новый шаблон"};
@@ -439,7 +442,9 @@ TEST_F(OrderBookExSettingsSheet, TheChartSheetMakesItsTemplatePagesOnlyForATempl
         CGraphSettingsSheet sheet(c.mode, chart, &names, "", c.noTradeInfo, pages);
         EXPECT_EQ(made, c.pages) << c.mode;
         EXPECT_EQ(sheet.GetPageCount(), static_cast<int>(c.pages.size()));
-        if (c.mode == kTemplateSheetNew) EXPECT_EQ(chart.GetName(), "Новый шаблон 1");
+        if (c.mode == kTemplateSheetNew) {
+            EXPECT_EQ(chart.GetName(), "Новый шаблон 1");
+        }
     }
     EXPECT_EQ(resets, 1);
 
