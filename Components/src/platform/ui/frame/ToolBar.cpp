@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLayout>
 #include <QPixmap>
 #include <QToolBar>
@@ -25,6 +26,7 @@ struct ToolButton {
     int command;
     BYTE style;
     std::string text;
+    int image;        // in the bar's image list, -1 for none
     QAction* action;  // null for a separator
     QAction* place;   // what holds the item's room on the bar
 };
@@ -118,6 +120,13 @@ QWidget* CreateToolBar(WindowObject& w, const CreateParams& p) {
     return bar;
 }
 
+// No image (or none in the list) leaves the button its text alone.
+void ShowImage(HIMAGELIST images, int image, QAction& action) {
+    HICON icon = images && image >= 0 ? ImageList_GetIcon(images, image, 0) : nullptr;
+    action.setIcon(icon ? QIcon(QPixmap::fromImage(gdi::IconImage(icon))) : QIcon());
+    if (icon) DestroyIcon(icon);
+}
+
 LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
     auto* bar = WidgetAs<QToolBar>(w);
     if (!bar || !buttons) return FALSE;
@@ -134,7 +143,7 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
             } else {
                 place = bar->addSeparator();
             }
-            s.buttons.push_back({tb.idCommand, tb.fsStyle, {}, nullptr, place});
+            s.buttons.push_back({tb.idCommand, tb.fsStyle, {}, -1, nullptr, place});
             continue;
         }
         const std::string text =
@@ -143,11 +152,7 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
         // The button shows its key letter underlined, as the text marks it with "&" (a button's text
         // taken from its action would lose the mark).
         action->setIconText(action->text());
-        if (s.images && tb.iBitmap >= 0)
-            if (HICON icon = ImageList_GetIcon(s.images, tb.iBitmap, 0)) {
-                action->setIcon(QPixmap::fromImage(gdi::IconImage(icon)));
-                DestroyIcon(icon);
-            }
+        ShowImage(s.images, tb.iBitmap, *action);
         action->setCheckable(tb.fsStyle & BTNS_CHECK);
         action->setChecked(tb.fsState & TBSTATE_CHECKED);
         action->setEnabled(tb.fsState & TBSTATE_ENABLED);
@@ -157,7 +162,7 @@ LRESULT AddButtons(WindowObject& w, WPARAM count, const TBBUTTON* buttons) {
             asker->setParent(button);
             button->installEventFilter(asker);
         }
-        s.buttons.push_back({tb.idCommand, tb.fsStyle, text, action, action});
+        s.buttons.push_back({tb.idCommand, tb.fsStyle, text, tb.iBitmap, action, action});
     }
     return TRUE;
 }
@@ -193,6 +198,17 @@ LRESULT ToolBarProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam)
             else
                 b->action->setChecked(LOWORD(static_cast<DWORD_PTR>(lParam)) != 0);
             return TRUE;
+        }
+        case TB_CHANGEBITMAP: {
+            ToolButton* b = ButtonById(w, wParam);
+            if (!b) return FALSE;
+            b->image = static_cast<int>(lParam);
+            ShowImage(s.images, b->image, *b->action);
+            return TRUE;
+        }
+        case TB_GETBITMAP: {
+            const ToolButton* b = ButtonById(w, wParam);
+            return b ? b->image : -1;
         }
         case TB_ISBUTTONENABLED: {
             ToolButton* b = ButtonById(w, wParam);

@@ -202,8 +202,10 @@ public:
 // What the connection shows on the tool bars, which take it from here: the connect button's image
 // (1 disconnected, 2 connected), the command bar's image list (437 disconnected, 467 connected) and
 // the connect command's text.
+constexpr int kConnectImage = 1;
+constexpr int kDisconnectImage = 2;
 struct SConnectDisplay {
-    int connectButtonImage = 1;
+    int connectButtonImage = kConnectImage;
     int commandBarImages = 437;
     std::string commandText;
     bool menuItemEnabled = true;
@@ -891,6 +893,8 @@ private:
     // False when the user cancelled the login dialog.
     bool AskLoginIfNeeded(int serverIndex);
     void SetConnectImages(int buttonImage, int commandBarImages);
+    // The main bar's connect button shows the display's image.
+    void ShowConnectImage();
     void ShowConnectionInfo(const SInfoPaneState& state);
     HICON PaneIcon(int id);
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icons.h"
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Static.h"
 #include "platform/ui/controls/ToolTip.h"
@@ -97,19 +101,50 @@ constexpr SBarButton kChartsBar[] = {
     {119, 'A', "Тип", "Тип графика"},
 };
 
+// The main bar's pictures past the connect button's: image 2 is the connect button's other state.
+constexpr int kMainBarImages[] = {kConnectImage, 3, 4, 5, 6, 7, 8};
+
+// A bar's buttons and the bitmap of its pictures, 16 x 16 side by side with magenta showing through:
+// a button takes the next picture unless the bar lists its images. A bar without pictures keeps its
+// words.
 struct SBarTable {
     const SBarButton* buttons;
     size_t count;
+    WORD bitmap = 0;
+    const int* images = nullptr;
 };
 template <size_t N>
-constexpr SBarTable Table(const SBarButton (&buttons)[N]) {
-    return {buttons, N};
+constexpr SBarTable Table(const SBarButton (&buttons)[N], WORD bitmap = 0, const int* images = nullptr) {
+    return {buttons, N, bitmap, images};
 }
 
 // By bar, in the order of EToolBar.
-constexpr SBarTable kBars[kToolBarCount] = {
-    Table(kMainBar),  Table(kOrdersBar),  Table(kPrintPreviewBar), Table(kOwnTablesBar),
-    Table(kAdminBar), Table(kClientsBar), Table(kDeleteCancelBar), Table(kChartsBar)};
+constexpr SBarTable kBars[kToolBarCount] = {Table(kMainBar, 425, kMainBarImages),
+                                            Table(kOrdersBar, 208),
+                                            Table(kPrintPreviewBar),
+                                            Table(kOwnTablesBar, 431),
+                                            Table(kAdminBar, 435),
+                                            Table(kClientsBar, 473),
+                                            Table(kDeleteCancelBar, 548),
+                                            Table(kChartsBar, 209)};
+
+constexpr int kBarImageSize = 16;
+constexpr COLORREF kBarImageMask = RGB(255, 0, 255);
+
+// One list a bitmap for the whole process, never freed, as a shared resource image list is.
+HIMAGELIST BarImages(WORD bitmap) {
+    // Not destroyed at exit either, so the lists stay reachable.
+    static auto* const lists = new std::map<WORD, HIMAGELIST>;
+    const auto found = lists->find(bitmap);
+    if (found != lists->end()) return found->second;
+    HIMAGELIST& list = (*lists)[bitmap];
+    if (const HBITMAP image = LoadBitmap(nullptr, MAKEINTRESOURCE(bitmap))) {
+        list = ImageList_Create(kBarImageSize, kBarImageSize, ILC_COLOR32 | ILC_MASK, 0, 8);
+        ImageList_AddMasked(list, image, kBarImageMask);
+        DeleteObject(image);
+    }
+    return list;
+}
 
 // The View command of each bar band, and the band it shows; the print preview has none.
 constexpr struct {
@@ -127,14 +162,20 @@ HWND MakeToolBar(HWND parent, UINT id, const SBarTable& table) {
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     if (!bar) return nullptr;
     SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const HIMAGELIST images = table.bitmap ? BarImages(table.bitmap) : nullptr;
+    if (images) SendMessage(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
     std::vector<TBBUTTON> buttons(table.count);
+    int image = 0;
     for (size_t k = 0; k < table.count; ++k) {
         const SBarButton& b = table.buttons[k];
         TBBUTTON& tb = buttons[k];
         tb.idCommand = static_cast<int>(b.command);
         tb.fsState = TBSTATE_ENABLED;
         tb.fsStyle = b.kind == 'S' ? BTNS_SEP : b.kind == 'C' ? BTNS_CHECK : BTNS_BUTTON;
-        tb.iBitmap = b.kind == 'S' ? b.width : -1;
+        if (b.kind == 'S')
+            tb.iBitmap = b.width;
+        else
+            tb.iBitmap = !images ? -1 : table.images ? table.images[image++] : image++;
         tb.iString = b.text ? reinterpret_cast<INT_PTR>(b.text) : -1;
     }
     SendMessage(bar, TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
@@ -193,6 +234,12 @@ void CMainFrame::CreateBars() {
     }
     SendMessage(m_reBar, RB_SHOWBAND, BandIndex(kPrintPreviewToolBar), FALSE);
     for (HWND bar : m_toolBars) UIAddToolBar(bar);
+    ShowConnectImage();
+}
+
+void CMainFrame::ShowConnectImage() {
+    if (const HWND bar = m_toolBars[kMainToolBar])
+        SendMessage(bar, TB_CHANGEBITMAP, ID_FILE_CONNECT, m_connectDisplay.connectButtonImage);
 }
 
 // Made over the 150-pixel separator of the main bar, so the bar's layout keeps its room.

@@ -204,6 +204,7 @@ void CMainFrame::UpdateConnectCommand() {
 void CMainFrame::SetConnectImages(int buttonImage, int commandBarImages) {
     m_connectDisplay.connectButtonImage = buttonImage;
     m_connectDisplay.commandBarImages = commandBarImages;
+    ShowConnectImage();
 }
 
 void CMainFrame::ShowConnectionInfo(const SInfoPaneState& state) {

@@ -2,13 +2,18 @@
 // and hide them, the band state the desktop keeps, and the buttons' tips.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QToolBar>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/UiSupport.h"
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/TestParts.h"
@@ -247,6 +252,54 @@ TEST_F(MainFrameBarsTest, AButtonsTipComesFromTheFrameAndTheConnectTipFollowsThe
     EXPECT_EQ(tip(frame->GetToolBar(kOrdersToolBar), 32952), "Выставить стоп-лосс…");
     EXPECT_EQ(tip(frame->GetToolBar(kMainToolBar), ID_FILE_CONNECT), frame->GetConnectDisplay().commandText);
     EXPECT_EQ(tip(frame->GetToolBar(kMainToolBar), 4242), "");
+}
+
+// The pictures a bar's buttons show, by the button's text; separators and the controls over them
+// have no text.
+std::vector<std::pair<std::string, QImage>> ShownImages(HWND bar) {
+    std::vector<std::pair<std::string, QImage>> shown;
+    auto* widget = qobject_cast<QToolBar*>(platform::ui::WidgetOf(bar));
+    if (!widget) return shown;
+    for (const QAction* action : widget->actions()) {
+        if (action->isSeparator() || action->text().isEmpty()) continue;
+        const QIcon icon = action->icon();
+        shown.push_back({action->text().toStdString(),
+                         icon.isNull()
+                             ? QImage()
+                             : icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32)});
+    }
+    return shown;
+}
+
+bool Blank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return false;
+    return true;
+}
+
+// Every button but the print preview's shows a picture, and no two commands look alike, the connect
+// button's other state included: a trader tells them apart at a glance.
+TEST_F(MainFrameBarsTest, EveryButtonShowsAPictureUnlikeAnyOther) {
+    const HWND main = frame->GetToolBar(kMainToolBar);
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessage(main, TB_GETIMAGELIST, 0, 0));
+    HICON disconnect = ImageList_GetIcon(images, kDisconnectImage, 0);
+    ASSERT_TRUE(disconnect);
+    std::vector<std::pair<std::string, QImage>> seen = {
+        {"disconnect", platform::gdi::IconImage(disconnect).convertToFormat(QImage::Format_ARGB32)}};
+    DestroyIcon(disconnect);
+    for (int bar = 0; bar < kToolBarCount; ++bar) {
+        if (bar == kPrintPreviewToolBar) continue;
+        const auto shown = ShownImages(frame->GetToolBar(static_cast<EToolBar>(bar)));
+        ASSERT_FALSE(shown.empty()) << bar;
+        for (const auto& [text, image] : shown) {
+            SCOPED_TRACE(text);
+            ASSERT_EQ(image.size(), QSize(16, 16));
+            EXPECT_FALSE(Blank(image));
+            for (const auto& [other, picture] : seen) EXPECT_NE(picture, image) << "looks like " << other;
+            seen.push_back({text, image});
+        }
+    }
 }
 
 TEST_F(MainFrameBarsTest, ButtonsReachTheFrameThroughTheReBar) {

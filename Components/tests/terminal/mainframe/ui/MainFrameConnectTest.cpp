@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,7 +18,9 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Progress.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/frame/ToolBar.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/app/TestParts.h"
 #include "terminal/controls/ChildFrameView.h"
@@ -270,6 +274,35 @@ TEST_F(ConnectTest, AFailedConnectLeavesTheButtonAsItWas) {
     EXPECT_EQ(first.connects, 1);
     EXPECT_EQ(frame->GetConnectDisplay().connectButtonImage, 1);
     EXPECT_EQ(frame->GetConnectDisplay().commandBarImages, 437);
+}
+
+// The picture the main bar's connect button shows, as an image of its list.
+int ShownConnectImage(HWND bar) {
+    auto* widget = qobject_cast<QToolBar*>(platform::ui::WidgetOf(bar));
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+    if (!widget || !images || widget->actions().empty()) return -1;
+    const QImage shown =
+        widget->actions()[0]->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int k = 0; k < ImageList_GetImageCount(images); ++k) {
+        HICON icon = ImageList_GetIcon(images, k, 0);
+        const QImage image = platform::gdi::IconImage(icon).convertToFormat(QImage::Format_ARGB32);
+        DestroyIcon(icon);
+        if (image == shown) return k;
+    }
+    return -1;
+}
+
+TEST_F(ConnectTest, TheConnectButtonsPictureFollowsTheConnection) {
+    MakeFrame();
+    const HWND bar = frame->GetToolBar(kMainToolBar);
+    EXPECT_EQ(ShownConnectImage(bar), kConnectImage);
+    first.state = second.state = 2;
+    Changed();
+    EXPECT_EQ(ShownConnectImage(bar), kDisconnectImage);
+    EXPECT_EQ(SendMessage(bar, TB_GETBITMAP, ID_FILE_CONNECT, 0), kDisconnectImage);
+    first.state = second.state = 0;
+    Changed();
+    EXPECT_EQ(ShownConnectImage(bar), kConnectImage);
 }
 
 TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {
