@@ -163,13 +163,14 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         const HWND dialog = editor->GetEditorWindow();
         TypeKppmPair(dialog);
 
-        // The server goes away and comes back; the terminal reconnects five seconds later.
+        // The server goes away; once it is back the terminal reconnects five seconds later. It stays
+        // away until the refusal is seen, so a reconnect cannot come first on a loaded machine.
         SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
         connection.AutoConnection = 1;
         connection.Period = 5;
-        run.RestartSimulator();
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return !program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        run.StopSimulator();
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
 
         const auto events = [&](const std::string& part) {
             const std::vector<std::string> all = program_test::Events(program);
@@ -184,6 +185,7 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         ASSERT_EQ(program.GetController()->GetOpenEditor(), editor) << "the editor stays open";
         ASSERT_TRUE(::IsWindow(dialog));
 
+        run.StartSimulatorAgain();
         ASSERT_TRUE(
             program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 60s));
         program.Pump(500ms);

@@ -116,7 +116,8 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         StopSimulator(program, run);
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
-        EXPECT_EQ(LossNotices(program), 2);
+        // The notice reaches the log by a posted message, after the state.
+        EXPECT_TRUE(program.PumpUntil([&] { return LossNotices(program) == 2; }, 10s)) << LossNotices(program);
 
         // The button ends the waiting for good.
         frame.OnIdle();
