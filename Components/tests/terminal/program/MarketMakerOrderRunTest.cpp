@@ -169,8 +169,8 @@ TEST(MarketMakerOrderRun, AFailedBuySendsNoSellAndKeepsTheEditorOpen) {
         connection.AutoConnection = 1;
         connection.Period = 5;
         run.StopSimulator();
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
 
         const auto events = [&](const std::string& part) {
             const std::vector<std::string> all = program_test::Events(program);

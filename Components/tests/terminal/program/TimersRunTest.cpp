@@ -7,6 +7,11 @@
 #include <atomic>
 #include <thread>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QToolBar>
 
@@ -48,6 +53,48 @@ void StopSimulator(program::CProgram& program, CDemoRun& run) {
     stopper.join();
 }
 
+// Listens on a stopped server's port and closes every connection at once, counting them.
+class CRefusingPort {
+public:
+    CRefusingPort(int port, std::atomic<int>& accepted) : m_accepted(accepted) {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        m_listening = m_socket >= 0 &&
+                      ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                      ::listen(m_socket, 8) == 0;
+        if (m_listening) m_thread = std::thread([this] { Serve(); });
+    }
+    ~CRefusingPort() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    bool Listening() const { return m_listening; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            pollfd ready{m_socket, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0) continue;
+            ::close(client);
+            ++m_accepted;
+        }
+    }
+
+    std::atomic<int>& m_accepted;
+    std::atomic<bool> m_stop = false;
+    int m_socket = -1;
+    bool m_listening = false;
+    std::thread m_thread;
+};
+
 // How often the event log tells of the lost link.
 long LossNotices(program::CProgram& program) {
     const std::vector<std::string> events = Events(program);
@@ -83,19 +130,18 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
         const HWND bar = frame.GetToolBar(mainframe::kMainToolBar);
 
         // Gone: an attempt every second, one notice, and the button that stops them stays pressable.
+        // A refused attempt passes too fast to be seen in the connection state, so a listener on the
+        // server's port counts them, closing each connection as a server that is not up yet would.
         StopSimulator(program, run);
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
-        int attempts = 0;
-        int before = 3;
-        program.PumpUntil(
-            [&] {
-                const int state = server.GetConnectionState();
-                if (state == 1 && before != 1) ++attempts;
-                before = state;
-                return attempts >= 2;
-            },
-            20s);
+        std::atomic<int> attempts = 0;
+        {
+            CRefusingPort port(run.Port(), attempts);
+            ASSERT_TRUE(port.Listening());
+            program.PumpUntil([&] { return attempts >= 2; }, 20s);
+        }
         EXPECT_GE(attempts, 2);
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
         EXPECT_EQ(LossNotices(program), 1);
         // It names the button that ends the waiting as the bar captions it.
         const std::string notice = LossNotice(program);
@@ -117,7 +163,8 @@ TEST(TimersRun, AServerThatWentAwayIsToldOnceAndTriedUntilItIsBackOrTheUserStops
         StopSimulator(program, run);
         ASSERT_TRUE(program.PumpUntil([&] { return server.GetConnectionState() == 3; }, 30s));
         // The notice reaches the log by a posted message, after the state.
-        EXPECT_TRUE(program.PumpUntil([&] { return LossNotices(program) == 2; }, 10s)) << LossNotices(program);
+        EXPECT_TRUE(program.PumpUntil([&] { return LossNotices(program) == 2; }, 10s))
+            << LossNotices(program);
 
         // The button ends the waiting for good.
         frame.OnIdle();
