@@ -148,3 +148,15 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
     if (!list || index < 0 || index >= ImageList_GetImageCount(list)) return nullptr;
     return NewIcon(AsList(list)->images[static_cast<size_t>(index)]);
 }
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+    if (!icon || !info) return FALSE;
+    const QImage& image = AsIcon(icon)->image;
+    const HBITMAP colour = CreateCompatibleBitmap(nullptr, image.width(), image.height());
+    QImage* pixels = platform::gdi::BitmapImage(colour);
+    if (!pixels) return FALSE;
+    *pixels = image.convertToFormat(QImage::Format_ARGB32);
+    *info = ICONINFO{TRUE, static_cast<DWORD>(image.width() / 2), static_cast<DWORD>(image.height() / 2),
+                     nullptr, colour};
+    return TRUE;
+}

@@ -22,6 +22,17 @@ BOOL DestroyIcon(HICON icon);
 // The icon's size; false for anything that is not an icon.
 BOOL GetIconSize(HICON icon, SIZE* size);
 
+// GetIconInfo: the colour bitmap is the icon's pixels with their transparency (32 bits, as an icon
+// with an alpha channel has it); there is no separate mask. The caller deletes hbmColor.
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+
 // DrawIconEx
 constexpr UINT DI_NORMAL = 0x3;
 

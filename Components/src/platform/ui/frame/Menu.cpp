@@ -4,8 +4,10 @@
 #include "platform/ui/frame/Menu.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
@@ -31,6 +33,7 @@ struct Item {
     HMENU sub = nullptr;
     HBITMAP checked = nullptr;
     HBITMAP unchecked = nullptr;
+    HBITMAP picture = nullptr;
     ULONG_PTR data = 0;
     std::string text;
 };
@@ -93,6 +96,7 @@ void Apply(Item& item, const MENUITEMINFO& info) {
         item.unchecked = info.hbmpUnchecked;
     }
     if (info.fMask & MIIM_DATA) item.data = info.dwItemData;
+    if (info.fMask & MIIM_BITMAP) item.picture = info.hbmpItem;
 }
 
 Item FromFlags(UINT flags, UINT_PTR idOrSub, const char* text) {
@@ -233,6 +237,8 @@ void Build(QMenu& target, HMENU h, PopupStyle& style) {
             action->setCheckable((item.state & MFS_CHECKED) != 0);
             action->setChecked((item.state & MFS_CHECKED) != 0);
         }
+        if (const QImage* picture = item.picture ? platform::gdi::BitmapImage(item.picture) : nullptr)
+            action->setIcon(QIcon(QPixmap::fromImage(*picture)));
         action->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
         action->setProperty(kItemProperty, QVariant::fromValue(static_cast<void*>(shown)));
     }
@@ -316,6 +322,7 @@ BOOL GetMenuItemInfo(HMENU h, UINT item, BOOL byPosition, MENUITEMINFO* info) {
         info->hbmpUnchecked = i.unchecked;
     }
     if (info->fMask & MIIM_DATA) info->dwItemData = i.data;
+    if (info->fMask & MIIM_BITMAP) info->hbmpItem = i.picture;
     if (info->fMask & (MIIM_TYPE | MIIM_STRING)) {
         const bool text = !(i.type & (MFT_SEPARATOR | MFT_OWNERDRAW)) || (info->fMask & MIIM_STRING);
         if (text && info->dwTypeData && info->cch > 0) {

@@ -37,6 +37,9 @@ constexpr UINT MIIM_CHECKMARKS = 0x8;
 constexpr UINT MIIM_TYPE = 0x10;
 constexpr UINT MIIM_DATA = 0x20;
 constexpr UINT MIIM_STRING = 0x40;
+// The item's picture (hbmpItem), shown before its text; the caller keeps the bitmap while the item
+// holds it.
+constexpr UINT MIIM_BITMAP = 0x80;
 constexpr UINT MIIM_FTYPE = 0x100;
 
 struct MENUITEMINFO {

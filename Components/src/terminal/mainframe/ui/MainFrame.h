@@ -893,8 +893,9 @@ private:
     // False when the user cancelled the login dialog.
     bool AskLoginIfNeeded(int serverIndex);
     void SetConnectImages(int buttonImage, int commandBarImages);
-    // The main bar's connect button shows the display's image.
+    // The main bar's connect button shows the display's image, the menu items the command bar's.
     void ShowConnectImage();
+    void ShowCommandBarImages();
     void ShowConnectionInfo(const SInfoPaneState& state);
     HICON PaneIcon(int id);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Gdi.h"
@@ -146,6 +147,47 @@ HIMAGELIST BarImages(WORD bitmap) {
     return list;
 }
 
+// The commands of the menu items that show the command bar's pictures, image 0 first; in the reduced
+// form the settings item alone, with the main bar's picture.
+constexpr UINT kCommandBarImageCommands[] = {33018, 33048, 33056, 33057, 201,   202,   203,   33083, 33111,
+                                             33098, 33107, 57664, 33016, 32881, 32787, 32922, 32959, 33033,
+                                             32984, 32951, 32952, 32953, 32958, 32903, 32960, 32961, 33607,
+                                             32791, 32861, 33406, 32993, 33014, 33467, 33518};
+constexpr WORD kReducedCommandBarImages = 425;
+
+// The pictures of a list as bitmaps a menu item can hold, made once for the process and never freed,
+// as the lists are.
+const std::vector<HBITMAP>& MenuPictures(WORD bitmap) {
+    static auto* const pictures = new std::map<WORD, std::vector<HBITMAP>>;
+    const auto found = pictures->find(bitmap);
+    if (found != pictures->end()) return found->second;
+    std::vector<HBITMAP>& made = (*pictures)[bitmap];
+    const HIMAGELIST list = BarImages(bitmap);
+    for (int k = 0; list && k < ImageList_GetImageCount(list); ++k) {
+        const HICON icon = ImageList_GetIcon(list, k, ILD_NORMAL);
+        ICONINFO info{};
+        made.push_back(icon && GetIconInfo(icon, &info) ? info.hbmColor : nullptr);
+        if (icon) DestroyIcon(icon);
+    }
+    return made;
+}
+
+// Every item of the command in the menu and its pop-ups shows the picture.
+void SetMenuPicture(HMENU menu, UINT command, HBITMAP picture) {
+    for (int k = 0; k < ::GetMenuItemCount(menu); ++k) {
+        if (const HMENU sub = ::GetSubMenu(menu, k)) {
+            SetMenuPicture(sub, command, picture);
+            continue;
+        }
+        if (::GetMenuItemID(menu, k) != command) continue;
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = picture;
+        ::SetMenuItemInfo(menu, static_cast<UINT>(k), TRUE, &info);
+    }
+}
+
 // The View command of each bar band, and the band it shows; the print preview has none.
 constexpr struct {
     UINT command;
@@ -240,6 +282,16 @@ void CMainFrame::CreateBars() {
 void CMainFrame::ShowConnectImage() {
     if (const HWND bar = m_toolBars[kMainToolBar])
         SendMessage(bar, TB_CHANGEBITMAP, ID_FILE_CONNECT, m_connectDisplay.connectButtonImage);
+    ShowCommandBarImages();
+}
+
+void CMainFrame::ShowCommandBarImages() {
+    if (!m_workingMenu) return;
+    const std::vector<HBITMAP>& pictures = MenuPictures(
+        m_reduced ? kReducedCommandBarImages : static_cast<WORD>(m_connectDisplay.commandBarImages));
+    const size_t count = m_reduced ? 1 : std::size(kCommandBarImageCommands);
+    for (size_t k = 0; k < count && k < pictures.size(); ++k)
+        SetMenuPicture(m_workingMenu, kCommandBarImageCommands[k], pictures[k]);
 }
 
 // Made over the 150-pixel separator of the main bar, so the bar's layout keeps its room.

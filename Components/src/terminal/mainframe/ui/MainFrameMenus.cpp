@@ -174,6 +174,7 @@ void CMainFrame::BuildMenus(int flags) {
     }
     if (ServerParameter(0, "QV_BEST") == "1") app::ui::RemoveRedundantMenuSeparators(m_workingMenu);
     m_workingConnectText.clear();
+    ShowCommandBarImages();
     PutMenuOnCommandBar();
     // The window menu was made anew with the others.
     SetMdiWindowMenu();

@@ -7,12 +7,16 @@
 #include <QBuffer>
 #include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Resource.h"
 #include "platform/ui/Styles.h"
@@ -303,6 +307,65 @@ TEST_F(ConnectTest, TheConnectButtonsPictureFollowsTheConnection) {
     first.state = second.state = 0;
     Changed();
     EXPECT_EQ(ShownConnectImage(bar), kConnectImage);
+}
+
+// The pictures of the File menu's items as the command bar shows them, by item text (a null image
+// for an item without one).
+std::map<std::string, QImage> FileMenuPictures(CMainFrame& frame) {
+    std::map<std::string, QImage> pictures;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                pictures[platform::gdi::FromQString(action->text())] =
+                    action->icon().isNull()
+                        ? QImage()
+                        : action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        menu->close();
+    });
+    timer.start(20);
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::kCommandBarFirstButton, 0);
+    return pictures;
+}
+
+// An image of a list as the menus show it.
+QImage ListImage(WORD list, int index) {
+    const HBITMAP strip = LoadBitmap(nullptr, MAKEINTRESOURCE(list));
+    const HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 8);
+    ImageList_AddMasked(images, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    const HICON icon = ImageList_GetIcon(images, index, 0);
+    const QImage image = platform::gdi::IconImage(icon).convertToFormat(QImage::Format_ARGB32);
+    DestroyIcon(icon);
+    ImageList_Destroy(images);
+    return image;
+}
+
+TEST_F(ConnectTest, TheMenusItemsShowTheCommandBarsPicturesAndTheConnectItemFollowsTheConnection) {
+    MakeFrame();
+    std::map<std::string, QImage> shown = FileMenuPictures(*frame);
+    ASSERT_FALSE(shown.empty());
+    const auto connect = std::find_if(shown.begin(), shown.end(), [](const auto& item) {
+        return item.first.rfind("Подключиться", 0) == 0;
+    });
+    ASSERT_NE(connect, shown.end());
+    EXPECT_EQ(connect->second, ListImage(437, 1));
+    EXPECT_EQ(shown["Настройки…"], ListImage(437, 0));
+    EXPECT_EQ(shown["Открыть конфигурацию…"], ListImage(437, 2));
+    EXPECT_TRUE(shown["Выход"].isNull()) << "a command the bar has no picture for";
+
+    first.state = second.state = 2;
+    Changed();
+    shown = FileMenuPictures(*frame);
+    const auto disconnect = std::find_if(
+        shown.begin(), shown.end(), [](const auto& item) { return item.first.rfind("Отключиться", 0) == 0; });
+    ASSERT_NE(disconnect, shown.end());
+    EXPECT_EQ(disconnect->second, ListImage(467, 1));
+    EXPECT_NE(ListImage(467, 1), ListImage(437, 1));
+    EXPECT_EQ(shown["Настройки…"], ListImage(467, 0));
 }
 
 TEST_F(ConnectTest, TheStateDisplayFollowsTheFirstAndTheCurrentServer) {

@@ -582,6 +582,116 @@ def chart_kind():
     return p
 
 
+# --- the command bar's own pictures (the menu items with no bar button) ------------------------
+def folder(p):
+    p.fill(1, 4, 6, 5, 'y')
+    p.box(0, 5, 14, 14, 'k', 'y')
+    p.line(1, 4, 6, 4, 'k')
+
+
+def open_config():
+    p = Picture()
+    folder(p)
+    p.line(9, 10, 9, 1, 'n')
+    p.line(7, 3, 9, 1, 'n')
+    p.line(11, 3, 9, 1, 'n')
+    return p
+
+
+def save_config():
+    p = Picture()
+    p.box(1, 1, 14, 14, 'k', 'b')
+    p.fill(4, 2, 11, 6, 'w')
+    p.fill(9, 3, 10, 5, 'k')
+    p.box(3, 9, 12, 14, 'k', 'l')
+    return p
+
+
+def lettered_disc(fill, letter):
+    """A round badge with an "i" in it."""
+    p = Picture()
+    p.disc(7, 7, 7, fill, 'k')
+    p.fill(7, 3, 8, 4, letter)
+    p.fill(7, 6, 8, 11, letter)
+    return p
+
+
+def connection_info():
+    return lettered_disc('b', 'w')
+
+
+def event_log():
+    p = Picture()
+    sheet(p)
+    p.fill(4, 4, 5, 5, 'r')
+    p.fill(4, 8, 5, 9, 'y')
+    p.fill(4, 12, 5, 12, 'g')
+    return p
+
+
+def file_exchange():
+    p = Picture()
+    sheet(p, 0, 0, 8, 10, False)
+    sheet(p, 7, 5, 15, 15, False)
+    p.line(2, 13, 5, 13, 'n')
+    p.line(4, 12, 5, 13, 'n')
+    p.line(10, 2, 13, 2, 'n')
+    p.line(10, 2, 11, 3, 'n')
+    return p
+
+
+def about():
+    return lettered_disc('y', 'k')
+
+
+def options_manager():
+    p = Picture()
+    p.line(0, 15, 15, 15, 'k')
+    p.line(0, 15, 0, 0, 'k')
+    for x in range(1, 16):
+        y = 13 - int(11 * (1 - math.exp(-((x - 1) / 5.0))))
+        p.dot(x, y, 'b')
+        p.dot(x, y + 1, 'b')
+    p.line(1, 13, 8, 13, 'r')
+    p.line(8, 13, 15, 6, 'r')
+    return p
+
+
+def market_scanner():
+    p = Picture()
+    p.ring(6, 6, 5, 'k')
+    p.disc(6, 6, 4, 'w')
+    p.line(3, 7, 5, 5, 'g')
+    p.line(5, 5, 6, 7, 'g')
+    p.line(6, 7, 9, 4, 'g')
+    for k in range(4):
+        p.line(10 + k, 11 + k, 11 + k, 10 + k, 'k')
+    return p
+
+
+def strategy_wizard():
+    p = Picture()
+    p.line(2, 14, 11, 5, 'n')
+    p.line(3, 14, 12, 5, 'n')
+    for x, y in ((12, 1), (14, 3), (10, 2), (13, 6), (9, 0)):
+        p.dot(x, y, 'y')
+    p.fill(11, 2, 13, 4, 'y')
+    return p
+
+
+def command_bar(connected):
+    """The menu items' pictures, in the bar's order of commands; the two lists differ by the
+    connect item's state."""
+    return [settings(), disconnect() if connected else connect(), open_config(), save_config(), clients(),
+            connection_info(), event_log(), file_exchange(), news(), export(), candles(), about(), pivot(),
+            assign_market(), add_user(), margin(), icon('mainframe/children/Deals.xpm'), icon('mainframe/children/OrderMonitor.xpm'),
+            icon('orders/Alert.xpm'), new_order(), icon('orders/StopLoss.xpm'), icon('orders/TakeProfit.xpm'),
+            icon('mainframe/children/Orders.xpm'), icon('mainframe/children/Portfolio.xpm'),
+            icon('mainframe/children/StopLosses.xpm'), icon('mainframe/children/TakeProfits.xpm'), margin(),
+            change_portfolio(), icon('mainframe/children/Limits.xpm'), options_manager(), quotes(), trades(),
+            market_scanner(), strategy_wizard()]
+
+
 STRIPS = {
     'Main.xpm': [settings(), connect(), disconnect(), quotes(), trades(), candles(), news(), export(),
                  pivot()],
@@ -598,6 +708,8 @@ STRIPS = {
                    plain_line(True), trend(), channel(), angle_trend(), fib_levels(), fib_zones(), fib_arcs(),
                    fib_fan(), rectangle(), triangle(), ellipse(), percent_ruler(), xabcd(), window_settings(),
                    chart_kind()],
+    'CommandBar.xpm': command_bar(False),
+    'CommandBarConnected.xpm': command_bar(True),
 }
 
 
