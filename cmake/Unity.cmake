@@ -1,10 +1,10 @@
 # Unity build: the sources of a target are compiled in batches of a few files, so that the headers and
 # the inline code they instantiate (GoogleTest above all) are compiled once a batch, not once a file.
-# On in the sanitizer build, where it pays most; an ordinary build compiles every source on its own,
-# which also shows a source that lacks an include. The batch files name their sources relative to the
-# source tree (CMake's own unity files name them by absolute path), so that ccache finds a batch
-# again from a clone in another folder.
-option(TESSAMAR_UNITY "Compile the sources of each target in batches (unity build)" ${TESSAMAR_SANITIZE})
+# On in every build: the batches cost about a third of their files compiled alone. That a source
+# includes what it uses is checked apart, by compiling the changed ones alone (scripts/check-alone).
+# The batch files name their sources relative to the source tree (CMake's own unity files name them by
+# absolute path), so that ccache finds a batch again from a clone in another folder.
+option(TESSAMAR_UNITY "Compile the sources of each target in batches (unity build)" ON)
 set(TESSAMAR_UNITY_BATCH 16 CACHE STRING "Sources in one batch of the unity build")
 # A batch reads its headers once already: a precompiled header there costs more to write (and to read,
 # at ~100 MB with the sanitizers) than it saves. Targets keep theirs for the ordinary build.
