@@ -75,7 +75,9 @@ public:
     std::string GetText() const override { return "Больше"; }
 
 protected:
-    bool Holds(const CVarType& value, const CVarType& subject) const override { return Greater(value, subject); }
+    bool Holds(const CVarType& value, const CVarType& subject) const override {
+        return Greater(value, subject);
+    }
     int WorksEvent() const override { return kLogLargerOperator; }
 };
 
@@ -84,7 +86,8 @@ public:
     bool Check(StrategySource window, const SIndicatorValuesEx* indicator, const ISubjectType* subject,
                TimeValue& time, IStrategyEventLog*) const override {
         CVarType value;
-        return indicator->GetValueBack(window, kTestedDepth, value, time) && Equal(window, value, subject, time);
+        return indicator->GetValueBack(window, kTestedDepth, value, time) &&
+               Equal(window, value, subject, time);
     }
     bool CheckAt(StrategySource window, const SIndicatorValuesEx* indicator, const ISubjectType* subject,
                  TimeValue time, IStrategyEventLog*) const override {
@@ -96,10 +99,11 @@ public:
 
 private:
     // Of one value type, and equal as values are (doubles within 1e-8).
-    static bool Equal(StrategySource window, const CVarType& value, const ISubjectType* subject, TimeValue time) {
+    static bool Equal(StrategySource window, const CVarType& value, const ISubjectType* subject,
+                      TimeValue time) {
         CVarType other;
-        return subject->GetValue(window, time, other) && !other.IsEmpty() && value.GetType() == other.GetType() &&
-               value == other;
+        return subject->GetValue(window, time, other) && !other.IsEmpty() &&
+               value.GetType() == other.GetType() && value == other;
     }
 };
 
@@ -232,7 +236,9 @@ std::unique_ptr<ISubjectType> CloneCandle(const CStrategy* owner) {
 
 }  // namespace
 
-std::unique_ptr<ISubjectType> CSubjectTypeLast::Clone() const { return CloneCandle<CSubjectTypeLast>(m_owner); }
+std::unique_ptr<ISubjectType> CSubjectTypeLast::Clone() const {
+    return CloneCandle<CSubjectTypeLast>(m_owner);
+}
 std::unique_ptr<ISubjectType> CSubjectTypeCandleOpen::Clone() const {
     return CloneCandle<CSubjectTypeCandleOpen>(m_owner);
 }
@@ -279,25 +285,39 @@ bool CSubjectTypeValue::GetValue(StrategySource, TimeValue, CVarType& out) const
 
 std::unique_ptr<ISubjectType> CreateSubject(int kind) {
     switch (kind) {
-        case kSubjectOther: return std::make_unique<CSubjectTypeOther>();
-        case kSubjectLast: return std::make_unique<CSubjectTypeLast>();
-        case kSubjectCandleOpen: return std::make_unique<CSubjectTypeCandleOpen>();
-        case kSubjectCandleHigh: return std::make_unique<CSubjectTypeCandleHigh>();
-        case kSubjectCandleLow: return std::make_unique<CSubjectTypeCandleLow>();
-        case kSubjectValue: return std::make_unique<CSubjectTypeValue>();
-        default: return nullptr;
+        case kSubjectOther:
+            return std::make_unique<CSubjectTypeOther>();
+        case kSubjectLast:
+            return std::make_unique<CSubjectTypeLast>();
+        case kSubjectCandleOpen:
+            return std::make_unique<CSubjectTypeCandleOpen>();
+        case kSubjectCandleHigh:
+            return std::make_unique<CSubjectTypeCandleHigh>();
+        case kSubjectCandleLow:
+            return std::make_unique<CSubjectTypeCandleLow>();
+        case kSubjectValue:
+            return std::make_unique<CSubjectTypeValue>();
+        default:
+            return nullptr;
     }
 }
 
 std::unique_ptr<IStrategyOperator> CreateOperator(int kind) {
     switch (kind) {
-        case kOperatorLess: return std::make_unique<CSOLess>();
-        case kOperatorLarger: return std::make_unique<CSOLarger>();
-        case kOperatorEqual: return std::make_unique<CSOEqual>();
-        case kOperatorCrossUp: return std::make_unique<CSOCrossUp>();
-        case kOperatorCrossDown: return std::make_unique<CSOCrossDown>();
-        case kOperatorDoNothing: return std::make_unique<CSODoNothing>();
-        default: return nullptr;
+        case kOperatorLess:
+            return std::make_unique<CSOLess>();
+        case kOperatorLarger:
+            return std::make_unique<CSOLarger>();
+        case kOperatorEqual:
+            return std::make_unique<CSOEqual>();
+        case kOperatorCrossUp:
+            return std::make_unique<CSOCrossUp>();
+        case kOperatorCrossDown:
+            return std::make_unique<CSOCrossDown>();
+        case kOperatorDoNothing:
+            return std::make_unique<CSODoNothing>();
+        default:
+            return nullptr;
     }
 }
 
@@ -380,11 +400,16 @@ namespace {
 
 int ReactionPosition(int reaction) {
     switch (reaction) {
-        case kEnterLong: return 1;
-        case kEnterShort: return 2;
-        case kExitShort: return 3;
-        case kExitLong: return 4;
-        default: return 0;
+        case kEnterLong:
+            return 1;
+        case kEnterShort:
+            return 2;
+        case kExitShort:
+            return 3;
+        case kExitLong:
+            return 4;
+        default:
+            return 0;
     }
 }
 

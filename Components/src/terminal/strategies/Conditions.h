@@ -128,7 +128,9 @@ public:
                    std::vector<CVarType>& out) const override;
     bool GetValue(StrategySource window, TimeValue time, CVarType& out) const override;
     void SetOwner(const CStrategy*) override {}
-    std::unique_ptr<ISubjectType> Clone() const override { return std::make_unique<CSubjectTypeValue>(m_value); }
+    std::unique_ptr<ISubjectType> Clone() const override {
+        return std::make_unique<CSubjectTypeValue>(m_value);
+    }
     int GetCandleField() const override { return 5; }
 
     double GetConstant() const { return m_value; }
@@ -143,8 +145,8 @@ class IStrategyOperator {
 public:
     virtual ~IStrategyOperator() = default;
     // The test at the indicator's tested candle, whose time goes to `time`.
-    virtual bool Check(StrategySource window, const SIndicatorValuesEx* indicator, const ISubjectType* subject,
-                       TimeValue& time, IStrategyEventLog* log) const = 0;
+    virtual bool Check(StrategySource window, const SIndicatorValuesEx* indicator,
+                       const ISubjectType* subject, TimeValue& time, IStrategyEventLog* log) const = 0;
     // The same test at a given candle.
     virtual bool CheckAt(StrategySource window, const SIndicatorValuesEx* indicator,
                          const ISubjectType* subject, TimeValue time, IStrategyEventLog* log) const = 0;

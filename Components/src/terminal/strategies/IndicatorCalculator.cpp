@@ -21,7 +21,8 @@ constexpr double kStep = 0.1;
 unsigned OutputCount(const std::string& function) {
     const TA_FuncHandle* handle = nullptr;
     const TA_FuncInfo* info = nullptr;
-    if (TA_GetFuncHandle(function.c_str(), &handle) != TA_SUCCESS || TA_GetFuncInfo(handle, &info) != TA_SUCCESS)
+    if (TA_GetFuncHandle(function.c_str(), &handle) != TA_SUCCESS ||
+        TA_GetFuncInfo(handle, &info) != TA_SUCCESS)
         return 0;
     return info->nbOutput;
 }
@@ -38,7 +39,8 @@ void StoreSeries(const QvGraph::CCalcFunData& data, const void* token, const std
     const TimeValue shift = static_cast<TimeValue>(indicator.displacementOX) * interval;
     const int size = std::min(series->GetSize(), static_cast<int>(times.size()));
     for (int i = 0; i < size; ++i)
-        indicator.AddValue(window, ShiftTime(times[i], shift), CVarType(series->GetValue(i) + indicator.displacementOY));
+        indicator.AddValue(window, ShiftTime(times[i], shift),
+                           CVarType(series->GetValue(i) + indicator.displacementOY));
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ public:
         : m_info(owner.FindWindowInfo(window)), m_data(owner.GetCalcData(window)), m_token(&owner) {
         if (!m_info) m_data = nullptr;
         if (m_data)
-            m_data->Attach(m_token, kCandleKind, m_info->interval, kBoxSize, kReversal, kPriceType, kGroupSize,
-                           kStep);
+            m_data->Attach(m_token, kCandleKind, m_info->interval, kBoxSize, kReversal, kPriceType,
+                           kGroupSize, kStep);
     }
     ~CFrame() {
         if (m_data) m_data->Detach(m_token);
@@ -140,13 +142,15 @@ void CStrategyIndicatorCalculator::Update(const CFrame& frame, StrategySource wi
     indicator.AddValue(window, ShiftTime(time, shift), CVarType(value + indicator.displacementOY));
 }
 
-void CStrategyIndicatorCalculator::CalculateIndicator(StrategySource window, SIndicatorValuesEx& indicator) const {
+void CStrategyIndicatorCalculator::CalculateIndicator(StrategySource window,
+                                                      SIndicatorValuesEx& indicator) const {
     indicator.ClearValues(window);
     CFrame frame(*this, window);
     if (frame.IsOpen()) Calculate(frame, window, indicator);
 }
 
-void CStrategyIndicatorCalculator::UpdateIndicator(StrategySource window, SIndicatorValuesEx& indicator) const {
+void CStrategyIndicatorCalculator::UpdateIndicator(StrategySource window,
+                                                   SIndicatorValuesEx& indicator) const {
     CFrame frame(*this, window);
     if (frame.IsOpen()) Update(frame, window, indicator);
 }
@@ -166,22 +170,31 @@ void CStrategyIndicatorCalculator::UpdateAll(StrategySource window, Indicators& 
     for (auto& [name, indicator] : indicators) Update(frame, window, indicator);
 }
 
-void CStrategyIndicatorCalculator::GetCandleValues(StrategySource window, int field, TimeValue from, TimeValue to,
-                                                   std::vector<CVarType>& values) const {
+void CStrategyIndicatorCalculator::GetCandleValues(StrategySource window, int field, TimeValue from,
+                                                   TimeValue to, std::vector<CVarType>& values) const {
     values.clear();
     CFrame frame(*this, window);
     if (!frame.IsOpen() || !frame.Window()->GetGraph() || frame.Interval() <= 0) return;
     for (TimeValue t = from; t <= to; t += frame.Interval()) {
-        const auto* candle = static_cast<const QvGraph::SCandle*>(frame.Data()->FindItemContaining(frame.Token(), t));
+        const auto* candle =
+            static_cast<const QvGraph::SCandle*>(frame.Data()->FindItemContaining(frame.Token(), t));
         if (!candle) {
             values.clear();
             return;
         }
         switch (field) {
-            case kOpen: values.emplace_back(candle->open); break;
-            case kHigh: values.emplace_back(candle->high); break;
-            case kLow: values.emplace_back(candle->low); break;
-            default: values.emplace_back(candle->close); break;
+            case kOpen:
+                values.emplace_back(candle->open);
+                break;
+            case kHigh:
+                values.emplace_back(candle->high);
+                break;
+            case kLow:
+                values.emplace_back(candle->low);
+                break;
+            default:
+                values.emplace_back(candle->close);
+                break;
         }
     }
 }

@@ -21,7 +21,8 @@ bool IsRealOptInput(const TA_OptInputParameterInfo* info) {
 
 std::string FormatFixed(double value, int decimals) {
     char text[400];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     if (error != std::errc()) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     return std::string(text, end);
 }
@@ -29,8 +30,9 @@ std::string FormatFixed(double value, int decimals) {
 SIndicatorValuesEx::SIndicatorValuesEx(std::string functionName, std::string displayName, int displacementOX,
                                        double displacementOY, int signalFlags, int specialityProperty,
                                        CIndicatorLibrary* library)
-    : QvGraph::CMathModelConfig(std::move(functionName), std::move(displayName), displacementOX, displacementOY,
-                                signalFlags, 0, library ? library : GetProgramIndicatorLibrary()),
+    : QvGraph::CMathModelConfig(std::move(functionName), std::move(displayName), displacementOX,
+                                displacementOY, signalFlags, 0,
+                                library ? library : GetProgramIndicatorLibrary()),
       m_specialityProperty(specialityProperty) {}
 
 SIndicatorValuesEx::SIndicatorValuesEx(const SIndicatorValuesEx& other)
@@ -73,7 +75,8 @@ void SIndicatorValuesEx::BuildDisplayName() {
             const bool integer = library->GetOptInputParameterInfo(functionName, static_cast<unsigned>(i),
                                                                    &input) == TA_SUCCESS &&
                                  input && IsIntegerOptInput(input);
-            name += integer ? std::to_string(parameters[i].GetLong()) : FormatFixed(parameters[i].GetDouble(), 2);
+            name +=
+                integer ? std::to_string(parameters[i].GetLong()) : FormatFixed(parameters[i].GetDouble(), 2);
         }
         name += ")";
     }
@@ -85,11 +88,13 @@ void SIndicatorValuesEx::BuildDisplayName() {
 void SIndicatorValuesEx::SetLineIndex(unsigned line) {
     CIndicatorLibrary* library = GetLibrary();
     const TA_FuncInfo* info = nullptr;
-    if (!library || library->GetFuncInfo(functionName, &info) != TA_SUCCESS || !info || line >= info->nbOutput)
+    if (!library || library->GetFuncInfo(functionName, &info) != TA_SUCCESS || !info ||
+        line >= info->nbOutput)
         return;
     BuildDisplayName();
     const TA_OutputParameterInfo* output = nullptr;
-    if (info->nbOutput > 1 && library->GetOutputParameterInfo(functionName, line, &output) == TA_SUCCESS && output)
+    if (info->nbOutput > 1 && library->GetOutputParameterInfo(functionName, line, &output) == TA_SUCCESS &&
+        output)
         secondName += std::string(" - ") + output->paramName;
     m_lineIndex = line;
 }
@@ -188,7 +193,8 @@ bool SIndicatorValuesEx::MoveCursorNext(StrategySource source) {
     return true;
 }
 
-bool SIndicatorValuesEx::GetValueBack(StrategySource source, unsigned n, CVarType& value, TimeValue& time) const {
+bool SIndicatorValuesEx::GetValueBack(StrategySource source, unsigned n, CVarType& value,
+                                      TimeValue& time) const {
     time = 0;
     value = CVarType(-1);
     const SSourceValues* s = Find(source);

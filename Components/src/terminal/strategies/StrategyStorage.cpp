@@ -20,42 +20,79 @@ struct SLineAttribute {
     unsigned defaultValue;
 };
 constexpr SLineAttribute kLineAttributes[] = {
-    {"color1", 0},     {"color2", 0},     {"color3", 0},     {"style1", 0},     {"style2", 0},     {"style3", 0},
-    {"linestyle1", 0}, {"linestyle2", 0}, {"linestyle3", 0}, {"linewidth1", 1}, {"linewidth2", 1}, {"linewidth3", 1},
+    {"color1", 0},     {"color2", 0},     {"color3", 0},     {"style1", 0},
+    {"style2", 0},     {"style3", 0},     {"linestyle1", 0}, {"linestyle2", 0},
+    {"linestyle3", 0}, {"linewidth1", 1}, {"linewidth2", 1}, {"linewidth3", 1},
 };
 
 unsigned GetLineField(const QvGraph::CMathModelConfig& c, int i) {
     switch (i) {
-        case 0: return c.color1;
-        case 1: return c.color2;
-        case 2: return c.color3;
-        case 3: return static_cast<unsigned>(c.style1);
-        case 4: return static_cast<unsigned>(c.style2);
-        case 5: return static_cast<unsigned>(c.style3);
-        case 6: return static_cast<unsigned>(c.linestyle1);
-        case 7: return static_cast<unsigned>(c.linestyle2);
-        case 8: return static_cast<unsigned>(c.linestyle3);
-        case 9: return static_cast<unsigned>(c.linewidth1);
-        case 10: return static_cast<unsigned>(c.linewidth2);
-        default: return static_cast<unsigned>(c.linewidth3);
+        case 0:
+            return c.color1;
+        case 1:
+            return c.color2;
+        case 2:
+            return c.color3;
+        case 3:
+            return static_cast<unsigned>(c.style1);
+        case 4:
+            return static_cast<unsigned>(c.style2);
+        case 5:
+            return static_cast<unsigned>(c.style3);
+        case 6:
+            return static_cast<unsigned>(c.linestyle1);
+        case 7:
+            return static_cast<unsigned>(c.linestyle2);
+        case 8:
+            return static_cast<unsigned>(c.linestyle3);
+        case 9:
+            return static_cast<unsigned>(c.linewidth1);
+        case 10:
+            return static_cast<unsigned>(c.linewidth2);
+        default:
+            return static_cast<unsigned>(c.linewidth3);
     }
 }
 
 void SetLineField(QvGraph::CMathModelConfig& c, int i, unsigned v) {
     const int s = static_cast<int>(v);
     switch (i) {
-        case 0: c.color1 = v; break;
-        case 1: c.color2 = v; break;
-        case 2: c.color3 = v; break;
-        case 3: c.style1 = s; break;
-        case 4: c.style2 = s; break;
-        case 5: c.style3 = s; break;
-        case 6: c.linestyle1 = s; break;
-        case 7: c.linestyle2 = s; break;
-        case 8: c.linestyle3 = s; break;
-        case 9: c.linewidth1 = s; break;
-        case 10: c.linewidth2 = s; break;
-        default: c.linewidth3 = s; break;
+        case 0:
+            c.color1 = v;
+            break;
+        case 1:
+            c.color2 = v;
+            break;
+        case 2:
+            c.color3 = v;
+            break;
+        case 3:
+            c.style1 = s;
+            break;
+        case 4:
+            c.style2 = s;
+            break;
+        case 5:
+            c.style3 = s;
+            break;
+        case 6:
+            c.linestyle1 = s;
+            break;
+        case 7:
+            c.linestyle2 = s;
+            break;
+        case 8:
+            c.linestyle3 = s;
+            break;
+        case 9:
+            c.linewidth1 = s;
+            break;
+        case 10:
+            c.linewidth2 = s;
+            break;
+        default:
+            c.linewidth3 = s;
+            break;
     }
 }
 
@@ -79,8 +116,11 @@ constexpr SFlag kFlags[] = {
 
 }  // namespace
 
-CStrategyStorage::CStrategyStorage(std::string folder, CIndicatorLibrary* library, SStrategyStorageReports reports)
-    : m_folder(std::move(folder)), m_library(library ? library : GetProgramIndicatorLibrary()), m_reports(std::move(reports)) {}
+CStrategyStorage::CStrategyStorage(std::string folder, CIndicatorLibrary* library,
+                                   SStrategyStorageReports reports)
+    : m_folder(std::move(folder)),
+      m_library(library ? library : GetProgramIndicatorLibrary()),
+      m_reports(std::move(reports)) {}
 
 const Win32::CConfigNode* CStrategyStorage::Find(const std::string& name) const {
     const auto found = m_trees.find(name);
@@ -106,7 +146,8 @@ void CStrategyStorage::LoadFiles() {
         try {
             std::unique_ptr<Win32::CConfigNode> tree = Win32::CConfigNode::Load(path.c_str());
             if (std::string_view(tree->GetName()) != "strategy")
-                throw Win32::CException("CStrategyStorage::LoadFiles", "the root element is not \"strategy\"");
+                throw Win32::CException("CStrategyStorage::LoadFiles",
+                                        "the root element is not \"strategy\"");
             m_trees.emplace(name, std::move(tree));
         } catch (const Win32::CException& e) {
             if (m_reports.logError)
@@ -122,8 +163,8 @@ void CStrategyStorage::CreateStrategies(Strategies& strategies) const {
         const std::string name = strategy->GetName();
         if (!IsValidFileName(name)) {
             if (m_reports.logError)
-                m_reports.logError("Стратегия из файла " + GetFilePath(file) + " не загружена: имя \"" + name +
-                                   "\" не может быть именем файла");
+                m_reports.logError("Стратегия из файла " + GetFilePath(file) + " не загружена: имя \"" +
+                                   name + "\" не может быть именем файла");
             continue;
         }
         strategies.try_emplace(name, std::move(strategy));
@@ -162,7 +203,8 @@ std::unique_ptr<Win32::CConfigNode> CStrategyStorage::BuildTree(const CStrategy&
             indicator.parameters.size() == info->nbOptInput)
             for (unsigned i = 0; i < indicator.parameters.size(); ++i) {
                 const TA_OptInputParameterInfo* input = nullptr;
-                if (m_library->GetOptInputParameterInfo(indicator.functionName, i, &input) != TA_SUCCESS || !input)
+                if (m_library->GetOptInputParameterInfo(indicator.functionName, i, &input) != TA_SUCCESS ||
+                    !input)
                     break;
                 Win32::CConfigNode* value = node->AddChild("OptParam");
                 if (IsRealOptInput(input)) {
@@ -179,7 +221,8 @@ std::unique_ptr<Win32::CConfigNode> CStrategyStorage::BuildTree(const CStrategy&
             if (const ISubjectType* subject = condition->GetSubject()) {
                 c->SetAttributeInt("subjectType", subject->GetType());
                 const auto* constant = dynamic_cast<const CSubjectTypeValue*>(subject);
-                c->SetAttribute("subjectValue", (constant ? constant->GetExactText() : subject->GetText()).c_str());
+                c->SetAttribute("subjectValue",
+                                (constant ? constant->GetExactText() : subject->GetText()).c_str());
             }
             c->SetAttributeInt("volumn", condition->GetVolume());
             c->SetAttributeInt("isSignal", condition->isSignal ? 1 : 0);
@@ -219,11 +262,13 @@ bool CStrategyStorage::Remove(const std::string& name) {
     return true;
 }
 
-void CStrategyStorage::ReadIndicator(const Win32::CConfigNode& node, std::vector<SIndicatorValuesEx>& indicators,
+void CStrategyStorage::ReadIndicator(const Win32::CConfigNode& node,
+                                     std::vector<SIndicatorValuesEx>& indicators,
                                      std::vector<SStrategyCondition>& conditions) const {
     const std::string function = CIndicatorNameMap().GetFunctionName(node.GetAttribute("funName", ""));
     SIndicatorValuesEx indicator(function, {}, node.GetAttributeInt("displacementOX", 0),
-                                 node.GetAttributeDouble("displacementOY", 0.0), node.GetAttributeInt("signalFlags", 0),
+                                 node.GetAttributeDouble("displacementOY", 0.0),
+                                 node.GetAttributeInt("signalFlags", 0),
                                  node.GetAttributeInt("specialityProperty", 0), m_library);
     indicator.settlementEmaType = node.GetAttributeInt("settlementEmaType", 0);
     indicator.inputPriceType = node.GetAttributeInt("inputPriceType", 0);
@@ -245,7 +290,8 @@ void CStrategyStorage::ReadIndicator(const Win32::CConfigNode& node, std::vector
     }
     indicator.SetLineIndex(static_cast<unsigned>(node.GetAttributeInt("lineIndex", 0)));
     for (int i = 0; i < static_cast<int>(std::size(kLineAttributes)); ++i)
-        SetLineField(indicator, i, node.GetAttributeUInt(kLineAttributes[i].name, kLineAttributes[i].defaultValue));
+        SetLineField(indicator, i,
+                     node.GetAttributeUInt(kLineAttributes[i].name, kLineAttributes[i].defaultValue));
     for (int i = 0; i < node.GetChildCount(); ++i) {
         const Win32::CConfigNode* child = node.GetChild(i);
         if (std::string_view(child->GetName()) != "condition") continue;

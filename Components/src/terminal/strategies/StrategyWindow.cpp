@@ -7,15 +7,22 @@ namespace {
 
 const char* EventText(int event) {
     switch (event) {
-        case kLogLessOperator: return "[Оператор меньше работает со свечой %0.2d:%0.2d:%0.2d] \t\n";
-        case kLogLargerOperator: return "[Оператор больше работает со свечой %0.2d:%0.2d:%0.2d] \t\n";
-        case kLogOperatorHolds: return "[Оператор который работал со свечой %0.2d:%0.2d:%0.2d выполняется ] \t\n";
-        case kLogOperatorFails: return "[Оператор который работал со свечой %0.2d:%0.2d:%0.2d НЕ выполняется ] \t\n";
-        case kLogConditionHolds: return "[Условие для свечи %0.2d:%0.2d:%0.2d выполняется ] \t\n";
-        case kLogConditionFails: return "[Условие для свечи %0.2d:%0.2d:%0.2d НЕ выполняется ] \t\n";
+        case kLogLessOperator:
+            return "[Оператор меньше работает со свечой %0.2d:%0.2d:%0.2d] \t\n";
+        case kLogLargerOperator:
+            return "[Оператор больше работает со свечой %0.2d:%0.2d:%0.2d] \t\n";
+        case kLogOperatorHolds:
+            return "[Оператор который работал со свечой %0.2d:%0.2d:%0.2d выполняется ] \t\n";
+        case kLogOperatorFails:
+            return "[Оператор который работал со свечой %0.2d:%0.2d:%0.2d НЕ выполняется ] \t\n";
+        case kLogConditionHolds:
+            return "[Условие для свечи %0.2d:%0.2d:%0.2d выполняется ] \t\n";
+        case kLogConditionFails:
+            return "[Условие для свечи %0.2d:%0.2d:%0.2d НЕ выполняется ] \t\n";
         case kLogConditionKnown:
             return "[Условие для свечи %0.2d:%0.2d:%0.2d выполняется и мы это уже знаем] \t\n";
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -34,7 +41,9 @@ std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime
     const std::tm at = Local(now);
     const std::tm candle = Local(candleTime);
     char line[256];
-    int length = std::snprintf(line, sizeof line, "Время - %0.2d:%0.2d:%0.2d - ", at.tm_hour, at.tm_min, at.tm_sec);
-    length += std::snprintf(line + length, sizeof line - length, format, candle.tm_hour, candle.tm_min, candle.tm_sec);
+    int length =
+        std::snprintf(line, sizeof line, "Время - %0.2d:%0.2d:%0.2d - ", at.tm_hour, at.tm_min, at.tm_sec);
+    length += std::snprintf(line + length, sizeof line - length, format, candle.tm_hour, candle.tm_min,
+                            candle.tm_sec);
     return std::string(line, static_cast<size_t>(length));
 }

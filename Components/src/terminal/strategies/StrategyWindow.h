@@ -14,13 +14,13 @@ class CGraphModel;
 
 // Events of the strategy log that conditions and operators write.
 enum EStrategyLogEvent : int {
-    kLogLessOperator = 6,      // the less operator works on a candle
-    kLogLargerOperator = 7,    // the larger operator works on a candle
+    kLogLessOperator = 6,    // the less operator works on a candle
+    kLogLargerOperator = 7,  // the larger operator works on a candle
     kLogOperatorHolds = 8,
     kLogOperatorFails = 9,
     kLogConditionHolds = 10,
     kLogConditionFails = 11,
-    kLogConditionKnown = 12,   // holds on a candle it held on already
+    kLogConditionKnown = 12,  // holds on a candle it held on already
 };
 
 class IStrategyEventLog {
@@ -52,6 +52,6 @@ struct SStrategyWindowInfo {
     std::string dataKey;  // "table.field" of the model's data set
     std::string securityCode;
     std::string marketCode;
-    int interval = 60;  // candle length in seconds
+    int interval = 60;                  // candle length in seconds
     IStrategyWindow* window = nullptr;  // not owned
 };

@@ -9,9 +9,11 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphModel.h"
 #include "terminal/charts/SeriesCalc.h"
+#include "terminal/strategies/ChartWindow.h"
 #include "terminal/strategies/IndicatorCalculator.h"
 #include "terminal/strategies/StrategyTestSupport.h"
 
+using strategies_test::CChartWindow;
 using strategies_test::Library;
 using strategies_test::Window;
 
@@ -31,25 +33,6 @@ SMinute MinuteOf(int k) {
     const double open = 100.0 + (k * 53 % 19) - 9 + k * 0.25;
     return {open, std::max(open, close) + 1.5, std::min(open, close) - 1.0, close};
 }
-
-class CChartWindow : public IStrategyWindow {
-public:
-    explicit CChartWindow(QvGraph::CGraph& chart) : m_chart(chart) {}
-    QvGraph::CCalcFunData* GetCalcData(const std::string& model, const std::string& key) override {
-        QvGraph::CGraphModel* found = m_chart.FindGraphModel(model);
-        return found ? found->FindCalcFunData(key) : nullptr;
-    }
-    QvGraph::CGraphModel* GetGraphModel(const std::string& model) override { return m_chart.FindGraphModel(model); }
-    void RemoveStrategy(const std::string&, const std::string&) override {}
-    void AddStrategy(const std::string&) override {}
-    void RefreshStrategy() override {}
-    QvGraph::CGraph* GetGraph() override { return withChart ? &m_chart : nullptr; }
-    void LogStrategyEvent(int, TimeValue, int, TimeValue, const std::string&) override {}
-    bool withChart = true;
-
-private:
-    QvGraph::CGraph& m_chart;
-};
 
 class CalculatorTest : public testing::Test {
 protected:
@@ -74,8 +57,8 @@ protected:
         data->AppendValue(m.low, t + 20);
         data->AppendValue(m.close, t + 50);
     }
-    SIndicatorValuesEx Indicator(const char* function, std::vector<CVarType> parameters = {}, unsigned line = 0,
-                                 int ox = 0, double oy = 0.0) {
+    SIndicatorValuesEx Indicator(const char* function, std::vector<CVarType> parameters = {},
+                                 unsigned line = 0, int ox = 0, double oy = 0.0) {
         SIndicatorValuesEx record(function, {}, ox, oy, 0, 0, &Library());
         if (!parameters.empty()) record.parameters = std::move(parameters);
         record.SetLineIndex(line);
@@ -196,7 +179,8 @@ TEST_F(CalculatorTest, TheIncrementalStepStoresTheNewestValueAsADouble) {
     // Two minutes earlier than its candle.
     const TimeValue newest = kStart + 60 * kMinutes;
     ASSERT_TRUE(sma.GetValueAt(Window(1), newest - 120, value));
-    const double expected = (MinuteOf(kMinutes).close + MinuteOf(kMinutes - 1).close + MinuteOf(kMinutes - 2).close) / 3;
+    const double expected =
+        (MinuteOf(kMinutes).close + MinuteOf(kMinutes - 1).close + MinuteOf(kMinutes - 2).close) / 3;
     EXPECT_NEAR(value.GetDouble(), expected, 1e-9);
     ASSERT_TRUE(doji.GetValueAt(Window(1), newest, value));
     EXPECT_EQ(value.GetType(), VT_R8);
@@ -256,7 +240,8 @@ TEST_F(CalculatorTest, CandlePricesAndTimesAreTheCandleCalculators) {
     calculator.GetCandleValues(Window(1), 0, kStart + 120, kStart + 60, values);
     EXPECT_TRUE(values.empty());
     // Past the last candle there is none: the vector ends empty.
-    calculator.GetCandleValues(Window(1), 0, kStart + 60 * (kMinutes - 2), kStart + 60 * (kMinutes + 1), values);
+    calculator.GetCandleValues(Window(1), 0, kStart + 60 * (kMinutes - 2), kStart + 60 * (kMinutes + 1),
+                               values);
     EXPECT_TRUE(values.empty());
 
     EXPECT_EQ(calculator.GetNextCandleTime(Window(1), 0), kStart);

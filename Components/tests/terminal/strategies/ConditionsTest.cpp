@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "terminal/strategies/Strategy.h"
@@ -65,36 +67,138 @@ TEST_F(ConditionsTest, OperatorsCompareTheTestedCandleWithItsSubject) {
         const char* what;
         int op;
         std::function<std::unique_ptr<ISubjectType>()> subject;
-        CVarType previous, tested;           // the indicator
+        CVarType previous, tested;            // the indicator
         CVarType otherPrevious, otherTested;  // the other indicator, when the subject is it
         bool holds;
         std::vector<int> events;
     } cases[] = {
         {"less", kOperatorLess, [] { return Constant(6); }, 0.0, 5.0, {}, {}, true, {6, 8, 10}},
-        {"less at equal values", kOperatorLess, [] { return Constant(5); }, 0.0, 5.0, {}, {}, false, {6, 9, 11}},
-        {"less than the constant -1", kOperatorLess, [] { return Constant(-1); }, 0.0, -5.0, {}, {}, true,
-         {6, 8, 10}},
-        {"less than the constant -1.7", kOperatorLess, [] { return Constant(-1.7); }, 0.0, -1.0, {}, {}, false,
+        {"less at equal values",
+         kOperatorLess,
+         [] { return Constant(5); },
+         0.0,
+         5.0,
+         {},
+         {},
+         false,
          {6, 9, 11}},
-        {"larger than another indicator", kOperatorLarger, [] { return Other("MOM (10)"); }, 0.0, 5.0, 0.0, 4.0,
-         true, {7, 8, 10}},
-        {"larger than an indicator the strategy lacks", kOperatorLarger, [] { return Other("CCI (14)"); }, 0.0,
-         5.0, {}, {}, false, {7, 11}},
-        {"larger than another indicator without a value there", kOperatorLarger,
-         [] { return Other("MOM (10)"); }, 0.0, 5.0, {}, {}, false, {7, 11}},
-        {"equal within 1e-8", kOperatorEqual, [] { return Constant(1.0); }, 0.0, 1.000000001, {}, {}, true, {10}},
-        {"equal, 1e-7 apart", kOperatorEqual, [] { return Constant(1.0); }, 0.0, 1.0000001, {}, {}, false, {11}},
-        {"equal across value kinds", kOperatorEqual, [] { return Constant(5.0); }, 0.0, CVarType(5), {}, {},
-         false, {11}},
-        {"falls through from above", kOperatorCrossUp, [] { return Other("MOM (10)"); }, 10.0, 9.0, 10.0, 10.0,
-         true, {10}},
-        {"was below already", kOperatorCrossUp, [] { return Other("MOM (10)"); }, 9.5, 9.0, 10.0, 10.0, false,
-         {11}},
-        {"stays on the subject", kOperatorCrossUp, [] { return Constant(10); }, 10.0, 10.0, {}, {}, false, {11}},
-        {"rises through from below", kOperatorCrossDown, [] { return Constant(10); }, 10.0, 11.0, {}, {}, true,
+        {"less than the constant -1",
+         kOperatorLess,
+         [] { return Constant(-1); },
+         0.0,
+         -5.0,
+         {},
+         {},
+         true,
+         {6, 8, 10}},
+        {"less than the constant -1.7",
+         kOperatorLess,
+         [] { return Constant(-1.7); },
+         0.0,
+         -1.0,
+         {},
+         {},
+         false,
+         {6, 9, 11}},
+        {"larger than another indicator",
+         kOperatorLarger,
+         [] { return Other("MOM (10)"); },
+         0.0,
+         5.0,
+         0.0,
+         4.0,
+         true,
+         {7, 8, 10}},
+        {"larger than an indicator the strategy lacks",
+         kOperatorLarger,
+         [] { return Other("CCI (14)"); },
+         0.0,
+         5.0,
+         {},
+         {},
+         false,
+         {7, 11}},
+        {"larger than another indicator without a value there",
+         kOperatorLarger,
+         [] { return Other("MOM (10)"); },
+         0.0,
+         5.0,
+         {},
+         {},
+         false,
+         {7, 11}},
+        {"equal within 1e-8",
+         kOperatorEqual,
+         [] { return Constant(1.0); },
+         0.0,
+         1.000000001,
+         {},
+         {},
+         true,
          {10}},
-        {"rises, subject missing on the previous candle", kOperatorCrossDown, [] { return Other("MOM (10)"); },
-         9.0, 11.0, {}, 10.0, false, {11}},
+        {"equal, 1e-7 apart",
+         kOperatorEqual,
+         [] { return Constant(1.0); },
+         0.0,
+         1.0000001,
+         {},
+         {},
+         false,
+         {11}},
+        {"equal across value kinds",
+         kOperatorEqual,
+         [] { return Constant(5.0); },
+         0.0,
+         CVarType(5),
+         {},
+         {},
+         false,
+         {11}},
+        {"falls through from above",
+         kOperatorCrossUp,
+         [] { return Other("MOM (10)"); },
+         10.0,
+         9.0,
+         10.0,
+         10.0,
+         true,
+         {10}},
+        {"was below already",
+         kOperatorCrossUp,
+         [] { return Other("MOM (10)"); },
+         9.5,
+         9.0,
+         10.0,
+         10.0,
+         false,
+         {11}},
+        {"stays on the subject",
+         kOperatorCrossUp,
+         [] { return Constant(10); },
+         10.0,
+         10.0,
+         {},
+         {},
+         false,
+         {11}},
+        {"rises through from below",
+         kOperatorCrossDown,
+         [] { return Constant(10); },
+         10.0,
+         11.0,
+         {},
+         {},
+         true,
+         {10}},
+        {"rises, subject missing on the previous candle",
+         kOperatorCrossDown,
+         [] { return Other("MOM (10)"); },
+         9.0,
+         11.0,
+         {},
+         10.0,
+         false,
+         {11}},
         {"not used", kOperatorDoNothing, [] { return Constant(10); }, 10.0, 11.0, {}, {}, false, {11}},
     };
     const HWND w = Window(1);
@@ -109,7 +213,8 @@ TEST_F(ConditionsTest, OperatorsCompareTheTestedCandleWithItsSubject) {
         EXPECT_EQ(condition.GetState(w), c.holds) << c.what;
         EXPECT_EQ(log.Codes(), c.events) << c.what;
         // The operator that is not used reads no candle.
-        for (const auto& e : log.events) EXPECT_EQ(e.candleTime, c.op == kOperatorDoNothing ? 0 : kTested) << c.what;
+        for (const auto& e : log.events)
+            EXPECT_EQ(e.candleTime, c.op == kOperatorDoNothing ? 0 : kTested) << c.what;
         EXPECT_EQ(condition.GetLastFired(w), c.holds ? kTested : 0) << c.what;
         // The same test at the tested candle's time.
         condition.ResetState(w);
@@ -156,7 +261,8 @@ TEST_F(ConditionsTest, ASignalHoldsOncePerCandleAndEachWindowOnItsOwn) {
     // A new candle fires again.
     A().AddValue(Window(1), 240, CVarType(0.0));
     A().ClearValues(Window(1));
-    for (TimeValue t : {kPrevious, kTested, kNewest, TimeValue(240)}) A().AddValue(Window(1), t, CVarType(5.0));
+    for (TimeValue t : {kPrevious, kTested, kNewest, TimeValue(240)})
+        A().AddValue(Window(1), t, CVarType(5.0));
     EXPECT_TRUE(signal.Check(Window(1)));
     EXPECT_EQ(signal.GetLastFired(Window(1)), kNewest);
 }
@@ -209,8 +315,8 @@ TEST(SubjectsTest, KindsTextsAndConstantRanges) {
         const char* text;
         double value;
         const char* shown;
-    } constants[] = {{"0.1", 0.1, "0.10000"},      {"12.5", 12.5, "12.50000"}, {"  +1.5abc", 1.5, "1.50000"},
-                     {"abc", 0.0, "0.00000"},      {"-1.7", -1.7, "-1.70000"}, {"0.123456", 0.123456, "0.12346"},
+    } constants[] = {{"0.1", 0.1, "0.10000"},  {"12.5", 12.5, "12.50000"}, {"  +1.5abc", 1.5, "1.50000"},
+                     {"abc", 0.0, "0.00000"},  {"-1.7", -1.7, "-1.70000"}, {"0.123456", 0.123456, "0.12346"},
                      {"1e400", 0.0, "0.00000"}};
     for (const auto& c : constants) {
         const CSubjectTypeValue subject{std::string(c.text)};
@@ -251,8 +357,8 @@ TEST(ConditionOrderTest, ByIndicatorThenSignalsThenReaction) {
         const char* name;
         bool isSignal;
         int reaction;
-    } given[] = {{"B", true, 1}, {"A", false, 1}, {"A", true, 4}, {"A", true, 8}, {"A", true, 16},
-                 {"A", true, 2}, {"A", true, 1}};
+    } given[] = {{"B", true, 1},  {"A", false, 1}, {"A", true, 4}, {"A", true, 8},
+                 {"A", true, 16}, {"A", true, 2},  {"A", true, 1}};
     std::vector<SStrategyCondition> conditions;
     for (const auto& g : given) {
         SStrategyCondition& c = conditions.emplace_back();
@@ -265,4 +371,30 @@ TEST(ConditionOrderTest, ByIndicatorThenSignalsThenReaction) {
     for (const auto& c : conditions)
         order.push_back(c.indicatorName + (c.isSignal ? "s" : "f") + std::to_string(c.reaction));
     EXPECT_EQ(order, (std::vector<std::string>{"As16", "As1", "As2", "As8", "As4", "Af1", "Bs1"}));
+}
+
+TEST(StrategyLogTest, LinesOfTheConditionEventsCarryBothTimes) {
+    const auto clock = [](TimeValue t) {
+        const std::time_t value = static_cast<std::time_t>(t);
+        std::tm parts{};
+        localtime_r(&value, &parts);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+        return std::string(text);
+    };
+    const TimeValue now = 1700000000, candle = 1699999980;
+    const struct {
+        int event;
+        const char* text;
+    } cases[] = {{6, "[Оператор меньше работает со свечой "},
+                 {9, "[Оператор который работал со свечой "},
+                 {12, "[Условие для свечи "}};
+    for (const auto& c : cases) {
+        const std::string line = FormatStrategyLogLine(c.event, now, candle);
+        EXPECT_EQ(line.rfind("Время - " + clock(now) + " - " + c.text + clock(candle), 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 4), "] \t\n") << line;
+    }
+    EXPECT_NE(FormatStrategyLogLine(12, now, candle).find(" выполняется и мы это уже знаем] "),
+              std::string::npos);
+    EXPECT_TRUE(FormatStrategyLogLine(5, now, candle).empty());
 }

@@ -13,7 +13,8 @@ using strategies_test::Window;
 
 namespace {
 
-SIndicatorValuesEx Make(const char* function, std::vector<CVarType> parameters = {}, int ox = 0, double oy = 0.0) {
+SIndicatorValuesEx Make(const char* function, std::vector<CVarType> parameters = {}, int ox = 0,
+                        double oy = 0.0) {
     SIndicatorValuesEx record(function, {}, ox, oy, 0, 0, &Library());
     if (!parameters.empty()) record.parameters = std::move(parameters);
     return record;
@@ -28,7 +29,8 @@ TEST(IndicatorValuesTest, DisplayNamesShowParametersOverlayShiftsAndTheLineRead)
         const char* name;
     } cases[] = {
         {Make("MACD", {CVarType(12.0), CVarType(26.0), CVarType(9.0)}), 0, "MACD (12, 26, 9) - outMACD"},
-        {Make("MACD", {CVarType(12.0), CVarType(26.0), CVarType(9.0)}), 1, "MACD (12, 26, 9) - outMACDSignal"},
+        {Make("MACD", {CVarType(12.0), CVarType(26.0), CVarType(9.0)}), 1,
+         "MACD (12, 26, 9) - outMACDSignal"},
         {Make("MA", {CVarType(30.0), CVarType(0.0)}), 0, "MA (30, 0) [0, 0.00]"},
         {Make("SMA", {CVarType(5.0)}, -2, 1.5), 0, "SMA (5) [-2, 1.50]"},
         {Make("BBANDS", {CVarType(5.0), CVarType(2.0), CVarType(2.5), CVarType(0.0)}), 2,

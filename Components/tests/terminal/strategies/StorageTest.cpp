@@ -126,9 +126,10 @@ void ExpectSame(const CStrategy& a, const CStrategy& b) {
             EXPECT_DOUBLE_EQ(x.parameters[i].GetDouble(), y->parameters[i].GetDouble()) << name << " " << i;
         EXPECT_EQ(std::tie(x.color1, x.color2, x.color3, x.style1, x.style2, x.style3),
                   std::tie(y->color1, y->color2, y->color3, y->style1, y->style2, y->style3));
-        EXPECT_EQ(std::tie(x.linestyle1, x.linestyle2, x.linestyle3, x.linewidth1, x.linewidth2, x.linewidth3),
-                  std::tie(y->linestyle1, y->linestyle2, y->linestyle3, y->linewidth1, y->linewidth2,
-                           y->linewidth3));
+        EXPECT_EQ(
+            std::tie(x.linestyle1, x.linestyle2, x.linestyle3, x.linewidth1, x.linewidth2, x.linewidth3),
+            std::tie(y->linestyle1, y->linestyle2, y->linestyle3, y->linewidth1, y->linewidth2,
+                     y->linewidth3));
         ASSERT_EQ(x.GetConditions().size(), y->GetConditions().size()) << name;
         for (size_t i = 0; i < x.GetConditions().size(); ++i) {
             const SStrategyCondition& c = *x.GetConditions()[i];
@@ -214,7 +215,8 @@ TEST_F(StorageTest, NumbersAreWrittenInTheCLocaleUnderADecimalCommaLocale) {
     const auto xpath = [&](const char* expression) {
         // The text in UTF-8 under a declaration that says so.
         const std::string command = "iconv -f cp1251 -t utf-8 '" + Path("Comma.xml") +
-                                    "' | sed '1s/windows-1251/utf-8/' | xmllint --xpath '" + expression + "' - 2>&1";
+                                    "' | sed '1s/windows-1251/utf-8/' | xmllint --xpath '" + expression +
+                                    "' - 2>&1";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[256];
@@ -240,8 +242,8 @@ TEST_F(StorageTest, AbsentAttributesTakeTheFileDefaults) {
     auto strategies = Load();
     ASSERT_EQ(strategies.size(), 2u);
     SStrategySettings allFalse;
-    for (bool* flag : {&allFalse.showNamesInLegend, &allFalse.isSendOnlyIfOtherIndicator, &allFalse.isMarketOrder,
-                       &allFalse.isDeviationInProcents})
+    for (bool* flag : {&allFalse.showNamesInLegend, &allFalse.isSendOnlyIfOtherIndicator,
+                       &allFalse.isMarketOrder, &allFalse.isDeviationInProcents})
         *flag = false;
     EXPECT_EQ(strategies["Bare"]->GetSettings(), allFalse);
     EXPECT_EQ(strategies["NoSettings"]->GetSettings(), allFalse);
@@ -273,13 +275,14 @@ TEST_F(StorageTest, WorstCaseFilesLoadWithoutHarm) {
     std::string many;
     for (int i = 0; i < 10000; ++i) many += "<OptParam int=\"99999999999999\"/>";
     Write("Worst.xml",
-          Strategy("Worst", "<unknown a=\"1\"><indicator funName=\"RSI\"/></unknown>"
-                            "<indicator funName=\"RSI\" lineIndex=\"4294967295\" displacementOX=\"-2147483648\" "
-                            "displacementOY=\"nan\" linewidth1=\"-5\">" +
-                                many +
-                                "<condition action=\"77\" subjectType=\"99\" volumn=\"-9\" isSignal=\"0\"/>"
-                                "<condition subjectType=\"5\" subjectValue=\"1e999999\"/></indicator>"
-                                "<indicator funName=\"NOSUCH\"><OptParam double=\"1\"/></indicator>"));
+          Strategy("Worst",
+                   "<unknown a=\"1\"><indicator funName=\"RSI\"/></unknown>"
+                   "<indicator funName=\"RSI\" lineIndex=\"4294967295\" displacementOX=\"-2147483648\" "
+                   "displacementOY=\"nan\" linewidth1=\"-5\">" +
+                       many +
+                       "<condition action=\"77\" subjectType=\"99\" volumn=\"-9\" isSignal=\"0\"/>"
+                       "<condition subjectType=\"5\" subjectValue=\"1e999999\"/></indicator>"
+                       "<indicator funName=\"NOSUCH\"><OptParam double=\"1\"/></indicator>"));
     auto strategies = Load();
     ASSERT_EQ(strategies.size(), 1u);
     const CStrategy& worst = *strategies["Worst"];
@@ -335,8 +338,8 @@ TEST_F(StorageTest, ParameterValuesAreWrittenOnlyAsTheFunctionTypesThem) {
 TEST_F(StorageTest, NamesThatCannotBeFileNamesAreRefused) {
     Write("victim.xml", Strategy("victim"));
     std::filesystem::create_directories(dir.path() / "sub");
-    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string(), std::string(201, 'n'),
-                                    std::string(".."), std::string("sub/../victim")}) {
+    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string(),
+                                    std::string(201, 'n'), std::string(".."), std::string("sub/../victim")}) {
         CStrategy strategy;
         strategy.SetName(name);
         EXPECT_FALSE(storage.Store(strategy)) << name;

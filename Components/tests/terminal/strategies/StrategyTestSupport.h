@@ -27,7 +27,8 @@ struct SLoggedEvent {
 
 class CRecordingLog : public IStrategyEventLog {
 public:
-    void LogStrategyEvent(int event, TimeValue, int zero, TimeValue candleTime, const std::string& text) override {
+    void LogStrategyEvent(int event, TimeValue, int zero, TimeValue candleTime,
+                          const std::string& text) override {
         EXPECT_EQ(zero, 0);
         EXPECT_TRUE(text.empty());
         events.push_back({event, candleTime});
