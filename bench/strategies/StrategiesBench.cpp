@@ -2,7 +2,9 @@
 // strategy's step (its calculator's UpdateAll, then every condition's Check) beside the chart's own
 // update of the same five indicators on the same data set, each after the same new trade; with the
 // time a tick takes at the 50th and 99th percentile as counters. Then the indicator record's reads
-// back from its cursor and by time over 10^4 entries.
+// back from its cursor and by time over 10^4 entries. The strategy's step builds its candles and
+// computes each indicator over the whole history on every tick, leaving the data set as it found it,
+// where the chart's draws stay attached and take the new value alone: it stays far behind the chart.
 
 #include <benchmark/benchmark.h>
 
