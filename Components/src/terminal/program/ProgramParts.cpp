@@ -50,6 +50,7 @@
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/strategies/StrategyStoreService.h"
 #include "terminal/templates/TemplateStore.h"
 
 namespace program {
@@ -960,6 +961,8 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     };
     m_services.Set(EServerService::FileLog, MakeFileLogFactory(std::move(files)));
     m_services.Set(EServerService::NewsLog, MakeNewsLogFactory());
+    // The strategy files until the strategy controller owns them: loaded at start, saved at exit.
+    m_services.Set(EServerService::StrategyController, MakeStrategyStoreFactory());
 }
 
 CProgram::CParts::~CParts() = default;
