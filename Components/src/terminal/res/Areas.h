@@ -45,6 +45,9 @@ void RegisterClassicSettings();
 // The book's context menu, rows dump and name filter.
 void RegisterTrading();
 }  // namespace res::orderbook
+namespace res::options {
+void Register();
+}  // namespace res::options
 namespace res::clients {
 void Register();
 }  // namespace res::clients

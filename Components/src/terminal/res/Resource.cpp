@@ -26,6 +26,7 @@ void RegisterAll() {
         orderbook::RegisterSettings();
         orderbook::RegisterClassicSettings();
         orderbook::RegisterTrading();
+        options::Register();
         clients::Register();
         connectors::Register();
         orders::Register();
