@@ -47,6 +47,7 @@ void RegisterTrading();
 }  // namespace res::orderbook
 namespace res::options {
 void Register();
+void RegisterDialogs();
 }  // namespace res::options
 namespace res::clients {
 void Register();

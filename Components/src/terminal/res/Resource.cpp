@@ -27,6 +27,7 @@ void RegisterAll() {
         orderbook::RegisterClassicSettings();
         orderbook::RegisterTrading();
         options::Register();
+        options::RegisterDialogs();
         clients::Register();
         connectors::Register();
         orders::Register();
