@@ -15,6 +15,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/mainframe/ui/HotKeysDlg.h"
 #include "terminal/mainframe/ui/HotKeysManager.h"
+#include "terminal/options/CalculationOption.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/res/mainframe/MenuResource.h"
@@ -97,6 +98,11 @@ void CProgramMenus::AddTo(mainframe::SFrameServices& services) {
         return binding ? binding->GetController().GetServerVersion() : 0;
     };
     services.menus.outsideConnectors = [] { return ConnectorsManager::HasConnectors(); };
+    services.menus.optionDesk = [this] {
+        CServerControllerBinding* first = m_parts.GetBinding(0);
+        const CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+        return desk && desk->IsReady();
+    };
     services.menus.showError = [](const std::string& caption, const std::string& text) {
         if (CQvAdminController* admin = GetAdminController())
             admin->ShowError(caption, text, 0, 0, false, true);

@@ -36,6 +36,9 @@
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/NewMsgDlg.h"
 #include "terminal/orderbook/ui/OrderBookExSettingsSheet.h"
+#include "terminal/options/CalculationOption.h"
+#include "terminal/options/ui/EmitentSelectionDlg.h"
+#include "terminal/options/ui/OptModelPage.h"
 #include "terminal/orderbook/OrderBookFeed.h"
 #include "terminal/orderbook/ui/OrderBookSettingsDlg.h"
 #include "terminal/orderbook/ui/OrderBookView.h"
@@ -61,6 +64,26 @@ constexpr UINT kSettingsCommand = 33018;
 constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
+constexpr UINT kOptionDeskCommand = 33406;
+
+// "Менеджер опционов" until the option desk window comes: the chosen issuer's futures and options
+// in two views of the desk tables.
+void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame) {
+    CServerControllerBinding* first = parts.GetBinding(0);
+    CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+    if (!desk || !desk->IsReady() || !desk->optionSecurities) return;
+    CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities));
+    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK || dialog.GetIssuer().empty())
+        return;
+    desk->AddEmitent(dialog.GetIssuer());
+    for (const char* table : {"FUTURES_CALCOPTION", "OPTION_CALCOPTION"}) {
+        auto options = std::make_unique<TableViewOptions>();
+        options->table = table;
+        options->title = dialog.GetIssuer();
+        if (::PostMessage(frame.m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0))
+            options.release();
+    }
+}
 constexpr UINT kChooseMarketsCommand = 33473;
 constexpr UINT kTrafficControlCommand = 33373;
 // The desktop's window kinds of the extended order book, and of the order books of older desktops.
@@ -476,6 +499,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
     m_frame->SetCommandHandler(kChooseMarketsCommand, [this] { OpenMarketsChoice(); });
     m_frame->SetCommandHandler(kTrafficControlCommand, [this] { OpenTrafficControl(); });
+    m_frame->SetCommandHandler(kOptionDeskCommand, [this] { OpenOptionDesk(m_parts, *m_frame); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
         CAboutDlg about;
         about.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -618,6 +642,12 @@ void CProgramFrame::OpenSettings() {
     services.pageMakers.push_back([this, settings](bool compact) {
         return std::make_unique<CSettingsTradePage>(MakeTradePageServices(*settings), compact);
     });
+    // "Опционы" only where the first server publishes option markets the desk can price.
+    CServerControllerBinding* first = m_parts.GetBinding(0);
+    const CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
+    if (desk && desk->IsReady())
+        services.pageMakers.push_back(
+            [settings](bool compact) { return std::make_unique<COptModelPage>(*settings, compact); });
     CSettingsSheet sheet(std::move(services));
     if (sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd) != IDOK) return;
     sheet.SaveSettings();
@@ -945,6 +975,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
+    m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
     m_services.Set(
         EServerService::MessageLog,
         MakeMessageLogFactory([] { return std::make_unique<CNewMsgDlg>(); }, std::move(messaging)));

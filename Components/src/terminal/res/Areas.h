@@ -45,6 +45,10 @@ void RegisterClassicSettings();
 // The book's context menu, rows dump and name filter.
 void RegisterTrading();
 }  // namespace res::orderbook
+namespace res::options {
+void Register();
+void RegisterDialogs();
+}  // namespace res::options
 namespace res::clients {
 void Register();
 }  // namespace res::clients

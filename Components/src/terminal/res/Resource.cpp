@@ -26,6 +26,8 @@ void RegisterAll() {
         orderbook::RegisterSettings();
         orderbook::RegisterClassicSettings();
         orderbook::RegisterTrading();
+        options::Register();
+        options::RegisterDialogs();
         clients::Register();
         connectors::Register();
         orders::Register();

@@ -410,8 +410,7 @@ void CMainFrame::UpdateCommandStates() {
     // Other trading.
     allowed({33064});
     on(32986, code == "FEV" && allowedIn(32986, 0));
-    // No option calculator has found its table's fields in this build.
-    on(33406, false);
+    on(33406, s.loaded && !s.restricted && m_services.menus.optionDesk && m_services.menus.optionDesk());
     // Currency market.
     allowed({33588, 33589, 33593, 33590, 33591, 33595, 33594, 33596});
     // Outside adapters.

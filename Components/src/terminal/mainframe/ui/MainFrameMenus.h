@@ -32,6 +32,8 @@ struct SMenuServices {
     std::function<bool(const std::string& market, const char* family)> marketIs;
     // At least one outside trading connector is available; null: none.
     std::function<bool()> outsideConnectors;
+    // The first server's option desk found its tables at the end of the load; null: no desk.
+    std::function<bool()> optionDesk;
     // The server's version of the current server controller (yyyymmdd); null: 0.
     std::function<int()> serverVersion;
     // The broker status of the logged-in client; null: -2.

@@ -1,0 +1,167 @@
+#pragma once
+// The option desk's engine: a consumer of the first server's futures and option quotes and option
+// securities that keeps FUTURES_CALCOPTION (the futures of the chosen underlyings with their option
+// statistics) and OPTION_CALCOPTION (their options under expiry headers, with implied volatilities,
+// theoretical and intrinsic values and Greeks). Calculator windows choose the underlyings, the
+// settings give the rate and volatility of each. Everything runs on the GUI thread.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "terminal/app/settings/SettingsRecords.h"
+#include "terminal/options/BlackScholes.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/server/ServerServices.h"
+
+namespace QvDb2 {
+class CTable;
+class CRow;
+}  // namespace QvDb2
+
+class CServerController;
+class CServerDataSource;
+class CVarType;
+
+// The tables the engine reads and writes, looked up by name when the initial load completes.
+struct STablePointers {
+    QvDb2::CTable* futuresQuotes = nullptr;       // QUOTES_PSFU
+    QvDb2::CTable* futuresQuotesIndex = nullptr;  // QUOTES_PSFU*
+    QvDb2::CTable* optionQuotes = nullptr;        // QUOTES_PSOP
+    QvDb2::CTable* optionQuotesIndex = nullptr;   // QUOTES_PSOP*
+    QvDb2::CTable* futuresTrades = nullptr;       // ALL_TRADES_PSFU
+    QvDb2::CTable* futuresTradesIndex = nullptr;  // ALL_TRADES_PSFU*
+    QvDb2::CTable* optionSecurities = nullptr;    // SECURITIES_PSOP
+    // The desk tables keep their rows in their index tables, by code and board, as quote tables do.
+    QvDb2::CTable* futuresDesk = nullptr;       // FUTURES_CALCOPTION
+    QvDb2::CTable* futuresDeskIndex = nullptr;  // FUTURES_CALCOPTION*
+    QvDb2::CTable* optionDesk = nullptr;        // OPTION_CALCOPTION
+    QvDb2::CTable* optionDeskIndex = nullptr;   // OPTION_CALCOPTION*
+};
+
+// Column indexes, -1 for an optional column the catalog lacks.
+struct SAcronymIndexes {
+    struct SFuturesQuote {
+        int last, prevClose, name, emitent, volatility, pdate, date, board;
+    } futuresQuoteColumns{};
+    struct SOptionQuote {
+        int pdate, date, emitent, callPut, last, prevClose, name, bid, ask, strike, board, volatility, volSht,
+            volOpen, root, settleType;
+    } optionQuoteColumns{};
+    int tradeName = -1, tradeLast = -1;
+    int securityEmitent = -1;
+    struct SFuturesDesk {
+        int prev, prevPercent, avgPutIv, avgCallIv, putVolume, callVolume, putOpenInterest, callOpenInterest,
+            avgPutForts, avgCallForts, volumeRatio, openInterestRatio, strikesCount, name, board;
+    } futuresDeskColumns{};
+    struct SOptionDesk {
+        int iv, theor, intrinsic, ivBid, ivAsk, delta, gamma, theta, vega, prev, prevPercent, positionName,
+            columnType, extracted;
+        int pdate, date, last, bid, ask, emitent, name, strike, callPut, settleType, volatility, root, board;
+    } optionDeskColumns{};
+};
+
+class CCalculationOption : public QvController::CDataConsumer,
+                           public IServerService,
+                           public IOptionsCalcItems,
+                           public STablePointers,
+                           public SAcronymIndexes,
+                           public CBlackScholes {
+public:
+    explicit CCalculationOption(CServerController& controller);
+    ~CCalculationOption() override;
+
+    // ---- consumer entries ----
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+    void OnDataLoadComplete() override { OnInitialLoadComplete(); }
+    void OnDisconnected() override;
+    void OnInitialLoadComplete();
+
+    // ---- life ----
+    // True when the catalog holds every table and column the desk needs.
+    bool Init();
+    void Stop() override;
+    bool IsActive() const { return m_active; }
+    bool IsReady() const { return m_ready; }
+
+    // ---- underlyings chosen by the windows, counted ----
+    bool AddEmitent(const std::string& emitent);
+    bool RemoveEmitent(const std::string& emitent);
+    int GetEmitentCount(const std::string& emitent) const;
+
+    // ---- settings ----
+    void SetOptionsCalcItems(const std::map<std::string, SOptionsCalcItem>& items, bool recalculate) override;
+    const std::map<std::string, SOptionsCalcItem>& GetOptionsCalcItems() const { return m_items; }
+    double GetVolatility(const std::string& emitent) const;
+
+    // Names whose option rows are next built folded, in front of those already waiting.
+    void AddCollapsedNames(const std::vector<std::string>& names);
+    int NextRowId(const std::string& table);
+    int NextHeaderKey() { return m_headerKey--; }
+
+    // ---- row builders ----
+    // Store mode: 0 a new row, 1 a change of a stored one, any other value stores nothing; with bulk
+    // set the views wait for the table's refresh.
+    void UpdateFuturesRow(const QvDb2::CRow& quote, int storeMode, bool bulk, bool countStrikes);
+    void UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk);
+
+private:
+    // One option's share of its futures' statistics: (volatility, volume, open interest, IV), each
+    // only when the option has it.
+    struct SShare {
+        std::string futures;
+        bool call = true;
+        std::optional<double> values[4];
+    };
+    struct SSide {
+        double sums[4] = {0, 0, 0, 0};
+        int counts[4] = {0, 0, 0, 0};
+    };
+    struct SFuturesStats {
+        SSide call, put;
+    };
+
+    bool LookUpColumns();
+    void BuildEmitents(const std::set<std::string>& emitents);
+    bool Store(QvDb2::CTable& table, const QvDb2::CRow& row, int storeMode, bool bulk);
+    // The latest row of a code and board in an index table; null when it holds none.
+    static const QvDb2::CRow* FindIndexed(QvDb2::CTable& index, const std::string& code, const char* board);
+    void LogFailure(const QvDb2::CTable& table, const char* what);
+    // The latest quote of a futures by its code, from the index table through a checked cache.
+    const QvDb2::CRow* FindFuturesQuote(const std::string& code);
+    const QvDb2::CRow* FindFuturesTrade(const std::string& code);
+    void UpdateStatistics(const QvDb2::CRow& quote, const std::string& code, const QvDb2::CRow& futuresDesk,
+                          double underlying, double rate, bool bulk);
+    void AddHeader(const QvDb2::CRow& quote, int days, bool bulk);
+    int ExpandedState(const QvDb2::CRow& quote, const std::string& code);
+    void DeleteEmitentRows(const std::string& emitent);
+    SOptionsCalcItem ItemOf(const std::string& emitent) const;
+    bool AddMissingItems();
+    void HandItemsToSettings(bool recalculate);
+
+    CServerController& m_controller;
+    CServerDataSource* m_dataSource = nullptr;
+    bool m_active = false;
+    bool m_ready = false;
+    int m_headerKey = -2;
+    std::map<std::string, SOptionsCalcItem> m_items;
+    std::map<std::string, int> m_emitents;  // selected underlyings and their counts
+    std::list<std::string> m_collapsed;
+    std::map<std::string, int> m_rowIds;
+    // Checked on use: an index key may come to hold another code after a table was cleared.
+    std::map<std::string, std::int32_t> m_futuresQuoteKeys, m_futuresTradeKeys;
+    // The expiry groups (expiry, futures, kind, settlement) given a header, and the first member's
+    // code of each expiry (expiry, futures, settlement), whose folding a new option takes.
+    std::set<std::string> m_headers;
+    std::map<std::string, std::string> m_firstMembers;
+    std::map<std::string, SShare> m_shares;        // by option code
+    std::map<std::string, SFuturesStats> m_stats;  // by futures code
+    std::set<std::string> m_loggedTables;
+};
+
+ServerServiceFactory MakeOptionCalculatorFactory();

@@ -1,0 +1,70 @@
+// The option model page of the settings sheet, in both page sets: the same controls, the compact one
+// wider and lower.
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/Static.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/options/Resource.h"
+
+namespace res::options {
+namespace {
+
+using platform::ui::DialogItem;
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kPageStyle = DS_SETFONT | WS_CHILD | WS_CAPTION;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
+
+std::vector<DialogItem> Items(short width) {
+    const short right = static_cast<short>(width - 10);
+    return {
+        {"Static", -1, "Базовый актив:", 7, 9, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTMODEL_UNDERLYING, "", 70, 7, static_cast<short>(right - 70), 80, kDropList},
+        {"Static", -1, "Модель:", 7, 27, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTMODEL_MODEL, "", 70, 25, static_cast<short>(right - 70), 40, kDropList},
+        {"Button", -1, "Параметры модели", 5, 43, static_cast<short>(width - 10), 48, BS_GROUPBOX},
+        {"Static", -1, "Ставка:", 12, 57, 56, 8, SS_LEFT},
+        {"Edit", IDC_OPTMODEL_RATE, "", 70, 55, 50, 12, ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Static", -1, "%", 124, 57, 10, 8, SS_LEFT},
+        {"Static", -1, "Волатильность:", 12, 75, 56, 8, SS_LEFT},
+        {"ComboBox", IDC_OPTMODEL_VOLATILITY, "", 70, 73, 50, 40,
+         CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
+        {"Static", -1, "%", 124, 75, 10, 8, SS_LEFT},
+        {"Button", IDC_OPTMODEL_DIALOG_SHOW, "Диалог параметров инструментов в моделяторе", 7, 96,
+         static_cast<short>(width - 14), 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    };
+}
+
+const DialogTemplate kPage{IDD_SETTINGS_OPTMODEL, "Опционы", 219, 355, "Tahoma", 8, kPageStyle, Items(219)};
+const DialogTemplate kCompactPage{
+    IDD_SETTINGS_OPTMODEL_COMPACT, "Опционы", 264, 111, "Tahoma", 8, kPageStyle, Items(264)};
+
+const DialogTemplate kEmitentSelection{
+    IDD_EMITENT_SELECTION,
+    "Менеджер опционов",
+    180,
+    170,
+    "Tahoma",
+    8,
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {"Static", -1, "Базовый актив:", 7, 7, 166, 8, SS_LEFT},
+        {"ListBox", IDC_EMITENT_LIST, "", 7, 18, 166, 124,
+         LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+        {"Button", IDOK, "OK", 67, 149, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 123, 149, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+}  // namespace
+
+void RegisterDialogs() {
+    platform::ui::RegisterDialogTemplate(kEmitentSelection);
+    platform::ui::RegisterDialogTemplate(kPage);
+    platform::ui::RegisterDialogTemplate(kCompactPage);
+}
+
+}  // namespace res::options

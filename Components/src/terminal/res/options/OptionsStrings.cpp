@@ -1,0 +1,19 @@
+// The option desk's texts in the program's first language.
+#include "platform/ui/Resource.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/options/Resource.h"
+
+namespace res::options {
+namespace {
+
+const platform::ui::StringEntry kStrings[] = {
+    {IDS_OPTION_EXPIRY_HEADER, "%s (Дней до экспирации %d ) %s"},
+    {IDS_OPTION_SETTLE_MARGINED, "Маржируемый"},
+    {IDS_OPTION_SETTLE_PREMIUM, "С уплатой премии"},
+};
+
+}  // namespace
+
+void Register() { platform::ui::RegisterStringTable(kStrings); }
+
+}  // namespace res::options

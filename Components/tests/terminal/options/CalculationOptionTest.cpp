@@ -1,0 +1,243 @@
+// The option desk's engine over a server controller whose tables are filled by the server's answers:
+// which futures and options reach the desk, their statistics, expiry headers, prices and Greeks,
+// and how choosing and releasing an underlying builds and removes them.
+#include "terminal/options/CalculationOption.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "terminal/options/DeskTestSupport.h"
+#include "terminal/server/ServerTestSupport.h"
+
+namespace {
+
+using server_test::DispatchAnswer;
+
+using options_test::Catalog;
+using options_test::Fields;
+using options_test::FuturesRow;
+using options_test::OptionRow;
+
+struct SDeskBench {
+    explicit SDeskBench(const std::string& catalog = Catalog())
+        : bench(0, catalog, {}, [](CServerServiceFactories& services) {
+              services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
+          }) {
+        bench.controller->Start();
+        engine = bench.controller->GetCalculationOption();
+    }
+
+    // Two futures of МануВо (and its base asset quoted on the futures board), one of СлобВо, and
+    // their options; prices as QuantLib gives them at 30.05 % (S 102000, K 100000, 30 days, rate 10).
+    void Load() {
+        Answer("QUOTES_PSFU",
+               {FuturesRow(1, "WRIPH7", "МануВо", "102000"), FuturesRow(2, "МануВо", "МануВо", "5"),
+                FuturesRow(3, "ZWREM7", "СлобВо", "50000")});
+        Answer("ALL_TRADES_PSFU", {Fields({{0, "1"}, {1, "WRIPH7"}, {2, "PSFU"}, {3, "101500"}})});
+        Answer("QUOTES_PSOP", {OptionRow(11, "WR100C", "WRIPH7", "МануВо", "100000", 'y', "5045.9609", "20"),
+                               OptionRow(12, "WR100P", "WRIPH7", "МануВо", "100000", 'z', "2227.6276", "22"),
+                               OptionRow(13, "WR105C", "WRIPH7", "МануВо", "105000", 'y', "0", "30"),
+                               OptionRow(21, "ZW50C", "ZWREM7", "СлобВо", "50000", 'y', "1500", "25")});
+        Answer("SECURITIES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "МануВо"}}),
+                                   Fields({{0, "21"}, {1, "ZW50C"}, {2, "СлобВо"}})});
+        bench.controller->NotifyDataLoadComplete();
+    }
+    void Answer(const std::string& table, const std::vector<std::string>& rows) {
+        std::string answer = "|220^" + table + "`0";
+        for (const std::string& row : rows) answer += "^" + row;
+        ASSERT_TRUE(DispatchAnswer(*bench.controller, answer + "|")) << table;
+    }
+
+    QvDb2::CTable& Table(const char* name) { return bench.controller->Table(name); }
+    // The desk row of a code on a board, as the desk table's index keeps it; empty when there is none.
+    QvDb2::CRow Row(const char* table, const char* code, const char* board) {
+        QvDb2::CTable& index = Table((std::string(table) + "*").c_str());
+        const std::int32_t key = index.FindIndexedKey(code, board);
+        try {
+            return key < 0 ? QvDb2::CRow() : index.GetRow(CVarType(static_cast<int>(key)));
+        } catch (...) {
+            return {};
+        }
+    }
+    CVarType Futures(const char* code, const char* acronym) {
+        return Value("FUTURES_CALCOPTION", code, "PSFU", acronym);
+    }
+    CVarType Option(const char* code, const char* acronym, const char* board = "PSOP") {
+        return Value("OPTION_CALCOPTION", code, board, acronym);
+    }
+    CVarType Value(const char* table, const char* code, const char* board, const char* acronym) {
+        const QvDb2::CRow row = Row(table, code, board);
+        if (row.GetFieldCount() == 0) return {};
+        return row.GetField(Table(table), acronym);
+    }
+    // "code/board" of every desk row, sorted.
+    std::vector<std::string> Codes(const char* table) {
+        QvDb2::CTable& index = Table((std::string(table) + "*").c_str());
+        std::vector<std::string> codes;
+        index.ForEachRow([&](const QvDb2::CRow& row) {
+            codes.push_back(std::string(row.GetField(index, "I_NAME").GetString()) + "/" +
+                            row.GetField(index, "TRADEBOARD").GetString());
+        });
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }
+
+    server_test::SControllerBench bench;
+    CCalculationOption* engine = nullptr;
+};
+
+using Codes = std::vector<std::string>;
+const Codes kManuvoOptions{"WR100C/PSOP", "WR100C/PSOP_FORLAST", "WR100P/PSOP", "WR100P/PSOP_FORLAST",
+                           "WR105C/PSOP"};
+
+TEST(CalculationOption, FillsTheDeskForTheChosenUnderlyingOnly) {
+    SDeskBench b;
+    ASSERT_NE(b.engine, nullptr);
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    ASSERT_TRUE(b.engine->IsReady());
+    // The base asset on the futures board is no futures; СлобВо is not chosen.
+    EXPECT_EQ(b.Codes("FUTURES_CALCOPTION"), Codes{"WRIPH7/PSFU"});
+    EXPECT_EQ(b.Codes("OPTION_CALCOPTION"), kManuvoOptions);
+    EXPECT_EQ(b.Futures("WRIPH7", "I_STRIKES_COUNT_CALCOPTION").GetLong(), 2);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_PREV_CALCOPTION").GetDouble(), 1000);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_PREVPERCENT_CALCOPTION").GetDouble(), 1.0);
+}
+
+TEST(CalculationOption, HeadsEachExpiryAndKindWithItsCaption) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    struct {
+        const char* firstOption;
+        int kind;
+    } const headers[] = {{"WR100C", 'y'}, {"WR100P", 'z'}};
+    std::vector<LONG> keys;
+    for (const auto& h : headers) {
+        const auto value = [&](const char* acronym) {
+            return b.Option(h.firstOption, acronym, "PSOP_FORLAST");
+        };
+        keys.push_back(value("I_RID").GetLong());
+        EXPECT_EQ(value("I_COLUMN_TYPE_CALCOPTION").GetLong(), 0);
+        EXPECT_EQ(value("I_EXTRACTED_CALCOPTION").GetLong(), 1);
+        EXPECT_EQ(value("I_CALLPUT").GetLong(), h.kind);
+        EXPECT_DOUBLE_EQ(value("I_STRIKE").GetDouble(), 0);
+        EXPECT_STREQ(value("I_POSITION_NAME_CALCOPTION").GetString(),
+                     "WRIPH7 (Дней до экспирации 30 ) Маржируемый");
+    }
+    EXPECT_EQ(b.Option("WR100C", "I_COLUMN_TYPE_CALCOPTION").GetLong(), 1);
+    EXPECT_EQ(b.Option("WR100C", "I_EXTRACTED_CALCOPTION").GetLong(), 1);
+}
+
+TEST(CalculationOption, PricesEachOptionFromItsQuoteAndTheUnderlyingsSettings) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    // QuantLib's prices at 30.05 % come back as 30.0 on the search's grid.
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_IV_CALCOPTION").GetDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(b.Option("WR100P", "I_IV_CALCOPTION").GetDouble(), 30.0);
+    // No last price and no earlier one: no volatility, and the cell stays empty rather than 0.
+    EXPECT_TRUE(b.Option("WR105C", "I_IV_CALCOPTION").IsNull());
+    // The settings' defaults: rate 10, volatility 25.
+    const double theor = CBlackScholes::RoundToDigits(
+        CBlackScholes::CalcOptionPrice(30, 100000, 102000, 10, 25, kOptionCall, true), 4);
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_THEOR_DEPRICATION_CALCOPTION").GetDouble(), theor);
+    const double putDelta = CBlackScholes::CalcOptionDelta(30, 100000, 102000, 10, 25, kOptionPut, true, 1);
+    ASSERT_LT(putDelta, 0);
+    EXPECT_DOUBLE_EQ(b.Option("WR100P", "I_DELTA_CALCOPTION").GetDouble(),
+                     CBlackScholes::RoundToDigits(-putDelta, 2));
+    // The intrinsic value from the futures' last trade, 101500.
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_DEPRICATION_CALCOPTION").GetDouble(), 1500);
+    EXPECT_DOUBLE_EQ(b.Option("WR100P", "I_DEPRICATION_CALCOPTION").GetDouble(), 0);
+    // No previous close: the option's change is 100 %.
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_PREVPERCENT_CALCOPTION").GetDouble(), 100);
+}
+
+TEST(CalculationOption, AveragesEachSideOverItsOptionsWithAValue) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    // Calls 20 and 30, the put 22; only the first call has an implied volatility.
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION").GetDouble(), 25);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_PUT_VOLATILITY_FORTS_CALCOPTION").GetDouble(), 22);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_CALL_VOLATILITY_CALCOPTION").GetDouble(), 30);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_PUT_CALL_VOLUMERATIO_CALCOPTION").GetDouble(), 2);
+    // A changed quote replaces its option's share.
+    b.Answer("QUOTES_PSOP", {Fields({{0, "13"}, {1, "WR105C"}, {2, "PSOP"}, {12, "40"}})});
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION").GetDouble(), 30);
+    EXPECT_DOUBLE_EQ(b.Option("WR105C", "I_VOLATILITY").GetDouble(), 40);
+}
+
+TEST(CalculationOption, ChangedQuotesOfTheChosenUnderlyingRepriceTheirRows) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    const double gamma = b.Option("WR100C", "I_GAMMA_CALCOPTION").GetDouble();
+    b.Answer("QUOTES_PSFU", {Fields({{0, "1"}, {1, "WRIPH7"}, {2, "PSFU"}, {3, "110000"}})});
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_LAST").GetDouble(), 110000);
+    b.Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "10500"}})});
+    EXPECT_NE(b.Option("WR100C", "I_GAMMA_CALCOPTION").GetDouble(), gamma);
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_LAST").GetDouble(), 10500);
+    // An option of an underlying nobody chose stays off the desk.
+    b.Answer("QUOTES_PSOP", {Fields({{0, "21"}, {1, "ZW50C"}, {2, "PSOP"}, {3, "1600"}})});
+    EXPECT_EQ(b.Row("OPTION_CALCOPTION", "ZW50C", "PSOP").GetFieldCount(), 0u);
+}
+
+TEST(CalculationOption, ANewOptionSecurityOfAnUnknownUnderlyingGetsTheDefaultItem) {
+    SDeskBench b;
+    b.Load();
+    ASSERT_EQ(b.engine->GetOptionsCalcItems().count("МануВо"), 1u);
+    EXPECT_EQ(b.engine->GetOptionsCalcItems().count("ГаваВо"), 0u);
+    b.Answer("SECURITIES_PSOP", {Fields({{0, "31"}, {1, "IT100C"}, {2, "ГаваВо"}})});
+    ASSERT_EQ(b.engine->GetOptionsCalcItems().count("ГаваВо"), 1u);
+    const SOptionsCalcItem item = b.engine->GetOptionsCalcItems().at("ГаваВо");
+    EXPECT_EQ(item.volty_type, 0);
+    EXPECT_EQ(item.volty, 25);
+    EXPECT_EQ(item.stavka, 10);
+}
+
+TEST(CalculationOption, AnUnderlyingChosenTwiceStaysUntilReleasedTwiceAndComesBackWhenChosenAgain) {
+    SDeskBench b;
+    b.Load();
+    EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
+    b.engine->AddEmitent("МануВо");
+    b.engine->AddEmitent("МануВо");
+    ASSERT_EQ(b.Codes("OPTION_CALCOPTION"), kManuvoOptions);
+    EXPECT_TRUE(b.engine->RemoveEmitent("МануВо"));
+    EXPECT_EQ(b.Codes("OPTION_CALCOPTION"), kManuvoOptions);
+    EXPECT_TRUE(b.engine->RemoveEmitent("МануВо"));
+    EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
+    EXPECT_TRUE(b.Codes("OPTION_CALCOPTION").empty());
+    EXPECT_FALSE(b.engine->RemoveEmitent("МануВо"));
+    b.engine->AddEmitent("МануВо");
+    EXPECT_EQ(b.Codes("FUTURES_CALCOPTION"), Codes{"WRIPH7/PSFU"});
+    EXPECT_EQ(b.Codes("OPTION_CALCOPTION"), kManuvoOptions);
+    EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION").GetDouble(), 25);
+}
+
+TEST(CalculationOption, ACatalogWithoutTheTradePriceLeavesTheDeskInactive) {
+    SDeskBench b(Catalog("I_PRICE"));
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    EXPECT_FALSE(b.engine->IsReady());
+    EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
+    EXPECT_TRUE(b.Codes("OPTION_CALCOPTION").empty());
+}
+
+TEST(CalculationOption, TheDeskEmptiesWhenTheConnectionIsLostAndFillsAgainOnTheNextLoad) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    ASSERT_FALSE(b.Codes("OPTION_CALCOPTION").empty());
+    b.bench.controller->NotifyDisconnected();
+    EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
+    EXPECT_TRUE(b.Codes("OPTION_CALCOPTION").empty());
+    EXPECT_FALSE(b.engine->IsActive());
+    b.Load();
+    EXPECT_EQ(b.Codes("OPTION_CALCOPTION"), kManuvoOptions);
+}
+
+}  // namespace
