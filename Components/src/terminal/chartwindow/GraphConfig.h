@@ -33,7 +33,13 @@ struct SGraphConfigParam {
 };
 
 // Interval kinds of an instrument's candles.
-enum EChartInterval { kIntervalTicks = 1, kIntervalMinutes = 2, kIntervalDays = 3, kIntervalWeeks = 4, kIntervalMonths = 5 };
+enum EChartInterval {
+    kIntervalTicks = 1,
+    kIntervalMinutes = 2,
+    kIntervalDays = 3,
+    kIntervalWeeks = 4,
+    kIntervalMonths = 5
+};
 
 struct SGraphConfigInstrument {
     std::string seccode;

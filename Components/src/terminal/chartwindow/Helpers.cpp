@@ -29,5 +29,6 @@ std::string MakeSourceKey(const std::string& prefix, const QvDb2::CTable* table,
 void AddColumnIndexByName(std::vector<int>& columns, const QvDb2::CTable* table, const char* name) {
     if (!table) return;
     const int index = table->GetColumnIndex(name, -1);
-    if (index >= 0 && std::find(columns.begin(), columns.end(), index) == columns.end()) columns.push_back(index);
+    if (index >= 0 && std::find(columns.begin(), columns.end(), index) == columns.end())
+        columns.push_back(index);
 }

@@ -10,15 +10,16 @@
 
 namespace {
 
-constexpr unsigned kToolBarCommands[] = {119,   204,   226,   227,   32942, 32943, 33097, 33099, 33100,
-                                         33101, 33102, 33104, 33105, 33471, 33583, 33585};
+constexpr unsigned kToolBarCommands[] = {119,   204,   226,   227,   32942, 32943, 33097, 33099,
+                                         33100, 33101, 33102, 33104, 33105, 33471, 33583, 33585};
 
 }  // namespace
 
 bool IsChartCommand(unsigned command) {
     const unsigned id = command & 0xFFFF;
     if (id >= 33164 && id <= 33175) return true;
-    return std::find(std::begin(kToolBarCommands), std::end(kToolBarCommands), id) != std::end(kToolBarCommands);
+    return std::find(std::begin(kToolBarCommands), std::end(kToolBarCommands), id) !=
+           std::end(kToolBarCommands);
 }
 
 unsigned PeriodMenuCommand(int type, int period, bool pointAndFigure) {
@@ -28,7 +29,8 @@ unsigned PeriodMenuCommand(int type, int period, bool pointAndFigure) {
         case 2: {
             constexpr int kMinutes[] = {1, 5, 10, 15, 20, 30, 60};
             const auto* found = std::find(std::begin(kMinutes), std::end(kMinutes), period);
-            return found == std::end(kMinutes) ? 0 : 33223 + static_cast<unsigned>(found - std::begin(kMinutes));
+            return found == std::end(kMinutes) ? 0
+                                               : 33223 + static_cast<unsigned>(found - std::begin(kMinutes));
         }
         case 3:
             return 33230;

@@ -11,7 +11,7 @@ namespace {
 // The axis views are 64-bit; a value beyond the record's range stays at its end instead of wrapping.
 std::int32_t Clamp(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 constexpr const char* kOverall = "overallsec";

@@ -30,7 +30,8 @@ TEST(GraphConfig, WithoutInstrumentsTheIntervalIsOneMinute) {
     const struct {
         GraphConfig config;
         const char* message;
-    } cases[] = {{GraphConfig(), "m_graphConfig is empty"}, {GraphConfig(3), "No instrument in graph was found"}};
+    } cases[] = {{GraphConfig(), "m_graphConfig is empty"},
+                 {GraphConfig(3), "No instrument in graph was found"}};
     for (const auto& c : cases) {
         try {
             GetGraphPeriod(c.config);

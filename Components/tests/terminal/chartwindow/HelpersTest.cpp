@@ -17,8 +17,9 @@ TEST(ChartHelpers, NewGuidTextIsAVersionFourUuidInMemoryOrder) {
     EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF"), std::string::npos) << a;
     EXPECT_NE(a, b);
     // Read as the little-endian layout of the UUID record, the text must name a random UUID.
-    const std::string script = "import uuid,sys; u=uuid.UUID(bytes_le=bytes.fromhex(sys.argv[1])); "
-                               "print(u.version, u.variant == uuid.RFC_4122)";
+    const std::string script =
+        "import uuid,sys; u=uuid.UUID(bytes_le=bytes.fromhex(sys.argv[1])); "
+        "print(u.version, u.variant == uuid.RFC_4122)";
     EXPECT_EQ(testing_support::Shell("python3 -c '" + script + "' " + a).output, "4 True\n");
 }
 

@@ -15,7 +15,8 @@ TEST(ChartQueries, TheToolBarsCommandsAreTheChartsOwn) {
     for (const unsigned id : {119u, 204u, 226u, 227u, 32942u, 32943u, 33097u, 33099u, 33100u, 33101u, 33102u,
                               33104u, 33105u, 33164u, 33170u, 33175u, 33471u, 33583u, 33585u})
         EXPECT_TRUE(IsChartCommand(id)) << id;
-    for (const unsigned id : {33176u, 33103u, 33163u, 33106u, 32941u, 0u}) EXPECT_FALSE(IsChartCommand(id)) << id;
+    for (const unsigned id : {33176u, 33103u, 33163u, 33106u, 32941u, 0u})
+        EXPECT_FALSE(IsChartCommand(id)) << id;
     EXPECT_TRUE(IsChartCommand(0x10000u | 33097u)) << "the notification code does not count";
 }
 
@@ -25,9 +26,9 @@ TEST(ChartQueries, ThePeriodMenuChecksTheIntervalsItem) {
         bool pointAndFigure;
         unsigned item;
     } cases[] = {
-        {1, 1, false, 33222}, {1, 1, true, 0},     {2, 1, false, 33223}, {2, 5, false, 33224},
+        {1, 1, false, 33222},  {1, 1, true, 0},       {2, 1, false, 33223}, {2, 5, false, 33224},
         {2, 15, false, 33226}, {2, 60, false, 33229}, {2, 2, false, 0},     {2, 120, false, 0},
-        {3, 1, false, 33230}, {4, 1, false, 33231}, {5, 1, false, 33232}, {6, 1, false, 0},
+        {3, 1, false, 33230},  {4, 1, false, 33231},  {5, 1, false, 33232}, {6, 1, false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PeriodMenuCommand(c.type, c.period, c.pointAndFigure), c.item) << c.type << " " << c.period;
@@ -45,19 +46,20 @@ struct SServerTables {
         positions->Open();
         const auto quoteColumns =
             MakeColumns(VT_I4, {{"I_SECCODE", VT_BSTR}, {"TRADEBOARD", VT_BSTR}, {"I_LAST", VT_R8}});
-        quotes = source.CreateTable("SECURITIES", "", quoteColumns.data(), static_cast<int>(quoteColumns.size()),
-                                    false, false, true, false);
+        quotes = source.CreateTable("SECURITIES", "", quoteColumns.data(),
+                                    static_cast<int>(quoteColumns.size()), false, false, true, false);
         quotes->Open();
         family = source.CreateIndexTable(*quotes, 1);
     }
     void Position(int key, const char* code, unsigned client, double current, double planned) {
         ASSERT_TRUE(source.StoreNewRow(
-            *positions, MakeRow({CVarType(key), Text(code), CVarType(client), CVarType(current), CVarType(planned)}),
+            *positions,
+            MakeRow({CVarType(key), Text(code), CVarType(client), CVarType(current), CVarType(planned)}),
             false, true));
     }
     void Quote(int key, const char* code, const char* board, double last) {
-        ASSERT_TRUE(source.StoreNewRow(*quotes, MakeRow({CVarType(key), Text(code), Text(board), CVarType(last)}),
-                                       false, true));
+        ASSERT_TRUE(source.StoreNewRow(
+            *quotes, MakeRow({CVarType(key), Text(code), Text(board), CVarType(last)}), false, true));
     }
     static SEditRowRequest Request(const char* code, const char* market) {
         SEditRowRequest request;
@@ -87,7 +89,7 @@ TEST(ChartQueries, ThePositionSignIsTheCurrentClientsOne) {
         bool appended;
         int sign;
     } cases[] = {
-        {"SBER", false, 7, true, 0}, {"SBER", true, 7, true, 1}, {"GAZP", false, 7, true, 1},
+        {"SBER", false, 7, true, 0},  {"SBER", true, 7, true, 1},   {"GAZP", false, 7, true, 1},
         {"SBER", false, 9, false, 0}, {"LKOH", false, 7, false, 0},
     };
     for (const auto& c : cases) {

@@ -20,7 +20,8 @@ struct SChart {
         chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
         chart.AddGraphModel("TQBRSBER", "SBER");
         QvGraph::CGraphModel* model = chart.FindGraphModel("TQBRSBER");
-        model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, "tabQuotes.I_LAST", "", true));
+        model->AddCalcFunData(
+            std::make_unique<QvGraph::CCalcFunData>(&chart, model, "tabQuotes.I_LAST", "", true));
         QvGraph::SGraphDrawParams line;
         line.axis = 2;
         chart.AddGraphDraw("TQBRSBER", 0, "tabQuotes.I_LAST", line);
@@ -121,7 +122,8 @@ TEST(ChartScaleState, SavesUnsignedValuesThatLoadBackUnchanged) {
     }
     const auto attribute = [&](const char* name) {
         std::string value =
-            Shell("xmllint --xpath 'string(/graph/scalestate/@" + std::string(name) + ")' '" + path + "'").output;
+            Shell("xmllint --xpath 'string(/graph/scalestate/@" + std::string(name) + ")' '" + path + "'")
+                .output;
         while (!value.empty() && value.back() == '\n') value.pop_back();
         return value;
     };

@@ -23,7 +23,7 @@ TEST(SourceKeys, SplitIntoTableAndField) {
 }
 
 TEST(SourceKeys, TimeGridStepIsTheLargestStepDividingThePeriod) {
-    const std::pair<int, int> cases[] = {{2880, 1440}, {120, 60}, {90, 30}, {40, 20}, {45, 15},
+    const std::pair<int, int> cases[] = {{2880, 1440}, {120, 60}, {90, 30}, {40, 20},  {45, 15},
                                          {70, 10},     {25, 5},   {7, 1},   {0, 1440}, {1440, 1440}};
     for (const auto& [period, step] : cases) EXPECT_EQ(GetTimeGridStep(period), step) << period;
 }
