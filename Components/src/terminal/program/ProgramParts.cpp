@@ -819,7 +819,8 @@ HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
 }
 
 // The request's series come with the chart's configuration; until then its chart opens empty.
-HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node, int) {
+HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node,
+                                         int) {
     return m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ui/controls/ScrollBar.h"
+#include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -239,6 +240,32 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         EXPECT_FALSE(chart->IsChartCommand(33103));
         EXPECT_EQ(SendMessage(window, WM_COMMAND, 33648, 0), 0);
         EXPECT_EQ(SendMessage(window, WM_COMMAND, 46003, 0), 0);
+
+        // The value tip the chart asks for: its text, cut to 15 characters, where the chart says.
+        const char* value = "Цена 250.00, объём 10";
+        EXPECT_EQ(SendMessage(window, QvGraph::WM_CHART_TOOLTIP_TEXT, reinterpret_cast<WPARAM>(value),
+                              MAKELPARAM(50, 60)),
+                  0);
+        EXPECT_EQ(SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 1, 0), 0);
+        const HWND tip = chart->GetToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        char shown[80] = {};
+        TOOLINFO tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(window);
+        tool.uId = reinterpret_cast<UINT_PTR>(window);
+        tool.lpszText = shown;
+        SendMessage(tip, TTM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::string(shown), std::string(value, 15));
+        POINT screen{50, 60};
+        ClientToScreen(window, &screen);
+        RECT placed{};
+        GetWindowRect(tip, &placed);
+        EXPECT_EQ(placed.left, screen.x);
+        EXPECT_EQ(placed.top, screen.y);
+        SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 0, 0);
+        EXPECT_FALSE(IsWindowVisible(tip));
 
         // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
         FillChart(*chart, 120);
