@@ -237,6 +237,12 @@ public:
     void ScrollRight() { WidenRightMargin(); }
     void ScrollLeft() { NarrowRightMargin(); }
     void ResetScroll() { ResetRightMargin(); }
+    // What lies under the last mouse point, as the chart window reads it after a press.
+    CGraphDraw* GetSeriesDrawUnderCursor() { return FindGraphDrawAtMouse(); }
+    CGraphModelDraw* GetDrawingUnderCursor() { return m_zones.empty() ? nullptr : FindSelectedModelDraw(); }
+    CMathModelDraw* GetMathModelDrawUnderCursor() { return FindSelectedMathModelDraw(); }
+    CTradeInfoDraw* GetTradeInfoItemUnderCursor() { return FindSelectedTradeInfoDraw(); }
+    void CancelMouseOperation() { CancelMouseAction(); }
     CGraphDraw* GetSelectedSeriesDraw() const { return GetSelectedGraphDraw(); }
     CGraphModelDraw* GetSelectedGraphModelDraw() const { return GetSelectedModelDraw(); }
     CTradeInfoDraw* GetSelectedTradeInfo() const { return GetSelectedTradeInfoDraw(); }

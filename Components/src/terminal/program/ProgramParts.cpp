@@ -21,11 +21,13 @@
 #include "terminal/backoffice/ui/TrafficControlDlg.h"
 #include "terminal/backoffice/ui/TableHistoryViewAllTrades.h"
 #include "terminal/server/DataOnDemand.h"
+#include "terminal/server/history/HistoryCache.h"
 #include "terminal/server/history/HistoryProvider.h"
 #include "terminal/backoffice/ui/RowEditors.h"
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -89,6 +91,7 @@ constexpr UINT kTrafficControlCommand = 33373;
 // The desktop's window kinds of the extended order book, and of the order books of older desktops.
 constexpr int kOrderBookExKind = 11;
 constexpr int kOldOrderBookKind = 1;
+constexpr int kChartKind = 3;
 
 // The user's choice of markets, in markets.xml.
 class CMarketsStore : public app::IProgramStore {
@@ -244,6 +247,17 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     services.makeOrderBookEx = [](int index, const std::string& board,
                                   const std::string& code) -> std::unique_ptr<IChildFrameView> {
         return std::make_unique<COrderBookViewEx>(index, board, code);
+    };
+    // A chart reads its history through the server's cache when the settings ask for it.
+    services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
+        CServerControllerBinding* binding = parts.GetBinding(index);
+        CServerController* server = binding ? &binding->GetController() : nullptr;
+        CQvAdminController* admin = GetAdminController();
+        const bool cached = admin && admin->GetSettings() && admin->GetSettings()->m_general.CachingEnabled;
+        CHistoryProvider* history = nullptr;
+        if (server && cached) history = server->GetHistoryCache();
+        if (server && !history) history = server->GetHistoryProvider();
+        return std::make_unique<CGraphWindow>(server, history, askForSeries, &m_menus->GetHotKeys());
     };
     services.makeOrderBook = [](int index, const std::string& board, const std::string& code,
                                 const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
@@ -514,9 +528,18 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         m_serverTime = std::make_unique<CServerTimeConsumer>(first->GetController(), *m_frame);
 }
 
-// The desktop's extended order books: kind 11 brings its own state back from its element; the older
-// kind 1 names only the instrument. Both open hidden on their desk, as the desktop shows them.
+// The desktop's charts (kind 3) and extended order books: kind 11 brings its own state back from its
+// element; the older kind 1 names only the instrument. All open hidden on their desk, as the desktop
+// shows them.
 void CProgramFrame::RegisterWindowRestorers() {
+    m_frame->SetWindowRestorer(kChartKind, [this](const CViewConfig& record, bool visible) {
+        mainframe::SChildPlacement placement;
+        placement.window = record.placement;
+        placement.workspace = record.wkspid;
+        placement.visible = visible;
+        return m_frame->OpenChartWindow(static_cast<int>(record.srvtype), record.privateNode.get(), placement,
+                                        false);
+    });
     for (const int kind : {kOrderBookExKind, kOldOrderBookKind})
         m_frame->SetWindowRestorer(kind, [this, kind](const CViewConfig& record, bool visible) {
             mainframe::SChildPlacement placement;
@@ -815,18 +838,21 @@ void CProgramFrame::NotThereYet(const std::string& window) {
                                       "Tessamar");
 }
 
-HWND CProgramFrame::OpenChart(const app::TableViewOptions&, Win32::CConfigNode*, bool, bool) {
-    NotThereYet("График");
-    return nullptr;
+HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConfigNode* node, bool visible,
+                              bool askForSeries) {
+    mainframe::SChildPlacement placement;
+    placement.visible = visible;
+    return m_frame->OpenChartWindow(options.serverIndex, node, placement, askForSeries);
 }
 
 HWND CProgramFrame::OpenOrderBookEx(const app::TableViewOptions& options) {
     return m_frame->OpenOrderBookEx(options.serverIndex, options.market, options.instrument);
 }
 
-HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions&, Win32::CConfigNode*, int) {
-    NotThereYet("График по запросу данных");
-    return nullptr;
+// The request's series come with the chart's configuration; until then its chart opens empty.
+HWND CProgramFrame::OpenDataRequestChart(const app::TableViewOptions& options, Win32::CConfigNode* node,
+                                         int) {
+    return m_frame->OpenChartWindow(options.serverIndex, node, mainframe::SChildPlacement(), false);
 }
 
 // The controller's options name the server, table, market, instrument, filter and the drawer, menu and

@@ -23,6 +23,9 @@ void RegisterMainMenu();
 // The tray, the notification popups and the desks.
 void RegisterDesks();
 }  // namespace res::mainframe
+namespace res::charts {
+void Register();
+}  // namespace res::charts
 namespace res::tableview {
 void Register();
 void RegisterMenus();

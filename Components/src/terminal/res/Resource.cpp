@@ -34,6 +34,7 @@ void RegisterAll() {
         stops::Register();
         orders::RegisterBex();
         orders::RegisterPacks();
+        charts::Register();
         return true;
     }();
     (void)done;

@@ -257,16 +257,16 @@ TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        app::TableViewOptions options;
-        options.table = "QUOTES_TQ";
-        app::IMainFrame* frame = program.GetController()->GetMainFrame();
-        EXPECT_EQ(frame->OpenChart(options, nullptr, true, false), nullptr);
-        EXPECT_EQ(frame->OpenChart(options, nullptr, true, false), nullptr);
+        // Without a messenger program the talking system would stand in, which has no window yet.
+        const HWND frame = program.GetMainWindow();
+        SendMessage(frame, WM_COMMAND, 33053, 0);
+        SendMessage(frame, WM_COMMAND, 33053, 0);
         const std::vector<std::string> events = program_test::Events(program);
-        EXPECT_EQ(
-            std::count_if(events.begin(), events.end(),
-                          [](const std::string& e) { return e.find("\"График\"") != std::string::npos; }),
-            1);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string& e) {
+                                    return e.find("\"Система переговоров\"") != std::string::npos;
+                                }),
+                  1);
     });
 }
 

@@ -39,6 +39,7 @@ void RegisterBuiltInClasses() {
     RegisterReBarClass();
     RegisterDateTimePickerClass();
     RegisterTabClass();
+    RegisterScrollBarClass();
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ void RegisterStatusBarClass();
 void RegisterReBarClass();
 void RegisterDateTimePickerClass();  // DATETIMEPICK_CLASS
 void RegisterTabClass();             // WC_TABCONTROL
+void RegisterScrollBarClass();       // WC_SCROLLBAR
 
 // --- the record ----------------------------------------------------------------------------------
 

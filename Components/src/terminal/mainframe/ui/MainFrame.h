@@ -351,6 +351,8 @@ struct SFrameServices {
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
                                                    const std::string& code)>
         makeOrderBookEx;
+    // A new chart window on the server of that index, without a window yet; null: the frame opens none.
+    std::function<std::unique_ptr<IChildFrameView>(int serverIndex, bool askForSeries)> makeChart;
     // A new classic order book of the instrument, with the column widths of a saved desktop (null for
     // a new one); null: the frame opens none.
     std::function<std::unique_ptr<IChildFrameView>(int serverIndex, const std::string& board,
@@ -516,6 +518,12 @@ public:
     HWND OpenOrderBook(int serverIndex, const std::string& board, const std::string& code,
                        const std::map<int, int>* widths = nullptr, const Win32::CConfigNode* element = nullptr,
                        const SChildPlacement& placement = {});
+
+    // MainFrameOrderBook.cpp: a chart window on the server of that index in a new child frame, built
+    // from its "graph" element (null: an empty chart); `askForSeries`: an element without zones asks
+    // for a series. The frame's current drawing tool goes to the new chart. The child frame, or null.
+    HWND OpenChartWindow(int serverIndex, const Win32::CConfigNode* element, const SChildPlacement& placement,
+                         bool askForSeries);
 
     // The current client changed: the views that show one client's data (kinds 3 and 11) follow it.
     void NotifyCurrentClientChanged();
@@ -782,6 +790,8 @@ private:
     LRESULT OnOpenMessenger(WPARAM, LPARAM, BOOL&);
     LRESULT OnEditCurrentClient(WPARAM, LPARAM, BOOL&);
     void OnDrawingToolCommand(UINT id);
+    // "Графики…": an empty chart of the current server that asks for its first series.
+    void OnNewChart();
     // Checks that drawing tool and unchecks the other 17 (all 18 for any other id).
     void CheckDrawingTool(UINT id);
     // The frame's commands whose handlers are not here yet: taken and dropped, never passed to a child.

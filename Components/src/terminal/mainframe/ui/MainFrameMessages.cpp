@@ -31,6 +31,8 @@ constexpr UINT kDrawingTools[] = {33164, 33165, 33166, 33167, 33168, 33169, 3317
 // Chart and edit commands: they uncheck every drawing tool and go to the active child.
 constexpr UINT kChartCommands[] = {33097, 33099, 33100, 33101, 33102, 119, 33471, 33104, 33105, 57634, 57642};
 
+// "Графики…".
+constexpr UINT kNewChartCommand = 33107;
 // "Выставить заявку…" of the menu and its key (F2).
 constexpr UINT kNewOrderCommand = 32951;
 constexpr UINT kNewOrderAccelerator = 32987;
@@ -50,7 +52,7 @@ constexpr UINT kCommandsWithoutHandler[] = {
     // The strategy wizard and the option desk.
     33518, 33406,
     // Tools.
-    33109, 33373, 33107, 33434, 33440, 33473, 33480,
+    33109, 33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
     // The news.
@@ -315,6 +317,9 @@ bool CMainFrame::RouteFrameCommand(WPARAM wParam, LPARAM, LRESULT& result) {
         return true;
     }
     switch (id) {
+        case kNewChartCommand:
+            OnNewChart();
+            return true;
         case ID_APP_EXIT:
             ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
             return true;

@@ -1,12 +1,15 @@
 // The order books the frame opens: the extended one from the "Стакан" command on the instrument selected
 // in the active child, from the application controller and from a desktop; the classic one for whoever
-// asks the frame.
+// asks the frame. And the chart windows: from "Графики…", from the application controller with a
+// "graph" element, from a desktop and for a completed data request.
 #include <algorithm>
 
+#include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/app/ServerControllers.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/GDIManager.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr char kOrderBookExTable[] = "Расширенные КВП";
 constexpr int kOrderBookExKind = 11;
 constexpr int kOrderBookKind = 1;
+constexpr int kChartIcon = 450;
 
 }  // namespace
 
@@ -109,6 +113,35 @@ void CMainFrame::OpenOrderBookOfActiveChild() {
         OpenOrderBookEx(server, selection.board, selection.code);
         return;
     }
+}
+
+HWND CMainFrame::OpenChartWindow(int serverIndex, const Win32::CConfigNode* element,
+                                 const SChildPlacement& placement, bool askForSeries) {
+    if (!m_mdiClient || !m_services.makeChart) return nullptr;
+    std::unique_ptr<IChildFrameView> view = m_services.makeChart(serverIndex, askForSeries);
+    if (!view) return nullptr;
+    IChildFrameView& chart = *view;
+    const WINDOWPLACEMENT* saved = placement.window.length != 0 ? &placement.window : nullptr;
+    auto frame = std::make_unique<CChildFrame>(std::move(view), saved, placement.workspace, this);
+    CChildFrame& childFrame = *frame;
+    DWORD style = CChildFrame::kFrameStyle & ~WS_VISIBLE;
+    if (placement.visible) style |= WS_VISIBLE;
+    const HWND window = CChildFrame::Open(std::move(frame), m_mdiClient, style);
+    if (!window) return nullptr;
+    if (const HICON icon = GetGDIManager().GetIcon(kChartIcon, 16, 16))
+        SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    chart.LoadState(element);
+    // A new chart starts with the tool the tool bar shows.
+    if (m_drawingTool != 0)
+        if (const HWND client = childFrame.GetClientWindow())
+            SendMessage(client, WM_COMMAND, MAKEWPARAM(m_drawingTool, 0), 0);
+    return window;
+}
+
+void CMainFrame::OnNewChart() {
+    CQvAdminController* admin = GetAdminController();
+    SChildPlacement placement;
+    OpenChartWindow(admin ? admin->GetCurrentServerIndex() : 0, nullptr, placement, true);
 }
 
 }  // namespace mainframe

@@ -9,3 +9,7 @@ constexpr int IDB_CHART_ELK = 417;
 constexpr int IDC_CHART_TEXT = 412;
 // A dragged trade mark's cursor: an arrow with the word MOVE under it, hot spot at the arrow's tip.
 constexpr int IDC_CHART_MOVE = 413;
+
+// The chart window's texts: its title until a configuration names it, and the name of a new zone.
+constexpr unsigned IDS_CHART_TITLE = 40233;
+constexpr unsigned IDS_CHART_ZONE_NAME = 40485;

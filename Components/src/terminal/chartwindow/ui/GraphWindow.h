@@ -1,0 +1,181 @@
+#pragma once
+// CGraphWindow: the chart, a child window that one MDI child frame hosts. It owns the charting
+// engine's chart (m_graph) and the description of what it shows (m_graphConfig), paints the chart
+// through a kept bitmap that is copied again while nothing changed, hands the mouse and the tool
+// commands to the chart, shows the time scroll bar below it and the value tip the chart asks for, takes
+// the chart hot keys, and is a consumer of its server's tables and history.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/frame/Frame.h"
+#include "terminal/chartwindow/GraphConfig.h"
+#include "terminal/chartwindow/ScaleState.h"
+#include "terminal/controls/ChildFrameView.h"
+#include "terminal/protocol/controller/DataConsumer.h"
+#include "terminal/server/history/HistoryConsumer.h"
+#include "terminal/tableview/ui/HotKeys.h"
+
+class CServerController;
+class IHotKeysManager;
+struct TOOLINFO;
+namespace QvGraph {
+class CGraph;
+class CGraphDraw;
+class CGraphModelDraw;
+class CMathModelDraw;
+class CTradeInfoDraw;
+}  // namespace QvGraph
+
+// The value tip of a chart: a tracking tooltip that the chart moves and switches through the chart
+// window's messages 1117 (text, client point) and 1118 (on or off).
+class CGraphToolTipSupport {
+public:
+    CGraphToolTipSupport();
+    ~CGraphToolTipSupport();
+    CGraphToolTipSupport(const CGraphToolTipSupport&) = delete;
+    CGraphToolTipSupport& operator=(const CGraphToolTipSupport&) = delete;
+
+    void Create(HWND owner);
+    void Destroy();
+    // True for the two tip messages, which it takes.
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    HWND GetToolTip() const { return m_toolTip; }
+    // The tip shows at most 15 characters.
+    const char* GetText() const { return m_text; }
+
+private:
+    HWND m_toolTip = nullptr;
+    std::unique_ptr<TOOLINFO> m_tool;
+    char m_text[16] = {};
+    HWND m_owner = nullptr;
+};
+
+class CGraphWindow : public platform::ui::WindowImpl,
+                     public IChildFrameView,
+                     public CHistoryConsumer,
+                     public QvController::CDataConsumer,
+                     public IKeyHookHandler,
+                     public CGraphToolTipSupport {
+public:
+    // The scroll bar's control id.
+    static constexpr int kScrollBarId = 1;
+
+    // `server` feeds the window (null: none), `history` serves its history requests (the server's
+    // cache or its provider); `askForSeries`: a configuration without zones asks for a series.
+    CGraphWindow(CServerController* server, CHistoryProvider* history, bool askForSeries,
+                 IHotKeysManager* hotKeys = nullptr);
+    ~CGraphWindow() override;
+
+    // ---- IChildFrameView ----
+    std::string GetTitle() override { return m_title; }
+    bool GetWindowDescription(CViewConfig& config, DWORD flags) override;
+    bool LoadState(const Win32::CConfigNode* element) override;
+    HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
+    void Activate(bool active) override;
+    int GetViewType() const override { return m_isStrategyChart ? kViewChartAlternative : kViewChart; }
+    bool PreTranslateMessage(MSG* message) override;
+
+    // ---- IKeyHookHandler ----
+    void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
+    int GetHotKeyGroup() const override { return 6; }
+
+    // ---- history and data, filled in by the window's feed ----
+    void OnHistoryRows(const SHistoryRequest&, const SHistoryRows&) override {}
+    void OnHistoryEnd(const SHistoryRequest&) override {}
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+    // Whether a command belongs to the chart tool bar.
+    virtual bool IsChartCommand(UINT command) const;
+    // The configuration element "graph" of the window.
+    virtual std::unique_ptr<Win32::CConfigNode> GetConfiguration(bool shortForm) const;
+    // Rebuilds the chart from a "graph" element (null: an empty chart).
+    void SetConfiguration(const Win32::CConfigNode* element);
+
+    // ---- the time scroll bar ----
+    bool NeedsScrollBar() const;
+    bool IsScrollBarShown() const { return m_scrollBarHeight != 0; }
+    void GetScrollBarRect(RECT& rect) const;
+    void GetChartRect(RECT& rect) const;
+    void ShowScrollBar();
+    void HideScrollBar();
+    void UpdateScrollBar();
+
+    // Every zone recalculates, the time axis takes its range again and the window repaints.
+    void RefreshChart();
+    // The name of a new zone: "[N] Область" with N past the numbers the zones' names carry.
+    std::string MakeZoneName() const;
+
+    QvGraph::CGraph* GetGraph() const { return m_graph.get(); }
+    GraphConfig& GetGraphConfig() { return m_graphConfig; }
+    SChartScaleState& GetScaleState() { return m_scaleState; }
+    HWND GetScrollBar() const { return m_scrollBar; }
+    bool IsThumbTracking() const { return m_thumbTracking; }
+    // How many paints drew the chart anew; the other paints copied the kept picture.
+    int GetDrawCount() const { return m_drawCount; }
+    int GetServerIndex() const { return m_serverIndex; }
+
+private:
+    struct SBackBuffer {
+        HBITMAP bitmap = nullptr;
+        RECT rect{0, 0, 0, 0};
+    };
+
+    // A new chart of the axis kind, tool and splitter height; the window's messages reach it.
+    void MakeChart(int axisKind, int tool, int splitterHeight);
+    void DeleteBackBuffer();
+    void Redraw(bool erase);
+    // Reports a failure of a handler as the program reports errors.
+    static void ShowError(const char* where, const char* message);
+
+    LRESULT OnCreate();
+    void OnDestroy();
+    void OnPaint();
+    void OnSize();
+    void OnMouseMove(LPARAM lParam);
+    void OnLButtonDown(LPARAM lParam);
+    void OnLButtonUp();
+    // False when the pane under the point shows an instrument of a market that is not chosen.
+    bool PassesMarketFilter(POINT point) const;
+    void OnHScroll(WPARAM wParam, LPARAM lParam);
+    // True when the command is one of the window's.
+    bool OnCommand(UINT id, LRESULT& result);
+    void ZoomIn();
+    void ZoomOut();
+    void ShowWholePeriod();
+    void CancelMouseOperation();
+    void MoveToDesk(int desk);
+    void RegisterHotKeys(bool on);
+
+    SChartScaleState m_scaleState;
+    std::unique_ptr<QvGraph::CGraph> m_graph;
+    GraphConfig m_graphConfig;
+    bool m_isStrategyChart = false;
+    HWND m_scrollBar = nullptr;
+    int m_scrollBarHeight = 0;
+    bool m_active = false;
+    bool m_thumbTracking = false;
+    bool m_askForSeries;
+    bool m_buttonDown = false;
+    bool m_pointAndFigure = false;
+    std::string m_title;
+    int m_iContextMenuZone = -1;
+    QvGraph::CGraphDraw* m_selSeries = nullptr;
+    QvGraph::CGraphModelDraw* m_selDrawing = nullptr;
+    QvGraph::CMathModelDraw* m_selIndicator = nullptr;
+    QvGraph::CTradeInfoDraw* m_selTradeItem = nullptr;
+    bool m_needRedraw = true;
+    SBackBuffer m_backBuffer;
+    std::string m_frameTitle;
+    int m_serverIndex = 0;
+    bool m_cancelled = false;
+    HACCEL m_hotKeys = nullptr;
+    IHotKeysManager* m_hotKeysManager;
+    bool m_hotKeysRegistered = false;
+    int m_drawCount = 0;
+};

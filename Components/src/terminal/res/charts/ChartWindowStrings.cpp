@@ -1,0 +1,17 @@
+#include "platform/ui/Resource.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/charts/Resource.h"
+
+namespace res::charts {
+namespace {
+
+const platform::ui::StringEntry kChartWindowStrings[] = {
+    {IDS_CHART_TITLE, "График"},
+    {IDS_CHART_ZONE_NAME, "[%d] Область"},
+};
+
+}  // namespace
+
+void Register() { platform::ui::RegisterStringTable(kChartWindowStrings); }
+
+}  // namespace res::charts

@@ -1,0 +1,307 @@
+// The chart window in the running program: "Графики…" opens an empty chart in a child frame; its
+// paints copy the kept picture until something changed; its scroll bar follows the view, the setting
+// that hides it on inactive charts and the user's thumb; its commands reach the chart's tools and
+// view; the chart hot keys reach it.
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/controls/ScrollBar.h"
+#include "platform/ui/controls/ToolTip.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr const char* kModel = "TQBRSBER";
+constexpr const char* kKey = "tabAllTrades.I_LAST";
+constexpr TimeValue kStart = 1700000000;
+// The numeric pad's "*" ("Показать все").
+constexpr WPARAM kNumPadStar = 0x6A;
+
+// "Графики…" as the menu sends it: the new chart once its frame shows it.
+CGraphWindow* OpenNewChart(program::CProgram& program) {
+    SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            chart = FindView<CGraphWindow>(program);
+            return chart && chart->m_hWnd && IsWindowVisible(chart->m_hWnd);
+        },
+        10s);
+    return chart;
+}
+
+// A pane of one instrument's minutes, `bars` of them, all shown.
+void FillChart(CGraphWindow& window, int bars) {
+    QvGraph::CGraph& chart = *window.GetGraph();
+    chart.AddZone(std::make_unique<QvGraph::CZone>(&chart), true);
+    chart.AddGraphModel(kModel, "SBER");
+    QvGraph::CGraphModel* model = chart.FindGraphModel(kModel);
+    model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(&chart, model, kKey, "SBER", true));
+    QvGraph::SGraphDrawParams line;
+    line.axis = 2;
+    line.interval = 60;
+    line.title = "SBER";
+    chart.AddGraphDraw(kModel, 0, kKey, line);
+    for (int i = 0; i < bars; ++i) chart.AddModelValue(kModel, kStart + 60 * i, {{kKey, 250.0 + (i % 17)}});
+    SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
+}
+
+struct SView {
+    std::int64_t total = 0, width = 0, right = 0;
+};
+SView ViewOf(const CGraphWindow& window) {
+    SView view;
+    window.GetGraph()->GetTimeAxisView(view.total, view.width, view.right);
+    return view;
+}
+
+void Paint(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+SCROLLINFO ScrollInfo(HWND bar) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &info);
+    return info;
+}
+
+TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->GetViewType(), 2);
+        EXPECT_EQ(chart->GetTitle(), "График");
+        const HWND frame = GetParent(chart->m_hWnd);
+        EXPECT_EQ(platform::ui::WindowText(frame), "График");
+        EXPECT_EQ(program.GetFrame()->GetActiveChild(), frame);
+        ASSERT_NE(chart->GetGraph(), nullptr);
+        EXPECT_TRUE(chart->GetGraph()->GetZones().empty());
+        EXPECT_TRUE(IsWindowVisible(chart->GetScrollBar())) << "shown whatever the chart shows";
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
+            platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/empty-chart.png").c_str());
+
+        FillChart(*chart, 600);
+        const SView all = ViewOf(*chart);
+        ASSERT_GT(all.total, 0);
+        ASSERT_EQ(all.width, all.total);
+        // Numeric-pad plus, as the keyboard gives it to the loop.
+        PostMessage(chart->m_hWnd, WM_KEYDOWN, VK_ADD, 1);
+        ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width < all.width; }, 10s));
+        EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4));
+        PostMessage(chart->m_hWnd, WM_KEYDOWN, kNumPadStar, 1);
+        ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width == all.total; }, 10s));
+        if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
+            Paint(chart->m_hWnd);
+            platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/chart.png").c_str());
+        }
+    });
+}
+
+TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 120);
+        Paint(chart->m_hWnd);
+        const int drawn = chart->GetDrawCount();
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(chart->GetDrawCount(), drawn) << "nothing changed: the kept picture";
+
+        RECT client{};
+        GetClientRect(chart->m_hWnd, &client);
+        const struct {
+            const char* what;
+            int width, height;
+        } sizes[] = {{"taller", client.right, client.bottom + 30},
+                     {"shorter", client.right, client.bottom - 20},
+                     {"wider", client.right + 40, client.bottom - 20}};
+        int expected = drawn;
+        for (const auto& size : sizes) {
+            MoveWindow(chart->m_hWnd, 0, 0, size.width, size.height, TRUE);
+            Paint(chart->m_hWnd);
+            EXPECT_EQ(chart->GetDrawCount(), ++expected) << size.what;
+            Paint(chart->m_hWnd);
+            EXPECT_EQ(chart->GetDrawCount(), expected) << size.what << ", then nothing";
+        }
+        chart->GetGraph()->SetDirty(true);
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(chart->GetDrawCount(), ++expected) << "the chart asked for a paint";
+    });
+}
+
+TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CSettings& settings = *program.GetController()->GetSettings();
+        settings.m_general.HideGraphScrollbar = true;
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 600);
+        chart->Activate(true);
+        Paint(chart->m_hWnd);
+        RECT client{}, area{};
+        GetClientRect(chart->m_hWnd, &client);
+        chart->GetChartRect(area);
+        EXPECT_FALSE(chart->IsScrollBarShown()) << "all the data is shown";
+        EXPECT_FALSE(IsWindowVisible(chart->GetScrollBar()));
+        EXPECT_EQ(area.bottom, client.bottom);
+
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33097, 0);
+        Paint(chart->m_hWnd);
+        ASSERT_TRUE(chart->IsScrollBarShown()) << "zoomed in on the active chart";
+        EXPECT_TRUE(IsWindowVisible(chart->GetScrollBar()));
+        chart->GetChartRect(area);
+        EXPECT_EQ(area.bottom, client.bottom - GetSystemMetrics(SM_CYVSCROLL));
+        const SView view = ViewOf(*chart);
+        SCROLLINFO info = ScrollInfo(chart->GetScrollBar());
+        EXPECT_EQ(info.nMin, 0);
+        EXPECT_EQ(info.nMax, view.total);
+        EXPECT_EQ(info.nPage, static_cast<UINT>(view.width));
+        EXPECT_EQ(info.nPos, view.right - view.width + 1);
+
+        chart->Activate(false);
+        EXPECT_FALSE(chart->IsScrollBarShown()) << "inactive";
+        settings.m_general.HideGraphScrollbar = false;
+        chart->Activate(false);
+        EXPECT_TRUE(chart->IsScrollBarShown()) << "always, with the setting off";
+
+        // The user drags the thumb: the chart follows and the bar does not jump back on repaint.
+        auto* bar = qobject_cast<QScrollBar*>(platform::ui::WidgetOf(chart->GetScrollBar()));
+        ASSERT_NE(bar, nullptr);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(60);
+        EXPECT_TRUE(chart->IsThumbTracking());
+        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + 60);
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(bar->sliderPosition(), 60);
+        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nTrackPos, 60);
+        bar->setSliderDown(false);
+        EXPECT_FALSE(chart->IsThumbTracking());
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(ScrollInfo(chart->GetScrollBar()).nPos, 60);
+        EXPECT_EQ(bar->value(), 60);
+
+        // A step of a twentieth of the width to the right; at the end of the data nothing moves on.
+        const LPARAM control = reinterpret_cast<LPARAM>(chart->GetScrollBar());
+        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_LINEDOWN, control);
+        EXPECT_EQ(ViewOf(*chart).right, view.width - 1 + 60 + view.width / 20);
+        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_BOTTOM, control);
+        const std::int64_t end = ViewOf(*chart).right;
+        EXPECT_GE(end, view.total);
+        Paint(chart->m_hWnd);
+        const int drawn = chart->GetDrawCount();
+        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_PAGEDOWN, control);
+        Paint(chart->m_hWnd);
+        EXPECT_EQ(ViewOf(*chart).right, end);
+        EXPECT_EQ(chart->GetDrawCount(), drawn) << "nothing to draw anew";
+        SendMessage(chart->m_hWnd, WM_HSCROLL, SB_PAGEDOWN, 0);
+        EXPECT_EQ(ViewOf(*chart).right, end) << "not from a scroll bar";
+    });
+}
+
+TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        const HWND window = chart->m_hWnd;
+        const std::pair<UINT, int> tools[] = {
+            {33164, 0},  {33165, 1},  {33166, 2}, {33169, 3}, {33170, 4},  {33171, 5},
+            {33168, 6},  {33167, 7},  {33172, 8}, {33174, 9}, {33173, 10}, {33175, 11},
+            {33176, 12}, {33585, 13}, {204, 14},  {226, 15},  {227, 16},   {33583, 17},
+        };
+        for (const auto& [command, tool] : tools) {
+            EXPECT_EQ(SendMessage(window, WM_COMMAND, command, 0), 0);
+            EXPECT_EQ(chart->GetGraph()->GetCursorMode(), tool) << command;
+        }
+        EXPECT_TRUE(chart->IsChartCommand(33164));
+        EXPECT_FALSE(chart->IsChartCommand(33176));
+        EXPECT_FALSE(chart->IsChartCommand(33103));
+        EXPECT_EQ(SendMessage(window, WM_COMMAND, 33648, 0), 0);
+        EXPECT_EQ(SendMessage(window, WM_COMMAND, 46003, 0), 0);
+
+        // The value tip the chart asks for: its text, cut to 15 characters, where the chart says.
+        const char* value = "Цена 250.00, объём 10";
+        EXPECT_EQ(SendMessage(window, QvGraph::WM_CHART_TOOLTIP_TEXT, reinterpret_cast<WPARAM>(value),
+                              MAKELPARAM(50, 60)),
+                  0);
+        EXPECT_EQ(SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 1, 0), 0);
+        const HWND tip = chart->GetToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        char shown[80] = {};
+        TOOLINFO tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(window);
+        tool.uId = reinterpret_cast<UINT_PTR>(window);
+        tool.lpszText = shown;
+        SendMessage(tip, TTM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::string(shown), std::string(value, 15));
+        POINT screen{50, 60};
+        ClientToScreen(window, &screen);
+        RECT placed{};
+        GetWindowRect(tip, &placed);
+        EXPECT_EQ(placed.left, screen.x);
+        EXPECT_EQ(placed.top, screen.y);
+        SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 0, 0);
+        EXPECT_FALSE(IsWindowVisible(tip));
+
+        // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
+        FillChart(*chart, 120);
+        SetFocus(window);
+        Paint(window);
+        QWidget* client = platform::ui::FindWindow(window)->Client();
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const QPoint first(plot.left + 40, plot.top + 30), second(plot.left + 160, plot.bottom - 30);
+        SendMessage(window, WM_COMMAND, 204, 0);
+        QTest::mousePress(client, Qt::LeftButton, {}, first);
+        SendMessage(window, WM_COMMAND, 32943, 0);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, first);
+        program.Pump(300ms);
+        EXPECT_EQ(chart->GetGraph()->GetCursorMode(), 14);
+        EXPECT_TRUE(chart->GetGraph()->GetZones()[0]->GetModelDraws().empty());
+
+        // The rectangle of two clicks: once it is placed every chart is back on the pointer.
+        for (const QPoint& at : {first, second}) {
+            QTest::mouseMove(client, at);
+            QTest::mousePress(client, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+        }
+        ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
+        EXPECT_EQ(chart->GetGraph()->GetZones()[0]->GetModelDraws().size(), 1u);
+
+        // A desk item of the chart's menu: the main window moves the chart's frame to that desk.
+        mainframe::CMainFrame& main = *program.GetFrame();
+        const HWND frame = GetParent(window);
+        ASSERT_TRUE(AddDesk(program, "Второй"));
+        SendMessage(window, WM_COMMAND, 41001, 0);
+        const auto onSecond = [&] {
+            const std::vector<HWND> windows = main.GetDesks().GetWindows(1);
+            return std::find(windows.begin(), windows.end(), frame) != windows.end();
+        };
+        EXPECT_TRUE(program.PumpUntil(onSecond, 10s));
+    });
+}
+
+}  // namespace
