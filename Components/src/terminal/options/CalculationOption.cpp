@@ -83,10 +83,9 @@ CCalculationOption::~CCalculationOption() {
 // ---- life ----
 
 bool CCalculationOption::Init() {
-    for (const char* name : {"QUOTES_PSFU", "QUOTES_PSOP", "SECURITIES_PSOP"}) AddTable(name);
     m_dataSource = m_controller.GetServerDataSource();
     if (!m_dataSource) return false;
-    const auto find = [this](const char* name) { return m_dataSource->FindTable(name); };
+    const auto find = [this](const char* name) { return m_dataSource->GetTable(name); };
     futuresQuotes = find("QUOTES_PSFU");
     futuresQuotesIndex = find("QUOTES_PSFU*");
     optionQuotes = find("QUOTES_PSOP");
@@ -103,6 +102,9 @@ bool CCalculationOption::Init() {
           futuresTradesIndex, optionSecurities, futuresDesk, futuresDeskIndex, optionDesk, optionDeskIndex})
         if (!table) return false;
     if (!LookUpColumns()) return false;
+    // Only a catalog with the whole desk is subscribed: a consumer's table that the server lacks
+    // would keep the controller waiting for its load.
+    for (const char* name : {"QUOTES_PSFU", "QUOTES_PSOP", "SECURITIES_PSOP"}) AddTable(name);
     m_ready = true;
     return true;
 }
@@ -189,6 +191,17 @@ void CCalculationOption::Stop() {
 }
 
 void CCalculationOption::OnInitialLoadComplete() {
+    // The end of the load goes on past the desk whatever happens here.
+    try {
+        BuildAtLoad();
+    } catch (const Win32::CException& e) {
+        LogFailure("OPTION_CALCOPTION", e.GetMessage());
+    } catch (const std::exception& e) {
+        LogFailure("OPTION_CALCOPTION", e.what());
+    }
+}
+
+void CCalculationOption::BuildAtLoad() {
     if (!Init()) Stop();
     m_active = true;
     if (!m_ready) return;
@@ -395,9 +408,9 @@ const QvDb2::CRow* CCalculationOption::FindIndexed(QvDb2::CTable& index, const s
     }
 }
 
-void CCalculationOption::LogFailure(const QvDb2::CTable& table, const char* what) {
-    if (!m_loggedTables.insert(table.GetName()).second) return;
-    m_controller.GetHost().AddEvent(kEventError, table.GetName() + " : " + what, "CCalculationOption");
+void CCalculationOption::LogFailure(const std::string& table, const char* what) {
+    if (!m_loggedTables.insert(table).second) return;
+    m_controller.GetHost().AddEvent(kEventError, table + " : " + what, "CCalculationOption");
 }
 
 // The futures' latest row in an index table, through a cache of its key that is checked on use: a
@@ -453,9 +466,9 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
         }
         Store(*futuresDesk, row, storeMode, bulk);
     } catch (const Win32::CException& e) {
-        LogFailure(*futuresDesk, e.GetMessage());
+        LogFailure(futuresDesk->GetName(), e.GetMessage());
     } catch (const std::exception& e) {
-        LogFailure(*futuresDesk, e.what());
+        LogFailure(futuresDesk->GetName(), e.what());
     }
 }
 
@@ -552,9 +565,9 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             Text(quote, oq.pdate) + '\x01' + futuresCode + '\x01' + Text(quote, oq.settleType), code);
         if (storeMode == 0 || isNew) AddHeader(quote, days, bulk);
     } catch (const Win32::CException& e) {
-        LogFailure(*optionDesk, e.GetMessage());
+        LogFailure(optionDesk->GetName(), e.GetMessage());
     } catch (const std::exception& e) {
-        LogFailure(*optionDesk, e.what());
+        LogFailure(optionDesk->GetName(), e.what());
     }
 }
 
