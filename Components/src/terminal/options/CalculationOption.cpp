@@ -83,10 +83,9 @@ CCalculationOption::~CCalculationOption() {
 // ---- life ----
 
 bool CCalculationOption::Init() {
-    for (const char* name : {"QUOTES_PSFU", "QUOTES_PSOP", "SECURITIES_PSOP"}) AddTable(name);
     m_dataSource = m_controller.GetServerDataSource();
     if (!m_dataSource) return false;
-    const auto find = [this](const char* name) { return m_dataSource->FindTable(name); };
+    const auto find = [this](const char* name) { return m_dataSource->GetTable(name); };
     futuresQuotes = find("QUOTES_PSFU");
     futuresQuotesIndex = find("QUOTES_PSFU*");
     optionQuotes = find("QUOTES_PSOP");
@@ -103,6 +102,9 @@ bool CCalculationOption::Init() {
           futuresTradesIndex, optionSecurities, futuresDesk, futuresDeskIndex, optionDesk, optionDeskIndex})
         if (!table) return false;
     if (!LookUpColumns()) return false;
+    // Only a catalog with the whole desk is subscribed: a consumer's table that the server lacks
+    // would keep the controller waiting for its load.
+    for (const char* name : {"QUOTES_PSFU", "QUOTES_PSOP", "SECURITIES_PSOP"}) AddTable(name);
     m_ready = true;
     return true;
 }
@@ -189,6 +191,17 @@ void CCalculationOption::Stop() {
 }
 
 void CCalculationOption::OnInitialLoadComplete() {
+    // The end of the load goes on past the desk whatever happens here.
+    try {
+        BuildAtLoad();
+    } catch (const Win32::CException& e) {
+        LogFailure("OPTION_CALCOPTION", e.GetMessage());
+    } catch (const std::exception& e) {
+        LogFailure("OPTION_CALCOPTION", e.what());
+    }
+}
+
+void CCalculationOption::BuildAtLoad() {
     if (!Init()) Stop();
     m_active = true;
     if (!m_ready) return;
@@ -239,19 +252,20 @@ void CCalculationOption::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
     const std::string& name = table.GetName();
     const int kind = changed ? 1 : 0;
     // A quote table's rows bring what changed; its index table holds the quote whole.
-    const auto latest = [&newRow](QvDb2::CTable& index, int nameColumn, int boardColumn) {
+    const auto latest = [&newRow](QvDb2::CTable& index, int nameColumn,
+                                  int boardColumn) -> const QvDb2::CRow& {
         const QvDb2::CRow* row =
             FindIndexed(index, Text(newRow, nameColumn), Text(newRow, boardColumn).c_str());
         return row ? *row : newRow;
     };
     if (&table == futuresQuotes || name == "QUOTES_PSFU") {
-        const QvDb2::CRow quote =
+        const QvDb2::CRow& quote =
             latest(*futuresQuotesIndex, futuresQuoteColumns.name, futuresQuoteColumns.board);
         const std::string emitent = Text(quote, futuresQuoteColumns.emitent);
         if (m_emitents.count(emitent) && emitent != Text(quote, futuresQuoteColumns.name))
             UpdateFuturesRow(quote, kind, false, false);
     } else if (&table == optionQuotes || name == "QUOTES_PSOP") {
-        const QvDb2::CRow quote =
+        const QvDb2::CRow& quote =
             latest(*optionQuotesIndex, optionQuoteColumns.name, optionQuoteColumns.board);
         if (m_emitents.count(Text(quote, optionQuoteColumns.root))) UpdateOptionRow(quote, kind, false);
     } else if ((&table == optionSecurities || name == "SECURITIES_PSOP") && !changed) {
@@ -394,49 +408,30 @@ const QvDb2::CRow* CCalculationOption::FindIndexed(QvDb2::CTable& index, const s
     }
 }
 
-void CCalculationOption::LogFailure(const QvDb2::CTable& table, const char* what) {
-    if (!m_loggedTables.insert(table.GetName()).second) return;
-    m_controller.GetHost().AddEvent(kEventError, table.GetName() + " : " + what, "CCalculationOption");
+void CCalculationOption::LogFailure(const std::string& table, const char* what) {
+    if (!m_loggedTables.insert(table).second) return;
+    m_controller.GetHost().AddEvent(kEventError, table + " : " + what, "CCalculationOption");
 }
 
-const QvDb2::CRow* CCalculationOption::FindFuturesQuote(const std::string& code) {
-    const auto cached = m_futuresQuoteKeys.find(code);
-    if (cached != m_futuresQuoteKeys.end()) {
+// The futures' latest row in an index table, through a cache of its key that is checked on use: a
+// cleared table hands its keys out again, to other codes.
+const QvDb2::CRow* CCalculationOption::FindCached(QvDb2::CTable& index, int nameColumn,
+                                                  std::map<std::string, std::int32_t>& cache,
+                                                  const std::string& code) {
+    const auto cached = cache.find(code);
+    if (cached != cache.end()) {
         try {
-            const QvDb2::CRow& row =
-                futuresQuotesIndex->getConstRowRef(CVarType(static_cast<int>(cached->second)));
-            if (Text(row, futuresQuoteColumns.name) == code) return &row;
+            const QvDb2::CRow& row = index.getConstRowRef(CVarType(static_cast<int>(cached->second)));
+            if (Text(row, nameColumn) == code) return &row;
         } catch (...) {
         }
-        m_futuresQuoteKeys.erase(cached);
+        cache.erase(cached);
     }
-    const std::int32_t key = futuresQuotesIndex->FindIndexedKey(code.c_str(), kFuturesBoard);
+    const std::int32_t key = index.FindIndexedKey(code.c_str(), kFuturesBoard);
     if (key < 0) return nullptr;
     try {
-        const QvDb2::CRow& row = futuresQuotesIndex->getConstRowRef(CVarType(static_cast<int>(key)));
-        m_futuresQuoteKeys[code] = key;
-        return &row;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-const QvDb2::CRow* CCalculationOption::FindFuturesTrade(const std::string& code) {
-    const auto cached = m_futuresTradeKeys.find(code);
-    if (cached != m_futuresTradeKeys.end()) {
-        try {
-            const QvDb2::CRow& row =
-                futuresTradesIndex->getConstRowRef(CVarType(static_cast<int>(cached->second)));
-            if (Text(row, tradeName) == code) return &row;
-        } catch (...) {
-        }
-        m_futuresTradeKeys.erase(cached);
-    }
-    const std::int32_t key = futuresTradesIndex->FindIndexedKey(code.c_str(), kFuturesBoard);
-    if (key < 0) return nullptr;
-    try {
-        const QvDb2::CRow& row = futuresTradesIndex->getConstRowRef(CVarType(static_cast<int>(key)));
-        m_futuresTradeKeys[code] = key;
+        const QvDb2::CRow& row = index.getConstRowRef(CVarType(static_cast<int>(key)));
+        cache[code] = key;
         return &row;
     } catch (...) {
         return nullptr;
@@ -471,9 +466,9 @@ void CCalculationOption::UpdateFuturesRow(const QvDb2::CRow& quote, int storeMod
         }
         Store(*futuresDesk, row, storeMode, bulk);
     } catch (const Win32::CException& e) {
-        LogFailure(*futuresDesk, e.GetMessage());
+        LogFailure(futuresDesk->GetName(), e.GetMessage());
     } catch (const std::exception& e) {
-        LogFailure(*futuresDesk, e.what());
+        LogFailure(futuresDesk->GetName(), e.what());
     }
 }
 
@@ -494,7 +489,8 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         const bool isNew = previous == nullptr;
 
         // The underlying: without a futures quote the option gets no row.
-        const QvDb2::CRow* underlyingQuote = FindFuturesQuote(futuresCode);
+        const QvDb2::CRow* underlyingQuote =
+            FindCached(*futuresQuotesIndex, futuresQuoteColumns.name, m_futuresQuoteKeys, futuresCode);
         if (!underlyingQuote) return;
         const std::string underlyingEmitent = Text(*underlyingQuote, futuresQuoteColumns.emitent);
         const double underlying = Number(*underlyingQuote, futuresQuoteColumns.last);
@@ -503,10 +499,17 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         const double volatility =
             item.volty_type == 1 ? Number(*underlyingQuote, futuresQuoteColumns.volatility) : item.volty;
         const int days = DaysBetweenDates(Text(quote, oq.pdate), Text(quote, oq.date));
+        const double strike = Number(quote, oq.strike);
+        const int kind = Kind(quote, oq.callPut);
+        const double last = Number(quote, oq.last);
+        // The volatility of the last price serves the row and, at the same underlying, the statistics.
+        const SImpliedVolatility lastIv = ImpliedVolatility(days, strike, last, rate, underlying, kind);
 
-        if (const QvDb2::CRow* futuresRow = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard))
-            UpdateStatistics(quote, code, *futuresRow, Number(*futuresRow, futuresQuoteColumns.last), rate,
-                             bulk);
+        if (const QvDb2::CRow* futuresRow = FindIndexed(*futuresDeskIndex, futuresCode, kFuturesBoard)) {
+            const double deskUnderlying = Number(*futuresRow, futuresQuoteColumns.last);
+            UpdateStatistics(quote, code, *futuresRow, deskUnderlying, rate,
+                             deskUnderlying == underlying ? &lastIv : nullptr, bulk);
+        }
 
         QvDb2::CRow row(*optionDesk);
         if (isNew) Set(row, od.extracted, CVarType(ExpandedState(quote, code)));
@@ -515,7 +518,6 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             Set(row, od.volatility, CVarType(RoundToDigits(Number(quote, oq.volatility), 1)));
         Set(row, od.columnType, CVarType(1));
         const int digits = Decimals(Field(quote, oq.last));
-        const double last = Number(quote, oq.last);
         const double prevClose = Number(quote, oq.prevClose);
         const double change = RoundToDigits(last - prevClose, digits);
         Set(row, od.prev, CVarType(change));
@@ -523,8 +525,6 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             CVarType(IsDoubleEqual(prevClose, 0) ? 100.0
                                                  : RoundToDigits(std::fabs(change) * 100 / prevClose, 1)));
 
-        const double strike = Number(quote, oq.strike);
-        const int kind = Kind(quote, oq.callPut);
         Set(row, od.gamma,
             CVarType(RoundToDigits(
                 CalcOptionGamma(days, strike, underlying, rate, volatility, kind, true, 1, 2), 6)));
@@ -543,13 +543,17 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             return found.failure == EImpliedVolatilityFailure::None ? CVarType(RoundToDigits(found.value, 1))
                                                                     : Unknown();
         };
-        Set(row, od.iv, iv(last, previousLast));
+        Set(row, od.iv,
+            IsDoubleEqual(last, 0)                              ? iv(last, previousLast)
+            : lastIv.failure == EImpliedVolatilityFailure::None ? CVarType(RoundToDigits(lastIv.value, 1))
+                                                                : Unknown());
         Set(row, od.ivBid, iv(Number(quote, oq.bid), previousBid));
         Set(row, od.ivAsk, iv(Number(quote, oq.ask), previousAsk));
         Set(row, od.theor,
             CVarType(RoundToDigits(CalcOptionPrice(days, strike, underlying, rate, volatility, kind, true),
                                    digits)));
-        if (const QvDb2::CRow* trade = FindFuturesTrade(futuresCode)) {
+        if (const QvDb2::CRow* trade =
+                FindCached(*futuresTradesIndex, tradeName, m_futuresTradeKeys, futuresCode)) {
             const double tradePrice = Number(*trade, tradeLast);
             double intrinsic = 0;
             if (kind == kOptionCall && tradePrice > strike) intrinsic = tradePrice - strike;
@@ -561,9 +565,9 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             Text(quote, oq.pdate) + '\x01' + futuresCode + '\x01' + Text(quote, oq.settleType), code);
         if (storeMode == 0 || isNew) AddHeader(quote, days, bulk);
     } catch (const Win32::CException& e) {
-        LogFailure(*optionDesk, e.GetMessage());
+        LogFailure(optionDesk->GetName(), e.GetMessage());
     } catch (const std::exception& e) {
-        LogFailure(*optionDesk, e.what());
+        LogFailure(optionDesk->GetName(), e.what());
     }
 }
 
@@ -625,7 +629,7 @@ void CCalculationOption::AddHeader(const QvDb2::CRow& quote, int days, bool bulk
 // sides' totals.
 void CCalculationOption::UpdateStatistics(const QvDb2::CRow& quote, const std::string& code,
                                           const QvDb2::CRow& futuresRow, double underlying, double rate,
-                                          bool bulk) {
+                                          const SImpliedVolatility* known, bool bulk) {
     const auto& oq = optionQuoteColumns;
     const auto& fd = futuresDeskColumns;
     const std::string futuresCode = Text(quote, oq.emitent);
@@ -636,9 +640,11 @@ void CCalculationOption::UpdateStatistics(const QvDb2::CRow& quote, const std::s
                                        {kShareVolume, oq.volSht},
                                        {kShareOpenInterest, oq.volOpen}})
         if (HasValue(Field(quote, column))) share.values[slot] = Number(quote, column);
-    const SImpliedVolatility iv = ImpliedVolatility(
-        DaysBetweenDates(Text(quote, oq.pdate), Text(quote, oq.date)), Number(quote, oq.strike),
-        Number(quote, oq.last), rate, underlying, Kind(quote, oq.callPut));
+    const SImpliedVolatility iv =
+        known ? *known
+              : ImpliedVolatility(DaysBetweenDates(Text(quote, oq.pdate), Text(quote, oq.date)),
+                                  Number(quote, oq.strike), Number(quote, oq.last), rate, underlying,
+                                  Kind(quote, oq.callPut));
     if (iv.failure == EImpliedVolatilityFailure::None) share.values[kShareIv] = iv.value;
 
     const auto apply = [this](const SShare& s, int sign) {

@@ -127,16 +127,18 @@ private:
     };
 
     bool LookUpColumns();
+    void BuildAtLoad();
     void BuildEmitents(const std::set<std::string>& emitents);
     bool Store(QvDb2::CTable& table, const QvDb2::CRow& row, int storeMode, bool bulk);
     // The latest row of a code and board in an index table; null when it holds none.
     static const QvDb2::CRow* FindIndexed(QvDb2::CTable& index, const std::string& code, const char* board);
-    void LogFailure(const QvDb2::CTable& table, const char* what);
-    // The latest quote of a futures by its code, from the index table through a checked cache.
-    const QvDb2::CRow* FindFuturesQuote(const std::string& code);
-    const QvDb2::CRow* FindFuturesTrade(const std::string& code);
+    // Once per table.
+    void LogFailure(const std::string& table, const char* what);
+    const QvDb2::CRow* FindCached(QvDb2::CTable& index, int nameColumn,
+                                  std::map<std::string, std::int32_t>& cache, const std::string& code);
+    // `known`: the option's implied volatility at that underlying, when already found.
     void UpdateStatistics(const QvDb2::CRow& quote, const std::string& code, const QvDb2::CRow& futuresDesk,
-                          double underlying, double rate, bool bulk);
+                          double underlying, double rate, const SImpliedVolatility* known, bool bulk);
     void AddHeader(const QvDb2::CRow& quote, int days, bool bulk);
     int ExpandedState(const QvDb2::CRow& quote, const std::string& code);
     void DeleteEmitentRows(const std::string& emitent);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terminal/options/DeskTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerTestSupport.h"
 
 namespace {
@@ -41,8 +42,9 @@ struct SDeskBench {
                                OptionRow(12, "WR100P", "WRIPH7", "МануВо", "100000", 'z', "2227.6276", "22"),
                                OptionRow(13, "WR105C", "WRIPH7", "МануВо", "105000", 'y', "0", "30"),
                                OptionRow(21, "ZW50C", "ZWREM7", "СлобВо", "50000", 'y', "1500", "25")});
-        Answer("SECURITIES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "МануВо"}}),
-                                   Fields({{0, "21"}, {1, "ZW50C"}, {2, "СлобВо"}})});
+        if (bench.controller->GetDataSource()->GetTable("SECURITIES_PSOP"))
+            Answer("SECURITIES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "МануВо"}}),
+                                       Fields({{0, "21"}, {1, "ZW50C"}, {2, "СлобВо"}})});
         bench.controller->NotifyDataLoadComplete();
     }
     void Answer(const std::string& table, const std::vector<std::string>& rows) {
@@ -218,13 +220,21 @@ TEST(CalculationOption, AnUnderlyingChosenTwiceStaysUntilReleasedTwiceAndComesBa
     EXPECT_DOUBLE_EQ(b.Futures("WRIPH7", "I_AVG_CALL_VOLATILITY_FORTS_CALCOPTION").GetDouble(), 25);
 }
 
-TEST(CalculationOption, ACatalogWithoutTheTradePriceLeavesTheDeskInactive) {
-    SDeskBench b(Catalog("I_PRICE"));
-    b.engine->AddEmitent("МануВо");
-    b.Load();
-    EXPECT_FALSE(b.engine->IsReady());
-    EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
-    EXPECT_TRUE(b.Codes("OPTION_CALCOPTION").empty());
+TEST(CalculationOption, ACatalogWithoutTheDesksColumnsOrTablesLeavesTheDeskInactiveAndTheLoadEnds) {
+    struct {
+        const char* tradeLast;
+        bool securities;
+    } const cases[] = {{"I_PRICE", true}, {"I_LAST", false}};
+    for (const auto& c : cases) {
+        SDeskBench b(Catalog(c.tradeLast, c.securities));
+        b.engine->AddEmitent("МануВо");
+        b.Load();
+        EXPECT_FALSE(b.engine->IsReady()) << c.tradeLast;
+        EXPECT_TRUE(b.Codes("FUTURES_CALCOPTION").empty());
+        EXPECT_TRUE(b.Codes("OPTION_CALCOPTION").empty());
+        // No consumer of the table the server lacks: the controller waits for no load of it.
+        EXPECT_FALSE(b.engine->HasTable("SECURITIES_PSOP"));
+    }
 }
 
 TEST(CalculationOption, TheDeskEmptiesWhenTheConnectionIsLostAndFillsAgainOnTheNextLoad) {

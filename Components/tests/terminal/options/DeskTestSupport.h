@@ -10,7 +10,7 @@ namespace options_test {
 
 // A futures board with two underlyings' futures and options; fields are numbered as the answers below
 // fill them. `tradeLast` is the acronym of the trade price, which the desk needs as I_LAST.
-inline std::string Catalog(const char* tradeLast = "I_LAST") {
+inline std::string Catalog(const char* tradeLast = "I_LAST", bool securities = true) {
     return std::string(R"(<?xml version="1.0" encoding="windows-1251"?>
 <catalog ver="1">
  <markets><PSFU name="Futures" rank="20"/><PSOP name="Options" rank="21"/></markets>
@@ -47,9 +47,14 @@ inline std::string Catalog(const char* tradeLast = "I_LAST") {
   <ALL_TRADES_PSFU type="2"><parents><PSFU/></parents><struct><I_RID num="0"/><I_NAME num="1"/><TRADEBOARD num="2"/>
    <)") + tradeLast +
            R"( num="3"/></struct></ALL_TRADES_PSFU>
-  <SECURITIES_PSOP type="4"><parents><PSOP/></parents><struct><I_RID num="0"/><I_NAME num="1"/><I_EMITENT num="2"/>
+)" +
+           std::string(
+               securities
+                   ? R"(  <SECURITIES_PSOP type="4"><parents><PSOP/></parents><struct><I_RID num="0"/><I_NAME num="1"/><I_EMITENT num="2"/>
    <I_SHORTNAME num="3"/></struct></SECURITIES_PSOP>
- </tables>
+)"
+                   : "") +
+           R"( </tables>
 </catalog>
 )";
 }

@@ -1,5 +1,6 @@
 // The option model page of the settings sheet, in both page sets: the same controls, the compact one
 // wider and lower.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
