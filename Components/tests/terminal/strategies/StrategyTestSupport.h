@@ -2,6 +2,9 @@
 // What the strategy tests share: chart windows as keys, the indicator library, and a log that
 // records the strategy events it gets.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
