@@ -16,6 +16,8 @@
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
@@ -31,8 +33,9 @@ constexpr TimeValue kStart = 1700000000;
 // The numeric pad's "*" ("Показать все").
 constexpr WPARAM kNumPadStar = 0x6A;
 
-// "Графики…" as the menu sends it: the new chart once its frame shows it.
+// "Графики…" as the menu sends it once the server's data is in: the new chart once its frame shows it.
 CGraphWindow* OpenNewChart(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
     SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
@@ -83,7 +86,6 @@ SCROLLINFO ScrollInfo(HWND bar) {
 TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->GetViewType(), 2);
@@ -97,6 +99,15 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/empty-chart.png").c_str());
 
+        // What the desktop keeps of it: a chart of the server with its view's scale.
+        CViewConfig record;
+        ASSERT_TRUE(chart->GetWindowDescription(record, 0));
+        EXPECT_EQ(record.atype, 3);
+        EXPECT_EQ(record.srvtype, 0u);
+        ASSERT_NE(record.privateNode, nullptr);
+        EXPECT_STREQ(record.privateNode->GetName(), "graph");
+        EXPECT_NE(record.privateNode->FindChild("scalestate"), nullptr);
+
         FillChart(*chart, 600);
         const SView all = ViewOf(*chart);
         ASSERT_GT(all.total, 0);
@@ -107,6 +118,19 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4));
         PostMessage(chart->m_hWnd, WM_KEYDOWN, kNumPadStar, 1);
         ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width == all.total; }, 10s));
+        // The chart tool bar's buttons reach the active chart through the main window.
+        const HWND main = program.GetFrame()->m_hWnd;
+        SendMessage(main, WM_COMMAND, 33097, 0);
+        EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"+\"";
+        SendMessage(main, WM_COMMAND, 33099, 0);
+        EXPECT_GT(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"-\"";
+        SendMessage(main, WM_COMMAND, 33105, 0);
+        const std::int64_t margin = chart->GetGraph()->GetTimeAxis()->GetRightMargin();
+        EXPECT_GT(margin, 0) << "\">>\" makes room right of the data";
+        SendMessage(main, WM_COMMAND, 33104, 0);
+        EXPECT_LT(chart->GetGraph()->GetTimeAxis()->GetRightMargin(), margin) << "\"<<\"";
+        SendMessage(main, WM_COMMAND, 33100, 0);
+        EXPECT_EQ(ViewOf(*chart).width, all.total) << "\"Все\"";
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
             Paint(chart->m_hWnd);
             platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/chart.png").c_str());
@@ -117,7 +141,6 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
 TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         FillChart(*chart, 120);
@@ -151,7 +174,6 @@ TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
 TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CSettings& settings = *program.GetController()->GetSettings();
         settings.m_general.HideGraphScrollbar = true;
         CGraphWindow* chart = OpenNewChart(program);
@@ -222,7 +244,6 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
 TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         const HWND window = chart->m_hWnd;
@@ -266,6 +287,16 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         EXPECT_EQ(placed.top, screen.y);
         SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 0, 0);
         EXPECT_FALSE(IsWindowVisible(tip));
+
+        // A new zone's name counts on from the numbers the zones' names carry.
+        GraphConfig& config = chart->GetGraphConfig();
+        config.resize(2);
+        config[0].name = "[3] Цены";
+        config[1].name = "Объём";
+        EXPECT_EQ(chart->MakeZoneName(), "[4] Область");
+        config[0].name = "[";
+        EXPECT_EQ(chart->MakeZoneName(), "[2] Область");
+        config.clear();
 
         // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
         FillChart(*chart, 120);
