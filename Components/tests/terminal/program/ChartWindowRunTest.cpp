@@ -22,6 +22,8 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 
 namespace {
 
@@ -332,6 +334,49 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
             return std::find(windows.begin(), windows.end(), frame) != windows.end();
         };
         EXPECT_TRUE(program.PumpUntil(onSecond, 10s));
+    });
+}
+
+TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrument) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 120);
+        Paint(chart->m_hWnd);
+        GraphConfig& config = chart->GetGraphConfig();
+        config.resize(1);
+        SGraphConfigInstrument instrument;
+        instrument.market = "TQBR";
+        instrument.seccode = "SBER";
+        SGraphConfigParam volume, last;
+        volume.key = "tabAllTrades.I_LASTVOLLOT";
+        volume.check = true;
+        last.key = kKey;
+        last.check = true;
+        instrument.params = {volume, last};
+        config[0].instruments.push_back(instrument);
+        chart->SetContextMenuZone(0);
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.top + 10}));
+        const double high = chart->GetClickPrices()[0];
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.bottom - 10}));
+        const double low = chart->GetClickPrices()[0];
+        EXPECT_GT(high, low);
+        EXPECT_GT(high, 258.0) << "near the top of 250 to 266";
+        EXPECT_LT(low, 258.0);
+
+        // A pane of indicators only: the ask and bid of the instrument its group key names.
+        config[0].instruments.clear();
+        config[0].mathmodels.resize(1);
+        config[0].mathmodels[0].groupkey = "TQBRWRYI";
+        std::vector<double> quote;
+        ASSERT_TRUE(
+            program.GetBinding(0)->GetController().GetQuoteFields("TQBR", "WRYI", {"I_ASK", "I_BID"}, quote));
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.top + 10}));
+        EXPECT_EQ(chart->GetClickPrices()[0], low) << "the point's price stays";
+        EXPECT_DOUBLE_EQ(chart->GetClickPrices()[1], quote[0]);
+        EXPECT_DOUBLE_EQ(chart->GetClickPrices()[2], quote[1]);
     });
 }
 
