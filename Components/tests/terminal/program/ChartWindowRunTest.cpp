@@ -380,4 +380,39 @@ TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrume
     });
 }
 
+TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 120);
+        Paint(chart->m_hWnd);
+        GraphConfig& config = chart->GetGraphConfig();
+        config.resize(1);
+        SGraphConfigInstrument instrument;
+        instrument.market = "TQBR";
+        instrument.seccode = "SBER";
+        config[0].instruments.push_back(instrument);
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const LPARAM inside = MAKELPARAM(plot.left + 20, plot.top + 20);
+        const auto warnings = [&] {
+            const std::vector<std::string> events = Events(program);
+            return std::count_if(events.begin(), events.end(), [](const std::string& e) {
+                return e.find("Внимание, пользователь!") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+        EXPECT_EQ(SendMessage(chart->m_hWnd, WM_RBUTTONUP, 0, inside), 0);
+        EXPECT_EQ(warnings(), before) << "the filter is off";
+
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(server.SetChosenMarkets({"PSFU"}, true));
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+        EXPECT_EQ(warnings(), before + 1);
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(plot.left + 20, plot.bottom + 200));
+        EXPECT_EQ(warnings(), before + 1) << "outside every pane";
+    });
+}
+
 }  // namespace
