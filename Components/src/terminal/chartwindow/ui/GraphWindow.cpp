@@ -364,8 +364,8 @@ void CGraphWindow::OnSize() {
 
 void CGraphWindow::OnMouseMove(LPARAM lParam) {
     if (!m_graph || GetFocus() != m_hWnd) return;
-    // Dragging a series or an indicator out of the chart comes with the drag and drop of the chart.
-    if ((m_selSeries || m_selIndicator) && m_buttonDown) m_buttonDown = false;
+    // A series or an indicator pressed on will be dragged out of the chart from here, once the chart
+    // takes drops; until then the press stays the chart's.
     m_graph->OnMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
 }
 

@@ -6,9 +6,7 @@
 // the chart hot keys, and is a consumer of its server's tables and history.
 
 #include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
@@ -20,7 +18,6 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
-class IHotKeysManager;
 struct TOOLINFO;
 namespace QvGraph {
 class CGraph;
