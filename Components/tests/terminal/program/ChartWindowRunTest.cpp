@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/ToolTip.h"
@@ -65,6 +68,18 @@ void FillChart(CGraphWindow& window, int bars) {
     SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
 }
 
+// The filled pane as the configuration describes it: one instrument of TQBR with the given series.
+SGraphConfigInstrument& DescribePane(CGraphWindow& window, std::vector<SGraphConfigParam> params = {}) {
+    GraphConfig& config = window.GetGraphConfig();
+    config.assign(1, SGraphConfigZone());
+    SGraphConfigInstrument instrument;
+    instrument.market = "TQBR";
+    instrument.seccode = "SBER";
+    instrument.params = std::move(params);
+    config[0].instruments.push_back(instrument);
+    return config[0].instruments.back();
+}
+
 struct SView {
     std::int64_t total = 0, width = 0, right = 0;
 };
@@ -77,6 +92,18 @@ SView ViewOf(const CGraphWindow& window) {
 void Paint(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
+}
+
+// A run of the program with a new chart of two hours of minutes, painted once.
+void WithFilledChart(const std::function<void(program::CProgram&, CGraphWindow*)>& body) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 120);
+        Paint(chart->m_hWnd);
+        body(program, chart);
+    });
 }
 
 SCROLLINFO ScrollInfo(HWND bar) {
@@ -141,12 +168,7 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
 }
 
 TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 120);
-        Paint(chart->m_hWnd);
+    WithFilledChart([&](program::CProgram&, CGraphWindow* chart) {
         const int drawn = chart->GetDrawCount();
         Paint(chart->m_hWnd);
         EXPECT_EQ(chart->GetDrawCount(), drawn) << "nothing changed: the kept picture";
@@ -338,24 +360,14 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
 }
 
 TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrument) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 120);
-        Paint(chart->m_hWnd);
-        GraphConfig& config = chart->GetGraphConfig();
-        config.resize(1);
-        SGraphConfigInstrument instrument;
-        instrument.market = "TQBR";
-        instrument.seccode = "SBER";
+    WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
         SGraphConfigParam volume, last;
         volume.key = "tabAllTrades.I_LASTVOLLOT";
         volume.check = true;
         last.key = kKey;
         last.check = true;
-        instrument.params = {volume, last};
-        config[0].instruments.push_back(instrument);
+        DescribePane(*chart, {volume, last});
+        GraphConfig& config = chart->GetGraphConfig();
         chart->SetContextMenuZone(0);
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
         ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.top + 10}));
@@ -381,18 +393,8 @@ TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrume
 }
 
 TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 120);
-        Paint(chart->m_hWnd);
-        GraphConfig& config = chart->GetGraphConfig();
-        config.resize(1);
-        SGraphConfigInstrument instrument;
-        instrument.market = "TQBR";
-        instrument.seccode = "SBER";
-        config[0].instruments.push_back(instrument);
+    WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
+        DescribePane(*chart);
         const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
         const LPARAM inside = MAKELPARAM(plot.left + 20, plot.top + 20);
         const auto warnings = [&] {
