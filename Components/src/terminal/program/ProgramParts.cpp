@@ -51,6 +51,7 @@
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
 #include "terminal/mainframe/settings/SettingsPages.h"
 #include "terminal/mainframe/settings/ui/SettingsTradePage.h"
+#include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
 #include "terminal/server/ServerTableViewServer.h"

@@ -10,16 +10,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
 
 namespace {
 
@@ -31,8 +38,9 @@ constexpr TimeValue kStart = 1700000000;
 // The numeric pad's "*" ("Показать все").
 constexpr WPARAM kNumPadStar = 0x6A;
 
-// "Графики…" as the menu sends it: the new chart once its frame shows it.
+// "Графики…" as the menu sends it once the server's data is in: the new chart once its frame shows it.
 CGraphWindow* OpenNewChart(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
     SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
@@ -60,6 +68,18 @@ void FillChart(CGraphWindow& window, int bars) {
     SendMessage(window.m_hWnd, WM_COMMAND, 33100, 0);
 }
 
+// The filled pane as the configuration describes it: one instrument of TQBR with the given series.
+SGraphConfigInstrument& DescribePane(CGraphWindow& window, std::vector<SGraphConfigParam> params = {}) {
+    GraphConfig& config = window.GetGraphConfig();
+    config.assign(1, SGraphConfigZone());
+    SGraphConfigInstrument instrument;
+    instrument.market = "TQBR";
+    instrument.seccode = "SBER";
+    instrument.params = std::move(params);
+    config[0].instruments.push_back(instrument);
+    return config[0].instruments.back();
+}
+
 struct SView {
     std::int64_t total = 0, width = 0, right = 0;
 };
@@ -74,6 +94,18 @@ void Paint(HWND window) {
     UpdateWindow(window);
 }
 
+// A run of the program with a new chart of two hours of minutes, painted once.
+void WithFilledChart(const std::function<void(program::CProgram&, CGraphWindow*)>& body) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenNewChart(program);
+        ASSERT_NE(chart, nullptr);
+        FillChart(*chart, 120);
+        Paint(chart->m_hWnd);
+        body(program, chart);
+    });
+}
+
 SCROLLINFO ScrollInfo(HWND bar) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(bar, SB_CTL, &info);
@@ -83,7 +115,6 @@ SCROLLINFO ScrollInfo(HWND bar) {
 TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->GetViewType(), 2);
@@ -97,6 +128,15 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR"))
             platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/empty-chart.png").c_str());
 
+        // What the desktop keeps of it: a chart of the server with its view's scale.
+        CViewConfig record;
+        ASSERT_TRUE(chart->GetWindowDescription(record, 0));
+        EXPECT_EQ(record.atype, 3);
+        EXPECT_EQ(record.srvtype, 0u);
+        ASSERT_NE(record.privateNode, nullptr);
+        EXPECT_STREQ(record.privateNode->GetName(), "graph");
+        EXPECT_NE(record.privateNode->FindChild("scalestate"), nullptr);
+
         FillChart(*chart, 600);
         const SView all = ViewOf(*chart);
         ASSERT_GT(all.total, 0);
@@ -107,6 +147,19 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
         EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4));
         PostMessage(chart->m_hWnd, WM_KEYDOWN, kNumPadStar, 1);
         ASSERT_TRUE(program.PumpUntil([&] { return ViewOf(*chart).width == all.total; }, 10s));
+        // The chart tool bar's buttons reach the active chart through the main window.
+        const HWND main = program.GetFrame()->m_hWnd;
+        SendMessage(main, WM_COMMAND, 33097, 0);
+        EXPECT_EQ(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"+\"";
+        SendMessage(main, WM_COMMAND, 33099, 0);
+        EXPECT_GT(ViewOf(*chart).width, static_cast<std::int64_t>(all.width / 1.4)) << "\"-\"";
+        SendMessage(main, WM_COMMAND, 33105, 0);
+        const std::int64_t margin = chart->GetGraph()->GetTimeAxis()->GetRightMargin();
+        EXPECT_GT(margin, 0) << "\">>\" makes room right of the data";
+        SendMessage(main, WM_COMMAND, 33104, 0);
+        EXPECT_LT(chart->GetGraph()->GetTimeAxis()->GetRightMargin(), margin) << "\"<<\"";
+        SendMessage(main, WM_COMMAND, 33100, 0);
+        EXPECT_EQ(ViewOf(*chart).width, all.total) << "\"Все\"";
         if (const char* folder = std::getenv("TESSAMAR_GRAB_DIR")) {
             Paint(chart->m_hWnd);
             platform::ui::GrabWindowToPng(frame, (std::string(folder) + "/chart.png").c_str());
@@ -115,13 +168,7 @@ TEST(ChartWindowRun, NewChartOpensAnEmptyChartTheChartHotKeysZoom) {
 }
 
 TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
-    CDemoRun run;
-    run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
-        CGraphWindow* chart = OpenNewChart(program);
-        ASSERT_NE(chart, nullptr);
-        FillChart(*chart, 120);
-        Paint(chart->m_hWnd);
+    WithFilledChart([&](program::CProgram&, CGraphWindow* chart) {
         const int drawn = chart->GetDrawCount();
         Paint(chart->m_hWnd);
         EXPECT_EQ(chart->GetDrawCount(), drawn) << "nothing changed: the kept picture";
@@ -151,7 +198,6 @@ TEST(ChartWindowRun, PaintsCopyTheKeptPictureUntilTheChartOrTheSizeChanges) {
 TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CSettings& settings = *program.GetController()->GetSettings();
         settings.m_general.HideGraphScrollbar = true;
         CGraphWindow* chart = OpenNewChart(program);
@@ -222,7 +268,6 @@ TEST(ChartWindowRun, TheScrollBarFollowsTheViewTheSettingAndTheThumb) {
 TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenNewChart(program);
         ASSERT_NE(chart, nullptr);
         const HWND window = chart->m_hWnd;
@@ -267,6 +312,16 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
         SendMessage(window, QvGraph::WM_CHART_TOOLTIP_SHOW, 0, 0);
         EXPECT_FALSE(IsWindowVisible(tip));
 
+        // A new zone's name counts on from the numbers the zones' names carry.
+        GraphConfig& config = chart->GetGraphConfig();
+        config.resize(2);
+        config[0].name = "[3] Цены";
+        config[1].name = "Объём";
+        EXPECT_EQ(chart->MakeZoneName(), "[4] Область");
+        config[0].name = "[";
+        EXPECT_EQ(chart->MakeZoneName(), "[2] Область");
+        config.clear();
+
         // A press, the cancel key and the release leave the tool unfinished: the chart keeps it.
         FillChart(*chart, 120);
         SetFocus(window);
@@ -301,6 +356,64 @@ TEST(ChartWindowRun, CommandsReachTheChartsToolsAndTheMainWindow) {
             return std::find(windows.begin(), windows.end(), frame) != windows.end();
         };
         EXPECT_TRUE(program.PumpUntil(onSecond, 10s));
+    });
+}
+
+TEST(ChartWindowRun, TheMenusPricesComeFromThePanesSeriesOrTheIndicatorsInstrument) {
+    WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
+        SGraphConfigParam volume, last;
+        volume.key = "tabAllTrades.I_LASTVOLLOT";
+        volume.check = true;
+        last.key = kKey;
+        last.check = true;
+        DescribePane(*chart, {volume, last});
+        GraphConfig& config = chart->GetGraphConfig();
+        chart->SetContextMenuZone(0);
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.top + 10}));
+        const double high = chart->GetClickPrices()[0];
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.bottom - 10}));
+        const double low = chart->GetClickPrices()[0];
+        EXPECT_GT(high, low);
+        EXPECT_GT(high, 258.0) << "near the top of 250 to 266";
+        EXPECT_LT(low, 258.0);
+
+        // A pane of indicators only: the ask and bid of the instrument its group key names.
+        config[0].instruments.clear();
+        config[0].mathmodels.resize(1);
+        config[0].mathmodels[0].groupkey = "TQBRWRYI";
+        std::vector<double> quote;
+        ASSERT_TRUE(
+            program.GetBinding(0)->GetController().GetQuoteFields("TQBR", "WRYI", {"I_ASK", "I_BID"}, quote));
+        ASSERT_TRUE(chart->RecordClickPrices(POINT{plot.left + 20, plot.top + 10}));
+        EXPECT_EQ(chart->GetClickPrices()[0], low) << "the point's price stays";
+        EXPECT_DOUBLE_EQ(chart->GetClickPrices()[1], quote[0]);
+        EXPECT_DOUBLE_EQ(chart->GetClickPrices()[2], quote[1]);
+    });
+}
+
+TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
+    WithFilledChart([&](program::CProgram& program, CGraphWindow* chart) {
+        DescribePane(*chart);
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const LPARAM inside = MAKELPARAM(plot.left + 20, plot.top + 20);
+        const auto warnings = [&] {
+            const std::vector<std::string> events = Events(program);
+            return std::count_if(events.begin(), events.end(), [](const std::string& e) {
+                return e.find("Внимание, пользователь!") != std::string::npos;
+            });
+        };
+        const auto before = warnings();
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+        EXPECT_EQ(SendMessage(chart->m_hWnd, WM_RBUTTONUP, 0, inside), 0);
+        EXPECT_EQ(warnings(), before) << "the filter is off";
+
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(server.SetChosenMarkets({"PSFU"}, true));
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, inside);
+        EXPECT_EQ(warnings(), before + 1);
+        SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(plot.left + 20, plot.bottom + 200));
+        EXPECT_EQ(warnings(), before + 1) << "outside every pane";
     });
 }
 

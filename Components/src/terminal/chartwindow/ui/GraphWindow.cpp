@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "platform/ui/controls/ScrollBar.h"
 #include "platform/ui/controls/ToolTip.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/chartwindow/Queries.h"
+#include "terminal/chartwindow/SourceKeys.h"
+#include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
@@ -230,6 +234,53 @@ std::string CGraphWindow::MakeZoneName() const {
     return name;
 }
 
+bool CGraphWindow::RecordClickPrices(POINT point) {
+    if (!m_graph || m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graphConfig.size()) ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+        return true;
+    const SGraphConfigZone& entry = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)];
+    QvGraph::CZone& zone = *m_graph->GetZones()[static_cast<size_t>(m_iContextMenuZone)];
+    if (!entry.instruments.empty()) {
+        const SGraphConfigInstrument& instrument = entry.instruments.front();
+        const auto price =
+            std::find_if(instrument.params.begin(), instrument.params.end(), [](const auto& param) {
+                const std::string field = SplitSourceFieldKey(param.key);
+                return param.check && (field == "I_LAST" || field == "I_BID" || field == "I_ASK");
+            });
+        if (price == instrument.params.end()) return true;
+        const QvGraph::CGraphDraw* draw = nullptr;
+        for (const auto& [order, series] : zone.GetGraphDraws())
+            if (series->GetName() == price->key) draw = series.get();
+        QvGraph::CAxis* axis = draw ? zone.GetDrawerAxis(draw) : nullptr;
+        if (!axis) return true;
+        const RECT& rect = axis->GetRect();
+        const int top = zone.GetTopMargin(), bottom = zone.GetBottomMargin();
+        const double fraction =
+            1.0 - (point.y - rect.top - top) / (rect.bottom - rect.top - top - bottom - 1.0);
+        m_clickPrices[0] = axis->GetValueAt(fraction, zone.GetNorm() ? draw : nullptr);
+        return true;
+    }
+    if (entry.mathmodels.empty()) return true;
+    // The group key is the board followed by the code; a board may be shorter than four letters.
+    auto* server = static_cast<CServerController*>(GetSupport());
+    if (!server) return true;
+    const std::string& key = entry.mathmodels.front().groupkey;
+    std::map<std::string, QvModel::CMarket> markets;
+    server->GetModel().GetAvailableMarkets(markets);
+    std::string board;
+    for (const auto& [code, market] : markets)
+        if (code.size() > board.size() && key.size() > code.size() && key.compare(0, code.size(), code) == 0)
+            board = code;
+    std::vector<double> values;
+    if (!board.empty() &&
+        server->GetQuoteFields(board, key.substr(board.size()), {"I_ASK", "I_BID"}, values) &&
+        values.size() == 2) {
+        m_clickPrices[1] = values[0];
+        m_clickPrices[2] = values[1];
+    }
+    return true;
+}
+
 // ---- messages ----
 
 LRESULT CGraphWindow::OnCreate() {
@@ -313,8 +364,8 @@ void CGraphWindow::OnSize() {
 
 void CGraphWindow::OnMouseMove(LPARAM lParam) {
     if (!m_graph || GetFocus() != m_hWnd) return;
-    // Dragging a series or an indicator out of the chart comes with the drag and drop of the chart.
-    if ((m_selSeries || m_selIndicator) && m_buttonDown) m_buttonDown = false;
+    // A series or an indicator pressed on will be dragged out of the chart from here, once the chart
+    // takes drops; until then the press stays the chart's.
     m_graph->OnMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
 }
 

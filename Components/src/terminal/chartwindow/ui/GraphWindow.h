@@ -6,9 +6,7 @@
 // the chart hot keys, and is a consumer of its server's tables and history.
 
 #include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
@@ -20,7 +18,6 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
-class IHotKeysManager;
 struct TOOLINFO;
 namespace QvGraph {
 class CGraph;
@@ -110,6 +107,11 @@ public:
     void RefreshChart();
     // The name of a new zone: "[N] Область" with N past the numbers the zones' names carry.
     std::string MakeZoneName() const;
+    // For the menu of the pane m_iContextMenuZone: the price at the point's height on the pane's first
+    // shown price series, or, for a pane of indicators only, the ask and bid of their instrument.
+    bool RecordClickPrices(POINT point);
+    const double* GetClickPrices() const { return m_clickPrices; }
+    void SetContextMenuZone(int zone) { m_iContextMenuZone = zone; }
 
     QvGraph::CGraph* GetGraph() const { return m_graph.get(); }
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
@@ -165,6 +167,8 @@ private:
     bool m_pointAndFigure = false;
     std::string m_title;
     int m_iContextMenuZone = -1;
+    // The price at the menu's point, the instrument's ask and bid.
+    double m_clickPrices[3] = {0, 0, 0};
     QvGraph::CGraphDraw* m_selSeries = nullptr;
     QvGraph::CGraphModelDraw* m_selDrawing = nullptr;
     QvGraph::CMathModelDraw* m_selIndicator = nullptr;
