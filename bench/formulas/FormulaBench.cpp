@@ -115,9 +115,11 @@ void BM_EvaluateRows_Ours(benchmark::State& state) {
     const auto price = engine.FindVariableHandle("PRICE"), qty = engine.FindVariableHandle("QTY"),
                bid = engine.FindVariableHandle("BID"), ask = engine.FindVariableHandle("ASK"),
                name = engine.FindVariableHandle("NAME");
+    // The shared rows are made before the first run is timed.
+    const std::vector<SRow>& rows = Rows().rows;
     double sum = 0;
     for (auto _ : state) {
-        for (const SRow& row : Rows().rows) {
+        for (const SRow& row : rows) {
             engine.SetVariable(price, row.price);
             engine.SetVariable(qty, row.qty);
             engine.SetVariable(bid, row.bid);
@@ -135,9 +137,11 @@ void BM_EvaluateRowsByName_Ours(benchmark::State& state) {
     QVFP::CFormulaParser engine;
     DeclareRowVariables(engine);
     engine.Compile(kRowFormula);
+    // The shared rows are made before the first run is timed.
+    const std::vector<SRow>& rows = Rows().rows;
     double sum = 0;
     for (auto _ : state) {
-        for (const SRow& row : Rows().rows) {
+        for (const SRow& row : rows) {
             engine.SetVariable("PRICE", row.price);
             engine.SetVariable("QTY", row.qty);
             engine.SetVariable("BID", row.bid);
