@@ -29,7 +29,7 @@ public:
     QvDb2::CDataSource& GetDataSource() override { return source; }
     bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override {
         if (name != m_table) return false;
-        info = {2, false};
+        info = {2, false, {}};
         return true;
     }
     bool GetServerParameter(const std::string&, std::string&) override { return false; }

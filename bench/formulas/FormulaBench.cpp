@@ -1,7 +1,7 @@
 // Compile time of a long formula, and evaluations per second of a formula column over 10^5 rows,
-// with its five variables set per row as the formula columns do: through handles found once by name
-// (beside muparser on the same rows, its variables bound by address and the text's length given as
-// a number, as muparser has no text variables) and by name. Then a table view of 10^5 quotes with the
+// with its five variables set per row as the formula columns do: through handles found once by name,
+// and by name; each beside muparser on the same rows, its variables bound by address and the text's
+// length given as a number, as muparser has no text variables. Then a table view of 10^5 quotes with the
 // three formula columns of the program's formula store under live updates, beside the same view
 // without them, each offscreen: each update changes a row, the view repaints the cells on its page
 // that the change reaches (the row fetched and its formula cells computed); the counters give the
@@ -115,9 +115,11 @@ void BM_EvaluateRows_Ours(benchmark::State& state) {
     const auto price = engine.FindVariableHandle("PRICE"), qty = engine.FindVariableHandle("QTY"),
                bid = engine.FindVariableHandle("BID"), ask = engine.FindVariableHandle("ASK"),
                name = engine.FindVariableHandle("NAME");
+    // The shared rows are made before the first run is timed.
+    const std::vector<SRow>& rows = Rows().rows;
     double sum = 0;
     for (auto _ : state) {
-        for (const SRow& row : Rows().rows) {
+        for (const SRow& row : rows) {
             engine.SetVariable(price, row.price);
             engine.SetVariable(qty, row.qty);
             engine.SetVariable(bid, row.bid);
@@ -131,13 +133,15 @@ void BM_EvaluateRows_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateRows_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_EvaluateRowsByName(benchmark::State& state) {
+void BM_EvaluateRowsByName_Ours(benchmark::State& state) {
     QVFP::CFormulaParser engine;
     DeclareRowVariables(engine);
     engine.Compile(kRowFormula);
+    // The shared rows are made before the first run is timed.
+    const std::vector<SRow>& rows = Rows().rows;
     double sum = 0;
     for (auto _ : state) {
-        for (const SRow& row : Rows().rows) {
+        for (const SRow& row : rows) {
             engine.SetVariable("PRICE", row.price);
             engine.SetVariable("QTY", row.qty);
             engine.SetVariable("BID", row.bid);
@@ -149,14 +153,15 @@ void BM_EvaluateRowsByName(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_EvaluateRowsByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateRowsByName_Ours)->Unit(benchmark::kMillisecond);
 
 double Round(double value, double decimals) {
     const double scale = std::pow(10.0, decimals);
     return std::floor(value * scale + 0.5) / scale;
 }
 
-void BM_EvaluateRows_Peer(benchmark::State& state) {
+// muparser over the same rows; the peer of the variables set by handle and of those set by name.
+void MuparserRows(benchmark::State& state) {
     struct SPeerRow {
         double price, qty, bid, ask, nameLength;
     };
@@ -187,7 +192,10 @@ void BM_EvaluateRows_Peer(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+void BM_EvaluateRows_Peer(benchmark::State& state) { MuparserRows(state); }
+void BM_EvaluateRowsByName_Peer(benchmark::State& state) { MuparserRows(state); }
 BENCHMARK(BM_EvaluateRows_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateRowsByName_Peer)->Unit(benchmark::kMillisecond);
 
 // ---- a table view under live updates ----
 

@@ -1,26 +1,43 @@
 // The ruble valuation of a PORTFOLIO_TQ of 10^4 positions (1000 instruments, ten clients each) on a
-// server controller with the account model: a quote storm, where each quote row is stored with its
-// row event and the positions of its instrument, found by the valuation's position index, are
-// revalued, and a full recomputation of every row.
-// Each beside a peer doing the same arithmetic plainly (a price map and a vector of positions, the
-// same kopeck rounding); the run ends with how many times the peer's time ours takes.
+// server controller with the account model, as the running program values it: the portfolio open in
+// a portfolio view (row menu 1) on the controller's view server, and the valuation timer's message
+// (WM_USER+71) handing the keys of the view's shown rows to the ruble calculator.
+// - QuoteStorm: a second of a storm of 10^4 quote changes a second, each quote row stored with its
+//   row event, then the timer's pass over the view.
+// - TimerPass: the pass alone, after 10^4 quote changes stored outside the timing.
+// - FullRecalc: the calculator over every row with the quotes unchanged.
+// Each beside a peer doing the same arithmetic plainly (a price map by the instrument's code and a
+// vector of positions, the same kopeck rounding); both sides take the codes and quote rows made
+// beforehand. The run ends with ours per second over the peer's (0.5: twice the peer's time).
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/RatioReporter.h"
+#include "common/TableViewBenchSupport.h"
+#include "common/TablesBenchSupport.h"
+#include "platform/ui/Application.h"
+#include "terminal/res/Resource.h"
+#include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/ValuationTestSupport.h"
+#include "terminal/tableview/ui/TableView.h"
 
 namespace {
 
 constexpr int kInstruments = 1000;
 constexpr int kClients = 10;
 constexpr int kLotSize = 10;
+// The quote changes of a second, and the valuation timer's period of a second.
+constexpr int kQuotesPerPass = 10000;
+// The message the valuation timer's pass sends to every portfolio view.
+constexpr UINT kRecalculatePortfolios = WM_USER + 71;
 
 std::string Code(int instrument) {
     char text[16];
@@ -66,19 +83,57 @@ struct SPortfolio {
                                     {"I_LAST", CVarType(Price(instrument, tick))},
                                     {"I_PREVCLOSE", CVarType(Price(instrument, 0) - 1)}});
     }
+    // The quote rows of the storm, made once; each change sets the last price.
+    void MakeQuoteRows() {
+        QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+        lastColumn = static_cast<unsigned>(quotes.GetColumnIndex("I_LAST", -1));
+        for (int i = 0; i < kInstruments; ++i)
+            quoteRows.push_back(server_test::MakeRow(quotes, 0,
+                                                     {{"I_NAME", CVarType(Code(i).c_str())},
+                                                      {"TRADEBOARD", CVarType("TQBR")},
+                                                      {"I_PREVCLOSE", CVarType(Price(i, 0) - 1)}}));
+    }
     void Value(const std::vector<std::int64_t>& rows) {
         bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), rows);
     }
-    // The instrument's positions, as the portfolio's row events indexed them.
-    void ValueInstrument(int instrument) {
-        bench.Valuation().RecalcRubPortfolioOfInstrument("TQBR", bench.Table("PORTFOLIO_TQ"),
-                                                         Code(instrument));
+    // A second of the storm's quotes, from `tick` on, each stored with its row event.
+    void Storm(long& tick) {
+        if (quoteRows.empty()) MakeQuoteRows();
+        QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+        for (int n = 0; n < kQuotesPerPass; ++n, ++tick) {
+            const int instrument = static_cast<int>(tick % kInstruments);
+            QvDb2::CRow& row = quoteRows[static_cast<std::size_t>(instrument)];
+            row.SetField(lastColumn, CVarType(Price(instrument, tick)));
+            bench.controller->GetDataSource()->StoreRow(quotes, row, false, true);
+        }
     }
     double Current(long long key) { return bench.Number("PORTFOLIO_TQ", key, "I_CURRENT_PORTFOLIO_RUB"); }
 
     // The program's services: no export or other test consumer hears the rows.
     valuation_test::SValuationBench bench{0, false};
     std::vector<std::int64_t> keys;
+    std::vector<QvDb2::CRow> quoteRows;
+    unsigned lastColumn = 0;
+};
+
+// The portfolio open in a portfolio view of the running program, on the controller's view server.
+struct SPortfolioView {
+    SPortfolioView() : host(800, 400), server(*portfolio.bench.controller) {
+        TableViewOptions options;
+        options.table = "PORTFOLIO_TQ";
+        options.market = "TQBR";
+        options.ctxMenu = 1;
+        view = std::make_unique<CTableView>(options, server, host.m_hWnd);
+        view->Create(host.m_hWnd, RECT{0, 0, 800, 400});
+    }
+    // The valuation timer's pass as the main window relays it; false when the view valued nothing.
+    bool Pass() { return view->OnFrameMessage(kRecalculatePortfolios, 0, 0) == 0; }
+    unsigned ShownRows() const { return view->GetRepresentation()->GetCachedRowCount(); }
+
+    SPortfolio portfolio;
+    table_bench::CBenchHost host;
+    CServerTableViewServer server;
+    std::unique_ptr<CTableView> view;
 };
 
 // The same figures kept plainly.
@@ -93,18 +148,26 @@ struct SPeerPortfolio {
     };
     SPeerPortfolio() {
         for (int i = 0; i < kInstruments; ++i) {
-            quotes[Code(i)] = {Price(i, 0), Price(i, 0) - 1};
+            codes.push_back(Code(i));
+            quotes[codes.back()] = {Price(i, 0), Price(i, 0) - 1};
             for (int c = 0; c < kClients; ++c) {
                 const double amount = Position(i, c);
-                positions.push_back({i, amount, amount + 1, amount + 2, amount + 2, amount, 1.0});
+                positions.push_back(
+                    {i, amount, amount + 1, amount + 2, amount + 2, amount, 1.0, 0, 0, 0, 0, 0, 0, 0});
             }
         }
     }
     static double Round2(double x) { return RoundToDecimals(x, 2); }
+    void Storm(long& tick) {
+        for (int n = 0; n < kQuotesPerPass; ++n, ++tick) {
+            const int instrument = static_cast<int>(tick % kInstruments);
+            quotes[codes[static_cast<std::size_t>(instrument)]].last = Price(instrument, tick);
+        }
+    }
     void Value(std::size_t first, std::size_t count) {
         for (std::size_t n = first; n < first + count; ++n) {
             SPosition& p = positions[n];
-            const SQuote& q = quotes.find(Code(p.instrument))->second;
+            const SQuote& q = quotes.find(codes[static_cast<std::size_t>(p.instrument)])->second;
             p.openRub = Round2(p.open * q.prevClose);
             p.currentRub = Round2(p.current * q.last);
             p.plannedRub = Round2(p.total * q.last);
@@ -114,22 +177,24 @@ struct SPeerPortfolio {
             p.income = Round2(p.totalRub - p.openRub);
         }
     }
+    std::vector<std::string> codes;
     std::unordered_map<std::string, SQuote> quotes;
     std::vector<SPosition> positions;
 };
 
 void QuoteStorm_Ours(benchmark::State& state) {
-    SPortfolio portfolio;
-    portfolio.Value(portfolio.keys);
+    SPortfolioView open;
+    if (!open.Pass() || open.ShownRows() != static_cast<unsigned>(kInstruments * kClients)) {
+        state.SkipWithError("the portfolio view does not show and value every position");
+        return;
+    }
     long tick = 1;
     for (auto _ : state) {
-        const int instrument = static_cast<int>(tick % kInstruments);
-        portfolio.Quote(instrument, tick);
-        portfolio.ValueInstrument(instrument);
-        ++tick;
+        open.portfolio.Storm(tick);
+        open.Pass();
     }
-    benchmark::DoNotOptimize(portfolio.Current(1));
-    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(open.portfolio.Current(1));
+    state.SetItemsProcessed(state.iterations() * kQuotesPerPass);
     state.SetLabel("quotes");
 }
 
@@ -138,14 +203,46 @@ void QuoteStorm_Peer(benchmark::State& state) {
     portfolio.Value(0, portfolio.positions.size());
     long tick = 1;
     for (auto _ : state) {
-        const int instrument = static_cast<int>(tick % kInstruments);
-        portfolio.quotes[Code(instrument)].last = Price(instrument, tick);
-        portfolio.Value(static_cast<std::size_t>(instrument) * kClients, kClients);
-        ++tick;
+        portfolio.Storm(tick);
+        portfolio.Value(0, portfolio.positions.size());
     }
     benchmark::DoNotOptimize(portfolio.positions[0].currentRub);
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kQuotesPerPass);
     state.SetLabel("quotes");
+}
+
+void TimerPass_Ours(benchmark::State& state) {
+    SPortfolioView open;
+    open.Pass();
+    long tick = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.portfolio.Storm(tick);
+        state.ResumeTiming();
+        open.Pass();
+    }
+    // The pass valued the last quotes: the first position's instrument was last quoted at this tick.
+    const long last = (tick - 1) / kInstruments * kInstruments;
+    if (open.portfolio.Current(1) != RoundToDecimals((Position(0, 0) + 1) * Price(0, last), 2)) {
+        state.SkipWithError("the pass did not value the last quotes");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * kInstruments * kClients);
+    state.SetLabel("positions");
+}
+
+void TimerPass_Peer(benchmark::State& state) {
+    SPeerPortfolio portfolio;
+    long tick = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        portfolio.Storm(tick);
+        state.ResumeTiming();
+        portfolio.Value(0, portfolio.positions.size());
+    }
+    benchmark::DoNotOptimize(portfolio.positions[0].currentRub);
+    state.SetItemsProcessed(state.iterations() * kInstruments * kClients);
+    state.SetLabel("positions");
 }
 
 void FullRecalc_Ours(benchmark::State& state) {
@@ -177,11 +274,19 @@ void FullRecalc_Peer(benchmark::State& state) {
     state.SetLabel("positions");
 }
 
-BENCHMARK(QuoteStorm_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(QuoteStorm_Peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuoteStorm_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuoteStorm_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimerPass_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimerPass_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRecalc_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRecalc_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCH_MAIN_WITH_RATIOS()
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    table_bench::ThreadStorage storage;
+    platform::ui::Application app(argc, argv);
+    res::RegisterAll();
+    return bench_ratio::Main(argc, argv);
+}

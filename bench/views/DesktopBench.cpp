@@ -49,7 +49,7 @@ public:
     }
     bool FindCatalogTable(const std::string& name, STableCatalogInfo& info) override {
         if (!source.GetTable(name.c_str())) return false;
-        info = {4, false};
+        info = {4, false, {}};
         return true;
     }
 };

@@ -10,7 +10,6 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerHost.h"
 #include "terminal/server/ServerMessages.h"
-#include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/server/valuation/ValuationSupport.h"
 #include "terminal/tables/Table.h"
 
@@ -27,10 +26,6 @@ struct SFile {
 };
 
 bool HasTxIdColumn(const QvDb2::CTable& table) { return table.GetColumnIndex("I_TXID", -1) >= 0; }
-
-bool IsPortfolio(const QvDb2::CTable& table) {
-    return CServerController::ChooseTableHandler(table.GetName()) == ETableHandler::Portfolio;
-}
 
 }  // namespace
 
@@ -104,8 +99,6 @@ bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::
                                              bool notify) {
     if (!table || !row) return false;
     if (!StoreNewRow(*table, *row, deferViews, notify)) return false;
-    // Without the row event the position index hears of the row here.
-    if (!notify && IsPortfolio(*table)) m_owner->GetValuation().NotePositionRow(*table, *row);
     IDatabaseExport* exportDB = m_owner->GetExportDB();
     if (exportDB && !notify) exportDB->OnRowsChanged(table->GetName(), *row, true);
     return true;
@@ -114,7 +107,6 @@ bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::
 bool CServerDataSource::DeleteRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews) {
     if (!table || !row || row->GetFieldCount() == 0) return false;
     if (!StoreDeletedRow(*table, *row, deferViews, false)) return false;
-    if (IsPortfolio(*table)) m_owner->GetValuation().OnPortfolioRowDeleted(*table, *row);
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowDeleted(table->GetName(), row->GetField(0).GetInt64());
     return true;

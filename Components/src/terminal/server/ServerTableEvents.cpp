@@ -97,8 +97,6 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
     RunStage("OnTableCleared handler", table, [&] {
         const std::string& name = table.GetName();
         CServerDataSource* dataSource = GetServerDataSource();
-        // The position index starts again with the rows put back.
-        if (ChooseTableHandler(name) == ETableHandler::Portfolio) m_valuation->OnPortfolioCleared(table);
         if (dataSource && name.find("PORTFOLIO") != std::string::npos) {
             // The local rows come back as new rows of the export, without reaching a consumer.
             const auto kept = m_localRows.find(name);
@@ -161,7 +159,6 @@ bool CServerController::ProcessRowChange(QvDb2::CTable& table, const QvDb2::CRow
 
 bool CServerController::ProcessRowDelete(QvDb2::CTable& table, const QvDb2::CRow& row) {
     const ETableHandler handler = ChooseTableHandler(table.GetName());
-    if (handler == ETableHandler::Portfolio) m_valuation->OnPortfolioRowDeleted(table, row);
     if (handler == ETableHandler::Transactions || handler == ETableHandler::RurTransactions ||
         handler == ETableHandler::MoneyDemand)
         WithdrawRequestAlert(table, row);

@@ -175,46 +175,6 @@ TEST_F(PortfolioRows, APlaceholdersOrdersMoveOntoThePositionThatReplacesIt) {
     EXPECT_EQ(bench.Number("PORTFOLIO_EQ", 3, "I_PLANNED_PORTFOLIO"), 10 + 1 - 2);
 }
 
-TEST_F(PortfolioRows, ThePositionIndexFollowsTheRowsOfEachInstrument) {
-    const auto position = [&](long long key, const char* code) {
-        bench.Store(
-            "PORTFOLIO_EQ", key,
-            {{"I_CLIENT_NAME", CVarType(5)}, {"I_NAME", CVarType(code)}, {"I_INSTRUMENT_TYPE", CVarType(2)}});
-    };
-    const auto rows = [&](const char* code) {
-        const std::vector<std::int64_t>* keys = bench.Valuation().FindInstrumentRows("PORTFOLIO_EQ", code);
-        return keys ? *keys : std::vector<std::int64_t>();
-    };
-    position(1, "GAZP");
-    position(2, "SBER");
-    position(3, "GAZP");
-    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1, 3}));
-    position(3, "SBER");  // a row whose instrument changes moves
-    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1}));
-    EXPECT_EQ(rows("SBER"), (std::vector<std::int64_t>{2, 3}));
-    QvDb2::CTable& table = bench.Table("PORTFOLIO_EQ");
-    bench.controller->GetDataSource()->StoreDeletedRow(table, table.GetRow(CVarType(2)), false, true);
-    EXPECT_EQ(rows("SBER"), (std::vector<std::int64_t>{3}));
-    // A row stored without its event, as a planned-portfolio placeholder is, is indexed too (by
-    // I_NAME in a table without I_SHORTNAME).
-    const QvDb2::CRow placeholder = server_test::MakeRow(table, 900, {{"I_NAME", CVarType("LKOH")}});
-    bench.controller->GetServerDataSource()->StoreNewRowAndExport(&table, &placeholder, false, false);
-    EXPECT_EQ(rows("LKOH"), (std::vector<std::int64_t>{900}));
-    // Another table's row of the code is that table's alone, and stays when this table is cleared.
-    bench.Store("PORTFOLIO_TQ", 7,
-                {{"I_CLIENT_NAME", CVarType(5)},
-                 {"I_SHORTNAME", CVarType("GAZP")},
-                 {"I_NAME", CVarType("GAZP")},
-                 {"I_INSTRUMENT_TYPE", CVarType(2)}});
-    EXPECT_EQ(rows("GAZP"), (std::vector<std::int64_t>{1}));
-    bench.controller->GetDataSource()->ClearTable(table);
-    EXPECT_TRUE(rows("GAZP").empty());
-    EXPECT_TRUE(rows("LKOH").empty());
-    const std::vector<std::int64_t>* other = bench.Valuation().FindInstrumentRows("PORTFOLIO_TQ", "GAZP");
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(*other, (std::vector<std::int64_t>{7}));
-}
-
 TEST_F(PortfolioRows, LotColumnsAreInLotsOfTheInstrumentsBoard) {
     const auto row = [&](const char* table, long long key, const char* name, LONG type, double planned) {
         bench.Store(table, key,

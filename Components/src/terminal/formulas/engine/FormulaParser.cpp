@@ -849,8 +849,24 @@ bool CFormulaParser::StoreText(VARIANT& held, const VARIANT& value) {
     return VariantCopy(&held, &value) == S_OK;
 }
 
+CFormulaParser::SVariable* CFormulaParser::FindVariableToSet(const char* name) {
+    if (m_lastSet && m_lastSet->setNext && SameName(m_lastSet->setNext->name, name ? name : ""))
+        return m_lastSet = m_lastSet->setNext;
+    SVariable* found = FindVariable(name, nullptr);
+    if (!found) return nullptr;
+    if (m_lastSet) m_lastSet->setNext = found;
+    return m_lastSet = found;
+}
+
+// A variable removed leaves no pointer to it behind.
+void CFormulaParser::ForgetSetOrder() {
+    m_lastSet = nullptr;
+    for (VariableList* list : {&m_used, &m_declared})
+        for (SVariable& v : *list) v.setNext = nullptr;
+}
+
 bool CFormulaParser::SetVariable(const char* name, const VARIANT& value) {
-    SVariable* v = FindVariable(name, nullptr);
+    SVariable* v = FindVariableToSet(name);
     return v && StoreValue(*v, value);
 }
 
@@ -915,6 +931,7 @@ bool CFormulaParser::RemoveVariable(const char* name) {
             if (m_cursorValid && m_cursor == it) m_cursorValid = false;
             VariantClear(&it->value);
             m_declared.erase(it);
+            ForgetSetOrder();
             return true;
         }
     return false;
@@ -924,6 +941,7 @@ void CFormulaParser::RemoveUnusedVariables() {
     if (m_cursorValid && !m_cursorInUsed) m_cursorValid = false;
     for (SVariable& v : m_declared) VariantClear(&v.value);
     m_declared.clear();
+    ForgetSetOrder();
 }
 
 CFormulaParser* CFormulaParser::Clone() const {

@@ -98,6 +98,8 @@ public:
         bool bound = false;
         // The type the compiled program reads the variable as, while `bound`.
         VARTYPE boundType = VT_EMPTY;
+        // The variable set by name right after this one the last time.
+        SVariable* setNext = nullptr;
     };
 
 private:
@@ -116,6 +118,10 @@ private:
     void Reset();
     SVariable* FindVariable(const char* name, bool* inUsed = nullptr);
     const SVariable* FindVariable(const char* name) const;
+    // A row's variables are set by name in the same order row after row: the one set after the
+    // variable set last is tried before the search.
+    SVariable* FindVariableToSet(const char* name);
+    void ForgetSetOrder();
     // A number over a number is a plain copy, kept inline for the per-row calls.
     static bool StoreValue(SVariable& variable, const VARIANT& value) {
         if (variable.bound && value.vt != variable.boundType) return false;
@@ -139,6 +145,7 @@ private:
     VariableList::iterator m_cursor;
     bool m_cursorInUsed = false;
     bool m_cursorValid = false;
+    SVariable* m_lastSet = nullptr;
 };
 
 }  // namespace QVFP

@@ -43,7 +43,6 @@ bool CServerValuation::OnCurrencyRow(QvDb2::CTable& table, const QvDb2::CRow& ne
 bool CServerValuation::OnPortfolioRow(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                       const QvDb2::CRow& oldRow, int change) {
     const std::string& name = table.GetName();
-    NotePositionRow(table, newRow);
     QvDb2::CRow work = newRow;
     VariationMargin(table, newRow, oldRow, change, work);
 

@@ -63,23 +63,11 @@ void CServerValuation::RecalcRubPortfolio(const std::string& marketCode, QvDb2::
     GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, keys);
 }
 
-void CServerValuation::RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
-                                                      const std::string& instrument) {
-    if (const std::vector<std::int64_t>* keys = FindInstrumentRows(table.GetName(), instrument))
-        GetRubPortfolioCalculator(marketCode, table.GetName()).Calculate(table, *keys);
-}
-
-// ---- the instruments and the position index ----
+// ---- the instruments ----
 
 CServerValuation::SQuoteSnapshot* CServerValuation::SInstrumentEntry::FindQuote(std::string_view market) {
     for (SQuoteSnapshot& snapshot : quotes)
         if (snapshot.market == market) return &snapshot;
-    return nullptr;
-}
-
-std::vector<std::int64_t>* CServerValuation::SInstrumentEntry::FindRows(std::string_view table) {
-    for (STableRows& rows : positions)
-        if (rows.table == table) return &rows.keys;
     return nullptr;
 }
 
@@ -96,57 +84,4 @@ CServerValuation::SInstrumentEntry& CServerValuation::Entry(std::string_view cod
     const auto made = m_instruments.emplace(std::string(code), SInstrumentEntry()).first;
     m_lastEntry = &*made;
     return made->second;
-}
-
-const std::vector<std::int64_t>* CServerValuation::FindInstrumentRows(const std::string& tableName,
-                                                                      const std::string& instrument) const {
-    const SInstrumentEntry* entry = FindEntry(instrument);
-    const std::vector<std::int64_t>* rows = entry ? entry->FindRows(tableName) : nullptr;
-    return rows && !rows->empty() ? rows : nullptr;
-}
-
-void CServerValuation::UnindexPosition(const std::string& tableName, SPositionTable& index,
-                                       std::int64_t key) {
-    const auto known = index.instrumentOf.find(key);
-    if (known == index.instrumentOf.end()) return;
-    if (SInstrumentEntry* entry = FindEntry(known->second))
-        if (std::vector<std::int64_t>* keys = entry->FindRows(tableName))
-            keys->erase(std::remove(keys->begin(), keys->end(), key), keys->end());
-    index.instrumentOf.erase(known);
-}
-
-void CServerValuation::NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (row.GetFieldCount() == 0) return;
-    const std::string& name = table.GetName();
-    const auto [found, made] = m_positionIndex.try_emplace(name);
-    SPositionTable& index = found->second;
-    if (made) {
-        index.code = valuation::Column(table, "I_SHORTNAME");
-        if (index.code < 0) index.code = valuation::Column(table, "I_NAME");
-    }
-    if (index.code < 0 || static_cast<unsigned>(index.code) >= row.GetFieldCount()) return;
-    const std::int64_t key = row.GetField(0).GetInt64();
-    const std::string instrument = valuation::FieldAt(row, index.code).GetString();
-    const auto known = index.instrumentOf.find(key);
-    if (known != index.instrumentOf.end()) {
-        if (known->second == instrument) return;
-        UnindexPosition(name, index, key);
-    }
-    index.instrumentOf.emplace(key, instrument);
-    SInstrumentEntry& entry = Entry(instrument);
-    std::vector<std::int64_t>* keys = entry.FindRows(name);
-    if (!keys) keys = &entry.positions.emplace_back(SInstrumentEntry::STableRows{name, {}}).keys;
-    keys->push_back(key);
-}
-
-void CServerValuation::OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    const auto index = m_positionIndex.find(table.GetName());
-    if (index != m_positionIndex.end() && row.GetFieldCount() > 0)
-        UnindexPosition(table.GetName(), index->second, row.GetField(0).GetInt64());
-}
-
-void CServerValuation::OnPortfolioCleared(const QvDb2::CTable& table) {
-    if (m_positionIndex.erase(table.GetName()) == 0) return;
-    for (auto& [code, entry] : m_instruments)
-        if (std::vector<std::int64_t>* keys = entry.FindRows(table.GetName())) keys->clear();
 }

@@ -142,17 +142,6 @@ public:
     // The ruble columns of the table's rows of those keys.
     void RecalcRubPortfolio(const std::string& marketCode, QvDb2::CTable& table,
                             const std::vector<std::int64_t>& keys);
-    // The ruble columns of the table's rows of one instrument, found by the position index.
-    void RecalcRubPortfolioOfInstrument(const std::string& marketCode, QvDb2::CTable& table,
-                                        const std::string& instrument);
-    // The keys of the portfolio table's rows of the instrument (I_SHORTNAME, else I_NAME), in the order
-    // they came; null when there is none. Kept by the table's row events.
-    const std::vector<std::int64_t>* FindInstrumentRows(const std::string& tableName,
-                                                        const std::string& instrument) const;
-    // A row of a portfolio table stored or deleted, with or without its row event.
-    void NotePositionRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
-    void OnPortfolioRowDeleted(const QvDb2::CTable& table, const QvDb2::CRow& row);
-    void OnPortfolioCleared(const QvDb2::CTable& table);
     // The lot columns of every portfolio row again, at the end of the load: positions that came before
     // their instruments were counted in lots of 1.
     void RecomputeLotColumns();
@@ -268,30 +257,15 @@ private:
     };
     static std::string_view BaseTableName(const std::string& name);
     // What the valuation keeps of one security code, reached by one look-up of the code: its quote
-    // snapshots (one per market asked) and its rows in each portfolio table, in the order they came.
+    // snapshots (one per market asked) and where a calculator found it.
     struct SInstrumentEntry {
-        struct STableRows {
-            std::string table;
-            std::vector<std::int64_t> keys;
-        };
         std::deque<SQuoteSnapshot> quotes;  // a snapshot handed out stays where it is
-        std::vector<STableRows> positions;
         SInstrumentResolution resolution;
         SQuoteSnapshot* FindQuote(std::string_view market);
-        std::vector<std::int64_t>* FindRows(std::string_view table);
-        const std::vector<std::int64_t>* FindRows(std::string_view table) const {
-            return const_cast<SInstrumentEntry*>(this)->FindRows(table);
-        }
     };
     // Null for a code never met; the one made before is found again without a hash.
     SInstrumentEntry* FindEntry(std::string_view code) const;
     SInstrumentEntry& Entry(std::string_view code);
-    // The columns a portfolio table's instruments are read from, and the instrument of each row.
-    struct SPositionTable {
-        int code = -1;
-        std::unordered_map<std::int64_t, std::string> instrumentOf;
-    };
-    void UnindexPosition(const std::string& tableName, SPositionTable& index, std::int64_t key);
     bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode, std::uint32_t fields);
     const SQuoteInfo* FindSnapshotQuote(const std::string& marketCode, const std::string& secCode,
                                         std::uint32_t fields);
@@ -328,6 +302,5 @@ private:
     std::unordered_map<std::string, SQuotePlan> m_quotePlans;
     // The plan of the last quotes table read, with its name: a storm reads one table.
     const std::pair<const std::string, SQuotePlan>* m_lastQuotePlan = nullptr;
-    std::unordered_map<std::string, SPositionTable> m_positionIndex;
     std::set<std::pair<std::string, std::string>> m_reportedFaults;
 };

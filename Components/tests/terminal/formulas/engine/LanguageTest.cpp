@@ -278,6 +278,38 @@ TEST(FormulaVariables, HandlesSetTheVariableTheirNameFinds) {
     EXPECT_EQ(Describe(*engine.Evaluate()), "N 14");
 }
 
+// Rows set their variables by name in one order; another order, another case of a name and a variable
+// removed and declared again each still reach the variable of that name.
+TEST(FormulaVariables, ByNameEachSetReachesItsOwnVariable) {
+    CFormulaParser engine;
+    ASSERT_TRUE(engine.AddVariable("A", *CValue(0.0), 0));
+    ASSERT_TRUE(engine.AddVariable("B", *CValue(0.0), 0));
+    ASSERT_TRUE(engine.AddVariable("C", *CValue(0.0), 0));
+    engine.Compile("A * 100 + B * 10 + C");
+    const auto set = [&](std::initializer_list<std::pair<const char*, double>> values) {
+        for (const auto& [name, value] : values)
+            EXPECT_TRUE(engine.SetVariable(name, *CValue(value))) << name;
+        return Describe(*engine.Evaluate());
+    };
+    EXPECT_EQ(set({{"A", 1}, {"B", 2}, {"C", 3}}), "N 123");
+    EXPECT_EQ(set({{"A", 4}, {"B", 5}, {"C", 6}}), "N 456");
+    EXPECT_EQ(set({{"C", 7}, {"a", 8}, {"b", 9}}), "N 897");
+    EXPECT_EQ(set({{"A", 1}, {"C", 2}, {"B", 3}}), "N 132");
+    EXPECT_FALSE(engine.SetVariable("D", *CValue(1.0)));
+    EXPECT_EQ(set({{"A", 2}, {"B", 2}, {"C", 2}}), "N 222");
+
+    // D comes after A in the order of the sets, then goes; the D declared again is the one set.
+    ASSERT_TRUE(engine.AddVariable("D", *CValue(0.0), 0));
+    EXPECT_TRUE(engine.SetVariable("A", *CValue(1.0)));
+    EXPECT_TRUE(engine.SetVariable("D", *CValue(1.0)));
+    ASSERT_TRUE(engine.RemoveVariable("D"));
+    ASSERT_TRUE(engine.AddVariable("D", *CValue(0.0), 0));
+    EXPECT_TRUE(engine.SetVariable("A", *CValue(3.0)));
+    EXPECT_TRUE(engine.SetVariable("D", *CValue(5.0)));
+    engine.Compile("A + D");
+    EXPECT_EQ(Describe(*engine.Evaluate()), "N 8");
+}
+
 TEST(FormulaVariables, UsedVariablesComeFirstAndUnusedOnesCanBeRemoved) {
     CFormulaParser engine;
     EXPECT_EQ(engine.FirstVariable(), nullptr);
