@@ -21,6 +21,7 @@
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramPacks.h"
+#include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -44,8 +45,12 @@ public:
 
     HWND Create(DWORD, DWORD) override;
     int GetShowCommand() const override { return 10; }
-    void OnWindowDestroyed() override { m_clients->DetachPane(); }
+    void OnWindowDestroyed() override {
+        m_clients->DetachPane();
+        m_panes->DetachPanes();
+    }
     CProgramClients& GetClients() { return *m_clients; }
+    CProgramPanes& GetPanes() { return *m_panes; }
     CProgramPacks& GetPacks() { return *m_packs; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
@@ -104,6 +109,7 @@ private:
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
     std::unique_ptr<CProgramPacks> m_packs;
+    std::unique_ptr<CProgramPanes> m_panes;
     // The first server's time table, for the frame's exchange clocks; goes before the frame.
     std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };

@@ -41,7 +41,21 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_NEWS_TITLE, "Новости"},
     {IDS_NEWS_TIME, "Время"},
     {IDS_NEWS_HEADLINE, "Заголовок"},
+    {IDS_FILES_NAME, "Название"},
+    {IDS_FILES_SIZE, "Размер"},
+    {IDS_FILES_STATUS, "Статус"},
+    {IDS_FILES_FROM, "От"},
+    {IDS_FILES_DATE, "Дата"},
 };
+
+const platform::ui::MenuTemplate kFilesMenu{IDR_FILES_MENU,
+                                            {{"files",
+                                              0,
+                                              {{"Сохранить", 33087},
+                                               {"Удалить", 33085},
+                                               {"Подписать", 33395},
+                                               {"Просмотр", 33428},
+                                               {"Просмотреть и подписать", 33429}}}}};
 
 // A popup with a caption and a modal frame, and no system menu.
 const platform::ui::DialogTemplate kNewMessageDialog{
@@ -87,6 +101,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);
     platform::ui::RegisterDialogTemplate(kInfoPropsDialog);
     platform::ui::RegisterStringTable(kStrings);
+    platform::ui::RegisterMenuTemplate(kFilesMenu);
 }
 
 }  // namespace res::messaging

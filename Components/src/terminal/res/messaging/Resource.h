@@ -34,6 +34,15 @@ constexpr UINT IDS_NEWS_TITLE = 40444;
 constexpr UINT IDS_NEWS_TIME = 40192;
 constexpr UINT IDS_NEWS_HEADLINE = 40194;
 
+// The files pane: its columns and the entry's menu.
+constexpr UINT IDS_FILES_NAME = 40188;
+constexpr UINT IDS_FILES_SIZE = 40189;
+constexpr UINT IDS_FILES_STATUS = 40190;
+constexpr UINT IDS_FILES_FROM = 40191;
+constexpr UINT IDS_FILES_TIME = 40192;
+constexpr UINT IDS_FILES_DATE = 40193;
+constexpr UINT IDR_FILES_MENU = 332;
+
 // The information pane's view: one property list over the whole dialog.
 constexpr UINT IDD_INFO_PROPS = 102;
 constexpr int IDC_INFO_PROPS_LIST = 1000;
