@@ -150,6 +150,11 @@ CProgramPanes* CProgram::GetPanes() const {
     return frame ? &frame->GetPanes() : nullptr;
 }
 
+CProgramNews* CProgram::GetNews() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? &frame->GetNews() : nullptr;
+}
+
 void CProgram::Close() {
     if (const HWND window = GetMainWindow()) ::PostMessage(window, WM_CLOSE, 0, 0);
 }

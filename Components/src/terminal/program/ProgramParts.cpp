@@ -482,6 +482,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
     m_packs = std::make_unique<CProgramPacks>(orderPacks, peers, *m_frame);
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
+    m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -714,6 +715,7 @@ void CProgramFrame::OpenFormulaMaster() {
 }
 
 CProgramFrame::~CProgramFrame() {
+    m_news.reset();
     m_panes.reset();
     m_packs.reset();
     m_clients.reset();

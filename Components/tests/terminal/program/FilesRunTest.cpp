@@ -135,15 +135,7 @@ struct SFilesPane {
     int RowOf(LONG id) const {
         return log->FindFirst([id](const SLogFile& file) { return file.id == id; });
     }
-    std::string Cell(int row, int column) const {
-        char text[260] = {};
-        LVITEM item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
+    std::string Cell(int row, int column) const { return program_test::ListCellText(list, row, column); }
     QPoint Centre(int row) const {
         RECT r{LVIR_BOUNDS, 0, 0, 0};
         SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));

@@ -12,6 +12,7 @@
 #include "terminal/app/ProgramFolders.h"
 #include "terminal/foundation/ui/WorkArea.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/ui/ReportList.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
@@ -27,13 +28,10 @@ constexpr LONG kFilesMinHeight = 80;
 // FILES_INFO's flag of a file the client deletes.
 constexpr ULONG kDeletedFileFlag = 3;
 
-struct SFilesColumn {
-    UINT title;
-    int width;
-};
-constexpr SFilesColumn kFilesColumns[] = {{IDS_FILES_NAME, 100},   {IDS_FILES_SIZE, 60},
-                                          {IDS_FILES_STATUS, 110}, {IDS_FILES_FROM, 80},
-                                          {IDS_FILES_TIME, 60},    {IDS_FILES_DATE, 70}};
+constexpr SReportColumn kFilesColumns[] = {
+    {IDS_FILES_NAME, LVCFMT_LEFT, 100},   {IDS_FILES_SIZE, LVCFMT_LEFT, 60},
+    {IDS_FILES_STATUS, LVCFMT_LEFT, 110}, {IDS_FILES_FROM, LVCFMT_LEFT, 80},
+    {IDS_FILES_TIME, LVCFMT_LEFT, 60},    {IDS_FILES_DATE, LVCFMT_LEFT, 70}};
 
 std::string FileDictionaryText(CServerController& server, const char* dictionary, LONG key) {
     return server.GetDictionaryText(dictionary, CVarType(static_cast<int>(key))).GetString();
@@ -56,28 +54,9 @@ CFilesDockingWindow::~CFilesDockingWindow() {
 }
 
 HWND CFilesDockingWindow::Create(HWND pane) {
-    RECT client{};
-    GetClientRect(pane, &client);
-    if (!WindowImpl::Create(pane, client, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN))
-        return nullptr;
-    m_list = CreateWindowEx(WS_EX_CLIENTEDGE, WC_LISTVIEW, "",
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_REPORT |
-                                LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
-                            0, 0, client.right, client.bottom, m_hWnd,
-                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kList)), nullptr, nullptr);
-    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
-    int index = 0;
-    for (const SFilesColumn& column : kFilesColumns) {
-        std::string title = platform::ui::LoadStringText(column.title);
-        LVCOLUMN info{};
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.fmt = LVCFMT_LEFT;
-        info.cx = column.width;
-        info.pszText = title.data();
-        info.iSubItem = index;
-        SendMessage(m_list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&info));
-    }
+    if (!CreatePaneContent(*this, pane)) return nullptr;
+    m_list = CreateReportList(m_hWnd, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                              kFilesColumns);
     RefreshList();
     return m_hWnd;
 }
