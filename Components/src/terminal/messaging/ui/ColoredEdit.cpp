@@ -35,6 +35,20 @@ constexpr SSystemColors kSystemColors[] = {
 
 }  // namespace
 
+bool ChooseNewsFont(LOGFONT& font, COLORREF& color) {
+    LOGFONT chosen = font;
+    CHOOSEFONT choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = GetActiveWindow();
+    choice.lpLogFont = &chosen;
+    choice.Flags = CF_SCREENFONTS | CF_EFFECTS | (chosen.lfHeight ? CF_INITTOLOGFONTSTRUCT : 0);
+    choice.rgbColors = color;
+    if (!::ChooseFont(&choice)) return false;
+    font = chosen;
+    color = choice.rgbColors;
+    return true;
+}
+
 CColoredEditCtrl::CColoredEditCtrl() {
     for (int state = 0; state < 3; ++state) SetColors(static_cast<EState>(state), kSystemColor, kSystemColor);
 }
@@ -123,15 +137,10 @@ void CNewsEdit::Apply() {
 
 void CNewsEdit::ChooseFont() {
     LOGFONT font = m_font;
-    CHOOSEFONT choice{};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = GetActiveWindow();
-    choice.lpLogFont = &font;
-    choice.Flags = CF_SCREENFONTS | CF_EFFECTS | (font.lfHeight ? CF_INITTOLOGFONTSTRUCT : 0);
-    choice.rgbColors = m_color == kNoColor ? GetSysColor(COLOR_BTNTEXT) : m_color;
-    if (!::ChooseFont(&choice)) return;
+    COLORREF color = m_color == kNoColor ? GetSysColor(COLOR_BTNTEXT) : m_color;
+    if (!ChooseNewsFont(font, color)) return;
     m_font = font;
-    if (choice.rgbColors != 0) m_color = choice.rgbColors;
+    if (color != 0) m_color = color;
     if (m_services.keepTextFont) m_services.keepTextFont(m_font, m_color);
     Apply();
 }

@@ -11,6 +11,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Window.h"
 
+// The font dialog for screen fonts with effects over the active window, starting from the font (when
+// it has a height) and the colour; true on OK with both taken.
+bool ChooseNewsFont(LOGFONT& font, COLORREF& color);
+
 class CColoredEditCtrl : public platform::ui::WindowImpl {
 public:
     // A colour of -1 takes the state's system colour (and, for a background, its system brush).

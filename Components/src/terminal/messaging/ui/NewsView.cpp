@@ -8,12 +8,12 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/ListView.h"
-#include "platform/ui/dialogs/FontDialog.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/ui/ColoredEdit.h"
 #include "terminal/messaging/ui/ReportList.h"
 #include "terminal/templates/LogFontAttributes.h"
 #include "terminal/res/Resource.h"
@@ -233,13 +233,8 @@ void CNewsView::ShowMenu(LPARAM point) {
 
 void CNewsView::ChooseListFont() {
     LOGFONT font = m_listFont;
-    CHOOSEFONT choice{};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = GetActiveWindow();
-    choice.lpLogFont = &font;
-    choice.Flags = CF_SCREENFONTS | CF_EFFECTS | (font.lfHeight ? CF_INITTOLOGFONTSTRUCT : 0);
-    choice.rgbColors = m_listColor;
-    if (ChooseFont(&choice)) SetListFont(font, choice.rgbColors);
+    COLORREF color = m_listColor;
+    if (ChooseNewsFont(font, color)) SetListFont(font, color);
 }
 
 bool CNewsView::PreTranslateMessage(MSG* message) {
