@@ -603,6 +603,18 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     if (code == 2 && std::string(message.GetFieldText(2)).empty()) key = m_config.tables->NextKey(table);
     fields.erase(0);
+    // A signed document stays on the server: its deletion (I_FLAG 3) is refused, the row unchanged.
+    if (code == 3 && table == "FILES_INFO") {
+        const int flag = info->Number({"I_FLAG"});
+        const int status = info->Number({"I_STATUS"});
+        const SFields stored = m_config.tables->Row(table, key);
+        const auto signedStatus = stored.find(status);
+        if (flag >= 0 && fields.count(flag) && fields[flag] == "3" && signedStatus != stored.end() &&
+            signedStatus->second == "166") {
+            SendFrame(StatusFrame(507, "Подписанный документ не удаляется."));
+            return;
+        }
+    }
     // A conditional order belongs to the client of the login that placed it, and waits.
     if (code == 2 && (info->type == 14 || info->type == 15)) {
         const COrderDesk desk(*m_config.tables);

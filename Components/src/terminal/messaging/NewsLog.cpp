@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/text/Text.h"
 #include "terminal/server/ServerController.h"
 
 CNewsLogController::CNewsLogController(CServerController& server)
@@ -118,8 +119,20 @@ void CNewsLogController::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRo
     Replace(items);
 }
 
+void CNewsLogController::OnDataLoadComplete() {
+    const std::string& name = m_server.GetNewsTableName();
+    if (!name.empty() && !HasTable(name.c_str())) AddTable(name.c_str());
+}
+
 ServerServiceFactory MakeNewsLogFactory() {
     return [](CServerController& owner) -> std::unique_ptr<IServerService> {
         return std::make_unique<CNewsLogController>(owner);
     };
+}
+
+std::string NewsLine(const std::string& oem, size_t limit) {
+    std::string line = platform::text::Cp866ToCp1251(oem).substr(0, limit);
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    return line;
 }

@@ -6,11 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
 #include "terminal/app/EventController.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/ServerServices.h"
 
 class CServerController;
+
+// The look the news views share: the headline list's font and colour, and the font and colour of
+// the news windows' texts. A font of height 0 and a colour of 0 are not set.
+struct SNewsFonts {
+    LOGFONT listFont{};
+    COLORREF listColor = 0;
+    LOGFONT textFont{};
+    COLORREF textColor = 0;
+};
 
 class CNewsLogController : public Win32::CEventController<SLogNews>,
                            public QvController::CDataConsumer,
@@ -23,6 +33,8 @@ public:
     // part alone, or "yyyy-mm-dd"), as yyyymmddhhmmss; -1 for a text that is neither.
     static std::int64_t TimeKey(const std::string& datetime);
 
+    SNewsFonts& GetFonts() { return m_fonts; }
+
     // ---- INewsLogService ----
     // Rows of one news number joined into one item (the headline's fields, its text first), then the
     // list replaced, newest first.
@@ -34,6 +46,9 @@ public:
                   bool changed) override;
     void OnRowDeleted(QvDb2::CTable&, const QvDb2::CRow&) override {}
     void OnTableCleared(QvDb2::CTable&) override { Clear(); }
+    // A catalog that first came with this connection names the news table only now: its live rows
+    // (continuations, new headlines) are followed from here on.
+    void OnDataLoadComplete() override;
 
 private:
     // Later items first; an item goes behind those of its time already there.
@@ -41,6 +56,11 @@ private:
     void Replace(const std::vector<SLogNews>& items);
 
     CServerController& m_server;
+    SNewsFonts m_fonts;
 };
 
 ServerServiceFactory MakeNewsLogFactory();
+
+// A news text of the server (OEM code page) as one line of the ANSI code page: at most `limit`
+// characters of it, every line break a blank.
+std::string NewsLine(const std::string& oem, size_t limit);

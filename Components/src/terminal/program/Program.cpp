@@ -145,6 +145,16 @@ clients::CClientsView* CProgram::GetClientsView() const {
     return frame ? frame->GetClients().GetClientsView() : nullptr;
 }
 
+CProgramPanes* CProgram::GetPanes() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? &frame->GetPanes() : nullptr;
+}
+
+CProgramNews* CProgram::GetNews() const {
+    CProgramFrame* frame = m_entry ? m_entry->GetParts().GetFrame() : nullptr;
+    return frame ? &frame->GetNews() : nullptr;
+}
+
 void CProgram::Close() {
     if (const HWND window = GetMainWindow()) ::PostMessage(window, WM_CLOSE, 0, 0);
 }

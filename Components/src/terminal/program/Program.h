@@ -38,6 +38,8 @@ class CMarketScanners;
 namespace program {
 
 class CProgramRoutes;
+class CProgramPanes;
+class CProgramNews;
 
 // What a run may replace of the program's surroundings. Empty members take the program's own.
 struct SProgramPeers {
@@ -94,6 +96,10 @@ public:
     clients::CMarketScanners* GetScanners() const;
     // The clients pane's view while the main window exists.
     clients::CClientsView* GetClientsView() const;
+    // The log panes' views while the main window exists.
+    CProgramPanes* GetPanes() const;
+    // The news view and windows while the main window exists.
+    CProgramNews* GetNews() const;
     // Closes the main window as the exit command does; the loop then ends and Exit saves the stores.
     void Close();
 

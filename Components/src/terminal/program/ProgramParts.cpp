@@ -521,6 +521,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     });
     m_clients = std::make_unique<CProgramClients>(parts, scanners, scannerValues, peers, *m_frame);
     m_packs = std::make_unique<CProgramPacks>(orderPacks, peers, *m_frame);
+    m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
+    m_news = std::make_unique<CProgramNews>(parts, *m_frame);
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
@@ -768,6 +770,8 @@ void CProgramFrame::OpenFormulaMaster() {
 }
 
 CProgramFrame::~CProgramFrame() {
+    m_news.reset();
+    m_panes.reset();
     m_packs.reset();
     m_clients.reset();
 }
@@ -816,6 +820,7 @@ HWND CProgramFrame::Create(DWORD, DWORD) {
     const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
     if (!window) return nullptr;
     m_clients->AttachPane();
+    m_panes->AttachPanes();
     m_frame->OpenStartDesktop();
     const std::string line = "Tessamar " + Win32::GetFileVersionString(nullptr) + " on " +
                              Win32::GetOSName() + " " + Win32::GetOSVersionNumber();

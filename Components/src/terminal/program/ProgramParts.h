@@ -20,7 +20,9 @@
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
 #include "terminal/program/ProgramMenus.h"
+#include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramPacks.h"
+#include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
 #include "terminal/server/ServerBinding.h"
 
@@ -44,8 +46,13 @@ public:
 
     HWND Create(DWORD, DWORD) override;
     int GetShowCommand() const override { return 10; }
-    void OnWindowDestroyed() override { m_clients->DetachPane(); }
+    void OnWindowDestroyed() override {
+        m_clients->DetachPane();
+        m_panes->DetachPanes();
+    }
     CProgramClients& GetClients() { return *m_clients; }
+    CProgramPanes& GetPanes() { return *m_panes; }
+    CProgramNews& GetNews() { return *m_news; }
     CProgramPacks& GetPacks() { return *m_packs; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<mainframe::CMainFrame> m_frame;
     std::unique_ptr<CProgramClients> m_clients;
     std::unique_ptr<CProgramPacks> m_packs;
+    std::unique_ptr<CProgramPanes> m_panes;
+    std::unique_ptr<CProgramNews> m_news;
     // The first server's time table, for the frame's exchange clocks; goes before the frame.
     std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };

@@ -144,7 +144,8 @@ TEST(InfoPropsView, ItsPropertyListCoversThePaneAndTheForwardedKeysAreTheDialogs
         const HWND list = GetDlgItem(view.m_hWnd, CInfoPropsView::kList);
         ASSERT_TRUE(list);
         EXPECT_EQ(view.GetList().m_hWnd, list);
-        EXPECT_EQ(view.GetList().AddItem(CreateReadOnlyProperty("Порт", "443")), 0);
+        EXPECT_EQ(view.GetList().GetCount(), 10) << "three headings and seven values";
+        EXPECT_EQ(view.GetList().AddItem(CreateReadOnlyProperty("Порт", "443")), 10);
 
         // The pane sizes its view; the list follows to the view's edges.
         RECT before{};

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,31 +89,6 @@ std::string WithoutRunGeometry(const std::string& text) {
                    "\"[0-9-]+\""),
         "");
 }
-
-// Answers the next file dialog with that path, from a timer of the test.
-class CFileDialogAnswer {
-public:
-    explicit CFileDialogAnswer(const std::string& path) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            m_timer.stop();
-            // selectFile leaves the name box alone while it has the focus, and the dialog proposes the
-            // file used last: the box is given the name itself.
-            const QString chosen = QString::fromUtf8(OnDisk(path).c_str());
-            dialog->selectFile(chosen);
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
-                name->setText(QFileInfo(chosen).fileName());
-            QMetaObject::invokeMethod(dialog, "accept");
-            answered = true;
-        });
-        m_timer.start(20);
-    }
-    bool answered = false;
-
-private:
-    QTimer m_timer;
-};
 
 TEST(DesktopRun, TheNextStartBringsBackTheDesksViewsPanesAndBarsOfTheLastExit) {
     program_test::CDemoRun run;
@@ -556,7 +528,7 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
         ASSERT_NE(program_test::OpenTableView(program, std::move(options), 1), nullptr);
         const std::string named = GetDesktopConfigFolder() + "моя.xml";
         {
-            CFileDialogAnswer answer(named);
+            program_test::CFileDialogAnswer answer(named);
             ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_SAVE_AS, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
             program.Pump(300ms);
@@ -569,7 +541,7 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
         EXPECT_TRUE(frame.GetChildWindows().empty());
 
         {
-            CFileDialogAnswer answer(named);
+            program_test::CFileDialogAnswer answer(named);
             ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
             program.Pump(300ms);
@@ -580,7 +552,7 @@ TEST(DesktopRun, SaveAsWritesAFileThatOpenRestoresAndANonConfigurationChangesNot
         Write(OnDisk(foreign), "<settings/>");
         run.boxes.clear();
         {
-            CFileDialogAnswer answer(foreign);
+            program_test::CFileDialogAnswer answer(foreign);
             ::PostMessage(frame.m_hWnd, WM_COMMAND, ID_CONFIG_OPEN, 0);
             ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
             program.Pump(300ms);

@@ -3,6 +3,9 @@
 // it, and the event log says where it lies.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QTest>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,7 +15,11 @@
 #include "common/TempDir.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/app/ProgramFolders.h"
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
 #include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/ui/FilesPane.h"
+#include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/tables/Table.h"
@@ -117,6 +124,138 @@ TEST(FilesRun, AViewedDocumentOpensInTheDesktopsProgramWhenTheTraderAgrees) {
         EXPECT_TRUE(
             std::count(run.boxes.begin(), run.boxes.end(),
                        "Файл: Открыть файл \"agreement-2026.pdf\" в программе для файлов этого типа?") == 1);
+    });
+}
+
+// The files pane's list and the row that shows the file of that id (-1 when none does).
+struct SFilesPane {
+    HWND list = nullptr;
+    CFileLogController* log = nullptr;
+
+    int RowOf(LONG id) const {
+        return log->FindFirst([id](const SLogFile& file) { return file.id == id; });
+    }
+    std::string Cell(int row, int column) const { return program_test::ListCellText(list, row, column); }
+    QPoint Centre(int row) const {
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    QWidget* Client() const { return platform::ui::FindWindow(list)->Client(); }
+};
+
+// "Вид" > "Обмен файлами" once the demo's files have come: the pane and its list.
+SFilesPane ShowFilesPane(program::CProgram& program) {
+    SFilesPane pane;
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s)) {
+        ADD_FAILURE() << "the program logs in and loads";
+        return pane;
+    }
+    CFileLogController& log = program.GetBinding(0)->GetController().GetFileLog();
+    if (!program.PumpUntil([&] { return log.GetCount() == 4 && log.GetPending().empty(); }, 30s)) {
+        ADD_FAILURE() << "the demo's four files are listed: " << log.GetCount();
+        return pane;
+    }
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kFilesPane], 0);
+    CFilesDockingWindow* files = program.GetPanes() ? program.GetPanes()->GetFilesPane() : nullptr;
+    if (!files) {
+        ADD_FAILURE() << "the program gives the pane its list";
+        return pane;
+    }
+    pane.list = files->GetList();
+    pane.log = &log;
+    program.PumpUntil([&] { return ::SendMessage(pane.list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 10s);
+    return pane;
+}
+
+// The entries of the menu that a right click on the row shows, "-" before a greyed one; the entry at
+// `choose` (-1: none) is then picked.
+std::vector<std::string> RightClickMenu(program::CProgram& program, const SFilesPane& pane, int row,
+                                        int choose) {
+    std::vector<std::string> entries;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        picker.stop();
+        for (QAction* action : menu->actions())
+            entries.push_back((action->isEnabled() ? "" : "-") +
+                              platform::text::Utf8ToCp1251(action->text().toStdString()));
+        if (choose < 0) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(menu->actions()[choose]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    picker.start(20);
+    QTest::mouseClick(pane.Client(), Qt::RightButton, {}, pane.Centre(row));
+    program.Pump(100ms);
+    return entries;
+}
+
+// The trader's own menu of files: the broker's tariffs are saved where the trader says, byte for
+// byte, and viewed in the desktop's program; a script is not offered for viewing; the server keeps a
+// signed agreement asked to be deleted, and the pane keeps its row; signing waits for its dialogs.
+TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
+    program_test::CDemoRun run;
+    std::vector<std::string> opened;
+    run.Peers().openDocument = [&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    };
+    run.Run([&](program::CProgram& program) {
+        const SFilesPane pane = ShowFilesPane(program);
+        ASSERT_NE(pane.list, nullptr);
+        ASSERT_EQ(::SendMessage(pane.list, LVM_GETITEMCOUNT, 0, 0), 4);
+        const int tariffs = pane.RowOf(904);
+        ASSERT_GE(tariffs, 0);
+        EXPECT_EQ(pane.Cell(tariffs, 0), "tariffs-2026.pdf");
+        EXPECT_EQ(pane.Cell(tariffs, 1), "1050");
+        EXPECT_EQ(pane.Cell(tariffs, 4), "10:10:00");
+        EXPECT_EQ(pane.Cell(tariffs, 5), "15.12.2026");
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "files-pane");
+
+        // A double click saves.
+        testing_support::TempDir dir;
+        const std::string saved = dir.file("tariffs.pdf");
+        {
+            program_test::CFileDialogAnswer answer(saved);
+            QTest::mouseDClick(pane.Client(), Qt::LeftButton, {}, pane.Centre(tariffs));
+            ASSERT_TRUE(program.PumpUntil([&] { return answer.answered; }, 10s));
+        }
+        ASSERT_TRUE(program.PumpUntil([&] { return std::filesystem::exists(saved); }, 30s));
+        const std::string original = std::string(MARKET_SIM_SCENARIOS) + "/files/tariffs-2026.pdf";
+        EXPECT_EQ(testing_support::Shell("cmp '" + saved + "' '" + original + "'").status, 0);
+        EXPECT_TRUE(opened.empty()) << "a saved file opens nowhere";
+
+        const std::vector<std::string> all = {"Сохранить", "Удалить", "-Подписать", "Просмотр",
+                                              "-Просмотреть и подписать"};
+        EXPECT_EQ(RightClickMenu(program, pane, pane.RowOf(906), -1),
+                  (std::vector<std::string>{"Сохранить", "Удалить", "-Подписать", "-Просмотр",
+                                            "-Просмотреть и подписать"}))
+            << "a script is not for viewing";
+        EXPECT_EQ(RightClickMenu(program, pane, tariffs, 3), all);
+        ASSERT_TRUE(program.PumpUntil([&] { return !opened.empty(); }, 30s));
+        EXPECT_EQ(testing_support::ReadAll(opened[0]), testing_support::ReadAll(original));
+
+        RightClickMenu(program, pane, pane.RowOf(905), 1);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const std::string& event : program_test::Events(program))
+                    if (event.find("Подписанный документ не удаляется.") != std::string::npos) return true;
+                return false;
+            },
+            30s));
+        program.Pump(200ms);
+        EXPECT_GE(pane.RowOf(905), 0) << "the refused delete keeps the entry";
+        EXPECT_EQ(::SendMessage(pane.list, LVM_GETITEMCOUNT, 0, 0), 4);
+
+        RightClickMenu(program, pane, pane.RowOf(906), 1);
+        ASSERT_TRUE(program.PumpUntil([&] { return pane.RowOf(906) < 0; }, 30s));
+        EXPECT_TRUE(
+            program.PumpUntil([&] { return ::SendMessage(pane.list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10s));
     });
 }
 

@@ -4,6 +4,10 @@
 // at it, with the message boxes answered and written down.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +21,7 @@
 #include "terminal/app/UserHomes.h"
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/text/Text.h"
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
@@ -44,6 +49,31 @@ inline void Grab(QWidget* widget, const std::string& name) {
     if (folder && widget)
         widget->grab().toImage().save(QString::fromLocal8Bit(folder) + "/" + name.c_str() + ".png");
 }
+
+// Answers the next file dialog with that path (CP1251), from a timer of the test.
+class CFileDialogAnswer {
+public:
+    explicit CFileDialogAnswer(const std::string& path) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            m_timer.stop();
+            // selectFile leaves the name box alone while it has the focus, and the dialog proposes the
+            // file used last: the box is given the name itself.
+            const QString chosen = QString::fromUtf8(platform::text::Cp1251ToUtf8(path).c_str());
+            dialog->selectFile(chosen);
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(chosen).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            answered = true;
+        });
+        m_timer.start(20);
+    }
+    bool answered = false;
+
+private:
+    QTimer m_timer;
+};
 
 inline std::string Scenario(const std::string& name) {
     return std::string(MARKET_SIM_SCENARIOS) + "/" + name;

@@ -2,6 +2,7 @@
 // line ends as on Windows.
 #include "platform/ui/controls/Edit.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -39,6 +40,55 @@ struct EditState : ClassState {
     bool setting = false;
 };
 
+// Before each paint the edit asks its parent for its colours, as WM_CTLCOLOREDIT while it can be
+// edited and WM_CTLCOLORSTATIC while it is read-only or disabled (the parent reflects them to the
+// control): the text colour the parent sets and its solid brush become the widget's text and base.
+// An answer of a system brush with the text colour unchanged keeps Qt's own look.
+class ColourRequest : public QObject {
+public:
+    ColourRequest(HWND handle, QWidget* edit) : QObject(edit), m_handle(handle), m_edit(edit) {
+        m_own = edit->palette();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) Ask();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Ask() {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w || !w->parent) return;
+        const bool plain = (w->style & ES_READONLY) || !m_edit->isEnabled();
+        const QPalette::ColorGroup group = m_edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const COLORREF ownText = gdi::FromQColor(m_own.color(group, QPalette::Text));
+        SetTextColor(dc, ownText);
+        const auto brush = reinterpret_cast<HBRUSH>(
+            SendMessage(w->parent, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(m_handle)));
+        const COLORREF text = GetTextColor(dc);
+        DeleteDC(dc);
+        QPalette palette = m_own;
+        LOGBRUSH fill{BS_NULL, 0, 0};
+        // The system brushes the default processing answers leave Qt's base.
+        const bool ownBrush =
+            brush && brush != GetSysColorBrush(COLOR_WINDOW) && brush != GetSysColorBrush(COLOR_BTNFACE);
+        if (ownBrush && GetObject(brush, sizeof fill, &fill) && fill.lbStyle == BS_SOLID)
+            for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(g, QPalette::Base, gdi::ToQColor(fill.lbColor));
+        if (text != ownText)
+            for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(g, QPalette::Text, gdi::ToQColor(text));
+        if (palette != m_edit->palette()) m_edit->setPalette(palette);
+    }
+
+    HWND m_handle;
+    QWidget* m_edit;
+    QPalette m_own;
+};
+
 // The limit of what the user types, never below the length of the text shown.
 void FitLineLimit(QLineEdit* edit, size_t limit, qsizetype shown) {
     edit->setMaxLength(
@@ -54,6 +104,7 @@ QWidget* CreateMultiLine(WindowObject& w, const CreateParams& p) {
     edit->setTabChangesFocus(true);
     w.client = edit->viewport();
     const HWND h = w.handle;
+    edit->viewport()->installEventFilter(new ColourRequest(h, edit));
     QObject::connect(edit, &QPlainTextEdit::textChanged, [h, edit] {
         WindowObject* o = FindWindow(h);
         if (!o) return;
@@ -84,6 +135,7 @@ QWidget* CreateEdit(WindowObject& w, const CreateParams& p) {
                        : (p.style & ES_RIGHT) ? Qt::AlignRight
                                               : Qt::AlignLeft);
     const HWND h = w.handle;
+    edit->installEventFilter(new ColourRequest(h, edit));
     QObject::connect(edit, &QLineEdit::textChanged, [h] {
         if (WindowObject* o = FindWindow(h)) NotifyParent(*o, EN_CHANGE);
     });

@@ -355,90 +355,6 @@ constexpr struct {
 } kMainFrameTimers[] = {{3, 1000},     {7, 500},  {8, 30000}, {9, 500},   {18, 50},   {10, 3600000},
                         {14, 3600000}, {11, 500}, {15, 1000}, {16, 1000}, {17, 1000}, {13, 5000}};
 
-// ---- the "Журнал" pane: the event log's lines, read-only, newest at the bottom ----
-
-constexpr int kEventsListId = 830;
-
-void CreateEventsList(HWND pane) {
-    const HWND list = CreateWindowEx(
-        WS_EX_CLIENTEDGE, WC_LISTVIEW, "",
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL |
-            LVS_SHOWSELALWAYS,
-        0, 0, 200, 50, pane, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEventsListId)), nullptr, nullptr);
-    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-    const struct {
-        const char* title;
-        int format;
-        int width;
-    } columns[] = {{"ID", LVCFMT_RIGHT, 50}, {"Время", LVCFMT_CENTER, 80}, {"Сообщение", LVCFMT_LEFT, 350}};
-    int index = 0;
-    for (const auto& column : columns) {
-        std::string text = column.title;
-        LVCOLUMN info{};
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.fmt = column.format;
-        info.cx = column.width;
-        info.pszText = text.data();
-        info.iSubItem = index;
-        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&info));
-    }
-}
-
-// The caption and the text on one line.
-std::string EventLine(const SLogEvent& event) {
-    std::string line = event.caption.empty() ? event.text : event.caption + " " + event.text;
-    for (char& c : line)
-        if (c == '\r' || c == '\n') c = ' ';
-    return line;
-}
-
-void SetCell(HWND list, int item, int column, std::string text) {
-    LVITEM cell{};
-    cell.iSubItem = column;
-    cell.pszText = text.data();
-    SendMessage(list, LVM_SETITEMTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
-}
-
-// Appends the events the list has not shown yet and scrolls to the newest; a hidden pane waits until it
-// is shown. The list keeps no more lines than the log does.
-void RefreshEventsList(HWND pane, const CEventLogController& log) {
-    const HWND list = pane ? GetDlgItem(pane, kEventsListId) : nullptr;
-    if (!list || !IsDockingPaneVisible(pane)) return;
-    int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-    int next = log.GetFirstIndex();
-    if (count > 0) {
-        char id[16] = {};
-        LVITEM last{};
-        last.pszText = id;
-        last.cchTextMax = sizeof id;
-        SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last));
-        next = std::max(next, std::atoi(id) + 1);
-    }
-    if (next >= log.GetCount()) return;
-    std::vector<SLogEvent> events;
-    log.CopyRange(events, static_cast<unsigned>(next), static_cast<unsigned>(log.GetCount() - 1));
-    for (const SLogEvent& event : events) {
-        std::string id = std::to_string(next++);
-        LVITEM item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = count;
-        item.pszText = id.data();
-        const int row =
-            static_cast<int>(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
-        if (row < 0) return;
-        const SYSTEMTIME& t = event.time;
-        char time[64];
-        std::snprintf(time, sizeof time, "%02d.%02d.%4d %2.2d:%2.2d:%2.2d.%3.3d", t.wDay, t.wMonth, t.wYear,
-                      t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-        SetCell(list, row, 1, time);
-        SetCell(list, row, 2, EventLine(event));
-        ++count;
-    }
-    for (; count > static_cast<int>(CEventLogController::kDefaultCapacity); --count)
-        SendMessage(list, LVM_DELETEITEM, 0, 0);
-    SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
-}
-
 }  // namespace
 
 // Nothing can trade: the user is told why and gets the settings alone, without status bar, panes,
@@ -507,7 +423,6 @@ void CMainFrame::CreateDockingPanes() {
         m_panes[pane] = CreateWindowEx(WS_EX_TOOLWINDOW, kDockingPaneClass,
                                        platform::ui::LoadStringText(kCaptions[pane]).c_str(), kStyle, 0, 0,
                                        200, 300, m_hWnd, nullptr, nullptr, nullptr);
-    if (m_panes[kEventsPane]) CreateEventsList(m_panes[kEventsPane]);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
         if (m_panes[pane]) DockPaneToSide(m_panes[pane], DOCK_BOTTOM, pane == kClientsPane ? 150 : 50);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
@@ -715,8 +630,6 @@ bool CMainFrame::OnViewPaneCommand(UINT id) {
 BOOL CMainFrame::OnIdle() {
     for (int pane = 0; pane < kDockingPaneCount; ++pane)
         UISetCheck(kPaneCommands[pane], IsPaneVisible(static_cast<EDockingPane>(pane)));
-    if (const CEventLogController* log = m_services.eventLog ? m_services.eventLog() : nullptr)
-        RefreshEventsList(m_panes[kEventsPane], *log);
     UpdateConnectCommand();
     UpdateCommandStates();
     UIUpdateToolBar();

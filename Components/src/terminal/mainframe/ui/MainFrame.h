@@ -436,6 +436,14 @@ public:
     // WM_USER+85, an order or a selection of orders handed to the order packs; without a handler the
     // frame drops it.
     void SetOrderToPackHandler(std::function<void(WPARAM, LPARAM)> handler) { m_orderToPack = std::move(handler); }
+    // WM_USER+64, a news item to open in its window, and WM_USER+65, a news item's full text: the
+    // handlers take over what the messages carry; without them the frame drops it.
+    void SetNewsHandlers(std::function<void(WPARAM, LPARAM)> open, std::function<void(WPARAM, LPARAM)> text) {
+        m_newsOpen = std::move(open);
+        m_newsText = std::move(text);
+    }
+    // The news view's command shows its check while the view is open.
+    void SetNewsViewOpen(bool open) { m_newsViewOpen = open; }
     // The active MDI child, null when none.
     HWND GetActiveChild() const;
     bool HasProgressWindow() const { return m_progress != nullptr; }
@@ -757,6 +765,7 @@ private:
     LRESULT OnDeactivateChild(WPARAM, LPARAM, BOOL&);
     LRESULT OnCommandTables(WPARAM, LPARAM, BOOL&);
     LRESULT OnNewsViewClosed(WPARAM, LPARAM, BOOL&);
+    LRESULT OnNewsMessage(WPARAM, LPARAM, BOOL&);
     LRESULT OnShowNotice(WPARAM, LPARAM, BOOL&);
     LRESULT OnDeleteRecordAllowed(WPARAM, LPARAM, BOOL&);
     // The commands of the frame itself; false for a command it does not claim here.
@@ -1001,6 +1010,8 @@ private:
     bool m_reduced = false;
     bool m_excelExport = false;
     bool m_newsViewOpen = false;
+    std::function<void(WPARAM, LPARAM)> m_newsOpen;
+    std::function<void(WPARAM, LPARAM)> m_newsText;
     bool m_deleteRecordAllowed = true;
     UINT m_drawingTool = ID_GRAPHTOOL_CURSOR;
     CCommandTables m_commandTables;

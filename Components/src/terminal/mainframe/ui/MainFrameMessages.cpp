@@ -55,8 +55,6 @@ constexpr UINT kCommandsWithoutHandler[] = {
     33109, 33373, 33434, 33440, 33473, 33480,
     // The ticker tape.
     33478,
-    // The news.
-    33111,
     // Password, settings, database export, order import, exports and archives.
     33018, 33017, 33036, 33483, 33159, 33161,
     // The market maker's robot.
@@ -88,7 +86,7 @@ std::span<const CMainFrame::SRoute> CMainFrame::MessageRoutes() {
         {WM_USER + 59, &CMainFrame::OnOpenMessenger},
         {WM_USER + 60, &CMainFrame::OnChangePasswordRequest},
         {kExcelExportStateMessage, &CMainFrame::OnExcelExportState},
-        {WM_USER + 64, &CMainFrame::OnIgnored},  // a news message's window
+        {WM_USER + 64, &CMainFrame::OnNewsMessage},
         {kMessageTextMessage, &CMainFrame::OnMessageText},
         {kFocusRequestMessage, &CMainFrame::OnFocusRequest},
         {kDeactivateChildMessage, &CMainFrame::OnDeactivateChild},
@@ -268,8 +266,17 @@ LRESULT CMainFrame::OnExcelExportState(WPARAM state, LPARAM, BOOL&) {
 
 // The text goes to the messages window of the news message when one is open; the frame frees its copy
 // in any case. There is no messages window here yet.
-LRESULT CMainFrame::OnMessageText(WPARAM wParam, LPARAM, BOOL&) {
+LRESULT CMainFrame::OnMessageText(WPARAM wParam, LPARAM lParam, BOOL&) {
+    if (m_newsText) {
+        m_newsText(wParam, lParam);
+        return 0;
+    }
     std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnNewsMessage(WPARAM wParam, LPARAM lParam, BOOL&) {
+    if (m_newsOpen) m_newsOpen(wParam, lParam);
     return 0;
 }
 

@@ -1,9 +1,25 @@
 #include "terminal/messaging/ui/InfoPropsView.h"
 
+#include "platform/kernel/Variant.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
+
+namespace {
+
+// The rows in order: a category (true) or a value row, with its caption.
+constexpr struct {
+    bool category;
+    UINT caption;
+} kInfoRows[] = {{true, IDS_INFO_CLIENT},       {false, IDS_INFO_NAME},
+                 {false, IDS_INFO_CERTIFICATE}, {false, IDS_INFO_PREVIOUS_SESSION},
+                 {true, IDS_INFO_SERVER},       {false, IDS_INFO_NAME},
+                 {false, IDS_INFO_ADDRESS},     {false, IDS_INFO_PORT},
+                 {true, IDS_INFO_STATUS},       {false, IDS_INFO_CONNECTION}};
+
+}  // namespace
 
 CInfoPropsView::CInfoPropsView() : Dialog(IDD_INFO_PROPS) { res::RegisterAll(); }
 
@@ -20,8 +36,51 @@ BOOL CInfoPropsView::OnInitDialog(HWND, LPARAM) {
         SendMessage(list, WM_WININICHANGE, 0, 0);
     }
     SendMessage(GetDlgItem(kList), WM_WININICHANGE, 0, 0);
+    int item = 0;
+    for (const auto& row : kInfoRows) {
+        const std::string caption = platform::ui::LoadStringText(row.caption);
+        if (row.category) {
+            m_list.AddItem(CreateCategoryProperty(caption.c_str()));
+            continue;
+        }
+        m_items[item] = CreateReadOnlyProperty(caption.c_str(), "");
+        m_list.AddItem(m_items[item++]);
+    }
     m_resize.Init(m_hWnd, {{kList, DLSZ_SIZE_X | DLSZ_SIZE_Y}}, false, false);
     return TRUE;
+}
+
+namespace {
+
+void SetText(CPropertyListCtrl& list, IProperty* item, const std::string& text) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = platform::AllocBstrFromCp1251(text);
+    list.SetItemValue(item, &value);
+    VariantClear(&value);
+}
+
+}  // namespace
+
+bool CInfoPropsView::SetConnected(const SInfoConnection& info) {
+    if (!m_hWnd || !m_items[0]) return false;
+    const std::string* texts[] = {&info.client, &info.certificate, &info.previousSession, &info.server,
+                                  &info.address};
+    for (size_t k = 0; k < std::size(texts); ++k) SetText(m_list, m_items[k], *texts[k]);
+    VARIANT port;
+    VariantInit(&port);
+    port.vt = VT_UI4;
+    port.ulVal = info.port;
+    m_list.SetItemValue(m_items[5], &port);
+    SetText(m_list, m_items[6], "OK");
+    return true;
+}
+
+bool CInfoPropsView::SetOffline() {
+    if (!m_hWnd || !m_items[6]) return false;
+    SetText(m_list, m_items[6], "Off-Line");
+    return true;
 }
 
 BOOL CInfoPropsView::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

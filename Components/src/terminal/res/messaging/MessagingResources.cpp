@@ -41,7 +41,31 @@ const platform::ui::StringEntry kStrings[] = {
     {IDS_NEWS_TITLE, "Новости"},
     {IDS_NEWS_TIME, "Время"},
     {IDS_NEWS_HEADLINE, "Заголовок"},
+    {IDS_NEWS_FONT, "Настройка шрифта..."},
+    {IDS_NEWS_MOVE_TO_DESK, "Перенести на рабочий стол"},
+    {IDS_FILES_NAME, "Название"},
+    {IDS_FILES_SIZE, "Размер"},
+    {IDS_FILES_STATUS, "Статус"},
+    {IDS_FILES_FROM, "От"},
+    {IDS_FILES_DATE, "Дата"},
+    {IDS_EVENTS_MESSAGE, "Сообщение"},
+    {IDS_INFO_CLIENT, "Клиент"},
+    {IDS_INFO_CERTIFICATE, "Сертификат"},
+    {IDS_INFO_PREVIOUS_SESSION, "Пред.сессия"},
+    {IDS_INFO_SERVER, "Сервер"},
+    {IDS_INFO_ADDRESS, "Адрес"},
+    {IDS_INFO_PORT, "Порт"},
+    {IDS_INFO_CONNECTION, "Соединение"},
 };
+
+const platform::ui::MenuTemplate kFilesMenu{IDR_FILES_MENU,
+                                            {{"files",
+                                              0,
+                                              {{"Сохранить", 33087},
+                                               {"Удалить", 33085},
+                                               {"Подписать", 33395},
+                                               {"Просмотр", 33428},
+                                               {"Просмотреть и подписать", 33429}}}}};
 
 // A popup with a caption and a modal frame, and no system menu.
 const platform::ui::DialogTemplate kNewMessageDialog{
@@ -68,6 +92,19 @@ const platform::ui::DialogTemplate kNewMessageDialog{
         {"Button", IDOK, "OK", 77, 105, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     }};
 
+// A child of the news window: the text over the whole of it.
+const platform::ui::DialogTemplate kNewsDialog{
+    IDD_NEWS,
+    "",
+    226,
+    122,
+    "Courier New",
+    8,
+    DS_SETFONT | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    {
+        {"Edit", IDC_NEWS_TEXT, "", 1, 0, 225, 122, ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_AUTOVSCROLL},
+    }};
+
 // A child of the information pane: one list of properties over the whole of it.
 const platform::ui::DialogTemplate kInfoPropsDialog{
     IDD_INFO_PROPS,
@@ -86,7 +123,9 @@ const platform::ui::DialogTemplate kInfoPropsDialog{
 void Register() {
     platform::ui::RegisterDialogTemplate(kNewMessageDialog);
     platform::ui::RegisterDialogTemplate(kInfoPropsDialog);
+    platform::ui::RegisterDialogTemplate(kNewsDialog);
     platform::ui::RegisterStringTable(kStrings);
+    platform::ui::RegisterMenuTemplate(kFilesMenu);
 }
 
 }  // namespace res::messaging

@@ -33,7 +33,35 @@ constexpr int IDC_NEW_MESSAGE_OPEN = 1367;
 constexpr UINT IDS_NEWS_TITLE = 40444;
 constexpr UINT IDS_NEWS_TIME = 40192;
 constexpr UINT IDS_NEWS_HEADLINE = 40194;
+constexpr UINT IDS_NEWS_FONT = 40443;
+constexpr UINT IDS_NEWS_MOVE_TO_DESK = 40183;
+
+// The files pane: its columns and the entry's menu.
+constexpr UINT IDS_FILES_NAME = 40188;
+constexpr UINT IDS_FILES_SIZE = 40189;
+constexpr UINT IDS_FILES_STATUS = 40190;
+constexpr UINT IDS_FILES_FROM = 40191;
+constexpr UINT IDS_FILES_TIME = 40192;
+constexpr UINT IDS_FILES_DATE = 40193;
+constexpr UINT IDR_FILES_MENU = 332;
+
+// The events pane's columns.
+constexpr UINT IDS_EVENTS_TIME = 40192;
+constexpr UINT IDS_EVENTS_MESSAGE = 40196;
+
+// The news window's dialog: its text in one read-only edit.
+constexpr UINT IDD_NEWS = 353;
+constexpr int IDC_NEWS_TEXT = 1369;
 
 // The information pane's view: one property list over the whole dialog.
 constexpr UINT IDD_INFO_PROPS = 102;
+constexpr UINT IDS_INFO_CLIENT = 40143;
+constexpr UINT IDS_INFO_NAME = 40188;
+constexpr UINT IDS_INFO_CERTIFICATE = 40197;
+constexpr UINT IDS_INFO_PREVIOUS_SESSION = 40198;
+constexpr UINT IDS_INFO_SERVER = 40199;
+constexpr UINT IDS_INFO_ADDRESS = 40200;
+constexpr UINT IDS_INFO_PORT = 40201;
+constexpr UINT IDS_INFO_STATUS = 40190;
+constexpr UINT IDS_INFO_CONNECTION = 40202;
 constexpr int IDC_INFO_PROPS_LIST = 1000;

@@ -1,0 +1,260 @@
+#include "terminal/messaging/ui/FilesPane.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/kernel/Resource.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/dialogs/FileDialog.h"
+#include "platform/ui/frame/Frame.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/foundation/ui/WorkArea.h"
+#include "terminal/messaging/FileLog.h"
+#include "terminal/messaging/ui/ReportList.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/Resource.h"
+#include "terminal/res/messaging/Resource.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr LONG kFilesMinWidth = 100;
+constexpr LONG kFilesMinHeight = 80;
+// FILES_INFO's flag of a file the client deletes.
+constexpr ULONG kDeletedFileFlag = 3;
+
+constexpr SReportColumn kFilesColumns[] = {
+    {IDS_FILES_NAME, LVCFMT_LEFT, 100},   {IDS_FILES_SIZE, LVCFMT_LEFT, 60},
+    {IDS_FILES_STATUS, LVCFMT_LEFT, 110}, {IDS_FILES_FROM, LVCFMT_LEFT, 80},
+    {IDS_FILES_TIME, LVCFMT_LEFT, 60},    {IDS_FILES_DATE, LVCFMT_LEFT, 70}};
+
+std::string FileDictionaryText(CServerController& server, const char* dictionary, LONG key) {
+    return server.GetDictionaryText(dictionary, CVarType(static_cast<int>(key))).GetString();
+}
+
+void CopyFileText(const std::string& text, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+}  // namespace
+
+CFilesDockingWindow::CFilesDockingWindow(SFilesPaneServices services) : m_services(std::move(services)) {
+    res::RegisterAll();
+}
+
+CFilesDockingWindow::~CFilesDockingWindow() {
+    if (m_listened) m_listened->ClearNotify(m_hWnd);
+    if (m_hWnd) DestroyWindow();
+}
+
+HWND CFilesDockingWindow::Create(HWND pane) {
+    if (!CreatePaneContent(*this, pane)) return nullptr;
+    m_list = CreateReportList(m_hWnd, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                              kFilesColumns);
+    RefreshList();
+    return m_hWnd;
+}
+
+CFileLogController* CFilesDockingWindow::FileLog() {
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    CFileLogController* log = server ? &server->GetFileLog() : nullptr;
+    if (log != m_listened && m_hWnd) {
+        if (m_listened) m_listened->ClearNotify(m_hWnd);
+        if (log) log->SetNotify(m_hWnd, kRefreshMessage);
+        m_listened = log;
+    }
+    return log;
+}
+
+void CFilesDockingWindow::RefreshList() {
+    CFileLogController* log = FileLog();
+    const HWND pane = m_hWnd ? GetParent(m_hWnd) : nullptr;
+    if (!m_list || !pane || !IsDockingPaneVisible(pane)) return;
+    const int count = log ? log->GetCount() : 0;
+    if (count != static_cast<int>(SendMessage(m_list, LVM_GETITEMCOUNT, 0, 0))) {
+        SendMessage(m_list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+        if (count > 0) SendMessage(m_list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
+    }
+    InvalidateRect(m_list, nullptr, TRUE);
+    UpdateWindow(m_list);
+}
+
+void CFilesDockingWindow::OnGetDispInfo(NMLVDISPINFO& info) {
+    CFileLogController* log = FileLog();
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    if (!log || !server || log->GetAt(info.item.iItem, m_display) < 0) m_display = SLogFile();
+    if (m_display.clientId == static_cast<ULONG>(-1) || !(info.item.mask & LVIF_TEXT)) {
+        CopyFileText("", info.item.pszText, info.item.cchTextMax);
+        return;
+    }
+    std::string text;
+    switch (info.item.iSubItem) {
+        case 0:
+            text = m_display.name;
+            break;
+        case 1:
+            text = std::to_string(m_display.size);
+            break;
+        case 2:
+            text = FileDictionaryText(*server, "dictionary_values", m_display.status);
+            break;
+        case 3:
+            text = FileDictionaryText(*server, "clients_list", static_cast<LONG>(m_display.clientId));
+            break;
+        case 4:
+            text = m_display.time;
+            break;
+        case 5:
+            text = m_display.date;
+            break;
+        default:
+            break;
+    }
+    CopyFileText(text, info.item.pszText, info.item.cchTextMax);
+}
+
+std::string CFilesDockingWindow::InfoTip(int item) {
+    CFileLogController* log = FileLog();
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    SLogFile file;
+    if (log) log->GetAt(item, file);
+    const std::string from =
+        server ? FileDictionaryText(*server, "clients_list", static_cast<LONG>(file.clientId))
+               : std::string();
+    char tip[1024];
+    std::snprintf(tip, sizeof tip, "Файл %s (%lu байт) от \"%s\".", file.name.c_str(),
+                  static_cast<unsigned long>(file.size), from.c_str());
+    return tip;
+}
+
+bool CFilesDockingWindow::Select(int item) {
+    CFileLogController* log = item < 0 ? nullptr : FileLog();
+    return log && log->GetAt(item, m_selected) >= 0;
+}
+
+void CFilesDockingWindow::ShowMenu(int item) {
+    if (!Select(item)) return;
+    const HMENU loaded = LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(kMenu)));
+    const HMENU menu = loaded ? GetSubMenu(loaded, 0) : nullptr;
+    if (!menu) {
+        if (loaded) DestroyMenu(loaded);
+        return;
+    }
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    const auto grey = [menu](UINT command) { EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED); };
+    if (server && static_cast<LONG>(m_selected.clientId) == server->GetCurrentClientId()) {
+        grey(kSave);
+        grey(kView);
+    }
+    // Only a document another program may open is offered for viewing.
+    if (!CFileLogController::IsOpenableDocument(m_selected.name)) grey(kView);
+    // The signing dialogs are not there yet.
+    grey(kSign);
+    grey(kViewAndSign);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, AdjustPointXToWorkArea(cursor.x, cursor.y),
+                   cursor.y, 0, m_hWnd, nullptr);
+    DestroyMenu(loaded);
+}
+
+void CFilesDockingWindow::OnSave() {
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    if (!server || m_selected.id < 0) return;
+    std::string path = GetProgramFolder() + m_selected.name;
+    const bool chosen = m_services.chooseSaveFile
+                            ? m_services.chooseSaveFile(m_hWnd, path)
+                            : ChooseSaveFile(GetActiveWindow() ? GetActiveWindow() : m_hWnd,
+                                             {{"Все файлы (*.*)", "*.*"}}, path);
+    if (!chosen) return;
+    SLogFile copy = m_selected;
+    copy.localPath = path;
+    server->RequestFile(copy);
+}
+
+// The entry goes when the server's row comes back deleted; a refusal keeps it.
+void CFilesDockingWindow::OnDelete() {
+    CServerController* server = m_services.server ? m_services.server() : nullptr;
+    if (!server || m_selected.id < 0) return;
+    try {
+        QvDb2::CTable* files =
+            server->GetDataSource() ? server->GetDataSource()->FindTable("FILES_INFO") : nullptr;
+        if (!files) throw Win32::CException("CFilesDockingWindow::OnDelete", "No table FILES_INFO");
+        QvDb2::CRow row(*files);
+        row.SetField(0, CVarType(static_cast<long long>(m_selected.id)));
+        row.TrySetField(*files, "I_FLAG", CVarType(static_cast<unsigned int>(kDeletedFileFlag)));
+        if (!files->UpdateRow(row)) throw Win32::CException("CFilesDockingWindow::OnDelete", "not sent");
+    } catch (const Win32::CException& error) {
+        server->GetHost().AddEvent(kEventError, error.GetMessage(), "");
+    } catch (...) {
+        server->GetHost().AddEvent(kEventError, "Unknown error accessing table", "");
+    }
+    RefreshList();
+}
+
+void CFilesDockingWindow::OnView() {
+    CFileLogController* log = FileLog();
+    if (!log || m_selected.id < 0 || !CFileLogController::IsOpenableDocument(m_selected.name)) return;
+    log->RequestDownload(m_selected, false, CFileLogController::kForViewing);
+    RefreshList();
+}
+
+BOOL CFilesDockingWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+                                               LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case kRefreshMessage:
+            RefreshList();
+            return TRUE;
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED) RefreshList();
+            if (wParam != SIZE_MINIMIZED && m_list)
+                SetWindowPos(m_list, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            return FALSE;
+        case WM_GETMINMAXINFO:
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kFilesMinWidth, kFilesMinHeight};
+            return TRUE;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (!header || header->idFrom != static_cast<UINT_PTR>(kList)) return FALSE;
+            switch (header->code) {
+                case LVN_GETDISPINFO:
+                    OnGetDispInfo(*reinterpret_cast<NMLVDISPINFO*>(lParam));
+                    return TRUE;
+                case LVN_ODCACHEHINT:
+                    return TRUE;
+                case NM_DBLCLK:
+                    if (Select(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem)) OnSave();
+                    return TRUE;
+                case NM_RCLICK:
+                    ShowMenu(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kSave:
+                    OnSave();
+                    return TRUE;
+                case kDelete:
+                    OnDelete();
+                    return TRUE;
+                case kView:
+                    OnView();
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}

@@ -1,0 +1,90 @@
+// The log panes in the running program: "Журнал событий" (Ctrl+J) shows the event log of the run,
+// newest at the bottom, follows the events that come while it shows, and a double click on a row shows
+// that event again in the error window; "Инфо" shows the connection, and its loss and return.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <string>
+
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/messaging/ui/EventsPane.h"
+#include "terminal/messaging/ui/InfoPropsView.h"
+#include "terminal/program/ProgramPanes.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(EventsRun, TheJournalShowsTheRunsEventsAndADoubleClickShowsOneAgain) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CEventLogController& log = program.GetController()->GetEventLog();
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ::SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::kPaneCommands[mainframe::kEventsPane], 0);
+        CEventsDockingWindow* pane = program.GetPanes()->GetEventsPane();
+        ASSERT_NE(pane, nullptr);
+        const HWND list = pane->GetList();
+        const auto rows = [&] { return static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); };
+        ASSERT_TRUE(program.PumpUntil([&] { return rows() == log.GetCount() - log.GetFirstIndex(); }, 10s));
+
+        const int index = log.AddEvent(kEventWarning, "Проверка журнала\r\nвторая строка", "Журнал");
+        ASSERT_TRUE(program.PumpUntil([&] { return rows() == index + 1 - log.GetFirstIndex(); }, 10s));
+        const int last = rows() - 1;
+        EXPECT_EQ(program_test::ListCellText(list, last, 0), std::to_string(index));
+        EXPECT_EQ(program_test::ListCellText(list, last, 2), "Журнал Проверка журнала  вторая строка");
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "journal-pane");
+
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(&row));
+        QTest::mouseDClick(platform::ui::FindWindow(list)->Client(), Qt::LeftButton, {},
+                           QPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetErrorWindow() != nullptr; }, 10s));
+        EXPECT_EQ(program.GetController()->GetLastErrorRecord().eventIndex, index);
+    });
+}
+
+// The value rows of the info pane: client, certificate, previous session, server, address, port,
+// status.
+std::vector<std::string> InfoValues(CInfoPropsView& view) {
+    std::vector<std::string> values;
+    for (int k = 0; k < view.GetList().GetCount(); ++k) {
+        IProperty* row = view.GetList().GetProperty(k);
+        if (row->GetKind() == PKIND_CATEGORY) continue;
+        char text[128] = {};
+        row->GetDisplayValue(text, sizeof text);
+        values.push_back(text);
+    }
+    return values;
+}
+
+TEST(InfoRun, TheInfoPaneShowsTheConnectionItsLossAndItsReturn) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CInfoPropsView* info = program.GetPanes()->GetInfoPane();
+        ASSERT_NE(info, nullptr);
+        const std::string port = run.Address().substr(run.Address().find(':') + 1);
+        const auto status = [&] { return InfoValues(*info).back(); };
+        ASSERT_TRUE(program.PumpUntil([&] { return status() == "OK"; }, 10s));
+        const std::vector<std::string> values = InfoValues(*info);
+        ASSERT_EQ(values.size(), 7u);
+        EXPECT_EQ(values[0], "trader");
+        EXPECT_EQ(values[4], "127.0.0.1");
+        EXPECT_EQ(values[5], port);
+
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return status() == "Off-Line"; }, 10s));
+        EXPECT_EQ(InfoValues(*info)[0], "trader") << "the last connection's values stay";
+        program.Pump(1s);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        EXPECT_TRUE(program.PumpUntil([&] { return status() == "OK"; }, 30s));
+    });
+}
+
+}  // namespace
