@@ -26,6 +26,7 @@
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -998,6 +999,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
     }
+    tablemenus::RegisterTradingTableMenus();
     // The template managers edit the extended book's templates in its settings sheet.
     RegisterOrderBookExTemplateEditor();
     auto frame =

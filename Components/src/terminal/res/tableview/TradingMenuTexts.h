@@ -1,0 +1,36 @@
+#pragma once
+// The texts of the items the trading tables' row menus add, and of what their commands tell.
+
+namespace res::tableview::trading {
+
+// The orders tables
+inline constexpr const char* kAddOrder = "Добавить заявку";
+inline constexpr const char* kMoveOrder = "Передвинуть...";
+inline constexpr const char* kAddMarketMakerOrder = "Добавить маркетмейкерскую заявку";
+inline constexpr const char* kCancelByCondition = "Снять по условию";
+inline constexpr const char* kCancelAllActive = "Снять все активные заявки";
+inline constexpr const char* kEditOrder = "Редактировать...";
+inline constexpr const char* kCancelOrder = "Снять";
+inline constexpr const char* kBlock = "Заблокировать";
+inline constexpr const char* kExecute = "Исполнить";
+inline constexpr const char* kReject = "Отклонить";
+inline constexpr const char* kConfirmCancel = "Подтвердить снятие";
+inline constexpr const char* kSendToSystem = "Послать в систему";
+inline constexpr const char* kToUpperLevel = "На верхний уровень";
+inline constexpr const char* kForwardAccepted = "Переслать все принятые";
+inline constexpr const char* kOrderBook = "Стакан";
+inline constexpr const char* kTickerTape = "В бегущую строку";
+inline constexpr const char* kCancelAllQuestion =
+    "Вы действительно хотите снять все активные заявки по рынку ";
+inline constexpr const char* kConfirmationCaption = "Подтверждение";
+inline constexpr const char* kOrdersCaption = "Заявки";
+
+// The stop-loss and take-profit tables
+inline constexpr const char* kAddStopLoss = "Добавить стоплосс";
+inline constexpr const char* kAddTakeProfit = "Добавить тейкпрофит";
+inline constexpr const char* kEdit = "Редактировать";
+inline constexpr const char* kView = "Просмотреть";
+inline constexpr const char* kAddAlert = "Добавить алерт";
+inline constexpr const char* kCancelLinked = "Снять связанные";
+
+}  // namespace res::tableview::trading

@@ -1,0 +1,131 @@
+// The orders table's row menu in the running program against the demo market: what a right click on
+// an active and on a finished order offers, the cancel of the active order and the cancel of all the
+// client's active orders, both through the order gate to the simulator.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace {
+
+using namespace program_test;
+
+std::vector<std::string> Texts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// "Список заявок" as the frame's command opens it.
+CTableView* OpenOrders(program::CProgram& program) {
+    if (!ChooseMarket(program, "TQBR")) return nullptr;
+    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32958, 0);
+    CTableView* view = nullptr;
+    program.PumpUntil([&] { return (view = FindTableView(*program.GetFrame(), "ORDERS_TQ")) != nullptr; },
+                      10s);
+    if (!view) return nullptr;
+    program.PumpUntil(
+        [&] {
+            platform::ui::FindWindow(view->GetList())->Client()->grab();
+            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        20s);
+    return view;
+}
+
+// Selects the row of the order's key; false when the view does not show it.
+bool SelectOrder(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(&none));
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
+bool EventHas(program::CProgram& program, const std::string& text) {
+    for (const std::string& event : Events(program))
+        if (event.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(OrderMenusRun, AnActiveOrdersMenuOffersItsCancelAndAFinishedOneDoesNot) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("del_order", false);
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+
+        // 107 is active (13), 105 executed (14).
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        const std::vector<std::string> active = Texts(view->BuildRowMenu());
+        for (const char* item : {"Добавить заявку", "Редактировать...", "Снять", "Снять по условию",
+                                 "Снять все активные заявки", "Добавить маркетмейкерскую заявку", "Стакан"})
+            EXPECT_TRUE(Has(active, item)) << item;
+        EXPECT_FALSE(Has(active, "Заблокировать")) << "the trader's own order";
+
+        ASSERT_TRUE(SelectOrder(*view, 105));
+        const std::vector<std::string> done = Texts(view->BuildRowMenu());
+        for (const char* item : {"Редактировать...", "Снять", "Снять по условию"})
+            EXPECT_FALSE(Has(done, item)) << item;
+        EXPECT_TRUE(Has(done, "Стакан"));
+
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40301, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "CANCEL_ORDER").empty(); }, 20s));
+        program.Pump(300ms);
+        const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
+        ASSERT_EQ(cancels.size(), 1u);
+        EXPECT_TRUE(Holds(cancels[0], "1=107")) << cancels[0];
+        EXPECT_TRUE(Holds(cancels[0], "3=TQBR")) << cancels[0];
+    });
+}
+
+TEST(OrderMenusRun, CancellingAllActiveOrdersAsksNamingTheMarketAndSendsOneRequestPerBoard) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    std::vector<std::string> questions;
+    CDemoRun recorded(DemoMarket({"--record", recording}));
+    recorded.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        (void)caption;
+        questions.push_back(text);
+        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    };
+    recorded.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40315, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "DEL_ORDERS").empty(); }, 20s));
+        program.Pump(300ms);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find("снять все активные заявки по рынку"), std::string::npos) << questions[0];
+        const std::vector<std::string> requests = RequestsOf(recording, "DEL_ORDERS");
+        ASSERT_EQ(requests.size(), 1u) << "the active orders are all on TQBR";
+        EXPECT_TRUE(Holds(requests[0], "1=TQBR")) << requests[0];
+        EXPECT_TRUE(program.PumpUntil([&] { return EventHas(program, "отправлено: 1 из 1"); }, 5s));
+    });
+}
+
+}  // namespace
