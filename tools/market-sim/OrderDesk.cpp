@@ -406,6 +406,26 @@ void COrderDesk::CancelMatching(const SFields& request, std::vector<SMarketChang
     }
 }
 
+void COrderDesk::SetOrderCondition(const SFields& request, std::vector<SMarketChange>& changes) {
+    const STableInfo* requests = m_tables.Info("QVORDER");
+    if (!requests) return;
+    const std::string board = DeskFieldOf(*requests, request, "I_SECBOARD");
+    const std::string number = DeskFieldOf(*requests, request, "I_ORDER_NUMBER");
+    const std::string condition = DeskFieldOf(*requests, request, "I_ORDER_CONDITION");
+    if (number.empty() || condition.empty()) return;
+    for (const std::string& table : m_tables.TablesOfType(kDeskOrdersType)) {
+        const STableInfo& orders = *m_tables.Info(table);
+        for (const SFields& row : m_tables.Rows(table)) {
+            const auto field = [&](const char* acronym) { return DeskFieldOf(orders, row, acronym); };
+            const std::string code = field("I_ORDER_CODE");
+            if ((code.empty() ? row.at(0) : code) != number || field("TRADEBOARD") != board) continue;
+            SFields changed;
+            Put(orders, changed, "I_ORDER_CONDITION", condition);
+            Change(3, table, std::atoll(row.at(0).c_str()), changed, changes);
+        }
+    }
+}
+
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
                           const std::string& client, const std::string& ordersTable,
                           std::vector<SMarketChange>& changes) {

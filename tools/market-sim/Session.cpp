@@ -612,9 +612,13 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
-    if (code == 2 && table == "DEL_ORDERS") {
+    if (code == 2 && (table == "DEL_ORDERS" || table == "QVORDER")) {
         std::vector<SMarketChange> cancelled;
-        COrderDesk(*m_config.tables).CancelMatching(m_config.tables->Row(table, key), cancelled);
+        COrderDesk desk(*m_config.tables);
+        if (table == "DEL_ORDERS")
+            desk.CancelMatching(m_config.tables->Row(table, key), cancelled);
+        else
+            desk.SetOrderCondition(m_config.tables->Row(table, key), cancelled);
         FollowOrders(cancelled);
         std::string batch;
         for (const SMarketChange& change : cancelled)

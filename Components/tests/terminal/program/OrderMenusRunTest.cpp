@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@
 #include "platform/ui/frame/Menu.h"
 #include "terminal/program/ProgramTestSupport.h"
 
-namespace {
+namespace order_menus_run {
 
 using namespace program_test;
 
@@ -62,6 +64,13 @@ bool SelectOrder(CTableView& view, std::int64_t key) {
         return true;
     }
     return false;
+}
+
+int Condition(program::CProgram& program, std::int64_t key) {
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+    CVarType value = orders->GetField(key, "I_ORDER_CONDITION");
+    return value.ChangeType(VT_I4) ? value.GetLong() : -1;
 }
 
 bool EventHas(program::CProgram& program, const std::string& text) {
@@ -128,4 +137,77 @@ TEST(OrderMenusRun, CancellingAllActiveOrdersAsksNamingTheMarketAndSendsOneReque
     });
 }
 
-}  // namespace
+// 113 is client 3's order waiting in the broker's system, accepted; the trader is the broker's
+// operator (status 1 with a broker code).
+TEST(OrderMenusRun, TheOperatorsItemsOnAClientsAcceptedOrderSetItsConditionThroughTheServer) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 113));
+        const std::vector<std::string> items = Texts(view->BuildRowMenu());
+        for (const char* item :
+             {"Заблокировать", "Исполнить", "Отклонить", "Послать в систему", "На верхний уровень"})
+            EXPECT_TRUE(Has(items, item)) << item;
+        EXPECT_FALSE(Has(items, "Переслать все принятые")) << "an operator of type 4 forwards";
+
+        const struct {
+            UINT command;
+            int condition;
+        } steps[] = {{40303, 26}, {40305, 27}, {40306, 16}, {40308, 0}};
+        size_t sent = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.command);
+            ASSERT_TRUE(SelectOrder(*view, 113));
+            SendMessage(view->m_hWnd, WM_COMMAND, step.command, 0);
+            ++sent;
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return RequestsOf(recording, "QVORDER").size() == sent; }, 20s));
+            // The server's echo blocks the order; the terminal keeps a blocked order as it stands.
+            if (step.condition == 26)
+                EXPECT_TRUE(program.PumpUntil([&] { return Condition(program, 113) == 26; }, 20s));
+            const std::vector<std::string> requests = RequestsOf(recording, "QVORDER");
+            ASSERT_EQ(requests.size(), sent);
+            for (const std::string& field :
+                 std::vector<std::string>{"1=TQBR", "2=113", "3=" + std::to_string(step.condition)})
+                EXPECT_TRUE(Holds(requests.back(), field)) << requests.back();
+        }
+        EXPECT_TRUE(EventHas(program, "Заявка № 113: состояние 0 отправлено"));
+    });
+}
+
+// The demo with the accepted order 104 carrying no quantity, which the gate refuses to hand on.
+std::string MarketWithoutQuantity(const testing_support::TempDir& folder) {
+    std::ifstream in(Scenario("demo-market.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string market = text.str();
+    const std::string from = "10=ZWUW 11=TQBR 12=4";
+    if (const auto at = market.find(from); at != std::string::npos)
+        market.replace(at, from.size(), "10=ZWUW 11=TQBR 12=0");
+    const std::string path = folder.file("market.txt");
+    std::ofstream(path) << market;
+    return path;
+}
+
+TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceAndCountsTheOneTheGateRefused) {
+    testing_support::TempDir folder;
+    RecordedRun({"--data", MarketWithoutQuantity(folder)}, [](program::CProgram& program,
+                                                              const std::string& recording) {
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 113));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40314, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return EventHas(program, "Переслано принятых заявок"); }, 20s));
+        program.Pump(500ms);
+        EXPECT_TRUE(EventHas(program, "Переслано принятых заявок: 4 из 5"));
+        EXPECT_TRUE(EventHas(program, "Заявка № 104 не отправлена")) << "the refusal names the order";
+        const std::vector<std::string> orders = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(orders.size(), 4u) << "the accepted 101, 102, 103 and 113, each once";
+        for (const std::string& order : orders) EXPECT_TRUE(Holds(order, "11=24")) << order;
+        EXPECT_TRUE(Holds(orders[0], "5=B")) << orders[0];
+        EXPECT_TRUE(Holds(orders[0], "6=L")) << orders[0];
+        EXPECT_TRUE(Holds(orders[0], "2=5")) << orders[0];
+    });
+}
+
+}  // namespace order_menus_run

@@ -132,24 +132,27 @@ bool OpenRowEditor(const SEditRowRequest& request) {
 SRequestResult SendRequestRows(CServerController& server, const std::string& table,
                                std::vector<SRequestRow> rows, bool cancel, const std::string& caption,
                                HWND owner) {
-    QvOrder::SOrderAction action;
-    action.server = &server;
-    action.owner = owner;
-    action.warning.clear();
-    action.stopAtFailure = false;
-    action.caption = caption;
+    SRequestResult result;
+    result.total = static_cast<int>(rows.size());
+    // The gate holds an action to all or none of its rows: each row is an action of its own, so that
+    // one refused row keeps none of the others back.
     for (SRequestRow& row : rows) {
+        QvOrder::SOrderAction action;
+        action.server = &server;
+        action.owner = owner;
+        action.warning.clear();
+        action.caption = caption;
         QvOrder::SGateOrder& order = action.orders.emplace_back();
         order.transaction = table;
         order.row = std::move(row.row);
         order.name = row.name;
         order.cancel = cancel;
+        order.figures = std::move(row.figures);
+        order.board = row.board;
+        order.secCode = row.secCode;
+        if (QvOrder::SendOrders(action)) ++result.sent;
+        result.declined = result.declined || action.declined;
     }
-    QvOrder::SendOrders(action);
-    SRequestResult result;
-    result.total = static_cast<int>(action.orders.size());
-    result.declined = action.declined;
-    for (const QvOrder::SGateOrder& order : action.orders) result.sent += order.sent ? 1 : 0;
     return result;
 }
 

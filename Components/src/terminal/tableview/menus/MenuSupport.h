@@ -72,13 +72,15 @@ bool OpenRowEditor(const SEditRowRequest& request);
 // A result of the menus, on the status bar and in the event log.
 void Tell(const std::string& caption, const std::string& text, bool error);
 
-// One request row for a table of the server, filled by `fill` on a row of that table.
+// One request row for a table of the server.
 struct SRequestRow {
     QvDb2::CRow row;
-    std::string name;  // names it in a refusal
+    std::string name;                       // names it in a refusal
+    std::vector<QvOrder::SFigure> figures;  // an order's price and quantity, held as the gate holds them
+    std::string board, secCode;             // whose price step the price keeps
 };
 
-// The rows as one action of the order gate, each sent at most once; a row that does not go does
+// The rows through the order gate, each sent at most once, in order; a row that does not go does
 // not keep the others back. The gate tells each refusal; the caller tells what went.
 struct SRequestResult {
     int sent = 0;

@@ -243,12 +243,16 @@ int CTableViewContextMenuOrders::ForwardAcceptedOrders(const SEditRowRequest& ro
             const auto text = [&](const char* field) { return FieldText(*orders, order, field); };
             out.TrySetField(*transaction, "I_ORDER_NUMBER", CVarType(number));
             out.TrySetField(*transaction, "I_SECBOARD", CVarType(text("TRADEBOARD").c_str()));
-            out.TrySetField(*transaction, "I_QUANTITY", CVarType(text("I_PRICESIZE").c_str()));
+            request.figures.push_back(QvOrder::TypedFigure("I_QUANTITY", QvOrder::EFigure::kQuantity,
+                                                           "Количество", text("I_PRICESIZE")));
             out.TrySetField(*transaction, "I_BROKERREF", CVarType(text("I_BROKERREF").c_str()));
             out.TrySetField(*transaction, "I_SYSTEM", CVarType(24));
             out.TrySetField(*transaction, "I_BUYSELL",
                             CVarType(FieldNumber(*orders, order, "I_DIRECTION", 0) == 3 ? "B" : "S"));
             const double price = std::atof(text("I_PRICE").c_str());
+            if (!IsDoubleEqual(price, 0.0))
+                request.figures.push_back(
+                    QvOrder::NumberFigure("I_PRICE", QvOrder::PriceKindOf(row.m_strMarket), "Цена", price));
             std::string limit = IsDoubleEqual(price, 0.0) || derivatives ? "M" : "L";
             CVarType type(text("I_ORDER_TYPE").c_str());
             if (!text("I_ORDER_TYPE").empty()) {
@@ -262,6 +266,8 @@ int CTableViewContextMenuOrders::ForwardAcceptedOrders(const SEditRowRequest& ro
                 server->GetModel().GetInstrumentBySecCode(row.m_strMarket, text("I_SHORTNAME"));
             if (instrument.rowId != -1 && !instrument.name.empty())
                 out.TrySetField(*transaction, "I_SECCODE", CVarType(instrument.name.c_str()));
+            request.board = text("TRADEBOARD");
+            request.secCode = instrument.rowId != -1 ? instrument.name : text("I_SECCODE");
             request.row = std::move(out);
         }
         requests.push_back(std::move(request));
