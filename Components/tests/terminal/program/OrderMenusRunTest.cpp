@@ -211,3 +211,69 @@ TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceAndCountsTheOneTheGat
 }
 
 }  // namespace order_menus_run
+
+namespace portfolio_menu_run {
+
+using namespace program_test;
+
+CTableView* OpenPortfolio(program::CProgram& program) {
+    if (!ChooseMarket(program, "TQBR")) return nullptr;
+    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32903, 0);
+    CTableView* view = nullptr;
+    program.PumpUntil([&] { return (view = FindTableView(*program.GetFrame(), "PORTFOLIO_TQ")) != nullptr; },
+                      10s);
+    if (!view) return nullptr;
+    program.PumpUntil(
+        [&] {
+            platform::ui::FindWindow(view->GetList())->Client()->grab();
+            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        20s);
+    return view;
+}
+
+// The items of the row menu's "Закрытие позиций" popup; empty when it has none.
+std::vector<std::string> ClosingItems(HMENU menu) {
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "Закрытие позиций") return order_menus_run::Texts(GetSubMenu(menu, k));
+    }
+    return {};
+}
+
+TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        CTableView* view = OpenPortfolio(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
+        const HMENU menu = view->BuildRowMenu();
+        const std::vector<std::string> items = order_menus_run::Texts(menu);
+        for (const char* item :
+             {"Стакан", "Стакан Т0", "График", "Портфель по инструменту", "Пересчет RUB оценок"})
+            EXPECT_TRUE(order_menus_run::Has(items, item)) << item;
+        const std::vector<std::string> closing = ClosingItems(menu);
+        EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
+                                                     "Закрыть короткие позиции", "Закрыть все позиции"}));
+
+        SendMessage(view->m_hWnd, WM_COMMAND, 40005, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок"); },
+            20s));
+        program.Pump(500ms);
+        EXPECT_TRUE(order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок 5"));
+        // The trader's long positions, in lots of the board (WRYI 470 in lots of 10 ...); the short
+        // DNKZ stays.
+        std::vector<std::string> sold;
+        for (const std::string& order : RequestsOf(recording, "ORDER")) {
+            EXPECT_TRUE(Holds(order, "5=S")) << order;
+            EXPECT_TRUE(Holds(order, "6=M")) << order;
+            sold.push_back(order.substr(order.find("1="), order.find(" 3=") - order.find("1=")));
+        }
+        EXPECT_EQ(sold, (std::vector<std::string>{"1=WRYI 2=47", "1=CCIT 2=3", "1=NFHH 2=2", "1=ZWUW 2=42",
+                                                  "1=VWHY 2=3"}));
+    });
+}
+
+}  // namespace portfolio_menu_run

@@ -33,4 +33,26 @@ inline constexpr const char* kView = "Просмотреть";
 inline constexpr const char* kAddAlert = "Добавить алерт";
 inline constexpr const char* kCancelLinked = "Снять связанные";
 
+// The portfolio tables
+inline constexpr const char* kOrderBookT0 = "Стакан Т0";
+inline constexpr const char* kChart = "График";
+inline constexpr const char* kInstrumentPortfolio = "Портфель по инструменту";
+inline constexpr const char* kRevalueRub = "Пересчет RUB оценок";
+inline constexpr const char* kRevalueKzt = "Пересчет KZT оценок";
+inline constexpr const char* kClosePosition = "Закрыть позицию";
+inline constexpr const char* kCloseLong = "Закрыть длинные позиции";
+inline constexpr const char* kCloseShort = "Закрыть короткие позиции";
+inline constexpr const char* kCloseAll = "Закрыть все позиции";
+inline constexpr const char* kCloseAllQuestion =
+    "Внимание! Все текущие позиции будут закрыты по рыночным ценам. Все активные заявки, стоплоссы, "
+    "тейкпрофиты будут сняты. Продолжить?";
+inline constexpr const char* kCloseShortQuestion =
+    "Внимание! Все текущие короткие позиции будут закрыты. Продолжить?";
+inline constexpr const char* kCloseLongQuestion =
+    "Внимание! Все текущие длинные позиции будут закрыты. Продолжить?";
+inline constexpr const char* kNoAccounts = "У пользователя нет счетов на данном рынке";
+inline constexpr const char* kAttention = "Внимание";
+inline constexpr const char* kError = "Ошибка";
+inline constexpr const char* kPortfolioCaption = "Портфель";
+
 }  // namespace res::tableview::trading

@@ -4,6 +4,7 @@
 
 #include "terminal/tableview/TableViewContextMenu.h"
 #include "terminal/tableview/menus/OrderMenus.h"
+#include "terminal/tableview/menus/PortfolioMenu.h"
 
 namespace tablemenus {
 
@@ -17,6 +18,7 @@ void Register(int kind) {
 }  // namespace
 
 void RegisterTradingTableMenus() {
+    Register<CTableViewContextMenuPortfolio>(kMenuPortfolio);
     Register<CTableViewContextMenuOrders>(kMenuOrders);
     Register<CTableViewContextMenuStopTake>(kMenuStopTake);
     Register<CTableViewContextMenuInOrders>(kMenuInOrders);

@@ -3,7 +3,7 @@
 
 namespace tablemenus {
 
-// Registers the order tables' menus (kinds 4, 5, 6 and 23) with the table views.
+// Registers the portfolio and order tables' menus (kinds 1, 4, 5, 6 and 23) with the table views.
 void RegisterTradingTableMenus();
 
 }  // namespace tablemenus

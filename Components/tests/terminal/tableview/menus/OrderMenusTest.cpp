@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/ui/frame/Menu.h"
+#include "terminal/tableview/menus/MenuTestSupport.h"
 #include "terminal/tableview/menus/OrderMenus.h"
 
 namespace {
 
 using namespace tablemenus;
-
-constexpr UINT kSep = 0;
+using namespace menu_test;
 
 // The row menu as the view has it when the table's menu adds its items: the standard items and the
 // separator after them.
@@ -28,20 +28,6 @@ HMENU StandardMenu() {
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     return menu;
 }
-
-std::vector<UINT> Commands(HMENU menu) {
-    std::vector<UINT> commands;
-    for (int k = 0; k < GetMenuItemCount(menu); ++k) commands.push_back(GetMenuItemID(menu, k));
-    return commands;
-}
-
-std::string Text(HMENU menu, UINT command) {
-    char text[128] = {};
-    GetMenuString(menu, command, text, sizeof text, MF_BYCOMMAND);
-    return text;
-}
-
-bool Greyed(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
 // The standard items the orders menu keeps, after its rename: add, copy, delete, view.
 const std::vector<UINT> kKept = {kCmdAdd, kCmdCopy, kCmdDelete, kCmdView, kSep};
