@@ -47,6 +47,9 @@ public:
     // A QVORDER row: the order of its number on its board takes the row's condition, as the broker's
     // operators set it (blocked, rejected, cancel confirmed, handed up).
     void SetOrderCondition(const SFields& request, std::vector<SMarketChange>& changes);
+    // A QV_CLOSEPOSITIONS row: the client's active orders on its board are cancelled and each of its
+    // positions there is closed by an order at the market.
+    void ClosePositions(const SFields& request, std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // A stop-loss, alert or take-profit row a client inserts gets what the server adds to one: its

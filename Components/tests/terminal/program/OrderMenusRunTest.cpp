@@ -277,3 +277,35 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
 }
 
 }  // namespace portfolio_menu_run
+
+namespace portfolio_menu_run {
+
+TEST(PortfolioMenuRun, ClosingAllPositionsAsksTheServerOnceWhichCancelsTheOrdersAndClosesThePositions) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CTableView* view = OpenPortfolio(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40003, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return order_menus_run::EventHas(program, "Запрос на закрытие всех позиций отправлен"); },
+            5s));
+        const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(Holds(requests[0], "1=2")) << requests[0];
+        EXPECT_TRUE(Holds(requests[0], "2=TQBR")) << requests[0];
+        // The server cancels the trader's active order 107 and sends the closing orders.
+        EXPECT_TRUE(program.PumpUntil([&] { return order_menus_run::Condition(program, 107) != 13; }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                QvDb2::CTable* orders =
+                    program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+                return orders && orders->GetRowCount() > 13;
+            },
+            20s));
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "the server closes them, not the terminal";
+    });
+}
+
+}  // namespace portfolio_menu_run
