@@ -55,4 +55,27 @@ inline constexpr const char* kAttention = "Внимание";
 inline constexpr const char* kError = "Ошибка";
 inline constexpr const char* kPortfolioCaption = "Портфель";
 
+// The orders monitor, the deals and the transfer requests
+inline constexpr const char* kOrderQueue = "Очередь заявок";
+inline constexpr const char* kOrderQueueCaption = "Очередь заявок: ";
+inline constexpr const char* kCreateReport = "Создать отчет";
+inline constexpr const char* kWithdrawReport = "Отменить отчет";
+inline constexpr const char* kGroupReport = "Групповой отчет";
+inline constexpr const char* kReportWithoutConfirmation = "Отчет без подтверждения";
+inline constexpr const char* kCancel = "Отменить";
+inline constexpr const char* kCancelDeal = "Отменить сделку";
+inline constexpr const char* kAddTransaction = "Добавить...";
+inline constexpr const char* kCopyTransaction = "Копировать...";
+inline constexpr const char* kViewTransaction = "Просмотр";
+inline constexpr const char* kDealsCaption = "Сделки";
+
+// The market, user and limit tables
+inline constexpr const char* kStopLoss = "Выставить стоп-лосс...";
+inline constexpr const char* kTakeProfit = "Выставить тейк-профит...";
+inline constexpr const char* kAlert = "Выставить алерт...";
+inline constexpr const char* kAssign = "Назначить...";
+inline constexpr const char* kLimitsWithOrders = "Сквозные лимиты с учетом заявок";
+inline constexpr const char* kSendDemand = "Отправить требование";
+inline constexpr const char* kNoDemand = "Уведомлений по критической марже для данного клиента не найдено.";
+
 }  // namespace res::tableview::trading

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "terminal/tableview/TableViewContextMenu.h"
+#include "terminal/tableview/menus/DealMenus.h"
+#include "terminal/tableview/menus/MarketMenus.h"
 #include "terminal/tableview/menus/OrderMenus.h"
 #include "terminal/tableview/menus/PortfolioMenu.h"
 
@@ -23,6 +25,16 @@ void RegisterTradingTableMenus() {
     Register<CTableViewContextMenuStopTake>(kMenuStopTake);
     Register<CTableViewContextMenuInOrders>(kMenuInOrders);
     Register<CTableViewContextMenuExtOrders>(kMenuExtOrders);
+    Register<CTableViewContextMenuOrdersMonitor>(kMenuOrdersMonitor);
+    Register<CTableViewContextMenuDeals>(kMenuDeals);
+    Register<CTableViewContextMenuTransactions>(kMenuTransactions);
+    Register<CTableViewContextMenuTransactionsRur>(kMenuTransactionsRur);
+    Register<CTableViewContextMenuSecurities>(kMenuSecurities);
+    Register<CTableViewContextMenuQuotes>(kMenuQuotes);
+    Register<CTableViewContextMenuTrades>(kMenuTrades);
+    Register<CTableViewContextMenuUsersList>(kMenuUsersList);
+    Register<CTableViewContextMenuCommonLimits>(kMenuCommonLimits);
+    Register<CTableViewContextMenuMainMargin>(kMenuMainMargin);
 }
 
 }  // namespace tablemenus

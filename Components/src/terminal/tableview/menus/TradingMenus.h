@@ -3,7 +3,7 @@
 
 namespace tablemenus {
 
-// Registers the portfolio and order tables' menus (kinds 1, 4, 5, 6 and 23) with the table views.
+// Registers the trading tables' menus (kinds 1 to 11, 13, 14, 23 and 24) with the table views.
 void RegisterTradingTableMenus();
 
 }  // namespace tablemenus
