@@ -309,3 +309,47 @@ TEST(PortfolioMenuRun, ClosingAllPositionsAsksTheServerOnceWhichCancelsTheOrders
 }
 
 }  // namespace portfolio_menu_run
+
+namespace market_menus_run {
+
+using namespace program_test;
+
+TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClientsLatestDemand) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        const std::vector<std::string> items = order_menus_run::Texts(quotes->BuildRowMenu());
+        for (const char* text :
+             {"Выставить стоп-лосс...", "Выставить тейк-профит...", "Выставить алерт...", "Стакан", "График"})
+            EXPECT_TRUE(order_menus_run::Has(items, text)) << text;
+
+        PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32922, 0);
+        CTableView* margin = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                margin = FindTableView(*program.GetFrame(), "MAIN_MARGIN");
+                if (!margin) return false;
+                platform::ui::FindWindow(margin->GetList())->Client()->grab();
+                return SendMessage(margin->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+            },
+            20s));
+        ASSERT_TRUE(order_menus_run::SelectOrder(*margin, 1));
+        EXPECT_TRUE(
+            order_menus_run::Has(order_menus_run::Texts(margin->BuildRowMenu()), "Отправить требование"));
+        SendMessage(margin->m_hWnd, WM_COMMAND, 40703, 0);
+        // The trader's demand 801 opens in its editor, or the event log says the editor is not there.
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        const bool opened = editor && editor->GetEditContext().m_strTable == "MONEY_DEMAND" &&
+                            editor->GetEditContext().m_nRowKey == 801;
+        EXPECT_TRUE(opened || order_menus_run::EventHas(program, "(таблица MONEY_DEMAND)"));
+        EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+        program.GetController()->CloseRowEditors();
+    });
+}
+
+}  // namespace market_menus_run
