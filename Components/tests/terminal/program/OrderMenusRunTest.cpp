@@ -31,21 +31,24 @@ bool Has(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// "Список заявок" as the frame's command opens it.
-CTableView* OpenOrders(program::CProgram& program) {
-    if (!ChooseMarket(program, "TQBR")) return nullptr;
-    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32958, 0);
+// The view a frame's command opens, once its list shows rows; null when none came.
+CTableView* OpenByCommand(program::CProgram& program, UINT command, const char* table) {
+    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, command, 0);
     CTableView* view = nullptr;
-    program.PumpUntil([&] { return (view = FindTableView(*program.GetFrame(), "ORDERS_TQ")) != nullptr; },
-                      10s);
-    if (!view) return nullptr;
-    program.PumpUntil(
+    const bool shown = program.PumpUntil(
         [&] {
+            view = FindTableView(*program.GetFrame(), table);
+            if (!view) return false;
             platform::ui::FindWindow(view->GetList())->Client()->grab();
             return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
         },
         20s);
-    return view;
+    return shown ? view : nullptr;
+}
+
+// "Список заявок" of the share board.
+CTableView* OpenOrders(program::CProgram& program) {
+    return ChooseMarket(program, "TQBR") ? OpenByCommand(program, 32958, "ORDERS_TQ") : nullptr;
 }
 
 // Selects the row of the order's key; false when the view does not show it.
@@ -217,19 +220,8 @@ namespace portfolio_menu_run {
 using namespace program_test;
 
 CTableView* OpenPortfolio(program::CProgram& program) {
-    if (!ChooseMarket(program, "TQBR")) return nullptr;
-    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32903, 0);
-    CTableView* view = nullptr;
-    program.PumpUntil([&] { return (view = FindTableView(*program.GetFrame(), "PORTFOLIO_TQ")) != nullptr; },
-                      10s);
-    if (!view) return nullptr;
-    program.PumpUntil(
-        [&] {
-            platform::ui::FindWindow(view->GetList())->Client()->grab();
-            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
-        },
-        20s);
-    return view;
+    return ChooseMarket(program, "TQBR") ? order_menus_run::OpenByCommand(program, 32903, "PORTFOLIO_TQ")
+                                         : nullptr;
 }
 
 // The items of the row menu's "Закрытие позиций" popup; empty when it has none.
@@ -328,16 +320,8 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
              {"Выставить стоп-лосс...", "Выставить тейк-профит...", "Выставить алерт...", "Стакан", "График"})
             EXPECT_TRUE(order_menus_run::Has(items, text)) << text;
 
-        PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 32922, 0);
-        CTableView* margin = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                margin = FindTableView(*program.GetFrame(), "MAIN_MARGIN");
-                if (!margin) return false;
-                platform::ui::FindWindow(margin->GetList())->Client()->grab();
-                return SendMessage(margin->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
-            },
-            20s));
+        CTableView* margin = order_menus_run::OpenByCommand(program, 32922, "MAIN_MARGIN");
+        ASSERT_NE(margin, nullptr);
         ASSERT_TRUE(order_menus_run::SelectOrder(*margin, 1));
         EXPECT_TRUE(
             order_menus_run::Has(order_menus_run::Texts(margin->BuildRowMenu()), "Отправить требование"));

@@ -118,7 +118,7 @@ bool OpenRowEditor(const SEditRowRequest& request) {
         app::IServerController* server = controller->GetServerController(copy.m_nServer);
         const std::string market = server ? server->GetCurrentMarketCode() : std::string();
         const std::string editor = app::ChooseRowEditor(copy, market, false);
-        if (!editor.empty() && editor != "CTabEdit_Strategy" && !controller->HasRowEditor(editor)) {
+        if (!editor.empty() && !controller->HasRowEditor(editor)) {
             Tell(
                 "Tessamar",
                 "Редактор \"" + editor + "\" (таблица " + copy.m_strTable + ") в этой версии ещё не доступен",
