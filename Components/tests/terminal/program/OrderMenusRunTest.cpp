@@ -110,6 +110,22 @@ TEST(OrderMenusRun, AnActiveOrdersMenuOffersItsCancelAndAFinishedOneDoesNot) {
         ASSERT_EQ(cancels.size(), 1u);
         EXPECT_TRUE(Holds(cancels[0], "1=107")) << cancels[0];
         EXPECT_TRUE(Holds(cancels[0], "3=TQBR")) << cancels[0];
+
+        // "Снять по условию" opens the conditions' editor with the order's side, client, instrument
+        // and price.
+        ASSERT_TRUE(SelectOrder(*view, 108));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40302, 0);
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const SEditRowRequest& context = editor->GetEditContext();
+        EXPECT_EQ(context.m_strTable, "DEL_ORDERS");
+        EXPECT_EQ(context.m_strMarket, "TQBR");
+        std::vector<std::string> values;
+        for (CVarType value : context.m_values) values.push_back(value.GetString() ? value.GetString() : "");
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[1], "2") << "the client";
+        EXPECT_EQ(values[2], "XSCF");
+        program.GetController()->CloseRowEditors();
     });
 }
 
@@ -249,6 +265,17 @@ TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent
         EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
                                                      "Закрыть короткие позиции", "Закрыть все позиции"}));
 
+        // "Закрыть позицию" opens the ticket filled to sell the position, in lots of the board.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40002, 0);
+        app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
+        ASSERT_NE(ticket, nullptr);
+        EXPECT_EQ(ticket->GetEditContext().m_nKind, 10);
+        ASSERT_GE(ticket->GetEditContext().m_values.size(), 4u);
+        EXPECT_EQ(ticket->GetEditContext().m_values[2].GetLong(), 4) << "a sell";
+        EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 47) << "470 in lots of 10";
+        program.GetController()->CloseRowEditors();
+
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
         SendMessage(view->m_hWnd, WM_COMMAND, 40005, 0);
         ASSERT_TRUE(program.PumpUntil(
             [&] { return order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок"); },
