@@ -352,6 +352,14 @@ TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClien
         ASSERT_TRUE(order_menus_run::SelectOrder(*margin, 1));
         EXPECT_TRUE(
             order_menus_run::Has(order_menus_run::Texts(margin->BuildRowMenu()), "Отправить требование"));
+        // The margin calls come once the load is over.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                QvDb2::CTable* demands =
+                    program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("MONEY_DEMAND");
+                return demands && demands->GetRowCount() > 0;
+            },
+            20s));
         SendMessage(margin->m_hWnd, WM_COMMAND, 40703, 0);
         // The trader's demand 801 opens in its editor, or the event log says the editor is not there.
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();

@@ -53,10 +53,9 @@ void CTableViewContextMenuOrdersMonitor::BuildMenu(SEditRowRequest& row, HMENU m
 
 void CTableViewContextMenuOrdersMonitor::OpenOrderQueue(const SEditRowRequest& row) {
     CServerController* server = ServerOf(row);
-    CQvAdminController* controller = GetAdminController();
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow read;
-    if (!server || !controller || !ReadSelectedRow(row, table, read)) return;
+    if (!server || !ReadSelectedRow(row, table, read)) return;
     const std::string queue = server->GetMarketTableName(row.m_strMarket, kOrderQueueType);
     QvDb2::CTable* rows = FindServerTable(row, queue);
     if (!rows) {
@@ -81,12 +80,7 @@ void CTableViewContextMenuOrdersMonitor::OpenOrderQueue(const SEditRowRequest& r
     if (HasColumn(*rows, "I_ORDER_CONDITION"))
         for (int condition : {12, 13, 15, 20, 26, 30, 132})
             filter->SetFilterValue(*rows, "I_ORDER_CONDITION", CVarType(condition));
-    options->filter = filter.get();
-    if (PostMessage(controller->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()),
-                    0)) {
-        options.release();
-        filter.release();
-    }
+    PostTableView(std::move(options), std::move(filter));
 }
 
 LRESULT CTableViewContextMenuOrdersMonitor::OnCommand(TableViewOptions& options, SEditRowRequest& row,

@@ -23,19 +23,6 @@ namespace {
 // The program carries no ticker tape: its items never show.
 constexpr bool kTickerTapeShown = false;
 
-bool PostView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<QvDb2::CTableFilter> filter) {
-    CQvAdminController* controller = GetAdminController();
-    if (!controller) return false;
-    options->filter = filter.get();
-    // The frame opens the view and frees the options and their filter.
-    if (!PostMessage(controller->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()),
-                     0))
-        return false;
-    options.release();
-    filter.release();
-    return true;
-}
-
 }  // namespace
 
 // ---- securities ----
@@ -61,19 +48,19 @@ LRESULT CTableViewContextMenuSecurities::OnCommand(TableViewOptions& options, SE
         Tell(texts::kPortfolioCaption, "Портфеля рынка " + row.m_strMarket + " на сервере нет", false);
         return 0;
     }
-    auto view_ = std::make_unique<TableViewOptions>();
+    auto opened = std::make_unique<TableViewOptions>();
     auto filter = std::make_unique<QvDb2::CTableFilter>();
-    view_->table = name;
-    view_->market = row.m_strMarket;
-    view_->serverIndex = row.m_nServer;
-    view_->ctxMenu = kMenuPortfolio;
+    opened->table = name;
+    opened->market = row.m_strMarket;
+    opened->serverIndex = row.m_nServer;
+    opened->ctxMenu = kMenuPortfolio;
     if (HasColumn(*portfolio, "I_SECCODE"))
         filter->SetFilterValue(*portfolio, "I_SECCODE",
                                CVarType(FieldText(*table, read, "I_SECCODE").c_str()));
     else
         filter->SetFilterValue(*portfolio, "I_NAME",
                                CVarType(FieldText(*table, read, "I_SHORTNAME").c_str()));
-    PostView(std::move(view_), std::move(filter));
+    PostTableView(std::move(opened), std::move(filter));
     return 0;
 }
 
@@ -156,7 +143,7 @@ LRESULT CTableViewContextMenuCommonLimits::OnCommand(TableViewOptions& options, 
     if (command != kCmdLimitsWithOrders) return 0;
     auto opened = std::make_unique<TableViewOptions>();
     opened->table = "COMMON_LIMITS_WITH_ORDERS";
-    PostView(std::move(opened), nullptr);
+    PostTableView(std::move(opened), nullptr);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/ui/Window.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/EventLog.h"
@@ -11,6 +12,8 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/TableViewOptions.h"
 
 namespace tablemenus {
 
@@ -102,6 +105,18 @@ void ChangeItem(HMENU menu, UINT command, UINT newCommand, const char* text) {
 void RenameItem(HMENU menu, UINT command, const char* text) { ChangeItem(menu, command, command, text); }
 
 // ---- what the commands do ----
+
+bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<QvDb2::CTableFilter> filter) {
+    CQvAdminController* controller = GetAdminController();
+    if (!controller || !options) return false;
+    options->filter = filter.get();
+    if (!PostMessage(controller->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()),
+                     0))
+        return false;
+    options.release();
+    filter.release();
+    return true;
+}
 
 void Tell(const std::string& caption, const std::string& text, bool error) {
     CQvAdminController* controller = GetAdminController();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,14 @@
 #include "terminal/tables/values/Row.h"
 
 class CServerController;
+class TableViewOptions;
 struct HMENU__;
 using HMENU = HMENU__*;
 
 namespace QvDb2 {
 class CTable;
-}
+class CTableFilter;
+}  // namespace QvDb2
 
 namespace tablemenus {
 
@@ -68,6 +71,9 @@ void RenameItem(HMENU menu, UINT command, const char* text);
 // Opens the editor the request names. An editor the program has not got is told on screen and in
 // the event log every time, with the class it would be.
 bool OpenRowEditor(const SEditRowRequest& request);
+
+// Asks the main window to open the view; it frees the options and their filter (may be null).
+bool PostTableView(std::unique_ptr<TableViewOptions> options, std::unique_ptr<QvDb2::CTableFilter> filter);
 
 // A result of the menus, on the status bar and in the event log.
 void Tell(const std::string& caption, const std::string& text, bool error);

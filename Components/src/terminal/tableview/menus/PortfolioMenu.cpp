@@ -129,8 +129,7 @@ void CTableViewContextMenuPortfolio::BuildSubmenu(SEditRowRequest& row, HMENU su
 void CTableViewContextMenuPortfolio::OpenInstrumentPortfolio(const SEditRowRequest& row) {
     QvDb2::CTable* table = nullptr;
     QvDb2::CRow read;
-    CQvAdminController* controller = GetAdminController();
-    if (!controller || !ReadSelectedRow(row, table, read)) return;
+    if (!ReadSelectedRow(row, table, read)) return;
     auto options = std::make_unique<TableViewOptions>();
     auto filter = std::make_unique<QvDb2::CTableFilter>();
     options->serverIndex = row.m_nServer;
@@ -140,13 +139,7 @@ void CTableViewContextMenuPortfolio::OpenInstrumentPortfolio(const SEditRowReque
     options->draw = 5;
     options->totals = 4;
     filter->SetFilterValue(*table, "I_NAME", CVarType(FieldText(*table, read, "I_NAME").c_str()));
-    options->filter = filter.get();
-    // The frame opens the view and frees the options and their filter.
-    if (PostMessage(controller->GetMainWindow(), WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()),
-                    0)) {
-        options.release();
-        filter.release();
-    }
+    PostTableView(std::move(options), std::move(filter));
 }
 
 void CTableViewContextMenuPortfolio::Revalue(const SEditRowRequest& row, HWND list) {
