@@ -406,6 +406,80 @@ void COrderDesk::CancelMatching(const SFields& request, std::vector<SMarketChang
     }
 }
 
+void COrderDesk::SetOrderCondition(const SFields& request, std::vector<SMarketChange>& changes) {
+    const STableInfo* requests = m_tables.Info("QVORDER");
+    if (!requests) return;
+    const std::string board = DeskFieldOf(*requests, request, "I_SECBOARD");
+    const std::string number = DeskFieldOf(*requests, request, "I_ORDER_NUMBER");
+    const std::string condition = DeskFieldOf(*requests, request, "I_ORDER_CONDITION");
+    if (number.empty() || condition.empty()) return;
+    for (const std::string& table : m_tables.TablesOfType(kDeskOrdersType)) {
+        const STableInfo& orders = *m_tables.Info(table);
+        for (const SFields& row : m_tables.Rows(table)) {
+            const auto field = [&](const char* acronym) { return DeskFieldOf(orders, row, acronym); };
+            const std::string code = field("I_ORDER_CODE");
+            if ((code.empty() ? row.at(0) : code) != number || field("TRADEBOARD") != board) continue;
+            SFields changed;
+            Put(orders, changed, "I_ORDER_CONDITION", condition);
+            Change(3, table, std::atoll(row.at(0).c_str()), changed, changes);
+        }
+    }
+}
+
+void COrderDesk::ClosePositions(const SFields& request, std::vector<SMarketChange>& changes) {
+    const STableInfo* requests = m_tables.Info("QV_CLOSEPOSITIONS");
+    if (!requests) return;
+    const std::string board = DeskFieldOf(*requests, request, "TRADEBOARD");
+    const std::string client = DeskFieldOf(*requests, request, "I_CLIENT_NAME");
+    if (client.empty()) return;
+    const auto onBoard = [&](const STableInfo& info, const SFields& row) {
+        const std::string own = DeskFieldOf(info, row, "TRADEBOARD");
+        return board.empty() || own == board || (own.empty() && info.market == board);
+    };
+    for (const std::string& table : m_tables.TablesOfType(kDeskOrdersType)) {
+        const STableInfo& orders = *m_tables.Info(table);
+        for (const SFields& row : m_tables.Rows(table)) {
+            const std::string condition = DeskFieldOf(orders, row, "I_ORDER_CONDITION");
+            if (condition != kDeskActive && condition != kDeskListedActive && condition != kDeskPartlyFilled)
+                continue;
+            if (DeskFieldOf(orders, row, "I_CLIENT_NAME") != client || !onBoard(orders, row)) continue;
+            SFields cancelled;
+            Put(orders, cancelled, "I_ORDER_CONDITION", kDeskCancelled);
+            Change(3, table, std::atoll(row.at(0).c_str()), cancelled, changes);
+        }
+    }
+    struct SClose {
+        std::string code;
+        long long lots;
+        bool buy;
+    };
+    std::vector<SClose> closes;
+    for (const std::string& table : m_tables.TablesOfType(kDeskPositionsType)) {
+        const STableInfo& positions = *m_tables.Info(table);
+        for (const SFields& row : m_tables.Rows(table)) {
+            const auto field = [&](const char* acronym) { return DeskFieldOf(positions, row, acronym); };
+            if (field("I_CLIENT_NAME") != client || !onBoard(positions, row)) continue;
+            if (!field("I_INSTRUMENT_TYPE").empty() && field("I_INSTRUMENT_TYPE") != "2") continue;
+            std::string held = field("I_TOTAL");
+            if (held.empty()) held = field("I_CURRENT_PORTFOLIO");
+            if (held.empty()) held = field("I_PLANNED");
+            const double pieces = std::atof(held.c_str());
+            std::string code = field("I_SECCODE");
+            if (code.empty()) code = field("I_NAME");
+            const double lot = LotSize(code, board.empty() ? positions.market : board);
+            const auto lots = static_cast<long long>(std::fabs(pieces) / (lot > 0 ? lot : 1));
+            if (lots > 0) closes.push_back({code, lots, pieces < 0});
+        }
+    }
+    const std::string ordersTable = DeskOrdersTable(m_tables, board);
+    for (const SClose& close : closes) {
+        std::string quoted = board;
+        long long depth = 0;
+        const double price = LastPrice(close.code, quoted, close.buy, depth);
+        NewOrder(close.code, close.lots, price, close.buy, client, ordersTable, changes);
+    }
+}
+
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
                           const std::string& client, const std::string& ordersTable,
                           std::vector<SMarketChange>& changes) {

@@ -44,6 +44,12 @@ public:
     // A DEL_ORDERS row: the active orders of its board that match its client, instrument, direction
     // and price level (each left empty matches every order) are cancelled (16).
     void CancelMatching(const SFields& request, std::vector<SMarketChange>& changes);
+    // A QVORDER row: the order of its number on its board takes the row's condition, as the broker's
+    // operators set it (blocked, rejected, cancel confirmed, handed up).
+    void SetOrderCondition(const SFields& request, std::vector<SMarketChange>& changes);
+    // A QV_CLOSEPOSITIONS row: the client's active orders on its board are cancelled and each of its
+    // positions there is closed by an order at the market.
+    void ClosePositions(const SFields& request, std::vector<SMarketChange>& changes);
     // The key of the CLIENTS row of the login; "1" when there is none.
     std::string ClientOfLogin(const std::string& login) const;
     // A stop-loss, alert or take-profit row a client inserts gets what the server adds to one: its

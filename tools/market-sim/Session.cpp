@@ -624,9 +624,16 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
     }
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
-    if (code == 2 && table == "DEL_ORDERS") {
+    if (code == 2 && (table == "DEL_ORDERS" || table == "QVORDER" || table == "QV_CLOSEPOSITIONS")) {
         std::vector<SMarketChange> cancelled;
-        COrderDesk(*m_config.tables).CancelMatching(m_config.tables->Row(table, key), cancelled);
+        COrderDesk desk(*m_config.tables);
+        const SFields request = m_config.tables->Row(table, key);
+        if (table == "DEL_ORDERS")
+            desk.CancelMatching(request, cancelled);
+        else if (table == "QVORDER")
+            desk.SetOrderCondition(request, cancelled);
+        else
+            desk.ClosePositions(request, cancelled);
         FollowOrders(cancelled);
         std::string batch;
         for (const SMarketChange& change : cancelled)

@@ -28,6 +28,7 @@
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
 #include "terminal/clients/ui/ScannerAlertFrame.h"
 #include "terminal/connectors/ConnectorsManager.h"
@@ -1064,6 +1065,7 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterStopEditors(*admin);
         RegisterDelOrdersEditor(*admin);
     }
+    tablemenus::RegisterTradingTableMenus();
     // The template managers edit the extended book's templates in its settings sheet.
     RegisterOrderBookExTemplateEditor();
     auto frame =

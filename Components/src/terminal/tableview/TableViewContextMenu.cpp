@@ -2,9 +2,22 @@
 
 #include "terminal/tables/Table.h"
 
+namespace {
+
+std::map<int, TableViewContextMenuMaker>& MenuMakers() {
+    static std::map<int, TableViewContextMenuMaker> makers;
+    return makers;
+}
+
+}  // namespace
+
+void RegisterTableViewContextMenu(int kind, TableViewContextMenuMaker maker) {
+    MenuMakers()[kind] = std::move(maker);
+}
+
 std::unique_ptr<ITableViewContextMenu> CreateTableViewContextMenu(int kind) {
-    (void)kind;
-    return nullptr;
+    const auto maker = MenuMakers().find(kind);
+    return maker != MenuMakers().end() && maker->second ? maker->second() : nullptr;
 }
 
 std::unique_ptr<QvDb2::CCustomSortLess> CreateCustomSortLess(int kind) {

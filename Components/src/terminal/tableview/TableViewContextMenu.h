@@ -4,6 +4,7 @@
 // operations; the older names are aliases of the same slots.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -54,8 +55,8 @@ public:
     }
 };
 
-// Menu kinds of the view options. The menus themselves come with the table menus: until then every
-// kind makes none.
+// Menu kinds of the view options. A kind makes its menu once a maker is registered for it; every
+// other kind makes none.
 enum ETableMenuKind {
     kMenuNone = 0,
     kMenuPortfolio = 1,
@@ -86,6 +87,9 @@ enum ETableMenuKind {
 };
 
 std::unique_ptr<ITableViewContextMenu> CreateTableViewContextMenu(int kind);
+// The program's menus, by kind; a second maker of a kind replaces the first. GUI thread only.
+using TableViewContextMenuMaker = std::function<std::unique_ptr<ITableViewContextMenu>()>;
+void RegisterTableViewContextMenu(int kind, TableViewContextMenuMaker maker);
 
 // Sorter kinds of the view options.
 enum ECustomSortKind {

@@ -239,7 +239,7 @@ TEST(DemoRun, TheCodedColumnsOfTheDemosTablesReadAsWords) {
         };
 
         const std::vector<std::string> orders = column("ORDERS_TQ", 12, "Состояние");
-        ASSERT_EQ(orders.size(), 12u);
+        ASSERT_EQ(orders.size(), 13u);
         EXPECT_TRUE(noCodes(orders));
         for (const char* state :
              {"Принята", "Активна", "Исполнена", "Частично исполнена", "Снята", "Отклонена", "Заблокирована"})

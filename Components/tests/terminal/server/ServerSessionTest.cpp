@@ -94,13 +94,13 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_EQ(controller.Table("QUOTES_TQ*").GetRowCount(), 150u);
     EXPECT_EQ(controller.Table("QUOTES_PSFU*").GetRowCount(), 50u);
     EXPECT_EQ(controller.Table("SECURITIES_TQBR").GetRowCount(), 150u);
-    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 12u);
+    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 13u);
     // The tables asked for once the load is over (FE, INDEXES, the margin calls) may have come in
     // meanwhile and count too.
     EXPECT_GE(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!14|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!15|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
@@ -181,14 +181,14 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
     // instruments stay as loaded today, the quotes come again; each row once.
     ASSERT_TRUE(demo.ConnectAndLoad());
     EXPECT_EQ(controller.GetCurrentConnInfo(), loaded);
-    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 12u);
+    EXPECT_EQ(controller.Table("ORDERS_TQ").GetRowCount(), 13u);
     EXPECT_EQ(controller.Table("SECURITIES_TQBR").GetRowCount(), 150u);
     EXPECT_EQ(controller.Table("QUOTES_TQ*").GetRowCount(), 150u);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 2u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|101^SECURITIES_TQBR|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 2u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("120^ORDERS_TQ`Request120^~7`>1012|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("120^ORDERS_TQ`Request120^~7`>1013|")), 1u);
     // Rotated round the list, the second connection went to the next address.
     EXPECT_EQ(controller.GetCurrentConnInfo().host, "127.0.0.1");
 }
@@ -207,7 +207,7 @@ std::string PackWithPython(const std::string& documentPath, bool damage) {
 TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheOldFile) {
     // The server's catalog with a newer version and one table more.
     std::string newer = SDemo::DemoCatalog();
-    newer.replace(newer.find("<catalog ver=\"14\">"), 18, "<catalog ver=\"15\">");
+    newer.replace(newer.find("<catalog ver=\"15\">"), 18, "<catalog ver=\"16\">");
     newer.insert(
         newer.find(" </tables>"),
         "  <EXTRA_TABLE type=\"9\"><struct><I_RID num=\"0\"/><I_NAME num=\"1\"/></struct></EXTRA_TABLE>\n");
@@ -226,7 +226,7 @@ TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheO
         EXPECT_TRUE(controller.IsCatalogReceived());
         if (!damaged) {
             EXPECT_EQ(file, newer);
-            EXPECT_EQ(controller.GetCatalog().GetVersion(), "15");
+            EXPECT_EQ(controller.GetCatalog().GetVersion(), "16");
             EXPECT_NE(controller.FindCatalogTableByName("EXTRA_TABLE"), nullptr);
             EXPECT_NE(controller.GetDataSource()->FindTable("EXTRA_TABLE"), nullptr);
             EXPECT_EQ(demo.Posted(server_messages::kCatalogReceived, 0).size(), 1u);

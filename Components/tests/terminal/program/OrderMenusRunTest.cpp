@@ -1,0 +1,374 @@
+// The orders table's row menu in the running program against the demo market: what a right click on
+// an active and on a finished order offers, the cancel of the active order and the cancel of all the
+// client's active orders, both through the order gate to the simulator.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/core/WindowObject.h"
+#include "platform/ui/frame/Menu.h"
+#include "terminal/program/ProgramTestSupport.h"
+
+namespace order_menus_run {
+
+using namespace program_test;
+
+std::vector<std::string> Texts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The view a frame's command opens, once its list shows rows; null when none came.
+CTableView* OpenByCommand(program::CProgram& program, UINT command, const char* table) {
+    PostMessage(program.GetFrame()->m_hWnd, WM_COMMAND, command, 0);
+    CTableView* view = nullptr;
+    const bool shown = program.PumpUntil(
+        [&] {
+            view = FindTableView(*program.GetFrame(), table);
+            if (!view) return false;
+            platform::ui::FindWindow(view->GetList())->Client()->grab();
+            return SendMessage(view->GetList(), LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        20s);
+    return shown ? view : nullptr;
+}
+
+// "Список заявок" of the share board.
+CTableView* OpenOrders(program::CProgram& program) {
+    return ChooseMarket(program, "TQBR") ? OpenByCommand(program, 32958, "ORDERS_TQ") : nullptr;
+}
+
+// Selects the row of the order's key; false when the view does not show it.
+bool SelectOrder(CTableView& view, std::int64_t key) {
+    const int count = static_cast<int>(SendMessage(view.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (!view.FillEditRequest(row) || view.GetEditRequest().m_nRowKey != key) continue;
+        LVITEM none{};
+        none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(&none));
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        return true;
+    }
+    return false;
+}
+
+int Condition(program::CProgram& program, std::int64_t key) {
+    QvDb2::CTable* orders =
+        program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+    CVarType value = orders->GetField(key, "I_ORDER_CONDITION");
+    return value.ChangeType(VT_I4) ? value.GetLong() : -1;
+}
+
+bool EventHas(program::CProgram& program, const std::string& text) {
+    for (const std::string& event : Events(program))
+        if (event.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(OrderMenusRun, AnActiveOrdersMenuOffersItsCancelAndAFinishedOneDoesNot) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("del_order", false);
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+
+        // 107 is active (13), 105 executed (14).
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        const std::vector<std::string> active = Texts(view->BuildRowMenu());
+        for (const char* item : {"Добавить заявку", "Редактировать...", "Снять", "Снять по условию",
+                                 "Снять все активные заявки", "Добавить маркетмейкерскую заявку", "Стакан"})
+            EXPECT_TRUE(Has(active, item)) << item;
+        EXPECT_FALSE(Has(active, "Заблокировать")) << "the trader's own order";
+
+        ASSERT_TRUE(SelectOrder(*view, 105));
+        const std::vector<std::string> done = Texts(view->BuildRowMenu());
+        for (const char* item : {"Редактировать...", "Снять", "Снять по условию"})
+            EXPECT_FALSE(Has(done, item)) << item;
+        EXPECT_TRUE(Has(done, "Стакан"));
+
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40301, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "CANCEL_ORDER").empty(); }, 20s));
+        program.Pump(300ms);
+        const std::vector<std::string> cancels = RequestsOf(recording, "CANCEL_ORDER");
+        ASSERT_EQ(cancels.size(), 1u);
+        EXPECT_TRUE(Holds(cancels[0], "1=107")) << cancels[0];
+        EXPECT_TRUE(Holds(cancels[0], "3=TQBR")) << cancels[0];
+
+        // "Снять по условию" opens the conditions' editor with the order's side, client, instrument
+        // and price.
+        ASSERT_TRUE(SelectOrder(*view, 108));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40302, 0);
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const SEditRowRequest& context = editor->GetEditContext();
+        EXPECT_EQ(context.m_strTable, "DEL_ORDERS");
+        EXPECT_EQ(context.m_strMarket, "TQBR");
+        std::vector<std::string> values;
+        for (CVarType value : context.m_values) values.push_back(value.GetString() ? value.GetString() : "");
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[1], "2") << "the client";
+        EXPECT_EQ(values[2], "XSCF");
+        program.GetController()->CloseRowEditors();
+    });
+}
+
+TEST(OrderMenusRun, CancellingAllActiveOrdersAsksNamingTheMarketAndSendsOneRequestPerBoard) {
+    testing_support::TempDir folder;
+    const std::string recording = folder.file("received.bin");
+    std::vector<std::string> questions;
+    CDemoRun recorded(DemoMarket({"--record", recording}));
+    recorded.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        (void)caption;
+        questions.push_back(text);
+        return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+    };
+    recorded.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 107));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40315, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !RequestsOf(recording, "DEL_ORDERS").empty(); }, 20s));
+        program.Pump(300ms);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find("снять все активные заявки по рынку"), std::string::npos) << questions[0];
+        const std::vector<std::string> requests = RequestsOf(recording, "DEL_ORDERS");
+        ASSERT_EQ(requests.size(), 1u) << "the active orders are all on TQBR";
+        EXPECT_TRUE(Holds(requests[0], "1=TQBR")) << requests[0];
+        EXPECT_TRUE(program.PumpUntil([&] { return EventHas(program, "отправлено: 1 из 1"); }, 5s));
+    });
+}
+
+// 113 is client 3's order waiting in the broker's system, accepted; the trader is the broker's
+// operator (status 1 with a broker code).
+TEST(OrderMenusRun, TheOperatorsItemsOnAClientsAcceptedOrderSetItsConditionThroughTheServer) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 113));
+        const std::vector<std::string> items = Texts(view->BuildRowMenu());
+        for (const char* item :
+             {"Заблокировать", "Исполнить", "Отклонить", "Послать в систему", "На верхний уровень"})
+            EXPECT_TRUE(Has(items, item)) << item;
+        EXPECT_FALSE(Has(items, "Переслать все принятые")) << "an operator of type 4 forwards";
+
+        const struct {
+            UINT command;
+            int condition;
+        } steps[] = {{40303, 26}, {40305, 27}, {40306, 16}, {40308, 0}};
+        size_t sent = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.command);
+            ASSERT_TRUE(SelectOrder(*view, 113));
+            SendMessage(view->m_hWnd, WM_COMMAND, step.command, 0);
+            ++sent;
+            ASSERT_TRUE(
+                program.PumpUntil([&] { return RequestsOf(recording, "QVORDER").size() == sent; }, 20s));
+            // The server's echo blocks the order; the terminal keeps a blocked order as it stands.
+            if (step.condition == 26)
+                EXPECT_TRUE(program.PumpUntil([&] { return Condition(program, 113) == 26; }, 20s));
+            const std::vector<std::string> requests = RequestsOf(recording, "QVORDER");
+            ASSERT_EQ(requests.size(), sent);
+            for (const std::string& field :
+                 std::vector<std::string>{"1=TQBR", "2=113", "3=" + std::to_string(step.condition)})
+                EXPECT_TRUE(Holds(requests.back(), field)) << requests.back();
+        }
+        EXPECT_TRUE(EventHas(program, "Заявка № 113: состояние 0 отправлено"));
+    });
+}
+
+// The demo with the accepted order 104 carrying no quantity, which the gate refuses to hand on.
+std::string MarketWithoutQuantity(const testing_support::TempDir& folder) {
+    std::ifstream in(Scenario("demo-market.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string market = text.str();
+    const std::string from = "10=ZWUW 11=TQBR 12=4";
+    if (const auto at = market.find(from); at != std::string::npos)
+        market.replace(at, from.size(), "10=ZWUW 11=TQBR 12=0");
+    const std::string path = folder.file("market.txt");
+    std::ofstream(path) << market;
+    return path;
+}
+
+TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceAndCountsTheOneTheGateRefused) {
+    testing_support::TempDir folder;
+    RecordedRun({"--data", MarketWithoutQuantity(folder)}, [](program::CProgram& program,
+                                                              const std::string& recording) {
+        CTableView* view = OpenOrders(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(SelectOrder(*view, 113));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40314, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return EventHas(program, "Переслано принятых заявок"); }, 20s));
+        program.Pump(500ms);
+        EXPECT_TRUE(EventHas(program, "Переслано принятых заявок: 4 из 5"));
+        EXPECT_TRUE(EventHas(program, "Заявка № 104 не отправлена")) << "the refusal names the order";
+        const std::vector<std::string> orders = RequestsOf(recording, "ORDER");
+        ASSERT_EQ(orders.size(), 4u) << "the accepted 101, 102, 103 and 113, each once";
+        for (const std::string& order : orders) EXPECT_TRUE(Holds(order, "11=24")) << order;
+        EXPECT_TRUE(Holds(orders[0], "5=B")) << orders[0];
+        EXPECT_TRUE(Holds(orders[0], "6=L")) << orders[0];
+        EXPECT_TRUE(Holds(orders[0], "2=5")) << orders[0];
+    });
+}
+
+}  // namespace order_menus_run
+
+namespace portfolio_menu_run {
+
+using namespace program_test;
+
+CTableView* OpenPortfolio(program::CProgram& program) {
+    return ChooseMarket(program, "TQBR") ? order_menus_run::OpenByCommand(program, 32903, "PORTFOLIO_TQ")
+                                         : nullptr;
+}
+
+// The items of the row menu's "Закрытие позиций" popup; empty when it has none.
+std::vector<std::string> ClosingItems(HMENU menu) {
+    for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+        char text[128] = {};
+        GetMenuString(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "Закрытие позиций") return order_menus_run::Texts(GetSubMenu(menu, k));
+    }
+    return {};
+}
+
+TEST(PortfolioMenuRun, ClosingLongPositionsSellsEachOnceAndSaysHowManyOrdersWent) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("order", false);
+        CTableView* view = OpenPortfolio(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
+        const HMENU menu = view->BuildRowMenu();
+        const std::vector<std::string> items = order_menus_run::Texts(menu);
+        for (const char* item :
+             {"Стакан", "Стакан Т0", "График", "Портфель по инструменту", "Пересчет RUB оценок"})
+            EXPECT_TRUE(order_menus_run::Has(items, item)) << item;
+        const std::vector<std::string> closing = ClosingItems(menu);
+        EXPECT_EQ(closing, (std::vector<std::string>{"Закрыть позицию", "Закрыть длинные позиции",
+                                                     "Закрыть короткие позиции", "Закрыть все позиции"}));
+
+        // "Закрыть позицию" opens the ticket filled to sell the position, in lots of the board.
+        SendMessage(view->m_hWnd, WM_COMMAND, 40002, 0);
+        app::IRowEditor* ticket = program.GetController()->GetOpenEditor();
+        ASSERT_NE(ticket, nullptr);
+        EXPECT_EQ(ticket->GetEditContext().m_nKind, 10);
+        ASSERT_GE(ticket->GetEditContext().m_values.size(), 4u);
+        EXPECT_EQ(ticket->GetEditContext().m_values[2].GetLong(), 4) << "a sell";
+        EXPECT_EQ(ticket->GetEditContext().m_values[3].GetLong(), 47) << "470 in lots of 10";
+        program.GetController()->CloseRowEditors();
+
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40005, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок"); },
+            20s));
+        program.Pump(500ms);
+        EXPECT_TRUE(order_menus_run::EventHas(program, "Закрытие длинных позиций: отправлено заявок 5"));
+        // The trader's long positions, in lots of the board (WRYI 470 in lots of 10 ...); the short
+        // DNKZ stays.
+        std::vector<std::string> sold;
+        for (const std::string& order : RequestsOf(recording, "ORDER")) {
+            EXPECT_TRUE(Holds(order, "5=S")) << order;
+            EXPECT_TRUE(Holds(order, "6=M")) << order;
+            sold.push_back(order.substr(order.find("1="), order.find(" 3=") - order.find("1=")));
+        }
+        EXPECT_EQ(sold, (std::vector<std::string>{"1=WRYI 2=47", "1=CCIT 2=3", "1=NFHH 2=2", "1=ZWUW 2=42",
+                                                  "1=VWHY 2=3"}));
+    });
+}
+
+}  // namespace portfolio_menu_run
+
+namespace portfolio_menu_run {
+
+TEST(PortfolioMenuRun, ClosingAllPositionsAsksTheServerOnceWhichCancelsTheOrdersAndClosesThePositions) {
+    RecordedRun({}, [](program::CProgram& program, const std::string& recording) {
+        CTableView* view = OpenPortfolio(program);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*view, 301));
+        SendMessage(view->m_hWnd, WM_COMMAND, 40003, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !RequestsOf(recording, "QV_CLOSEPOSITIONS").empty(); }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return order_menus_run::EventHas(program, "Запрос на закрытие всех позиций отправлен"); },
+            5s));
+        const std::vector<std::string> requests = RequestsOf(recording, "QV_CLOSEPOSITIONS");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(Holds(requests[0], "1=2")) << requests[0];
+        EXPECT_TRUE(Holds(requests[0], "2=TQBR")) << requests[0];
+        // The server cancels the trader's active order 107 and sends the closing orders.
+        EXPECT_TRUE(program.PumpUntil([&] { return order_menus_run::Condition(program, 107) != 13; }, 20s));
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                QvDb2::CTable* orders =
+                    program.GetBinding(0)->GetController().GetServerDataSource()->FindTable("ORDERS_TQ");
+                return orders && orders->GetRowCount() > 13;
+            },
+            20s));
+        EXPECT_TRUE(RequestsOf(recording, "ORDER").empty()) << "the server closes them, not the terminal";
+    });
+}
+
+}  // namespace portfolio_menu_run
+
+namespace market_menus_run {
+
+using namespace program_test;
+
+TEST(MarketMenusRun, AQuoteRowOffersItsOrdersBookAndChartAndTheMarginRowItsClientsLatestDemand) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        const std::vector<std::string> items = order_menus_run::Texts(quotes->BuildRowMenu());
+        for (const char* text :
+             {"Выставить стоп-лосс...", "Выставить тейк-профит...", "Выставить алерт...", "Стакан", "График"})
+            EXPECT_TRUE(order_menus_run::Has(items, text)) << text;
+
+        CTableView* margin = order_menus_run::OpenByCommand(program, 32922, "MAIN_MARGIN");
+        ASSERT_NE(margin, nullptr);
+        ASSERT_TRUE(order_menus_run::SelectOrder(*margin, 1));
+        EXPECT_TRUE(
+            order_menus_run::Has(order_menus_run::Texts(margin->BuildRowMenu()), "Отправить требование"));
+        // The margin calls come once the load is over.
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                QvDb2::CTable* demands =
+                    program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("MONEY_DEMAND");
+                return demands && demands->GetRowCount() > 0;
+            },
+            20s));
+        SendMessage(margin->m_hWnd, WM_COMMAND, 40703, 0);
+        // The trader's demand 801 opens in its editor, or the event log says the editor is not there.
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        const bool opened = editor && editor->GetEditContext().m_strTable == "MONEY_DEMAND" &&
+                            editor->GetEditContext().m_nRowKey == 801;
+        EXPECT_TRUE(opened || order_menus_run::EventHas(program, "(таблица MONEY_DEMAND)"));
+        EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+        program.GetController()->CloseRowEditors();
+    });
+}
+
+}  // namespace market_menus_run
