@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -289,6 +290,18 @@ TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
          {{1305, "Перевод в другой банк"}},
          "Основания переводов"},
         {"COMMON_LIMITS_LIST", -1, {{1035, ""}}, {{1035, "Новый список"}}, "Списки сквозных лимитов"},
+        {"QVMARKETS",
+         1,
+         {{IDC_QVMARKET_CODE, "OTCB"},
+          {IDC_QVMARKET_NAME, "Внебиржевой рынок"},
+          {IDC_QVMARKET_CURRENCY, "RUB"}},
+         {{IDC_QVMARKET_NAME, "Внебиржевой рынок 2"}},
+         "Внебиржевые рынки"},
+        {"ACCEPT_PARTNERS_LISTS",
+         1,
+         {{1035, "Банки первого круга"}},
+         {{1035, "Банки второго круга"}},
+         "Списки разрешенных контрагентов"},
         // The parameter's name is shown and never sent.
         {"COMMON_PARAMETERS",
          1,
@@ -324,7 +337,130 @@ TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
         office.Requests(),
         (std::vector<std::string>{
             "3 CHANGE_PORTF_REASONS 1 0=1 1=Перевод в другой банк", "2 COMMON_LIMITS_LIST - 1=Новый список",
-            "3 COMMON_PARAMETERS 1 0=1 2=2000000", "3 CURRENCY_RATE_TO_RUR 1 0=1 1=USD 2=93.1"}));
+            "3 QVMARKETS 1 0=1 1=OTCB 2=Внебиржевой рынок 2 3=RUB",
+            "3 ACCEPT_PARTNERS_LISTS 1 0=1 1=Банки второго круга", "3 COMMON_PARAMETERS 1 0=1 2=2000000",
+            "3 CURRENCY_RATE_TO_RUR 1 0=1 1=USD 2=93.1"}));
+}
+
+// A profile parameter's switch: only a real change goes, as the stored row with the new value.
+TEST(BackOfficeRun, AProfileParameterGoesBackOnlyWhenItsValueChanged) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const auto open = [&](std::int64_t key) {
+            SEditRowRequest request;
+            request.m_strTable = "PROFILE_PARAMETERS";
+            request.m_nRowKey = key;
+            request.m_nOperation = SEditRowRequest::kEdit;
+            program.GetController()->ShowRowEditor(request);
+            return CBackOfficeRun::Editor(program);
+        };
+        // Unchanged, and a value of neither kind with nothing chosen: nothing goes, the editor closes.
+        for (const auto& [key, shown] :
+             std::vector<std::pair<std::int64_t, const char*>>{{2, "Заблокирован"}, {3, ""}}) {
+            const HWND dialog = open(key);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Системные параметры");
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARAMETER_VALUE), shown);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
+        }
+        const HWND dialog = open(2);
+        ASSERT_NE(dialog, nullptr);
+        ::SendDlgItemMessage(dialog, IDC_PARAMETER_VALUE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("Активен"));
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 PROFILE_PARAMETERS 2 0=2 1=Вход по сертификату 2=33"}));
+}
+
+// The report request from its menu command: one new REPORTS row of the user, the current client,
+// the chosen report's template and the dates.
+TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
+    CBackOfficeRun office;
+    std::string expected;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 33082, 0);
+        const HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос отчета по операциям");
+        const HWND reports = ::GetDlgItem(dialog, IDC_REPORT_NAME);
+        EXPECT_EQ(::SendMessage(reports, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPORT_NAME), "Брокерский отчет");
+        ::SendMessage(reports, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>("Отчет по сделкам"));
+        for (const auto& [id, day] :
+             std::vector<std::pair<int, WORD>>{{IDC_REPORT_FROM, 1}, {IDC_REPORT_TO, 15}}) {
+            SYSTEMTIME date{};
+            date.wYear = 2026;
+            date.wMonth = 12;
+            date.wDay = day;
+            ::SendDlgItemMessage(dialog, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+        }
+        expected =
+            "2 REPORTS - 1=" + std::to_string(program.GetBinding(0)->GetController().GetCurrentClientId()) +
+            " 2=" + std::to_string(program.GetModel(0)->GetCurrentClientId()) +
+            " 3=deals.xml 4=01.12.2026 5=15.12.2026";
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(), (std::vector<std::string>{expected}));
+}
+
+// A shown interval keeps its market, and showing it leaves the terminal's market alone; a new one
+// takes the current market at OK, even when it ends before it starts (the server decides).
+TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) {
+    CBackOfficeRun office;
+    std::string current;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        current = program.GetModel(0)->GetCurrentMarketCode();
+        ASSERT_NE(current, "PSFU");
+        const auto open = [&](std::int64_t key, int operation) {
+            SEditRowRequest request;
+            request.m_strTable = "NON_TRADING_TIME";
+            request.m_nRowKey = key;
+            request.m_nOperation = operation;
+            program.GetController()->ShowRowEditor(request);
+            return CBackOfficeRun::Editor(program);
+        };
+        HWND dialog = open(1, SEditRowRequest::kEdit);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_NTT_MARKET), "Рынок: PSFU");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), current);
+        SYSTEMTIME time{};
+        EXPECT_EQ(
+            ::SendDlgItemMessage(dialog, IDC_NTT_TO, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)),
+            GDT_VALID);
+        EXPECT_EQ(time.wHour * 100 + time.wMinute, 1405);
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+
+        dialog = open(-1, SEditRowRequest::kNew);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_NTT_MARKET), "Рынок: " + current);
+        for (const auto& [id, hour] :
+             std::vector<std::pair<int, WORD>>{{IDC_NTT_FROM, 18}, {IDC_NTT_TO, 10}}) {
+            SYSTEMTIME at{};
+            at.wYear = 2026;
+            at.wMonth = 12;
+            at.wDay = 15;
+            at.wHour = hour;
+            ::SendDlgItemMessage(dialog, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+        }
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        bool noted = false;
+        for (const std::string& event : program_test::Events(program))
+            noted = noted || event.find("Начало интервала позже его конца") != std::string::npos;
+        EXPECT_TRUE(noted);
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 NON_TRADING_TIME 1 0=1 1=PSFU 2=14.00.00 3=14.05.00",
+                                        "2 NON_TRADING_TIME - 1=" + current + " 2=18.00.00 3=10.00.00"}));
 }
 
 }  // namespace

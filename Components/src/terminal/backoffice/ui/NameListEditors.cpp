@@ -27,6 +27,10 @@ const std::vector<SNameListEditor>& NameListEditors() {
          IDD_REJECT_PARTNERS_LISTS,
          {{IDC_LIST_NAME, "I_LIST_NAME"}}},
         {"CTabEdit_TariffPlans", "TARIFF_PLANS", IDD_TARIFF_PLANS, {{IDC_LIST_NAME, "I_TARIFF_NAME"}}},
+        {"CTabEdit_AcceptPartnersLists",
+         "ACCEPT_PARTNERS_LISTS",
+         IDD_ACCEPT_PARTNERS_LISTS,
+         {{IDC_LIST_NAME, "I_LIST_NAME"}}},
         {"CTabEdit_ChangePortfReasons",
          "CHANGE_PORTF_REASONS",
          IDD_CHANGE_PORTF_REASONS,
@@ -44,11 +48,20 @@ const std::vector<SNameListEditor>& NameListEditors() {
          "CURRENCY_RATE_TO_RUR",
          IDD_CURRENCY_RATE_TO_RUR,
          {{IDC_CURRENCY_CODE, "I_VALUTA"}, {IDC_CURRENCY_RATE, "I_RATE"}}},
+        // The market's code is typed: the current market is not its concern.
+        {"CTabEdit_QVMarkets",
+         "QVMARKETS",
+         IDD_QVMARKETS,
+         {{IDC_QVMARKET_CODE, "TRADEBOARD"},
+          {IDC_QVMARKET_NAME, "BOARDNAME"},
+          {IDC_QVMARKET_CURRENCY, "I_VALUTA", nullptr, false, "currency_dict"}}},
     };
     return editors;
 }
 
 BOOL CNameListEditor::OnInitDialog(HWND, LPARAM) {
+    for (const SNameListField& field : m_editor.fields)
+        if (field.choices) FillDictionaryCombo(GetDlgItem(field.id), field.choices, true);
     InitDialogControls();
     return TRUE;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The editors of the small reference tables of one or two fields (lists, tariff plans, reasons,
-// common parameters, currency rates): each field's control bound to its column, the saved ones sent
-// whole on OK, also when empty.
+// The editors of the small reference tables of a few fields (lists, tariff plans, reasons, common
+// parameters, currency rates, the broker's markets): each field's control bound to its column, the saved ones
+// sent whole on OK, also when empty.
 
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@ struct SNameListField {
     const char* dictionary = nullptr;
     // Shown only, never sent.
     bool shownOnly = false;
+    // A combo box of every text of this dictionary, the text itself stored.
+    const char* choices = nullptr;
 };
 
 struct SNameListEditor {
@@ -24,7 +26,7 @@ struct SNameListEditor {
     std::vector<SNameListField> fields;
 };
 
-// The twelve of them, as the factory's table names their classes.
+// The fourteen of them, as the factory's table names their classes.
 const std::vector<SNameListEditor>& NameListEditors();
 
 class CNameListEditor : public CQvDlgBase {

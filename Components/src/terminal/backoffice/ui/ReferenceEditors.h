@@ -1,6 +1,10 @@
 #pragma once
 // The editors of the server's reference tables that move their fields between edits and combo
-// boxes as they are: the discount plan's ranges.
+// boxes as they are: the discount plan's ranges; the profile parameters' switch and the request of
+// an operations report; the non-trading intervals.
+
+#include <map>
+#include <string>
 
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
@@ -22,4 +26,55 @@ private:
     void FillPlanLists();
     // The minimum discounts only where the edited table has their columns.
     void checkAcronyms();
+};
+
+// Switches I_PARAM of a profile parameter between active (33) and blocked (32): the stored row goes
+// back changed, and only when the value chosen differs from the one shown.
+class CTabEdit_SystemParameters : public CQvDlgBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_SystemParameters"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    std::string m_loadedText;
+};
+
+// Asks the server for an operations report of the current client: every OK adds one REPORTS row
+// with a report template of TEMPLATES and a span of dates. It never shows a stored row.
+class CTabEdit_Reports : public CQvDlgBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_Reports"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    std::map<std::string, std::string> m_templates;  // report name to template
+};
+
+// One interval of the day in which a market does not trade. A shown row keeps its market while the
+// editor is open; a new one is the current market's at OK. Either is shown above the times.
+class CTabEdit_NonTradingTime : public CQvDlgBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_NonTradingTime"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    std::string m_rowMarket;  // the shown row's; empty for a new interval
 };

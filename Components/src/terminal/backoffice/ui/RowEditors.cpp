@@ -24,6 +24,9 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
         });
     controller.RegisterRowEditor("CTabEdit_Blacklist", Creator<CTabEdit_Blacklist>());
     controller.RegisterRowEditor("CTabEdit_DiscountPlan", Creator<CTabEdit_DiscountPlan>());
+    controller.RegisterRowEditor("CTabEdit_SystemParameters", Creator<CTabEdit_SystemParameters>());
+    controller.RegisterRowEditor("CTabEdit_Reports", Creator<CTabEdit_Reports>());
+    controller.RegisterRowEditor("CTabEdit_NonTradingTime", Creator<CTabEdit_NonTradingTime>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());

@@ -393,25 +393,30 @@ bool CQvDlgBase::TimeToField(HWND picker, QvDb2::CRow& row, const QvDb2::CTable&
 // ---- saving ----
 
 bool CQvDlgBase::SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
+    return SaveRowAs(ESave::ByOperation, fill);
+}
+
+bool CQvDlgBase::SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
     // A second press while the first row waits sends nothing.
     if (m_awaitingAnswer) return false;
-    return SendFilledRow(fill, true);
+    return SendFilledRow(fill, true, kind);
 }
 
 bool CQvDlgBase::SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
-    return SendFilledRow(fill, false);
+    return SendFilledRow(fill, false, ESave::ByOperation);
 }
 
 bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill,
-                               bool awaitAnswer) {
+                               bool awaitAnswer, ESave kind) {
     app::IServerController* server = awaitAnswer ? GetServer() : nullptr;
     bool waits = false;
     try {
         QvDb2::CTable& table = FindEditedTable();
         QvDb2::CRow row(table);
         fill(row, table);
-        const bool inserts = m_context.m_nOperation == SEditRowRequest::kNew ||
-                             m_context.m_nOperation == SEditRowRequest::kCopy;
+        const bool inserts = kind == ESave::ByOperation ? m_context.m_nOperation == SEditRowRequest::kNew ||
+                                                              m_context.m_nOperation == SEditRowRequest::kCopy
+                                                        : kind == ESave::Insert;
         if (!inserts) row.SetField(0, CVarType(static_cast<long long>(m_context.m_nRowKey)));
         // Waiting before the send: the answer is read on this thread, after the send.
         waits = server && server->AwaitRowAnswer(table.GetName(), inserts ? -1 : m_context.m_nRowKey, row);

@@ -46,9 +46,9 @@ constexpr int IDC_EDITOR_INSTRUMENT = 1053;
 constexpr int IDC_EDITOR_MARKET_COMBO = 1389;
 constexpr int IDC_EDITOR_INSTRUMENT_COMBO = 1399;
 // The line under an editor's controls that tells of the server's answer to its row.
-constexpr int IDC_EDITOR_ANSWER = 10002;
+constexpr int IDC_EDITOR_ANSWER = 10090;
 // The wait for that answer: 30 s, then the editor says none came.
-constexpr UINT_PTR kAnswerTimer = 10002;
+constexpr UINT_PTR kAnswerTimer = 10090;
 constexpr UINT kAnswerTimeout = 30000;
 // After a new catalog arrived: the controls are bound again.
 constexpr UINT kRebindControlsMessage = 1101;
@@ -151,6 +151,9 @@ protected:
     // table, a refused send, no connection) is logged and shown and the dialog stays open. Whether
     // it was sent.
     bool SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // SaveRow as an insert, or as a change under the context's key, whatever the context's operation.
+    enum class ESave { ByOperation, Insert, Change };
+    bool SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The send alone, without the wait or closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The text of the answer line, made under the controls when first needed.
@@ -173,7 +176,8 @@ private:
     // The row of the context into the controls (operations that read one); failures are logged.
     void ShowContextRow();
     void ApplyViewMode();
-    bool SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill, bool awaitAnswer);
+    bool SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill, bool awaitAnswer,
+                       ESave kind);
     void EndAnswerWait();
 
     SEditRowRequest m_context;

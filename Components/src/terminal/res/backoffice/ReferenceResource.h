@@ -12,6 +12,7 @@ constexpr int IDC_PLAN_VALUE_FROM = 2029;
 constexpr int IDC_PLAN_VALUE_TO = 2031;
 
 // The simple lists: one or two fields each (1305 and 1035 as the name lists have them).
+constexpr int IDD_ACCEPT_PARTNERS_LISTS = 319;
 constexpr int IDD_CHANGE_PORTF_REASONS = 328;
 constexpr int IDD_COMMON_LIMITS_LIST = 234;
 constexpr int IDD_COMMON_PARAMETERS = 239;
@@ -20,6 +21,28 @@ constexpr int IDC_COMMON_VALUE = 1055;
 constexpr int IDD_CURRENCY_RATE_TO_RUR = 257;
 constexpr int IDC_CURRENCY_CODE = 1080;
 constexpr int IDC_CURRENCY_RATE = 1081;
+
+// "Системные параметры"
+constexpr int IDD_SYSTEM_PARAMETERS = 606;
+constexpr int IDC_PARAMETER_VALUE = 1682;
+
+// "Запрос отчета по операциям" (10001 the client selector)
+constexpr int IDD_REPORTS = 331;
+constexpr int IDC_REPORT_NAME = 10002;
+constexpr int IDC_REPORT_FROM = 1078;
+constexpr int IDC_REPORT_TO = 1079;
+
+// "Внебиржевые рынки"
+constexpr int IDD_QVMARKETS = 259;
+constexpr int IDC_QVMARKET_CODE = 1011;
+constexpr int IDC_QVMARKET_NAME = 1012;
+constexpr int IDC_QVMARKET_CURRENCY = 1006;
+
+// "Неторговые интервалы"
+constexpr int IDD_NON_TRADING_TIME = 256;
+constexpr int IDC_NTT_FROM = 1078;
+constexpr int IDC_NTT_TO = 1079;
+constexpr int IDC_NTT_MARKET = 1090;
 
 namespace res::backoffice {
 // Part of Register.
