@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/backoffice/ui/ReferenceEditorBase.h"
 
 struct SNameListField {
     int id;
@@ -29,7 +29,7 @@ struct SNameListEditor {
 // The fourteen of them, as the factory's table names their classes.
 const std::vector<SNameListEditor>& NameListEditors();
 
-class CNameListEditor : public CQvDlgBase {
+class CNameListEditor : public CReferenceEditorBase {
 public:
     explicit CNameListEditor(const SNameListEditor& editor) : m_editor(editor) {}
 

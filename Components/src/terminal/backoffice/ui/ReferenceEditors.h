@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
-#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/backoffice/ui/ReferenceEditorBase.h"
 
 // One range of a discount plan: its bounds and the buy and sell discounts (with their minimums where
 // the server's table has them). The server checks the values.
-class CTabEdit_DiscountPlan : public CQvDlgBase {
+class CTabEdit_DiscountPlan : public CReferenceEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_DiscountPlan"; }
     UINT GetDialogId() const override;
@@ -30,7 +30,7 @@ private:
 
 // Switches I_PARAM of a profile parameter between active (33) and blocked (32): the stored row goes
 // back changed, and only when the value chosen differs from the one shown.
-class CTabEdit_SystemParameters : public CQvDlgBase {
+class CTabEdit_SystemParameters : public CReferenceEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_SystemParameters"; }
     UINT GetDialogId() const override;
@@ -47,7 +47,7 @@ private:
 
 // Asks the server for an operations report of the current client: every OK adds one REPORTS row
 // with a report template of TEMPLATES and a span of dates. It never shows a stored row.
-class CTabEdit_Reports : public CQvDlgBase {
+class CTabEdit_Reports : public CReferenceEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_Reports"; }
     UINT GetDialogId() const override;
@@ -63,7 +63,7 @@ private:
 
 // One interval of the day in which a market does not trade. A shown row keeps its market while the
 // editor is open; a new one is the current market's at OK. Either is shown above the times.
-class CTabEdit_NonTradingTime : public CQvDlgBase {
+class CTabEdit_NonTradingTime : public CReferenceEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_NonTradingTime"; }
     UINT GetDialogId() const override;

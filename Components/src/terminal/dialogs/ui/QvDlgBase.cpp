@@ -408,7 +408,7 @@ bool CQvDlgBase::SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>
 
 bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill,
                                bool awaitAnswer, ESave kind) {
-    app::IServerController* server = awaitAnswer ? GetServer() : nullptr;
+    app::IServerController* server = awaitAnswer && AwaitsAnswer() ? GetServer() : nullptr;
     bool waits = false;
     try {
         QvDb2::CTable& table = FindEditedTable();

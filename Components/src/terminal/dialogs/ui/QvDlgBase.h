@@ -145,12 +145,15 @@ protected:
     // The edited table of the dialog's server; throws Win32::CException ("Failed to find table ...").
     QvDb2::CTable& FindEditedTable() const;
     // The save every table editor makes on OK: a row of the edited table filled by `fill`, added for
-    // new and copy, else changed under the context's key. Sent, OK is greyed and the editor waits for
-    // the server's answer (OnRowAnswer), which closes it or shows the refusal; nothing is sent again
-    // meanwhile, and after kAnswerTimeout without one it says so. Any failure before the send (no
+    // new and copy, else changed under the context's key. Sent, the dialog closes; with AwaitsAnswer,
+    // OK is greyed instead and the editor waits for the server's answer (OnRowAnswer), which closes it
+    // or shows the refusal; nothing is sent again meanwhile, and after kAnswerTimeout without one it
+    // says so. Any failure before the send (no
     // table, a refused send, no connection) is logged and shown and the dialog stays open. Whether
     // it was sent.
     bool SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // Whether SaveRow waits for the server's answer; without the wait a sent row closes the dialog.
+    virtual bool AwaitsAnswer() const { return false; }
     // SaveRow as an insert, or as a change under the context's key, whatever the context's operation.
     enum class ESave { ByOperation, Insert, Change };
     bool SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
