@@ -429,7 +429,7 @@ TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) 
         };
         HWND dialog = open(1, SEditRowRequest::kEdit);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_NTT_MARKET), "Рынок: PSFU");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: PSFU");
         EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), current);
         SYSTEMTIME time{};
         EXPECT_EQ(
@@ -441,7 +441,7 @@ TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) 
 
         dialog = open(-1, SEditRowRequest::kNew);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_NTT_MARKET), "Рынок: " + current);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: " + current);
         for (const auto& [id, hour] :
              std::vector<std::pair<int, WORD>>{{IDC_NTT_FROM, 18}, {IDC_NTT_TO, 10}}) {
             SYSTEMTIME at{};
@@ -461,6 +461,38 @@ TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) 
     EXPECT_EQ(office.Requests(),
               (std::vector<std::string>{"3 NON_TRADING_TIME 1 0=1 1=PSFU 2=14.00.00 3=14.05.00",
                                         "2 NON_TRADING_TIME - 1=" + current + " 2=18.00.00 3=10.00.00"}));
+}
+
+// A calendar day of the demo (which has no client or comment columns) keeps its market; its status
+// is one of five of dictionary_values when the server has no calendar dictionary, its date goes as
+// day.month.year.
+TEST(BackOfficeRun, ACalendarDayKeepsItsMarketAndSendsItsDateInDayMonthYear) {
+    CBackOfficeRun office;
+    std::string current;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        current = program.GetModel(0)->GetCurrentMarketCode();
+        ASSERT_NE(current, "CETS");
+        SEditRowRequest request;
+        request.m_strTable = "TRADING_CALENDAR";
+        request.m_nRowKey = 3;
+        request.m_nOperation = SEditRowRequest::kEdit;
+        program.GetController()->ShowRowEditor(request);
+        const HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Торговый календарь");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: CETS");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), current);
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_CALENDAR_STATUS, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_CALENDAR_STATUS), "Неторговый день");
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_CALENDAR_COMMENT));
+        ::SendDlgItemMessage(dialog, IDC_CALENDAR_STATUS, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("Сокращенный день"));
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 TRADING_CALENDAR 3 0=3 1=CETS 2=04.01.2027 3=211"}));
 }
 
 }  // namespace

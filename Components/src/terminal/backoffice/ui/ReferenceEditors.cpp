@@ -216,6 +216,24 @@ void CTabEdit_Reports::OnOK() {
     });
 }
 
+// ---- rows of one market ----
+
+bool CMarketRowEditor::OnMarketChanged(const QvModel::CMarket& market) {
+    if (m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + market.code).c_str());
+    return true;
+}
+
+void CMarketRowEditor::ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table) {
+    m_rowMarket = TextOf(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
+    if (!m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
+}
+
+std::string CMarketRowEditor::MarketToSave() const {
+    if (!m_rowMarket.empty()) return m_rowMarket;
+    QvModel::CModel* model = GetModel();
+    return model ? model->GetCurrentMarketCode() : std::string();
+}
+
 // ---- non-trading intervals ----
 
 UINT CTabEdit_NonTradingTime::GetDialogId() const { return IDD_NON_TRADING_TIME; }
@@ -232,21 +250,14 @@ void CTabEdit_NonTradingTime::BindControls() {
     ApplyControlStates();
 }
 
-bool CTabEdit_NonTradingTime::OnMarketChanged(const QvModel::CMarket& market) {
-    if (m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_NTT_MARKET, ("Рынок: " + market.code).c_str());
-    return true;
-}
-
 void CTabEdit_NonTradingTime::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
-    m_rowMarket = TextOf(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
-    if (!m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_NTT_MARKET, ("Рынок: " + m_rowMarket).c_str());
+    ShowRowMarket(row, table);
     FieldToControl(GetDlgItem(IDC_NTT_FROM), row, table, "I_TIME_FROM", nullptr);
     FieldToControl(GetDlgItem(IDC_NTT_TO), row, table, "I_TIME_TO", nullptr);
 }
 
 void CTabEdit_NonTradingTime::OnOK() {
-    QvModel::CModel* model = GetModel();
-    const std::string market = m_rowMarket.empty() && model ? model->GetCurrentMarketCode() : m_rowMarket;
+    const std::string market = MarketToSave();
     SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
         row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
         TimeToField(GetDlgItem(IDC_NTT_FROM), row, table, "I_TIME_FROM");
@@ -260,5 +271,55 @@ void CTabEdit_NonTradingTime::OnOK() {
                 controller->ShowError("CTabEdit_NonTradingTime",
                                       "Начало интервала позже его конца; интервал отправлен.", kEventWarning,
                                       0, false, true);
+    });
+}
+
+// ---- the trading calendar ----
+
+UINT CTabEdit_TradingCalendar::GetDialogId() const { return IDD_TRADING_CALENDAR; }
+
+BOOL CTabEdit_TradingCalendar::OnInitDialog(HWND, LPARAM) {
+    const HWND statuses = GetDlgItem(IDC_CALENDAR_STATUS);
+    QvController::CBaseController* controller = GetController();
+    if (controller && controller->GetDictionaryCtrl().FindDictionaryIndex("trading_calendar_dict") >= 0) {
+        m_statuses = "trading_calendar_dict";
+        FillDictionaryCombo(statuses, m_statuses, false);
+    } else if (controller) {
+        for (int key : {209, 210, 211, 212, 216}) {
+            std::string text = TextOf(controller->DictionaryText(m_statuses, CVarType(key)));
+            // The dictionary's keys may be texts.
+            if (text.empty())
+                text = TextOf(controller->DictionaryText(m_statuses, CVarType(std::to_string(key).c_str())));
+            ::SendMessage(statuses, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    }
+    ::SendMessage(statuses, CB_SETCURSEL, 0, 0);
+    InitDialogControls();
+    return TRUE;
+}
+
+void CTabEdit_TradingCalendar::BindControls() {
+    const std::string& table = GetEditContext().m_strTable;
+    BindControlToField(IDC_CALENDAR_DATE, table, "I_DATE");
+    BindControlToField(IDC_CALENDAR_STATUS, table, "I_STATUS");
+    BindControlToField(IDC_CALENDAR_COMMENT, table, "I_COMMENT");
+    ApplyControlStates();
+}
+
+void CTabEdit_TradingCalendar::FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) {
+    ShowRowMarket(row, table);
+    FieldToControl(GetDlgItem(IDC_CALENDAR_DATE), row, table, "I_DATE", nullptr);
+    FieldToControl(GetDlgItem(IDC_CALENDAR_STATUS), row, table, "I_STATUS", m_statuses);
+    FieldToControl(GetDlgItem(IDC_CALENDAR_COMMENT), row, table, "I_COMMENT", nullptr);
+}
+
+void CTabEdit_TradingCalendar::OnOK() {
+    const std::string market = MarketToSave();
+    SaveRow([&](QvDb2::CRow& row, QvDb2::CTable& table) {
+        row.TrySetField(table, "I_CLIENT_NAME", CVarType(0));
+        row.TrySetField(table, "TRADEBOARD", CVarType(market.c_str()));
+        ControlToField(GetDlgItem(IDC_CALENDAR_STATUS), row, table, "I_STATUS", m_statuses, false);
+        DateToField(GetDlgItem(IDC_CALENDAR_DATE), row, table, "I_DATE");
+        ControlToField(GetDlgItem(IDC_CALENDAR_COMMENT), row, table, "I_COMMENT", nullptr, false);
     });
 }

@@ -61,20 +61,47 @@ private:
     std::map<std::string, std::string> m_templates;  // report name to template
 };
 
-// One interval of the day in which a market does not trade. A shown row keeps its market while the
-// editor is open; a new one is the current market's at OK. Either is shown above the times.
-class CTabEdit_NonTradingTime : public CReferenceEditorBase {
+// An editor of rows of one market: a shown row keeps its market while the editor is open, and
+// showing it leaves the terminal's market alone; a new row is the current market's at OK. Either is
+// shown in the market line.
+class CMarketRowEditor : public CReferenceEditorBase {
+public:
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+
+protected:
+    void ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    std::string MarketToSave() const;
+
+private:
+    std::string m_rowMarket;  // the shown row's; empty for a new row
+};
+
+// One interval of the day in which a market does not trade.
+class CTabEdit_NonTradingTime : public CMarketRowEditor {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_NonTradingTime"; }
     UINT GetDialogId() const override;
     void BindControls() override;
     void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
-    bool OnMarketChanged(const QvModel::CMarket& market) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+};
+
+// One day of a market's trading calendar: its date, its status (of the server's calendar
+// dictionary, or five of dictionary_values) and a comment; the client is always 0.
+class CTabEdit_TradingCalendar : public CMarketRowEditor {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_TradingCalendar"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
     void OnOK() override;
 
 private:
-    std::string m_rowMarket;  // the shown row's; empty for a new interval
+    const char* m_statuses = "dictionary_values";
 };

@@ -27,6 +27,7 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_SystemParameters", Creator<CTabEdit_SystemParameters>());
     controller.RegisterRowEditor("CTabEdit_Reports", Creator<CTabEdit_Reports>());
     controller.RegisterRowEditor("CTabEdit_NonTradingTime", Creator<CTabEdit_NonTradingTime>());
+    controller.RegisterRowEditor("CTabEdit_TradingCalendar", Creator<CTabEdit_TradingCalendar>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());

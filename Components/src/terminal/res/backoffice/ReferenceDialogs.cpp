@@ -99,13 +99,34 @@ const DialogTemplate kNonTradingTime{
     8,
     kReferenceEditorStyle,
     {
-        {"Static", IDC_NTT_MARKET, "", 7, 7, 186, 8, SS_LEFT},
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 186, 8, SS_LEFT},
         {"Static", 2138, "Время от", 7, 24, 60, 8, SS_LEFT},
         {DATETIMEPICK_CLASS, IDC_NTT_FROM, "", 90, 22, 60, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
         {"Static", 2139, "Время до", 7, 41, 60, 8, SS_LEFT},
         {DATETIMEPICK_CLASS, IDC_NTT_TO, "", 90, 39, 60, 13, DTS_TIMEFORMAT | DTS_UPDOWN | WS_TABSTOP},
         {"Button", IDOK, "OK", 89, 60, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 143, 60, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kTradingCalendar{
+    IDD_TRADING_CALENDAR,
+    "Торговый календарь",
+    220,
+    96,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 206, 8, SS_LEFT},
+        {"Static", 2138, "Дата:", 7, 24, 60, 8, SS_LEFT},
+        {DATETIMEPICK_CLASS, IDC_CALENDAR_DATE, "", 70, 22, 80, 13, WS_TABSTOP},
+        {"Static", 2139, "Статус:", 7, 41, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_CALENDAR_STATUS, "", 70, 39, 143, 80,
+         CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+        {"Static", 2140, "Комментарий:", 7, 58, 60, 8, SS_LEFT},
+        {"Edit", IDC_CALENDAR_COMMENT, "", 70, 56, 143, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 // One or two labelled fields above OK and Cancel; a field of class "Static" is shown only.
@@ -144,6 +165,7 @@ void RegisterReferenceEditors() {
     platform::ui::RegisterDialogTemplate(kSystemParameters);
     platform::ui::RegisterDialogTemplate(kReports);
     platform::ui::RegisterDialogTemplate(kNonTradingTime);
+    platform::ui::RegisterDialogTemplate(kTradingCalendar);
     static const DialogTemplate lists[] = {
         Fields(IDD_ACCEPT_PARTNERS_LISTS, "Списки разрешенных контрагентов",
                {{"Название списка", "Edit", 1035}}),

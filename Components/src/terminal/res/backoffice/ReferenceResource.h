@@ -42,7 +42,14 @@ constexpr int IDC_QVMARKET_CURRENCY = 1006;
 constexpr int IDD_NON_TRADING_TIME = 256;
 constexpr int IDC_NTT_FROM = 1078;
 constexpr int IDC_NTT_TO = 1079;
-constexpr int IDC_NTT_MARKET = 1090;
+// The market line of the editors of one market's rows.
+constexpr int IDC_ROW_MARKET = 1090;
+
+// "Торговый календарь"
+constexpr int IDD_TRADING_CALENDAR = 693;
+constexpr int IDC_CALENDAR_DATE = 1519;
+constexpr int IDC_CALENDAR_STATUS = 2060;
+constexpr int IDC_CALENDAR_COMMENT = 2061;
 
 namespace res::backoffice {
 // Part of Register.
