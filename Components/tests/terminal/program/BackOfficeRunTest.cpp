@@ -88,9 +88,10 @@ public:
         app::IRowEditor* editor = program.GetController()->GetOpenEditor();
         return editor ? editor->GetEditorWindow() : nullptr;
     }
-    static HWND Open(program::CProgram& program, std::int64_t key, int operation) {
+    static HWND Open(program::CProgram& program, std::int64_t key, int operation,
+                     const char* table = "DISCOUNT_PLAN") {
         SEditRowRequest request;
-        request.m_strTable = "DISCOUNT_PLAN";
+        request.m_strTable = table;
         request.m_nRowKey = key;
         request.m_nOperation = operation;
         program.GetController()->ShowRowEditor(request);
@@ -319,12 +320,8 @@ TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         for (const SListCase& c : cases) {
             SCOPED_TRACE(c.table);
-            SEditRowRequest request;
-            request.m_strTable = c.table;
-            request.m_nRowKey = c.key;
-            request.m_nOperation = c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit;
-            program.GetController()->ShowRowEditor(request);
-            const HWND dialog = CBackOfficeRun::Editor(program);
+            const HWND dialog = CBackOfficeRun::Open(
+                program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);
             for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), text);
@@ -348,12 +345,7 @@ TEST(BackOfficeRun, AProfileParameterGoesBackOnlyWhenItsValueChanged) {
     office.run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         const auto open = [&](std::int64_t key) {
-            SEditRowRequest request;
-            request.m_strTable = "PROFILE_PARAMETERS";
-            request.m_nRowKey = key;
-            request.m_nOperation = SEditRowRequest::kEdit;
-            program.GetController()->ShowRowEditor(request);
-            return CBackOfficeRun::Editor(program);
+            return CBackOfficeRun::Open(program, key, SEditRowRequest::kEdit, "PROFILE_PARAMETERS");
         };
         // Unchanged, and a value of neither kind with nothing chosen: nothing goes, the editor closes.
         for (const auto& [key, shown] :
@@ -420,12 +412,7 @@ TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) 
         current = program.GetModel(0)->GetCurrentMarketCode();
         ASSERT_NE(current, "PSFU");
         const auto open = [&](std::int64_t key, int operation) {
-            SEditRowRequest request;
-            request.m_strTable = "NON_TRADING_TIME";
-            request.m_nRowKey = key;
-            request.m_nOperation = operation;
-            program.GetController()->ShowRowEditor(request);
-            return CBackOfficeRun::Editor(program);
+            return CBackOfficeRun::Open(program, key, operation, "NON_TRADING_TIME");
         };
         HWND dialog = open(1, SEditRowRequest::kEdit);
         ASSERT_NE(dialog, nullptr);
@@ -473,12 +460,7 @@ TEST(BackOfficeRun, ACalendarDayKeepsItsMarketAndSendsItsDateInDayMonthYear) {
         ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         current = program.GetModel(0)->GetCurrentMarketCode();
         ASSERT_NE(current, "CETS");
-        SEditRowRequest request;
-        request.m_strTable = "TRADING_CALENDAR";
-        request.m_nRowKey = 3;
-        request.m_nOperation = SEditRowRequest::kEdit;
-        program.GetController()->ShowRowEditor(request);
-        const HWND dialog = CBackOfficeRun::Editor(program);
+        const HWND dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "TRADING_CALENDAR");
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Торговый календарь");
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: CETS");
