@@ -7,6 +7,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/ServerHost.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
