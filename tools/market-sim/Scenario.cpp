@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -178,6 +179,22 @@ std::string EncodeFrame(const std::string& wire) {
     return out;
 }
 
+bool Refuses(const SStep& refusal, const std::string& table, const SFields& fields) {
+    if (refusal.kind != SStep::Refuse || refusal.table != table) return false;
+    for (const auto& [number, value] : refusal.fields) {
+        const auto sent = fields.find(number);
+        if (sent == fields.end()) return false;
+        if (sent->second == value) continue;
+        // Numbers are equal as numbers: "150" refuses "150.00".
+        char* end = nullptr;
+        const double a = std::strtod(sent->second.c_str(), &end);
+        if (sent->second.empty() || *end) return false;
+        const double b = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end || a != b) return false;
+    }
+    return true;
+}
+
 std::vector<SStep> ParseScenario(const std::string& text) {
     std::vector<SStep> steps;
     std::istringstream in(text);
@@ -234,6 +251,38 @@ std::vector<SStep> ParseScenario(const std::string& text) {
             if (rest.empty() || rest.find(' ') != std::string::npos) fail("start takes one table");
             SStep step{SStep::Start};
             step.table = rest;
+            steps.push_back(std::move(step));
+        } else if (word == "refuse") {
+            // refuse TABLE [NUM=VALUE]... TEXT
+            SStep step{SStep::Refuse};
+            std::istringstream words(rest);
+            std::string token;
+            words >> step.table;
+            if (step.table.empty()) fail("a table name is missing");
+            std::streampos textAt = words.tellg();
+            while (words >> token) {
+                const auto equals = token.find('=');
+                std::size_t length = 0;
+                int number = -1;
+                try {
+                    number = std::stoi(token.substr(0, equals), &length);
+                } catch (const std::exception&) {
+                    length = 0;
+                }
+                if (equals == std::string::npos || length != equals || number < 0) break;
+                try {
+                    step.fields[number] = DecodeFrame(token.substr(equals + 1));
+                } catch (const std::runtime_error& e) {
+                    fail(e.what());
+                }
+                textAt = words.tellg();
+            }
+            const std::string text =
+                textAt < 0 ? std::string() : Trim(rest.substr(static_cast<std::size_t>(textAt)));
+            if (text.empty()) fail("refuse needs the text of its refusal");
+            step.bytes = platform::text::Utf8ToCp1251(text);
+            for (const char c : step.bytes)
+                if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a refusal text");
             steps.push_back(std::move(step));
         } else if (word == "await") {
             if (rest != "load") fail("await takes load");

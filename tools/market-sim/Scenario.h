@@ -26,14 +26,17 @@ struct SStep {
         Clear,
         AwaitLoad,
         Start,
+        Refuse,
         Data
     };
     SStep(Kind k, std::string b = {}, int n = 0) : kind(k), bytes(std::move(b)), number(n) {}
     Kind kind;
-    std::string bytes;  // Frame: the wire bytes; Status: the detail text (CP1251)
+    std::string bytes;  // Frame: the wire bytes; Status and Refuse: the detail text (CP1251)
     int number = 0;     // Pause: milliseconds; Status: the status code
     // Start: the table, as if the client had started the table it loaded. The row steps and Data: the table,
-    // the row's key and its fields by number (CP1251).
+    // the row's key and its fields by number (CP1251). Refuse: not played but held for the whole session:
+    // an insert or change of the table whose fields have these values is answered with status 507 and
+    // the text, and nothing is stored.
     std::string table;
     std::int64_t key = 0;
     SFields fields;
@@ -44,6 +47,9 @@ struct SStep {
 // Throws std::runtime_error on a malformed escape.
 std::string DecodeFrame(const std::string& notation);
 std::string EncodeFrame(const std::string& wire);
+
+// Whether a refusal step takes a row request of that table with those fields.
+bool Refuses(const SStep& refusal, const std::string& table, const SFields& fields);
 
 // Throws std::runtime_error naming the line of the first fault.
 std::vector<SStep> ParseScenario(const std::string& text);

@@ -575,6 +575,12 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
             number = -1;
         }
     }
+    // A refusal of the scenario answers with its text, and nothing is stored.
+    for (const SStep& step : m_config.scenario)
+        if ((code == 2 || code == 3) && Refuses(step, table, fields)) {
+            SendFrame(StatusFrame(507, step.bytes));
+            return;
+        }
     if (info->transaction) {
         if (code != 2) return;
         // A slow server: the answer, whatever it is, comes that much later.
@@ -864,7 +870,7 @@ std::size_t CSession::PlayLeadingFrames() {
         } else if (step.kind == SStep::Status) {
             const std::string frame = StatusFrame(step.number, step.bytes);
             Write(frame.data(), static_cast<int>(frame.size()), true);
-        } else if (step.kind != SStep::Data) {
+        } else if (step.kind != SStep::Data && step.kind != SStep::Refuse) {
             // Data rows are the tables' starting rows, in place before any session: they do not end
             // the frames that go out before the client's first request.
             break;
@@ -917,6 +923,7 @@ void CSession::PlayScenario(std::size_t from) {
                 PlayRow(step);
                 break;
             case SStep::Data:
+            case SStep::Refuse:
                 break;
         }
     }

@@ -51,6 +51,32 @@ TEST(Scenario, NamesTheLineOfAFault) {
     }
 }
 
+TEST(Scenario, ARefusalHoldsItsTableValuesAndTextAndTakesOnlyMatchingRequests) {
+    const auto steps = market_sim::ParseScenario(
+        platform::text::Cp1251ToUtf8("refuse DISCOUNT_PLAN 4=150 2=7 Дисконт больше 100%\n"));
+    ASSERT_EQ(steps.size(), 1u);
+    const SStep& refusal = steps[0];
+    EXPECT_EQ(refusal.kind, SStep::Refuse);
+    EXPECT_EQ(refusal.bytes, "Дисконт больше 100%");
+    const struct {
+        const char* table;
+        market_sim::SFields fields;
+        bool refused;
+    } cases[] = {
+        {"DISCOUNT_PLAN", {{2, "7"}, {4, "150"}, {5, "10"}}, true},
+        {"DISCOUNT_PLAN", {{2, "7"}, {4, "150.00"}}, true},
+        {"DISCOUNT_PLAN", {{2, "7"}, {4, "15"}}, false},
+        {"DISCOUNT_PLAN", {{4, "150"}}, false},
+        {"DISCOUNT_PLAN", {{2, "7"}, {4, "150x"}}, false},
+        {"DISCOUNT", {{2, "7"}, {4, "150"}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(market_sim::Refuses(refusal, c.table, c.fields), c.refused)
+            << c.table << " " << c.fields.size();
+    // A refusal without its text is a fault of the file.
+    EXPECT_THROW(market_sim::ParseScenario("refuse DISCOUNT_PLAN 4=150\n"), std::runtime_error);
+}
+
 TEST(Scenario, NotationRoundTrips) {
     const std::string wire = std::string("\0341\035a|b^c\\\001\300\036\037\034");
     const std::string notation = market_sim::EncodeFrame(wire);

@@ -283,6 +283,10 @@ public:
     void ReleaseEditor(app::IRowEditor* editor) { OnRowEditorDestroyed(editor); }
     void CloseRowEditors();
     void PassToOpenEditor(const std::string& table, DWORD keyLow, DWORD keyHigh, const QvDb2::CRow* row);
+    void PassRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
+                       const std::string& refusal) {
+        if (m_openEditor) m_openEditor->OnRowAnswer(server, table, key, row, refusal);
+    }
     void NotifyEditedRowChanged(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) {
         PassToOpenEditor(table, keyLow, keyHigh, row);

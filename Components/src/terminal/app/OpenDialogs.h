@@ -2,6 +2,7 @@
 // The dialogs the application controller keeps track of: the row editors (their dialog base
 // implements IRowEditor) and the order confirmations, at most one open per order key.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,12 @@ public:
     // The answer to a row request the editor queued: the row, or null when none came.
     virtual void OnRequestedRow(const std::string& table, DWORD keyLow, DWORD keyHigh,
                                 const QvDb2::CRow* row) = 0;
+    // The server's answer to the row the editor sent on that server: the row as it came back, or
+    // none with the refusal's text.
+    virtual void OnRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
+                             const std::string& refusal) {
+        (void)server, (void)table, (void)key, (void)row, (void)refusal;
+    }
 };
 
 // Makes the editor of one class for a request (its kind, values or row may choose a variant); null

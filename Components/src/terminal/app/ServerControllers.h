@@ -15,6 +15,9 @@
 namespace QvController {
 class CBaseController;
 }
+namespace QvDb2 {
+class CRow;
+}
 namespace QvModel {
 class CModel;
 }
@@ -112,6 +115,13 @@ public:
         (void)table, (void)key;
         return false;
     }
+    // The answer to the row about to be sent (key -1: an insert) goes to the open editor
+    // (IRowEditor::OnRowAnswer); false when this server takes no such wait.
+    virtual bool AwaitRowAnswer(const std::string& table, std::int64_t key, const QvDb2::CRow& row) {
+        (void)table, (void)key, (void)row;
+        return false;
+    }
+    virtual void CancelRowAnswer() {}
     // The first catalog transaction of that operation type linked to the market; empty when none.
     virtual std::string GetCatalogTransactionName(int type, const std::string& market) {
         (void)type, (void)market;

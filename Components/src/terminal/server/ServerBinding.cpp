@@ -190,6 +190,11 @@ void CAdminServerHost::StopSound(int kind, const std::string& key) {
         player->StopSound(kind, key);
 }
 
+void CAdminServerHost::NotifyRowAnswer(int index, const std::string& tableName, std::int64_t rowKey,
+                                       const QvDb2::CRow* row, const std::string& refusal) {
+    if (CQvAdminController* admin = Admin()) admin->PassRowAnswer(index, tableName, rowKey, row, refusal);
+}
+
 // ---- the demo server ----
 
 bool UseDemoServer(CSettings& settings) {

@@ -154,6 +154,11 @@ public:
     bool QueueTableRequest(const std::string& table, std::int64_t key) override {
         return m_controller->QueueTableRequest(table, key, 0);
     }
+    bool AwaitRowAnswer(const std::string& table, std::int64_t key, const QvDb2::CRow& row) override {
+        m_controller->AwaitRowAnswer(table, key, row);
+        return true;
+    }
+    void CancelRowAnswer() override { m_controller->CancelRowAnswer(); }
     std::string GetCatalogTransactionName(int type, const std::string& market) override {
         return m_controller->GetCatalogTransactionName(type, market);
     }
@@ -194,6 +199,8 @@ public:
     void SaveSettings() override;
     void PlayAlarm(const std::string& alarmName, int kind, const std::string& key) override;
     void StopSound(int kind, const std::string& key) override;
+    void NotifyRowAnswer(int index, const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow* row,
+                         const std::string& refusal) override;
 
 private:
     CServerControllerParts& m_parts;

@@ -25,6 +25,7 @@
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/CommMessage.h"
 #include "terminal/server/AlertList.h"
+#include "terminal/server/RowAnswerWait.h"
 #include "terminal/server/ServerModel.h"
 #include "terminal/server/ServerRecords.h"
 #include "terminal/server/ServerServices.h"
@@ -261,6 +262,13 @@ public:
     // Frees a pending wait and tells the answer window with no row.
     void CancelTableRequest();
     void NotifyAnswerWindow(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow* row);
+    // The answer to the row an editor is about to send goes to the host (NotifyRowAnswer): the row
+    // coming back, or the refusal of an error status first. Replaces an earlier wait.
+    void AwaitRowAnswer(const std::string& tableName, std::int64_t rowKey, const QvDb2::CRow& row) {
+        m_rowAnswer.Start(tableName, rowKey, row);
+    }
+    void CancelRowAnswer() { m_rowAnswer.Cancel(); }
+    bool IsRowAnswerPending() const { return m_rowAnswer.IsPending(); }
     void RequestServerTime();
     void OnServerTime() override;
     bool IsServerTimeKnown() const { return m_serverTimeKnown; }
@@ -587,6 +595,8 @@ protected:
     template <class F>
     void RunStage(const char* stage, const QvDb2::CTable& table, F&& run);
     void ReportFailure(const std::string& where, const std::string& message);
+    // The row, added or changed, as the answer an editor waits for.
+    void TakeRowAnswer(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added);
     void RegisterNoticeHandlers();
     // The dictionary "markets" of the board code in that column.
     std::string MarketName(const QvDb2::CRow& row, const QvDb2::CTable& table, const char* acronym);
@@ -669,6 +679,7 @@ protected:
     std::int64_t m_tableRequestKey = -1;
     LONG m_tableRequestValue = 0;
     bool m_tableRequestWaiting = false;
+    CRowAnswerWait m_rowAnswer;
 
     // The numbered requests and the downloads in progress, by request number.
     std::atomic<LONG> m_requestCounter{0};

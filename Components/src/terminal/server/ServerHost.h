@@ -67,6 +67,12 @@ public:
                                     LONG value) {
         (void)tableName, (void)rowKey, (void)row, (void)value;
     }
+    // The answer to the row an editor of that server sent: the row as it came back, or none with the
+    // server's refusal.
+    virtual void NotifyRowAnswer(int index, const std::string& tableName, std::int64_t rowKey,
+                                 const QvDb2::CRow* row, const std::string& refusal) {
+        (void)index, (void)tableName, (void)rowKey, (void)row, (void)refusal;
+    }
     // Writes the settings, as the program writes them (a password change taken by the server).
     virtual void SaveSettings() {}
     // The main frame's flag that asks for the saved market once the markets are known again.

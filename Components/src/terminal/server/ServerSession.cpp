@@ -403,6 +403,16 @@ void CServerController::OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, Q
     if (!status) return;
     const int code = status->GetCode();
     if (code == 507 && (!m_connection || !m_connection->IsLoggedIn())) Disconnect(false, false, false);
+    if (status->IsError() && m_rowAnswer.IsPending()) {
+        // The refusal of the row an editor sent: the editor shows it, the event log keeps it.
+        const std::string table = m_rowAnswer.GetTable();
+        const std::int64_t key = m_rowAnswer.GetKey();
+        m_rowAnswer.TakeRefusal();
+        const std::string refusal = status->GetDetail().empty() ? status->GetText() : status->GetDetail();
+        m_host->ShowError(status->GetText(), refusal, kEventError, true, false);
+        m_host->NotifyRowAnswer(m_index, table, key, nullptr, refusal);
+        return;
+    }
     if (status->IsError()) {
         const CSettings* settings = m_host->GetSettings();
         const bool quiet =

@@ -7,6 +7,7 @@
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/ServerHost.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
@@ -68,6 +69,7 @@ void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row)
     m_valuation->OnQuoteRow(table, row);
     RunStage("OnRowAdded handler", table, [&] { ProcessRowChange(table, row, row, kRowAdded); });
     RunStage("OnRowAdded consumers", table, [&] { DoUpdate(table, row, row, false); });
+    RunStage("OnRowAdded answer", table, [&] { TakeRowAnswer(table, row, true); });
     RunStage("OnRowAdded export", table, [&] {
         if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), row, true);
     });
@@ -78,6 +80,7 @@ void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& ne
     m_valuation->OnQuoteRow(table, newRow);
     RunStage("OnRowChanged handler", table, [&] { ProcessRowChange(table, newRow, oldRow, kRowChanged); });
     RunStage("OnRowChanged consumers", table, [&] { DoUpdate(table, newRow, oldRow, true); });
+    RunStage("OnRowChanged answer", table, [&] { TakeRowAnswer(table, newRow, false); });
     RunStage("OnRowChanged export", table, [&] {
         if (m_exportDB) m_exportDB->OnRowsChanged(table.GetName(), newRow, false);
     });
@@ -114,6 +117,11 @@ void CServerController::OnTableCleared(QvDb2::CTable& table) {
     RunStage("OnTableCleared export", table, [&] {
         if (m_exportDB) m_exportDB->OnTableCleared(table.GetName());
     });
+}
+
+void CServerController::TakeRowAnswer(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added) {
+    if (!m_rowAnswer.TakeRow(table, row, added)) return;
+    m_host->NotifyRowAnswer(m_index, table.GetName(), row.GetField(0).GetInt64(), &row, {});
 }
 
 // ---- the per-table handlers ----

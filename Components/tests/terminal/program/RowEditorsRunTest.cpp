@@ -84,6 +84,15 @@ TEST(RowEditorsRun, TheUsersDeleteAsksAndTheCurrentClientsRowGoesWithTheEcho) {
 
 namespace {
 
+// The demo session's own status comes once the load is over; an editor's row sent before it would
+// take it for the server's refusal, as it takes any error status before the echo.
+bool ReadyForEdits(program::CProgram& program) {
+    if (!program_test::CDemoRun::LoggedInAndLoaded(program)) return false;
+    for (const std::string& event : program_test::Events(program))
+        if (event.find("Торговая сессия открыта") != std::string::npos) return true;
+    return false;
+}
+
 std::string FieldText(QvDb2::CTable& table, std::int64_t key, const char* field) {
     const QvDb2::CRow row = table.GetRow(CVarType(static_cast<long long>(key)));
     if (row.GetFieldCount() == 0) return "";
@@ -130,8 +139,7 @@ public:
 TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTheTable) {
     CEditorRun editors;
     editors.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         QvDb2::CTable* plans = ServerTable(program, "TARIFF_PLANS");
         ASSERT_NE(plans, nullptr);
         ASSERT_EQ(plans->GetRowCount(), 2u);
@@ -142,9 +150,12 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "");
         ::SetDlgItemText(dialog, IDC_LIST_NAME, "Новый");
         CEditorRun::Click(dialog, IDOK);
-        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
+        // Sent, it waits for the server with OK greyed; the echo changes the table and closes it.
+        EXPECT_EQ(CEditorRun::Editor(program), dialog);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(plans->GetRowCount(), 2u);
         ASSERT_TRUE(program.PumpUntil([&] { return plans->GetRowCount() == 3u; }, 20s));
+        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
 
         // Copy: the row's name shown, saved as another new row; the copied row stays.
         ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", 1, SEditRowRequest::kCopy));
@@ -194,8 +205,7 @@ TEST(RowEditorsRun, ANameListIsAddedCopiedEditedAndViewedAndOnlyTheEchoChangesTh
 TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
     CEditorRun editors;
     editors.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(CEditorRun::Open(program, "LIMIT_TYPES", 1, SEditRowRequest::kEdit));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(dialog), "Типы лимитов");
@@ -221,9 +231,9 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
             platform::ui::GrabWindowToPng(dialog, (std::string(grab) + "/limit-types-editor.png").c_str());
         ::CheckDlgButton(dialog, IDC_LIMIT_REPO, BST_CHECKED);
         CEditorRun::Click(dialog, IDOK);
-        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
         QvDb2::CTable* limits = ServerTable(program, "LIMIT_TYPES");
         ASSERT_TRUE(program.PumpUntil([&] { return FieldText(*limits, 1, "I_PARAM2") == "118"; }, 20s));
+        EXPECT_TRUE(program.PumpUntil([&] { return CEditorRun::Editor(program) == nullptr; }, 5s));
     });
     EXPECT_EQ(program_test::RowRequests(editors.Recording()),
               (std::vector<std::string>{"3 LIMIT_TYPES 1 0=1 1=2 2=TQBR 4=118 5=118 6=118"}));
@@ -232,8 +242,7 @@ TEST(RowEditorsRun, TheLimitTypeShowsItsRowsFlagsAndSendsThemBack) {
 TEST(RowEditorsRun, AFailedSaveKeepsTheEditorOpenWithTheErrorShown) {
     CEditorRun editors;
     editors.run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(CEditorRun::Open(program, "MARGIN_LISTS", 1, SEditRowRequest::kEdit));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_EQ(platform::ui::WindowText(::GetDlgItem(dialog, IDC_LIST_NAME)), "Ликвидные");
@@ -302,8 +311,7 @@ TEST(RowEditorsRun, FieldsAndControlsRoundTripDatesBothTimeFormsAndDictionaryTex
     program_test::CDemoRun run;
     platform::ui::RegisterDialogTemplate(kProbeTemplate);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         QvDb2::CTable* clients = ServerTable(program, "CLIENTS");
         ASSERT_NE(clients, nullptr);
         auto* editor = new CProbeEditor;
@@ -394,16 +402,14 @@ TEST(RowEditorsRun, AColumnTheCatalogLacksDisablesItsControlAlsoAfterANewCatalog
     args[1] = CatalogWithoutTariffName(folder);
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         ASSERT_TRUE(CEditorRun::Open(program, "TARIFF_PLANS", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
         ::SendMessage(dialog, kRebindControlsMessage, 0, 0);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_LIST_NAME)));
         CEditorRun::Click(dialog, IDOK);
-        EXPECT_EQ(CEditorRun::Editor(program), nullptr);
-        program.Pump(300ms);
+        EXPECT_TRUE(program.PumpUntil([&] { return CEditorRun::Editor(program) == nullptr; }, 20s));
     });
     EXPECT_EQ(program_test::RowRequests(folder.file("received.bin")),
               (std::vector<std::string>{"2 TARIFF_PLANS -"}));
@@ -439,8 +445,7 @@ TEST(RowEditorsRun, ThePortfolioChangeBindsToTheTransactionsOfItsMarket) {
     args[1] = CatalogWithPortfolioTransactions(folder);
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         program.GetController()->SetCurrentMarket(0, "TQBR");
         ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);
@@ -489,8 +494,7 @@ TEST(RowEditorsRun, OnPsfuOnlyInstrumentsWhoseQuoteNamesAnotherIssuerAreListed) 
     args[3] = folder.file("market.txt");
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
         program.GetController()->SetCurrentMarket(0, "PSFU");
         ASSERT_TRUE(CEditorRun::Open(program, "PORTFOLIO_TQ", -1, SEditRowRequest::kNew));
         const HWND dialog = CEditorRun::Editor(program);

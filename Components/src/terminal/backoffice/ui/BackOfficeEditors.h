@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/dialogs/DialogHiders.h"
+#include "terminal/backoffice/ui/ReferenceEditorBase.h"
 #include "terminal/dialogs/ui/QvDlgBase.h"
 
 class CTabEdit_Blacklist : public CQvDlgBase {
@@ -27,7 +28,7 @@ private:
 
 // The CETS board's section (limit type, settlement, discount, the kind of limit) and the other
 // boards' section (the checks) are shown by the current market.
-class CTabEdit_LimitTypes : public CQvDlgBase, public CDialogHiders<CTabEdit_LimitTypes> {
+class CTabEdit_LimitTypes : public CReferenceEditorBase, public CDialogHiders<CTabEdit_LimitTypes> {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_LimitTypes"; }
     UINT GetDialogId() const override;

@@ -1,24 +1,35 @@
 #pragma once
-// The editors of the reference tables of one name column (lists, tariff plans, reasons): one edit
-// bound to the column, sent whole on OK, also when empty.
+// The editors of the small reference tables of a few fields (lists, tariff plans, reasons, common
+// parameters, currency rates, the broker's markets): each field's control bound to its column, the saved ones
+// sent whole on OK, also when empty.
 
 #include <string>
 #include <vector>
 
-#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/backoffice/ui/ReferenceEditorBase.h"
+
+struct SNameListField {
+    int id;
+    const char* column;
+    // Shown through this dictionary; null: as it is.
+    const char* dictionary = nullptr;
+    // Shown only, never sent.
+    bool shownOnly = false;
+    // A combo box of every text of this dictionary, the text itself stored.
+    const char* choices = nullptr;
+};
 
 struct SNameListEditor {
     const char* editorClass;
     const char* table;
     UINT dialogId;
-    int editId;
-    const char* column;
+    std::vector<SNameListField> fields;
 };
 
-// The eight of them, as the factory's table names their classes.
+// The fourteen of them, as the factory's table names their classes.
 const std::vector<SNameListEditor>& NameListEditors();
 
-class CNameListEditor : public CQvDlgBase {
+class CNameListEditor : public CReferenceEditorBase {
 public:
     explicit CNameListEditor(const SNameListEditor& editor) : m_editor(editor) {}
 
@@ -33,5 +44,4 @@ protected:
 
 private:
     const SNameListEditor& m_editor;
-    HWND m_edit = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
+#include "terminal/backoffice/ui/ReferenceEditors.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
             return std::unique_ptr<app::IRowEditor>(std::make_unique<CNameListEditor>(editor));
         });
     controller.RegisterRowEditor("CTabEdit_Blacklist", Creator<CTabEdit_Blacklist>());
+    controller.RegisterRowEditor("CTabEdit_DiscountPlan", Creator<CTabEdit_DiscountPlan>());
+    controller.RegisterRowEditor("CTabEdit_SystemParameters", Creator<CTabEdit_SystemParameters>());
+    controller.RegisterRowEditor("CTabEdit_Reports", Creator<CTabEdit_Reports>());
+    controller.RegisterRowEditor("CTabEdit_NonTradingTime", Creator<CTabEdit_NonTradingTime>());
+    controller.RegisterRowEditor("CTabEdit_TradingCalendar", Creator<CTabEdit_TradingCalendar>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());

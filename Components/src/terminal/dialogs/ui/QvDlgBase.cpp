@@ -11,8 +11,10 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
+#include "platform/ui/controls/Static.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
+#include "terminal/app/ServerControllers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/protocol/controller/BaseController.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
@@ -391,36 +393,95 @@ bool CQvDlgBase::TimeToField(HWND picker, QvDb2::CRow& row, const QvDb2::CTable&
 // ---- saving ----
 
 bool CQvDlgBase::SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
-    if (!SendRow(fill)) return false;
-    CloseDialog();
-    return true;
+    return SaveRowAs(ESave::ByOperation, fill);
+}
+
+bool CQvDlgBase::SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
+    // A second press while the first row waits sends nothing.
+    if (m_awaitingAnswer) return false;
+    return SendFilledRow(fill, true, kind);
 }
 
 bool CQvDlgBase::SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
+    return SendFilledRow(fill, false, ESave::ByOperation);
+}
+
+bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill,
+                               bool awaitAnswer, ESave kind) {
+    app::IServerController* server = awaitAnswer && AwaitsAnswer() ? GetServer() : nullptr;
+    bool waits = false;
     try {
         QvDb2::CTable& table = FindEditedTable();
         QvDb2::CRow row(table);
         fill(row, table);
-        bool sent = false;
-        if (m_context.m_nOperation == SEditRowRequest::kNew ||
-            m_context.m_nOperation == SEditRowRequest::kCopy) {
-            sent = table.AddRow(row);
-        } else {
-            row.SetField(0, CVarType(static_cast<long long>(m_context.m_nRowKey)));
-            sent = table.UpdateRow(row);
-        }
+        const bool inserts = kind == ESave::ByOperation ? m_context.m_nOperation == SEditRowRequest::kNew ||
+                                                              m_context.m_nOperation == SEditRowRequest::kCopy
+                                                        : kind == ESave::Insert;
+        if (!inserts) row.SetField(0, CVarType(static_cast<long long>(m_context.m_nRowKey)));
+        // Waiting before the send: the answer is read on this thread, after the send.
+        waits = server && server->AwaitRowAnswer(table.GetName(), inserts ? -1 : m_context.m_nRowKey, row);
+        const bool sent = inserts ? table.AddRow(row) : table.UpdateRow(row);
         if (!sent) {
+            if (waits) server->CancelRowAnswer();
             ReportError("Запись не отправлена на сервер: нет связи или запрос не принят.", true);
             return false;
         }
     } catch (const Win32::CException& e) {
+        if (waits) server->CancelRowAnswer();
         ReportError(e.GetMessage(), true);
         return false;
     } catch (...) {
+        if (waits) server->CancelRowAnswer();
         ReportError(kUnknownTableError, true);
         return false;
     }
+    if (!awaitAnswer) return true;
+    if (!waits) {
+        CloseDialog();
+        return true;
+    }
+    m_awaitingAnswer = true;
+    if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, FALSE);
+    ShowAnswer("Запись отправлена, ожидается ответ сервера...");
+    ::SetTimer(m_hWnd, kAnswerTimer, kAnswerTimeout, nullptr);
     return true;
+}
+
+void CQvDlgBase::EndAnswerWait() {
+    m_awaitingAnswer = false;
+    if (m_hWnd) ::KillTimer(m_hWnd, kAnswerTimer);
+}
+
+void CQvDlgBase::OnRowAnswer(int server, const std::string& table, std::int64_t, const QvDb2::CRow* row,
+                             const std::string& refusal) {
+    if (!m_awaitingAnswer || m_closing || server != m_context.m_nServer || table != m_context.m_strTable)
+        return;
+    EndAnswerWait();
+    if (row) {
+        CloseDialog();
+        return;
+    }
+    ShowAnswer("Сервер отклонил запись: " + refusal);
+    if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, TRUE);
+}
+
+void CQvDlgBase::ShowAnswer(const std::string& text) {
+    if (!m_hWnd) return;
+    if (!m_answerLine) m_answerLine = GetDlgItem(IDC_EDITOR_ANSWER);
+    if (!m_answerLine) {
+        // One line more at the bottom of the dialog.
+        constexpr int kLine = 20;
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, client.right, client.bottom + kLine,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_answerLine = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 8, client.bottom,
+                                        std::max(0, static_cast<int>(client.right) - 16), kLine - 4, m_hWnd,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_EDITOR_ANSWER)),
+                                        nullptr, nullptr);
+        ::SendMessage(m_answerLine, WM_SETFONT, ::SendMessage(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    }
+    ::SetWindowText(m_answerLine, text.c_str());
 }
 
 bool CQvDlgBase::QueueTableRequest(const std::string& table, std::int64_t key) {
@@ -506,6 +567,22 @@ BOOL CQvDlgBase::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
         BindControls();
         result = 0;
         return TRUE;
+    }
+    if (message == WM_TIMER && wParam == kAnswerTimer) {
+        if (m_awaitingAnswer) {
+            EndAnswerWait();
+            if (app::IServerController* server = GetServer()) server->CancelRowAnswer();
+            // Nothing is sent again by itself: whether the row arrived is for the user to see.
+            ShowAnswer("Сервер не ответил за 30 секунд; запись повторно не отправлялась.");
+            if (const HWND ok = GetDlgItem(IDOK)) ::EnableWindow(ok, TRUE);
+        }
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY && m_awaitingAnswer) {
+        // Closed while waiting: a later status is no refusal of this row.
+        if (app::IServerController* server = GetServer()) server->CancelRowAnswer();
+        EndAnswerWait();
     }
     if (message == WM_DESTROY && m_icon) {
         ::DestroyIcon(m_icon);

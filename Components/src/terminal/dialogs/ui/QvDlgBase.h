@@ -45,6 +45,11 @@ constexpr int IDC_EDITOR_CLIENT = 10001;
 constexpr int IDC_EDITOR_INSTRUMENT = 1053;
 constexpr int IDC_EDITOR_MARKET_COMBO = 1389;
 constexpr int IDC_EDITOR_INSTRUMENT_COMBO = 1399;
+// The line under an editor's controls that tells of the server's answer to its row.
+constexpr int IDC_EDITOR_ANSWER = 10090;
+// The wait for that answer: 30 s, then the editor says none came.
+constexpr UINT_PTR kAnswerTimer = 10090;
+constexpr UINT kAnswerTimeout = 30000;
 // After a new catalog arrived: the controls are bound again.
 constexpr UINT kRebindControlsMessage = 1101;
 // To the main window: F11 in a dialog without a client selector (wParam 122).
@@ -70,7 +75,12 @@ public:
     void SyncClientSelection() override;
     void SyncMarketSelection() override;
     void OnRequestedRow(const std::string&, DWORD, DWORD, const QvDb2::CRow*) override {}
+    // The row of SaveRow came back: the editor closes; refused: the refusal is shown under the
+    // controls, which keep their input, and OK can be pressed again.
+    void OnRowAnswer(int server, const std::string& table, std::int64_t key, const QvDb2::CRow* row,
+                     const std::string& refusal) override;
     bool IsClosing() const { return m_closing; }
+    bool IsAwaitingAnswer() const { return m_awaitingAnswer; }
 
     // ---- what the classes change ----
     virtual bool ShowAfterCreate() { return true; }
@@ -135,12 +145,22 @@ protected:
     // The edited table of the dialog's server; throws Win32::CException ("Failed to find table ...").
     QvDb2::CTable& FindEditedTable() const;
     // The save every table editor makes on OK: a row of the edited table filled by `fill`, added for
-    // new and copy, else changed under the context's key. Sent, the dialog closes; any failure (no
+    // new and copy, else changed under the context's key. Sent, the dialog closes; with AwaitsAnswer,
+    // OK is greyed instead and the editor waits for the server's answer (OnRowAnswer), which closes it
+    // or shows the refusal; nothing is sent again meanwhile, and after kAnswerTimeout without one it
+    // says so. Any failure before the send (no
     // table, a refused send, no connection) is logged and shown and the dialog stays open. Whether
     // it was sent.
     bool SaveRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
-    // The same without closing: for an editor that sends several rows.
+    // Whether SaveRow waits for the server's answer; without the wait a sent row closes the dialog.
+    virtual bool AwaitsAnswer() const { return false; }
+    // SaveRow as an insert, or as a change under the context's key, whatever the context's operation.
+    enum class ESave { ByOperation, Insert, Change };
+    bool SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // The send alone, without the wait or closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // The text of the answer line, made under the controls when first needed.
+    void ShowAnswer(const std::string& text);
     void ReportError(const std::string& text, bool show);
     // The editor's 16-pixel icon resource as the dialog's big icon; the dialog destroys it with its window.
     void SetEditorIcon(UINT iconId);
@@ -159,6 +179,9 @@ private:
     // The row of the context into the controls (operations that read one); failures are logged.
     void ShowContextRow();
     void ApplyViewMode();
+    bool SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill, bool awaitAnswer,
+                       ESave kind);
+    void EndAnswerWait();
 
     SEditRowRequest m_context;
     CToolTipComboBox m_clientSelector;
@@ -168,6 +191,8 @@ private:
     bool m_closing = false;
     bool m_filterInstalled = false;
     bool m_ownsItself = false;
+    bool m_awaitingAnswer = false;
+    HWND m_answerLine = nullptr;
     std::map<int, bool> m_controlStates;
     HICON m_icon = nullptr;
 };

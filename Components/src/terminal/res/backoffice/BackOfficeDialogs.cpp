@@ -12,6 +12,7 @@
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
 #include "terminal/res/backoffice/Resource.h"
 
 namespace res::backoffice {
@@ -242,6 +243,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kBlacklist);
     platform::ui::RegisterDialogTemplate(kLimitTypes);
     platform::ui::RegisterDialogTemplate(kChangePortfolio);
+    RegisterReferenceEditors();
 }
 
 }  // namespace res::backoffice

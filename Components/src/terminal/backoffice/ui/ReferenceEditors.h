@@ -1,0 +1,107 @@
+#pragma once
+// The editors of the server's reference tables that move their fields between edits and combo
+// boxes as they are: the discount plan's ranges; the profile parameters' switch and the request of
+// an operations report; the non-trading intervals.
+
+#include <map>
+#include <string>
+
+#include "terminal/backoffice/ui/ReferenceEditorBase.h"
+
+// One range of a discount plan: its bounds and the buy and sell discounts (with their minimums where
+// the server's table has them). The server checks the values.
+class CTabEdit_DiscountPlan : public CReferenceEditorBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_DiscountPlan"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    // The list names of the server's DISCOUNT_PLAN_LISTS, in its order.
+    void FillPlanLists();
+    // The minimum discounts only where the edited table has their columns.
+    void checkAcronyms();
+};
+
+// Switches I_PARAM of a profile parameter between active (33) and blocked (32): the stored row goes
+// back changed, and only when the value chosen differs from the one shown.
+class CTabEdit_SystemParameters : public CReferenceEditorBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_SystemParameters"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    std::string m_loadedText;
+};
+
+// Asks the server for an operations report of the current client: every OK adds one REPORTS row
+// with a report template of TEMPLATES and a span of dates. It never shows a stored row.
+class CTabEdit_Reports : public CReferenceEditorBase {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_Reports"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    std::map<std::string, std::string> m_templates;  // report name to template
+};
+
+// An editor of rows of one market: a shown row keeps its market while the editor is open, and
+// showing it leaves the terminal's market alone; a new row is the current market's at OK. Either is
+// shown in the market line.
+class CMarketRowEditor : public CReferenceEditorBase {
+public:
+    bool OnMarketChanged(const QvModel::CMarket& market) override;
+
+protected:
+    void ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    std::string MarketToSave() const;
+
+private:
+    std::string m_rowMarket;  // the shown row's; empty for a new row
+};
+
+// One interval of the day in which a market does not trade.
+class CTabEdit_NonTradingTime : public CMarketRowEditor {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_NonTradingTime"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+};
+
+// One day of a market's trading calendar: its date, its status (of the server's calendar
+// dictionary, or five of dictionary_values) and a comment; the client is always 0.
+class CTabEdit_TradingCalendar : public CMarketRowEditor {
+public:
+    const char* GetEditorClass() const override { return "CTabEdit_TradingCalendar"; }
+    UINT GetDialogId() const override;
+    void BindControls() override;
+    void FillControlsFromRow(const QvDb2::CRow& row, QvDb2::CTable& table) override;
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    void OnOK() override;
+
+private:
+    const char* m_statuses = "dictionary_values";
+};

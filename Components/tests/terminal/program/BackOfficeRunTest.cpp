@@ -1,0 +1,480 @@
+// The reference-table editors of the back office in the running program against the demo market
+// with its back-office tables: a discount plan's range goes from its view's "Добавить..." to the
+// server, the editor waits for the server's answer, closes with the echo and shows a refusal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
+#include "terminal/dialogs/ui/QvDlgBase.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/res/backoffice/ReferenceResource.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tableview/ui/TableView.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+
+constexpr UINT kDiscountPlanView = 33613;
+constexpr UINT kRowAdd = 32776;
+
+// The demo session's own status comes once the load is over; an editor's row sent before it would
+// take it for the server's refusal, as it takes any error status before the echo.
+bool ReadyForEdits(program::CProgram& program) {
+    if (!program_test::CDemoRun::LoggedInAndLoaded(program)) return false;
+    for (const std::string& event : program_test::Events(program))
+        if (event.find("Торговая сессия открыта") != std::string::npos) return true;
+    return false;
+}
+
+// The demo market as scripts/run serves it, over `catalog` in place of the demo's own.
+std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog) {
+    std::vector<std::string> args =
+        program_test::DemoMarket({"--catalog", program_test::Scenario("backoffice-catalog.xml"), "--data",
+                                  program_test::Scenario("backoffice-market.txt"), "--record", recording});
+    args[1] = catalog;
+    return args;
+}
+
+// The demo's catalog, or one whose discount plans lack the minimum discounts.
+std::string DemoCatalog(const testing_support::TempDir& folder, bool withMinimums) {
+    const std::string demo = program_test::Scenario("demo-catalog.xml");
+    if (withMinimums) return demo;
+    std::ifstream in(demo, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string catalog = text.str();
+    const std::string minimums = "<I_MIN_DISCOUNT_BUY num=\"7\"/><I_MIN_DISCOUNT_SELL num=\"8\"/>";
+    catalog.erase(catalog.find(minimums), minimums.size());
+    const std::string path = folder.file("catalog.xml");
+    std::ofstream(path, std::ios::binary) << catalog;
+    return path;
+}
+
+class CBackOfficeRun {
+public:
+    explicit CBackOfficeRun(bool withMinimums = true)
+        : run(BackOffice(m_folder.file("received.bin"), DemoCatalog(m_folder, withMinimums))) {}
+
+    std::vector<std::string> Requests() const {
+        return program_test::RowRequests(m_folder.file("received.bin"));
+    }
+
+    static QvDb2::CTable& Plans(program::CProgram& program) {
+        QvDb2::CTable* table =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("DISCOUNT_PLAN");
+        EXPECT_NE(table, nullptr);
+        return *table;
+    }
+    static std::string Field(program::CProgram& program, std::int64_t key, const char* field) {
+        const QvDb2::CRow row = Plans(program).GetRow(CVarType(static_cast<long long>(key)));
+        const char* text = row.GetFieldCount() ? row.GetField(Plans(program), field).GetString() : nullptr;
+        return text ? text : "";
+    }
+    static HWND Editor(program::CProgram& program) {
+        app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+        return editor ? editor->GetEditorWindow() : nullptr;
+    }
+    static HWND Open(program::CProgram& program, std::int64_t key, int operation,
+                     const char* table = "DISCOUNT_PLAN") {
+        SEditRowRequest request;
+        request.m_strTable = table;
+        request.m_nRowKey = key;
+        request.m_nOperation = operation;
+        program.GetController()->ShowRowEditor(request);
+        return Editor(program);
+    }
+    static void Click(HWND dialog, int id) {
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    }
+    static std::string Text(HWND dialog, int id) {
+        return platform::ui::WindowText(::GetDlgItem(dialog, id));
+    }
+    static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+
+private:
+    testing_support::TempDir m_folder;
+
+public:
+    CDemoRun run;
+};
+
+TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesItsEditor) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        const HWND before = frame.GetActiveChild();
+        ::PostMessage(frame.m_hWnd, WM_COMMAND, kDiscountPlanView, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
+        const HWND view = ::GetWindow(frame.GetActiveChild(), GW_CHILD);
+        ::SendMessage(view, WM_COMMAND, kRowAdd, 0);
+        const HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Дисконты по диапазонам");
+        // Add shows the lists of the server's DISCOUNT_PLAN_LISTS, sorted, the first chosen.
+        const HWND lists = ::GetDlgItem(dialog, IDC_PLAN_LIST);
+        EXPECT_EQ(::SendMessage(lists, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_LIST), "Льготная шкала");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_DISCOUNT_BUY), "");
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_BUY));
+
+        ::SendMessage(lists, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>("Основная шкала"));
+        for (const auto& [id, text] :
+             std::vector<std::pair<int, const char*>>{{IDC_PLAN_VALUE_FROM, "1000000"},
+                                                      {IDC_PLAN_VALUE_TO, "2000000"},
+                                                      {IDC_PLAN_DISCOUNT_BUY, "50"},
+                                                      {IDC_PLAN_DISCOUNT_SELL, "55.5"},
+                                                      {IDC_PLAN_MIN_BUY, "25"},
+                                                      {IDC_PLAN_MIN_SELL, "30"}})
+            ::SetDlgItemText(dialog, id, text);
+        // Sent, the editor waits with OK greyed; a second press sends nothing, and only the echo
+        // changes the local table.
+        CBackOfficeRun::Click(dialog, IDOK);
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
+                  "Запись отправлена, ожидается ответ сервера...");
+        EXPECT_EQ(CBackOfficeRun::Plans(program).GetRowCount(), 2u);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        EXPECT_EQ(CBackOfficeRun::Plans(program).GetRowCount(), 3u);
+        EXPECT_EQ(CBackOfficeRun::Field(program, 3, "I_DISCOUNT_SELL"), "55.5");
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"2 DISCOUNT_PLAN - 2=7 3=2000000 4=50 5=55.5 6=1000000 7=25 8=30"}));
+}
+
+TEST(BackOfficeRun, ARefusedRangeKeepsItsInputAndShowsTheServersTextInTheEditor) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const size_t boxes = office.run.boxes.size();
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_LIST), "Основная шкала");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_VALUE_FROM), "500000");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_MIN_SELL), "25");
+        ::SetDlgItemText(dialog, IDC_PLAN_DISCOUNT_BUY, "150");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Enabled(dialog, IDOK); }, 20s));
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
+                  "Сервер отклонил запись: Дисконт не может превышать 100%");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_DISCOUNT_BUY), "150");
+        EXPECT_EQ(CBackOfficeRun::Field(program, 1, "I_DISCOUNT"), "40");
+        // Shown in the editor, not again as a box.
+        EXPECT_EQ(office.run.boxes.size(), boxes);
+
+        // Mended and sent again, the echo closes it.
+        ::SetDlgItemText(dialog, IDC_PLAN_DISCOUNT_BUY, "45");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        EXPECT_EQ(CBackOfficeRun::Field(program, 1, "I_DISCOUNT"), "45");
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 DISCOUNT_PLAN 1 0=1 2=7 3=1000000 4=150 5=45 6=500000 7=20 8=25",
+                                        "3 DISCOUNT_PLAN 1 0=1 2=7 3=1000000 4=45 5=45 6=500000 7=20 8=25"}));
+}
+
+TEST(BackOfficeRun, WithoutAnAnswerTheEditorSaysSoAndSendsNothingAgain) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 2, SEditRowRequest::kCopy);
+        ASSERT_NE(dialog, nullptr);
+        CBackOfficeRun::Click(dialog, IDOK);
+        // The wait's time is out before the echo is read: a late echo no longer closes the editor.
+        ::SendMessage(dialog, WM_TIMER, kAnswerTimer, 0);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
+                  "Сервер не ответил за 30 секунд; запись повторно не отправлялась.");
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return CBackOfficeRun::Plans(program).GetRowCount() == 3u; }, 20s));
+        program.Pump(300ms);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"2 DISCOUNT_PLAN - 2=7 3=500000 4=30 5=35 6=0 7=15 8=20"}));
+}
+
+// The editor's own cases, each against its server: what it shows and what OK sends (nothing: "").
+struct SPlanCase {
+    const char* name;
+    bool withMinimums;
+    int operation;
+    const char* list;  // typed into the list's edit; null: as shown
+    const char* sent;
+    bool minimumsEnabled;
+    const char* minimumShown;
+};
+
+TEST(BackOfficeRun, TheDiscountPlanEditorsCases) {
+    const SPlanCase cases[] = {
+        {"a server without the minimums: their edits greyed, not sent", false, SEditRowRequest::kCopy,
+         nullptr, "2 DISCOUNT_PLAN - 2=7 3=500000 4=30 5=35 6=0", false, ""},
+        {"an unknown list name is refused, nothing goes", true, SEditRowRequest::kEdit, "Неизвестная шкала",
+         "", true, "15"},
+    };
+    for (const SPlanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBackOfficeRun office(c.withMinimums);
+        office.run.Run([&](program::CProgram& program) {
+            ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+            const HWND dialog = CBackOfficeRun::Open(program, 2, c.operation);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_BUY), c.minimumsEnabled);
+            EXPECT_EQ(CBackOfficeRun::Enabled(dialog, IDC_PLAN_MIN_SELL), c.minimumsEnabled);
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_MIN_BUY), c.minimumShown);
+            if (c.list) ::SetDlgItemText(dialog, IDC_PLAN_LIST, c.list);
+            CBackOfficeRun::Click(dialog, IDOK);
+            if (*c.sent)
+                EXPECT_TRUE(
+                    program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+            else
+                EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+            program.Pump(300ms);
+            program.GetController()->CloseRowEditors();
+        });
+        const std::vector<std::string> requests = office.Requests();
+        EXPECT_EQ(requests, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+    }
+}
+
+TEST(BackOfficeRun, AViewedRangeSendsNothing) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kView);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PLAN_DISCOUNT_SELL), "45");
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_PLAN_DISCOUNT_SELL));
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDOK));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDCANCEL), "Закрыть");
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
+    });
+    EXPECT_TRUE(office.Requests().empty());
+}
+
+// The simple lists, one after another in one run: what each shows of its row and what its OK sends.
+struct SListCase {
+    const char* table;
+    std::int64_t key;  // -1: added
+    std::vector<std::pair<int, const char*>> shown;
+    std::vector<std::pair<int, const char*>> typed;
+    const char* caption;
+};
+
+TEST(BackOfficeRun, TheSimpleListsShowTheirRowsAndSendWhatTheyHold) {
+    const SListCase cases[] = {
+        {"CHANGE_PORTF_REASONS",
+         1,
+         {{1305, "Перевод между счетами"}},
+         {{1305, "Перевод в другой банк"}},
+         "Основания переводов"},
+        {"COMMON_LIMITS_LIST", -1, {{1035, ""}}, {{1035, "Новый список"}}, "Списки сквозных лимитов"},
+        {"QVMARKETS",
+         1,
+         {{IDC_QVMARKET_CODE, "OTCB"},
+          {IDC_QVMARKET_NAME, "Внебиржевой рынок"},
+          {IDC_QVMARKET_CURRENCY, "RUB"}},
+         {{IDC_QVMARKET_NAME, "Внебиржевой рынок 2"}},
+         "Внебиржевые рынки"},
+        {"ACCEPT_PARTNERS_LISTS",
+         1,
+         {{1035, "Банки первого круга"}},
+         {{1035, "Банки второго круга"}},
+         "Списки разрешенных контрагентов"},
+        // The parameter's name is shown and never sent.
+        {"COMMON_PARAMETERS",
+         1,
+         {{IDC_COMMON_PARAMETER, "Максимальный объем заявки"}, {IDC_COMMON_VALUE, "1000000"}},
+         {{IDC_COMMON_VALUE, "2000000"}},
+         "Параметры и ограничения"},
+        {"CURRENCY_RATE_TO_RUR",
+         1,
+         {{IDC_CURRENCY_CODE, "USD"}, {IDC_CURRENCY_RATE, "92.5"}},
+         {{IDC_CURRENCY_RATE, "93.1"}},
+         "Курсы валют"},
+    };
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        for (const SListCase& c : cases) {
+            SCOPED_TRACE(c.table);
+            const HWND dialog = CBackOfficeRun::Open(
+                program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), c.caption);
+            for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), text);
+            for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        }
+    });
+    EXPECT_EQ(
+        office.Requests(),
+        (std::vector<std::string>{
+            "3 CHANGE_PORTF_REASONS 1 0=1 1=Перевод в другой банк", "2 COMMON_LIMITS_LIST - 1=Новый список",
+            "3 QVMARKETS 1 0=1 1=OTCB 2=Внебиржевой рынок 2 3=RUB",
+            "3 ACCEPT_PARTNERS_LISTS 1 0=1 1=Банки второго круга", "3 COMMON_PARAMETERS 1 0=1 2=2000000",
+            "3 CURRENCY_RATE_TO_RUR 1 0=1 1=USD 2=93.1"}));
+}
+
+// A profile parameter's switch: only a real change goes, as the stored row with the new value.
+TEST(BackOfficeRun, AProfileParameterGoesBackOnlyWhenItsValueChanged) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const auto open = [&](std::int64_t key) {
+            return CBackOfficeRun::Open(program, key, SEditRowRequest::kEdit, "PROFILE_PARAMETERS");
+        };
+        // Unchanged, and a value of neither kind with nothing chosen: nothing goes, the editor closes.
+        for (const auto& [key, shown] :
+             std::vector<std::pair<std::int64_t, const char*>>{{2, "Заблокирован"}, {3, ""}}) {
+            const HWND dialog = open(key);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), "Системные параметры");
+            EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARAMETER_VALUE), shown);
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_EQ(CBackOfficeRun::Editor(program), nullptr);
+        }
+        const HWND dialog = open(2);
+        ASSERT_NE(dialog, nullptr);
+        ::SendDlgItemMessage(dialog, IDC_PARAMETER_VALUE, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("Активен"));
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 PROFILE_PARAMETERS 2 0=2 1=Вход по сертификату 2=33"}));
+}
+
+// The report request from its menu command: one new REPORTS row of the user, the current client,
+// the chosen report's template and the dates.
+TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
+    CBackOfficeRun office;
+    std::string expected;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        ::SendMessage(program.GetMainWindow(), WM_COMMAND, 33082, 0);
+        const HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Запрос отчета по операциям");
+        const HWND reports = ::GetDlgItem(dialog, IDC_REPORT_NAME);
+        EXPECT_EQ(::SendMessage(reports, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPORT_NAME), "Брокерский отчет");
+        ::SendMessage(reports, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>("Отчет по сделкам"));
+        for (const auto& [id, day] :
+             std::vector<std::pair<int, WORD>>{{IDC_REPORT_FROM, 1}, {IDC_REPORT_TO, 15}}) {
+            SYSTEMTIME date{};
+            date.wYear = 2026;
+            date.wMonth = 12;
+            date.wDay = day;
+            ::SendDlgItemMessage(dialog, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+        }
+        expected =
+            "2 REPORTS - 1=" + std::to_string(program.GetBinding(0)->GetController().GetCurrentClientId()) +
+            " 2=" + std::to_string(program.GetModel(0)->GetCurrentClientId()) +
+            " 3=deals.xml 4=01.12.2026 5=15.12.2026";
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(), (std::vector<std::string>{expected}));
+}
+
+// A shown interval keeps its market, and showing it leaves the terminal's market alone; a new one
+// takes the current market at OK, even when it ends before it starts (the server decides).
+TEST(BackOfficeRun, ANonTradingIntervalKeepsItsMarketAndANewOneTakesTheCurrent) {
+    CBackOfficeRun office;
+    std::string current;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        current = program.GetModel(0)->GetCurrentMarketCode();
+        ASSERT_NE(current, "PSFU");
+        const auto open = [&](std::int64_t key, int operation) {
+            return CBackOfficeRun::Open(program, key, operation, "NON_TRADING_TIME");
+        };
+        HWND dialog = open(1, SEditRowRequest::kEdit);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: PSFU");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), current);
+        SYSTEMTIME time{};
+        EXPECT_EQ(
+            ::SendDlgItemMessage(dialog, IDC_NTT_TO, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)),
+            GDT_VALID);
+        EXPECT_EQ(time.wHour * 100 + time.wMinute, 1405);
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+
+        dialog = open(-1, SEditRowRequest::kNew);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: " + current);
+        for (const auto& [id, hour] :
+             std::vector<std::pair<int, WORD>>{{IDC_NTT_FROM, 18}, {IDC_NTT_TO, 10}}) {
+            SYSTEMTIME at{};
+            at.wYear = 2026;
+            at.wMonth = 12;
+            at.wDay = 15;
+            at.wHour = hour;
+            ::SendDlgItemMessage(dialog, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&at));
+        }
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        bool noted = false;
+        for (const std::string& event : program_test::Events(program))
+            noted = noted || event.find("Начало интервала позже его конца") != std::string::npos;
+        EXPECT_TRUE(noted);
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 NON_TRADING_TIME 1 0=1 1=PSFU 2=14.00.00 3=14.05.00",
+                                        "2 NON_TRADING_TIME - 1=" + current + " 2=18.00.00 3=10.00.00"}));
+}
+
+// A calendar day of the demo (which has no client or comment columns) keeps its market; its status
+// is one of five of dictionary_values when the server has no calendar dictionary, its date goes as
+// day.month.year.
+TEST(BackOfficeRun, ACalendarDayKeepsItsMarketAndSendsItsDateInDayMonthYear) {
+    CBackOfficeRun office;
+    std::string current;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        current = program.GetModel(0)->GetCurrentMarketCode();
+        ASSERT_NE(current, "CETS");
+        const HWND dialog = CBackOfficeRun::Open(program, 3, SEditRowRequest::kEdit, "TRADING_CALENDAR");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Торговый календарь");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: CETS");
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), current);
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_CALENDAR_STATUS, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_CALENDAR_STATUS), "Неторговый день");
+        EXPECT_FALSE(CBackOfficeRun::Enabled(dialog, IDC_CALENDAR_COMMENT));
+        ::SendDlgItemMessage(dialog, IDC_CALENDAR_STATUS, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>("Сокращенный день"));
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 TRADING_CALENDAR 3 0=3 1=CETS 2=04.01.2027 3=211"}));
+}
+
+}  // namespace
