@@ -12,6 +12,7 @@
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/frame/Menu.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerDataSource.h"
 
 namespace order_menus_run {
 
