@@ -73,8 +73,11 @@ TEST(DemoRun, TheFrameConnectsAtStartUpShowsTheLoadAndThenTheConnectionState) {
         // The state, until the first second's refresh writes the traffic; the address is in the title.
         EXPECT_TRUE(pane() == "Подключен, без шифрования" || pane().rfind("In: ", 0) == 0) << pane();
         EXPECT_TRUE(program.PumpUntil([&] { return pane().rfind("In: ", 0) == 0; }, 10s)) << pane();
-        // The own server's connector stands in, without its second connection: its name, no state icon.
-        EXPECT_EQ(frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO), "Tessamar");
+        // The own server's connector stands in, without its second connection: its name, no state icon
+        // (written by the status refresh, which may come after the traffic's).
+        EXPECT_TRUE(program.PumpUntil(
+            [&] { return frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO) == "Tessamar"; }, 10s))
+            << frame->GetStatusBar().GetPaneText(mainframe::ID_PANE_INFO);
         EXPECT_EQ(frame->GetStatusBar().GetPaneIcon(mainframe::ID_PANE_INFO), nullptr);
         EXPECT_NE(platform::ui::WindowText(frame->m_hWnd).find(run.Address()), std::string::npos);
         EXPECT_EQ(frame->GetStatusBar().GetPaneTipText(mainframe::ID_PANE_SECURITY),
