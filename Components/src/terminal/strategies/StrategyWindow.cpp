@@ -42,7 +42,7 @@ std::string FormatStrategyLogLine(int event, TimeValue now, TimeValue candleTime
     const std::tm candle = Local(candleTime);
     char line[256];
     int length =
-        std::snprintf(line, sizeof line, "Время - %0.2d:%0.2d:%0.2d - ", at.tm_hour, at.tm_min, at.tm_sec);
+        std::snprintf(line, sizeof line, "Время - %02d:%02d:%02d - ", at.tm_hour, at.tm_min, at.tm_sec);
     length += std::snprintf(line + length, sizeof line - length, format, candle.tm_hour, candle.tm_min,
                             candle.tm_sec);
     return std::string(line, static_cast<size_t>(length));
