@@ -32,8 +32,9 @@ TEST(EventsRun, TheJournalShowsTheRunsEventsAndADoubleClickShowsOneAgain) {
         ASSERT_TRUE(program.PumpUntil([&] { return rows() == log.GetCount() - log.GetFirstIndex(); }, 10s));
 
         const int index = log.AddEvent(kEventWarning, "Проверка журнала\r\nвторая строка", "Журнал");
-        ASSERT_TRUE(program.PumpUntil([&] { return rows() == index + 1 - log.GetFirstIndex(); }, 10s));
-        const int last = rows() - 1;
+        // Other events of the run may follow it into the list.
+        ASSERT_TRUE(program.PumpUntil([&] { return rows() > index - log.GetFirstIndex(); }, 10s));
+        const int last = index - log.GetFirstIndex();
         EXPECT_EQ(program_test::ListCellText(list, last, 0), std::to_string(index));
         EXPECT_EQ(program_test::ListCellText(list, last, 2), "Журнал Проверка журнала  вторая строка");
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "journal-pane");

@@ -458,18 +458,27 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         COrderBookViewEx* book = OpenBook(program, "VWHY", {kPanelSecurity, kPanelPosition});
         ASSERT_NE(book, nullptr);
         CSecurityPanelEx& caption = book->GetPanels().Security();
-        EXPECT_EQ(caption.GetLastPriceText(), "3259")
-            << "the quote as the book opened, in the step's decimals";
-        EXPECT_EQ(caption.GetLastVolumeText(), "5");
+        // Under load the walk may have moved the price while the book was opening.
+        std::vector<double> quote;
+        const auto quoted = [&] {
+            return program.GetBinding(0)->GetController().GetQuoteFields("TQBR", "VWHY", {"I_LAST"}, quote)
+                       ? std::to_string(static_cast<long long>(quote[0]))
+                       : std::string();
+        };
+        EXPECT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() == quoted(); }, 10s))
+            << "the quote as the book opened, in the step's decimals: " << caption.GetLastPriceText();
+        const std::string opened = caption.GetLastPriceText();
+        if (quote[0] == 3259) EXPECT_EQ(caption.GetLastVolumeText(), "5");
         const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
                                                RGB(255, 150, 150)};
-        ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != "3259"; }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != opened; }, 60s));
         const double last = std::atof(caption.GetLastPriceText().c_str());
+        const double before = std::atof(opened.c_str());
         EXPECT_NE(std::find(colours.begin(), colours.end(), caption.GetPriceBackground()), colours.end());
-        if (last > 3259) {
+        if (last > before) {
             EXPECT_EQ(GetGValue(caption.GetPriceBackground()), 255) << "a rise is green";
         }
-        if (last < 3259) {
+        if (last < before) {
             EXPECT_EQ(GetRValue(caption.GetPriceBackground()), 255) << "a fall is red";
         }
         const QImage image = platform::ui::WidgetOf(caption.GetHwnd())->grab().toImage();

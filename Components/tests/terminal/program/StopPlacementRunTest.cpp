@@ -155,6 +155,7 @@ TEST(StopPlacementRun, EachRefusalIsShownAndSendsNothing) {
                   "тейк-профитов.");
         EXPECT_TRUE(orderbook::PlaceAlert(client, "TQBR", "WRYI", last[0] * 2, "%.2lf", 0));
         ::SetConditionalOrdersAvailability(true, true);
+        EXPECT_TRUE(program.PumpUntil([&] { return stops.GetRowCount() > rows; }, 10s));
         program.Pump(500ms);
         EXPECT_EQ(stops.GetRowCount(), rows + 1) << "only the alert was sent";
     });
