@@ -55,9 +55,12 @@
 #include "terminal/mainframe/ui/HotKeysManager.h"
 #include "terminal/protocol/catalog/Catalog.h"
 #include "terminal/protocol/comm/InputStream.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerTableViewServer.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/strategies/StrategyStoreService.h"
+#include "terminal/tables/Table.h"
+#include "terminal/tables/filters/TableFilter.h"
 #include "terminal/templates/TemplateStore.h"
 
 namespace program {
@@ -77,15 +80,33 @@ void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame)
     CCalculationOption* desk = first ? first->GetController().GetCalculationOption() : nullptr;
     if (!desk || !desk->IsReady() || !desk->optionSecurities) return;
     CEmitentSelectionDlg dialog(OptionIssuers(*desk->optionSecurities));
-    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK || dialog.GetIssuer().empty())
+    if (dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : frame.m_hWnd) != IDOK ||
+        dialog.GetIssuer().empty())
         return;
-    desk->AddEmitent(dialog.GetIssuer());
-    for (const char* table : {"FUTURES_CALCOPTION", "OPTION_CALCOPTION"}) {
+    const std::string issuer = dialog.GetIssuer();
+    desk->AddEmitent(issuer);
+    // The desk's rows live in the families' index tables; each view keeps to the issuer's rows, the
+    // options view to those unfolded.
+    struct SDeskView {
+        const char* table;
+        const char* issuerField;
+        bool unfoldedOnly;
+    };
+    for (const SDeskView& shown : {SDeskView{"FUTURES_CALCOPTION*", "I_EMITENT", false},
+                                   SDeskView{"OPTION_CALCOPTION*", "I_ROOT", true}}) {
+        const QvDb2::CTable* table = first->GetController().GetDataSource()->FindTable(shown.table);
+        if (!table) continue;
+        auto filter = std::make_unique<QvDb2::CTableFilter>();
+        filter->SetFilterValue(*table, shown.issuerField, CVarType(issuer.c_str()));
+        if (shown.unfoldedOnly) filter->SetFilterValue(*table, "I_EXTRACTED_CALCOPTION", CVarType(1));
         auto options = std::make_unique<TableViewOptions>();
-        options->table = table;
-        options->title = dialog.GetIssuer();
-        if (::PostMessage(frame.m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0))
+        options->table = shown.table;
+        options->title = issuer;
+        options->filter = filter.get();
+        if (::PostMessage(frame.m_hWnd, WM_OPEN_TABLE_VIEW, reinterpret_cast<WPARAM>(options.get()), 0)) {
             options.release();
+            filter.release();
+        }
     }
 }
 constexpr UINT kChooseMarketsCommand = 33473;

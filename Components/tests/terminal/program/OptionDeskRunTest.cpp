@@ -4,12 +4,12 @@
 // rows follow the moving quotes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/ListBox.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/app/settings/Settings.h"
 #include "terminal/options/CalculationOption.h"
@@ -24,16 +24,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Fixture(const char* name) {
-    const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/Components/tests/terminal/options/fixtures/" + name;
-}
-
 // The demo market with the option board's tables first, so that their columns are the catalog's.
 std::vector<std::string> OptionsMarket() {
-    return {"--catalog",  Fixture("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
-            "--data",     Scenario("demo-market.txt"),    "--data",    Fixture("options-market.txt"),
-            "--scenario", Scenario("demo-session.txt"),   "--rate",    "20"};
+    return {"--catalog",  Scenario("options-catalog.xml"), "--catalog", Scenario("demo-catalog.xml"),
+            "--data",     Scenario("demo-market.txt"),     "--data",    Scenario("options-market.txt"),
+            "--scenario", Scenario("demo-session.txt"),    "--rate",    "20"};
 }
 
 CCalculationOption* Desk(program::CProgram& program) {
@@ -86,6 +81,15 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
                   2);
         EXPECT_FALSE(DeskValue(program, "OPTION_CALCOPTION", "WR390000C", "PSOP", "I_NAME").IsEmpty());
         EXPECT_TRUE(DeskValue(program, "OPTION_CALCOPTION", "ZW31000C", "PSOP", "I_NAME").IsEmpty());
+        // The views show the desk's rows of the issuer (the other issuer's come once it is chosen too).
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                CTableView* futures = program_test::FindTableView(frame, "FUTURES_CALCOPTION*");
+                CTableView* options = program_test::FindTableView(frame, "OPTION_CALCOPTION*");
+                return futures && options && futures->GetRepresentation()->GetCachedRowCount() == 1 &&
+                       options->GetRepresentation()->GetCachedRowCount() >= 4;
+            },
+            10s));
 
         // The option model page: the issuer's own volatility, 40, re-prices the desk.
         const double before =
@@ -117,6 +121,7 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
         };
         const std::vector<double> first = snapshot();
         EXPECT_TRUE(program.PumpUntil([&] { return snapshot() != first; }, 30s));
+        program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "option-desk");
     });
     EXPECT_EQ(issuers, (std::vector<std::string>{"МануВо", "СлобВо"}));
 }

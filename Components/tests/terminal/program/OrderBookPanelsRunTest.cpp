@@ -468,7 +468,9 @@ TEST(OrderBookPanelsRun, TheCaptionFollowsTheLastTradeAndColoursThePriceByItsCha
         EXPECT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() == quoted(); }, 10s))
             << "the quote as the book opened, in the step's decimals: " << caption.GetLastPriceText();
         const std::string opened = caption.GetLastPriceText();
-        if (quote[0] == 3259) EXPECT_EQ(caption.GetLastVolumeText(), "5");
+        if (quote[0] == 3259) {
+            EXPECT_EQ(caption.GetLastVolumeText(), "5");
+        }
         const std::vector<COLORREF> colours = {RGB(0, 255, 0), RGB(150, 255, 150), RGB(255, 0, 0),
                                                RGB(255, 150, 150)};
         ASSERT_TRUE(program.PumpUntil([&] { return caption.GetLastPriceText() != opened; }, 60s));

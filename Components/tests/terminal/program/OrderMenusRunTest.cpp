@@ -183,8 +183,9 @@ TEST(OrderMenusRun, TheOperatorsItemsOnAClientsAcceptedOrderSetItsConditionThrou
             ASSERT_TRUE(
                 program.PumpUntil([&] { return RequestsOf(recording, "QVORDER").size() == sent; }, 20s));
             // The server's echo blocks the order; the terminal keeps a blocked order as it stands.
-            if (step.condition == 26)
+            if (step.condition == 26) {
                 EXPECT_TRUE(program.PumpUntil([&] { return Condition(program, 113) == 26; }, 20s));
+            }
             const std::vector<std::string> requests = RequestsOf(recording, "QVORDER");
             ASSERT_EQ(requests.size(), sent);
             for (const std::string& field :
@@ -209,10 +210,11 @@ std::string MarketWithoutQuantity(const testing_support::TempDir& folder) {
     return path;
 }
 
-TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceAndCountsTheOneTheGateRefused) {
+TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceCancelsItsOriginalAndCountsTheOneRefused) {
     testing_support::TempDir folder;
     RecordedRun({"--data", MarketWithoutQuantity(folder)}, [](program::CProgram& program,
                                                               const std::string& recording) {
+        program.GetController()->GetSettings()->SetWarning("del_order", false);
         CTableView* view = OpenOrders(program);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(SelectOrder(*view, 113));
@@ -227,6 +229,16 @@ TEST(OrderMenusRun, ForwardingHandsOnEveryAcceptedOrderOnceAndCountsTheOneTheGat
         EXPECT_TRUE(Holds(orders[0], "5=B")) << orders[0];
         EXPECT_TRUE(Holds(orders[0], "6=L")) << orders[0];
         EXPECT_TRUE(Holds(orders[0], "2=5")) << orders[0];
+
+        // Each forwarded original is cancelled; the refused 104 stays.
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return RequestsOf(recording, "CANCEL_ORDER").size() >= 4; }, 20s));
+        program.Pump(300ms);
+        std::vector<std::string> cancelled;
+        for (const std::string& cancel : RequestsOf(recording, "CANCEL_ORDER"))
+            for (const char* number : {"101", "102", "103", "104", "113"})
+                if (Holds(cancel, std::string("1=") + number)) cancelled.push_back(number);
+        EXPECT_EQ(cancelled, (std::vector<std::string>{"101", "102", "103", "113"}));
     });
 }
 

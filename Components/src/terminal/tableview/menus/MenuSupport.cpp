@@ -165,7 +165,9 @@ SRequestResult SendRequestRows(CServerController& server, const std::string& tab
         order.figures = std::move(row.figures);
         order.board = row.board;
         order.secCode = row.secCode;
-        if (QvOrder::SendOrders(action)) ++result.sent;
+        const bool went = QvOrder::SendOrders(action);
+        result.went.push_back(went);
+        if (went) ++result.sent;
         result.declined = result.declined || action.declined;
     }
     return result;

@@ -92,6 +92,7 @@ struct SRequestResult {
     int sent = 0;
     int total = 0;
     bool declined = false;
+    std::vector<bool> went;  // by row, in the order given
 };
 SRequestResult SendRequestRows(CServerController& server, const std::string& table,
                                std::vector<SRequestRow> rows, bool cancel, const std::string& caption,

@@ -226,9 +226,11 @@ int CTableViewContextMenuOrders::ForwardAcceptedOrders(const SEditRowRequest& ro
     std::vector<QvDb2::CRow> accepted;
     orders->GetAllRows(accepted);
     std::vector<SRequestRow> requests;
+    std::vector<std::int64_t> originals;
     for (const QvDb2::CRow& order : accepted) {
         if (FieldNumber(*orders, order, "I_ORDER_CONDITION", 0) != kAccepted) continue;
         const std::int64_t key = order.GetFieldCount() > 0 ? order.GetField(0).GetInt64() : -1;
+        originals.push_back(key);
         const long long number = OrderNumber(*orders, order, key);
         SRequestRow request;
         request.name = "№ " + std::to_string(number);
@@ -281,6 +283,16 @@ int CTableViewContextMenuOrders::ForwardAcceptedOrders(const SEditRowRequest& ro
     Tell(texts::kOrdersCaption,
          "Переслано принятых заявок: " + std::to_string(result.sent) + " из " + std::to_string(result.total),
          result.sent != result.total);
+    // The forwarded order now lives upstream: the original is cancelled, each by the ticket's cancel.
+    // One whose forward did not go stays as it was.
+    for (std::size_t k = 0; k < originals.size() && k < result.went.size(); ++k) {
+        if (!result.went[k]) continue;
+        SEditRowRequest cancel(row);
+        cancel.m_nRowKey = originals[k];
+        cancel.m_nOperation = SEditRowRequest::kNew;
+        cancel.m_nKind = 1;
+        OpenRowEditor(cancel);
+    }
     return result.sent;
 }
 
