@@ -18,12 +18,60 @@ constexpr std::int64_t kLiveTradeKeys = 1000000;
 
 std::string TimeText() { return NowText("%H:%M:%S"); }
 
+// A quotes table of options: its rows name their strike, side, expiry and underlying.
+bool IsOptionQuotes(const STableInfo& info) {
+    for (const char* acronym : {"I_STRIKE", "I_CALLPUT", "I_PDATE", "I_EMITENT"})
+        if (info.Number({acronym}) < 0) return false;
+    return true;
+}
+
+// Days from today to a "dd.mm.yyyy" date, by the local calendar; 0 for a text that is no date.
+double DaysTo(const std::string& date) {
+    int day = 0, month = 0, year = 0;
+    if (std::sscanf(date.c_str(), "%2d.%2d.%4d", &day, &month, &year) != 3) return 0;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    today.tm_hour = 12;
+    today.tm_min = today.tm_sec = 0;
+    std::tm then = today;
+    then.tm_mday = day;
+    then.tm_mon = month - 1;
+    then.tm_year = year - 1900;
+    return std::round(std::difftime(std::mktime(&then), std::mktime(&today)) / 86400.0);
+}
+
+double NormalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+// A side of an option: 121 a call, 122 a put.
+constexpr const char* kCallSide = "121";
+
 }  // namespace
+
+double CMarketWalk::OptionPrice(bool call, double futures, double strike, double volatility, double years) {
+    const double intrinsic = std::max(0.0, call ? futures - strike : strike - futures);
+    if (!(years > 0) || !(volatility > 0) || !(futures > 0) || !(strike > 0)) return intrinsic;
+    const double spread = volatility * std::sqrt(years);
+    const double d1 = (std::log(futures / strike) + 0.5 * spread * spread) / spread;
+    const double d2 = d1 - spread;
+    return call ? futures * NormalCdf(d1) - strike * NormalCdf(d2)
+                : strike * NormalCdf(-d2) - futures * NormalCdf(-d1);
+}
+
+double CMarketWalk::SmileVolatility(double atTheMoney, double futures, double strike) {
+    if (!(futures > 0) || !(strike > 0)) return atTheMoney;
+    const double moneyness = std::log(strike / futures);
+    return atTheMoney + 0.3 * std::fabs(moneyness) + 10 * moneyness * moneyness;
+}
 
 CMarketWalk::CMarketWalk(CServerTables& tables, std::uint32_t seed) : m_tables(tables), m_random(seed) {
     const std::vector<std::string> trades = tables.TablesOfType(2);
     for (const std::string& quotes : tables.TablesOfType(1)) {
         const STableInfo* info = tables.Info(quotes);
+        if (info && IsOptionQuotes(*info)) {
+            m_optionQuotes.push_back(quotes);
+            continue;
+        }
         SBoard board{quotes, {}};
         for (const std::string& candidate : trades)
             if (info && !info->market.empty() && tables.Info(candidate)->market == info->market)
@@ -104,6 +152,7 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     if (traded) Put(quote.fields, info.Number({"I_LASTVOLLOT"}), std::to_string(lots));
     m_tables.Set(quote.table, key, quote.fields);
     changes.push_back(quote);
+    PriceOptions(name, std::round(last / step) * step, wanted, changes);
 
     if (!traded) return true;
     const STableInfo& tradeInfo = *m_tables.Info(chosen.board->trades);
@@ -122,6 +171,51 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     m_tables.Set(trade.table, trade.key, trade.fields);
     changes.push_back(trade);
     return true;
+}
+
+void CMarketWalk::PriceOptions(const std::string& underlying, double futures,
+                               const std::function<bool(const std::string&, const SFields&)>& wanted,
+                               std::vector<SMarketChange>& changes) {
+    for (const std::string& table : m_optionQuotes) {
+        const STableInfo& info = *m_tables.Info(table);
+        const int underlyingField = info.Number({"I_EMITENT"});
+        const int nameField = info.Number({"I_NAME", "I_SECCODE"});
+        const int boardField = info.Number({"TRADEBOARD"});
+        const int volumeField = info.Number({"I_VOLSHT"});
+        for (SFields& row : m_tables.Rows(table)) {
+            const auto named = row.find(underlyingField);
+            if (named == row.end() || named->second != underlying || !wanted(table, row)) continue;
+            const double step = FieldNumber(row, info.Number({"I_MINSTEP"}), 1);
+            const double strike = FieldNumber(row, info.Number({"I_STRIKE"}), 0);
+            const bool call = row[info.Number({"I_CALLPUT"})] == kCallSide;
+            const double volatility =
+                SmileVolatility(FieldNumber(row, info.Number({"I_VOLATILITY"}), 25) / 100, futures, strike);
+            const double years = DaysTo(row[info.Number({"I_PDATE"})]) / 365;
+            const double price = std::max(step, OptionPrice(call, futures, strike, volatility, years));
+            const double spread = step * std::uniform_int_distribution<int>(1, 3)(m_random);
+
+            SMarketChange quote;
+            quote.code = 5;
+            quote.table = table;
+            quote.key = std::atoll(row[0].c_str());
+            Put(quote.fields, nameField, row[nameField]);
+            if (row.count(boardField)) Put(quote.fields, boardField, row[boardField]);
+            Put(quote.fields, info.Number({"I_TEORPRICE"}), PriceText(price, step));
+            Put(quote.fields, info.Number({"I_BID"}), PriceText(std::max(step, price - spread), step));
+            Put(quote.fields, info.Number({"I_OFFER"}), PriceText(price + spread, step));
+            Put(quote.fields, info.Number({"I_ASK"}), PriceText(price + spread, step));
+            Put(quote.fields, info.Number({"I_TIME"}), TimeText());
+            // About one option in three trades at its price.
+            if (std::uniform_int_distribution<int>(0, 2)(m_random) == 0) {
+                Put(quote.fields, info.Number({"I_LAST"}), PriceText(price, step));
+                const int lots = std::uniform_int_distribution<int>(1, 20)(m_random);
+                Put(quote.fields, volumeField,
+                    std::to_string(static_cast<long long>(FieldNumber(row, volumeField, 0)) + lots));
+            }
+            m_tables.Set(table, quote.key, quote.fields);
+            changes.push_back(std::move(quote));
+        }
+    }
 }
 
 }  // namespace market_sim

@@ -2,6 +2,9 @@
 // The demo market's motion: the last price of an instrument moves by a few of its price steps up or
 // down (a random walk that never goes below one step), the best bid and offer follow it with random
 // depths, and about every other move is a trade of a few lots in the board's all-trades table.
+// Options (a quotes table with strikes, sides, expiries and underlyings) do not walk: each move of an
+// underlying prices its options again by the closed form on the futures with a smile of their own,
+// their bid and offer around it, and some of them trade.
 
 #include <cstdint>
 #include <functional>
@@ -36,14 +39,26 @@ public:
     // The price rounded to the step, with as many decimals as the step has.
     static std::string PriceText(double price, double step);
 
+    // The closed-form price of a European option on a futures (no rate), with the volatility a year
+    // and the time in years; the intrinsic value once the time is out or the volatility is none.
+    static double OptionPrice(bool call, double futures, double strike, double volatility, double years);
+
+    // The smile: the volatility at a strike, from the one at the money.
+    static double SmileVolatility(double atTheMoney, double futures, double strike);
+
 private:
     struct SBoard {
         std::string quotes;
         std::string trades;
     };
 
+    void PriceOptions(const std::string& underlying, double futures,
+                      const std::function<bool(const std::string&, const SFields&)>& wanted,
+                      std::vector<SMarketChange>& changes);
+
     CServerTables& m_tables;
     std::vector<SBoard> m_boards;
+    std::vector<std::string> m_optionQuotes;
     std::mt19937 m_random;
 };
 

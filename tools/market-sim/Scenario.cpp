@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,6 +42,32 @@ std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     for (std::string word; in >> word;) words.push_back(word);
     return words;
+}
+
+// "{today}", "{today+N}" or "{today-N}": that local date as dd.mm.yyyy, so that a demo's dates hold
+// whenever it runs; any other value as it stands.
+std::string ExpandDate(const std::string& value) {
+    if (value.rfind("{today", 0) != 0 || value.back() != '}') return value;
+    const std::string offset = value.substr(6, value.size() - 7);
+    int days = 0;
+    if (!offset.empty()) {
+        std::size_t used = 0;
+        try {
+            days = std::stoi(offset, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if ((offset[0] != '+' && offset[0] != '-') || used != offset.size()) return value;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm date{};
+    localtime_r(&now, &date);
+    date.tm_hour = 12;
+    date.tm_mday += days;
+    std::mktime(&date);
+    char text[16];
+    std::strftime(text, sizeof text, "%d.%m.%Y", &date);
+    return text;
 }
 
 // TABLE [KEY [NUM=VALUE]...]: the key for every row step but clear, fields for the ones that carry
@@ -83,7 +110,7 @@ void ParseRow(SStep& step, const std::string& text, Fail&& fail) {
         }
         for (const char c : value)
             if (c == 0 || (c >= 0x1c && c <= 0x1f)) fail("separator in a value: " + words[i]);
-        step.fields[number] = value;
+        step.fields[number] = ExpandDate(value);
     }
 }
 

@@ -527,4 +527,64 @@ TEST(ViewsMarket, EveryRowFitsTheMergedCatalogAndADroppedTableLeavesWithItsRows)
         EXPECT_TRUE(row.table != "COMMON_LIMITS" && row.table != "POSITIONS") << row.table;
 }
 
+// The option board laid over the demo: its rows fit the merged catalog, expire 30 and 90 days from
+// today, and each move of a futures prices its own options again, by the closed form with the smile,
+// and no other's; the options do not walk by themselves.
+TEST(OptionsMarket, AFuturesMovePricesItsOwnOptionsAgainByTheClosedForm) {
+    market_sim::CServerTables tables;
+    LoadFittingRows(
+        {"--catalog", kDemoFolder + "options-catalog.xml", "--catalog", kDemoFolder + "demo-catalog.xml",
+         "--data", kDemoFolder + "demo-market.txt", "--data", kDemoFolder + "options-market.txt"},
+        tables);
+    const std::vector<market_sim::SFields> options = tables.Rows("QUOTES_PSOP");
+    ASSERT_EQ(options.size(), 72u);
+    const std::string today = market_sim::NowText("%d.%m.%Y");
+    std::set<std::string> expiries;
+    for (const market_sim::SFields& row : options) {
+        EXPECT_EQ(row.at(23), today);
+        expiries.insert(row.at(22));
+    }
+    EXPECT_EQ(expiries.size(), 2u);
+
+    market_sim::CMarketWalk walk(tables, 11);
+    std::vector<market_sim::SMarketChange> changes;
+    // Only WRIPH7's futures row may move, and the options.
+    const auto wrip = [](const std::string& table, const market_sim::SFields& row) {
+        return table == "QUOTES_PSOP" || (table == "QUOTES_PSFU" && row.at(1) == "WRIPH7");
+    };
+    for (int move = 0; move < 20; ++move) {
+        changes.clear();
+        ASSERT_TRUE(walk.Step(wrip, changes));
+        ASSERT_EQ(changes.front().table, "QUOTES_PSFU") << "an option never walks by itself";
+        const double futures = Number(changes.front().fields, 3);
+        int priced = 0;
+        for (const market_sim::SMarketChange& change : changes) {
+            if (change.table != "QUOTES_PSOP") continue;
+            ++priced;
+            EXPECT_EQ(change.code, 5) << "a partial row, as the walk's quotes";
+            EXPECT_EQ(change.fields.count(1), 1u);
+            EXPECT_EQ(change.fields.count(2), 1u);
+            const market_sim::SFields row = tables.Row(change.table, change.key);
+            EXPECT_EQ(row.at(14), "WRIPH7");
+            const bool call = row.at(17) == "121";
+            const double strike = Number(row, 16);
+            const double theoretical = Number(change.fields, 25);
+            EXPECT_GE(theoretical, std::max(1.0, call ? futures - strike : strike - futures) - 0.5)
+                << row.at(1) << " is worth at least its intrinsic value";
+            EXPECT_LT(Number(change.fields, 4), Number(change.fields, 5));
+        }
+        EXPECT_EQ(priced, 36) << "nine strikes a side at two expiries";
+    }
+    // The closed form itself: put-call parity, and a reference value.
+    for (const double strike : {370000.0, 393110.0, 410000.0}) {
+        const double call = market_sim::CMarketWalk::OptionPrice(true, 393110, strike, 0.27, 30 / 365.0);
+        const double put = market_sim::CMarketWalk::OptionPrice(false, 393110, strike, 0.27, 30 / 365.0);
+        EXPECT_NEAR(call - put, 393110 - strike, 1e-6) << strike;
+    }
+    EXPECT_NEAR(market_sim::CMarketWalk::OptionPrice(true, 100, 100, 0.2, 1), 7.965567455405804, 1e-9);
+    EXPECT_EQ(market_sim::CMarketWalk::OptionPrice(false, 100, 120, 0.2, 0), 20);
+    EXPECT_GT(market_sim::CMarketWalk::SmileVolatility(0.27, 100, 120), 0.27);
+    EXPECT_GT(market_sim::CMarketWalk::SmileVolatility(0.27, 100, 80), 0.27);
+}
+
 }  // namespace

@@ -93,13 +93,14 @@ TEST(Simulator, AcceptsAKnownUserAndPlaysItsScenario) {
         CClientSide client(sim.Port());
         ASSERT_TRUE(client.Connected());
         EXPECT_EQ(client.Next(), Wire("|200^2004|"));
+        // Timed from the login: a busy machine may hand the status over late, never the pause early.
+        const auto start = Clock::now();
         client.Send(Login(user, std::string(user) == "trader" ? "s3cret" : "other"));
         EXPECT_EQ(client.Next(), Wire("|200^1|")) << user;
         EXPECT_EQ(client.Next(), Wire("|200^507^Торги открыты|"));
-        const auto start = Clock::now();
         EXPECT_EQ(client.Next(), Wire("|201^SECURITIES\x1e"
                                       "1`SBER`250.5|"));
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 250);
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 300);
         EXPECT_EQ(client.Next(), Wire("|100^50|"));
     }
 }

@@ -72,6 +72,7 @@ constexpr UINT kChangePasswordCommand = 33079;
 constexpr UINT kAboutCommand = 57664;
 constexpr UINT kHotKeySettingsCommand = 33440;
 constexpr UINT kOptionDeskCommand = 33406;
+constexpr int kCallOption = 121;  // I_CALLPUT
 
 // "Менеджер опционов" until the option desk window comes: the chosen issuer's futures and options
 // in two views of the desk tables.
@@ -86,11 +87,11 @@ void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame)
     const std::string issuer = dialog.GetIssuer();
     desk->AddEmitent(issuer);
     // The desk's rows live in the families' index tables; each view keeps to the issuer's rows, the
-    // options view to those unfolded.
+    // options view to the unfolded calls, as the desk's futures and calls panes will.
     struct SDeskView {
         const char* table;
         const char* issuerField;
-        bool unfoldedOnly;
+        bool callsOnly;
     };
     for (const SDeskView& shown : {SDeskView{"FUTURES_CALCOPTION*", "I_EMITENT", false},
                                    SDeskView{"OPTION_CALCOPTION*", "I_ROOT", true}}) {
@@ -98,7 +99,10 @@ void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame)
         if (!table) continue;
         auto filter = std::make_unique<QvDb2::CTableFilter>();
         filter->SetFilterValue(*table, shown.issuerField, CVarType(issuer.c_str()));
-        if (shown.unfoldedOnly) filter->SetFilterValue(*table, "I_EXTRACTED_CALCOPTION", CVarType(1));
+        if (shown.callsOnly) {
+            filter->SetFilterValue(*table, "I_EXTRACTED_CALCOPTION", CVarType(1));
+            filter->SetFilterValue(*table, "I_CALLPUT", CVarType(kCallOption));
+        }
         auto options = std::make_unique<TableViewOptions>();
         options->table = shown.table;
         options->title = issuer;

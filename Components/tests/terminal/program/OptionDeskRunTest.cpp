@@ -78,9 +78,10 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
         EXPECT_EQ(Desk(program)->GetEmitentCount("МануВо"), 1);
         EXPECT_EQ(DeskValue(program, "FUTURES_CALCOPTION", "WRIPH7", "PSFU", "I_STRIKES_COUNT_CALCOPTION")
                       .GetLong(),
-                  2);
-        EXPECT_FALSE(DeskValue(program, "OPTION_CALCOPTION", "WR390000C", "PSOP", "I_NAME").IsEmpty());
-        EXPECT_TRUE(DeskValue(program, "OPTION_CALCOPTION", "ZW31000C", "PSOP", "I_NAME").IsEmpty());
+                  18)
+            << "nine strikes at each of two expiries";
+        EXPECT_FALSE(DeskValue(program, "OPTION_CALCOPTION", "WR390000C1", "PSOP", "I_NAME").IsEmpty());
+        EXPECT_TRUE(DeskValue(program, "OPTION_CALCOPTION", "ZW31000C1", "PSOP", "I_NAME").IsEmpty());
         // The views show the desk's rows of the issuer (the other issuer's come once it is chosen too).
         ASSERT_TRUE(program.PumpUntil(
             [&] {
@@ -93,7 +94,7 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
 
         // The option model page: the issuer's own volatility, 40, re-prices the desk.
         const double before =
-            DeskValue(program, "OPTION_CALCOPTION", "WR390000C", "PSOP", "I_THEOR_DEPRICATION_CALCOPTION")
+            DeskValue(program, "OPTION_CALCOPTION", "WR390000C1", "PSOP", "I_THEOR_DEPRICATION_CALCOPTION")
                 .GetDouble();
         ASSERT_TRUE(program_test::EditSettings(program, -1, [&](HWND sheet, HWND) {
             // After the sheet's own four pages and the trade page.
@@ -106,14 +107,14 @@ TEST(OptionDeskRun, TheOptionManagerOpensTheIssuersDeskAndItsRowsFollowTheQuotes
         }));
         EXPECT_EQ(program.GetController()->GetSettings()->m_optionsCalcItems.at("МануВо").volty, 40);
         const double after =
-            DeskValue(program, "OPTION_CALCOPTION", "WR390000C", "PSOP", "I_THEOR_DEPRICATION_CALCOPTION")
+            DeskValue(program, "OPTION_CALCOPTION", "WR390000C1", "PSOP", "I_THEOR_DEPRICATION_CALCOPTION")
                 .GetDouble();
         EXPECT_GT(after, before);
 
         // The walk moves the quotes; the desk's option rows move with them.
         const auto snapshot = [&] {
             std::vector<double> values;
-            for (const char* code : {"WR390000C", "WR400000C", "WR390000P", "WR400000P"})
+            for (const char* code : {"WR390000C1", "WR400000C1", "WR390000P3", "WR400000P3"})
                 for (const char* acronym : {"I_LAST", "I_DELTA_CALCOPTION", "I_IV_CALCOPTION"})
                     values.push_back(
                         DeskValue(program, "OPTION_CALCOPTION", code, "PSOP", acronym).GetDouble());
