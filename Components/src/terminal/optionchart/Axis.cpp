@@ -19,7 +19,7 @@ double RoundStep(double raw) {
 }
 
 // Pixel offsets far outside any device stay representable.
-int ToPixel(double offset) { return static_cast<int>(std::trunc(std::clamp(offset, -1e9, 1e9))); }
+int ToPixel(double offset) { return static_cast<int>(std::clamp(offset, -1e9, 1e9)); }  // toward zero
 
 SIZE TextSize(HDC dc, const std::string& text) {
     SIZE size{0, 0};

@@ -1,5 +1,7 @@
 #include "terminal/optionchart/GraphDraw.h"
 
+#include <algorithm>
+
 #include "terminal/optionchart/Graph.h"
 #include "terminal/optionchart/Series.h"
 #include "terminal/optionchart/Zone.h"
@@ -22,6 +24,33 @@ CGraphDraw::CGraphDraw(CZone* zone, CGraph* chart, CSeries* series, int curveInd
     m_style.lineWidth = info.penWidth;
     m_style.penStyle = info.penStyle;
 }
+
+namespace {
+
+// Runs of points in one pixel column as the first, the first lowest and highest in the order met, and
+// the last: a one-pixel solid polyline through them sets exactly the pixels it sets through the run.
+void ThinColumns(std::vector<POINT>& points) {
+    std::vector<POINT> thin;
+    thin.reserve(points.size());
+    auto keep = [&](const POINT& p) {
+        if (thin.empty() || thin.back().x != p.x || thin.back().y != p.y) thin.push_back(p);
+    };
+    for (size_t begin = 0; begin < points.size();) {
+        size_t end = begin + 1, low = begin, high = begin;
+        for (; end < points.size() && points[end].x == points[begin].x; ++end) {
+            if (points[end].y < points[low].y) low = end;
+            if (points[end].y > points[high].y) high = end;
+        }
+        keep(points[begin]);
+        keep(points[std::min(low, high)]);
+        keep(points[std::max(low, high)]);
+        keep(points[end - 1]);
+        begin = end;
+    }
+    points.swap(thin);
+}
+
+}  // namespace
 
 // Dots and circles come with the curve look; until then every line type draws its line.
 bool CGraphDraw::Draw(HDC dc) {
@@ -49,6 +78,7 @@ bool CGraphDraw::DrawLine(HDC dc) {
     std::vector<POINT> points;
     BuildScreenPoints(points);
     if (points.empty()) return false;
+    if (m_style.penStyle == PS_SOLID && m_style.lineWidth <= 1) ThinColumns(points);
     const HPEN pen = CreatePen(m_style.penStyle, m_style.lineWidth, m_style.lineColour);
     const HGDIOBJ old = SelectObject(dc, pen);
     if (points.size() > 1) {

@@ -13,6 +13,7 @@ namespace {
 using namespace QvOptionGraph;
 using optionchart_test::AddCurves;
 using optionchart_test::Canvas;
+using optionchart_test::CountInRow;
 using optionchart_test::LineOn;
 using optionchart_test::PlainLook;
 using optionchart_test::Steps;
@@ -254,7 +255,8 @@ struct PaintedChart {
 TEST(ChartPaint, AChartWithoutZonesShowsOnlyItsBackground) {
     PaintedChart p(200, 150, 0);
     p.Draw();
-    for (int y = 0; y < 150; y += 7) EXPECT_EQ(p.canvas.CountInRow(y, PaintedChart::kBack, 0, 200), 200) << y;
+    for (int y = 0; y < 150; y += 7)
+        EXPECT_EQ(CountInRow(p.canvas, y, PaintedChart::kBack, 0, 200), 200) << y;
 }
 
 TEST(ChartPaint, ZonesTakeWholePixelsOfTheAvailableHeightWithBarsBetween) {
@@ -325,12 +327,12 @@ TEST(ChartPaint, TheZeroLineStaysInsideItsZonesPlot) {
     const int own = second.GetAxes().at(2).ValueToPixel(0);
     ASSERT_GT(own, plot.top);
     ASSERT_LT(own, plot.bottom);
-    EXPECT_GT(p.canvas.CountInRow(own, RGB(0, 0, 0), plot.left, plot.right), width * 9 / 10);
+    EXPECT_GT(CountInRow(p.canvas, own, RGB(0, 0, 0), plot.left, plot.right), width * 9 / 10);
     const int outside = first.GetAxes().at(1).ValueToPixel(0);
     ASSERT_GT(outside, plot.top);
     ASSERT_LT(outside, plot.bottom);
     ASSERT_GT(std::abs(outside - own), 2);
-    EXPECT_LT(p.canvas.CountInRow(outside, RGB(0, 0, 0), plot.left, plot.right), width / 10);
+    EXPECT_LT(CountInRow(p.canvas, outside, RGB(0, 0, 0), plot.left, plot.right), width / 10);
 }
 
 TEST(ChartPaint, AxisWidthsAreAlignedOverTheZones) {
@@ -373,6 +375,39 @@ TEST(ChartPaint, LinesJoinTheirSamplesAndLeaveGapsOut) {
     EXPECT_GE(red, 1);
     EXPECT_EQ(p.canvas.at(p.chart.GetXAxis()->ValueToPixel(2), axis.ValueToPixel(0)) == RGB(255, 0, 0),
               false);
+}
+
+// Many samples to a pixel column: the line sets the same pixels as a polyline through every sample.
+TEST(ChartPaint, DenseLinesSetThePixelsOfAPolylineThroughEverySample) {
+    constexpr COLORREF kLine = RGB(255, 0, 255);
+    PaintedChart p(300, 200, 1);
+    AddCurves(p.chart, "S", 0, 1, Steps(0, 1, 7001), std::vector<Curve>{[](float x) {
+                  return std::sin(x * 90) * (1 + x) + std::sin(x * 1777) * 0.3f;
+              }},
+              kLine);
+    p.Draw();
+    const CZone& zone = *p.chart.GetZones()[0];
+    std::vector<POINT> points;
+    zone.GetCurveDraws().begin()->second->BuildScreenPoints(points);
+    ASSERT_EQ(points.size(), 7001u);
+    Canvas plain(300, 200);
+    plain.Fill(PaintedChart::kBack);
+    const RECT plot = zone.GetPlotRect();
+    const HRGN clip = CreateRectRgnIndirect(&plot);
+    SelectClipRgn(plain.dc(), clip);
+    DeleteObject(clip);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kLine);
+    const HGDIOBJ old = SelectObject(plain.dc(), pen);
+    Polyline(plain.dc(), points.data(), static_cast<int>(points.size()));
+    SelectObject(plain.dc(), old);
+    DeleteObject(pen);
+    int lit = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+        for (int x = plot.left; x < plot.right; ++x) {
+            lit += plain.at(x, y) == kLine;
+            ASSERT_EQ(p.canvas.at(x, y) == kLine, plain.at(x, y) == kLine) << x << "," << y;
+        }
+    EXPECT_GT(lit, 1000);
 }
 
 TEST(ChartPaint, TheCurrentXLineIsDashedAcrossThePlot) {

@@ -1,48 +1,17 @@
 #pragma once
 // A memory bitmap to paint option charts into, and charts filled with generated curves.
 
-#include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/QtBridge.h"
+#include "common/Canvas.h"
 #include "terminal/optionchart/Graph.h"
 
 namespace optionchart_test {
 
-class Canvas {
-public:
-    Canvas(int width, int height)
-        : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(CreateCompatibleBitmap(nullptr, width, height)) {
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Canvas() {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-        DeleteObject(m_bitmap);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC dc() const { return m_dc; }
-    const QImage& image() const { return *platform::gdi::BitmapImage(m_bitmap); }
-    int width() const { return image().width(); }
-    int height() const { return image().height(); }
-    RECT rect() const { return RECT{0, 0, width(), height()}; }
-    COLORREF at(int x, int y) const { return platform::gdi::FromQColor(image().pixelColor(x, y)); }
-    int CountInRow(int y, COLORREF colour, int from, int to) const {
-        int n = 0;
-        for (int x = from; x < to; ++x) n += at(x, y) == colour;
-        return n;
-    }
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-};
+using testing_support::Canvas;
+using testing_support::CountInRow;
 
 // A look with a plain background of the colour, so that nothing of the white chart's picture shows.
 inline QvOptionGraph::SGraphSettings PlainLook(COLORREF background) {
