@@ -21,7 +21,8 @@ using optionchart_test::Steps;
 using Curve = float (*)(float);
 
 // The white chart's picture lies beside the program: the test program's folder here, written before any
-// chart paints, as the chart looks for it once.
+// chart paints, as the chart looks for it once. It stays there: the tests of this program may run side by
+// side, each process with its own environment.
 constexpr COLORREF kPictureColour = RGB(0x12, 0x34, 0x56);
 constexpr int kPictureWidth = 6, kPictureHeight = 4;
 
@@ -39,7 +40,6 @@ public:
                                     std::to_string(kPictureHeight) + " 123456";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    void TearDown() override { std::filesystem::remove(PicturePath()); }
 };
 
 const auto* const kPicture = testing::AddGlobalTestEnvironment(new PictureBesideTheProgram);
