@@ -20,6 +20,17 @@ void NearPoint(int x, int y, LPARAM data) {
     if (std::abs(x - test->px) <= test->reach && std::abs(y - test->py) <= test->reach) test->hit = true;
 }
 
+// Every axis takes the ranges that the curve draws of its side answer.
+template <typename Range>
+void Rescale(std::map<int, CAxis>& axes, const std::multimap<int, CGraphDraw*>& draws, Range range) {
+    for (auto& entry : axes) entry.second.ResetRange();
+    for (const auto& [side, draw] : draws) {
+        float min = 0, max = 0;
+        const auto axis = axes.find(side);
+        if (axis != axes.end() && range(*draw, min, max)) axis->second.ExtendRange(min, max);
+    }
+}
+
 }  // namespace
 
 bool HitTestSegment(int x1, int y1, int x2, int y2, int px, int py, int tolerance) {
@@ -126,23 +137,16 @@ CGraphModelDraw* CZone::GetSelectedDrawnObject() const {
 }
 
 bool CZone::AutoscaleByX(float x1, float x2) {
-    for (auto& entry : m_axes) entry.second.ResetRange();
-    for (const auto& [side, draw] : m_curveDraws) {
-        float min = 0, max = 0;
-        const auto axis = m_axes.find(side);
-        if (axis != m_axes.end() && draw->GetValueRangeByX(x1, x2, min, max))
-            axis->second.ExtendRange(min, max);
-    }
+    Rescale(m_axes, m_curveDraws, [&](const CGraphDraw& draw, float& min, float& max) {
+        return draw.GetValueRangeByX(x1, x2, min, max);
+    });
     return true;
 }
 
 bool CZone::AutoscaleByTime(int t1, int t2) {
-    for (auto& entry : m_axes) entry.second.ResetRange();
-    for (const auto& [side, draw] : m_curveDraws) {
-        float min = 0, max = 0;
-        const auto axis = m_axes.find(side);
-        if (axis != m_axes.end() && draw->GetValueRange(t1, t2, min, max)) axis->second.ExtendRange(min, max);
-    }
+    Rescale(m_axes, m_curveDraws, [&](const CGraphDraw& draw, float& min, float& max) {
+        return draw.GetValueRange(t1, t2, min, max);
+    });
     return true;
 }
 
