@@ -161,6 +161,23 @@ TEST(Zone, CurvesReplacedOrRemovedTakeTheirEmptySideAxisAlong) {
     EXPECT_EQ(zone.AddDrawnObject(3, {{5, 5}}, {}, false), nullptr);  // no curve to measure on
 }
 
+TEST(Zone, ThePlotLiesBetweenTheAxesAndAZoneTooNarrowDrawsNothing) {
+    CGraph chart(nullptr, 0, 3, false);
+    CZone zone(&chart);
+    Canvas canvas(300, 200);
+    zone.AddAxis(CAxis(&chart, 2, 2, 0, 20, 5));
+    zone.SetAxisWidth(2, 40);
+    zone.SetRect(0, 0, 300, 200);
+    EXPECT_TRUE(zone.Draw(canvas.dc()));
+    const RECT plot = zone.GetPlotRect();
+    EXPECT_EQ(std::vector<LONG>({plot.left, plot.top, plot.right, plot.bottom}),
+              std::vector<LONG>({0, 0, 260, 200}));
+    zone.AddAxis(CAxis(&chart, 1, 2, 0, 20, 5));
+    zone.SetAxisWidth(1, 150);
+    zone.SetAxisWidth(2, 150);
+    EXPECT_FALSE(zone.Draw(canvas.dc()));
+}
+
 TEST(Zone, ResizingScalesTheShareWithThePixelHeight) {
     CGraph chart(nullptr, 0, 3, false);
     CZone zone(&chart);
