@@ -4,12 +4,23 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/Resource.h"
+#include "platform/text/Text.h"
 
 HBITMAP LoadBitmap(HINSTANCE, const char* name) {
     HRSRC resource = FindResource(nullptr, name, RT_BITMAP);
     if (!resource) return nullptr;
     const auto* data = static_cast<const uchar*>(LockResource(LoadResource(nullptr, resource)));
     const QImage image = QImage::fromData(data, static_cast<int>(SizeofResource(nullptr, resource)));
+    if (image.isNull()) return nullptr;
+    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, image.width(), image.height());
+    if (QImage* pixels = platform::gdi::BitmapImage(bitmap))
+        *pixels = image.convertToFormat(QImage::Format_RGB32);
+    return bitmap;
+}
+
+HBITMAP LoadBitmapFile(const char* path) {
+    if (!path) return nullptr;
+    const QImage image(QString::fromStdString(platform::text::Cp1251ToUtf8(path)));
     if (image.isNull()) return nullptr;
     const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, image.width(), image.height());
     if (QImage* pixels = platform::gdi::BitmapImage(bitmap))

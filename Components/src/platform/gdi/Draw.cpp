@@ -88,6 +88,21 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
     return TRUE;
 }
 
+BOOL Draw3dRect(HDC dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
+    QPainter* p = PainterOf(dc);
+    if (!p || !rect) return FALSE;
+    const int x = rect->left, y = rect->top;
+    const int cx = rect->right - rect->left, cy = rect->bottom - rect->top;
+    if (cx <= 0 || cy <= 0) return TRUE;
+    const QColor light = ToQColor(topLeft), dark = ToQColor(bottomRight);
+    // The corners go to the right and bottom edges, as the frame of a raised control has them.
+    p->fillRect(QRect(x, y, cx - 1, 1), light);
+    p->fillRect(QRect(x, y, 1, cy - 1), light);
+    p->fillRect(QRect(x + cx - 1, y, 1, cy), dark);
+    p->fillRect(QRect(x, y + cy - 1, cx, 1), dark);
+    return TRUE;
+}
+
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     if (type != DFC_BUTTON || !(state & DFCS_BUTTONPUSH) || !rect) return FALSE;
     QPainter* p = PainterOf(dc);

@@ -49,6 +49,10 @@ constexpr UINT BF_ADJUST = 0x2000;
 // One-pixel bevels in the system's 3-D colours; with BF_ADJUST the rectangle shrinks by what was drawn.
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 
+// A one-pixel frame inside the rectangle: its top and left edges in the first colour, its right and
+// bottom edges in the second; the inside is left as it was.
+BOOL Draw3dRect(HDC dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
+
 // DrawFrameControl
 constexpr UINT DFC_BUTTON = 4;
 constexpr UINT DFCS_BUTTONPUSH = 0x10;

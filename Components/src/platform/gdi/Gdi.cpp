@@ -649,8 +649,22 @@ BOOL LineTo(HDC dc, int x, int y) {
 BOOL Polyline(HDC dc, const POINT* points, int count) {
     DeviceContext* d = Dc(dc);
     if (!d || !points || count < 2) return FALSE;
+    QPainter& p = d->Painter();
+    const QPen pen = d->MakePen();
+    const bool picture = p.device() && p.device()->devType() == QInternal::Picture;
+    if (pen.style() != Qt::SolidLine || pen.width() > 1 || picture) {
+        for (int i = 1; i < count; ++i)
+            DrawLine(*d, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
+        return TRUE;
+    }
+    // A solid line of one pixel is the pixels of its segments, each without its end: set in one go.
+    std::vector<QPoint> pixels;
+    pixels.reserve(static_cast<size_t>(count) * 2);
     for (int i = 1; i < count; ++i)
-        DrawLine(*d, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
+        LinePixels(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y),
+                   [&](int x, int y) { pixels.emplace_back(x, y); });
+    p.setPen(pen);
+    p.drawPoints(pixels.data(), static_cast<int>(pixels.size()));
     return TRUE;
 }
 

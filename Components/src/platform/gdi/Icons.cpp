@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/Resource.h"
 
@@ -56,7 +57,8 @@ HICON platform::gdi::IconFromImage(const QImage& image) {
     return image.isNull() ? nullptr : NewIcon(image.convertToFormat(QImage::Format_ARGB32));
 }
 
-HANDLE LoadImage(HINSTANCE, const char* name, UINT type, int width, int height, UINT) {
+HANDLE LoadImage(HINSTANCE, const char* name, UINT type, int width, int height, UINT flags) {
+    if (type == IMAGE_BITMAP && (flags & LR_LOADFROMFILE)) return LoadBitmapFile(name);
     if (type != IMAGE_ICON) return nullptr;
     HRSRC resource = FindResource(nullptr, name, RT_ICON);
     if (!resource) return nullptr;

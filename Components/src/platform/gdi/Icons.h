@@ -12,11 +12,14 @@ using HIMAGELIST = struct HIMAGELIST__*;
 inline constexpr const char* RT_ICON = "ICON";
 
 // LoadImage
+constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 constexpr UINT LR_DEFAULTCOLOR = 0x0;
+constexpr UINT LR_LOADFROMFILE = 0x10;
 
 // A new icon of the resource `name` (a MAKEINTRESOURCE number) at width x height (0: the image's own
-// size); null when there is no such icon. The module is not looked at. DestroyIcon frees it.
+// size); null when there is no such icon. The module is not looked at. DestroyIcon frees it. With
+// IMAGE_BITMAP and LR_LOADFROMFILE, a bitmap of the picture file `name` at its own size (Bitmaps.h).
 HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int width, int height, UINT flags);
 BOOL DestroyIcon(HICON icon);
 // The icon's size; false for anything that is not an icon.

@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdio>
+#include <string>
 
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Icons.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/kernel/Resource.h"
@@ -103,6 +106,67 @@ TEST(Draw, IconsComeFromResourcesAtTheSizeAskedAndDrawFromImageLists) {
     EXPECT_TRUE(ImageList_RemoveAll(list));
     EXPECT_EQ(ImageList_GetImageCount(list), 0);
     ImageList_Destroy(list);
+}
+
+TEST(Draw, ThreeDimensionalFramesGiveTheCornersToTheRightAndBottomEdges) {
+    MemoryDc m(12, 10);
+    const COLORREF light = RGB(10, 200, 30), dark = RGB(90, 20, 160);
+    const RECT r{2, 3, 8, 7};
+    ASSERT_TRUE(Draw3dRect(m.dc, &r, light, dark));
+    auto at = [&](int x, int y) { return GetPixel(m.dc, x, y); };
+    struct Case {
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {2, 3, light},
+        {6, 3, light},
+        {2, 5, light},  // top and left
+        {7, 3, dark},
+        {7, 6, dark},
+        {2, 6, dark},                // the two far corners and the bottom-left one
+        {4, 5, RGB(255, 255, 255)},  // inside
+        {1, 3, RGB(255, 255, 255)},
+        {8, 6, RGB(255, 255, 255)},
+        {4, 7, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.colour) << c.x << "," << c.y;
+    const RECT empty{10, 1, 10, 9};
+    EXPECT_TRUE(Draw3dRect(m.dc, &empty, light, dark));
+    EXPECT_EQ(at(10, 1), RGB(255, 255, 255));
+}
+
+// A 2 x 1 picture of 24 bits a pixel: rows bottom-up, pixels blue-green-red, rows padded to 4 bytes.
+TEST(Draw, BitmapFilesLoadAtTheirOwnSizeAndAMissingFileGivesNone) {
+    const unsigned char bmp[] = {
+        'B',  'M',  62,   0,    0,    0,    0, 0, 0,    0,    54, 0, 0, 0,  // file header
+        40,   0,    0,    0,    2,    0,    0, 0, 1,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+        8,    0,    0,    0,    0x13, 0x0B, 0, 0, 0x13, 0x0B, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,  // info header
+        0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0,  // the row: two pixels and padding
+    };
+    const std::string path = testing::TempDir() + "gdi_two_pixels.bmp";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bmp, 1, sizeof bmp, f), sizeof bmp);
+    std::fclose(f);
+    const auto bitmap =
+        static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_NE(GetObject(bitmap, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 2);
+    EXPECT_EQ(info.bmHeight, 1);
+    MemoryDc m(4, 4);
+    const HDC source = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(m.dc, 1, 1, 2, 1, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(bitmap);
+    EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(GetPixel(m.dc, 2, 1), RGB(0x40, 0x50, 0x60));
+    std::remove(path.c_str());
+    EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 
 }  // namespace

@@ -78,8 +78,10 @@ private:
 TEST(DeviceContext, MemoryDCsOpenAtOnceEachMeasureWithAPainterOfTheirOwn) {
     static std::vector<std::string> warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.push_back(text.toStdString()); });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            warnings.push_back(text.toStdString());
+        });
     const HDC outer = CreateCompatibleDC(nullptr);
     const HDC inner = CreateCompatibleDC(nullptr);
     SIZE size{};
@@ -137,6 +139,34 @@ TEST(DeviceContext, PolylineJoinsSegmentsAndMovesNothingElse) {
     DeleteObject(pen);
     const std::set<std::pair<int, int>> expected{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}};
     EXPECT_EQ(canvas.PixelsOf(kBlue), expected);
+}
+
+// A long solid polyline sets its pixels at once: the same pixels as its segments drawn one by one.
+TEST(DeviceContext, PolylineSetsThePixelsOfItsSegmentsDrawnOneByOne) {
+    std::vector<POINT> points;
+    unsigned seed = 7;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = i / 3, y = static_cast<int>((seed >> 16) % 60);
+        points.push_back({x, i % 7 == 0 ? points.empty() ? y : points.back().y : y});  // some level runs
+    }
+    Canvas joined(140, 60), apart(140, 60);
+    for (Canvas* c : {&joined, &apart}) {
+        const HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
+        SelectObject(c->dc, pen);
+        if (c == &joined) {
+            Polyline(c->dc, points.data(), static_cast<int>(points.size()));
+        } else {
+            for (size_t i = 1; i < points.size(); ++i) {
+                MoveToEx(c->dc, points[i - 1].x, points[i - 1].y, nullptr);
+                LineTo(c->dc, points[i].x, points[i].y);
+            }
+        }
+        SelectObject(c->dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+    }
+    EXPECT_GT(joined.PixelsOf(kBlue).size(), 1000u);
+    EXPECT_EQ(joined.PixelsOf(kBlue), apart.PixelsOf(kBlue));
 }
 
 TEST(DeviceContext, RectangleOutlinesWithThePenAndFillsWithTheBrushInsideExclusiveEdges) {

@@ -1,0 +1,120 @@
+#pragma once
+// The option chart: zones stacked over one X axis of prices, volatilities or days, the series their
+// curves come from, and the look. It draws into any device context its host hands it.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/optionchart/Axis.h"
+#include "terminal/optionchart/Glyph.h"
+#include "terminal/optionchart/GraphDraw.h"
+#include "terminal/optionchart/Overlays.h"
+#include "terminal/optionchart/Series.h"
+#include "terminal/optionchart/Zone.h"
+
+namespace QvOptionGraph {
+
+// The picture a white chart shows at its top left corner, beside the program.
+inline constexpr const char* kWhitePictureFile = "santa_white.bmp";
+
+class CGraph {
+public:
+    // mirroredLabels: the X axis reads its labels in reverse order (days to expiry).
+    CGraph(HWND window, int cursorMode, int splitterHeight, bool mirroredLabels);
+    virtual ~CGraph();
+    CGraph(const CGraph&) = delete;
+    CGraph& operator=(const CGraph&) = delete;
+
+    void SetSettings(const SGraphSettings& settings) { m_settings = settings; }
+    const SGraphSettings& GetSettings() const { return m_settings; }
+    HWND GetWindow() const { return m_window; }
+    void SetRect(const RECT& rect) { m_rect = rect; }
+    void GetRect(RECT& rect) const { rect = m_rect; }
+
+    // The chart owns the zone from here on; with rescale the zones share the height evenly.
+    void AddZone(CZone* zone, bool rescale);
+    void InsertZone(int index, CZone* zone, bool rescale);
+    const std::vector<CZone*>& GetZones() const { return m_zones; }
+    int FindZoneAt(const POINT& point) const;
+    int GetSplitterCount() const;
+    void GetSplitterRect(int index, RECT& rect) const;
+    void AlignAxisWidths();
+
+    bool AddSeries(const std::string& key, const std::string& name);
+    CSeries* FindSeries(const std::string& key) const;
+    void CollectSeries(std::vector<CSeries*>& series) const;
+    bool AddGraphDraw(const std::string& key, int zoneIndex, const std::string& curveKey,
+                      SGraphDrawInfo info);
+    bool AddValues(const std::string& key, float x, const std::vector<float>& values);
+    // Many X values with their rows of curve values, recalculated once at the end.
+    bool AddValues(const std::string& key, const std::vector<float>& xs,
+                   const std::vector<std::vector<float>>& rows);
+    void Recalculate();
+
+    bool UpdateRangesByX(float min, float max);
+    bool UpdateRangesByTime(int t1, int t2);
+    bool UpdateZoneAxes();
+
+    CXAxis* GetXAxis() const { return m_xAxis.get(); }
+    void GetXRange(float& visibleMin, float& visibleMax, float& fullMin, float& fullMax) const;
+    void SetXRange(float min, float max);
+    void ExtendRight() { m_xAxis->ExtendRight(); }
+    void ShrinkRight() { m_xAxis->ShrinkRight(); }
+    void ResetExtension() { m_xAxis->ResetExtension(); }
+    // The whole X range; a tenth of the visible width to either side, kept inside the full range.
+    void ShowAllX();
+    void StepXLeft();
+    void StepXRight();
+    bool IsZoomed() const;
+    float GetValueAtMouse() const;
+
+    CGraphModelDraw* AddMarker(int kind, const std::vector<POINT>& screenPoints,
+                               const std::vector<SModelPoint>& modelPoints, bool inModelUnits);
+    void DeleteMarker(CGraphModelDraw* marker);
+    const std::vector<CGraphModelDraw*>& GetMarkers() const { return m_markers; }
+
+    void SetCursorMode(int mode) { m_cursorMode = mode; }
+    int GetCursorMode() const { return m_cursorMode; }
+    POINT GetMousePoint() const { return m_mousePoint; }
+    void SetMousePoint(const POINT& point) { m_mousePoint = point; }
+    CGraphDraw* HitTestCurve() const;
+    CGraphModelDraw* FindSelectedMarker() const;
+    CGraphDraw* GetHighlightedCurve() const { return m_highlightedCurve; }
+    CGraphModelDraw* GetSelectedMarker() const { return m_selectedMarker; }
+    void ClearSelection();
+    void SetRedrawNeeded(bool needed) { redrawNeeded = needed; }
+    int GetLeftMargin() const { return m_leftMargin; }
+    int GetRightMargin() const { return m_rightMargin; }
+
+    bool Draw(HDC dc, const RECT& rect);
+
+    // Read and cleared by the host.
+    bool redrawNeeded = false;
+
+private:
+    CGlyph* CursorTool();
+
+    std::vector<CZone*> m_zones;
+    std::map<std::string, CSeries*> m_series;
+    std::vector<CGraphModelDraw*> m_markers;
+    std::unique_ptr<CXAxis> m_xAxis;
+    CCursorXCross m_xCross;
+    CCursorCrosshairs m_crosshairs;
+    CCursorTrend m_trend;
+    CCursorHLine m_hLine;
+    CCursorVLine m_vLine;
+    int m_splitterHeight;
+    int m_leftMargin = 0;
+    int m_rightMargin = 0;
+    HWND m_window;
+    POINT m_mousePoint{0, 0};
+    RECT m_rect{0, 0, 0, 0};
+    int m_cursorMode;
+    SGraphSettings m_settings;
+    CGraphDraw* m_highlightedCurve = nullptr;
+    CGraphModelDraw* m_selectedMarker = nullptr;
+};
+
+}  // namespace QvOptionGraph
