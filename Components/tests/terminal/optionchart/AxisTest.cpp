@@ -71,7 +71,9 @@ TEST(ValueAxis, TicksTakeRoundStepsForTheHeight) {
         ASSERT_GE(ticks.size(), 2u) << k.max;
         double previous = NAN;
         for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {  // rows grow downwards, values upwards
-            if (!std::isnan(previous)) EXPECT_NEAR(it->second - previous, k.step, k.step * 1e-9) << k.max;
+            if (!std::isnan(previous)) {
+                EXPECT_NEAR(it->second - previous, k.step, k.step * 1e-9) << k.max;
+            }
             EXPECT_EQ(it->first, axis.ValueToPixel(it->second));
             previous = it->second;
         }

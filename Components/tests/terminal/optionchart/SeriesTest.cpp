@@ -36,8 +36,9 @@ TEST(Series, FindsTheXRangeWithThePointBeyondIt) {
     for (const Case& k : cases) {
         int first = -1, count = -1;
         EXPECT_EQ(c.series.FindXRange(k.a, k.b, first, count), k.found) << k.a << ".." << k.b;
-        if (k.found)
+        if (k.found) {
             EXPECT_EQ(std::make_pair(first, count), std::make_pair(k.first, k.count)) << k.a << ".." << k.b;
+        }
     }
     EXPECT_TRUE(c.series.CoversXRange(1, 5));
     EXPECT_FALSE(c.series.CoversXRange(1.5f, 5));
@@ -73,7 +74,9 @@ TEST(Curve, AnswersRangesFromTheRunningRangeOrAScan) {
     for (const Case& k : cases) {
         float min = 0, max = 0;
         EXPECT_EQ(c.curve->GetRangeByX(k.a, k.b, min, max), k.found) << k.a;
-        if (k.found) EXPECT_EQ(std::make_pair(min, max), std::make_pair(k.min, k.max)) << k.a;
+        if (k.found) {
+            EXPECT_EQ(std::make_pair(min, max), std::make_pair(k.min, k.max)) << k.a;
+        }
     }
     float min = 0, max = 0;
     EXPECT_FALSE(c.curve->GetRangeByTime(0, 100, min, max));
@@ -149,7 +152,9 @@ TEST(Curve, RangeByXMatchesABruteScanOverRandomData) {
             float min = 0, max = 0;
             const bool found = c.curve->GetRangeByX(a, b, min, max);
             ASSERT_EQ(found, taken) << round << " " << a << ".." << b;
-            if (found) ASSERT_EQ(std::make_pair(min, max), std::make_pair(bmin, bmax)) << a << ".." << b;
+            if (found) {
+                ASSERT_EQ(std::make_pair(min, max), std::make_pair(bmin, bmax)) << a << ".." << b;
+            }
         }
     }
 }

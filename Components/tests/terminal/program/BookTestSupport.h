@@ -11,6 +11,7 @@
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/Program.h"
+#include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
@@ -28,10 +29,7 @@ inline COrderBookViewEx* FindBook(mainframe::CMainFrame& frame, const std::strin
     return nullptr;
 }
 
-// Offscreen windows paint only when asked: a grab paints the window as the screen would.
-inline void Paint(HWND window) {
-    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
-}
+using program_test::Paint;
 
 // The client's orders of WRYI as the server echoed them, lowest price first: all of them, or the
 // active ones only.

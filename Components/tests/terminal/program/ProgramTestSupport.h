@@ -43,6 +43,11 @@ namespace program_test {
 
 using namespace std::chrono_literals;
 
+// Offscreen windows paint only when asked: a grab paints the window as the screen would.
+inline void Paint(HWND window) {
+    if (platform::ui::WindowObject* object = platform::ui::FindWindow(window)) object->Client()->grab();
+}
+
 // With TESSAMAR_GRAB_DIR set the widget's picture is kept there as `name`.png, to be looked at.
 inline void Grab(QWidget* widget, const std::string& name) {
     const char* folder = std::getenv("TESSAMAR_GRAB_DIR");

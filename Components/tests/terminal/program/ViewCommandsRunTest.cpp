@@ -336,6 +336,60 @@ TEST(ViewCommandsRun, TheOptionalTablesOfferTheirViewsAndAReloadWithoutThemClose
     EXPECT_EQ(after, "32861- 33615- 33612+ 32960- ");
 }
 
+// The order queue from a row of the orders monitor: a composite of the market's orders, stop-losses
+// and take-profits under the queue table's columns, holding the waiting ones only (accepted, active,
+// partly filled, blocked, ...): 105 and 106 executed, 109 and 110 cancelled stay out. The demo's
+// orders name their instrument by I_SECCODE alone, so their I_NAME narrows nothing.
+TEST(ViewCommandsRun, TheOrderQueueOfAMonitorRowShowsTheWaitingOrders) {
+    CDemoRun run(ViewsMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(program_test::ChooseMarket(program, "TQBR"));
+        PostMessage(frame.m_hWnd, WM_COMMAND, 33033, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return !TableViews(frame).empty(); }, 10s));
+        CTableView& monitor = *TableViews(frame).back();
+        int row = -1;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                program_test::Paint(monitor.GetList());
+                const int count = static_cast<int>(SendMessage(monitor.GetList(), LVM_GETITEMCOUNT, 0, 0));
+                for (int k = 0; k < count && row < 0; ++k)
+                    if (monitor.FillEditRequest(k) && monitor.GetEditRequest().m_strTable == "ORDERS_TQ" &&
+                        monitor.GetEditRequest().m_nRowKey == 113)
+                        row = k;
+                return row >= 0;
+            },
+            10s));
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(monitor.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&item));
+        const size_t views = TableViews(frame).size();
+        SendMessage(monitor.m_hWnd, WM_COMMAND, 40317, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return TableViews(frame).size() > views; }, 10s));
+        CTableView& queue = *TableViews(frame).back();
+        EXPECT_EQ(queue.GetOptions().composite, 28);
+        EXPECT_EQ(queue.GetOptions().title.rfind("Очередь заявок: ", 0), 0u) << queue.GetOptions().title;
+        ASSERT_GE(queue.GetOptions().compositeDefinition.tables.size(), 1u);
+        EXPECT_EQ(queue.GetOptions().compositeDefinition.tables[0].name, "ORDERS_TQ");
+        std::vector<std::int64_t> keys;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                program_test::Paint(queue.GetList());
+                keys.clear();
+                const int count = static_cast<int>(SendMessage(queue.GetList(), LVM_GETITEMCOUNT, 0, 0));
+                for (int k = 0; k < count; ++k)
+                    if (queue.FillEditRequest(k)) keys.push_back(queue.GetEditRequest().m_nRowKey);
+                std::sort(keys.begin(), keys.end());
+                return keys == std::vector<std::int64_t>{101, 102, 103, 104, 107, 108, 111, 112, 113};
+            },
+            10s))
+            << keys.size() << " rows";
+        program_test::Grab(platform::ui::WidgetOf(frame.m_hWnd), "order-queue");
+    });
+}
+
 namespace {
 
 // The text's width in the list's font, as the view measures it.

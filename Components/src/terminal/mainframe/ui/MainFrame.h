@@ -663,9 +663,6 @@ private:
     void OpenRepoDeals(bool reports);
     void OpenFortsRiskParameters();
     void OpenOrdersMonitor();
-    // Appends the table as a source of the options' composite; throws when the current server's data
-    // source has no such table.
-    void AddCompositeSource(const std::string& table, TableViewOptions& options);
     void OpenPositions(UINT id);
     void OpenCetsPositions(const char* field, const std::string& value, const std::string& title);
     ITableViewServer* ViewServer(int index) const;

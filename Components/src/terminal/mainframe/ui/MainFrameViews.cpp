@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <unordered_set>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "terminal/tables/DataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/OrdersMonitorView.h"
 
 namespace mainframe {
 namespace {
@@ -428,32 +430,27 @@ void CMainFrame::OpenOrdersMonitor() {
                    {"TABLE_INDEX", "Код таблицы", VT_BSTR, 128, 0, false, {}}};
         if (!monitor.empty()) {
             options.table = monitor;
-            const QvMeta::CCatalog* catalog = views->GetCatalog();
-            const auto* structure =
-                catalog ? dynamic_cast<const QvMeta::CTable*>(catalog->FindObject(monitor, QvMeta::kTable))
-                        : nullptr;
-            const QvDb2::CTable* source = ServerTable(0, monitor);
-            if (structure) {
-                const QvMeta::CStructure& fields = structure->GetStructure();
-                for (int k = 0; k < fields.GetFieldCount(); ++k) {
-                    const QvMeta::CField* field = fields.GetField(k);
+            if (const QvDb2::CTable* source = ServerTable(0, monitor)) {
+                const std::map<std::string, int> placed = tableview::AddMonitorColumns(*source, options);
+                if (const auto board = placed.find("TRADEBOARD"); board != placed.end())
+                    filter.SetFilterValueAt(board->second, CVarType(code.c_str()));
+            } else if (const QvMeta::CCatalog* catalog = views->GetCatalog()) {
+                // Not subscribed: the columns as the catalog describes the monitor table.
+                const auto* structure =
+                    dynamic_cast<const QvMeta::CTable*>(catalog->FindObject(monitor, QvMeta::kTable));
+                const QvMeta::CStructure* fields = structure ? &structure->GetStructure() : nullptr;
+                for (int k = 0; fields && k < fields->GetFieldCount(); ++k) {
+                    const QvMeta::CField* field = fields->GetField(k);
                     const std::string& acronym = field->GetName();
                     if (acronym.empty() || acronym == "I_NONE") continue;
-                    // The field as the monitor table's column describes it.
-                    const int at = source ? source->GetColumnIndex(acronym.c_str(), -1) : -1;
-                    STableViewCompositeColumn column{acronym, field->GetDisplayName(), VT_BSTR, 0, 0, true,
-                                                     {}};
-                    if (at >= 0) {
-                        column = CompositeColumnOf(source->GetColumns()[static_cast<size_t>(at)]);
-                        column.caption = field->GetDisplayName();
-                    }
                     const int number = field->GetNum() + 2;
                     if (static_cast<int>(columns.size()) <= number) {
                         STableViewCompositeColumn gap;
                         gap.visible = false;
                         columns.resize(static_cast<size_t>(number) + 1, gap);
                     }
-                    columns[static_cast<size_t>(number)] = column;
+                    columns[static_cast<size_t>(number)] = {
+                        acronym, field->GetDisplayName(), VT_BSTR, 0, 0, true, {}};
                     if (acronym == "TRADEBOARD") filter.SetFilterValueAt(number, CVarType(code.c_str()));
                 }
             }
@@ -501,7 +498,8 @@ void CMainFrame::OpenOrdersMonitor() {
                                    {}});
             filter.SetFilterValueAt(3, CVarType(code.c_str()));
         }
-        for (const int kind : {11, 14, 15}) AddCompositeSource(MarketTable(0, code, kind), options);
+        for (const int kind : {11, 14, 15})
+            tableview::AddCompositeSource(views->GetDataSource(), MarketTable(0, code, kind), options);
         options.filter = &filter;
         OpenTableView(options, true);
     } catch (const Win32::CException& e) {
@@ -509,30 +507,6 @@ void CMainFrame::OpenOrdersMonitor() {
             controller->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, false, true);
     } catch (...) {
     }
-}
-
-// Each column of the source shows in the composite's first column, from the third on, of the same
-// acronym and dictionary.
-void CMainFrame::AddCompositeSource(const std::string& table, TableViewOptions& options) {
-    if (table.empty()) return;
-    ITableViewServer* server = ViewServer(std::max(CurrentServerIndex(), 0));
-    if (!server) return;
-    const QvDb2::CTable* source = server->GetDataSource().FindTable(table.c_str());
-    STableViewComposite& composite = options.compositeDefinition;
-    STableViewCompositeTable member;
-    member.num = static_cast<int>(composite.tables.size());
-    member.name = table;
-    const std::vector<QvDb2::CColumn>& columns = source->GetColumns();
-    for (size_t from = 0; from < columns.size(); ++from)
-        for (size_t to = 2; to < composite.columns.size(); ++to) {
-            const STableViewCompositeColumn& field = composite.columns[to];
-            if (!field.acronym.empty() && field.acronym == columns[from].acronym &&
-                field.dictionary == columns[from].linked) {
-                member.columns[static_cast<int>(from)] = static_cast<int>(to);
-                break;
-            }
-        }
-    composite.tables.push_back(std::move(member));
 }
 
 void CMainFrame::OpenPositions(UINT id) {

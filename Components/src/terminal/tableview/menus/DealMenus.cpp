@@ -1,6 +1,7 @@
 #include "terminal/tableview/menus/DealMenus.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "platform/ui/Window.h"
@@ -15,6 +16,7 @@
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/tables/Table.h"
 #include "terminal/tables/filters/TableFilter.h"
+#include "terminal/tableview/OrdersMonitorView.h"
 #include "terminal/tableview/TableViewOptions.h"
 
 namespace tablemenus {
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kOrdersType = 11;
 constexpr int kOrderQueueType = 28;
+constexpr int kStopLossType = 14;
+constexpr int kTakeProfitType = 15;
 
 bool IsRepoDealBoard(const std::string& market) {
     for (const char* board : {"RPMO", "RPMA", "RPGO", "RPEO", "RPEU", "RPUA", "RPUO"})
@@ -72,14 +76,27 @@ void CTableViewContextMenuOrdersMonitor::OpenOrderQueue(const SEditRowRequest& r
     options->sort = 0;
     options->order = true;
     options->ctxMenu = kMenuOrdersMonitor;
+    options->composite = kOrderQueueType;
     if (row.m_strMarket == "FEV") options->draw = 8;
-    if (HasColumn(*rows, "TRADEBOARD"))
-        filter->SetFilterValue(*rows, "TRADEBOARD", CVarType(row.m_strMarket.c_str()));
-    if (HasColumn(*rows, "I_NAME"))
-        filter->SetFilterValue(*rows, "I_NAME", CVarType(FieldText(*table, read, "I_NAME").c_str()));
-    if (HasColumn(*rows, "I_ORDER_CONDITION"))
-        for (int condition : {12, 13, 15, 20, 26, 30, 132})
-            filter->SetFilterValue(*rows, "I_ORDER_CONDITION", CVarType(condition));
+    // The instrument's orders, stop-losses and take-profits that still wait, under the queue table's
+    // columns.
+    const std::map<std::string, int> placed = tableview::AddMonitorColumns(*rows, *options);
+    // A filter value is compared as it is stored: in the composite column's type.
+    const auto filterOn = [&](const char* acronym, CVarType value) {
+        const auto at = placed.find(acronym);
+        // A source row without the field (an orders table naming its instrument by I_SECCODE alone)
+        // narrows nothing.
+        if (at == placed.end() || value.IsEmpty() || (value.GetString() && !*value.GetString())) return;
+        value.ChangeType(static_cast<VARTYPE>(options->compositeDefinition.columns[at->second].type));
+        filter->SetFilterValueAt(at->second, value);
+    };
+    filterOn("TRADEBOARD", CVarType(row.m_strMarket.c_str()));
+    filterOn("I_NAME", CVarType(FieldText(*table, read, "I_NAME").c_str()));
+    for (int condition : {12, 13, 15, 20, 26, 30, 132}) filterOn("I_ORDER_CONDITION", CVarType(condition));
+    if (const CServerDataSource* source = server->GetServerDataSource())
+        for (const int kind : {kOrdersType, kStopLossType, kTakeProfitType})
+            tableview::AddCompositeSource(*source, server->GetMarketTableName(row.m_strMarket, kind),
+                                          *options);
     PostTableView(std::move(options), std::move(filter));
 }
 
