@@ -319,6 +319,62 @@ TEST_F(TableRepresentationTest, RowBufferFollowsInsertsAndDeletesAroundIt) {
     EXPECT_EQ(r->GetBaseField(3, "I_KEY").GetInt64(), 40);
 }
 
+// Fields written in place reach the shown rows at the refresh; the order is made again only when a
+// written column is the sort column or a filtered one, or when rows were also stored silently.
+TEST_F(TableRepresentationTest, FieldsWrittenInPlaceResortAndRefilterByTheirColumnsOnly) {
+    struct Case {
+        const char* what;
+        long long key;
+        int column;
+        CVarType value;
+        bool silentInsert;
+        Keys shown;
+    } cases[] = {
+        {"neither sorted nor filtered", 3, CODE, CVarType(7), false, {1, 2, 3}},
+        {"the sort column", 1, PRICE, CVarType(50.0), false, {2, 3, 1}},
+        {"the filtered column, into it", 4, NAME, Text("a"), false, {1, 2, 3, 4}},
+        {"the filtered column, out of it", 1, NAME, Text("x"), false, {2, 3}},
+        {"beside a silent insert", 3, CODE, CVarType(7), true, {5, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CTable* t = MakeTable();
+        Insert(*t, 1, "a", 10);
+        Insert(*t, 2, "b", 20);
+        Insert(*t, 3, "a", 30);
+        Insert(*t, 4, "x", 40);
+        auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
+        QvDb2::CTableFilter filter;
+        filter.SetFilterValueAt(NAME, Text("a"));
+        filter.SetFilterValueAt(NAME, Text("b"));
+        r->SetFilter(filter);
+        r->SetSortOrder(PRICE, true);
+        ASSERT_TRUE(r->Connect());
+        // The written row is the one in the row buffer.
+        const auto before = Shown(*r);
+        const auto at = std::find(before.begin(), before.end(), c.key);
+        if (at != before.end()) (void)r->GetRow(static_cast<unsigned>(at - before.begin()));
+        if (c.silentInsert)
+            ASSERT_TRUE(source.StoreNewRow(
+                *t, MakeRow({CVarType(5LL), Text("a"), CVarType(5.0), CVarType(0)}), true, false));
+        CRow* row = t->FindRowToWriteInPlace(c.key);
+        ASSERT_NE(row, nullptr) << c.what;
+        row->GetField(static_cast<unsigned>(c.column)) = c.value;
+        t->NoteWrittenInPlace(static_cast<unsigned>(c.column));
+        observer.journal.clear();
+
+        source.RefreshTable(*t);
+        EXPECT_EQ(observer.journal, (std::vector<std::string>{"reloaded T"})) << c.what;
+        const auto shown = Shown(*r);
+        EXPECT_EQ(shown, c.shown) << c.what;
+        const auto now = std::find(shown.begin(), shown.end(), c.key);
+        if (now != shown.end())
+            EXPECT_EQ(r->GetRow(static_cast<unsigned>(now - shown.begin()))
+                          .GetField(static_cast<unsigned>(c.column)),
+                      c.value)
+                << c.what;
+    }
+}
+
 TEST_F(TableRepresentationTest, DictionaryColumnsSortAndFilterByTheirTexts) {
     dictionary.texts = {{1, "zeta"}, {2, "alpha"}, {3, "mid"}};
     CTable* t = MakeTable();
