@@ -310,6 +310,26 @@ TEST(FormulaVariables, ByNameEachSetReachesItsOwnVariable) {
     EXPECT_EQ(Describe(*engine.Evaluate()), "N 8");
 }
 
+// A set by name that follows the order of the last row must not take a name that begins the next
+// variable's, or one the next variable's begins, for it.
+TEST(FormulaVariables, ByNameANameThatBeginsAnotherIsNotIt) {
+    CFormulaParser engine;
+    for (const char* name : {"P", "PR", "PRICE"}) ASSERT_TRUE(engine.AddVariable(name, *CValue(0.0), 0));
+    engine.Compile("P * 100 + PR * 10 + PRICE");
+    const auto set = [&](std::initializer_list<std::pair<const char*, double>> values) {
+        for (const auto& [name, value] : values)
+            EXPECT_TRUE(engine.SetVariable(name, *CValue(value))) << name;
+        return Describe(*engine.Evaluate());
+    };
+    EXPECT_EQ(set({{"P", 1}, {"PR", 2}, {"PRICE", 3}}), "N 123");
+    EXPECT_EQ(set({{"P", 4}, {"PRICE", 5}, {"PR", 6}}), "N 465");
+    EXPECT_EQ(set({{"P", 7}, {"PR", 8}, {"PRICE", 9}}), "N 789");
+    EXPECT_EQ(set({{"p", 1}, {"price", 3}, {"pr", 2}}), "N 123");
+    ASSERT_TRUE(engine.SetVariable("P", *CValue(0.0)));
+    EXPECT_FALSE(engine.SetVariable("PRI", *CValue(0.0)));
+    EXPECT_FALSE(engine.SetVariable("PRICES", *CValue(0.0)));
+}
+
 TEST(FormulaVariables, UsedVariablesComeFirstAndUnusedOnesCanBeRemoved) {
     CFormulaParser engine;
     EXPECT_EQ(engine.FirstVariable(), nullptr);
