@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <set>
@@ -60,6 +61,17 @@ protected:
         r->SetSortOrder(sortColumn, ascending);
         EXPECT_TRUE(r->Connect());
         observer.journal.clear();
+        return r;
+    }
+
+    // Connected to "T", sorted by price, showing the rows of the names.
+    std::unique_ptr<CTableRepresentation> ByPriceOfNames(std::initializer_list<const char*> names) {
+        auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
+        QvDb2::CTableFilter filter;
+        for (const char* name : names) filter.SetFilterValueAt(NAME, Text(name));
+        r->SetFilter(filter);
+        r->SetSortOrder(PRICE, true);
+        r->Connect();
         return r;
     }
 
@@ -124,14 +136,8 @@ TEST_F(TableRepresentationTest, TellsTheObserverWhereRowsEnterChangeAndLeave) {
     Insert(*t, 1, "a", 10);
     Insert(*t, 2, "b", 20);
     Insert(*t, 3, "c", 30);
-    auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
-    QvDb2::CTableFilter filter;
-    filter.SetFilterValueAt(NAME, Text("a"));
-    filter.SetFilterValueAt(NAME, Text("b"));
-    filter.SetFilterValueAt(NAME, Text("c"));
-    r->SetFilter(filter);
-    r->SetSortOrder(PRICE, true);
-    ASSERT_TRUE(r->Connect());
+    auto r = ByPriceOfNames({"a", "b", "c"});
+    ASSERT_TRUE(r->IsConnected());
 
     struct Case {
         long long key;
@@ -342,13 +348,8 @@ TEST_F(TableRepresentationTest, FieldsWrittenInPlaceResortAndRefilterByTheirColu
         Insert(*t, 2, "b", 20);
         Insert(*t, 3, "a", 30);
         Insert(*t, 4, "x", 40);
-        auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
-        QvDb2::CTableFilter filter;
-        filter.SetFilterValueAt(NAME, Text("a"));
-        filter.SetFilterValueAt(NAME, Text("b"));
-        r->SetFilter(filter);
-        r->SetSortOrder(PRICE, true);
-        ASSERT_TRUE(r->Connect());
+        auto r = ByPriceOfNames({"a", "b"});
+        ASSERT_TRUE(r->IsConnected());
         // The written row is the one in the row buffer.
         const auto before = Shown(*r);
         const auto at = std::find(before.begin(), before.end(), c.key);
