@@ -84,7 +84,9 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
     }
     for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
-        CVarType& to = stored->GetField(static_cast<unsigned>(fields.columns[slot]));
+        const unsigned column = static_cast<unsigned>(fields.columns[slot]);
+        table.NoteWrittenInPlace(column);
+        CVarType& to = stored->GetField(column);
         if (fields.IsKnown(slot))
             to.SetReal(fields.values[slot]);
         else

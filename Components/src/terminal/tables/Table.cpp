@@ -363,7 +363,9 @@ bool CTable::insertRow(const CRow& row, bool silent) {
         else
             result = m_rowSet && m_rowSet->AddRow(row);
         if (!result) return false;
-        if (!silent)
+        if (silent)
+            m_silentChanges = true;
+        else
             ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(row, *this); });
     }
     if (m_linked) m_linked->insertRow(row, silent);
@@ -417,6 +419,7 @@ bool CTable::changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bo
         stored = changed;
     }
     if (result && storedRow) *storedRow = stored;
+    if (result && silent) m_silentChanges = true;
     if (result && !silent && stored) NotifyRowChanged(*stored, row, oldRow);
     return result;
 }
@@ -439,6 +442,7 @@ bool CTable::deleteRow(const CRow& row, bool silent) {
         result = m_storedRows.Delete(row);
     else
         result = m_rowSet && m_rowSet->DeleteRow(row);
+    if (result && silent) m_silentChanges = true;
     if (result && !silent)
         ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowDeleted(row, *this); });
     return result;
@@ -461,8 +465,17 @@ bool CTable::clearRows() {
 
 bool CTable::notifyReloaded() {
     const bool result = !m_representations.empty();
+    const bool onlyWritten = m_anyWrittenInPlace && !m_silentChanges;
+    // Taken first: a representation may write again while it hears of these.
+    const std::vector<bool> written = std::exchange(m_writtenInPlace, {});
+    m_anyWrittenInPlace = m_silentChanges = false;
     if (result && m_keepsRows)
-        ForEachRepresentation([this](CTableRepresentationBase& r) { r.OnTableReloaded(*this); });
+        ForEachRepresentation([&](CTableRepresentationBase& r) {
+            if (onlyWritten)
+                r.OnTableFieldsWritten(*this, written);
+            else
+                r.OnTableReloaded(*this);
+        });
     if (m_linked && !m_isIndexTable) m_linked->notifyReloaded();
     return result;
 }
@@ -548,6 +561,7 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         CRow* stored = nullptr;
         if (m_rowSet->UpdateRow(key, row, &stored, takesOld ? &old : nullptr)) {
             StoreAuxChanges(key);
+            if (silent) m_silentChanges = true;
             if (notify) {
                 CRow keyed = row;
                 keyed.SetField(0, KeyValue(key));
@@ -561,7 +575,9 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     const bool result = m_rowSet->AddRow(copy);
     if (result) {
         AddAuxRows(key);
-        if (!silent)
+        if (silent)
+            m_silentChanges = true;
+        else
             ForEachRepresentation([&](CTableRepresentationBase& r) { r.OnTableRowInserted(copy, *this); });
     }
     return result;

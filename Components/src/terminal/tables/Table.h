@@ -116,6 +116,9 @@ public:
     // else null: its non-empty fields 1.. are the columns it writes, the others keep their values.
     const CRow* GetChangeInProgress() const { return m_changeInProgress; }
     bool clearRows();
+    // The representations catch up with what they were not told. When all of that was fields
+    // written in place (NoteWrittenInPlace), each hears only which columns were written, and keeps
+    // its order unless it sorts or filters by one of them; after any silent change, they rebuild.
     bool notifyReloaded();
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
     // valid until that row changes or kWorkingRows other rows of the table have been read.
@@ -125,6 +128,12 @@ public:
     // them). Null for a disk-stored or index table, one that guards final order states, or an
     // absent key.
     CRow* FindRowToWriteInPlace(std::int64_t key);
+    // A field of the column was written into a row FindRowToWriteInPlace gave.
+    void NoteWrittenInPlace(unsigned column) {
+        if (column >= m_writtenInPlace.size()) m_writtenInPlace.resize(column + 1);
+        m_writtenInPlace[column] = true;
+        m_anyWrittenInPlace = true;
+    }
     bool acceptsOrderChange(const CRow& row) const;
 
     // ---- index tables ----
@@ -242,6 +251,11 @@ private:
     std::vector<SAuxChange> m_auxChanges;
     std::uint32_t m_maxTxId = 0;
     const CRow* m_changeInProgress = nullptr;
+    // What the representations have not heard of since notifyReloaded last ran: rows stored silently,
+    // and the columns written in place.
+    bool m_silentChanges = false;
+    bool m_anyWrittenInPlace = false;
+    std::vector<bool> m_writtenInPlace;
     bool m_keepsRows;
     bool m_diskStored;
     // An order table, named with "ORDERS_": a row in a final order state is never changed.

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "terminal/server/ValuationTestSupport.h"
+#include "terminal/tables/representations/TableRepresentation.h"
 
 namespace {
 
@@ -321,6 +325,46 @@ TEST_F(RubPortfolioTQ, EachPassReadsTheQuotesAgainAndTheCacheServesTheRestOfTheP
     Value("TQBR", "PORTFOLIO_TQ", {1, 2});
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 1, "I_CURRENT_PORTFOLIO_RUB"), 251);
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_CURRENT_PORTFOLIO_RUB"), 502);
+}
+
+// The pass writes its fields in place: a view sorted by one of them is sorted again, and one sorted
+// by a column the pass does not write keeps its order and shows the new values.
+TEST_F(RubPortfolioTQ, AViewSortedByAValuedColumnIsSortedAgainAfterThePass) {
+    Tq(1, "SBER", 2, {{"I_CURRENT_PORTFOLIO", CVarType(10.0)}});
+    Tq(2, "CNY", 2, {{"I_CURRENT_PORTFOLIO", CVarType(100.0)}});
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_TQ");
+    const int rubles = table.GetColumnIndex("I_CURRENT_PORTFOLIO_RUB", -1);
+    const int position = table.GetColumnIndex("I_CURRENT_PORTFOLIO", -1);
+    ASSERT_GT(rubles, 0);
+    ASSERT_GT(position, 0);
+    QvDb2::CDataSource& source = *bench.controller->GetDataSource();
+    const std::unique_ptr<QvDb2::CTableRepresentationBase> byRubles(
+        QvDb2::CreateTableRepresentation(source, "PORTFOLIO_TQ", nullptr, nullptr, rubles, true, true));
+    const std::unique_ptr<QvDb2::CTableRepresentationBase> byPosition(
+        QvDb2::CreateTableRepresentation(source, "PORTFOLIO_TQ", nullptr, nullptr, position, true, true));
+    const auto shown = [](QvDb2::CTableRepresentationBase& r) {
+        std::vector<std::int64_t> keys;
+        for (unsigned d = 0; d < r.GetCachedRowCount(); ++d) keys.push_back(r.GetRowKeyAt(d));
+        return keys;
+    };
+    using Keys = std::vector<std::int64_t>;
+    ASSERT_EQ(shown(*byRubles), (Keys{1, 2}));
+
+    // 10 x 250.55 and 100 x 13, then 100 x 30.
+    const struct {
+        double cnyLast;
+        Keys byRubles;
+        double cnyRubles;
+    } passes[] = {{13.0, {2, 1}, 1300}, {30.0, {1, 2}, 3000}};
+    for (const auto& pass : passes) {
+        bench.Quote("QUOTES_TQBR", {{"I_NAME", CVarType("CNY")},
+                                    {"TRADEBOARD", CVarType("TQBR")},
+                                    {"I_LAST", CVarType(pass.cnyLast)}});
+        Value("TQBR", "PORTFOLIO_TQ", {1, 2});
+        EXPECT_EQ(shown(*byRubles), pass.byRubles) << pass.cnyLast;
+        EXPECT_EQ(shown(*byPosition), (Keys{1, 2})) << pass.cnyLast;
+        EXPECT_EQ(byPosition->GetBaseField(1, rubles).GetDouble(), pass.cnyRubles) << pass.cnyLast;
+    }
 }
 
 // A pass after a change of the quote values each position as a pass over an emptied cache does,

@@ -60,6 +60,14 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The name's bytes and its end, byte for byte; a name holds no zero byte, so the walk stops at the
+// other's terminator at the latest.
+bool IsSpelledAs(const std::string& name, const char* text) {
+    std::size_t i = 0;
+    while (i < name.size() && name[i] == text[i]) ++i;
+    return i == name.size() && text[i] == '\0';
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) {
     return IsDigit(c) || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -850,8 +858,12 @@ bool CFormulaParser::StoreText(VARIANT& held, const VARIANT& value) {
 }
 
 CFormulaParser::SVariable* CFormulaParser::FindVariableToSet(const char* name) {
-    if (m_lastSet && m_lastSet->setNext && SameName(m_lastSet->setNext->name, name ? name : ""))
-        return m_lastSet = m_lastSet->setNext;
+    if (m_lastSet && m_lastSet->setNext && name) {
+        // Rows name their variables as the last row did: the same bytes, terminator included, settle
+        // it without counting the name's length; else the name is compared regardless of case.
+        const std::string& next = m_lastSet->setNext->name;
+        if (IsSpelledAs(next, name) || SameName(next, name)) return m_lastSet = m_lastSet->setNext;
+    }
     SVariable* found = FindVariable(name, nullptr);
     if (!found) return nullptr;
     if (m_lastSet) m_lastSet->setNext = found;

@@ -56,6 +56,13 @@ public:
     bool Get_IsNotAt(int column) const;
     bool Get_IsAndAt(int column) const;
     bool HasFilter(int column) const { return m_entries.count(column) > 0; }
+    // Whether a column of the filter's is one `pick` takes.
+    template <class Pick>
+    bool HasFilterOn(Pick&& pick) const {
+        for (const auto& entry : m_entries)
+            if (pick(entry.first)) return true;
+        return false;
+    }
     // The column's values as texts, in order; returns their number.
     int GetFilterValuesAt(int column, std::vector<CVarType>& values) const;
 

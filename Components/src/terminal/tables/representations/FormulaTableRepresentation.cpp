@@ -118,7 +118,23 @@ void CFormulaTableRepresentation::OnTableReloaded(CTable& table) {
     CTableRepresentation::OnTableReloaded(table);
 }
 
+void CFormulaTableRepresentation::OnTableFieldsWritten(CTable& table, const std::vector<bool>& written) {
+    if (OrderReads(written)) {
+        OnTableReloaded(table);
+        return;
+    }
+    for (IColumn* column : m_dynamicColumns) column->OnRowsRemoved();
+    CTableRepresentation::OnTableFieldsWritten(table, written);
+}
+
 // ---- the order ----
+
+bool CFormulaTableRepresentation::OrderReads(const std::vector<bool>& written) const {
+    if (CTableRepresentation::OrderReads(written)) return true;
+    if (m_dynamicColumns.empty()) return false;
+    const int count = TableColumnCount();
+    return m_sortColumn >= count || m_filter.HasFilterOn([count](int column) { return column >= count; });
+}
 
 void CFormulaTableRepresentation::Refresh() {
     if (m_table) RebuildOrder(m_table->IsDiskBased());

@@ -54,6 +54,9 @@ public:
     void OnTableRowDeleted(const CRow& row, CTable& table) override;
     void OnTableCleared(CTable& table) override;
     void OnTableReloaded(CTable& table) override;
+    // The formula columns forget their rows, as on a reload; the order is kept unless it reads a
+    // written column or a formula value (which may read any field).
+    void OnTableFieldsWritten(CTable& table, const std::vector<bool>& written) override;
     // The wanted formula columns, read only: the representation works on clones. Attached columns
     // without a counterpart (IsSame) in the list are dropped, new names are added and columns with
     // status 1 replace the attached one of their name. Throws "Formula control error." when the
@@ -80,6 +83,7 @@ protected:
     void RebuildOrder(bool fromCache);
     void AddIfPasses(std::int64_t key, const CRow& row);
     CVarType SortValueOf(const CRow& row) override;
+    bool OrderReads(const std::vector<bool>& written) const override;
     void FillRowFields(const CRow& row) override;
     bool Passes(const CRow& row) override;
     bool PassesWith(CTableFilter& filter, const CRow& row);

@@ -249,6 +249,22 @@ void CTableRepresentation::OnTableReloaded(CTable& table) {
     if (m_events) m_events->OnRowsReloaded(table);
 }
 
+bool CTableRepresentation::OrderReads(const std::vector<bool>& written) const {
+    const auto isWritten = [&](int column) {
+        return column >= 0 && static_cast<std::size_t>(column) < written.size() && written[column];
+    };
+    return m_customOrder || isWritten(m_sortColumn) || m_filter.HasFilterOn(isWritten);
+}
+
+void CTableRepresentation::OnTableFieldsWritten(CTable& table, const std::vector<bool>& written) {
+    if (OrderReads(written)) {
+        OnTableReloaded(table);
+        return;
+    }
+    m_bufferedIndex = -1;
+    if (m_events) m_events->OnRowsReloaded(table);
+}
+
 bool CTableRepresentation::OnColumnVisibilityChanged(unsigned column, CTable* table) {
     if (!table && !m_table) return false;
     if (table && m_table && table != m_table) return false;

@@ -26,6 +26,8 @@ public:
     void OnTableRowDeleted(const CRow& row, CTable& table) override;
     void OnTableCleared(CTable& table) override;
     void OnTableReloaded(CTable& table) override;
+    // Keeps the order unless it reads a written column (OrderReads).
+    void OnTableFieldsWritten(CTable& table, const std::vector<bool>& written) override;
     void Refresh() override;
     void Resort() override;
     bool OnColumnVisibilityChanged(unsigned column, CTable* table) override;
@@ -74,6 +76,10 @@ protected:
     std::string m_tableName;
     CTable* m_table = nullptr;
     CRepresentationOrder m_order;
+
+    // Whether the order may depend on a field of the written columns: the sort column or a filtered
+    // one is written, or a custom order is set (it may read any field).
+    virtual bool OrderReads(const std::vector<bool>& written) const;
 
     // Sorted by the custom order, which leaves equivalent entries as they were.
     void SortOrder() { m_order.Sort(m_customOrder != nullptr); }

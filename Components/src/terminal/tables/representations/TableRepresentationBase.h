@@ -114,6 +114,13 @@ public:
     virtual void OnTableRowDeleted(const CRow& row, CTable& table) = 0;
     virtual void OnTableCleared(CTable& table) = 0;
     virtual void OnTableReloaded(CTable& table) = 0;
+    // The table's only changes since it last reported were fields of the `written` columns (by
+    // column number) written in place: a representation whose order cannot depend on them may keep
+    // it. Rebuilds, as OnTableReloaded, unless a kind knows better.
+    virtual void OnTableFieldsWritten(CTable& table, const std::vector<bool>& written) {
+        (void)written;
+        OnTableReloaded(table);
+    }
     // Rebuilds the order from the table (filter, sort values, sort); no event.
     virtual void Refresh() {}
     // Recomputes every sort value and sorts again; no event.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "FormulaTestSupport.h"
 #include "terminal/formulas/engine/Engine.h"
@@ -278,6 +281,12 @@ TEST(FormulaVariables, HandlesSetTheVariableTheirNameFinds) {
     EXPECT_EQ(Describe(*engine.Evaluate()), "N 14");
 }
 
+// Sets each variable by name in turn, then evaluates.
+std::string SetByName(CFormulaParser& engine, std::initializer_list<std::pair<const char*, double>> values) {
+    for (const auto& [name, value] : values) EXPECT_TRUE(engine.SetVariable(name, *CValue(value))) << name;
+    return Describe(*engine.Evaluate());
+}
+
 // Rows set their variables by name in one order; another order, another case of a name and a variable
 // removed and declared again each still reach the variable of that name.
 TEST(FormulaVariables, ByNameEachSetReachesItsOwnVariable) {
@@ -286,17 +295,12 @@ TEST(FormulaVariables, ByNameEachSetReachesItsOwnVariable) {
     ASSERT_TRUE(engine.AddVariable("B", *CValue(0.0), 0));
     ASSERT_TRUE(engine.AddVariable("C", *CValue(0.0), 0));
     engine.Compile("A * 100 + B * 10 + C");
-    const auto set = [&](std::initializer_list<std::pair<const char*, double>> values) {
-        for (const auto& [name, value] : values)
-            EXPECT_TRUE(engine.SetVariable(name, *CValue(value))) << name;
-        return Describe(*engine.Evaluate());
-    };
-    EXPECT_EQ(set({{"A", 1}, {"B", 2}, {"C", 3}}), "N 123");
-    EXPECT_EQ(set({{"A", 4}, {"B", 5}, {"C", 6}}), "N 456");
-    EXPECT_EQ(set({{"C", 7}, {"a", 8}, {"b", 9}}), "N 897");
-    EXPECT_EQ(set({{"A", 1}, {"C", 2}, {"B", 3}}), "N 132");
+    EXPECT_EQ(SetByName(engine, {{"A", 1}, {"B", 2}, {"C", 3}}), "N 123");
+    EXPECT_EQ(SetByName(engine, {{"A", 4}, {"B", 5}, {"C", 6}}), "N 456");
+    EXPECT_EQ(SetByName(engine, {{"C", 7}, {"a", 8}, {"b", 9}}), "N 897");
+    EXPECT_EQ(SetByName(engine, {{"A", 1}, {"C", 2}, {"B", 3}}), "N 132");
     EXPECT_FALSE(engine.SetVariable("D", *CValue(1.0)));
-    EXPECT_EQ(set({{"A", 2}, {"B", 2}, {"C", 2}}), "N 222");
+    EXPECT_EQ(SetByName(engine, {{"A", 2}, {"B", 2}, {"C", 2}}), "N 222");
 
     // D comes after A in the order of the sets, then goes; the D declared again is the one set.
     ASSERT_TRUE(engine.AddVariable("D", *CValue(0.0), 0));
@@ -308,6 +312,21 @@ TEST(FormulaVariables, ByNameEachSetReachesItsOwnVariable) {
     EXPECT_TRUE(engine.SetVariable("D", *CValue(5.0)));
     engine.Compile("A + D");
     EXPECT_EQ(Describe(*engine.Evaluate()), "N 8");
+}
+
+// A set by name that follows the order of the last row must not take a name that begins the next
+// variable's, or one the next variable's begins, for it.
+TEST(FormulaVariables, ByNameANameThatBeginsAnotherIsNotIt) {
+    CFormulaParser engine;
+    for (const char* name : {"P", "PR", "PRICE"}) ASSERT_TRUE(engine.AddVariable(name, *CValue(0.0), 0));
+    engine.Compile("P * 100 + PR * 10 + PRICE");
+    EXPECT_EQ(SetByName(engine, {{"P", 1}, {"PR", 2}, {"PRICE", 3}}), "N 123");
+    EXPECT_EQ(SetByName(engine, {{"P", 4}, {"PRICE", 5}, {"PR", 6}}), "N 465");
+    EXPECT_EQ(SetByName(engine, {{"P", 7}, {"PR", 8}, {"PRICE", 9}}), "N 789");
+    EXPECT_EQ(SetByName(engine, {{"p", 1}, {"price", 3}, {"pr", 2}}), "N 123");
+    ASSERT_TRUE(engine.SetVariable("P", *CValue(0.0)));
+    EXPECT_FALSE(engine.SetVariable("PRI", *CValue(0.0)));
+    EXPECT_FALSE(engine.SetVariable("PRICES", *CValue(0.0)));
 }
 
 TEST(FormulaVariables, UsedVariablesComeFirstAndUnusedOnesCanBeRemoved) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -169,6 +170,48 @@ TEST_F(FormulaRepresentationTest, FormulaColumnsAreComputedSortedAndFilteredOn) 
 
     // The table's rows keep their own fields only.
     EXPECT_EQ(table.GetRow(CVarType(1)).GetFieldCount(), 5u);
+}
+
+// A field written in place may move a formula value: a representation sorted or filtered by a formula
+// is ordered again at the refresh, one sorted by a column nobody wrote keeps its order and shows the
+// new formula value.
+TEST_F(FormulaRepresentationTest, FieldsWrittenInPlaceReorderByTheFormulasThatReadThem) {
+    struct Case {
+        const char* table;
+        int sortColumn;
+        const char* formulaFilter;  // null: none
+        std::vector<std::int64_t> before, after;
+    } cases[] = {
+        {"BYFORMULA", 5, nullptr, {3, 1, 2}, {1, 3, 2}},
+        {"FORMULAFILTER", KEY, ">= 30", {1, 2}, {1, 2, 3}},
+        {"BYNAME", NAME, nullptr, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CTable& table = MakeTableNamed(c.table);
+        Store(table, 1, 10.0, 3);   // 30
+        Store(table, 2, 2.0, 100);  // 200
+        Store(table, 3, 5.0, 1);    // 5, then 100
+        CProduct amount("Amount", "I_PRICE", "I_QTY");
+        QvDb2::CFormulaTableRepresentation r(source, c.table, &observer, nullptr);
+        r.AddDynamicColumn({&amount});
+        ASSERT_TRUE(r.Connect());
+        if (c.sortColumn != KEY) ASSERT_TRUE(r.SortByColumn(static_cast<unsigned>(c.sortColumn), true));
+        if (c.formulaFilter) r.SetColumnFilter(5, {c.formulaFilter}, false, false);
+        ASSERT_EQ(Keys(r), c.before) << c.table;
+        for (unsigned d = 0; d < r.GetCachedRowCount(); ++d) (void)r.GetRow(d);
+
+        CRow* row = table.FindRowToWriteInPlace(3);
+        ASSERT_NE(row, nullptr);
+        row->GetField(PRICE) = CVarType(100.0);
+        table.NoteWrittenInPlace(PRICE);
+        source.RefreshTable(table);
+        const auto keys = Keys(r);
+        EXPECT_EQ(keys, c.after) << c.table;
+        const auto at = std::find(keys.begin(), keys.end(), 3);
+        ASSERT_NE(at, keys.end()) << c.table;
+        EXPECT_DOUBLE_EQ(r.GetRow(static_cast<unsigned>(at - keys.begin())).GetField(5).GetDouble(), 100.0)
+            << c.table;
+    }
 }
 
 TEST_F(FormulaRepresentationTest, AFailingFormulaLeavesTheTableAsItWas) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <set>
@@ -60,6 +61,17 @@ protected:
         r->SetSortOrder(sortColumn, ascending);
         EXPECT_TRUE(r->Connect());
         observer.journal.clear();
+        return r;
+    }
+
+    // Connected to "T", sorted by price, showing the rows of the names.
+    std::unique_ptr<CTableRepresentation> ByPriceOfNames(std::initializer_list<const char*> names) {
+        auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
+        QvDb2::CTableFilter filter;
+        for (const char* name : names) filter.SetFilterValueAt(NAME, Text(name));
+        r->SetFilter(filter);
+        r->SetSortOrder(PRICE, true);
+        r->Connect();
         return r;
     }
 
@@ -124,14 +136,8 @@ TEST_F(TableRepresentationTest, TellsTheObserverWhereRowsEnterChangeAndLeave) {
     Insert(*t, 1, "a", 10);
     Insert(*t, 2, "b", 20);
     Insert(*t, 3, "c", 30);
-    auto r = std::make_unique<CTableRepresentation>(source, "T", &observer, nullptr);
-    QvDb2::CTableFilter filter;
-    filter.SetFilterValueAt(NAME, Text("a"));
-    filter.SetFilterValueAt(NAME, Text("b"));
-    filter.SetFilterValueAt(NAME, Text("c"));
-    r->SetFilter(filter);
-    r->SetSortOrder(PRICE, true);
-    ASSERT_TRUE(r->Connect());
+    auto r = ByPriceOfNames({"a", "b", "c"});
+    ASSERT_TRUE(r->IsConnected());
 
     struct Case {
         long long key;
@@ -317,6 +323,57 @@ TEST_F(TableRepresentationTest, RowBufferFollowsInsertsAndDeletesAroundIt) {
     EXPECT_EQ(key, 40);
     EXPECT_EQ(copy.GetFieldCount(), 4u);
     EXPECT_EQ(r->GetBaseField(3, "I_KEY").GetInt64(), 40);
+}
+
+// Fields written in place reach the shown rows at the refresh; the order is made again only when a
+// written column is the sort column or a filtered one, or when rows were also stored silently.
+TEST_F(TableRepresentationTest, FieldsWrittenInPlaceResortAndRefilterByTheirColumnsOnly) {
+    struct Case {
+        const char* what;
+        long long key;
+        int column;
+        CVarType value;
+        bool silentInsert;
+        Keys shown;
+    } cases[] = {
+        {"neither sorted nor filtered", 3, CODE, CVarType(7), false, {1, 2, 3}},
+        {"the sort column", 1, PRICE, CVarType(50.0), false, {2, 3, 1}},
+        {"the filtered column, into it", 4, NAME, Text("a"), false, {1, 2, 3, 4}},
+        {"the filtered column, out of it", 1, NAME, Text("x"), false, {2, 3}},
+        {"beside a silent insert", 3, CODE, CVarType(7), true, {5, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CTable* t = MakeTable();
+        Insert(*t, 1, "a", 10);
+        Insert(*t, 2, "b", 20);
+        Insert(*t, 3, "a", 30);
+        Insert(*t, 4, "x", 40);
+        auto r = ByPriceOfNames({"a", "b"});
+        ASSERT_TRUE(r->IsConnected());
+        // The written row is the one in the row buffer.
+        const auto before = Shown(*r);
+        const auto at = std::find(before.begin(), before.end(), c.key);
+        if (at != before.end()) (void)r->GetRow(static_cast<unsigned>(at - before.begin()));
+        if (c.silentInsert)
+            ASSERT_TRUE(source.StoreNewRow(
+                *t, MakeRow({CVarType(5LL), Text("a"), CVarType(5.0), CVarType(0)}), true, false));
+        CRow* row = t->FindRowToWriteInPlace(c.key);
+        ASSERT_NE(row, nullptr) << c.what;
+        row->GetField(static_cast<unsigned>(c.column)) = c.value;
+        t->NoteWrittenInPlace(static_cast<unsigned>(c.column));
+        observer.journal.clear();
+
+        source.RefreshTable(*t);
+        EXPECT_EQ(observer.journal, (std::vector<std::string>{"reloaded T"})) << c.what;
+        const auto shown = Shown(*r);
+        EXPECT_EQ(shown, c.shown) << c.what;
+        const auto now = std::find(shown.begin(), shown.end(), c.key);
+        if (now != shown.end())
+            EXPECT_EQ(r->GetRow(static_cast<unsigned>(now - shown.begin()))
+                          .GetField(static_cast<unsigned>(c.column)),
+                      c.value)
+                << c.what;
+    }
 }
 
 TEST_F(TableRepresentationTest, DictionaryColumnsSortAndFilterByTheirTexts) {
