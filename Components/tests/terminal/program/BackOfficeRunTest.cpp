@@ -685,6 +685,29 @@ TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) 
     EXPECT_EQ(office.Requests(), expected);
 }
 
+// The terminal's market and client changing while a shown row is open change nothing of the row's:
+// its market's types stay offered and OK sends its own market and client.
+TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChange) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
+        program.Pump(300ms);
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: PSFU");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_CLIENT), "Клиент: Иванов Иван Петрович");
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_COMMISSION_TYPE, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_COMMISSION_TYPE), "Процент с минимумом");
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 COMMISSIONS 1 0=1 1=2 2=PSFU 3=120 4=0 5=1000000 6=0.05 7=10"}));
+}
+
 // An order limit that is no decimal number is refused with the field's name before anything goes.
 TEST(BackOfficeRun, ACommonLimitPerOrderThatIsNoNumberIsRefusedAndNothingGoes) {
     CBackOfficeRun office;
