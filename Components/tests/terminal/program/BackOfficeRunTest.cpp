@@ -541,6 +541,14 @@ struct SMarketRowCase {
     const char* sent;
 };
 
+// The text with "{market}" and "{client}" replaced.
+std::string WithCurrent(std::string text, const std::string& market, const std::string& client) {
+    for (const auto& [mark, value] : {std::pair{std::string("{market}"), market}, {"{client}", client}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    return text;
+}
+
 TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) {
     const SMarketRowCase cases[] = {
         {"a drawdown control: its start values and, under the dynamic check, the critical one greyed",
@@ -643,13 +651,7 @@ TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) 
         market = program.GetModel(0)->GetCurrentMarketCode();
         client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
         ASSERT_NE(market, "PSFU");
-        const auto fill = [&](std::string text) {
-            for (const auto& [mark, value] :
-                 {std::pair{std::string("{market}"), market}, {"{client}", client}})
-                for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
-                    text.replace(at, mark.size(), value);
-            return text;
-        };
+        const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
         for (const SMarketRowCase& c : cases) {
             SCOPED_TRACE(c.name);
             const HWND dialog = CBackOfficeRun::Open(
@@ -675,13 +677,7 @@ TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) 
         }
     });
     std::vector<std::string> expected;
-    for (const SMarketRowCase& c : cases) {
-        std::string line = c.sent;
-        for (const auto& [mark, value] : {std::pair{std::string("{market}"), market}, {"{client}", client}})
-            for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark))
-                line.replace(at, mark.size(), value);
-        expected.push_back(line);
-    }
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
     EXPECT_EQ(office.Requests(), expected);
 }
 
