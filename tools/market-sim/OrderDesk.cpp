@@ -154,6 +154,9 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     if (request->type == 11 && request->Number({"I_BALANCEID"}) > 0)
         return MoveBalance(request->market, field("I_BALANCEID"), field("I_FIRMID"), field("I_BANKACCID"),
                            field("I_MODE"), field("I_QUANTITY"), changes);
+    if (request->type == 20)
+        return SwitchLimitCheck(request->market, field("I_FIRMID"), field("I_BANKACCID"), field("I_PARAM"),
+                                changes);
     if (m_tables.TablesOfType(kDeskOrdersType).empty()) return false;
     const std::string quantity = field("I_QUANTITY");
     const std::string price = field("I_PRICE");
@@ -262,6 +265,40 @@ bool COrderDesk::MoveBalance(const std::string& market, const std::string& asset
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", balance);
     row[quantityField] = text;
+    Change(added ? 2 : 3, table, key, row, changes);
+    return true;
+}
+
+bool COrderDesk::SwitchLimitCheck(const std::string& market, const std::string& firm,
+                                  const std::string& settleCode, const std::string& param,
+                                  std::vector<SMarketChange>& changes) {
+    const std::string table = "RISK_PARAMS_" + (market.empty() ? std::string("BEX") : market);
+    const STableInfo* info = m_tables.Info(table);
+    if (!info) return false;
+    if (firm.empty() || (param != "32" && param != "33")) {
+        m_refusal = "Проверка лимита не изменена: не указаны фирма или действие.";
+        return false;
+    }
+    const int firmField = info->Number({"I_FIRMID"}), codeField = info->Number({"I_BANKACCID"});
+    const int paramField = info->Number({"I_PARAM"});
+    if (firmField < 0 || paramField < 0) return false;
+    std::int64_t key = -1;
+    for (const SFields& row : m_tables.Rows(table)) {
+        const auto at = [&](int number) {
+            const auto found = number >= 0 ? row.find(number) : row.end();
+            return found == row.end() ? std::string() : found->second;
+        };
+        if (at(firmField) == firm && (codeField < 0 || at(codeField) == settleCode)) {
+            key = std::atoll(row.at(0).c_str());
+            break;
+        }
+    }
+    const bool added = key < 0;
+    if (added) key = m_tables.NextKey(table);
+    SFields row;
+    row[firmField] = firm;
+    if (codeField > 0) row[codeField] = settleCode;
+    row[paramField] = param;
     Change(added ? 2 : 3, table, key, row, changes);
     return true;
 }

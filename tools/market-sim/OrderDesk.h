@@ -69,6 +69,10 @@ private:
     bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
                   const std::string& client, const std::string& ordersTable,
                   std::vector<SMarketChange>& changes);
+    // Type 20: the limit check of a firm's settlement code on the board switched by I_PARAM, in the
+    // board's RISK_PARAMS table (changed, or a row added for a code it does not hold yet).
+    bool SwitchLimitCheck(const std::string& market, const std::string& firm, const std::string& settleCode,
+                          const std::string& param, std::vector<SMarketChange>& changes);
     bool MoveBalance(const std::string& market, const std::string& asset, const std::string& firm,
                      const std::string& settleCode, const std::string& mode, const std::string& quantity,
                      std::vector<SMarketChange>& changes);

@@ -8,10 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "Options.h"
 #include "OrderDesk.h"
 #include "Tables.h"
 
 namespace {
+
+std::string ScenarioText(const char* name) {
+    std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string DeskCatalog() {
     std::ifstream in(std::string(TESSAMAR_SCENARIOS) + "/test-catalog.xml", std::ios::binary);
@@ -62,6 +70,43 @@ TEST(OrderDesk, OrderAwayFromThePriceStaysActive) {
     EXPECT_EQ(rows[0].at(7), "1");   // the client of the login
     EXPECT_EQ(rows[0].at(11), "4");  // a sell
     EXPECT_EQ(rows[0].at(12), "10");
+}
+
+// The BEX board's transaction of type 20 (I_PARAM, I_FIRMID, I_BANKACCID) switches the limit check of
+// a firm's settlement code in RISK_PARAMS_BEX: the code's row changes, a code without one gets one.
+TEST(OrderDesk, ALimitCheckTransactionSwitchesTheCodesRowOrAddsOne) {
+    market_sim::CServerTables tables;
+    tables.LoadCatalog(
+        market_sim::MergeCatalogs(ScenarioText("demo-catalog.xml"), ScenarioText("backoffice-catalog.xml")));
+    tables.Set("RISK_PARAMS_BEX", 1, {{1, "MC1"}, {2, "L01"}, {3, "33"}});
+    const struct {
+        const char* firm;
+        const char* code;
+        const char* param;
+        const char* change;  // "code key param"; null: refused
+    } cases[] = {
+        {"MC1", "L01", "32", "3 1 32"}, {"MC1", "L02", "33", "2 2 33"}, {"MC2", "L01", "32", "2 3 32"},
+        {"", "L01", "32", nullptr},     {"MC1", "L01", "34", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.firm) + " " + c.code + " " + c.param);
+        market_sim::COrderDesk desk(tables);
+        std::vector<market_sim::SMarketChange> changes;
+        const bool taken =
+            desk.Accept("RISK_PARAMS_BEX_SET", {{1, c.param}, {2, c.firm}, {3, c.code}}, "trader", changes);
+        EXPECT_EQ(taken, c.change != nullptr);
+        if (!c.change) {
+            EXPECT_FALSE(desk.GetRefusal().empty());
+            EXPECT_TRUE(changes.empty());
+            continue;
+        }
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].table, "RISK_PARAMS_BEX");
+        EXPECT_EQ(std::to_string(changes[0].code) + " " + std::to_string(changes[0].key) + " " +
+                      changes[0].fields.at(3),
+                  c.change);
+    }
+    EXPECT_EQ(tables.Rows("RISK_PARAMS_BEX").size(), 3u);
 }
 
 TEST(OrderDesk, RequestWithoutCodeOrQuantityOrOfATableIsRefused) {

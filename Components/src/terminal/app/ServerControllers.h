@@ -115,8 +115,10 @@ public:
         (void)table, (void)key;
         return false;
     }
-    // The answer to the row about to be sent (key -1: an insert) goes to the open editor
+    // The answer to the row about to be sent (key -1: an insert; kAnyRowAnswer: a transaction's,
+    // whichever row of the table carries the row's fields) goes to the open editor
     // (IRowEditor::OnRowAnswer); false when this server takes no such wait.
+    static constexpr std::int64_t kAnyRowAnswer = -2;
     virtual bool AwaitRowAnswer(const std::string& table, std::int64_t key, const QvDb2::CRow& row) {
         (void)table, (void)key, (void)row;
         return false;

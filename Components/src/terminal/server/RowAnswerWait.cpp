@@ -30,7 +30,9 @@ void CRowAnswerWait::Start(const std::string& table, std::int64_t key, const QvD
 
 bool CRowAnswerWait::TakeRow(const QvDb2::CTable& table, const QvDb2::CRow& row, bool added) {
     if (!m_pending || table.GetName() != m_table || row.GetFieldCount() == 0) return false;
-    if (m_key < 0) {
+    if (m_key == kAnyRow) {
+        if (!Carries(row)) return false;
+    } else if (m_key < 0) {
         if (!added || !Carries(row)) return false;
     } else {
         CVarType key = row.GetField(0);

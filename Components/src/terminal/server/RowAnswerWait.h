@@ -18,8 +18,12 @@ class CTable;
 
 class CRowAnswerWait {
 public:
+    // The key of a transaction's answer: whichever row of the table, added or changed, carries the
+    // sent fields.
+    static constexpr std::int64_t kAnyRow = -2;
+
     // Waits for that row of the table: key -1 an insert of the sent row's non-empty fields (field 0,
-    // the key, aside). Replaces any earlier wait.
+    // the key, aside), kAnyRow any row carrying them. Replaces any earlier wait.
     void Start(const std::string& table, std::int64_t key, const QvDb2::CRow& sent);
     void Cancel() { m_pending = false; }
     bool IsPending() const { return m_pending; }

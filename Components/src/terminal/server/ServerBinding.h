@@ -154,6 +154,7 @@ public:
     bool QueueTableRequest(const std::string& table, std::int64_t key) override {
         return m_controller->QueueTableRequest(table, key, 0);
     }
+    static_assert(kAnyRowAnswer == CRowAnswerWait::kAnyRow);
     bool AwaitRowAnswer(const std::string& table, std::int64_t key, const QvDb2::CRow& row) override {
         m_controller->AwaitRowAnswer(table, key, row);
         return true;

@@ -3,6 +3,8 @@
 // server, the editor waits for the server's answer, closes with the echo and shows a refusal.
 #include <gtest/gtest.h>
 
+#include <QDateTimeEdit>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "common/TempDir.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/core/WindowObject.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/DateTimePicker.h"
@@ -42,9 +45,10 @@ bool ReadyForEdits(program::CProgram& program) {
 
 // The demo market as scripts/run serves it, over `catalog` in place of the demo's own.
 std::vector<std::string> BackOffice(const std::string& recording, const std::string& catalog) {
-    std::vector<std::string> args =
-        program_test::DemoMarket({"--catalog", program_test::Scenario("backoffice-catalog.xml"), "--data",
-                                  program_test::Scenario("backoffice-market.txt"), "--record", recording});
+    std::vector<std::string> args = program_test::DemoMarket(
+        {"--catalog", program_test::Scenario("backoffice-catalog.xml"), "--data",
+         program_test::Scenario("backoffice-market.txt"), "--record", recording, "--server-param",
+         "QV_MARKETS=TQBR,TQOB,PSFU,EQRP,PSRP,RPMX", "--server-param", "RISK_CONTROL_PARAM=1"});
     args[1] = catalog;
     return args;
 }
@@ -158,6 +162,33 @@ TEST(BackOfficeRun, ARangeAddedFromTheDiscountPlansViewGoesOnceAndTheEchoClosesI
     });
     EXPECT_EQ(office.Requests(),
               (std::vector<std::string>{"2 DISCOUNT_PLAN - 2=7 3=2000000 4=50 5=55.5 6=1000000 7=25 8=30"}));
+}
+
+// Each table's view, from its command, opens its editor with "Добавить...".
+TEST(BackOfficeRun, TheViewsOfTheTablesOpenTheirEditorsFromTheirRowMenus) {
+    const struct {
+        UINT command;
+        const char* caption;
+    } views[] = {{33677, "Риски клиентов"},  {32906, "Индивидуальная комиссия"},
+                 {32861, "Сквозные лимиты"}, {32880, "Добавление банковской ставки"},
+                 {33008, "Отклонение цены"}, {33147, "Разрешенные контрагенты"}};
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.caption);
+            const HWND before = frame.GetActiveChild();
+            ::PostMessage(frame.m_hWnd, WM_COMMAND, v.command, 0);
+            ASSERT_TRUE(program.PumpUntil([&] { return frame.GetActiveChild() != before; }, 10s));
+            ::SendMessage(::GetWindow(frame.GetActiveChild(), GW_CHILD), WM_COMMAND, kRowAdd, 0);
+            const HWND dialog = CBackOfficeRun::Editor(program);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(platform::ui::WindowText(dialog), v.caption);
+            CBackOfficeRun::Click(dialog, IDCANCEL);
+        }
+    });
+    EXPECT_TRUE(office.Requests().empty());
 }
 
 TEST(BackOfficeRun, ARefusedRangeKeepsItsInputAndShowsTheServersTextInTheEditor) {
@@ -384,6 +415,23 @@ TEST(BackOfficeRun, AnOperationsReportIsAskedForFromTheMenu) {
         EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_REPORT_NAME), "Брокерский отчет");
         ::SendMessage(reports, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                       reinterpret_cast<LPARAM>("Отчет по сделкам"));
+        // The clients by their logins; the one chosen becomes the terminal's current client.
+        const HWND clients = ::GetDlgItem(dialog, IDC_EDITOR_CLIENT);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_CLIENT),
+                  program.GetModel(0)->GetCurrentClient().login);
+        EXPECT_NE(::SendMessage(clients, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>("sidorov")),
+                  CB_ERR);
+        ::SendMessage(clients, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("petrova"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_CLIENT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(clients));
+        EXPECT_EQ(program.GetModel(0)->GetCurrentClientId(), 3);
+        // The dates read day.month.year.
+        for (int id : {IDC_REPORT_FROM, IDC_REPORT_TO}) {
+            auto* picker = qobject_cast<QDateTimeEdit*>(platform::ui::WidgetOf(::GetDlgItem(dialog, id)));
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->displayFormat().toStdString(), "dd.MM.yyyy");
+        }
         for (const auto& [id, day] :
              std::vector<std::pair<int, WORD>>{{IDC_REPORT_FROM, 1}, {IDC_REPORT_TO, 15}}) {
             SYSTEMTIME date{};
@@ -475,6 +523,307 @@ TEST(BackOfficeRun, ACalendarDayKeepsItsMarketAndSendsItsDateInDayMonthYear) {
     });
     EXPECT_EQ(office.Requests(),
               (std::vector<std::string>{"3 TRADING_CALENDAR 3 0=3 1=CETS 2=04.01.2027 3=211"}));
+}
+
+// The editors of a client's or an instrument's rows on one market, one after another in one run:
+// a shown row keeps its market and client and leaves the terminal's alone, a new one takes the
+// current ones at OK; what each shows and what its OK sends ("{market}" and "{client}" the
+// terminal's current ones).
+struct SMarketRowCase {
+    const char* name;
+    const char* table;
+    std::int64_t key;  // -1: added
+    std::vector<std::pair<int, const char*>> shown;
+    std::vector<std::pair<int, bool>> enabled;
+    std::vector<std::pair<int, const char*>> typed;
+    std::vector<std::pair<int, const char*>> chosen;  // combo box items selected
+    int count;                                        // items of the first chosen combo; -1 unchecked
+    const char* sent;
+};
+
+// The text with "{market}" and "{client}" replaced.
+std::string WithCurrent(std::string text, const std::string& market, const std::string& client) {
+    for (const auto& [mark, value] : {std::pair{std::string("{market}"), market}, {"{client}", client}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    return text;
+}
+
+TEST(BackOfficeRun, TheEditorsOfOneMarketsRowsShowTheirRowsAndSendWhatTheyHold) {
+    const SMarketRowCase cases[] = {
+        {"a drawdown control: its start values and, under the dynamic check, the critical one greyed",
+         "RISK_CONTROL_PARAM",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_ROW_CLIENT, "Клиент: Иванов Иван Петрович"},
+          {IDC_RISK_START_DEPOSIT, "100000"},
+          {IDC_RISK_CRITICAL, "30"}},
+         {{IDC_RISK_START_DRAWDOWN, false}, {IDC_RISK_START_DEPOSIT, false}, {IDC_RISK_CRITICAL, false}},
+         {{IDC_RISK_MAX_DRAWDOWN, "45"}},
+         {},
+         -1,
+         "3 RISK_CONTROL_PARAM 1 0=1 1=PSFU 2=2 3=118 4=30 5=5 6=10 7=1 8=15 9=100000 10=45"},
+        {"a new drawdown control: the current market and client, the dynamic check off, empty fields sent",
+         "RISK_CONTROL_PARAM",
+         -1,
+         {{IDC_ROW_MARKET, "Рынок: {market}"}},
+         {{IDC_RISK_START_DEPOSIT, true}, {IDC_RISK_CRITICAL, true}},
+         {{IDC_RISK_CRITICAL, "20"}, {IDC_RISK_START_DEPOSIT, "50000"}},
+         {},
+         -1,
+         "2 RISK_CONTROL_PARAM - 1={market} 2={client} 3=119 4=20 5= 6= 7= 8= 9=50000 10="},
+        {"a commission of type 120 on PSFU: its minimum, and type 182 offered; another type drops it",
+         "COMMISSIONS",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_COMMISSION_TYPE, "Процент с минимумом"},
+          {IDC_COMMISSION_MINIMUM, "10"}},
+         {{IDC_COMMISSION_MINIMUM, true}},
+         {},
+         {{IDC_COMMISSION_TYPE, "Фиксированная за сделку"}},
+         5,
+         "3 COMMISSIONS 1 0=1 1=2 2=PSFU 3=18 4=0 5=1000000 6=0.05"},
+        {"a new commission off the derivatives: no type 182, empty bounds not sent",
+         "COMMISSIONS",
+         -1,
+         {},
+         {},
+         {{IDC_COMMISSION_SIZE, "0.1"}, {IDC_COMMISSION_MINIMUM, "5"}},
+         {{IDC_COMMISSION_TYPE, "Процент с минимумом"}},
+         4,
+         "2 COMMISSIONS - 1={client} 2={market} 3=120 6=0.1 7=5"},
+        {"an instrument's common limit: list and kind fixed, its instrument of PSFU shown",
+         "COMMON_LIMITS",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"},
+          {IDC_LIMIT_LIST, "Сквозные основные"},
+          {IDC_EDITOR_INSTRUMENT, "WRIPH7"},
+          {IDC_LIMIT_PER_ORDER, "100"}},
+         {{IDC_LIMIT_LIST, false}, {IDC_LIMIT_INSTRUMENT, false}, {IDC_EDITOR_INSTRUMENT, false}},
+         {{IDC_LIMIT_PER_ORDER, "-3"}},
+         {},
+         -1,
+         "3 COMMON_LIMITS 1 0=1 1=PSFU 2=1 3=2 4=WRIPH7 6=500000 7=-3"},
+        {"a new money limit: kind 1 and no instrument",
+         "COMMON_LIMITS",
+         -1,
+         {{IDC_LIMIT_LIST, "Сквозные основные"}},
+         {{IDC_EDITOR_INSTRUMENT, false}},
+         {{IDC_LIMIT_TOTAL, "1000"}, {IDC_LIMIT_PER_ORDER, "12.5"}},
+         {},
+         -1,
+         "2 COMMON_LIMITS - 1={market} 2=1 3=1 6=1000 7=12.5"},
+        {"a new interest rate: empty loan bounds are not sent",
+         "INTEREST_RATE",
+         -1,
+         {{IDC_RATE_LIST, "Ставки 2026"}, {IDC_RATE_TYPE, "Ставка привлечения"}},
+         {},
+         {{IDC_RATE_PERCENT, "12"}, {IDC_RATE_FREE, "0"}},
+         {{IDC_RATE_LIST, "Ставки 2027"}},
+         2,
+         "2 INTEREST_RATE - 1=2 2=1 3=47 6=12 7=0"},
+        {"an interest rate shown through its dictionaries",
+         "INTEREST_RATE",
+         1,
+         {{IDC_RATE_ASSET, "Ценные бумаги"},
+          {IDC_RATE_TYPE, "Ставка размещения"},
+          {IDC_RATE_LOAN_TO, "1000000"},
+          {IDC_RATE_PERCENT, "12.5"}},
+         {},
+         {{IDC_RATE_PERCENT, "13"}},
+         {},
+         -1,
+         "3 INTEREST_RATE 1 0=1 1=1 2=2 3=46 4=0 5=1000000 6=13 7=0"},
+        {"a price deviation of PSFU: its instrument among the board's codes, sent by its name",
+         "MARKETPRICE_DELTA",
+         1,
+         {{IDC_ROW_MARKET, "Рынок: PSFU"}, {IDC_EDITOR_INSTRUMENT, "ZWREM7"}, {IDC_DELTA_DEFLECTION, "2.5"}},
+         {},
+         {{IDC_DELTA_DEFLECTION, "3"}},
+         {},
+         -1,
+         "3 MARKETPRICE_DELTA 1 0=1 1=PSFU 2=ZWREM7 4=3"},
+    };
+    CBackOfficeRun office;
+    std::string market, client;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        market = program.GetModel(0)->GetCurrentMarketCode();
+        client = std::to_string(static_cast<unsigned>(program.GetModel(0)->GetCurrentClientId()));
+        ASSERT_NE(market, "PSFU");
+        const auto fill = [&](const char* text) { return WithCurrent(text, market, client); };
+        for (const SMarketRowCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const HWND dialog = CBackOfficeRun::Open(
+                program, c.key, c.key < 0 ? SEditRowRequest::kNew : SEditRowRequest::kEdit, c.table);
+            ASSERT_NE(dialog, nullptr);
+            for (const auto& [id, text] : c.shown) EXPECT_EQ(CBackOfficeRun::Text(dialog, id), fill(text));
+            for (const auto& [id, on] : c.enabled) EXPECT_EQ(CBackOfficeRun::Enabled(dialog, id), on) << id;
+            EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), market);
+            for (const auto& [id, text] : c.typed) ::SetDlgItemText(dialog, id, text);
+            for (const auto& [id, text] : c.chosen) {
+                const HWND combo = ::GetDlgItem(dialog, id);
+                if (c.count >= 0 && id == c.chosen.front().first) {
+                    EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), c.count);
+                }
+                ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(text));
+                ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(combo));
+            }
+            CBackOfficeRun::Click(dialog, IDOK);
+            EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+            program.GetController()->CloseRowEditors();
+        }
+    });
+    std::vector<std::string> expected;
+    for (const SMarketRowCase& c : cases) expected.push_back(WithCurrent(c.sent, market, client));
+    EXPECT_EQ(office.Requests(), expected);
+}
+
+// The terminal's market and client changing while a shown row is open change nothing of the row's:
+// its market's types stay offered and OK sends its own market and client.
+TEST(BackOfficeRun, AShownCommissionKeepsItsMarketAndClientWhenTheTerminalsChange) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMISSIONS");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(program.GetController()->SetCurrentMarket(0, "TQBR"));
+        ASSERT_TRUE(program.GetController()->SetCurrentClient(3));
+        program.Pump(300ms);
+        EXPECT_EQ(program.GetModel(0)->GetCurrentMarketCode(), "TQBR");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_MARKET), "Рынок: PSFU");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_ROW_CLIENT), "Клиент: Иванов Иван Петрович");
+        EXPECT_EQ(::SendDlgItemMessage(dialog, IDC_COMMISSION_TYPE, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_COMMISSION_TYPE), "Процент с минимумом");
+        CBackOfficeRun::Click(dialog, IDOK);
+        EXPECT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 COMMISSIONS 1 0=1 1=2 2=PSFU 3=120 4=0 5=1000000 6=0.05 7=10"}));
+}
+
+// An order limit that is no decimal number is refused with the field's name before anything goes.
+TEST(BackOfficeRun, ACommonLimitPerOrderThatIsNoNumberIsRefusedAndNothingGoes) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        const HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "COMMON_LIMITS");
+        ASSERT_NE(dialog, nullptr);
+        for (const char* text : {"1.2.3", "1-2", "12a"}) {
+            SCOPED_TRACE(text);
+            const size_t boxes = office.run.boxes.size();
+            ::SetDlgItemText(dialog, IDC_LIMIT_PER_ORDER, text);
+            CBackOfficeRun::Click(dialog, IDOK);
+            ASSERT_EQ(office.run.boxes.size(), boxes + 1);
+            EXPECT_EQ(office.run.boxes.back(), "Ошибка: Неверное значение поля \"Лимит по заявке\"");
+            EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+            EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
+        }
+        program.Pump(300ms);
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(office.Requests().empty());
+}
+
+// The BEX limit check goes as the board's transaction of type 20: always a new request, answered by
+// the RISK_PARAMS_BEX row it changed or added; a refusal is shown in the editor, and without a
+// transaction for the request's market nothing goes and the editor stays.
+TEST(BackOfficeRun, ABexLimitCheckGoesAsItsTransactionAndARefusalStaysInTheEditor) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        SEditRowRequest request;
+        request.m_strTable = "RISK_PARAMS_BEX";
+        request.m_nRowKey = 1;
+        request.m_nOperation = SEditRowRequest::kEdit;
+        program.GetController()->ShowRowEditor(request);
+        HWND dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        CBackOfficeRun::Click(dialog, IDOK);
+        bool told = false;
+        for (const std::string& event : program_test::Events(program))
+            told = told || event.find("Сервер не знает транзакции типа 20") != std::string::npos;
+        EXPECT_TRUE(told);
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+        EXPECT_TRUE(CBackOfficeRun::Enabled(dialog, IDOK));
+        CBackOfficeRun::Click(dialog, IDCANCEL);
+
+        request.m_strMarket = "BEX";
+        program.GetController()->ShowRowEditor(request);
+        dialog = CBackOfficeRun::Editor(program);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Проверка лимита");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_FIRM), "MC0000000001");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_RISK_BEX_SETTLE_CODE), "L01");
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_RISK_BEX_ON), BST_CHECKED);
+        ::CheckDlgButton(dialog, IDC_RISK_BEX_ON, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, IDC_RISK_BEX_OFF, BST_CHECKED);
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Enabled(dialog, IDOK); }, 20s));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_EDITOR_ANSWER),
+                  "Сервер отклонил запись: Проверку лимита этого кода отключать нельзя");
+        EXPECT_EQ(CBackOfficeRun::Editor(program), dialog);
+
+        // Another settlement code of the firm: the server adds its row, which closes the editor.
+        QvDb2::CTable* checks =
+            program.GetBinding(0)->GetController().GetDataSource()->GetTable("RISK_PARAMS_BEX");
+        ASSERT_NE(checks, nullptr);
+        ::SetDlgItemText(dialog, IDC_RISK_BEX_SETTLE_CODE, "L02");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+        EXPECT_EQ(checks->GetRowCount(), 2u);
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"2 RISK_PARAMS_BEX_SET - 1=32 2=MC0000000001 3=L01",
+                                        "2 RISK_PARAMS_BEX_SET - 1=32 2=MC0000000001 3=L02"}));
+}
+
+// An allowed counterparty: the market selector holds the REPO groups alone, the counterparties are
+// the chosen board's firms, sorted, each with its code; an edited row shows its own counterparty.
+TEST(BackOfficeRun, ACounterpartyIsAFirmOfTheChosenRepoBoardWithItsCode) {
+    CBackOfficeRun office;
+    office.run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return ReadyForEdits(program); }, 30s));
+        HWND dialog = CBackOfficeRun::Open(program, 1, SEditRowRequest::kEdit, "ACCEPT_PARTNERS");
+        ASSERT_NE(dialog, nullptr);
+        auto* editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(platform::ui::WindowText(dialog), "Разрешенные контрагенты");
+        // The group and its one board.
+        EXPECT_EQ(::SendMessage(editor->GetMarketSelector().GetTree(), TVM_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(editor->GetMarketSelector().GetSelectedText(), "РЕПО с банками");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_LIST), "Банки первого круга");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_FIRM), "Камский банк");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000006");
+        const HWND firms = ::GetDlgItem(dialog, IDC_PARTNER_FIRM);
+        EXPECT_EQ(::SendMessage(firms, CB_GETCOUNT, 0, 0), 3);
+        ::SendMessage(firms, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>("Банк Урала"));
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARTNER_FIRM, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(firms));
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000005");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+
+        // A new one: choosing the board lists its firms, the first chosen with its code.
+        dialog = CBackOfficeRun::Open(program, -1, SEditRowRequest::kNew, "ACCEPT_PARTNERS");
+        ASSERT_NE(dialog, nullptr);
+        editor = dynamic_cast<CQvDlgBase*>(program.GetController()->GetOpenEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->GetMarketSelector().SelectMarket("РЕПО с банками");
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_EDITOR_MARKET, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EDITOR_MARKET)));
+        program.Pump(300ms);
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_FIRM), "Банк Урала");
+        EXPECT_EQ(CBackOfficeRun::Text(dialog, IDC_PARTNER_CODE), "MC0000000005");
+        CBackOfficeRun::Click(dialog, IDOK);
+        ASSERT_TRUE(program.PumpUntil([&] { return CBackOfficeRun::Editor(program) == nullptr; }, 20s));
+    });
+    EXPECT_EQ(office.Requests(),
+              (std::vector<std::string>{"3 ACCEPT_PARTNERS 1 0=1 1=1 2=RPMX 3=Банк Урала 4=MC0000000005",
+                                        "2 ACCEPT_PARTNERS - 1=1 2=RPMX 3=Банк Урала 4=MC0000000005"}));
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ TEST_F(RowAnswerWaitTest, AnInsertIsTheNextNewRowOfTheTableCarryingTheSentFields
     }
 }
 
+// A transaction names no row: its answer is the row of the table it changed or added.
+TEST_F(RowAnswerWaitTest, ATransactionsAnswerIsAnyRowOfTheTableCarryingTheSentFields) {
+    const struct {
+        const char* name;
+        bool added;
+        QvDb2::CRow echo;
+        bool taken;
+    } cases[] = {
+        {"an existing row changed", false, MakeRow({CVarType(2LL), CVarType(7), CVarType(55.5), CVarType()}),
+         true},
+        {"a new row", true, MakeRow({CVarType(9LL), CVarType(7), CVarType(55.5), CVarType()}), true},
+        {"another row changed", false, MakeRow({CVarType(2LL), CVarType(8), CVarType(55.5), CVarType()}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wait.Start("DISCOUNT_PLAN", CRowAnswerWait::kAnyRow, Sent("7", "55.50"));
+        EXPECT_EQ(wait.TakeRow(plans, c.echo, c.added), c.taken);
+        EXPECT_EQ(wait.IsPending(), !c.taken);
+    }
+}
+
 TEST_F(RowAnswerWaitTest, AChangeIsItsKeyAndAnErrorStatusRefusesOnlyAPendingRow) {
     EXPECT_FALSE(wait.TakeRefusal());
     wait.Start("DISCOUNT_PLAN", 4, Sent("7", "40"));

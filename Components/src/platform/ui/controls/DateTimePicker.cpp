@@ -18,12 +18,23 @@ struct PickerState : ClassState {
 // The empty text stands for the edit's minimum, which no value of the window ever takes.
 const QDateTime kNoValue(QDate(1752, 9, 14), QTime(0, 0));
 
+QString DefaultFormat(DWORD style) {
+    return (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT ? "HH:mm:ss" : "dd.MM.yyyy";
+}
+
+// The Windows picture letters as the edit reads them: the same but for the AM/PM mark.
+QString EditFormat(const char* format) {
+    QString text = QString::fromLatin1(format);
+    text.replace("tt", "AP");
+    return text;
+}
+
 QWidget* CreatePicker(WindowObject& w, const CreateParams& p) {
     auto* edit = new QDateTimeEdit(p.parentWidget);
     edit->setMinimumDateTime(kNoValue);
     edit->setSpecialValueText(" ");
     const bool time = (p.style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
-    edit->setDisplayFormat(time ? "HH:mm:ss" : "dd.MM.yyyy");
+    edit->setDisplayFormat(DefaultFormat(p.style));
     edit->setCalendarPopup(!time && !(p.style & DTS_UPDOWN));
     edit->setDateTime(QDateTime::currentDateTime());
     const HWND handle = w.handle;
@@ -79,6 +90,13 @@ LRESULT PickerProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) 
             const QTime clock(time->wHour, time->wMinute, time->wSecond);
             if (!date.isValid() || !clock.isValid() || QDateTime(date, clock) <= kNoValue) return FALSE;
             Set(w, QDateTime(date, clock), false);
+            return TRUE;
+        }
+        case DTM_SETFORMAT: {
+            auto* edit = WidgetAs<QDateTimeEdit>(w);
+            if (!edit) return FALSE;
+            const auto* format = reinterpret_cast<const char*>(lParam);
+            edit->setDisplayFormat(format && *format ? EditFormat(format) : DefaultFormat(w.style));
             return TRUE;
         }
         default:

@@ -22,5 +22,8 @@ constexpr LRESULT GDT_ERROR = -1;
 constexpr UINT DTM_FIRST = 0x1000;
 constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;  // lParam SYSTEMTIME*: GDT_VALID or GDT_NONE
 constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;  // wParam GDT_VALID or GDT_NONE, lParam SYSTEMTIME*
+// lParam the display format in the Windows picture letters ("dd.MM.yyyy", "HH:mm", "tt" for AM/PM);
+// null gives back the class's own (dd.MM.yyyy, or HH:mm:ss with DTS_TIMEFORMAT).
+constexpr UINT DTM_SETFORMAT = DTM_FIRST + 5;
 
 constexpr UINT DTN_DATETIMECHANGE = static_cast<UINT>(-759);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/DateTimePicker.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/Model.h"
 #include "terminal/foundation/Exception.h"
@@ -35,11 +36,6 @@ struct SParameterValue {
     int code;
 };
 constexpr SParameterValue kParameterValues[] = {{"Активен", 33}, {"Заблокирован", 32}};
-
-std::string TextOf(const CVarType& value) {
-    const char* text = value.GetString();
-    return text ? text : "";
-}
 
 }  // namespace
 
@@ -169,6 +165,8 @@ void CTabEdit_SystemParameters::OnOK() {
 UINT CTabEdit_Reports::GetDialogId() const { return IDD_REPORTS; }
 
 BOOL CTabEdit_Reports::OnInitDialog(HWND, LPARAM) {
+    for (int picker : {IDC_REPORT_FROM, IDC_REPORT_TO})
+        ::SendDlgItemMessage(m_hWnd, picker, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>("dd.MM.yyyy"));
     QvController::CBaseController* controller = GetController();
     QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
     QvDb2::CTable* templates = source ? source->GetTable("TEMPLATES") : nullptr;
@@ -181,8 +179,8 @@ BOOL CTabEdit_Reports::OnInitDialog(HWND, LPARAM) {
     const HWND combo = GetDlgItem(IDC_REPORT_NAME);
     for (const QvDb2::CRow& row : rows) {
         if (name < 0 || file < 0) break;
-        const std::string text = TextOf(row.GetField(static_cast<unsigned>(name)));
-        m_templates[text] = TextOf(row.GetField(static_cast<unsigned>(file)));
+        const std::string text = ReferenceText(row.GetField(static_cast<unsigned>(name)));
+        m_templates[text] = ReferenceText(row.GetField(static_cast<unsigned>(file)));
         ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
@@ -224,8 +222,38 @@ bool CMarketRowEditor::OnMarketChanged(const QvModel::CMarket& market) {
 }
 
 void CMarketRowEditor::ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table) {
-    m_rowMarket = TextOf(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
+    m_rowMarket = ReferenceText(row.GetFieldOrDefault(table, "TRADEBOARD", CVarType()));
     if (!m_rowMarket.empty()) ::SetDlgItemText(m_hWnd, IDC_ROW_MARKET, ("Рынок: " + m_rowMarket).c_str());
+}
+
+namespace {
+
+void ShowClientLine(HWND dialog, QvModel::CModel* model, LONG id) {
+    const QvModel::SClientInfo client = model ? model->GetClient(id) : QvModel::SClientInfo();
+    const std::string name =
+        client.fullName.empty() ? std::to_string(static_cast<unsigned long>(id)) : client.fullName;
+    ::SetDlgItemText(dialog, IDC_ROW_CLIENT, ("Клиент: " + name).c_str());
+}
+
+}  // namespace
+
+bool CMarketRowEditor::OnClientChanged(const QvModel::SClientInfo& client) {
+    if (m_rowClient == -1 && client.id != -1) ShowClientLine(m_hWnd, GetModel(), client.id);
+    return true;
+}
+
+void CMarketRowEditor::ShowRowClient(const QvDb2::CRow& row, const QvDb2::CTable& table) {
+    CVarType id = row.GetFieldOrDefault(table, "I_CLIENT_NAME", CVarType());
+    if (!id.HasValue() || !id.ChangeType(VT_I8)) return;
+    m_rowClient = static_cast<LONG>(static_cast<unsigned>(id.GetInt64()));
+    ShowClientLine(m_hWnd, GetModel(), m_rowClient);
+}
+
+unsigned CMarketRowEditor::ClientToSave() const {
+    if (m_rowClient != -1) return static_cast<unsigned>(m_rowClient);
+    QvModel::CModel* model = GetModel();
+    const LONG current = model ? model->GetCurrentClientId() : -1;
+    return current == -1 ? 0u : static_cast<unsigned>(current);
 }
 
 std::string CMarketRowEditor::MarketToSave() const {
@@ -265,8 +293,8 @@ void CTabEdit_NonTradingTime::OnOK() {
         // The server decides on an interval that ends before it starts; the log says it went so.
         const int from = table.GetColumnIndex("I_TIME_FROM", -1), to = table.GetColumnIndex("I_TIME_TO", -1);
         if (from >= 0 && to >= 0 &&
-            TextOf(row.GetField(static_cast<unsigned>(from))) >
-                TextOf(row.GetField(static_cast<unsigned>(to))))
+            ReferenceText(row.GetField(static_cast<unsigned>(from))) >
+                ReferenceText(row.GetField(static_cast<unsigned>(to))))
             if (CQvAdminController* controller = GetAdminController())
                 controller->ShowError("CTabEdit_NonTradingTime",
                                       "Начало интервала позже его конца; интервал отправлен.", kEventWarning,
@@ -286,10 +314,11 @@ BOOL CTabEdit_TradingCalendar::OnInitDialog(HWND, LPARAM) {
         FillDictionaryCombo(statuses, m_statuses, false);
     } else if (controller) {
         for (int key : {209, 210, 211, 212, 216}) {
-            std::string text = TextOf(controller->DictionaryText(m_statuses, CVarType(key)));
+            std::string text = ReferenceText(controller->DictionaryText(m_statuses, CVarType(key)));
             // The dictionary's keys may be texts.
             if (text.empty())
-                text = TextOf(controller->DictionaryText(m_statuses, CVarType(std::to_string(key).c_str())));
+                text = ReferenceText(
+                    controller->DictionaryText(m_statuses, CVarType(std::to_string(key).c_str())));
             ::SendMessage(statuses, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
     }

@@ -51,6 +51,7 @@ class CTabEdit_Reports : public CReferenceEditorBase {
 public:
     const char* GetEditorClass() const override { return "CTabEdit_Reports"; }
     UINT GetDialogId() const override;
+    bool ClientSelectorShowsLogins() const override { return true; }
     void BindControls() override;
 
 protected:
@@ -61,19 +62,25 @@ private:
     std::map<std::string, std::string> m_templates;  // report name to template
 };
 
-// An editor of rows of one market: a shown row keeps its market while the editor is open, and
-// showing it leaves the terminal's market alone; a new row is the current market's at OK. Either is
-// shown in the market line.
+// An editor of rows of one market (and of one client, where its dialog has the client line): a
+// shown row keeps its market and client while the editor is open, and showing it leaves the
+// terminal's ones alone; a new row is the current market's and client's at OK. Either is shown in
+// the market and client lines.
 class CMarketRowEditor : public CReferenceEditorBase {
 public:
     bool OnMarketChanged(const QvModel::CMarket& market) override;
+    bool OnClientChanged(const QvModel::SClientInfo& client) override;
 
 protected:
     void ShowRowMarket(const QvDb2::CRow& row, const QvDb2::CTable& table);
+    void ShowRowClient(const QvDb2::CRow& row, const QvDb2::CTable& table);
     std::string MarketToSave() const;
+    // The client's id as the server's unsigned number; 0 without a client.
+    unsigned ClientToSave() const;
 
 private:
     std::string m_rowMarket;  // the shown row's; empty for a new row
+    LONG m_rowClient = -1;    // the shown row's; -1 for a new row
 };
 
 // One interval of the day in which a market does not trade.

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/backoffice/ui/AcceptPartnersEditor.h"
 #include "terminal/backoffice/ui/BackOfficeEditors.h"
 #include "terminal/backoffice/ui/BexEditors.h"
+#include "terminal/backoffice/ui/ClientRowEditors.h"
 #include "terminal/backoffice/ui/NameListEditors.h"
 #include "terminal/backoffice/ui/ReferenceEditors.h"
 
@@ -28,10 +30,18 @@ void RegisterBackOfficeEditors(CQvAdminController& controller) {
     controller.RegisterRowEditor("CTabEdit_Reports", Creator<CTabEdit_Reports>());
     controller.RegisterRowEditor("CTabEdit_NonTradingTime", Creator<CTabEdit_NonTradingTime>());
     controller.RegisterRowEditor("CTabEdit_TradingCalendar", Creator<CTabEdit_TradingCalendar>());
+    controller.RegisterRowEditor("CTabEdit_AcceptPartners", Creator<CTabEdit_AcceptPartners>());
+    controller.RegisterRowEditor("CTabEdit_RiskControlParam", Creator<CTabEdit_RiskControlParam>());
+    controller.RegisterRowEditor("CTabEdit_RiskParamsBex", Creator<CTabEdit_RiskParamsBex>());
+    controller.RegisterRowEditor("CTabEdit_Commissions", Creator<CTabEdit_Commissions>());
+    controller.RegisterRowEditor("CTabEdit_CommonLimits", Creator<CTabEdit_CommonLimits>());
+    controller.RegisterRowEditor("CTabEdit_InterestRate", Creator<CTabEdit_InterestRate>());
+    controller.RegisterRowEditor("CTabEdit_MarketpriceDelta", Creator<CTabEdit_MarketpriceDelta>());
     controller.RegisterRowEditor("CTabEdit_LimitTypes", Creator<CTabEdit_LimitTypes>());
     controller.RegisterRowEditor("CTabEdit_QvChangePortfolio", Creator<CTabEdit_QvChangePortfolio>());
     controller.RegisterRowEditor("CTabEdit_LimitRequest", Creator<CTabEdit_LimitRequest>());
     controller.RegisterRowEditor("CTabEdit_OrderBEX", [](const SEditRowRequest& request) {
-        return std::unique_ptr<app::IRowEditor>(std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));
+        return std::unique_ptr<app::IRowEditor>(
+            std::make_unique<CTabEdit_OrderBEX>(request.m_nServer, request.m_nKind));
     });
 }

@@ -143,7 +143,8 @@ void CQvDlgBase::InitDialogControls() {
         const HWND combo = m_clientSelector.m_hWnd;
         SetRedraw(combo, false);
         for (const auto& [id, client] : clients)
-            ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(client.fullName.c_str()));
+            ::SendMessage(combo, CB_ADDSTRING, 0,
+                          reinterpret_cast<LPARAM>(ClientSelectorText(client).c_str()));
         SetRedraw(combo, true);
     }
     if (m_hasMarketSelector) m_marketSelector.FillMarkets();
@@ -406,12 +407,32 @@ bool CQvDlgBase::SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>
     return SendFilledRow(fill, false, ESave::ByOperation);
 }
 
+bool CQvDlgBase::SaveTransaction(int type, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill) {
+    if (m_awaitingAnswer) return false;
+    return SendFilledRow(fill, true, ESave::Insert, type);
+}
+
+QvDb2::CTable& CQvDlgBase::FindTransactionTable(int type) const {
+    app::IServerController* server = GetServer();
+    const std::string name = server ? server->GetCatalogTransactionName(type, m_context.m_strMarket) : "";
+    QvController::CBaseController* controller = GetController();
+    QvDb2::CDataSource* source = controller ? controller->GetDataSource() : nullptr;
+    QvDb2::CTable* table = name.empty() || !source ? nullptr : source->GetTable(name.c_str());
+    if (!table)
+        throw Win32::CException("CQvDlgBase::SaveTransaction",
+                                ("Сервер не знает транзакции типа " + std::to_string(type) + " рынка \"" +
+                                 m_context.m_strMarket + "\": запись не отправлена.")
+                                    .c_str());
+    return *table;
+}
+
 bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill,
-                               bool awaitAnswer, ESave kind) {
+                               bool awaitAnswer, ESave kind, int transactionType) {
     app::IServerController* server = awaitAnswer && AwaitsAnswer() ? GetServer() : nullptr;
     bool waits = false;
     try {
-        QvDb2::CTable& table = FindEditedTable();
+        QvDb2::CTable& edited = FindEditedTable();
+        QvDb2::CTable& table = transactionType ? FindTransactionTable(transactionType) : edited;
         QvDb2::CRow row(table);
         fill(row, table);
         const bool inserts = kind == ESave::ByOperation ? m_context.m_nOperation == SEditRowRequest::kNew ||
@@ -419,7 +440,16 @@ bool CQvDlgBase::SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTa
                                                         : kind == ESave::Insert;
         if (!inserts) row.SetField(0, CVarType(static_cast<long long>(m_context.m_nRowKey)));
         // Waiting before the send: the answer is read on this thread, after the send.
-        waits = server && server->AwaitRowAnswer(table.GetName(), inserts ? -1 : m_context.m_nRowKey, row);
+        if (server && transactionType) {
+            // The transaction's fields as the edited table's row that will carry them.
+            QvDb2::CRow echo(edited);
+            for (const QvDb2::CColumn& column : table.GetColumns())
+                if (column.index > 0 && column.index < row.GetFieldCount())
+                    echo.TrySetField(edited, column.acronym.c_str(), row.GetField(column.index));
+            waits = server->AwaitRowAnswer(edited.GetName(), app::IServerController::kAnyRowAnswer, echo);
+        } else if (server) {
+            waits = server->AwaitRowAnswer(table.GetName(), inserts ? -1 : m_context.m_nRowKey, row);
+        }
         const bool sent = inserts ? table.AddRow(row) : table.UpdateRow(row);
         if (!sent) {
             if (waits) server->CancelRowAnswer();
@@ -497,9 +527,10 @@ void CQvDlgBase::SyncClientSelection() {
     if (m_hasClientSelector && m_clientSelector.m_hWnd) {
         const HWND combo = m_clientSelector.m_hWnd;
         const LRESULT selected = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
-        if (selected == CB_ERR || platform::ui::WindowText(combo) != client.fullName)
+        const std::string text = ClientSelectorText(client);
+        if (selected == CB_ERR || platform::ui::WindowText(combo) != text)
             ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                          reinterpret_cast<LPARAM>(client.fullName.c_str()));
+                          reinterpret_cast<LPARAM>(text.c_str()));
     }
     OnClientChanged(client);
 }
@@ -514,12 +545,24 @@ void CQvDlgBase::SyncMarketSelection() {
     OnMarketChanged(market);
 }
 
+std::string CQvDlgBase::ClientSelectorText(const QvModel::SClientInfo& client) const {
+    return ClientSelectorShowsLogins() && !client.login.empty() ? client.login : client.fullName;
+}
+
 void CQvDlgBase::OnClientSelChange() {
     QvModel::CModel* model = GetModel();
     CQvAdminController* controller = GetAdminController();
     if (!model || !controller) return;
-    const QvModel::SClientInfo chosen =
-        model->FindClientByFullName(platform::ui::WindowText(m_clientSelector.m_hWnd));
+    const std::string text = platform::ui::WindowText(m_clientSelector.m_hWnd);
+    QvModel::SClientInfo chosen;
+    if (ClientSelectorShowsLogins()) {
+        QvModel::CClientMap clients;
+        model->GetClients(clients);
+        for (const auto& [id, client] : clients)
+            if (ClientSelectorText(client) == text) chosen = client;
+    } else {
+        chosen = model->FindClientByFullName(text);
+    }
     if (chosen.id != -1 && chosen.id != model->GetCurrentClient().id) controller->SetCurrentClient(chosen.id);
 }
 

@@ -84,6 +84,9 @@ public:
 
     // ---- what the classes change ----
     virtual bool ShowAfterCreate() { return true; }
+    // The client selector lists the clients' logins (a client without one by its full name), not
+    // their full names.
+    virtual bool ClientSelectorShowsLogins() const { return false; }
     virtual UINT GetDialogId() const = 0;
     virtual void OnEditContextSet() {}
     // The market's instruments (codes, ascending) into the combo; false when there is no such control.
@@ -157,6 +160,11 @@ protected:
     // SaveRow as an insert, or as a change under the context's key, whatever the context's operation.
     enum class ESave { ByOperation, Insert, Change };
     bool SaveRowAs(ESave kind, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
+    // SaveRow for an editor of a transaction: a row of the catalog transaction of that operation type
+    // linked to the context's market, sent as a new request; the answer awaited is the row of the
+    // edited table, added or changed, that carries the fields the two share. No such transaction is
+    // a failure before the send.
+    bool SaveTransaction(int type, const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The send alone, without the wait or closing: for an editor that sends several rows.
     bool SendRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill);
     // The text of the answer line, made under the controls when first needed.
@@ -180,8 +188,12 @@ private:
     void ShowContextRow();
     void ApplyViewMode();
     bool SendFilledRow(const std::function<void(QvDb2::CRow&, QvDb2::CTable&)>& fill, bool awaitAnswer,
-                       ESave kind);
+                       ESave kind, int transactionType = 0);
+    // The transaction of that type of the context's market; throws when there is none.
+    QvDb2::CTable& FindTransactionTable(int type) const;
     void EndAnswerWait();
+    // What the client selector shows of a client.
+    std::string ClientSelectorText(const QvModel::SClientInfo& client) const;
 
     SEditRowRequest m_context;
     CToolTipComboBox m_clientSelector;

@@ -129,6 +129,179 @@ const DialogTemplate kTradingCalendar{
         {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
+constexpr DWORD kReferenceCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kReferenceRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+constexpr DWORD kReferenceSortedList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
+
+const DialogTemplate kRiskControlParam{
+    IDD_RISK_CONTROL_PARAM,
+    "Риски клиентов",
+    260,
+    186,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 246, 8, SS_LEFT},
+        {"Static", IDC_ROW_CLIENT, "", 7, 19, 246, 8, SS_LEFT},
+        {"Button", IDC_RISK_DYNAMIC, "Использовать динамический расчет просадки", 7, 33, 246, 10,
+         kReferenceCheck},
+        {"Static", 2138, "Критическая просадка", 7, 51, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_CRITICAL, "", 180, 49, 73, 12, kReferenceEdit},
+        {"Static", 2139, "Значение параметра для сброса допустимой просадки", 7, 67, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_PARAM_MIN, "", 180, 65, 73, 12, kReferenceEdit},
+        {"Static", 2140, "Значение параметра для роста допустимой просадки", 7, 83, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_PARAM_MAX, "", 180, 81, 73, 12, kReferenceEdit},
+        {"Static", 2141, "Шаг допустимой просадки", 7, 99, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_STEP, "", 180, 97, 73, 12, kReferenceEdit},
+        {"Static", 2142, "Стартовая допустимая просадка", 7, 115, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_START_DRAWDOWN, "", 180, 113, 73, 12, kReferenceEdit},
+        {"Static", 2143, "Стартовый депозит", 7, 131, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_START_DEPOSIT, "", 180, 129, 73, 12, kReferenceEdit},
+        {"Static", 2144, "Максимальная просадка счета", 7, 147, 170, 8, SS_LEFT},
+        {"Edit", IDC_RISK_MAX_DRAWDOWN, "", 180, 145, 73, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 149, 165, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 203, 165, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kRiskParamsBex{
+    IDD_RISK_PARAMS_BEX,
+    "Проверка лимита",
+    200,
+    100,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Button", 2138, "Действие", 7, 7, 186, 30, BS_GROUPBOX},
+        {"Button", IDC_RISK_BEX_ON, "Включить", 15, 19, 70, 10, kReferenceRadio | WS_GROUP},
+        {"Button", IDC_RISK_BEX_OFF, "Выключить", 100, 19, 70, 10, kReferenceRadio},
+        {"Static", 2139, "ID Фирмы:", 7, 46, 60, 8, SS_LEFT},
+        {"Edit", IDC_RISK_BEX_FIRM, "", 70, 44, 123, 12, kReferenceEdit},
+        {"Static", 2140, "Расч. код:", 7, 62, 60, 8, SS_LEFT},
+        {"Edit", IDC_RISK_BEX_SETTLE_CODE, "", 70, 60, 123, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 89, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 80, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kCommissions{
+    IDD_COMMISSIONS,
+    "Индивидуальная комиссия",
+    220,
+    140,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 206, 8, SS_LEFT},
+        {"Static", IDC_ROW_CLIENT, "", 7, 19, 206, 8, SS_LEFT},
+        {"Static", 2138, "Тип", 7, 35, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_COMMISSION_TYPE, "", 70, 33, 143, 80, kReferenceSortedList},
+        {"Static", 2139, "От", 7, 51, 60, 8, SS_LEFT},
+        {"Edit", IDC_COMMISSION_FROM, "", 70, 49, 143, 12, kReferenceEdit},
+        {"Static", 2140, "До", 7, 67, 60, 8, SS_LEFT},
+        {"Edit", IDC_COMMISSION_TO, "", 70, 65, 143, 12, kReferenceEdit},
+        {"Static", 2141, "Размер", 7, 83, 60, 8, SS_LEFT},
+        {"Edit", IDC_COMMISSION_SIZE, "", 70, 81, 143, 12, kReferenceEdit},
+        {"Static", IDC_COMMISSION_MINIMUM_LABEL, "Не менее", 7, 99, 60, 8, SS_LEFT},
+        {"Edit", IDC_COMMISSION_MINIMUM, "", 70, 97, 143, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 109, 119, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 119, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kCommonLimits{
+    IDD_COMMON_LIMITS,
+    "Сквозные лимиты",
+    220,
+    124,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 206, 8, SS_LEFT},
+        {"Static", 2138, "Список", 7, 23, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_LIMIT_LIST, "", 70, 21, 143, 80, kReferenceSortedList},
+        {"Button", IDC_LIMIT_RUBLES, "Рубли", 7, 39, 60, 10, kReferenceRadio | WS_GROUP},
+        {"Button", IDC_LIMIT_INSTRUMENT, "", 7, 54, 12, 10, kReferenceRadio},
+        {"ComboBox", 1053, "", 70, 52, 143, 80, kReferenceSortedList},
+        {"Static", 2139, "Сквозной лимит", 7, 71, 60, 8, SS_LEFT},
+        {"Edit", IDC_LIMIT_TOTAL, "", 70, 69, 143, 12, kReferenceEdit},
+        {"Static", 2140, "Лимит по заявке", 7, 87, 60, 8, SS_LEFT},
+        {"Edit", IDC_LIMIT_PER_ORDER, "", 70, 85, 143, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 109, 103, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 103, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kInterestRate{
+    IDD_INTEREST_RATE,
+    "Добавление банковской ставки",
+    220,
+    144,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", 2138, "Название ставки", 7, 9, 70, 8, SS_LEFT},
+        {"ComboBox", IDC_RATE_LIST, "", 80, 7, 133, 80, kReferenceSortedList},
+        {"Static", 2139, "Вид актива", 7, 25, 70, 8, SS_LEFT},
+        {"ComboBox", IDC_RATE_ASSET, "", 80, 23, 133, 60, kReferenceSortedList},
+        {"Static", 2140, "Тип ставки", 7, 41, 70, 8, SS_LEFT},
+        {"ComboBox", IDC_RATE_TYPE, "", 80, 39, 133, 60, kReferenceSortedList},
+        {"Static", 2141, "Займ от", 7, 57, 70, 8, SS_LEFT},
+        {"Edit", IDC_RATE_LOAN_FROM, "", 80, 55, 133, 12, kReferenceEdit},
+        {"Static", 2142, "Займ до", 7, 73, 70, 8, SS_LEFT},
+        {"Edit", IDC_RATE_LOAN_TO, "", 80, 71, 133, 12, kReferenceEdit},
+        {"Static", 2143, "Ставка % год", 7, 89, 70, 8, SS_LEFT},
+        {"Edit", IDC_RATE_PERCENT, "", 80, 87, 133, 12, kReferenceEdit},
+        {"Static", 2144, "Беспроцентный заем", 7, 105, 70, 8, SS_LEFT},
+        {"Edit", IDC_RATE_FREE, "", 80, 103, 133, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 109, 123, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 123, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kMarketpriceDelta{
+    IDD_MARKETPRICE_DELTA,
+    "Отклонение цены",
+    220,
+    76,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", IDC_ROW_MARKET, "", 7, 7, 206, 8, SS_LEFT},
+        {"Static", 2139, "Инструмент", 7, 23, 60, 8, SS_LEFT},
+        {"ComboBox", 1053, "", 70, 21, 143, 80, kReferenceSortedList},
+        {"Static", 2138, "Отклонение", 7, 39, 60, 8, SS_LEFT},
+        {"Edit", IDC_DELTA_DEFLECTION, "", 70, 37, 143, 12, kReferenceEdit},
+        {"Button", IDOK, "OK", 109, 55, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 55, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const DialogTemplate kAcceptPartners{
+    IDD_ACCEPT_PARTNERS,
+    "Разрешенные контрагенты",
+    220,
+    96,
+    "Tahoma",
+    8,
+    kReferenceEditorStyle,
+    {
+        {"Static", 2138, "Список", 7, 9, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_PARTNER_LIST, "", 70, 7, 143, 80, kReferenceSortedList},
+        {"Static", 2139, "Рынок", 7, 25, 60, 8, SS_LEFT},
+        {"ComboBox", 10000, "", 70, 23, 143, 14, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {"Static", 2140, "Контрагент", 7, 41, 60, 8, SS_LEFT},
+        {"ComboBox", IDC_PARTNER_FIRM, "", 70, 39, 143, 80, kReferenceSortedList},
+        {"Static", 2141, "Код контрагента", 7, 57, 60, 8, SS_LEFT},
+        {"Static", IDC_PARTNER_CODE, "", 70, 57, 143, 8, SS_LEFT},
+        {"Button", IDOK, "OK", 109, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 163, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+const platform::ui::StringEntry kReferenceStrings[] = {
+    {IDS_BAD_ORDER_LIMIT, "Неверное значение поля \"Лимит по заявке\""},
+};
+
 // One or two labelled fields above OK and Cancel; a field of class "Static" is shown only.
 struct SField {
     const char* label;
@@ -166,6 +339,10 @@ void RegisterReferenceEditors() {
     platform::ui::RegisterDialogTemplate(kReports);
     platform::ui::RegisterDialogTemplate(kNonTradingTime);
     platform::ui::RegisterDialogTemplate(kTradingCalendar);
+    for (const DialogTemplate* dialog : {&kRiskControlParam, &kRiskParamsBex, &kCommissions, &kCommonLimits,
+                                         &kInterestRate, &kMarketpriceDelta, &kAcceptPartners})
+        platform::ui::RegisterDialogTemplate(*dialog);
+    platform::ui::RegisterStringTable(kReferenceStrings);
     static const DialogTemplate lists[] = {
         Fields(IDD_ACCEPT_PARTNERS_LISTS, "Списки разрешенных контрагентов",
                {{"Название списка", "Edit", 1035}}),

@@ -51,6 +51,67 @@ constexpr int IDC_CALENDAR_DATE = 1519;
 constexpr int IDC_CALENDAR_STATUS = 2060;
 constexpr int IDC_CALENDAR_COMMENT = 2061;
 
+// The client line beside the market line of the editors of one client's rows.
+constexpr int IDC_ROW_CLIENT = 1091;
+
+// "Риски клиентов"
+constexpr int IDD_RISK_CONTROL_PARAM = 753;
+constexpr int IDC_RISK_DYNAMIC = 2212;
+constexpr int IDC_RISK_CRITICAL = 2213;
+constexpr int IDC_RISK_PARAM_MIN = 1515;
+constexpr int IDC_RISK_PARAM_MAX = 2186;
+constexpr int IDC_RISK_STEP = 2187;
+constexpr int IDC_RISK_START_DRAWDOWN = 2188;
+constexpr int IDC_RISK_START_DEPOSIT = 2189;
+constexpr int IDC_RISK_MAX_DRAWDOWN = 2191;
+
+// "Проверка лимита"
+constexpr int IDD_RISK_PARAMS_BEX = 714;
+constexpr int IDC_RISK_BEX_ON = 2168;
+constexpr int IDC_RISK_BEX_OFF = 2169;
+constexpr int IDC_RISK_BEX_FIRM = 2100;
+constexpr int IDC_RISK_BEX_SETTLE_CODE = 1722;
+
+// "Индивидуальная комиссия"
+constexpr int IDD_COMMISSIONS = 255;
+constexpr int IDC_COMMISSION_FROM = 1076;
+constexpr int IDC_COMMISSION_TO = 1012;
+constexpr int IDC_COMMISSION_TYPE = 1015;
+constexpr int IDC_COMMISSION_SIZE = 1065;
+constexpr int IDC_COMMISSION_MINIMUM = 1066;
+constexpr int IDC_COMMISSION_MINIMUM_LABEL = 1151;
+
+// "Сквозные лимиты" (1053 the instrument combo of the dialog base)
+constexpr int IDD_COMMON_LIMITS = 237;
+constexpr int IDC_LIMIT_LIST = 1374;
+constexpr int IDC_LIMIT_RUBLES = 1061;
+constexpr int IDC_LIMIT_INSTRUMENT = 1062;
+constexpr int IDC_LIMIT_TOTAL = 1054;
+constexpr int IDC_LIMIT_PER_ORDER = 1055;
+// "Неверное значение поля "Лимит по заявке"" under the caption "Ошибка".
+constexpr unsigned IDS_BAD_ORDER_LIMIT = 40123;
+constexpr unsigned IDS_REFERENCE_ERROR = 40001;
+
+// "Добавление банковской ставки"
+constexpr int IDD_INTEREST_RATE = 269;
+constexpr int IDC_RATE_LIST = 1154;
+constexpr int IDC_RATE_ASSET = 1015;
+constexpr int IDC_RATE_TYPE = 1016;
+constexpr int IDC_RATE_LOAN_FROM = 1083;
+constexpr int IDC_RATE_LOAN_TO = 1084;
+constexpr int IDC_RATE_PERCENT = 1081;
+constexpr int IDC_RATE_FREE = 1082;
+
+// "Отклонение цены" (1053 the instrument combo of the dialog base)
+constexpr int IDD_MARKETPRICE_DELTA = 291;
+constexpr int IDC_DELTA_DEFLECTION = 1074;
+
+// "Разрешенные контрагенты" (10000 the market selector)
+constexpr int IDD_ACCEPT_PARTNERS = 320;
+constexpr int IDC_PARTNER_LIST = 1075;
+constexpr int IDC_PARTNER_FIRM = 1326;
+constexpr int IDC_PARTNER_CODE = 1327;
+
 namespace res::backoffice {
 // Part of Register.
 void RegisterReferenceEditors();

@@ -54,6 +54,29 @@ TEST(DateTimePicker, HoldsAValueOrWithShowNoneNoValueAndTellsTheParentOfTheUsers
               static_cast<LRESULT>(GDT_VALID));
 }
 
+TEST(DateTimePicker, ShowsItsValueInTheFormatSetAndNullGivesTheClassesOwnBack) {
+    Host host;
+    const struct {
+        DWORD style;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {0, "yyyy-MM-dd", "yyyy-MM-dd"},        {0, "dd.MM.yyyy", "dd.MM.yyyy"},
+        {DTS_TIMEFORMAT, "h:mm tt", "h:mm AP"}, {0, nullptr, "dd.MM.yyyy"},
+        {DTS_TIMEFORMAT, nullptr, "HH:mm:ss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format ? c.format : "null");
+        const HWND picker = MakePicker(host, c.style);
+        auto* edit = qobject_cast<QDateTimeEdit*>(platform::ui::WidgetOf(picker));
+        ASSERT_NE(edit, nullptr);
+        // Another format first, so that null has one to replace.
+        SendMessage(picker, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>("yy"));
+        EXPECT_TRUE(SendMessage(picker, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>(c.format)));
+        EXPECT_EQ(edit->displayFormat().toStdString(), c.shown);
+    }
+}
+
 TEST(LayeredWindow, OpacityNeedsTheLayeredStyleOfATopLevelWindow) {
     Host host;
     EXPECT_FALSE(SetLayeredWindowAttributes(host.m_hWnd, 0, 204, LWA_ALPHA));
