@@ -120,8 +120,10 @@ bool CWorkbooks::Poke(const std::string& book, const std::string& sheet, const s
     auto& cells = entry.sheets[sheet].cells;
     if (!text.empty() && text.back() == '\0') text.pop_back();
     const auto put = [&](int row, int column, const std::string& value) {
-        if (value.empty()) cells.erase({row, column});
-        else cells[{row, column}] = value;
+        if (value.empty())
+            cells.erase({row, column});
+        else
+            cells[{row, column}] = value;
     };
     entry.changed = true;
     if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn) {
@@ -177,8 +179,10 @@ bool CWorkbooks::WriteChanged(std::string& error) {
     bool ok = true;
     for (auto& [name, book] : m_books) {
         if (!book.changed) continue;
-        if (Write(name, book, error)) book.changed = false;
-        else ok = false;
+        if (Write(name, book, error))
+            book.changed = false;
+        else
+            ok = false;
     }
     return ok;
 }
@@ -192,7 +196,8 @@ bool CWorkbooks::Write(const std::string& name, const SBook& book, std::string& 
         return false;
     }
     for (const std::string& sheetName : book.order) {
-        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, platform::text::Cp1251ToUtf8(sheetName).c_str());
+        lxw_worksheet* worksheet =
+            workbook_add_worksheet(workbook, platform::text::Cp1251ToUtf8(sheetName).c_str());
         if (!worksheet) continue;
         for (const auto& [cell, entry] : book.sheets.at(sheetName).cells) {
             const auto row = static_cast<lxw_row_t>(cell.first - 1);

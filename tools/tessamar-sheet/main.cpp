@@ -98,8 +98,10 @@ bool ParseLink(std::string formula, std::string& service, std::string& topic, st
     service = formula.substr(0, bar);
     topic = formula.substr(bar + 1, bang - bar - 1);
     item = formula.substr(bang + 1);
-    while (!item.empty() && (item.back() == '\n' || item.back() == '\r' || item.back() == ' ')) item.pop_back();
-    if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'') item = item.substr(1, item.size() - 2);
+    while (!item.empty() && (item.back() == '\n' || item.back() == '\r' || item.back() == ' '))
+        item.pop_back();
+    if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'')
+        item = item.substr(1, item.size() - 2);
     return !service.empty() && !topic.empty() && !item.empty();
 }
 
@@ -115,10 +117,12 @@ int RunLink(const std::string& formula) {
     HSZ itemName = DdeCreateStringHandleA(g_instance, item.c_str(), CP_WINANSI);
     HCONV conversation = DdeConnect(g_instance, serviceName, topicName, nullptr);
     if (!conversation) {
-        std::fprintf(stderr, "tessamar-sheet: the conversation was refused (%#x)\n", DdeGetLastError(g_instance));
+        std::fprintf(stderr, "tessamar-sheet: the conversation was refused (%#x)\n",
+                     DdeGetLastError(g_instance));
         return 2;
     }
-    HDDEDATA value = DdeClientTransaction(nullptr, 0, conversation, itemName, CF_TEXT, XTYP_REQUEST, 5000, nullptr);
+    HDDEDATA value =
+        DdeClientTransaction(nullptr, 0, conversation, itemName, CF_TEXT, XTYP_REQUEST, 5000, nullptr);
     if (!value) {
         std::fprintf(stderr, "tessamar-sheet: the request was refused (%#x)\n", DdeGetLastError(g_instance));
         return 2;
@@ -126,7 +130,8 @@ int RunLink(const std::string& formula) {
     Print(CellValue(DataText(value)));
     DdeFreeDataHandle(value);
     if (!DdeClientTransaction(nullptr, 0, conversation, itemName, CF_TEXT, XTYP_ADVSTART, 5000, nullptr)) {
-        std::fprintf(stderr, "tessamar-sheet: the advise link was refused (%#x)\n", DdeGetLastError(g_instance));
+        std::fprintf(stderr, "tessamar-sheet: the advise link was refused (%#x)\n",
+                     DdeGetLastError(g_instance));
         return 2;
     }
     while (g_count < 0 || g_printed < g_count) {
@@ -150,7 +155,8 @@ int RunSheet(const std::string& folder) {
     if (DdeInitializeA(&g_instance, SheetCallback, 0, 0) != DMLERR_NO_ERROR) return 1;
     HSZ service = DdeCreateStringHandleA(g_instance, "EXCEL", CP_WINANSI);
     if (!DdeNameService(g_instance, service, nullptr, DNS_REGISTER)) {
-        std::fprintf(stderr, "tessamar-sheet: cannot register the service (%#x)\n", DdeGetLastError(g_instance));
+        std::fprintf(stderr, "tessamar-sheet: cannot register the service (%#x)\n",
+                     DdeGetLastError(g_instance));
         return 1;
     }
     char sockets[512];
@@ -181,9 +187,12 @@ int main(int argc, char** argv) {
     std::string link;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--dir" && i + 1 < argc) folder = argv[++i];
-        else if (argument == "--link" && i + 1 < argc) link = argv[++i];
-        else if (argument == "--count" && i + 1 < argc) g_count = std::atol(argv[++i]);
+        if (argument == "--dir" && i + 1 < argc)
+            folder = argv[++i];
+        else if (argument == "--link" && i + 1 < argc)
+            link = argv[++i];
+        else if (argument == "--count" && i + 1 < argc)
+            g_count = std::atol(argv[++i]);
         else {
             std::fprintf(stderr, "usage: tessamar-sheet [--dir FOLDER] | --link FORMULA [--count N]\n");
             return 1;

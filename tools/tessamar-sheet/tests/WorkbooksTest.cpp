@@ -62,11 +62,16 @@ TEST(SheetNames, RangesTopicsAndBookFiles) {
         bool ok;
         sheet::SRange range;
     } ranges[] = {
-        {"R1C1", true, {1, 1, 1, 1}},          {"r2c3", true, {2, 3, 2, 3}},
-        {"R2C1:R3C4", true, {2, 1, 3, 4}},     {"R1048576C16384", true, {1048576, 16384, 1048576, 16384}},
-        {"R0C1", false, {}},                   {"R1C16385", false, {}},
-        {"R3C1:R2C1", false, {}},              {"R1C1:", false, {}},
-        {"A1", false, {}},                     {"R1C1x", false, {}},
+        {"R1C1", true, {1, 1, 1, 1}},
+        {"r2c3", true, {2, 3, 2, 3}},
+        {"R2C1:R3C4", true, {2, 1, 3, 4}},
+        {"R1048576C16384", true, {1048576, 16384, 1048576, 16384}},
+        {"R0C1", false, {}},
+        {"R1C16385", false, {}},
+        {"R3C1:R2C1", false, {}},
+        {"R1C1:", false, {}},
+        {"A1", false, {}},
+        {"R1C1x", false, {}},
     };
     for (const auto& c : ranges) {
         sheet::SRange range;
@@ -80,7 +85,8 @@ TEST(SheetNames, RangesTopicsAndBookFiles) {
     std::string book, name;
     EXPECT_TRUE(sheet::ParseTopic("[quotes]TQBR", book, name));
     EXPECT_EQ(book + "|" + name, "quotes|TQBR");
-    for (const char* bad : {"quotes", "[]TQBR", "[quotes]", "[quotes]A:B", "[../x]TQBR", "[q]0123456789012345678901234567890123"})
+    for (const char* bad : {"quotes", "[]TQBR", "[quotes]", "[quotes]A:B", "[../x]TQBR",
+                            "[q]0123456789012345678901234567890123"})
         EXPECT_FALSE(sheet::ParseTopic(bad, book, name)) << bad;
     EXPECT_EQ(sheet::BookFileName("quotes"), "quotes.xlsx");
     EXPECT_EQ(sheet::BookFileName("Quotes.XLSX"), "Quotes.xlsx");
@@ -91,7 +97,8 @@ TEST_F(WorkbooksTest, CellsLandWhereOpenpyxlNamesThem) {
     sheet::CWorkbooks books(folder.string());
     const int columns[] = {1, 26, 27, 52, 702, 703, 16384};
     for (int column : columns)
-        ASSERT_TRUE(books.Poke("quotes", "TQBR", "R7C" + std::to_string(column), "x" + std::to_string(column)));
+        ASSERT_TRUE(
+            books.Poke("quotes", "TQBR", "R7C" + std::to_string(column), "x" + std::to_string(column)));
     const std::string read = ReadBack(Write(books), "TQBR");
     std::string expected;
     const std::string letters = Shell(
@@ -110,8 +117,9 @@ TEST_F(WorkbooksTest, APokedRangeTakesItsCellsExactlyAndNumbersStayNumbers) {
     sheet::CWorkbooks books(folder.string());
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R1C5", "beside"));
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R4C1", "below"));
-    ASSERT_TRUE(books.Poke("quotes", "TQBR", "R1C1:R3C4", std::string("1\t-2.5\tGAZP\t =1+1\n") +
-                                                            "2\t +7\t -x\t @a\n3\t \tab\t a b\t10\n" + '\0'));
+    ASSERT_TRUE(
+        books.Poke("quotes", "TQBR", "R1C1:R3C4",
+                   std::string("1\t-2.5\tGAZP\t =1+1\n") + "2\t +7\t -x\t @a\n3\t \tab\t a b\t10\n" + '\0'));
     EXPECT_EQ(books.Cell("quotes", "TQBR", 3, 4), " a b") << "a fifth cell of a row is not the range's";
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R2C1:R2C3", "z"));
     EXPECT_EQ(books.Cell("quotes", "TQBR", 2, 2), "") << "the range's cells the block leaves out are cleared";
@@ -120,9 +128,9 @@ TEST_F(WorkbooksTest, APokedRangeTakesItsCellsExactlyAndNumbersStayNumbers) {
     EXPECT_FALSE(books.Poke("quotes", "TQBR", "A1", "no"));
     EXPECT_EQ(ReadBack(Write(books), "TQBR"),
               platform::text::Cp1251ToUtf8("A1=n:1\nB1=n:-2.5\nC1=s:'GAZP'\nD1=s:'=1+1'\nE1=s:'beside'\n"
-              "A2=s:'z'\nD2=s:'Лукойл'\n"
-              "A3=n:3\nB3=s:'\\tab'\nC3=s:'ab'\nD3=s:' a b'\n"
-              "A4=s:'below'\n"));
+                                           "A2=s:'z'\nD2=s:'Лукойл'\n"
+                                           "A3=n:3\nB3=s:'\\tab'\nC3=s:'ab'\nD3=s:' a b'\n"
+                                           "A4=s:'below'\n"));
 }
 
 TEST_F(WorkbooksTest, TheBlockTextReadsAsTheSameCellsThroughPythonCsv) {
@@ -131,9 +139,10 @@ TEST_F(WorkbooksTest, TheBlockTextReadsAsTheSameCellsThroughPythonCsv) {
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R2C1:R4C3", block));
     const std::filesystem::path file = folder / "block.txt";
     std::ofstream(file) << block;
-    const std::string cells = Shell("/usr/bin/python3 -c \"import csv,sys; [print('|'.join(r)) for r in "
-                                  "csv.reader(open(sys.argv[1]), delimiter='\\t')]\" " +
-                                  file.string());
+    const std::string cells = Shell(
+        "/usr/bin/python3 -c \"import csv,sys; [print('|'.join(r)) for r in "
+        "csv.reader(open(sys.argv[1]), delimiter='\\t')]\" " +
+        file.string());
     std::string expected;
     for (int r = 2; r <= 4; ++r) {
         for (int c = 1; c <= 3; ++c) expected += (c > 1 ? "|" : "") + books.Cell("quotes", "TQBR", r, c);
@@ -148,7 +157,8 @@ TEST_F(WorkbooksTest, LibreOfficeConvertsTheBookToTheSameValues) {
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R1C1:R2C3", "1\tGAZP\t150.5\n2\t =1+1\t-3"));
     const std::string path = Write(books);
     Shell("cd '" + folder.string() + "' && HOME='" + folder.string() +
-        "' soffice --headless --convert-to csv --outdir '" + folder.string() + "' '" + path + "' >/dev/null 2>&1");
+          "' soffice --headless --convert-to csv --outdir '" + folder.string() + "' '" + path +
+          "' >/dev/null 2>&1");
     std::ifstream csv(folder / "quotes.csv");
     const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "1,GAZP,150.5\n2,=1+1,-3\n");

@@ -96,9 +96,12 @@ std::string Fold(const std::string& text) {
     std::string folded = text;
     for (char& c : folded) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + 32);
-        else if (b >= 0xC0 && b <= 0xDF) c = static_cast<char>(b + 32);
-        else if (b == 0xA8) c = static_cast<char>(0xB8);
+        if (b >= 'A' && b <= 'Z')
+            c = static_cast<char>(b + 32);
+        else if (b >= 0xC0 && b <= 0xDF)
+            c = static_cast<char>(b + 32);
+        else if (b == 0xA8)
+            c = static_cast<char>(0xB8);
     }
     return folded;
 }
@@ -327,7 +330,8 @@ HDDEDATA Call(Instance& instance, UINT type, UINT format, Conversation* conversa
                              data2);
 }
 
-void Reply(Conversation& conversation, std::uint32_t id, bool ok, UINT format, const std::vector<BYTE>* data) {
+void Reply(Conversation& conversation, std::uint32_t id, bool ok, UINT format,
+           const std::vector<BYTE>* data) {
     std::string payload;
     Put32(payload, ok ? 1 : 0);
     Put32(payload, format);
@@ -337,21 +341,21 @@ void Reply(Conversation& conversation, std::uint32_t id, bool ok, UINT format, c
 
 // A message to a server's conversation: the connect, or a client's transaction.
 void ServeFrame(Instance& instance, int fd, const Frame& frame) {
-    Conversation* conversation = instance.conversations.count(fd) ? instance.conversations[fd].get() : nullptr;
+    Conversation* conversation =
+        instance.conversations.count(fd) ? instance.conversations[fd].get() : nullptr;
     if (!conversation) return;
     if (frame.kind == kConnect) {
         CTemporaryString topic(frame.payload);
-        const bool accepted =
-            !conversation->topic &&
-            Call(instance, XTYP_CONNECT, 0, nullptr, topic.Get(), conversation->service, nullptr, 0, 0) != nullptr;
+        const bool accepted = !conversation->topic && Call(instance, XTYP_CONNECT, 0, nullptr, topic.Get(),
+                                                           conversation->service, nullptr, 0, 0) != nullptr;
         Reply(*conversation, frame.id, accepted, 0, nullptr);
         if (!accepted) {
             CloseConversation(instance, fd);
             return;
         }
         conversation->topic = MakeString(frame.payload);
-        Call(instance, XTYP_CONNECT_CONFIRM, 0, conversation, conversation->topic, conversation->service, nullptr,
-             0, 0);
+        Call(instance, XTYP_CONNECT_CONFIRM, 0, conversation, conversation->topic, conversation->service,
+             nullptr, 0, 0);
         return;
     }
     if (frame.kind != kTransaction || !conversation->topic || frame.payload.size() < 12) {
@@ -391,14 +395,15 @@ void ServeFrame(Instance& instance, int fd, const Frame& frame) {
             break;
         }
         case XTYP_ADVSTART: {
-            const bool accepted =
-                Call(instance, type, format, conversation, conversation->topic, item.Get(), nullptr, 0, 0) != nullptr;
+            const bool accepted = Call(instance, type, format, conversation, conversation->topic, item.Get(),
+                                       nullptr, 0, 0) != nullptr;
             if (accepted) conversation->links.emplace_back(Fold(itemText), format);
             Reply(*conversation, frame.id, accepted, format, nullptr);
             break;
         }
         case XTYP_ADVSTOP: {
-            std::erase_if(conversation->links, [&](const auto& link) { return link.first == Fold(itemText); });
+            std::erase_if(conversation->links,
+                          [&](const auto& link) { return link.first == Fold(itemText); });
             Call(instance, type, format, conversation, conversation->topic, item.Get(), nullptr, 0, 0);
             Reply(*conversation, frame.id, true, format, nullptr);
             break;
@@ -426,8 +431,10 @@ void ReceiveFrame(Instance& instance, int fd, const Frame& frame) {
 void HandleFrame(Instance& instance, int fd, const Frame& frame) {
     auto found = instance.conversations.find(fd);
     if (found == instance.conversations.end()) return;
-    if (found->second->server) ServeFrame(instance, fd, frame);
-    else ReceiveFrame(instance, fd, frame);
+    if (found->second->server)
+        ServeFrame(instance, fd, frame);
+    else
+        ReceiveFrame(instance, fd, frame);
 }
 
 // Peer gone: the owner hears of it as the library tells, with XTYP_DISCONNECT.
@@ -498,7 +505,8 @@ UINT DdeInitializeA(DWORD* instance, PFNCALLBACK callback, DWORD commands, DWORD
 BOOL DdeUninitialize(DWORD id) {
     Instance* instance = FindInstance(id);
     if (!instance) return FALSE;
-    while (!instance->conversations.empty()) CloseConversation(*instance, instance->conversations.begin()->first);
+    while (!instance->conversations.empty())
+        CloseConversation(*instance, instance->conversations.begin()->first);
     for (Service& service : instance->services) CloseService(service);
     ::close(instance->epoll);
     ::close(instance->wake);
@@ -547,7 +555,8 @@ int DdeCmpStringHandles(HSZ first, HSZ second) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-HDDEDATA DdeCreateDataHandle(DWORD id, const BYTE* data, DWORD size, DWORD offset, HSZ item, UINT format, UINT) {
+HDDEDATA DdeCreateDataHandle(DWORD id, const BYTE* data, DWORD size, DWORD offset, HSZ item, UINT format,
+                             UINT) {
     if (!FindInstance(id)) return nullptr;
     std::vector<BYTE> bytes(offset + size);
     if (data && size) std::memcpy(bytes.data() + offset, data, size);
@@ -765,12 +774,13 @@ BOOL DdePostAdvise(DWORD id, HSZ topic, HSZ item) {
     const std::string folded = Fold(itemText);
     std::vector<int> gone;
     for (auto& [fd, conversation] : instance->conversations) {
-        if (!conversation->server || !conversation->topic || DdeCmpStringHandles(conversation->topic, topic) != 0)
+        if (!conversation->server || !conversation->topic ||
+            DdeCmpStringHandles(conversation->topic, topic) != 0)
             continue;
         for (const auto& [linked, format] : conversation->links) {
             if (linked != folded) continue;
-            const HDDEDATA answer =
-                Call(*instance, XTYP_ADVREQ, format, conversation.get(), conversation->topic, item, nullptr, 1, 0);
+            const HDDEDATA answer = Call(*instance, XTYP_ADVREQ, format, conversation.get(),
+                                         conversation->topic, item, nullptr, 1, 0);
             if (!IsData(answer)) continue;
             std::string payload;
             Put32(payload, format);

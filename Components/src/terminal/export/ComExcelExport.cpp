@@ -55,7 +55,9 @@ bool CComExcelExport::IsFormulaLikeText(std::string text) {
 
 std::string CComExcelExport::CellText(const CVarType& value, bool inBlock) {
     std::string text = value.GetString();
-    if (inBlock) std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    if (inBlock)
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return IsFormulaLikeText(text) ? " " + text : text;
 }
 
@@ -233,8 +235,8 @@ void CComExcelExport::QueueFullExport(bool throttle) {
     }
     int pause = 0;
     if (throttle) {
-        const auto cells = static_cast<std::uint32_t>(rows * static_cast<unsigned>(
-                                                                 representation->GetDisplayedColumnCount()));
+        const auto cells = static_cast<std::uint32_t>(
+            rows * static_cast<unsigned>(representation->GetDisplayedColumnCount()));
         pause = static_cast<int>(std::min(30.0, static_cast<double>(cells) / 1500.0));
         const std::time_t now = m_clock();
         if (m_lastQueueTime != 0 && now - m_lastQueueTime < pause) return;
@@ -348,8 +350,10 @@ void CComExcelExport::RunJob(const SExcelExportJob& job) {
     const bool full = job.kind != SExcelExportJob::EKind::Row;
     const char* step = full ? "exportAllData" : "exportChange";
     try {
-        if (full) ExportAllData(instance, conversation, job, settings, snapshot);
-        else ExportChange(instance, conversation, job, settings, snapshot);
+        if (full)
+            ExportAllData(instance, conversation, job, settings, snapshot);
+        else
+            ExportChange(instance, conversation, job, settings, snapshot);
     } catch (const Win32::CException& e) {
         m_host.ShowError(std::string("Неизвестная ошибка экспорта в Excel. ") + step + ". Исключение Win32",
                          std::string(e.GetMessage()) + " " + e.GetWhere());
@@ -360,7 +364,8 @@ void CComExcelExport::RunJob(const SExcelExportJob& job) {
     DdeUninitialize(instance);
 }
 
-bool CComExcelExport::Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text) {
+bool CComExcelExport::Poke(DWORD instance, HCONV conversation, const std::string& item,
+                           const std::string& text) {
     const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
     if (error == DMLERR_NO_ERROR) return true;
     m_host.LogError("Ошибка записи в Excel: " + item + ", код " + DdeErrorText(error));
@@ -385,13 +390,15 @@ void CComExcelExport::ExportAllData(DWORD instance, HCONV conversation, const SE
         }
         cell.NextColumn(0);
     }
-    if (const UINT error = DdeExecuteCommand(instance, conversation, "[Select(\"R1C1\")]"); error != DMLERR_NO_ERROR)
+    if (const UINT error = DdeExecuteCommand(instance, conversation, "[Select(\"R1C1\")]");
+        error != DMLERR_NO_ERROR)
         m_host.LogError("Ошибка команды Excel [Select(\"R1C1\")], код " + DdeErrorText(error));
     if (job.rows.empty()) return;
     const int width = static_cast<int>(job.rows.front().size());
     if (width == 0) return;
     // A row that alone passes the buffer has each cell cut to its share of the buffer.
-    const std::size_t share = (kBlockBuffer - static_cast<std::size_t>(width)) / static_cast<std::size_t>(width);
+    const std::size_t share =
+        (kBlockBuffer - static_cast<std::size_t>(width)) / static_cast<std::size_t>(width);
     std::string block;
     int blockRow = settings.startRow + 1;
     int rowsInBlock = 0;
@@ -410,13 +417,15 @@ void CComExcelExport::ExportAllData(DWORD instance, HCONV conversation, const SE
         std::vector<std::string> texts;
         for (int k = 0; k < width; ++k) {
             const auto& row = job.rows[r];
-            texts.push_back(static_cast<std::size_t>(k) < row.size() ? CellText(row[static_cast<std::size_t>(k)], true)
-                                                                      : std::string());
+            texts.push_back(static_cast<std::size_t>(k) < row.size()
+                                ? CellText(row[static_cast<std::size_t>(k)], true)
+                                : std::string());
         }
         for (std::size_t k = 0; k < texts.size(); ++k) line += (k ? "\t" : "") + texts[k];
         if (line.size() + 1 > kBlockBuffer) {
             line.clear();
-            for (std::size_t k = 0; k < texts.size(); ++k) line += (k ? "\t" : "") + texts[k].substr(0, share);
+            for (std::size_t k = 0; k < texts.size(); ++k)
+                line += (k ? "\t" : "") + texts[k].substr(0, share);
         }
         if (block.size() + line.size() + 1 > kBlockBuffer && !flush()) return;
         block += line;

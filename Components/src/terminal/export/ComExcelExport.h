@@ -34,8 +34,8 @@ struct SExcelExportSettings {
 struct SExcelExportJob {
     enum class EKind { Full, Row, Rows };
     EKind kind = EKind::Full;
-    int row = -1;    // the display index of a Row job
-    int pause = 0;   // ms the worker rests after a throttled Full job
+    int row = -1;   // the display index of a Row job
+    int pause = 0;  // ms the worker rests after a throttled Full job
     std::vector<std::vector<CVarType>> rows;
 };
 

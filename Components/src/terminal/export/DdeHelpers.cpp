@@ -20,8 +20,8 @@ UINT DdeExecuteCommand(DWORD instance, HCONV conversation, const char* command) 
         DdeCreateDataHandle(instance, reinterpret_cast<const BYTE*>(command), size, 0, nullptr, CF_TEXT, 0);
     if (!data) return Failure(instance);
     // The data handle is the library's from here on.
-    if (!DdeClientTransaction(reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(-1), conversation, nullptr,
-                              CF_TEXT, XTYP_EXECUTE, TIMEOUT_ASYNC, nullptr))
+    if (!DdeClientTransaction(reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(-1), conversation,
+                              nullptr, CF_TEXT, XTYP_EXECUTE, TIMEOUT_ASYNC, nullptr))
         return Failure(instance);
     return DMLERR_NO_ERROR;
 }

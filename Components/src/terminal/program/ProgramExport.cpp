@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "platform/ui/Window.h"
+#include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/export/ComExcelExport.h"
 #include "terminal/export/ui/ComExcelExportSettingsDlg.h"
@@ -20,8 +21,10 @@ public:
     CReport(ITableViewServer& server, std::string caption, std::string text, bool show)
         : m_server(server), m_caption(std::move(caption)), m_text(std::move(text)), m_show(show) {}
     void Run() override {
-        if (m_show) m_server.ShowError(m_caption, m_text);
-        else m_server.LogError(m_caption, m_text);
+        if (m_show)
+            m_server.ShowError(m_caption, m_text);
+        else
+            m_server.LogError(m_caption, m_text);
         delete this;
     }
 
@@ -45,10 +48,14 @@ public:
     }
     bool EditSettings(SExcelExportSettings& settings) override {
         CComExcelExportSettingsDlg dialog(settings);
+        dialog.SetManual([](int topic) {
+            if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+        });
         return dialog.DoModal(m_mainWindow) == IDOK;
     }
     void ExportSwitchedOff(HWND view) override {
-        if (m_mainWindow) ::PostMessage(m_mainWindow, WM_TABLEVIEW_EXPORT_STATE, 0, reinterpret_cast<LPARAM>(view));
+        if (m_mainWindow)
+            ::PostMessage(m_mainWindow, WM_TABLEVIEW_EXPORT_STATE, 0, reinterpret_cast<LPARAM>(view));
     }
 
 private:
@@ -102,7 +109,8 @@ void CProgramExport::WatchServer() {
     m_watched = fd;
     if (fd < 0) return;
     m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { m_manager.Get()->DispatchDde(); });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                     [this] { m_manager.Get()->DispatchDde(); });
 }
 
 }  // namespace program

@@ -78,7 +78,8 @@ HDDEDATA DdeTableServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz
         case XTYP_REQUEST: {
             if (!manager->OnAdviseStart(hsz1, hsz2)) return nullptr;
             const std::string packed = CDdeCSVManager::PackTableValue(manager->GetItemValue(hsz1, hsz2));
-            return DdeCreateDataHandle(manager->GetDdeInstance(), reinterpret_cast<const BYTE*>(packed.data()),
+            return DdeCreateDataHandle(manager->GetDdeInstance(),
+                                       reinterpret_cast<const BYTE*>(packed.data()),
                                        static_cast<DWORD>(packed.size()), 0, hsz2, format, 0);
         }
         case XTYP_ERROR:
@@ -179,8 +180,10 @@ HSZ CDdeCSVManager::RememberTopic(const std::string& topic, HSZ given) {
     auto found = m_topics.find(topic);
     if (found != m_topics.end()) return found->second;
     HSZ handle = given;
-    if (handle) DdeKeepStringHandle(s_instance, handle);
-    else handle = DdeCreateStringHandleA(s_instance, topic.c_str(), CP_WINANSI);
+    if (handle)
+        DdeKeepStringHandle(s_instance, handle);
+    else
+        handle = DdeCreateStringHandleA(s_instance, topic.c_str(), CP_WINANSI);
     if (handle) m_topics[topic] = handle;
     return handle;
 }
@@ -190,8 +193,10 @@ HSZ CDdeCSVManager::RememberItem(const std::string& topic, const std::string& it
     auto found = items.find(item);
     if (found != items.end()) return found->second;
     HSZ handle = given;
-    if (handle) DdeKeepStringHandle(s_instance, handle);
-    else handle = DdeCreateStringHandleA(s_instance, item.c_str(), CP_WINANSI);
+    if (handle)
+        DdeKeepStringHandle(s_instance, handle);
+    else
+        handle = DdeCreateStringHandleA(s_instance, item.c_str(), CP_WINANSI);
     if (handle) items[item] = handle;
     return handle;
 }
@@ -272,7 +277,8 @@ std::string CDdeCSVManager::GetItemValue(HSZ topic, HSZ item) {
         if (column < 0 || static_cast<unsigned>(column) >= row.GetFieldCount()) return {};
         CVarType value = row.GetField(static_cast<unsigned>(column));
         if (field == "I_CLIENT_NAME" || field == "TRADEBOARD") {
-            const int dictionary = m_server->FindDictionary(field == "TRADEBOARD" ? "markets" : "clients_list");
+            const int dictionary =
+                m_server->FindDictionary(field == "TRADEBOARD" ? "markets" : "clients_list");
             if (dictionary > 0) m_server->TranslateValue(static_cast<unsigned>(dictionary), value, false);
             return value.GetString();
         }

@@ -34,12 +34,13 @@ std::string Text(DWORD instance, HSZ handle) {
     return text;
 }
 
-HDDEDATA ServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+HDDEDATA ServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
+                        ULONG_PTR) {
     std::lock_guard lock(g_log->lock);
     switch (type) {
         case XTYP_CONNECT:
-            return reinterpret_cast<HDDEDATA>(static_cast<std::uintptr_t>(g_log->acceptTopic &&
-                                                                          Text(g_server, hsz1) == "[book]Sheet"));
+            return reinterpret_cast<HDDEDATA>(
+                static_cast<std::uintptr_t>(g_log->acceptTopic && Text(g_server, hsz1) == "[book]Sheet"));
         case XTYP_POKE: {
             DWORD size = 0;
             const BYTE* bytes = DdeAccessData(data, &size);
@@ -165,8 +166,8 @@ TEST_F(DdemlTest, AConversationPokesExecutesRequestsAndHoldsAnAdviseLink) {
     HSZ item = DdeCreateStringHandleA(g_client, "R1C1:R2C2", CP_WINANSI);
     const char text[] = "a\tb\nc\td";
     DWORD result = 0;
-    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item, CF_TEXT,
-                                   XTYP_POKE, 3000, &result),
+    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item,
+                                   CF_TEXT, XTYP_POKE, 3000, &result),
               nullptr);
     EXPECT_EQ(result, DDE_FACK);
     {
@@ -175,16 +176,19 @@ TEST_F(DdemlTest, AConversationPokesExecutesRequestsAndHoldsAnAdviseLink) {
         EXPECT_EQ(log.pokes[0], std::string("[book]Sheet|R1C1:R2C2|") + std::string(text, sizeof text));
     }
     HSZ cell = DdeCreateStringHandleA(g_client, "A1", CP_WINANSI);
-    HDDEDATA value = DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_REQUEST, 3000, nullptr);
+    HDDEDATA value =
+        DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_REQUEST, 3000, nullptr);
     ASSERT_NE(value, nullptr);
     BYTE bytes[8] = {};
     EXPECT_EQ(DdeGetData(value, bytes, sizeof bytes, 0), 2u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 2), "42");
     DdeFreeDataHandle(value);
 
-    EXPECT_EQ(DdeClientTransaction(nullptr, 0, conversation, item, CF_TEXT, XTYP_ADVSTART, 3000, nullptr), nullptr)
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, conversation, item, CF_TEXT, XTYP_ADVSTART, 3000, nullptr),
+              nullptr)
         << "the server refuses a link on that item";
-    ASSERT_NE(DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_ADVSTART, 3000, nullptr), nullptr);
+    ASSERT_NE(DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_ADVSTART, 3000, nullptr),
+              nullptr);
     std::vector<std::string> advised;
     g_advised = &advised;
     {
@@ -213,18 +217,18 @@ TEST_F(DdemlTest, APeerThatNeverAnswersTimesThePokeOutAndTheAsyncExecuteGoesOn) 
     HSZ item = DdeCreateStringHandleA(g_client, "R1C1", CP_WINANSI);
     const char text[] = "x";
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item, CF_TEXT,
-                                   XTYP_POKE, 300, nullptr),
+    EXPECT_EQ(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item,
+                                   CF_TEXT, XTYP_POKE, 300, nullptr),
               nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(290));
     EXPECT_EQ(DdeGetLastError(g_client), DMLERR_POKEACKTIMEOUT);
-    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, nullptr, CF_TEXT,
-                                   XTYP_EXECUTE, TIMEOUT_ASYNC, nullptr),
+    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, nullptr,
+                                   CF_TEXT, XTYP_EXECUTE, TIMEOUT_ASYNC, nullptr),
               nullptr);
     stalled = false;
     // The late answer of the timed-out poke is not taken for the next one's.
-    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item, CF_TEXT,
-                                   XTYP_POKE, 3000, nullptr),
+    EXPECT_NE(DdeClientTransaction(reinterpret_cast<const BYTE*>(text), sizeof text, conversation, item,
+                                   CF_TEXT, XTYP_POKE, 3000, nullptr),
               nullptr);
     std::lock_guard lock(log.lock);
     EXPECT_EQ(log.pokes.size(), 2u);

@@ -42,7 +42,8 @@ HDDEDATA SheetCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data
     const auto ack = reinterpret_cast<HDDEDATA>(static_cast<std::uintptr_t>(DDE_FACK));
     if (type == XTYP_CONNECT) return HandleText(hsz1) == "[quotes]TQBR" ? ack : nullptr;
     if (type != XTYP_POKE && type != XTYP_EXECUTE) return nullptr;
-    if (type == XTYP_POKE && g_pokeDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(g_pokeDelayMs.load()));
+    if (type == XTYP_POKE && g_pokeDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_pokeDelayMs.load()));
     DWORD size = 0;
     const BYTE* bytes = DdeAccessData(data, &size);
     std::string text(reinterpret_cast<const char*>(bytes), size);
@@ -84,8 +85,8 @@ protected:
         std::filesystem::create_directories(folder);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_LAST", VT_R8}});
-        table = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false, true,
-                                   true, false);
+        table = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false,
+                                   true, true, false);
         table->Open();
         g_sheet = &sheet;
         exporter.SetClock([this] { return now; });
@@ -104,7 +105,8 @@ protected:
         std::filesystem::remove_all(folder);
     }
     void Add(long long key, const char* name, double last) {
-        ASSERT_TRUE(source.StoreNewRow(*table, MakeRow({CVarType(key), Text(name), CVarType(last)}), false, false));
+        ASSERT_TRUE(
+            source.StoreNewRow(*table, MakeRow({CVarType(key), Text(name), CVarType(last)}), false, false));
     }
     void Bind() {
         representation = std::make_unique<QvDb2::CTableRepresentation>(source, "QUOTES", nullptr, nullptr);
@@ -160,10 +162,10 @@ TEST(FormulaGuard, TextsTheSheetWouldTakeForFormulasOrSignedEntriesAreGuarded) {
         const char* text;
         bool guarded;
     } cases[] = {
-        {"", false},     {"abc", false},   {"5", false},    {"-5", false},     {"-5,5", false},
-        {"-5.5", false}, {"=A1", true},    {"=1+1", true},  {"+7", true},      {"+1,5", true},
-        {"-x", true},    {"-5 abc", true}, {"@a", true},    {"*2", true},      {"\tabc", true},
-        {"\rabc", true}, {"-", true},      {"5-", false},   {"-5,5,5", true},  {"a=1", false},
+        {"", false},     {"abc", false},   {"5", false},   {"-5", false},    {"-5,5", false},
+        {"-5.5", false}, {"=A1", true},    {"=1+1", true}, {"+7", true},     {"+1,5", true},
+        {"-x", true},    {"-5 abc", true}, {"@a", true},   {"*2", true},     {"\tabc", true},
+        {"\rabc", true}, {"-", true},      {"5-", false},  {"-5,5,5", true}, {"a=1", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CComExcelExport::IsFormulaLikeText(c.text), c.guarded) << "[" << c.text << "]";
@@ -215,7 +217,8 @@ TEST_F(ComExcelExportTest, AFullJobWritesTitlesThenExactBlocksAndARowJobItsCells
     EXPECT_EQ(writes[5].first, "R3C3:R5C6") << "three rows of four cells, not one more";
     EXPECT_EQ(writes[5].second, "1\t1\tGAZP\t150.5\n2\t2\t =1+1\t-3\n3\t3\ta b\t7");
 
-    ASSERT_TRUE(source.StoreUpdatedRow(*table, MakeRow({CVarType(2LL), Text("+7"), CVarType(8.0)}), false, false));
+    ASSERT_TRUE(
+        source.StoreUpdatedRow(*table, MakeRow({CVarType(2LL), Text("+7"), CVarType(8.0)}), false, false));
     exporter.QueueRowExport(1);
     const auto changed = Writes(10);
     ASSERT_EQ(changed.size(), 10u);
@@ -239,7 +242,8 @@ TEST_F(ComExcelExportTest, BlocksCloseAtThreeQuartersOfTheBufferAndTheNextStarts
     while (length < CComExcelExport::kBlockClose)
         length += std::to_string(++firstBlock).size() + 1 + name.size() + 1 + 1 + 1;
     EXPECT_EQ(writes[4].first, CComExcelExport::RangeName(3, 3, 3 + firstBlock - 1, 5));
-    EXPECT_EQ(writes[5].first.substr(0, writes[5].first.find(':')), CComExcelExport::CellName(3 + firstBlock, 3));
+    EXPECT_EQ(writes[5].first.substr(0, writes[5].first.find(':')),
+              CComExcelExport::CellName(3 + firstBlock, 3));
     for (const auto& [item, text] : writes) EXPECT_LE(text.size() + 1, CComExcelExport::kBlockBuffer);
 }
 
@@ -323,7 +327,8 @@ TEST_F(ComExcelExportTest, AStalledSheetTimesThePokeOutAndTheWorkerGoesOnInOrder
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "Ошибка записи в Excel: R3C3, код 0x400B");
     g_pokeDelayMs = 0;
-    ASSERT_TRUE(source.StoreUpdatedRow(*table, MakeRow({CVarType(1LL), Text("B"), CVarType(2.0)}), false, false));
+    ASSERT_TRUE(
+        source.StoreUpdatedRow(*table, MakeRow({CVarType(1LL), Text("B"), CVarType(2.0)}), false, false));
     exporter.QueueRowExport(0);
     const auto writes = Writes(9);
     ASSERT_GE(writes.size(), 9u);

@@ -52,7 +52,8 @@ std::map<int, std::string> SheetColumn(const std::filesystem::path& book, const 
                              "for cell in sheet[sys.argv[2]]:\n"
                              "    if cell.value is not None: print('%d\\t%s' % (cell.row, cell.value))\n";
     std::map<int, std::string> cells;
-    const std::string out = Shell("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' " + column);
+    const std::string out =
+        Shell("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' " + column);
     std::size_t at = 0;
     while (at < out.size()) {
         const std::size_t end = out.find('\n', at);
@@ -70,8 +71,8 @@ class CSheetProcess {
 public:
     explicit CSheetProcess(const std::filesystem::path& folder) {
         const std::string dir = folder.string();
-        char* argv[] = {const_cast<char*>(SHEET_PROGRAM), const_cast<char*>("--dir"), const_cast<char*>(dir.c_str()),
-                        nullptr};
+        char* argv[] = {const_cast<char*>(SHEET_PROGRAM), const_cast<char*>("--dir"),
+                        const_cast<char*>(dir.c_str()), nullptr};
         if (::posix_spawn(&m_pid, SHEET_PROGRAM, nullptr, nullptr, argv, environ) != 0) m_pid = -1;
     }
     ~CSheetProcess() {
@@ -87,13 +88,12 @@ private:
 };
 
 TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsLiveValue) {
-    TempDir runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    TempDir books;
-    CSheetProcess sheet(books.path());
-    ASSERT_TRUE(sheet.Running());
+    testing_support::TempDir books;
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
+        // The run's own run-time folder holds the DDE sockets of both.
+        CSheetProcess sheet(books.path());
+        ASSERT_TRUE(sheet.Running());
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         mainframe::CMainFrame& frame = *program.GetFrame();
         program.GetController()->SetCurrentMarket(0, "TQBR");
@@ -102,7 +102,8 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         CTableView* view = nullptr;
         program.PumpUntil([&] { return (view = FindTableView(frame, "QUOTES_TQ*")) != nullptr; }, 10s);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() >= 20; }, 20s));
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return view->GetRepresentation()->GetCachedRowCount() >= 20; }, 20s));
 
         // Dialog 343: book "quotes", sheet "TQBR", titles, OK.
         bool filled = false;
@@ -138,7 +139,12 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
                 return names.size() == rows.GetCachedRowCount() + 1;
             },
             20s))
-            << names.size();
+            << names.size() << " " << letter << "\n"
+            << Shell("ls -la '" + books.path().string() +
+                     "'; /usr/bin/python3 -c \"import openpyxl,sys; "
+                     "s=openpyxl.load_workbook(sys.argv[1])['TQBR']; print([[c.value for c in r] for r in "
+                     "s.iter_rows(max_row=3)])\" '" +
+                     book.string() + "' 2>&1");
         // Titles in row 1, then every view row in its order.
         EXPECT_FALSE(names[1].empty());
         for (unsigned i = 0; i < rows.GetCachedRowCount(); ++i)
@@ -147,7 +153,8 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         // The market walks: the prices the workbook holds follow the view.
         int lastDisplay = -1;
         for (int k = 0; k < rows.GetDisplayedColumnCount(); ++k)
-            if (rows.GetBaseColumnIndex(static_cast<unsigned>(k)) == rows.GetBaseAcronymIndex("I_LAST")) lastDisplay = k;
+            if (rows.GetBaseColumnIndex(static_cast<unsigned>(k)) == rows.GetBaseAcronymIndex("I_LAST"))
+                lastDisplay = k;
         ASSERT_GE(lastDisplay, 0);
         const std::string lastLetter(1, static_cast<char>('A' + lastDisplay));
         const std::map<int, std::string> first = SheetColumn(book, lastLetter);

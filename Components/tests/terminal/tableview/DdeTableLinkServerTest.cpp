@@ -30,7 +30,9 @@ public:
     }
     bool GetServerParameter(const std::string&, std::string&) override { return false; }
     void ReleaseTable(const std::string&) override {}
-    void LogError(const std::string& caption, const std::string& text) override { logged.push_back(caption + text); }
+    void LogError(const std::string& caption, const std::string& text) override {
+        logged.push_back(caption + text);
+    }
     int FindDictionary(const std::string& name) override { return name == "markets" ? 3 : 0; }
     bool TranslateValue(unsigned dictionary, CVarType& value, bool) override {
         if (dictionary != 3) return false;
@@ -50,18 +52,20 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("links-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"TRADEBOARD", VT_BSTR}, {"I_LAST", VT_R8},
-                                           {"I_TRADINGFLAG", VT_I4}});
-        quotes = server.source.CreateTable("QUOTES_TQ", "", columns.data(), static_cast<int>(columns.size()), false,
-                                           true, true, false);
+        auto columns = MakeColumns(
+            VT_I8,
+            {{"I_NAME", VT_BSTR}, {"TRADEBOARD", VT_BSTR}, {"I_LAST", VT_R8}, {"I_TRADINGFLAG", VT_I4}});
+        quotes = server.source.CreateTable("QUOTES_TQ", "", columns.data(), static_cast<int>(columns.size()),
+                                           false, true, true, false);
         quotes->Open();
         Store(1, "SBER", 250.5);
         Store(2, "GAZP", 150, 118);
         auto clientColumns = MakeColumns(VT_I8, {{"I_CLIENT_NAME", VT_BSTR}});
-        QvDb2::CTable* clients = server.source.CreateTable("CLIENTS", "", clientColumns.data(), 2, false, true, true,
-                                                           false);
+        QvDb2::CTable* clients =
+            server.source.CreateTable("CLIENTS", "", clientColumns.data(), 2, false, true, true, false);
         clients->Open();
-        ASSERT_TRUE(server.source.StoreNewRow(*clients, MakeRow({CVarType(77LL), Text("Иванов")}), false, false));
+        ASSERT_TRUE(
+            server.source.StoreNewRow(*clients, MakeRow({CVarType(77LL), Text("Иванов")}), false, false));
         manager.Get()->SetServer(&server);
         ASSERT_EQ(manager.Get()->StartDdeServer(), 1);
         EXPECT_TRUE(manager.Get()->IsDdeServerRegistered());
@@ -72,7 +76,8 @@ protected:
         std::filesystem::remove_all(folder);
     }
     void Store(long long key, const char* name, double last, int flag = 0, bool update = false) {
-        const QvDb2::CRow row = MakeRow({CVarType(key), Text(name), Text("TQBR"), CVarType(last), CVarType(flag)});
+        const QvDb2::CRow row =
+            MakeRow({CVarType(key), Text(name), Text("TQBR"), CVarType(last), CVarType(flag)});
         ASSERT_TRUE(update ? server.source.StoreUpdatedRow(*quotes, row, false, false)
                            : server.source.StoreNewRow(*quotes, row, false, false));
     }
@@ -134,7 +139,8 @@ protected:
 TEST(DdeTableValue, AValueGoesOutAsAOneCellFastTable) {
     const std::string ten = CDdeCSVManager::PackTableValue("0123456789");
     EXPECT_EQ(ten, std::string("\x10\x00\x04\x00\x01\x00\x01\x00\x02\x00\x0B\x00\x0A", 13) + "0123456789");
-    EXPECT_EQ(CDdeCSVManager::PackTableValue(""), std::string("\x10\x00\x04\x00\x01\x00\x01\x00\x02\x00\x01\x00\x00", 13));
+    EXPECT_EQ(CDdeCSVManager::PackTableValue(""),
+              std::string("\x10\x00\x04\x00\x01\x00\x01\x00\x02\x00\x01\x00\x00", 13));
     EXPECT_EQ(CDdeCSVManager::PackTableValue(std::string(187, 'a')).size(), 13u + 187u);
     const std::string cut = CDdeCSVManager::PackTableValue(std::string(200, 'b'));
     ASSERT_EQ(cut.size(), 13u + 187u);
@@ -153,10 +159,17 @@ TEST_F(DdeTableLinkServerTest, AClientRequestsAndHoldsLinksOnCellsOfTheServersTa
             const char* item;
             const char* value;
         } cases[] = {
-            {"I_LAST.TQBR.SBER", "250.5"},   {"I_LAST.TQBR.GAZP", "150"},       {"I_NAME.TQBR.SBER", "SBER"},
-            {"TRADEBOARD.TQBR.SBER", "Рынок TQBR"},                           {"I_TRADINGFLAG.TQBR.GAZP", "Да"},
-            {"I_TRADINGFLAG.TQBR.SBER", ""}, {"I_LAST.TQBR", ""},               {"I_LAST.TQBR.NONE", ""},
-            {"I_LAST", "refused"},           {"I_NOFIELD.TQBR.SBER", "refused"}, {"###12.TQBR.SBER", "refused"},
+            {"I_LAST.TQBR.SBER", "250.5"},
+            {"I_LAST.TQBR.GAZP", "150"},
+            {"I_NAME.TQBR.SBER", "SBER"},
+            {"TRADEBOARD.TQBR.SBER", "Рынок TQBR"},
+            {"I_TRADINGFLAG.TQBR.GAZP", "Да"},
+            {"I_TRADINGFLAG.TQBR.SBER", ""},
+            {"I_LAST.TQBR", ""},
+            {"I_LAST.TQBR.NONE", ""},
+            {"I_LAST", "refused"},
+            {"I_NOFIELD.TQBR.SBER", "refused"},
+            {"###12.TQBR.SBER", "refused"},
         };
         for (const auto& c : cases) EXPECT_EQ(Request(client, conversation, c.item), c.value) << c.item;
         EXPECT_EQ(Request(client, conversation, "I_LAST.TQBR.SBER", XTYP_ADVSTART), "accepted");

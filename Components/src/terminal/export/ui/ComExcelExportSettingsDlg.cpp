@@ -4,6 +4,7 @@
 
 #include "platform/kernel/File.h"
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/dialogs/FileDialog.h"
@@ -19,6 +20,7 @@ constexpr char kNoSheet[] = "Не введено имя листа";
 constexpr char kBrowseTitle[] = "Выбор файла для Online - экспорта";
 constexpr char kNoSuchFile[] = "Заданного Вами файла не существует.";
 constexpr char kAttention[] = "Внимание";
+constexpr WPARAM kContextHelpCommand = 0xF180;  // SC_CONTEXTHELP
 
 // The leading decimal number of the text, as the C library reads one; 0 when it does not start with one.
 long LeadingNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
@@ -50,6 +52,16 @@ BOOL CComExcelExportSettingsDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
+BOOL CComExcelExportSettingsDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                      LRESULT& result) {
+    if (message == WM_HELP || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kContextHelpCommand)) {
+        if (m_openManual) m_openManual(kHelpTopic);
+        result = TRUE;
+        return TRUE;
+    }
+    return CFormDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
 BOOL CComExcelExportSettingsDlg::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_EXPORT_BROWSE && code == BN_CLICKED) {
         OnBrowse();
@@ -74,7 +86,8 @@ void CComExcelExportSettingsDlg::TakeChosenWorkbook(const std::string& path) {
         return;
     }
     const std::size_t slash = path.find_last_of("/\\");
-    SetDlgItemText(m_hWnd, IDC_EXPORT_WORKBOOK, (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    SetDlgItemText(m_hWnd, IDC_EXPORT_WORKBOOK,
+                   (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
 }
 
 bool CComExcelExportSettingsDlg::ReadNumber(int id, int& value) {
@@ -100,7 +113,8 @@ void CComExcelExportSettingsDlg::OnOK() {
     m_settings.exportOn = static_cast<int>(IsDlgButtonChecked(m_hWnd, IDC_EXPORT_ON));
     m_settings.workbook = ItemText(IDC_EXPORT_WORKBOOK);
     m_settings.sheet = ItemText(IDC_EXPORT_SHEET);
-    if (!ReadNumber(IDC_EXPORT_ROW, m_settings.startRow) || !ReadNumber(IDC_EXPORT_COLUMN, m_settings.startColumn))
+    if (!ReadNumber(IDC_EXPORT_ROW, m_settings.startRow) ||
+        !ReadNumber(IDC_EXPORT_COLUMN, m_settings.startColumn))
         return;
     m_settings.columnTitles = static_cast<int>(IsDlgButtonChecked(m_hWnd, IDC_EXPORT_TITLES));
     EndDialog(IDOK);

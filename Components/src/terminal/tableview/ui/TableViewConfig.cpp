@@ -215,7 +215,8 @@ bool CTableView::GetWindowDescription(CViewConfig& config, DWORD templateOnly) {
     config.viewSettings = SaveViewSettings(options.viewSettings);
     config.wkspid = options.workspace;
     // The export may have switched itself off since the dialog last changed it.
-    const STableViewExcelExport exportExcel = m_excelExport ? m_excelExport->GetSettings() : options.exportExcel;
+    const STableViewExcelExport exportExcel =
+        m_excelExport ? m_excelExport->GetSettings() : options.exportExcel;
     config.exportOn = static_cast<DWORD>(exportExcel.exportOn);
     config.workbook = exportExcel.workbook;
     config.sheet = exportExcel.sheet;
