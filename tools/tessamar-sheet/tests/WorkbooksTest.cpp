@@ -11,20 +11,12 @@
 #include <fstream>
 #include <string>
 
+#include "common/Shell.h"
 #include "platform/text/Text.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
+std::string Output(const std::string& command) { return testing_support::Shell(command).output; }
 
 // Every cell of the sheet as "A1=type:value" lines (n a number, s a text), in openpyxl's order.
 std::string ReadBack(const std::string& path, const std::string& sheet) {
@@ -38,7 +30,7 @@ std::string ReadBack(const std::string& path, const std::string& sheet) {
         "        print('%s=%s:%r' % (cell.coordinate, kind, cell.value))\n";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "sheet-readback.py";
     std::ofstream(file) << script;
-    return Shell("/usr/bin/python3 " + file.string() + " '" + path + "' '" + sheet + "'");
+    return Output("/usr/bin/python3 " + file.string() + " '" + path + "' '" + sheet + "'");
 }
 
 class WorkbooksTest : public ::testing::Test {
@@ -101,7 +93,7 @@ TEST_F(WorkbooksTest, CellsLandWhereOpenpyxlNamesThem) {
             books.Poke("quotes", "TQBR", "R7C" + std::to_string(column), "x" + std::to_string(column)));
     const std::string read = ReadBack(Write(books), "TQBR");
     std::string expected;
-    const std::string letters = Shell(
+    const std::string letters = Output(
         "/usr/bin/python3 -c \"from openpyxl.utils import get_column_letter as g; "
         "print(' '.join(g(c) for c in (1, 26, 27, 52, 702, 703, 16384)))\"");
     std::size_t at = 0;
@@ -139,7 +131,7 @@ TEST_F(WorkbooksTest, TheBlockTextReadsAsTheSameCellsThroughPythonCsv) {
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R2C1:R4C3", block));
     const std::filesystem::path file = folder / "block.txt";
     std::ofstream(file) << block;
-    const std::string cells = Shell(
+    const std::string cells = Output(
         "/usr/bin/python3 -c \"import csv,sys; [print('|'.join(r)) for r in "
         "csv.reader(open(sys.argv[1]), delimiter='\\t')]\" " +
         file.string());
@@ -152,13 +144,13 @@ TEST_F(WorkbooksTest, TheBlockTextReadsAsTheSameCellsThroughPythonCsv) {
 }
 
 TEST_F(WorkbooksTest, LibreOfficeConvertsTheBookToTheSameValues) {
-    if (Shell("command -v soffice").empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (Output("command -v soffice").empty()) GTEST_SKIP() << "LibreOffice is not installed";
     sheet::CWorkbooks books(folder.string());
     ASSERT_TRUE(books.Poke("quotes", "TQBR", "R1C1:R2C3", "1\tGAZP\t150.5\n2\t =1+1\t-3"));
     const std::string path = Write(books);
-    Shell("cd '" + folder.string() + "' && HOME='" + folder.string() +
-          "' soffice --headless --convert-to csv --outdir '" + folder.string() + "' '" + path +
-          "' >/dev/null 2>&1");
+    Output("cd '" + folder.string() + "' && HOME='" + folder.string() +
+           "' soffice --headless --convert-to csv --outdir '" + folder.string() + "' '" + path +
+           "' >/dev/null 2>&1");
     std::ifstream csv(folder / "quotes.csv");
     const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "1,GAZP,150.5\n2,=1+1,-3\n");

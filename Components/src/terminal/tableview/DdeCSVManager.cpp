@@ -176,29 +176,29 @@ std::string CDdeCSVManager::QueryText(HSZ handle) const {
     return text;
 }
 
-HSZ CDdeCSVManager::RememberTopic(const std::string& topic, HSZ given) {
-    auto found = m_topics.find(topic);
-    if (found != m_topics.end()) return found->second;
+namespace {
+
+// The handle a map keeps for the name: the one DDE handed over (kept), else one made for it.
+HSZ Remember(DWORD instance, std::map<std::string, HSZ>& handles, const std::string& name, HSZ given) {
+    auto found = handles.find(name);
+    if (found != handles.end()) return found->second;
     HSZ handle = given;
     if (handle)
-        DdeKeepStringHandle(s_instance, handle);
+        DdeKeepStringHandle(instance, handle);
     else
-        handle = DdeCreateStringHandleA(s_instance, topic.c_str(), CP_WINANSI);
-    if (handle) m_topics[topic] = handle;
+        handle = DdeCreateStringHandleA(instance, name.c_str(), CP_WINANSI);
+    if (handle) handles[name] = handle;
     return handle;
 }
 
+}  // namespace
+
+HSZ CDdeCSVManager::RememberTopic(const std::string& topic, HSZ given) {
+    return Remember(s_instance, m_topics, topic, given);
+}
+
 HSZ CDdeCSVManager::RememberItem(const std::string& topic, const std::string& item, HSZ given) {
-    std::map<std::string, HSZ>& items = m_items[topic];
-    auto found = items.find(item);
-    if (found != items.end()) return found->second;
-    HSZ handle = given;
-    if (handle)
-        DdeKeepStringHandle(s_instance, handle);
-    else
-        handle = DdeCreateStringHandleA(s_instance, item.c_str(), CP_WINANSI);
-    if (handle) items[item] = handle;
-    return handle;
+    return Remember(s_instance, m_items[topic], item, given);
 }
 
 bool CDdeCSVManager::OnConnect(HSZ service, HSZ topic) {

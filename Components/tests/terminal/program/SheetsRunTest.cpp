@@ -11,14 +11,13 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
 
+#include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
@@ -33,16 +32,7 @@ namespace {
 
 using namespace program_test;
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
+std::string Output(const std::string& command) { return testing_support::Shell(command).output; }
 
 // Column B of the sheet (the instrument names) by sheet row, and the row count, as openpyxl reads them.
 std::map<int, std::string> SheetColumn(const std::filesystem::path& book, const std::string& column) {
@@ -53,7 +43,7 @@ std::map<int, std::string> SheetColumn(const std::filesystem::path& book, const 
                              "    if cell.value is not None: print('%d\\t%s' % (cell.row, cell.value))\n";
     std::map<int, std::string> cells;
     const std::string out =
-        Shell("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' " + column);
+        Output("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' " + column);
     std::size_t at = 0;
     while (at < out.size()) {
         const std::size_t end = out.find('\n', at);
@@ -140,11 +130,11 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
             },
             20s))
             << names.size() << " " << letter << "\n"
-            << Shell("ls -la '" + books.path().string() +
-                     "'; /usr/bin/python3 -c \"import openpyxl,sys; "
-                     "s=openpyxl.load_workbook(sys.argv[1])['TQBR']; print([[c.value for c in r] for r in "
-                     "s.iter_rows(max_row=3)])\" '" +
-                     book.string() + "' 2>&1");
+            << Output("ls -la '" + books.path().string() +
+                      "'; /usr/bin/python3 -c \"import openpyxl,sys; "
+                      "s=openpyxl.load_workbook(sys.argv[1])['TQBR']; print([[c.value for c in r] for r in "
+                      "s.iter_rows(max_row=3)])\" '" +
+                      book.string() + "' 2>&1");
         // Titles in row 1, then every view row in its order.
         EXPECT_FALSE(names[1].empty());
         for (unsigned i = 0; i < rows.GetCachedRowCount(); ++i)
@@ -167,16 +157,32 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
             if (later[static_cast<int>(i) + 2] == rows.GetBaseField(i, "I_LAST").GetString()) ++equal;
         EXPECT_GE(equal, static_cast<int>(rows.GetCachedRowCount()) / 2) << "most prices are the view's";
 
-        // The link server: a link to the first row's price prints its value.
+        // The link server: the view's copy of the first row carries its cells' links; the price's link
+        // prints the price.
         CDdeCSVManager* manager = CDdeCSVManager::GetInstance();
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(program.PumpUntil([&] { return manager->IsDdeServerRegistered(); }, 10s));
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(view->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        std::string text, links;
+        view->BuildCopyTexts(text, links);
         const std::string name = rows.GetBaseField(0, "I_NAME").GetString();
-        const std::string link = "= " + manager->GetInstanceName() + "|QUOTES_TQ!'I_LAST.TQBR." + name + "'";
+        const std::string wanted = "|QUOTES_TQ!'I_LAST.TQBR." + name + "'";
+        std::string link;
+        for (std::size_t at = 0; at < links.size();) {
+            const std::size_t end = links.find_first_of(";\n", at);
+            const std::string formula =
+                links.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (formula.find(wanted) != std::string::npos) link = formula;
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        ASSERT_EQ(link, "= " + manager->GetInstanceName() + wanted) << links;
         std::string printed;
         std::atomic<bool> done{false};
         std::thread client([&] {
-            printed = Shell(std::string(SHEET_PROGRAM) + " --count 2 --link \"" + link + "\" 2>&1");
+            printed = Output(std::string(SHEET_PROGRAM) + " --count 2 --link \"" + link + "\" 2>&1");
             done = true;
         });
         program.PumpUntil([&] { return done.load(); }, 30s);
