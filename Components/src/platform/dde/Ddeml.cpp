@@ -32,7 +32,10 @@ namespace {
 enum : std::uint32_t { kConnect = 1, kTransaction = 2, kReply = 3, kAdvise = 4 };
 constexpr std::size_t kHeaderSize = 12;
 constexpr int kConnectTimeoutMs = 5000;
-constexpr int kAdviseTimeoutMs = 3000;
+constexpr int kAsyncSendTimeoutMs = 3000;
+// A server's owner is often a window thread: a client that does not read what it is sent within this
+// time loses its conversation instead of holding the server up.
+constexpr int kServerWriteTimeoutMs = 100;
 constexpr std::uint32_t kMaxPayload = 64u << 20;
 
 struct Frame {
@@ -336,7 +339,9 @@ void Reply(Conversation& conversation, std::uint32_t id, bool ok, UINT format,
     Put32(payload, ok ? 1 : 0);
     Put32(payload, format);
     if (data) payload.append(reinterpret_cast<const char*>(data->data()), data->size());
-    SendFrame(conversation.fd, kReply, id, payload, NowMs() + kAdviseTimeoutMs);
+    // The next dispatch reads the end of a conversation whose reply could not go out.
+    if (!SendFrame(conversation.fd, kReply, id, payload, NowMs() + kServerWriteTimeoutMs))
+        ::shutdown(conversation.fd, SHUT_RDWR);
 }
 
 // A message to a server's conversation: the connect, or a client's transaction.
@@ -721,7 +726,7 @@ HDDEDATA DdeClientTransaction(const BYTE* data, DWORD size, HCONV handle, HSZ it
     payload.append(reinterpret_cast<const char*>(body.data()), body.size());
     const std::uint32_t id = ++conversation->nextId;
     const bool async = timeout == TIMEOUT_ASYNC;
-    const long long deadline = NowMs() + (async ? kAdviseTimeoutMs : static_cast<long long>(timeout));
+    const long long deadline = NowMs() + (async ? kAsyncSendTimeoutMs : static_cast<long long>(timeout));
     const UINT timeoutError = type == XTYP_POKE      ? DMLERR_POKEACKTIMEOUT
                               : type == XTYP_EXECUTE ? DMLERR_EXECACKTIMEOUT
                               : type == XTYP_REQUEST ? DMLERR_DATAACKTIMEOUT
@@ -789,7 +794,7 @@ BOOL DdePostAdvise(DWORD id, HSZ topic, HSZ item) {
             const auto& bytes = reinterpret_cast<DataHandle*>(answer)->bytes;
             payload.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             DdeFreeDataHandle(answer);
-            if (!SendFrame(fd, kAdvise, 0, payload, NowMs() + kAdviseTimeoutMs)) gone.push_back(fd);
+            if (!SendFrame(fd, kAdvise, 0, payload, NowMs() + kServerWriteTimeoutMs)) gone.push_back(fd);
         }
     }
     for (int fd : gone) Drop(*instance, fd);

@@ -234,4 +234,32 @@ TEST_F(DdemlTest, APeerThatNeverAnswersTimesThePokeOutAndTheAsyncExecuteGoesOn) 
     EXPECT_EQ(log.pokes.size(), 2u);
 }
 
+TEST_F(DdemlTest, AClientThatStopsReadingLosesItsLinkWithoutHoldingTheServerUp) {
+    Serve();
+    HCONV conversation = Connect("[book]Sheet");
+    ASSERT_NE(conversation, nullptr);
+    HSZ cell = DdeCreateStringHandleA(g_client, "A1", CP_WINANSI);
+    ASSERT_NE(DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_ADVSTART, 3000, nullptr),
+              nullptr);
+    StopServing();
+    {
+        std::lock_guard lock(log.lock);
+        log.value.assign(256 * 1024, 'x');
+    }
+    // The client never dispatches: its socket fills up after a few advises.
+    HSZ topic = DdeCreateStringHandleA(g_server, "[book]Sheet", CP_WINANSI);
+    HSZ serverCell = DdeCreateStringHandleA(g_server, "A1", CP_WINANSI);
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < 20; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        DdePostAdvise(g_server, topic, serverCell);
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+    }
+    EXPECT_LT(slowest, std::chrono::seconds(1));
+    // The server dropped the conversation: the client's next request finds nobody.
+    Serve();
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, conversation, cell, CF_TEXT, XTYP_REQUEST, 1000, nullptr),
+              nullptr);
+}
+
 }  // namespace
