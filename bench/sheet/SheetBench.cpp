@@ -41,8 +41,8 @@ struct SView {
         for (int c = 1; c < kColumns; ++c) names.push_back("F" + std::to_string(c));
         for (const std::string& name : names) fields.emplace_back(name.c_str(), VT_R8);
         auto columns = tables_test::MakeColumns(VT_I8, fields);
-        table = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false, true, true,
-                                   false);
+        table = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false,
+                                   true, true, false);
         table->Open();
         for (long long key = 1; key <= rows; ++key) {
             std::vector<CVarType> values{CVarType(key)};
@@ -73,8 +73,8 @@ struct SSheet {
         std::filesystem::create_directories(folder);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         const std::string dir = folder.string();
-        char* argv[] = {const_cast<char*>(SHEET_PROGRAM), const_cast<char*>("--dir"), const_cast<char*>(dir.c_str()),
-                        nullptr};
+        char* argv[] = {const_cast<char*>(SHEET_PROGRAM), const_cast<char*>("--dir"),
+                        const_cast<char*>(dir.c_str()), nullptr};
         ::posix_spawn(&pid, SHEET_PROGRAM, nullptr, nullptr, argv, environ);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -104,8 +104,8 @@ void ExporterFullView(benchmark::State& state) {
         while (exporter.GetQueuedJobCount() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         exporter.Stop(true);  // waits for the job's last block
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns, benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns,
+                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(ExporterFullView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,8 +137,8 @@ void PlainClientFullView(benchmark::State& state) {
     }
     DdeDisconnect(conversation);
     DdeUninitialize(instance);
-    state.counters["cells/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns, benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000 * kColumns,
+                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(PlainClientFullView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
