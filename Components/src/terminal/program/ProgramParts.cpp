@@ -256,7 +256,9 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     : m_parts(parts),
       m_peers(peers),
       m_closeWhenOffscreen(closeWhenOffscreen),
-      m_formulaServices(std::make_unique<CFormulaServices>(parts, peers)) {
+      m_formulaServices(std::make_unique<CFormulaServices>(parts, peers)),
+      m_export(std::make_unique<CProgramExport>(
+          [this](int index) -> ITableViewServer* { return GetTableViewServer(index); })) {
     mainframe::SFrameServices services;
     services.servers = std::move(servers);
     services.messageBox = peers.messageBox;
@@ -836,6 +838,8 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
                 admin->OpenOrderBookEx(board, code, serverIndex);
         };
         server->SetApplication(std::move(application));
+        server->SetExcelExportFactory(
+            [this](ITableViewServer& viewServer) { return m_export->CreateExcelExport(viewServer); });
     }
     return server.get();
 }
@@ -845,6 +849,7 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
 HWND CProgramFrame::Create(DWORD, DWORD) {
     const HWND window = m_frame->Create(RECT{100, 100, 1124, 868});
     if (!window) return nullptr;
+    m_export->SetMainWindow(window);
     m_clients->AttachPane();
     m_panes->AttachPanes();
     m_frame->OpenStartDesktop();

@@ -19,6 +19,7 @@
 #include "terminal/program/Program.h"
 #include "terminal/program/ProgramClients.h"
 #include "terminal/program/ProgramConnectors.h"
+#include "terminal/program/ProgramExport.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
 #include "terminal/program/ProgramPacks.h"
@@ -54,6 +55,7 @@ public:
     CProgramPanes& GetPanes() { return *m_panes; }
     CProgramNews& GetNews() { return *m_news; }
     CProgramPacks& GetPacks() { return *m_packs; }
+    CProgramExport& GetExport() { return *m_export; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
     HWND OpenChart(const app::TableViewOptions& options, Win32::CConfigNode*, bool, bool) override;
     HWND OpenOrderBookEx(const app::TableViewOptions& options) override;
@@ -106,6 +108,8 @@ private:
     } m_linking;
     // Declared first so that the frame and its views go before the servers they use.
     std::map<int, std::unique_ptr<CServerTableViewServer>> m_viewServers;
+    // The views' exporters report to the view servers and the link server reads them.
+    std::unique_ptr<CProgramExport> m_export;
     // The menus' services and the hot keys, which the frame uses to the end.
     std::unique_ptr<CProgramMenus> m_menus;
     std::unique_ptr<mainframe::CMainFrame> m_frame;

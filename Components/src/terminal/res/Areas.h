@@ -26,6 +26,9 @@ void RegisterDesks();
 namespace res::charts {
 void Register();
 }  // namespace res::charts
+namespace res::exports {
+void Register();
+}  // namespace res::exports
 namespace res::tableview {
 void Register();
 void RegisterMenus();

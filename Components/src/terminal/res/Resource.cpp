@@ -17,6 +17,7 @@ void RegisterAll() {
         settings::Register();
         tableview::RegisterTableSettings();
         tableview::Register();
+        exports::Register();
         tableview::RegisterMenus();
         tableview::RegisterTemplateDialogs();
         tableview::RegisterTotalsDialogs();

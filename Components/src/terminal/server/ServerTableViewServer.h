@@ -58,6 +58,12 @@ public:
         std::function<void(int serverIndex, const std::string& board, const std::string& code)> openOrderBook;
     };
     void SetApplication(SApplication application) { m_application = std::move(application); }
+    // The program's live spreadsheet export, one for each new view.
+    using ExcelExportFactory = std::function<std::unique_ptr<ITableViewExcelExport>(ITableViewServer&)>;
+    void SetExcelExportFactory(ExcelExportFactory factory) { m_excelExportFactory = std::move(factory); }
+    std::unique_ptr<ITableViewExcelExport> CreateExcelExport() override {
+        return m_excelExportFactory ? m_excelExportFactory(*this) : nullptr;
+    }
     bool ShowRowEditor(const SEditRowRequest& request) override {
         return m_application.showRowEditor && m_application.showRowEditor(request);
     }
@@ -108,4 +114,5 @@ private:
     CServerController& m_controller;
     ClientFilter m_clientFilter;
     SApplication m_application;
+    ExcelExportFactory m_excelExportFactory;
 };

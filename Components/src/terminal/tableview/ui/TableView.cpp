@@ -283,8 +283,11 @@ LRESULT CTableView::OnCreate() {
         m_ready = true;
         if (m_diskMode && m_hasFilter) m_representation->SetFilter(m_filter);
         m_representation->GetQuoteColumns(m_priceColumns);
-        if (m_excelExport && m_options.exportExcel.exportOn == 1)
-            m_excelExport->Start(m_representation.get());
+        if (m_excelExport && m_options.exportExcel.exportOn == 1) {
+            m_excelExport->SetViewWindow(m_hWnd);
+            m_excelExport->Start(&m_representation);
+            m_excelExport->SetNumberColumn(m_options.useNumColumn);
+        }
         // The strip starts from the rows and the filter the view opened with.
         if (m_totals) m_totals->OnViewChanged(*m_representation);
     } catch (const Win32::CException& e) {

@@ -619,6 +619,9 @@ void CTableView::BuildCopyTexts(std::string& text, std::string& links) {
 }
 
 bool CTableView::CopyToClipboard() {
+    // The first copy starts the link server, so that the links it puts beside the text are served.
+    if (CDdeCSVManager* manager = CDdeCSVManager::GetInstance(); manager && !manager->IsServerRegistered())
+        manager->StartDdeServer();
     std::string text, links;
     BuildCopyTexts(text, links);
     return ClipboardPutTextAndCsv(text, links, m_hWnd) == 1;

@@ -214,12 +214,15 @@ bool CTableView::GetWindowDescription(CViewConfig& config, DWORD templateOnly) {
     config.numColumnSize = options.sizeNumColumn;
     config.viewSettings = SaveViewSettings(options.viewSettings);
     config.wkspid = options.workspace;
-    config.exportOn = static_cast<DWORD>(options.exportExcel.exportOn);
-    config.workbook = options.exportExcel.workbook;
-    config.sheet = options.exportExcel.sheet;
-    config.rowNum = static_cast<DWORD>(options.exportExcel.rowNum);
-    config.columnNum = static_cast<DWORD>(options.exportExcel.columnNum);
-    config.exportTitle = static_cast<DWORD>(options.exportExcel.title);
+    // The export may have switched itself off since the dialog last changed it.
+    const STableViewExcelExport exportExcel =
+        m_excelExport ? m_excelExport->GetSettings() : options.exportExcel;
+    config.exportOn = static_cast<DWORD>(exportExcel.exportOn);
+    config.workbook = exportExcel.workbook;
+    config.sheet = exportExcel.sheet;
+    config.rowNum = static_cast<DWORD>(exportExcel.rowNum);
+    config.columnNum = static_cast<DWORD>(exportExcel.columnNum);
+    config.exportTitle = static_cast<DWORD>(exportExcel.title);
     config.filters.clear();
     if (QvDb2::CTableRepresentationBase* representation = m_representation.get()) {
         bool ascending = true;

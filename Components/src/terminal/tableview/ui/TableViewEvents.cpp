@@ -339,11 +339,13 @@ void CTableView::RequeueLiveExport() {
 void CTableView::ToggleExcelExport() {
     if (!m_excelExport) return;
     m_excelExport->ShowSettings();
+    m_options.exportExcel = m_excelExport->GetSettings();
     if (!m_excelExport->IsExportOn()) return;
     m_excelExport->Stop();
     m_excelExport->SetNumberColumn(m_options.useNumColumn);
     m_columnsChanged = true;
-    m_excelExport->Start(m_representation.get());
+    m_excelExport->SetViewWindow(m_hWnd);
+    m_excelExport->Start(&m_representation);
     m_excelExport->QueueFullExport(false);
 }
 

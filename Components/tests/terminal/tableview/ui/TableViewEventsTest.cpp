@@ -38,10 +38,12 @@ public:
     explicit JournalExcelExport(std::vector<std::string>& journal) : m_journal(journal) {}
     void ApplySettings(const STableViewExcelExport& settings) override {
         m_journal.push_back("apply " + settings.sheet);
+        m_settings = settings;
     }
+    STableViewExcelExport GetSettings() const override { return m_settings; }
     bool IsExportOn() const override { return on; }
-    void Start(QvDb2::CTableRepresentationBase* representation) override {
-        m_journal.push_back(representation ? "start" : "start unbound");
+    void Start(std::unique_ptr<QvDb2::CTableRepresentationBase>* representation) override {
+        m_journal.push_back(representation && *representation ? "start" : "start unbound");
     }
     void Stop() override { m_journal.push_back("stop"); }
     void QueueFullExport(bool throttle) override { m_journal.push_back(throttle ? "full 1" : "full 0"); }
@@ -59,6 +61,7 @@ public:
 
 private:
     std::vector<std::string>& m_journal;
+    STableViewExcelExport m_settings;
 };
 
 class EventsServer : public ITableViewServer {

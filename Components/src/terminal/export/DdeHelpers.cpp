@@ -1,0 +1,38 @@
+#include "terminal/export/DdeHelpers.h"
+
+#include <cstring>
+
+namespace {
+
+// A call that failed without a code still failed.
+UINT Failure(DWORD instance) {
+    const UINT error = DdeGetLastError(instance);
+    return error != DMLERR_NO_ERROR ? error : DMLERR_NOTPROCESSED;
+}
+
+}  // namespace
+
+HDDEDATA DdeClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+
+UINT DdeExecuteCommand(DWORD instance, HCONV conversation, const char* command) {
+    const auto size = static_cast<DWORD>(std::strlen(command) + 1);
+    const HDDEDATA data =
+        DdeCreateDataHandle(instance, reinterpret_cast<const BYTE*>(command), size, 0, nullptr, CF_TEXT, 0);
+    if (!data) return Failure(instance);
+    // The data handle is the library's from here on.
+    if (!DdeClientTransaction(reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(-1), conversation,
+                              nullptr, CF_TEXT, XTYP_EXECUTE, TIMEOUT_ASYNC, nullptr))
+        return Failure(instance);
+    return DMLERR_NO_ERROR;
+}
+
+UINT DdePoke(DWORD instance, HCONV conversation, const char* item, const char* text) {
+    const HSZ name = DdeCreateStringHandleA(instance, item, CP_WINANSI);
+    if (!name) return Failure(instance);
+    const HDDEDATA done =
+        DdeClientTransaction(reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1),
+                             conversation, name, CF_TEXT, XTYP_POKE, kDdePokeTimeoutMs, nullptr);
+    const UINT error = done ? DMLERR_NO_ERROR : Failure(instance);
+    DdeFreeStringHandle(instance, name);
+    return error;
+}

@@ -1,0 +1,116 @@
+#include "terminal/program/ProgramExport.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "platform/ui/Window.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/export/ComExcelExport.h"
+#include "terminal/export/ui/ComExcelExportSettingsDlg.h"
+#include "terminal/tableview/TableViewMessages.h"
+#include "terminal/tableview/TableViewServer.h"
+
+namespace program {
+namespace {
+
+constexpr int kLinkTickMs = 1000;
+
+class CReport : public CustomCallback {
+public:
+    CReport(ITableViewServer& server, std::string caption, std::string text, bool show)
+        : m_server(server), m_caption(std::move(caption)), m_text(std::move(text)), m_show(show) {}
+    void Run() override {
+        if (m_show)
+            m_server.ShowError(m_caption, m_text);
+        else
+            m_server.LogError(m_caption, m_text);
+        delete this;
+    }
+
+private:
+    ITableViewServer& m_server;
+    std::string m_caption;
+    std::string m_text;
+    bool m_show;
+};
+
+// The exporter's reports come from its worker too: they reach the server on the GUI thread. The view
+// servers live as long as the program's frame, longer than any view's exporter.
+class CViewExportHost : public IExcelExportHost {
+public:
+    CViewExportHost(ITableViewServer& server, HWND mainWindow) : m_server(server), m_mainWindow(mainWindow) {}
+    void LogError(const std::string& text) override {
+        CCustomCallbackQueue::Instance().Post(new CReport(m_server, "", text, false));
+    }
+    void ShowError(const std::string& caption, const std::string& text) override {
+        CCustomCallbackQueue::Instance().Post(new CReport(m_server, caption, text, true));
+    }
+    bool EditSettings(SExcelExportSettings& settings) override {
+        CComExcelExportSettingsDlg dialog(settings);
+        dialog.SetManual([](int topic) {
+            if (CQvAdminController* admin = GetAdminController()) admin->OpenManual(topic, false);
+        });
+        return dialog.DoModal(m_mainWindow) == IDOK;
+    }
+    void ExportSwitchedOff(HWND view) override {
+        if (m_mainWindow)
+            ::PostMessage(m_mainWindow, WM_TABLEVIEW_EXPORT_STATE, 0, reinterpret_cast<LPARAM>(view));
+    }
+
+private:
+    ITableViewServer& m_server;
+    HWND m_mainWindow;
+};
+
+// The exporter with the host it reports to.
+class CViewExport : public CViewExportHost, public CComExcelExport {
+public:
+    CViewExport(ITableViewServer& server, HWND mainWindow)
+        : CViewExportHost(server, mainWindow), CComExcelExport(static_cast<IExcelExportHost&>(*this)) {}
+};
+
+}  // namespace
+
+CProgramExport::CProgramExport(ViewServer viewServer) : m_viewServer(std::move(viewServer)) {
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(kLinkTickMs);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { OnLinkTick(); });
+    m_timer->start();
+}
+
+CProgramExport::~CProgramExport() {
+    m_timer.reset();
+    m_notifier.reset();
+    if (CDdeCSVManager* manager = m_manager.Get()) manager->SetServer(nullptr);
+}
+
+std::unique_ptr<ITableViewExcelExport> CProgramExport::CreateExcelExport(ITableViewServer& server) {
+    return std::make_unique<CViewExport>(server, m_mainWindow);
+}
+
+void CProgramExport::OnLinkTick() {
+    CDdeCSVManager* manager = m_manager.Get();
+    ITableViewServer* server = m_viewServer ? m_viewServer(0) : nullptr;
+    manager->SetServer(server);
+    if (!server || !server->IsMainServerConnected()) {
+        WatchServer();
+        return;
+    }
+    if (!manager->IsDdeServerRegistered()) manager->StartDdeServer();
+    WatchServer();
+    manager->PostAdviseAll();
+}
+
+void CProgramExport::WatchServer() {
+    const int fd = m_manager.Get()->GetEventFd();
+    if (fd == m_watched) return;
+    m_notifier.reset();
+    m_watched = fd;
+    if (fd < 0) return;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                     [this] { m_manager.Get()->DispatchDde(); });
+}
+
+}  // namespace program

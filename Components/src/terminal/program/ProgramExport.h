@@ -1,0 +1,46 @@
+#pragma once
+// The program's spreadsheet exports: the live exporter of every table view (its reports go to the
+// view's server on the GUI thread, its dialog is 343, its switching off unticks the main window's
+// command) and the table link server, which the copy of a view and the once-a-second tick start and
+// whose advise links the tick refreshes while the first server is connected.
+
+#include <functional>
+#include <memory>
+
+#include "platform/kernel/Types.h"
+#include "terminal/tableview/DdeCSVManager.h"
+#include "terminal/tableview/TableViewExcelExport.h"
+
+class ITableViewServer;
+class QSocketNotifier;
+class QTimer;
+
+namespace program {
+
+class CProgramExport {
+public:
+    using ViewServer = std::function<ITableViewServer*(int index)>;
+    explicit CProgramExport(ViewServer viewServer);
+    ~CProgramExport();
+    CProgramExport(const CProgramExport&) = delete;
+    CProgramExport& operator=(const CProgramExport&) = delete;
+
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    std::unique_ptr<ITableViewExcelExport> CreateExcelExport(ITableViewServer& server);
+    // What the link timer does each second; tests call it themselves.
+    void OnLinkTick();
+    CDdeCSVManager* GetManager() const { return m_manager.Get(); }
+
+private:
+    // The DDE library's work for the server arrives on the GUI thread through its descriptor.
+    void WatchServer();
+
+    ViewServer m_viewServer;
+    HWND m_mainWindow = nullptr;
+    CDdeCSVManagerUse m_manager;
+    std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_watched = -1;
+};
+
+}  // namespace program

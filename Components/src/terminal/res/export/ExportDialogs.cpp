@@ -1,0 +1,47 @@
+// The live export's settings dialog.
+#include "platform/ui/Resource.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/Static.h"
+#include "terminal/res/Areas.h"
+#include "terminal/res/export/Resource.h"
+
+namespace res::exports {
+namespace {
+
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+
+const DialogTemplate kExcelExportSettingsDialog{
+    IDD_EXCEL_EXPORT_SETTINGS,
+    "Параметры экспорта в Excel",
+    200,
+    120,
+    "Tahoma",
+    8,
+    kDialogStyle,
+    {
+        {"Button", IDC_EXPORT_ON, "Включить экспорт", 7, 7, 186, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Static", IDC_EXPORT_WORKBOOK_LABEL, "Книга:", 7, 25, 40, 8, SS_LEFT},
+        {"Edit", IDC_EXPORT_WORKBOOK, "", 50, 23, 121, 12, kEditStyle},
+        {"Button", IDC_EXPORT_BROWSE, "...", 175, 23, 18, 12, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Static", IDC_EXPORT_SHEET_LABEL, "Лист:", 7, 42, 40, 8, SS_LEFT},
+        {"Edit", IDC_EXPORT_SHEET, "", 50, 40, 143, 12, kEditStyle},
+        {"Static", IDC_EXPORT_ROW_LABEL, "Строка:", 7, 59, 40, 8, SS_LEFT},
+        {"Edit", IDC_EXPORT_ROW, "", 50, 57, 40, 12, kEditStyle},
+        {"Static", IDC_EXPORT_COLUMN_LABEL, "Столбец:", 100, 59, 40, 8, SS_LEFT},
+        {"Edit", IDC_EXPORT_COLUMN, "", 143, 57, 50, 12, kEditStyle},
+        {"Button", IDC_EXPORT_TITLES, "Экспортировать названия столбцов", 7, 76, 186, 10,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"Button", IDOK, "OK", 89, 99, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 143, 99, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+}  // namespace
+
+void Register() { platform::ui::RegisterDialogTemplate(kExcelExportSettingsDialog); }
+
+}  // namespace res::exports
