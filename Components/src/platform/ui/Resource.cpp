@@ -13,6 +13,7 @@ struct Tables {
     std::map<UINT, const DialogTemplate*> dialogs;
     std::map<UINT, const char*> strings;
     std::map<UINT, const MenuTemplate*> menus;
+    std::map<UINT, const AcceleratorTemplate*> accelerators;
 };
 
 Tables& Get() {
@@ -30,6 +31,17 @@ void RegisterDialogTemplate(const DialogTemplate& dialog) {
 void RegisterMenuTemplate(const MenuTemplate& menu) {
     std::lock_guard guard(Get().lock);
     Get().menus[menu.id] = &menu;
+}
+
+void RegisterAcceleratorTemplate(const AcceleratorTemplate& table) {
+    std::lock_guard guard(Get().lock);
+    Get().accelerators[table.id] = &table;
+}
+
+const AcceleratorTemplate* FindAcceleratorTemplate(UINT id) {
+    std::lock_guard guard(Get().lock);
+    auto it = Get().accelerators.find(id);
+    return it == Get().accelerators.end() ? nullptr : it->second;
 }
 
 const MenuTemplate* FindMenuTemplate(UINT id) {

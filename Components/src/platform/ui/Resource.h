@@ -8,6 +8,18 @@
 
 #include "platform/kernel/Types.h"
 
+// An accelerator: a key with its modifiers and the command it becomes.
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+    BYTE fVirt;  // FVIRTKEY with the modifiers that must be down (and no others)
+    WORD key;    // the virtual-key code
+    WORD cmd;
+};
+
 namespace platform::ui {
 
 struct DialogItem {
@@ -50,6 +62,13 @@ struct MenuTemplate {
     std::vector<MenuTemplateItem> items;
 };
 
+// An accelerator table resource (LoadAccelerators makes a table of its entries).
+struct AcceleratorTemplate {
+    UINT id;
+    const ACCEL* entries;
+    int count;
+};
+
 struct StringEntry {
     UINT id;
     const char* text;
@@ -58,6 +77,7 @@ struct StringEntry {
 // Tables are kept by reference: they must outlive the program's use of them (static data does).
 void RegisterDialogTemplate(const DialogTemplate& dialog);
 void RegisterMenuTemplate(const MenuTemplate& menu);
+void RegisterAcceleratorTemplate(const AcceleratorTemplate& table);
 void RegisterStringTable(const StringEntry* entries, size_t count);
 template <size_t N>
 void RegisterStringTable(const StringEntry (&entries)[N]) {
@@ -66,6 +86,7 @@ void RegisterStringTable(const StringEntry (&entries)[N]) {
 
 const DialogTemplate* FindDialogTemplate(UINT id);
 const MenuTemplate* FindMenuTemplate(UINT id);
+const AcceleratorTemplate* FindAcceleratorTemplate(UINT id);
 // Null when the table has no such string.
 const char* FindString(UINT id);
 // The string, or an empty text.

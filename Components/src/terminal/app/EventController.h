@@ -2,7 +2,8 @@
 // A journal of events that any thread adds to and a window reads: the events in arrival order, each
 // with its index, and a window that gets a posted message after each change. It keeps the newest
 // `capacity` events: indices keep counting, and an index that fell out of the kept range finds nothing.
-// Removing an event moves the later ones down by one index.
+// Removing an event moves the later ones down by one index. Besides that window, any number of
+// listeners get their own message after each change.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,8 +30,7 @@ public:
     // is posted (never sent), so the caller never waits for the reader.
     int Add(const TEvent& event) {
         int index;
-        HWND window;
-        UINT message;
+        std::vector<SListener> told;
         {
             CLock lock(m_lock);
             m_events.push_back(event);
@@ -39,26 +39,23 @@ public:
                 ++m_first;
             }
             index = m_first + static_cast<int>(m_events.size()) - 1;
-            window = m_notifyWindow;
-            message = m_notifyMessage;
+            told = Told();
         }
         OnEvent(event);
-        if (window && message) app::PostWindowMessage(window, message, 0, 0);
+        Post(told);
         return index;
     }
 
     // Empties the journal, so that numbering starts at 0 again, and tells the window.
     void Clear() {
-        HWND window;
-        UINT message;
+        std::vector<SListener> told;
         {
             CLock lock(m_lock);
             m_events.clear();
             m_first = 0;
-            window = m_notifyWindow;
-            message = m_notifyMessage;
+            told = Told();
         }
-        if (window && message) app::PostWindowMessage(window, message, 0, 0);
+        Post(told);
     }
 
     // False, and no notice, for an index that is not kept.
@@ -66,7 +63,7 @@ public:
         CLock lock(m_lock);
         if (!IsKept(index)) return false;
         m_events.erase(m_events.begin() + (index - m_first));
-        if (m_notifyWindow && m_notifyMessage) app::PostWindowMessage(m_notifyWindow, m_notifyMessage, 0, 0);
+        Post(Told());
         return true;
     }
 
@@ -76,7 +73,7 @@ public:
         CLock lock(m_lock);
         if (!IsKept(index)) return false;
         m_events[static_cast<size_t>(index - m_first)] = event;
-        if (m_notifyWindow && m_notifyMessage) app::PostWindowMessage(m_notifyWindow, m_notifyMessage, 0, 0);
+        Post(Told());
         return true;
     }
 
@@ -134,6 +131,28 @@ public:
         return m_notifyWindow;
     }
 
+    // A window told after each change with its own message, beside the notify window and the other
+    // listeners; a window added again keeps one place with the new message.
+    void AddListener(HWND window, UINT message) {
+        if (!window || !message) return;
+        CLock lock(m_lock);
+        for (SListener& listener : m_listeners)
+            if (listener.window == window) {
+                listener.message = message;
+                return;
+            }
+        m_listeners.push_back({window, message});
+    }
+    void RemoveListener(HWND window) {
+        CLock lock(m_lock);
+        std::erase_if(m_listeners, [window](const SListener& listener) { return listener.window == window; });
+    }
+    bool IsListener(HWND window) const {
+        CLock lock(m_lock);
+        return std::any_of(m_listeners.begin(), m_listeners.end(),
+                           [window](const SListener& listener) { return listener.window == window; });
+    }
+
     // The index the next event gets, and the oldest index still kept.
     int GetCount() const {
         CLock lock(m_lock);
@@ -154,6 +173,24 @@ protected:
     virtual void OnEvent(const TEvent& event) { (void)event; }
 
 private:
+    struct SListener {
+        HWND window;
+        UINT message;
+    };
+
+    // With the lock held: the notify window first, then the listeners.
+    std::vector<SListener> Told() const {
+        std::vector<SListener> told;
+        told.reserve(m_listeners.size() + 1);
+        if (m_notifyWindow && m_notifyMessage) told.push_back({m_notifyWindow, m_notifyMessage});
+        told.insert(told.end(), m_listeners.begin(), m_listeners.end());
+        return told;
+    }
+    static void Post(const std::vector<SListener>& told) {
+        for (const SListener& listener : told)
+            app::PostWindowMessage(listener.window, listener.message, 0, 0);
+    }
+
     // With the lock held.
     bool IsKept(int index) const {
         return index >= m_first && index - m_first < static_cast<int>(m_events.size());
@@ -162,6 +199,7 @@ private:
     mutable CCriticalSection m_lock;
     HWND m_notifyWindow = nullptr;
     UINT m_notifyMessage = 0;
+    std::vector<SListener> m_listeners;
     std::deque<TEvent> m_events;
     int m_first = 0;
     size_t m_capacity;

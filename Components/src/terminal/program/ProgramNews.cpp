@@ -7,6 +7,8 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/messaging/NewsLog.h"
+#include "terminal/messaging/ui/ReportList.h"
+#include "terminal/res/messaging/Resource.h"
 
 namespace program {
 
@@ -102,6 +104,7 @@ HWND CProgramNews::OpenNewsWindow(const Win32::CConfigNode& node, bool visible) 
         CNewsWindow* window = open.front();
         window->OnFrameMessage(0, reinterpret_cast<WPARAM>(&node), 0);
         const HWND frame = GetParent(window->m_hWnd);
+        SetNewsIcon(frame, window->GetItem());
         ::SendMessage(m_frame.GetMdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame), 0);
         return frame;
     }
@@ -114,10 +117,19 @@ HWND CProgramNews::OpenNewsWindow(const Win32::CConfigNode& node, bool visible) 
     services.edit = EditServices();
     auto view = std::make_unique<CNewsWindow>(std::move(services));
     view->LoadState(&node);
+    const SLogNews item = view->GetItem();
     auto frame = std::make_unique<mainframe::CChildFrame>(std::move(view), nullptr, -1, &m_frame);
-    return mainframe::CChildFrame::Open(
+    const HWND opened = mainframe::CChildFrame::Open(
         std::move(frame), m_frame.GetMdiClient(),
         visible ? mainframe::CChildFrame::kFrameStyle : mainframe::CChildFrame::kFrameStyle & ~WS_VISIBLE);
+    SetNewsIcon(opened, item);
+    return opened;
+}
+
+// The frame shows the news list's picture of the item: the marked page for an important one.
+void CProgramNews::SetNewsIcon(HWND frame, const SLogNews& item) {
+    if (const HICON icon = RowImageIcon(IDB_NEWS_ITEMS, item.msgimportant == 1 ? 1 : 0); icon && frame)
+        ::SendMessage(frame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
 void CProgramNews::OnOpenMessage(WPARAM wParam) {

@@ -38,6 +38,7 @@ private:
     SNewsEditServices EditServices();
     void OnOpenMessage(WPARAM wParam);
     void OnText(WPARAM wParam, LPARAM lParam);
+    static void SetNewsIcon(HWND frame, const SLogNews& item);
 
     CServerControllerParts& m_parts;
     mainframe::CMainFrame& m_frame;

@@ -77,6 +77,9 @@ void CProgramPanes::FollowConnection() {
     const CSettings* settings = admin ? admin->GetSettings() : nullptr;
     const size_t index = static_cast<size_t>(admin ? admin->GetCurrentServerIndex() : 0);
     SInfoConnection info;
+    // The own client's last entry, "time date", as the server keeps it from the session before.
+    const std::string& lastEntry = server->GetCurrentConnInfo().lastEntry;
+    if (lastEntry.find_first_not_of(' ') != std::string::npos) info.previousSession = lastEntry;
     if (settings && index < settings->m_servers.size()) {
         const SServerSettings& record = settings->m_servers[index];
         info.client = record.Connection.User;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -73,6 +74,42 @@ TEST_F(EventController, ReadsCopiesAndRemovesByIndexWithinTheList) {
     list.Clear();
     EXPECT_EQ(All(list), std::vector<int>{});
     EXPECT_EQ(g_eventPosts.size(), 2u);
+}
+
+// Every change tells the notify window and each listener with its own message; a listener added
+// again keeps one place, one removed is told no more, and clearing the notify window leaves them.
+TEST_F(EventController, EveryChangeTellsTheNotifyWindowAndEachListener) {
+    const HWND notify = reinterpret_cast<HWND>(0x10), first = reinterpret_cast<HWND>(0x20),
+               second = reinterpret_cast<HWND>(0x30);
+    using Posts = std::vector<std::tuple<HWND, UINT>>;
+    CNumbers list;
+    list.SetNotify(notify, 1100);
+    list.AddListener(first, 1082);
+    list.AddListener(second, 1200);
+    list.AddListener(first, 1083);
+    EXPECT_TRUE(list.IsListener(first));
+    const Posts all = {{notify, 1100}, {first, 1083}, {second, 1200}};
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"add", [&] { list.Add(1); }},
+        {"replace", [&] { list.ReplaceAt(0, 2); }},
+        {"remove", [&] { list.RemoveAt(0); }},
+        {"clear", [&] { list.Clear(); }},
+    };
+    for (const auto& c : changes) {
+        g_eventPosts.clear();
+        c.make();
+        EXPECT_EQ(g_eventPosts, all) << c.change;
+    }
+    list.RemoveListener(second);
+    list.ClearNotify(notify);
+    g_eventPosts.clear();
+    list.Add(3);
+    EXPECT_EQ(g_eventPosts, (Posts{{first, 1083}}));
+    EXPECT_FALSE(list.IsListener(second));
+    EXPECT_EQ(list.GetNotifyWindow(), nullptr);
 }
 
 TEST_F(EventController, ABoundedJournalKeepsCountingAndFindsNothingBelowItsOldest) {

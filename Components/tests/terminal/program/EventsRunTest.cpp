@@ -37,6 +37,14 @@ TEST(EventsRun, TheJournalShowsTheRunsEventsAndADoubleClickShowsOneAgain) {
         const int last = index - log.GetFirstIndex();
         EXPECT_EQ(program_test::ListCellText(list, last, 0), std::to_string(index));
         EXPECT_EQ(program_test::ListCellText(list, last, 2), "Журнал Проверка журнала  вторая строка");
+        // The row's picture is its kind's (the warning's yellow sign); the tip holds the text's lines.
+        SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), FALSE);
+        EXPECT_GT(program_test::CountPixels(program_test::ListRowImage(list, last), qRgb(0xF0, 0xC0, 0x20)),
+                  20);
+        const std::string tip = program_test::ListRowTip(list, last);
+        EXPECT_EQ(tip.rfind(std::to_string(index) + ": Warning\nПроверка журнала", 0), 0u) << tip;
+        EXPECT_NE(tip.find("\nвторая строка"), std::string::npos) << tip;
+        EXPECT_TRUE(SendMessage(GetParent(pane->m_hWnd), WM_GETICON, ICON_SMALL, 0)) << "the pane's icon";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "journal-pane");
 
         RECT row{LVIR_BOUNDS, 0, 0, 0};
@@ -75,6 +83,7 @@ TEST(InfoRun, TheInfoPaneShowsTheConnectionItsLossAndItsReturn) {
         const std::vector<std::string> values = InfoValues(*info);
         ASSERT_EQ(values.size(), 7u);
         EXPECT_EQ(values[0], "trader");
+        EXPECT_EQ(values[2], "18:42:07 14.12.2026") << "the previous session: the client's last entry";
         EXPECT_EQ(values[4], "127.0.0.1");
         EXPECT_EQ(values[5], port);
 

@@ -215,7 +215,16 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         EXPECT_EQ(pane.Cell(tariffs, 1), "1050");
         EXPECT_EQ(pane.Cell(tariffs, 4), "10:10:00");
         EXPECT_EQ(pane.Cell(tariffs, 5), "15.12.2026");
+        EXPECT_EQ(program_test::ListRowTip(pane.list, tariffs),
+                  "Файл tariffs-2026.pdf (1050 байт) от \"" + pane.Cell(tariffs, 3) + "\".");
+        EXPECT_TRUE(SendMessage(GetParent(GetParent(pane.list)), WM_GETICON, ICON_SMALL, 0))
+            << "the pane's icon";
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "files-pane");
+        // Shown alone at the bottom the pane has room for the demo's files and all six columns.
+        RECT client{};
+        GetClientRect(pane.list, &client);
+        EXPECT_GE(SendMessage(pane.list, LVM_GETCOUNTPERPAGE, 0, 0), 4);
+        EXPECT_GE(client.right, 100 + 60 + 110 + 80 + 60 + 70);
 
         // A double click saves.
         testing_support::TempDir dir;
@@ -252,6 +261,10 @@ TEST(FilesRun, ThePaneListsTheServersFilesAndSavesViewsAndDeletesThem) {
         EXPECT_GE(pane.RowOf(905), 0) << "the refused delete keeps the entry";
         EXPECT_EQ(::SendMessage(pane.list, LVM_GETITEMCOUNT, 0, 0), 4);
 
+        // The pane is one of the log's listeners: another window taking the log's notices leaves it
+        // told of the server's deletion.
+        EXPECT_TRUE(pane.log->IsListener(GetParent(pane.list)));
+        pane.log->SetNotify(program.GetMainWindow(), RegisterWindowMessage("FilesRunOtherListener"));
         RightClickMenu(program, pane, pane.RowOf(906), 1);
         ASSERT_TRUE(program.PumpUntil([&] { return pane.RowOf(906) < 0; }, 30s));
         EXPECT_TRUE(

@@ -3,7 +3,10 @@
 // the server sends them (iconv turns them into what the user reads).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <string>
@@ -11,8 +14,10 @@
 
 #include "common/Shell.h"
 #include "common/TempDir.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/print/PrintSupport.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/messaging/NewsLog.h"
@@ -86,6 +91,13 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
         EXPECT_EQ(program_test::ListCellText(list, 0, 0), "15.12.2026 11:15:00");
         EXPECT_EQ(program_test::ListCellText(list, 0, 1), "Индекс вырос на 1,2%");
         EXPECT_EQ(program_test::ListCellText(list, 1, 1), "Открылись торги на бирже Т+");
+        // The important item's page carries the red mark, the ordinary one's not; a row's tip is its
+        // time and whole headline.
+        const QRgb mark = qRgb(0xD0, 0x20, 0x20);
+        EXPECT_GT(program_test::CountPixels(program_test::ListRowImage(list, 0), mark), 20);
+        EXPECT_EQ(program_test::CountPixels(program_test::ListRowImage(list, 1), mark), 0);
+        EXPECT_GT(program_test::CountPixels(program_test::ListRowImage(list, 1), qRgb(0xA0, 0xA0, 0xA0)), 10);
+        EXPECT_EQ(program_test::ListRowTip(list, 1), "15.12.2026 09:30:00 :  Открылись торги на бирже Т+");
 
         // The session's continuation of the third headline: the count stays, the row shows it.
         ASSERT_TRUE(program.PumpUntil(
@@ -108,6 +120,11 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
         EXPECT_EQ(window.GetItem().id, 1003);
         EXPECT_EQ(platform::ui::WindowText(GetParent(window.m_hWnd)),
                   "15.12.2026 11:15:00 Индекс вырос на 1,2%");
+        // The important item's frame shows the marked page.
+        const auto frameIcon =
+            reinterpret_cast<HICON>(SendMessage(GetParent(window.m_hWnd), WM_GETICON, ICON_BIG, 0));
+        ASSERT_NE(frameIcon, nullptr);
+        EXPECT_GT(program_test::CountPixels(platform::gdi::IconImage(frameIcon), qRgb(0xD0, 0x20, 0x20)), 20);
         const std::string expected =
             "Индекс вырос на 1,2% к закрытию основной сессии.\r\nЛидерами роста стали бумаги металлургов и "
             "банков: Мануфактура Волга прибавила 3,4%, Промышленная Волга 2,8%, Артель Волга 2,1%.\r\n"
@@ -116,6 +133,25 @@ TEST(NewsRun, TheNewsViewOpensAHeadlinesWindowWithItsFullTextWhichPrints) {
         ASSERT_TRUE(program.PumpUntil([&] { return !window.GetDialog().GetEditText().empty(); }, 30s));
         EXPECT_EQ(window.GetDialog().GetEditText(), expected);
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "news-window");
+
+        // The window's own edit keys: Ctrl+Insert, which the frame leaves alone, copies the selection.
+        const HWND edit = window.GetDialog().GetEdit().m_hWnd;
+        SendMessage(edit, EM_SETSEL, 0, -1);
+        QApplication::clipboard()->clear();
+        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
+        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
+        MSG copy{edit, WM_KEYDOWN, VK_INSERT, 1, 0, {}};
+        const bool translated = frame.PreTranslateMessage(&copy);
+        QTest::keyRelease(top, Qt::Key_Control);
+        EXPECT_TRUE(translated);
+        EXPECT_TRUE(program.PumpUntil(
+            [&] {
+                return platform::text::Utf8ToCp1251(QApplication::clipboard()->text().toStdString())
+                           .find("Подробности в следующем выпуске.") != std::string::npos;
+            },
+            10s));
+        MSG other{edit, WM_KEYDOWN, VK_INSERT, 1, 0, {}};  // Insert alone is no edit key
+        EXPECT_FALSE(frame.PreTranslateMessage(&other));
 
         // "Печать" of the edit's menu prints the active window through the print dialog.
         testing_support::TempDir dir;

@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTimer>
 #include <QWidget>
 
@@ -167,6 +171,33 @@ inline std::string ListCellText(HWND list, int row, int column) {
     cell.cchTextMax = sizeof text;
     ::SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
     return text;
+}
+// The tip the list shows while the mouse rests on the row, as plain text; empty for none.
+inline std::string ListRowTip(HWND list, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    QWidget* viewport = platform::ui::FindWindow(list)->Client();
+    const QPoint at((r.left + std::min<LONG>(r.right, viewport->width())) / 2, (r.top + r.bottom) / 2);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    if (!QToolTip::isVisible()) return {};
+    const QString plain = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    QToolTip::hideText();
+    return platform::text::Utf8ToCp1251(plain.toStdString());
+}
+// The pixels of the row's small image as the list draws it.
+inline QImage ListRowImage(HWND list, int row) {
+    RECT r{LVIR_ICON, 0, 0, 0};
+    ::SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return platform::ui::FindWindow(list)->Client()->grab().toImage().copy(r.left, r.top, r.right - r.left,
+                                                                           r.bottom - r.top);
+}
+inline int CountPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
+    return count;
 }
 inline std::string ListColumnCaption(HWND list, int column) {
     char title[128] = {};

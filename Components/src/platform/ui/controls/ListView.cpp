@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -111,6 +112,18 @@ public:
         NotifyParent(m_list, info.hdr, LVN_GETDISPINFO);
         // The parent may point the record at a text of its own.
         return info.item.pszText ? std::string(info.item.pszText) : std::string();
+    }
+
+    // The index of the row's small image: a stored row's, or the parent's answer; -1 for none.
+    int Image(int row) const {
+        if (!Has(row)) return -1;
+        if (!m_ownerData) return m_rows[static_cast<size_t>(row)].image;
+        NMLVDISPINFO info{};
+        info.item.mask = LVIF_IMAGE;
+        info.item.iItem = row;
+        info.item.iImage = -1;
+        NotifyParent(m_list, info.hdr, LVN_GETDISPINFO);
+        return info.item.iImage;
     }
 
     void SetCount(int count) {
@@ -464,6 +477,7 @@ public:
     ListHeader& Header() const { return *static_cast<ListHeader*>(horizontalHeader()); }
     int RowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
+    HIMAGELIST smallImages = nullptr;  // not owned
     COLORREF background = GetSysColor(COLOR_WINDOW);
     COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
     COLORREF textBackground = CLR_DEFAULT;
@@ -510,9 +524,27 @@ public:
         if (const Row* stored = m_model->RowAt(row)) SetCheck(row, stored->stateImage == 2 ? 1 : 2);
     }
 
+    // The small images' size, 0 x 0 without a list.
+    QSize ImageSize() const {
+        int width = 0, height = 0;
+        if (!smallImages || !ImageList_GetIconSize(smallImages, &width, &height)) return {};
+        return {width, height};
+    }
+    // Where a row's small image goes in its first column, after the check box; empty without a list.
+    QRect ImageRect(int row) const {
+        const QSize size = ImageSize();
+        if (size.isEmpty()) return {};
+        const QRect cell = CellRect(row, 0);
+        const int left = cell.left() + kCellPadding +
+                         ((extendedStyle & LVS_EX_CHECKBOXES) ? kCheckBoxSize + kCellPadding : 0);
+        return QRect(left, cell.top() + (cell.height() - size.height()) / 2, size.width(), size.height());
+    }
+
+    // A row is as high as its text, and never lower than the small images.
     void UpdateRowHeight() {
         verticalHeader()->setMinimumSectionSize(1);
-        verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + kRowPadding);
+        verticalHeader()->setDefaultSectionSize(
+            std::max(QFontMetrics(font()).height() + kRowPadding, ImageSize().height() + 2));
     }
 
     void EnsureVisible(int row, bool partialOk) {
@@ -675,6 +707,20 @@ protected:
         QTableView::keyPressEvent(e);
     }
 
+    // With LVS_EX_INFOTIP the parent gives the tip of the item under the resting mouse.
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || !(extendedStyle & LVS_EX_INFOTIP))
+            return QTableView::viewportEvent(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        const int row = rowAt(help->pos().y());
+        const QString tip = row >= 0 ? InfoTip(row) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), RowRect(row));
+        return true;
+    }
+
     void focusInEvent(QFocusEvent* e) override {
         QTableView::focusInEvent(e);
         viewport()->update();
@@ -691,6 +737,26 @@ protected:
 
 private:
     static POINT Point(QPoint p) { return {p.x(), p.y()}; }
+
+    // The item's text goes in the question when its first cell cuts it.
+    QString InfoTip(int row) {
+        std::string buffer(INFOTIPSIZE, '\0');
+        NMLVGETINFOTIP ask{};
+        ask.pszText = buffer.data();
+        ask.cchTextMax = INFOTIPSIZE;
+        ask.iItem = row;
+        if (const Row* stored = m_model->RowAt(row)) ask.lParam = stored->data;
+        const std::string text = m_model->Text(row, 0);
+        const int room = m_model->Columns() > 0 ? CellRect(row, 0).width() - 2 * kCellPadding : 0;
+        if (QFontMetrics(font()).horizontalAdvance(ToQString(text)) > room)
+            CopyText(text, static_cast<WPARAM>(INFOTIPSIZE), reinterpret_cast<LPARAM>(buffer.data()));
+        else
+            ask.dwFlags = LVGIT_UNFOLDED;
+        NotifyParent(m_handle, ask.hdr, LVN_GETINFOTIP);
+        if (!ask.pszText) return {};
+        buffer.back() = '\0';
+        return gdi::ToPlainTip(ask.pszText);
+    }
 
     void DrawRow(QPainter& painter, HDC dc, HFONT controlFont, int row, bool itemDraw,
                  const QRegion& region) {
@@ -741,9 +807,15 @@ private:
             const bool highlighted =
                 (cellDraw.nmcd.uItemState & CDIS_SELECTED) && showSelection && (fullRow || column == 0);
             const bool checkBox = (extendedStyle & LVS_EX_CHECKBOXES) && column == 0 && stored;
+            const QRect image = column == 0 ? ImageRect(row) : QRect();
+            int indent = checkBox ? kCheckBoxSize + kCellPadding : 0;
+            if (!image.isEmpty()) indent = image.right() + 1 - cell.left();
             DrawCell(painter, cell, m_model->Text(row, column), m_model->ColumnAt(column).format, cellFont,
-                     highlighted, focused, cellDraw, checkBox ? kCheckBoxSize + kCellPadding : 0);
+                     highlighted, focused, cellDraw, indent);
             if (checkBox) DrawCheckBox(painter, CheckBoxRect(row), stored->stateImage == 2);
+            if (!image.isEmpty())
+                ImageList_Draw(smallImages, m_model->Image(row), dc, image.left(), image.top(),
+                               ILD_TRANSPARENT);
         }
         if ((draw.nmcd.uItemState & CDIS_FOCUS)) {
             painter.save();
@@ -1231,7 +1303,8 @@ LRESULT GetItemRect(ListWidget& l, int row, RECT* rect) {
     const int code = rect->left;
     QRect r = l.RowRect(row);
     if (code == LVIR_LABEL || code == LVIR_ICON) r = l.CellRect(row, 0);
-    if (code == LVIR_ICON) r.setWidth(0);
+    if (code == LVIR_ICON)
+        r = l.ImageRect(row).isEmpty() ? QRect(r.topLeft(), QSize(0, r.height())) : l.ImageRect(row);
     *rect = ToRect(r);
     return TRUE;
 }
@@ -1329,6 +1402,15 @@ LRESULT ListViewProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     LRESULT common = 0;
     if (CommonControlMessage(w, l, message, wParam, LVN_KEYDOWN, common)) return common;
     switch (message) {
+        case LVM_GETIMAGELIST:
+            return wParam == LVSIL_SMALL ? reinterpret_cast<LRESULT>(l.smallImages) : 0;
+        case LVM_SETIMAGELIST: {
+            if (wParam != LVSIL_SMALL) return 0;
+            const HIMAGELIST previous = std::exchange(l.smallImages, reinterpret_cast<HIMAGELIST>(lParam));
+            l.UpdateRowHeight();
+            l.viewport()->update();
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case LVM_GETITEMCOUNT:
             return m.Count();
         case LVM_SETITEMCOUNT:

@@ -1,8 +1,11 @@
 #pragma once
 // The list view class (WC_LISTVIEW) in report view, with stored items or owner data (LVS_OWNERDATA:
 // the list holds only a count and asks its parent for each cell's text): its styles, messages,
-// records and notifications with the Windows names and numbers.
+// records and notifications with the Windows names and numbers. A list with a small image list shows
+// each item's image before the text of its first column; with LVS_EX_INFOTIP the mouse resting on an
+// item asks the parent for its tip.
 
+#include "platform/gdi/Icons.h"
 #include "platform/ui/controls/Notify.h"
 
 inline constexpr const char* WC_LISTVIEW = "SysListView32";
@@ -119,6 +122,13 @@ constexpr LPARAM LVSICF_NOSCROLL = 0x2;
 constexpr UINT LVM_FIRST = 0x1000;
 constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
 constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+// wParam LVSIL_SMALL, lParam the list (borrowed: the list view never destroys it); the previous list
+// is returned. Other kinds of list are not kept.
+constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+constexpr WPARAM LVSIL_NORMAL = 0;
+constexpr WPARAM LVSIL_SMALL = 1;
+constexpr WPARAM LVSIL_STATE = 2;
 constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 constexpr UINT LVM_GETITEM = LVM_FIRST + 5;
 constexpr UINT LVM_SETITEM = LVM_FIRST + 6;
@@ -167,6 +177,7 @@ constexpr UINT LVN_ODCACHEHINT = LVN_FIRST - 13;
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 50;
 constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
 constexpr UINT LVN_ODFINDITEM = LVN_FIRST - 52;
+constexpr UINT LVN_GETINFOTIP = LVN_FIRST - 57;
 
 constexpr UINT LVFI_STRING = 0x2;
 constexpr UINT LVFI_PARTIAL = 0x8;
@@ -213,7 +224,8 @@ struct NMITEMACTIVATE {
     UINT uKeyFlags;
 };
 
-// LVN_GETDISPINFO: the parent copies the cell's text into item.pszText (item.cchTextMax bytes).
+// LVN_GETDISPINFO: the parent copies the cell's text into item.pszText (item.cchTextMax bytes), and
+// with LVIF_IMAGE the first column's image index into item.iImage (-1: none).
 struct NMLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
@@ -224,6 +236,21 @@ struct NMLVCACHEHINT {
     NMHDR hdr;
     int iFrom;
     int iTo;
+};
+
+// LVN_GETINFOTIP: the tip of the item under the resting mouse. pszText (cchTextMax bytes) holds the
+// item's text when its cell cuts it, else it is empty and dwFlags is LVGIT_UNFOLDED; the parent
+// writes the tip there. An empty tip shows nothing.
+constexpr DWORD LVGIT_UNFOLDED = 0x1;
+constexpr int INFOTIPSIZE = 1024;
+struct NMLVGETINFOTIP {
+    NMHDR hdr;
+    DWORD dwFlags;
+    char* pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
+    LPARAM lParam;
 };
 
 struct NMLVKEYDOWN {

@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ListBox.h"
@@ -873,6 +875,12 @@ BOOL SetDockPanePlacement(HWND pane, const DockPanePlacement& placement, BOOL sh
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
     if (!entries || count <= 0) return nullptr;
     return new HACCEL__{std::vector<ACCEL>(entries, entries + count)};
+}
+
+HACCEL LoadAccelerators(HINSTANCE, const char* name) {
+    const auto* table =
+        platform::ui::FindAcceleratorTemplate(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)));
+    return table ? CreateAcceleratorTable(table->entries, table->count) : nullptr;
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {

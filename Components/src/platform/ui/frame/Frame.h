@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/ui/Resource.h"
 #include "platform/ui/Window.h"
 
 // A top-level window whose children are laid out by the program inside its client area; its popup
@@ -111,20 +112,13 @@ struct REBARBANDINFO {
 
 // --- accelerators --------------------------------------------------------------------------------
 
+// ACCEL and its flags are the resource layer's (platform/ui/Resource.h).
 using HACCEL = struct HACCEL__*;
 
-constexpr BYTE FVIRTKEY = 0x01;
-constexpr BYTE FSHIFT = 0x04;
-constexpr BYTE FCONTROL = 0x08;
-constexpr BYTE FALT = 0x10;
-
-struct ACCEL {
-    BYTE fVirt;  // FVIRTKEY with the modifiers that must be down (and no others)
-    WORD key;    // the virtual-key code
-    WORD cmd;
-};
-
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
+// A new table of the registered accelerator resource `name` (a MAKEINTRESOURCE number); null when
+// there is none. The module is not looked at. DestroyAcceleratorTable frees it.
+HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
 BOOL DestroyAcceleratorTable(HACCEL table);
 int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 // A key-down message that matches an entry becomes WM_COMMAND (high word 1: from an accelerator) to

@@ -414,8 +414,11 @@ void CMainFrame::CreateFullForm() {
     ::SetFocus(m_hWnd);
 }
 
-// Docked together on one side, then hidden until their commands show them.
+// Docked together on one side, then hidden until their commands show them. The panes share the
+// bottom bar, which the clients pane makes 150 pixels high: each pane takes that height, so that one
+// shown alone shows its rows too.
 void CMainFrame::CreateDockingPanes() {
+    constexpr int kDockedPaneHeight = 150;
     constexpr UINT kCaptions[kDockingPaneCount] = {IDS_PANE_CLIENTS, IDS_PANE_INFO, IDS_PANE_EVENTS,
                                                    IDS_PANE_FILES};
     constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
@@ -424,7 +427,7 @@ void CMainFrame::CreateDockingPanes() {
                                        platform::ui::LoadStringText(kCaptions[pane]).c_str(), kStyle, 0, 0,
                                        200, 300, m_hWnd, nullptr, nullptr, nullptr);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
-        if (m_panes[pane]) DockPaneToSide(m_panes[pane], DOCK_BOTTOM, pane == kClientsPane ? 150 : 50);
+        if (m_panes[pane]) DockPaneToSide(m_panes[pane], DOCK_BOTTOM, kDockedPaneHeight);
     for (EDockingPane pane : {kClientsPane, kInfoPane, kFilesPane, kEventsPane})
         if (m_panes[pane]) ShowWindow(m_panes[pane], SW_HIDE);
 }

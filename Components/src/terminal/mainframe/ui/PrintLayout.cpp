@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gdi/Draw.h"
 
@@ -31,6 +32,37 @@ int MeasureWidth(HDC dc, const std::string& text, UINT format) {
     RECT rect{0, 0, 1, 1};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT | kCellTextFormat);
     return static_cast<int>(rect.right - rect.left);
+}
+
+// The longest start of `text`, cut after a line or a blank, whose lines wrapped at `width` fit in
+// `room`, and the rest; an empty start when not even the first word fits. Lines wrap greedily, so
+// the start's lines are the first lines of the whole text.
+std::pair<std::string, std::string> SplitToHeight(HDC dc, const std::string& text, int width, int room) {
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] == '\n' || text[i] == ' ') && (i + 1 == text.size() || text[i + 1] != ' '))
+            cuts.push_back(i + 1);
+    cuts.push_back(text.size());
+    const auto head = [&](size_t end) {
+        std::string start = text.substr(0, end);
+        while (!start.empty() && (start.back() == ' ' || start.back() == '\n')) start.pop_back();
+        return start;
+    };
+    const auto fits = [&](size_t end) {
+        return MeasureHeight(dc, head(end), {0, 0, width, 1}, DT_WORDBREAK) <= room;
+    };
+    int last = -1;  // the last cut known to fit
+    int high = static_cast<int>(cuts.size()) - 1;
+    while (last < high) {
+        const int middle = (last + high + 1) / 2;
+        if (fits(cuts[static_cast<size_t>(middle)]))
+            last = middle;
+        else
+            high = middle - 1;
+    }
+    if (last < 0) return {std::string(), text};
+    const size_t cut = cuts[static_cast<size_t>(last)];
+    return {head(cut), text.substr(cut)};
 }
 
 void PrintLine(HDC dc, int x1, int y1, int x2, int y2) {
@@ -87,6 +119,11 @@ void CPrintLayout::SetRequest(SPrintRequest request) {
         if (r < 2) continue;
         texts.reserve(m_request.rows[r].size());
         for (const CVarType& value : m_request.rows[r]) texts.push_back(CellText(value));
+        // A news text's lines are laid out by their line feeds alone.
+        if (IsNewsList())
+            for (std::string& text : texts)
+                for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+                    text.erase(at, 1);
     }
     m_pages.clear();
     m_currentPage = 0;
@@ -184,8 +221,20 @@ int CPrintLayout::LayOutPages(HDC dc, const SPrintSetup& setup) {
 
         CPrintPage page;
         int y = top;
+        const auto closePage = [&] {
+            m_pages.push_back(std::move(page));
+            page.clear();
+            y = top;
+        };
         for (size_t r = 2; r < m_texts.size(); ++r) {
             const bool titles = r == 2;
+            if (IsNewsList()) {
+                std::vector<std::string> rest;
+                for (size_t c = first; c < end; ++c) rest.push_back(text(r, c));
+                fonts.Use(titles);
+                LayOutWrappedRow(dc, rest, groupWidths, titles, inset, bottom, page, y, closePage);
+                continue;
+            }
             CPrintRow row;
             int rowHeight = 0;
             for (size_t c = first; c < end; ++c) {
@@ -198,11 +247,7 @@ int CPrintLayout::LayOutPages(HDC dc, const SPrintSetup& setup) {
                 rowHeight = std::max(rowHeight, cell.height);
                 row.push_back(std::move(cell));
             }
-            if (y + rowHeight > bottom && !page.empty()) {
-                m_pages.push_back(std::move(page));
-                page.clear();
-                y = top;
-            }
+            if (y + rowHeight > bottom && !page.empty()) closePage();
             for (SPrintCell& cell : row) cell.height = rowHeight;
             page.push_back(std::move(row));
             y += rowHeight;
@@ -211,6 +256,61 @@ int CPrintLayout::LayOutPages(HDC dc, const SPrintSetup& setup) {
         first = end;
     }
     return GetPageCount();
+}
+
+// A row whose texts wrap at their cells' widths: what does not fit above the page's bottom goes on
+// over the next pages, each cell's text cut between its lines.
+void CPrintLayout::LayOutWrappedRow(HDC dc, std::vector<std::string> rest, const std::vector<int>& widths,
+                                    bool titles, int inset, int bottom, CPrintPage& page, int& y,
+                                    const std::function<void()>& closePage) const {
+    const auto height = [&](const std::string& text, size_t cell) {
+        return MeasureHeight(dc, text, {0, 0, std::max(widths[cell] - 2 * inset, 1), 1},
+                             DT_WORDBREAK | (text.empty() ? DT_SINGLELINE : 0));
+    };
+    const auto place = [&](const std::vector<std::string>& texts) {
+        CPrintRow row;
+        int rowHeight = 0;
+        for (size_t c = 0; c < texts.size(); ++c) {
+            SPrintCell cell;
+            cell.text = texts[c];
+            cell.width = widths[c];
+            cell.bold = titles;
+            rowHeight = std::max(rowHeight, height(cell.text, c));
+            row.push_back(std::move(cell));
+        }
+        for (SPrintCell& cell : row) cell.height = rowHeight;
+        page.push_back(std::move(row));
+        y += rowHeight;
+    };
+    for (;;) {
+        int whole = 0;
+        for (size_t c = 0; c < rest.size(); ++c) whole = std::max(whole, height(rest[c], c));
+        if (y + whole <= bottom) {
+            place(rest);
+            return;
+        }
+        std::vector<std::string> heads(rest.size());
+        bool any = false;
+        for (size_t c = 0; c < rest.size(); ++c) {
+            auto [head, tail] = SplitToHeight(dc, rest[c], std::max(widths[c] - 2 * inset, 1), bottom - y);
+            any = any || !head.empty();
+            heads[c] = std::move(head);
+            rest[c] = std::move(tail);
+        }
+        if (!any) {
+            // Not a line fits: the next page, unless this one is empty and no page would do.
+            for (size_t c = 0; c < rest.size(); ++c) rest[c] = heads[c] + rest[c];
+            if (page.empty()) {
+                place(rest);
+                return;
+            }
+            closePage();
+            continue;
+        }
+        place(heads);
+        closePage();
+        if (std::all_of(rest.begin(), rest.end(), [](const std::string& t) { return t.empty(); })) return;
+    }
 }
 
 bool CPrintLayout::PrintPage(int page, HDC dc, const SPrintSetup& setup, const SYSTEMTIME& utc,

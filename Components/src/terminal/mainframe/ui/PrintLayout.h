@@ -2,9 +2,11 @@
 // A print request laid out into pages on a printer's DC, and a page of it drawn. A table's columns
 // are measured in the print font, gathered into groups that fit the page's width (a column wider
 // than the page stands alone, clipped) and stretched to it; each group's rows then fill pages from
-// the top, its column titles on its first page. Every page has a header line: the date at the left,
+// the top, its column titles on its first page; a news item's title and text wrap at the page's
+// width and go on over as many pages as they need. Every page has a header line: the date at the left,
 // the table's title and the page number at the right.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ private:
     bool IsNumericColumn(size_t column) const;
     bool IsNewsList() const;
     std::string HeaderText(int page) const;
+    void LayOutWrappedRow(HDC dc, std::vector<std::string> rest, const std::vector<int>& widths, bool titles,
+                          int inset, int bottom, CPrintPage& page, int& y,
+                          const std::function<void()>& closePage) const;
 
     SPrintRequest m_request;
     std::vector<std::vector<std::string>> m_texts;  // the request's rows as text

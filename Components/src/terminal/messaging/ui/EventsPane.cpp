@@ -39,8 +39,10 @@ CEventsDockingWindow::~CEventsDockingWindow() {
 
 HWND CEventsDockingWindow::Create(HWND pane) {
     if (!CreatePaneContent(*this, pane)) return nullptr;
+    SetPaneIcon(pane, IDI_EVENTS_PANE);
     m_list = CreateReportList(m_hWnd, kList, LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                               kEventsColumns);
+    SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(RowImages(IDB_EVENT_KINDS)));
     Refresh();
     m_log.SetNotify(m_hWnd, m_updateMessage);
     return m_hWnd;
@@ -144,6 +146,11 @@ BOOL CEventsDockingWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wPara
                 case LVN_ODCACHEHINT: {
                     const auto& hint = *reinterpret_cast<NMLVCACHEHINT*>(lParam);
                     OnCacheHint(hint.iFrom, hint.iTo);
+                    return TRUE;
+                }
+                case LVN_GETINFOTIP: {
+                    auto& tip = *reinterpret_cast<NMLVGETINFOTIP*>(lParam);
+                    CopyInfoTip(tip, InfoTip(tip.iItem));
                     return TRUE;
                 }
                 case NM_DBLCLK: {

@@ -49,12 +49,13 @@ CFilesDockingWindow::CFilesDockingWindow(SFilesPaneServices services) : m_servic
 }
 
 CFilesDockingWindow::~CFilesDockingWindow() {
-    if (m_listened) m_listened->ClearNotify(m_hWnd);
+    if (m_listened) m_listened->RemoveListener(m_hWnd);
     if (m_hWnd) DestroyWindow();
 }
 
 HWND CFilesDockingWindow::Create(HWND pane) {
     if (!CreatePaneContent(*this, pane)) return nullptr;
+    SetPaneIcon(pane, IDI_FILES_PANE);
     m_list = CreateReportList(m_hWnd, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
                               kFilesColumns);
     RefreshList();
@@ -65,8 +66,8 @@ CFileLogController* CFilesDockingWindow::FileLog() {
     CServerController* server = m_services.server ? m_services.server() : nullptr;
     CFileLogController* log = server ? &server->GetFileLog() : nullptr;
     if (log != m_listened && m_hWnd) {
-        if (m_listened) m_listened->ClearNotify(m_hWnd);
-        if (log) log->SetNotify(m_hWnd, kRefreshMessage);
+        if (m_listened) m_listened->RemoveListener(m_hWnd);
+        if (log) log->AddListener(m_hWnd, kRefreshMessage);
         m_listened = log;
     }
     return log;
@@ -230,6 +231,11 @@ BOOL CFilesDockingWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam
                     return TRUE;
                 case LVN_ODCACHEHINT:
                     return TRUE;
+                case LVN_GETINFOTIP: {
+                    auto& tip = *reinterpret_cast<NMLVGETINFOTIP*>(lParam);
+                    CopyInfoTip(tip, InfoTip(tip.iItem));
+                    return TRUE;
+                }
                 case NM_DBLCLK:
                     if (Select(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem)) OnSave();
                     return TRUE;

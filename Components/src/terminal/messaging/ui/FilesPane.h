@@ -53,7 +53,7 @@ protected:
                               LRESULT& result) override;
 
 private:
-    // The log of the pane's server, the pane made its listener when the server changed.
+    // The log of the pane's server, the pane made one of its listeners when the server changed.
     CFileLogController* FileLog();
     bool Select(int item);
     void OnGetDispInfo(NMLVDISPINFO& info);

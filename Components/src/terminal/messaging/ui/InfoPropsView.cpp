@@ -6,6 +6,7 @@
 #include "platform/ui/controls/ListView.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/messaging/Resource.h"
+#include "terminal/messaging/ui/ReportList.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ CInfoPropsView::~CInfoPropsView() {
     if (m_hWnd) DestroyWindow();
 }
 
-HWND CInfoPropsView::Create(HWND pane) { return Dialog::Create(pane); }
+HWND CInfoPropsView::Create(HWND pane) {
+    SetPaneIcon(pane, IDI_INFO_PANE);
+    return Dialog::Create(pane);
+}
 
 BOOL CInfoPropsView::OnInitDialog(HWND, LPARAM) {
     if (const HWND list = GetDlgItem(kList); list && m_list.SubclassWindow(list)) {

@@ -105,6 +105,7 @@ HWND CNewsView::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
 
 void CNewsView::OnCreate() {
     m_list = CreateReportList(m_hWnd, kList, LVS_OWNERDATA | LVS_SINGLESEL | LVS_REPORT, kColumns);
+    SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(RowImages(IDB_NEWS_ITEMS)));
     Refresh();
     m_log.SetNotify(m_hWnd, m_updateMessage);
     ApplyFont();
@@ -182,30 +183,17 @@ bool CNewsView::OpenSelected() {
                          SendMessage(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
 }
 
-// Every row in the list's colour and font; an important one gets its mark after it is drawn.
+// Every row in the list's colour and font.
 LRESULT CNewsView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
-    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        LRESULT answer = Item(item).msgimportant == 1 ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
-        if (m_listColor) draw.clrText = m_listColor;
-        if (m_font) {
-            SelectObject(draw.nmcd.hdc, m_font);
-            answer |= CDRF_NEWFONT;
-        }
-        return answer;
+    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    LRESULT answer = CDRF_DODEFAULT;
+    if (m_listColor) draw.clrText = m_listColor;
+    if (m_font) {
+        SelectObject(draw.nmcd.hdc, m_font);
+        answer |= CDRF_NEWFONT;
     }
-    if (draw.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
-        const RECT& row = draw.nmcd.rc;
-        const HBRUSH mark = CreateSolidBrush(RGB(0xD0, 0, 0));
-        const int middle = (row.top + row.bottom) / 2;
-        RECT bar{row.left + 4, row.top + 2, row.left + 7, middle + 2};
-        RECT dot{row.left + 4, middle + 4, row.left + 7, middle + 7};
-        FillRect(draw.nmcd.hdc, &bar, mark);
-        FillRect(draw.nmcd.hdc, &dot, mark);
-        DeleteObject(mark);
-    }
-    return CDRF_DODEFAULT;
+    return answer;
 }
 
 void CNewsView::ShowMenu(LPARAM point) {
@@ -278,6 +266,11 @@ BOOL CNewsView::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
                 case LVN_ODCACHEHINT: {
                     const auto& hint = *reinterpret_cast<NMLVCACHEHINT*>(lParam);
                     OnCacheHint(hint.iFrom, hint.iTo);
+                    return TRUE;
+                }
+                case LVN_GETINFOTIP: {
+                    auto& tip = *reinterpret_cast<NMLVGETINFOTIP*>(lParam);
+                    CopyInfoTip(tip, InfoTip(tip.iItem));
                     return TRUE;
                 }
                 case NM_CUSTOMDRAW:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/kernel/Resource.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/controls/Edit.h"
@@ -9,12 +10,13 @@
 #include "terminal/controls/PrintRequest.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/res/Resource.h"
+#include "terminal/res/mainframe/Resource.h"
 #include "terminal/res/messaging/Resource.h"
 #include "terminal/templates/LogFontAttributes.h"
 
 namespace {
 
-constexpr UINT kEditCommands[] = {0xE122, 0xE123, 0xE125, 0xE12A, 0xE12B};
+constexpr UINT kEditCommands[] = {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_EDIT_UNDO};
 constexpr UINT kPrintChildMessage = 0x0400 + 62;
 constexpr UINT kPrintRequestMessage = 0x0400 + 61;
 constexpr UINT kSetFrameCaptionMessage = 0x0400 + 73;
@@ -104,6 +106,7 @@ CNewsWindow::CNewsWindow(SNewsWindowServices services)
 CNewsWindow::~CNewsWindow() {
     m_dialog.DestroyWindow();
     if (m_hWnd) DestroyWindow();
+    DestroyAcceleratorTable(m_accelerators);
 }
 
 std::string CNewsWindow::TitleOf(const SLogNews& item) {
@@ -176,6 +179,8 @@ LRESULT CNewsWindow::OnFrameMessage(UINT, WPARAM wParam, LPARAM) {
 
 HWND CNewsWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
     if (!style) style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (!m_accelerators)
+        m_accelerators = LoadAccelerators(nullptr, MAKEINTRESOURCE(static_cast<WORD>(IDR_MAIN_ACCELERATORS)));
     if (!Create(parent, rect, m_title.c_str(), style)) return nullptr;
     if (m_dialog.Create(m_hWnd)) {
         RECT client{};
@@ -193,7 +198,9 @@ HWND CNewsWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
     return m_hWnd;
 }
 
-bool CNewsWindow::PreTranslateMessage(MSG*) { return false; }
+bool CNewsWindow::PreTranslateMessage(MSG* message) {
+    return m_accelerators && m_hWnd && TranslateAccelerator(m_hWnd, m_accelerators, message) != 0;
+}
 
 // The document is four rows of one cell: the mark, the news mark, the title and the text.
 void CNewsWindow::Print(WPARAM wParam, LPARAM lParam) {

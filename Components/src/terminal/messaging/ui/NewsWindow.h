@@ -10,6 +10,7 @@
 
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogResize.h"
+#include "platform/ui/frame/Frame.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/messaging/NewsLog.h"
 #include "terminal/messaging/ui/ColoredEdit.h"
@@ -75,6 +76,7 @@ public:
     HWND CreateViewWindow(HWND parent, const RECT& rect, DWORD style) override;
     void Activate(bool active) override { m_active = active; }
     int GetViewType() const override { return kViewNewsWindow; }
+    // The program's edit keys (accelerator table 128) become the edit commands of the window.
     bool PreTranslateMessage(MSG* message) override;
 
 protected:
@@ -91,4 +93,5 @@ private:
     LOGFONT m_font{};
     COLORREF m_color = 0;
     bool m_active = false;
+    HACCEL m_accelerators = nullptr;
 };

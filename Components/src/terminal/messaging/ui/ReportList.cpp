@@ -1,9 +1,14 @@
 #include "terminal/messaging/ui/ReportList.h"
 
+#include <cstdio>
+#include <map>
 #include <string>
+
+#include "platform/gdi/Bitmaps.h"
 
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ListView.h"
+#include "terminal/res/messaging/Resource.h"
 
 HWND CreatePaneContent(platform::ui::WindowImpl& content, HWND pane) {
     RECT client{};
@@ -32,4 +37,38 @@ HWND CreateReportList(HWND parent, int id, DWORD style, std::span<const SReportC
         SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&info));
     }
     return list;
+}
+
+HIMAGELIST RowImages(UINT bitmap) {
+    static std::map<UINT, HIMAGELIST> lists;
+    if (const auto found = lists.find(bitmap); found != lists.end()) return found->second;
+    HIMAGELIST list = nullptr;
+    if (const HBITMAP pixels = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmap)))) {
+        list = ImageList_Create(kRowImageSize, kRowImageSize, ILC_COLOR32 | ILC_MASK, 2, 9);
+        // The pictures carry their own transparency; magenta is the mask colour of older bitmaps.
+        ImageList_AddMasked(list, pixels, RGB(255, 0, 255));
+        DeleteObject(pixels);
+    }
+    return lists[bitmap] = list;
+}
+
+HICON RowImageIcon(UINT bitmap, int index) {
+    static std::map<std::pair<UINT, int>, HICON> icons;
+    HICON& icon = icons[{bitmap, index}];
+    if (!icon) icon = ImageList_GetIcon(RowImages(bitmap), index, ILD_NORMAL);
+    return icon;
+}
+
+void SetPaneIcon(HWND pane, UINT icon) {
+    static std::map<UINT, HICON> icons;
+    HICON& shared = icons[icon];
+    if (!shared)
+        shared = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(icon)), IMAGE_ICON,
+                                              kRowImageSize, kRowImageSize, LR_DEFAULTCOLOR));
+    if (shared && pane) SendMessage(pane, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shared));
+}
+
+void CopyInfoTip(NMLVGETINFOTIP& tip, const std::string& text) {
+    if (tip.pszText && tip.cchTextMax > 0)
+        std::snprintf(tip.pszText, static_cast<size_t>(tip.cchTextMax), "%s", text.c_str());
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The report lists of the log panes and views: a list filling its parent's client area, with double
-// buffering, tips and full-row selection, and its columns.
+// buffering, tips and full-row selection, and its columns; the rows' pictures and the panes' icons.
 
 #include <span>
 
+#include <string>
+
+#include "platform/gdi/Icons.h"
 #include "platform/ui/Window.h"
+
+struct NMLVGETINFOTIP;
 
 struct SReportColumn {
     UINT title;  // a string resource; 0: `text`
@@ -18,3 +23,13 @@ HWND CreatePaneContent(platform::ui::WindowImpl& content, HWND pane);
 
 // `style`: the list's styles beyond child, visible and the clipping ones.
 HWND CreateReportList(HWND parent, int id, DWORD style, std::span<const SReportColumn> columns);
+
+// The bitmap resource cut into the rows' small images, made once for the process and never freed,
+// as a shared resource image list is.
+HIMAGELIST RowImages(UINT bitmap);
+// An icon of image `index` of RowImages(bitmap), made once and never freed.
+HICON RowImageIcon(UINT bitmap, int index);
+// The icon resource at the small-icon size as the pane's small icon.
+void SetPaneIcon(HWND pane, UINT icon);
+// The tip into the list's buffer, cut to its size.
+void CopyInfoTip(NMLVGETINFOTIP& tip, const std::string& text);

@@ -1,5 +1,7 @@
 // The main window's progress window, its error message window and the first language's texts of the
 // frame.
+#include <iterator>
+
 #include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
@@ -41,6 +43,17 @@ const platform::ui::DialogTemplate kErrorMessageDialog{
         {"Button", IDOK, "OK", 188, 79, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
     }};
 
+constexpr BYTE kKey = FVIRTKEY;
+constexpr ACCEL kMainAccelerators[] = {
+    {kKey | FCONTROL, 'C', ID_EDIT_COPY},       {kKey | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+    {kKey | FCONTROL, 'X', ID_EDIT_CUT},        {kKey | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+    {kKey | FCONTROL, 'V', ID_EDIT_PASTE},      {kKey | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+    {kKey | FCONTROL, 'A', ID_EDIT_SELECT_ALL}, {kKey | FCONTROL, 'Z', ID_EDIT_UNDO},
+    {kKey | FALT, VK_BACK, ID_EDIT_UNDO},
+};
+const platform::ui::AcceleratorTemplate kMainAcceleratorTable{IDR_MAIN_ACCELERATORS, kMainAccelerators,
+                                                              static_cast<int>(std::size(kMainAccelerators))};
+
 constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_CONNECT, "Подключиться"},
     {IDS_DISCONNECT, "Отключиться"},
@@ -54,8 +67,9 @@ constexpr platform::ui::StringEntry kStrings[] = {
     {IDS_PANE_INFO, "Инфо"},
     {IDS_PANE_CLIENTS, "Клиенты"},
     {IDS_PANE_FILES, "Файлы"},
-    {IDS_LINK_BUTTON_PROMPT, "Если связать окна, при выборе тикера в сделках или котировках он будет также меняться "
-                             "на графиках и в \"стаканах\"\n"},
+    {IDS_LINK_BUTTON_PROMPT,
+     "Если связать окна, при выборе тикера в сделках или котировках он будет также меняться "
+     "на графиках и в \"стаканах\"\n"},
     {IDS_ALERTS_PENDING, "Сформированы маржинальные требования"},
     {IDS_SECURE_CONNECTION, "Используется защищенное соединение"},
     {IDS_OPEN_CONNECTION, "Используется открытое соединение"},
@@ -67,6 +81,7 @@ void Register() {
     platform::ui::RegisterDialogTemplate(kProgressDialog);
     platform::ui::RegisterDialogTemplate(kErrorMessageDialog);
     platform::ui::RegisterStringTable(kStrings);
+    platform::ui::RegisterAcceleratorTemplate(kMainAcceleratorTable);
     RegisterDesks();
 }
 

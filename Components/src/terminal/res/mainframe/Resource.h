@@ -6,6 +6,14 @@
 #include "platform/kernel/Types.h"
 
 // The progress window: one bar, no caption text.
+// The program's main accelerator table: the edit keys (copy, cut, paste, select all, undo).
+constexpr UINT IDR_MAIN_ACCELERATORS = 128;
+constexpr UINT ID_EDIT_COPY = 0xE122;
+constexpr UINT ID_EDIT_CUT = 0xE123;
+constexpr UINT ID_EDIT_PASTE = 0xE125;
+constexpr UINT ID_EDIT_SELECT_ALL = 0xE12A;
+constexpr UINT ID_EDIT_UNDO = 0xE12B;
+
 constexpr int IDD_PROGRESS = 604;
 constexpr int IDC_PROGRESS_BAR = 1866;
 

@@ -45,6 +45,15 @@ constexpr UINT IDS_FILES_TIME = 40192;
 constexpr UINT IDS_FILES_DATE = 40193;
 constexpr UINT IDR_FILES_MENU = 332;
 
+// The panes' small icons and the rows' pictures: the event kinds 0 to 8 side by side, and the news
+// items (0 an ordinary one, 1 an important one).
+constexpr UINT IDI_FILES_PANE = 347;
+constexpr UINT IDI_EVENTS_PANE = 205;
+constexpr UINT IDI_INFO_PANE = 206;
+constexpr UINT IDB_EVENT_KINDS = 207;
+constexpr UINT IDB_NEWS_ITEMS = 389;
+constexpr int kRowImageSize = 16;
+
 // The events pane's columns.
 constexpr UINT IDS_EVENTS_TIME = 40192;
 constexpr UINT IDS_EVENTS_MESSAGE = 40196;

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,158 @@ TEST(ListView, HeaderItemsAreTheColumnsAndShowTheImageTheirFormatAsksFor) {
     EXPECT_EQ(redIn(0), 0) << "a column without HDF_IMAGE";
     SendMessage(header, HDM_SETIMAGELIST, HDSIL_NORMAL, 0);
     ImageList_Destroy(images);
+}
+
+// Squares of 16 pixels, one colour each.
+HIMAGELIST SquareImages(const std::vector<QColor>& colours, int size = 16) {
+    const HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 1);
+    for (const QColor& colour : colours) {
+        QImage square(size, size, QImage::Format_ARGB32);
+        square.fill(colour);
+        const HICON icon = platform::gdi::IconFromImage(square);
+        ImageList_AddIcon(images, icon);
+        DestroyIcon(icon);
+    }
+    return images;
+}
+
+int CountColour(const QImage& pixels, const QRect& area, const QColor& colour) {
+    int count = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) count += pixels.pixelColor(x, y) == colour;
+    return count;
+}
+
+// A small image list puts each row's image, stored or given by the owner, before the first column's
+// text, which moves right of it; rows grow to the images' height; no image for an index outside the
+// list. Without the list nothing is drawn there.
+TEST(ListView, SmallImagesShowBeforeTheFirstColumnsTextOfStoredAndOwnerDataRows) {
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    const HIMAGELIST images = SquareImages({red, blue}, 24);
+    for (const DWORD style : {DWORD{0}, LVS_OWNERDATA}) {
+        Host host;
+        const std::vector<int> shown = {1, 0, 7};  // 7: none
+        host.onNotify = [&](NMHDR& h) -> LRESULT {
+            if (h.code != LVN_GETDISPINFO) return 0;
+            auto& info = reinterpret_cast<NMLVDISPINFO&>(h);
+            if (info.item.mask & LVIF_IMAGE) info.item.iImage = shown[static_cast<size_t>(info.item.iItem)];
+            if (info.item.mask & LVIF_TEXT)
+                std::snprintf(info.item.pszText, static_cast<size_t>(info.item.cchTextMax), "item %d",
+                              info.item.iItem);
+            return 0;
+        };
+        const HWND list = MakeList(host, style, 3);
+        if (!style)
+            for (int row = 0; row < 3; ++row) {
+                LVITEM item{};
+                item.mask = LVIF_IMAGE;
+                item.iItem = row;
+                item.iImage = shown[static_cast<size_t>(row)];
+                SendMessage(list, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            }
+        RECT before{LVIR_BOUNDS, 0, 0, 0};
+        SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+        ASSERT_LT(before.bottom - before.top, 24);
+        EXPECT_EQ(CountColour(ClientOf(list)->grab().toImage(), QRect(0, 0, 60, 60), red), 0);
+
+        EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)), 0);
+        EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessage(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)), images);
+        EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(images)), 0)
+            << "only small images are kept";
+        const QImage pixels = ClientOf(list)->grab().toImage();
+        const QColor expected[] = {blue, red};
+        for (int row = 0; row < 3; ++row) {
+            RECT icon{LVIR_ICON, 0, 0, 0}, cell{LVIR_LABEL, 0, 0, 0};
+            SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&icon));
+            SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+            EXPECT_GE(cell.bottom - cell.top, 24) << "rows as high as the images";
+            const QRect area(icon.left, icon.top, icon.right - icon.left, icon.bottom - icon.top);
+            if (row < 2) {
+                EXPECT_EQ(area.size(), QSize(24, 24)) << style << " row " << row;
+                EXPECT_EQ(CountColour(pixels, area, expected[row]), 24 * 24) << style << " row " << row;
+            } else {
+                EXPECT_EQ(
+                    CountColour(pixels, QRect(cell.left, cell.top, 40, cell.bottom - cell.top), red) +
+                        CountColour(pixels, QRect(cell.left, cell.top, 40, cell.bottom - cell.top), blue),
+                    0)
+                    << "an index outside the list draws nothing";
+            }
+            // The text starts right of the image.
+            int firstText = -1;
+            for (int x = cell.left; x < cell.right && firstText < 0; ++x)
+                for (int y = cell.top; y < cell.bottom; ++y)
+                    if (const QColor c = pixels.pixelColor(x, y);
+                        c != red && c != blue && c.lightness() < 128) {
+                        firstText = x;
+                        break;
+                    }
+            EXPECT_GT(firstText, icon.right) << style << " row " << row;
+        }
+        SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+    }
+    ImageList_Destroy(images);
+}
+
+// With LVS_EX_INFOTIP the mouse resting on an item asks the parent, with the item's text when its
+// cell cuts it; the parent's text shows as the tip, an empty one shows none. Without the style the
+// parent is not asked.
+TEST(ListView, InfoTipsAskTheParentForTheItemUnderTheMouse) {
+    Host host;
+    std::vector<NMLVGETINFOTIP> asked;
+    std::vector<std::string> given;
+    host.onNotify = [&](NMHDR& h) -> LRESULT {
+        if (h.code != LVN_GETINFOTIP) return 0;
+        auto& tip = reinterpret_cast<NMLVGETINFOTIP&>(h);
+        asked.push_back(tip);
+        given.emplace_back(tip.pszText);
+        if (tip.iItem != 2)
+            std::snprintf(tip.pszText, static_cast<size_t>(tip.cchTextMax), "Строка %d\nвторая", tip.iItem);
+        else
+            tip.pszText[0] = '\0';
+        return 0;
+    };
+    const HWND list = MakeList(host, 0, 3);
+    std::string wide(80, 'w');
+    LVITEM item{};
+    item.iSubItem = 0;
+    item.pszText = wide.data();
+    SendMessage(list, LVM_SETITEMTEXT, 1, reinterpret_cast<LPARAM>(&item));
+    QWidget* viewport = ClientOf(list);
+    const auto rest = [&](int row) {
+        const QPoint at = CellCentre(list, row, 1);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(rest(0).isEmpty());
+    EXPECT_TRUE(asked.empty()) << "no tips without the style";
+
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+    const QString tip = rest(0);
+    EXPECT_NE(tip.indexOf(platform::gdi::ToQString("Строка")), -1);
+    EXPECT_NE(tip.indexOf(platform::gdi::ToQString("вторая")), -1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].iItem, 0);
+    EXPECT_EQ(asked[0].cchTextMax, INFOTIPSIZE);
+    EXPECT_EQ(asked[0].dwFlags, LVGIT_UNFOLDED);
+    EXPECT_EQ(given[0], "");
+    EXPECT_EQ(asked[0].hdr.idFrom, 830u);
+
+    rest(1);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].dwFlags, 0u) << "the cell cuts the text";
+    EXPECT_EQ(given[1], wide);
+    rest(2);
+    EXPECT_EQ(asked.size(), 3u);
+    QTest::qWait(500);
+    EXPECT_FALSE(QToolTip::isVisible()) << "an empty tip shows none";
+    RECT client{};
+    GetClientRect(list, &client);
+    const QPoint below(10, client.bottom - 2);
+    QHelpEvent nowhere(QEvent::ToolTip, below, viewport->mapToGlobal(below));
+    QApplication::sendEvent(viewport, &nowhere);
+    EXPECT_EQ(asked.size(), 3u) << "below the rows nothing is asked";
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace

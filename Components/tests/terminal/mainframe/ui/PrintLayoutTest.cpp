@@ -200,6 +200,52 @@ TEST_F(PrintLayoutTest, TheNewsListHeaderShowsTheDateAlone) {
     EXPECT_EQ(text.find("Таблица"), std::string::npos) << text;
 }
 
+// A news window's document: its title and a text of many lines, some longer than the page is wide,
+// go on over as many pages as they need, every line printed once, in order.
+TEST_F(PrintLayoutTest, ANewsTextLongerThanThePageGoesOnOverTheNextPages) {
+    SPrintRequest request;
+    request.rows = {{CVarType(1)}, {CVarType(74)}, {CVarType("15.12.2026 11:15:00 Индекс вырос")}};
+    std::string text;
+    constexpr int kLines = 240;
+    for (int line = 0; line < kLines; ++line) {
+        text += "Строка " + std::to_string(line) + " новости";
+        if (line % 20 == 7)
+            for (int k = 0; k < 40; ++k) text += " слово" + std::to_string(line);
+        text += "\r\n";
+    }
+    text += "Последняя строка.";
+    request.rows.push_back({CVarType(text.c_str())});
+    layout.SetRequest(std::move(request));
+    const int pages = layout.LayOutPages(printer, setup);
+    ASSERT_GT(pages, 2);
+    for (int p = 0; p < pages; ++p) {
+        int height = layout.GetHeaderHeight();
+        for (const CPrintRow& row : layout.GetPages()[static_cast<size_t>(p)]) height += row[0].height;
+        EXPECT_LE(layout.GetPageRect().top + height, layout.GetPageRect().bottom) << "page " << p;
+    }
+
+    const std::string file = PrintAll("long-news.pdf");
+    ASSERT_EQ(print_test::PdfPageCount(file), pages);
+    std::string printed;
+    for (int p = 1; p <= pages; ++p) printed += print_test::PdfPageText(file, p);
+    EXPECT_NE(printed.find("15.12.2026 11:15:00 Индекс вырос"), std::string::npos);
+    size_t at = 0;
+    for (int line = 0; line < kLines; ++line) {
+        const std::string wanted = "Строка " + std::to_string(line) + " новости";
+        const size_t found = printed.find(wanted + (line % 20 == 7 ? " слово" : "\n"), at);
+        ASSERT_NE(found, std::string::npos) << wanted;
+        EXPECT_EQ(printed.find(wanted + (line % 20 == 7 ? " слово" : "\n"), found + 1), std::string::npos)
+            << wanted << " printed twice";
+        at = found;
+    }
+    int words = 0;
+    for (size_t word = printed.find("слово227"); word != std::string::npos;
+         word = printed.find("слово227", word + 1))
+        ++words;
+    EXPECT_EQ(words, 40) << "every wrapped word of a long line";
+    EXPECT_NE(printed.find("Последняя строка.", at), std::string::npos);
+}
+
 TEST_F(PrintLayoutTest, AChartWithoutAChartAbortsAndAnUnknownModePrintsNothing) {
     SPrintRequest chart;
     chart.mode = SPrintRequest::kChart;
