@@ -35,6 +35,7 @@ void RegisterAll() {
         orders::RegisterBex();
         orders::RegisterPacks();
         charts::Register();
+        charts::RegisterDialogs();
         return true;
     }();
     (void)done;
