@@ -169,17 +169,10 @@ void CGraphColorDlg::LayOut() {
     }
     for (const SLayout& layout : kLayouts) {
         if (layout.graphType != m_graphType) continue;
-        // The edit's spin goes and moves with it.
-        for (int id : layout.hidden) {
-            ShowWindow(GetDlgItem(id), SW_HIDE);
-            if (id == IDC_GC_WIDTH && m_widthEdit.GetSpin()) ShowWindow(m_widthEdit.GetSpin(), SW_HIDE);
-        }
+        // The width edit's spin lives inside it and goes with it.
+        for (int id : layout.hidden) ShowWindow(GetDlgItem(id), SW_HIDE);
         const int dy = layout.rows * row;
-        for (int id : layout.moved) {
-            chartdlg::ShiftControl(GetDlgItem(id), -dy);
-            if (id == IDC_GC_WIDTH && m_widthEdit.GetSpin())
-                chartdlg::ShiftControl(m_widthEdit.GetSpin(), -dy);
-        }
+        for (int id : layout.moved) chartdlg::ShiftControl(GetDlgItem(id), -dy);
         chartdlg::ShiftControl(GetDlgItem(IDC_GC_GROUP), 0, -dy);
         chartdlg::ShrinkWindow(m_hWnd, dy);
     }

@@ -61,6 +61,21 @@ inline std::string ItemText(HWND dialog, int id) {
 
 inline bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
+inline int Height(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect.bottom - rect.top;
+}
+
+// A control's top in client coordinates: dialogs are centred again after they shrink.
+inline int Top(HWND dialog, int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    POINT top{rect.left, rect.top};
+    ScreenToClient(dialog, &top);
+    return top.y;
+}
+
 inline void Click(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

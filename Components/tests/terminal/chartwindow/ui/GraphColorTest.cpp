@@ -23,21 +23,6 @@ SShown Shown(HWND dialog) {
             ItemText(dialog, IDC_GC_LABEL1), ItemText(dialog, IDC_GC_WIDTH_LABEL)};
 }
 
-int Height(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect.bottom - rect.top;
-}
-
-// In client coordinates: the dialog is centred again after it shrinks.
-int Top(HWND dialog, int id) {
-    RECT rect{};
-    GetWindowRect(GetDlgItem(dialog, id), &rect);
-    POINT top{rect.left, rect.top};
-    ScreenToClient(dialog, &top);
-    return top.y;
-}
-
 TEST(GraphColorDlg, ShowsTheRowsAndTextsOfEachGraphType) {
     struct SCase {
         int graphType;
