@@ -19,6 +19,9 @@
 
 namespace chartdlg_test {
 
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 160, 0), kBlue = RGB(0, 0, 255),
+                   kBlack = RGB(0, 0, 0);
+
 // With CHART_DIALOG_GRABS set to a folder, each dialog a test runs is saved there as it opens, to
 // be looked at.
 inline void Grab(HWND dialog) {
@@ -98,6 +101,22 @@ public:
         DeleteDC(dc);
     }
     COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+    // How many pixels of the rectangle are nearer the colour than white is: text is smoothed, so few
+    // of its pixels have the exact colour.
+    int CountNear(const RECT& rect, COLORREF color) const {
+        auto distance = [](COLORREF a, COLORREF b) {
+            return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+                   std::abs(GetBValue(a) - GetBValue(b));
+        };
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const COLORREF pixel = At(x, y);
+                n += distance(pixel, color) * 2 < distance(pixel, RGB(255, 255, 255)) &&
+                     distance(pixel, color) < 200;
+            }
+        return n;
+    }
     // How many pixels of the rectangle have the colour.
     int Count(const RECT& rect, COLORREF color) const {
         int n = 0;

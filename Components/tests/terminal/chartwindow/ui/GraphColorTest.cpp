@@ -10,8 +10,6 @@ using namespace chartdlg_test;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 160, 0), kBlue = RGB(0, 0, 255);
-
 // The dialog's height in pixels and which rows it shows.
 struct SShown {
     bool color2, color3, width;
