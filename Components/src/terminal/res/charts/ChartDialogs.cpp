@@ -153,6 +153,15 @@ const platform::ui::StringEntry kDialogStrings[] = {
     {IDS_MP_GROUP_NOT_POSITIVE, "Размер группы должен быть больше нуля"},
     {IDS_XO_BOX_NOT_POSITIVE, "Величина порога должна быть числом больше нуля"},
     {IDS_XO_REVERSAL_NOT_POSITIVE, "Параметр разворота должен быть числом больше нуля"},
+    {IDS_COL_FIELD, "Параметр"},
+    {IDS_COL_COLOR, "Цвет"},
+    {IDS_COL_STYLE, "Стиль"},
+    {IDS_COL_AXIS, "Ось"},
+    {IDS_COL_XO, "Параметры XO"},
+    {IDS_COL_MP, "Параметры РП"},
+    {IDS_SUFFIX_QUOTES, " (котировки)"},
+    {IDS_SUFFIX_TRADES, " (сделки)"},
+    {IDS_SUFFIX_EQUITY, " (Доходность)"},
 };
 
 }  // namespace

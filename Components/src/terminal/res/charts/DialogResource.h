@@ -64,3 +64,15 @@ constexpr unsigned IDS_MP_SYMBOL_NOT_POSITIVE = 40081;
 constexpr unsigned IDS_MP_GROUP_NOT_POSITIVE = 40082;
 constexpr unsigned IDS_XO_BOX_NOT_POSITIVE = 40085;
 constexpr unsigned IDS_XO_REVERSAL_NOT_POSITIVE = 40086;
+
+// The series grid of the chart dialog: column headers and the title suffixes of series that are not
+// standard for the interval.
+constexpr unsigned IDS_COL_FIELD = 40479;
+constexpr unsigned IDS_COL_COLOR = 40480;
+constexpr unsigned IDS_COL_STYLE = 40481;
+constexpr unsigned IDS_COL_AXIS = 40482;
+constexpr unsigned IDS_COL_XO = 40483;
+constexpr unsigned IDS_COL_MP = 40484;
+constexpr unsigned IDS_SUFFIX_QUOTES = 40487;
+constexpr unsigned IDS_SUFFIX_TRADES = 40488;
+constexpr unsigned IDS_SUFFIX_EQUITY = 40489;
