@@ -7,6 +7,18 @@
 
 namespace chartdlg {
 
+BOOL CChartDialog::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    return OnControl(id, code) ? TRUE : Dialog::OnCommand(id, code, control);
+}
+
 RECT ChildRect(HWND control) {
     RECT rect{};
     GetWindowRect(control, &rect);

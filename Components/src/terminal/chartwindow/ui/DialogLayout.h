@@ -1,12 +1,29 @@
 #pragma once
-// Small helpers of the chart dialogs: moving controls in client coordinates and the error box of a
-// dialog by resource text.
+// What the chart dialogs share: their OK and Cancel, moving controls in client coordinates and the
+// error box of a dialog by resource text.
 
 #include <string>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 namespace chartdlg {
+
+// A chart dialog: OK runs its check (OnOK, which ends the dialog when it passes), Cancel ends it with
+// IDCANCEL, and its own controls' commands go to OnControl.
+class CChartDialog : public platform::ui::Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    virtual void OnOK() { EndDialog(IDOK); }
+    // False passes the command on to the dialog's default handling.
+    virtual bool OnControl(WORD id, WORD code) {
+        (void)id;
+        (void)code;
+        return false;
+    }
+    BOOL OnCommand(WORD id, WORD code, HWND control) final;
+};
 
 // A window's rectangle in client coordinates of its parent.
 RECT ChildRect(HWND control);

@@ -95,7 +95,7 @@ int KeepSeriesWidth(int width) { return width < 0 || width > kMaxWidth ? 1 : wid
 // ---- dialog 398 ----
 
 CGraphColorDlg::CGraphColorDlg(int graphType, COLORREF color1, COLORREF color2, COLORREF color3, int width)
-    : Dialog(IDD_GRAPH_COLOR),
+    : CChartDialog(IDD_GRAPH_COLOR),
       m_graphType(graphType),
       m_color1(color1),
       m_color2(color2),
@@ -198,19 +198,13 @@ void CGraphColorDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CGraphColorDlg::OnCommand(WORD id, WORD code, HWND control) {
+bool CGraphColorDlg::OnControl(WORD id, WORD code) {
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_GC_WIDTH:
             if (code == EN_CHANGE) OnWidthChanged();
-            return TRUE;
+            return true;
         default:
-            return Dialog::OnCommand(id, code, control);
+            return false;
     }
 }
 
@@ -218,7 +212,7 @@ BOOL CGraphColorDlg::OnCommand(WORD id, WORD code, HWND control) {
 
 CGraphColorMPDlg::CGraphColorMPDlg(COLORREF openColor, COLORREF closeColor, COLORREF borderColor,
                                    COLORREF areaColor, bool drawBorder, bool drawArea)
-    : Dialog(IDD_GRAPH_COLOR_MP),
+    : CChartDialog(IDD_GRAPH_COLOR_MP),
       m_openColor(openColor),
       m_closeColor(closeColor),
       m_borderColor(borderColor),
@@ -262,20 +256,14 @@ void CGraphColorMPDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CGraphColorMPDlg::OnCommand(WORD id, WORD code, HWND control) {
+bool CGraphColorMPDlg::OnControl(WORD id, WORD code) {
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_GCMP_DRAW_BORDER:
         case IDC_GCMP_DRAW_AREA:
             if (code == BN_CLICKED) ShowColorButtons();
-            return TRUE;
+            return true;
         default:
-            return Dialog::OnCommand(id, code, control);
+            return false;
     }
 }
 

@@ -3,7 +3,7 @@
 // candles, columns and point-and-figure (dialog 398), one for market profile (673). The cell draws a
 // small sample of the series in its colours; its values change only through its dialog or SetColors.
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/chartwindow/ui/DialogLayout.h"
 #include "platform/ui/property/Property.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"
@@ -30,7 +30,7 @@ struct SSeriesColors {
 // A width outside 0..15 is 1.
 int KeepSeriesWidth(int width);
 
-class CGraphColorDlg : public platform::ui::Dialog {
+class CGraphColorDlg : public chartdlg::CChartDialog {
 public:
     CGraphColorDlg(int graphType, COLORREF color1, COLORREF color2, COLORREF color3, int width);
 
@@ -43,19 +43,19 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnControl(WORD id, WORD code) override;
+    void OnOK() override;
 
 private:
     void SetTexts();
     void LayOut();
     void OnWidthChanged();
-    void OnOK();
 
     CColorSelectControl m_buttons[3];
     CEditEx m_widthEdit;
 };
 
-class CGraphColorMPDlg : public platform::ui::Dialog {
+class CGraphColorMPDlg : public chartdlg::CChartDialog {
 public:
     CGraphColorMPDlg(COLORREF openColor, COLORREF closeColor, COLORREF borderColor, COLORREF areaColor,
                      bool drawBorder, bool drawArea);
@@ -67,11 +67,11 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnControl(WORD id, WORD code) override;
+    void OnOK() override;
 
 private:
     void ShowColorButtons();
-    void OnOK();
 
     CColorSelectControl m_open, m_close, m_border, m_area;
 };

@@ -52,7 +52,7 @@ const std::vector<std::string>& FibLevelLabels() {
 
 CGraphModelSettingsWindow::CGraphModelSettingsWindow(COLORREF lineColor, int lineWidth, int modelType,
                                                      COLORREF fillColor, int transparency, int fibLevels)
-    : Dialog(IDD_GRAPH_MODEL_SETTINGS),
+    : CChartDialog(IDD_GRAPH_MODEL_SETTINGS),
       m_lineColor(lineColor),
       m_fillColor(fillColor),
       m_lineWidth(lineWidth),
@@ -187,18 +187,12 @@ void CGraphModelSettingsWindow::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CGraphModelSettingsWindow::OnCommand(WORD id, WORD code, HWND control) {
+bool CGraphModelSettingsWindow::OnControl(WORD id, WORD code) {
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_GMS_TRANSPARENCY:
             if (code == EN_CHANGE) OnTransparencyChanged();
-            return TRUE;
+            return true;
         default:
-            return Dialog::OnCommand(id, code, control);
+            return false;
     }
 }

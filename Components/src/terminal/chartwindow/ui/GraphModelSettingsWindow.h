@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/chartwindow/ui/DialogLayout.h"
 #include "platform/ui/property/PropertyGrid.h"
 #include "terminal/controls/ui/ColoredButton.h"
 #include "terminal/controls/ui/EditEx.h"
@@ -15,7 +15,7 @@
 // The labels of the Fibonacci levels in bit order ("-100%" ... "423.6%").
 const std::vector<std::string>& FibLevelLabels();
 
-class CGraphModelSettingsWindow : public platform::ui::Dialog {
+class CGraphModelSettingsWindow : public chartdlg::CChartDialog {
 public:
     CGraphModelSettingsWindow(COLORREF lineColor, int lineWidth, int modelType, COLORREF fillColor,
                               int transparency, int fibLevels);
@@ -32,7 +32,8 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnControl(WORD id, WORD code) override;
+    void OnOK() override;
 
 private:
     struct SControl {
@@ -49,7 +50,6 @@ private:
     void LayOutGroups();
     void FillLevels();
     void OnTransparencyChanged();
-    void OnOK();
 
     CColorSelectControl m_lineButton, m_fillButton;
     CEditEx m_widthEdit, m_transparencyEdit;

@@ -69,7 +69,10 @@ bool DrawPart(HDC dc, const std::string& text, RECT& room) {
 // ---- dialog 671 ----
 
 CGraphMPParamsDlg::CGraphMPParamsDlg(int groupSize, double symbolSize, double priceStep)
-    : Dialog(IDD_GRAPH_MP_PARAMS), m_groupSize(groupSize), m_symbolSize(symbolSize), m_priceStep(priceStep) {
+    : CChartDialog(IDD_GRAPH_MP_PARAMS),
+      m_groupSize(groupSize),
+      m_symbolSize(symbolSize),
+      m_priceStep(priceStep) {
     res::RegisterAll();
 }
 
@@ -104,23 +107,10 @@ void CGraphMPParamsDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CGraphMPParamsDlg::OnCommand(WORD id, WORD code, HWND control) {
-    switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
-        default:
-            return Dialog::OnCommand(id, code, control);
-    }
-}
-
 // ---- dialog 597 ----
 
 CGraphXOParamsDlg::CGraphXOParamsDlg(double boxSize, double minBoxSize, int reversal, int priceType)
-    : Dialog(IDD_GRAPH_XO_PARAMS),
+    : CChartDialog(IDD_GRAPH_XO_PARAMS),
       m_boxSize(boxSize),
       m_minBoxSize(minBoxSize),
       m_reversal(reversal),
@@ -165,20 +155,14 @@ void CGraphXOParamsDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CGraphXOParamsDlg::OnCommand(WORD id, WORD code, HWND control) {
+bool CGraphXOParamsDlg::OnControl(WORD id, WORD code) {
     switch (id) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case IDC_XOP_PRICE:
             if (code == CBN_SELCHANGE)
                 m_priceType = static_cast<int>(SendMessage(GetDlgItem(IDC_XOP_PRICE), CB_GETCURSEL, 0, 0));
-            return TRUE;
+            return true;
         default:
-            return Dialog::OnCommand(id, code, control);
+            return false;
     }
 }
 

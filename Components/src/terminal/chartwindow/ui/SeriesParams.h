@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/Dialog.h"
+#include "terminal/chartwindow/ui/DialogLayout.h"
 #include "platform/ui/property/Property.h"
 #include "terminal/controls/ui/EditEx.h"
 
 // How many candles form one profile and the price size of one profile symbol.
-class CGraphMPParamsDlg : public platform::ui::Dialog {
+class CGraphMPParamsDlg : public chartdlg::CChartDialog {
 public:
     CGraphMPParamsDlg(int groupSize, double symbolSize, double priceStep);
 
@@ -23,17 +23,15 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    void OnOK() override;
 
 private:
-    void OnOK();
-
     CEditEx m_groupEdit, m_symbolEdit;
 };
 
 // Box size, reversal in boxes and the price the boxes are built from (0 close, 1 high, 2 low, 3
 // high and low).
-class CGraphXOParamsDlg : public platform::ui::Dialog {
+class CGraphXOParamsDlg : public chartdlg::CChartDialog {
 public:
     CGraphXOParamsDlg(double boxSize, double minBoxSize, int reversal, int priceType);
 
@@ -46,11 +44,10 @@ public:
 
 protected:
     BOOL OnInitDialog(HWND focus, LPARAM param) override;
-    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnControl(WORD id, WORD code) override;
+    void OnOK() override;
 
 private:
-    void OnOK();
-
     int m_priceType;
     CEditEx m_boxEdit, m_reversalEdit;
 };
