@@ -144,6 +144,33 @@ const DialogTemplate kText{
         {"Button", IDCANCEL, "Отмена", 163, 42, 50, 14, kPush},
     }};
 
+constexpr DWORD kTree = 0x0001 | 0x0002 | 0x0004 | 0x0020 | WS_BORDER |
+                        WS_TABSTOP;  // buttons, lines, root lines, selection shown
+
+const DialogTemplate kIndicatorsPage{
+    IDD_GRAPH_SETTINGS_INDICATORS,
+    "Индикаторы",
+    300,
+    210,
+    "Tahoma",
+    8,
+    DS_SETFONT | WS_CHILD | WS_CAPTION,
+    {
+        {"Static", IDC_GSI_NAME_LABEL, "Шаблон:", 7, 9, 40, 8, kLabel},
+        {"Edit", IDC_GSI_NAME, "", 50, 7, 243, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", IDC_GSI_FRAME, "Список индикаторов:", 7, 24, 286, 160, BS_GROUPBOX},
+        {"Static", -1, "Доступные индикаторы:", 14, 36, 110, 8, kLabel},
+        {"SysTreeView32", IDC_GSI_AVAILABLE, "", 14, 46, 118, 132, kTree},
+        {"Button", IDC_GSI_ADD, "> >", 136, 70, 28, 14, kPush},
+        {"Button", IDC_GSI_REMOVE, "< <", 136, 90, 28, 14, kPush},
+        {"Static", -1, "Используемые индикаторы:", 168, 36, 118, 8, kLabel},
+        {"SysTreeView32", IDC_GSI_USED, "", 168, 46, 118, 132, kTree},
+        {"Button", IDC_GSI_BY_GROUPS, "По группам", 14, 190, 80, 10, kCheck},
+        {"Button", IDC_GSI_UP, "Выше", 130, 188, 50, 14, kPush},
+        {"Button", IDC_GSI_DOWN, "Ниже", 184, 188, 50, 14, kPush},
+        {"Button", IDC_GSI_PARAMETERS, "Параметры...", 238, 188, 55, 14, kPush},
+    }};
+
 const platform::ui::StringEntry kDialogStrings[] = {
     {IDS_CHART_ERROR, "Ошибка"},
     {IDS_CHART_RISE, "Рост"},
@@ -168,7 +195,7 @@ const platform::ui::StringEntry kDialogStrings[] = {
 
 void RegisterDialogs() {
     for (const DialogTemplate* dialog :
-         {&kGraphColor, &kGraphColorMP, &kModelSettings, &kMPParams, &kXOParams, &kText})
+         {&kGraphColor, &kGraphColorMP, &kModelSettings, &kMPParams, &kXOParams, &kText, &kIndicatorsPage})
         platform::ui::RegisterDialogTemplate(*dialog);
     platform::ui::RegisterStringTable(kDialogStrings);
 }

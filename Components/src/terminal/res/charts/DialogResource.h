@@ -76,3 +76,17 @@ constexpr unsigned IDS_COL_MP = 40484;
 constexpr unsigned IDS_SUFFIX_QUOTES = 40487;
 constexpr unsigned IDS_SUFFIX_TRADES = 40488;
 constexpr unsigned IDS_SUFFIX_EQUITY = 40489;
+
+// "Индикаторы", the chart template's indicator page.
+constexpr unsigned IDD_GRAPH_SETTINGS_INDICATORS = 499;
+constexpr int IDC_GSI_NAME_LABEL = 2138;
+constexpr int IDC_GSI_NAME = 1642;
+constexpr int IDC_GSI_FRAME = 2139;
+constexpr int IDC_GSI_AVAILABLE = 1450;
+constexpr int IDC_GSI_USED = 1364;
+constexpr int IDC_GSI_ADD = 1638;
+constexpr int IDC_GSI_REMOVE = 1639;
+constexpr int IDC_GSI_UP = 1640;
+constexpr int IDC_GSI_DOWN = 1641;
+constexpr int IDC_GSI_PARAMETERS = 1637;
+constexpr int IDC_GSI_BY_GROUPS = 1635;
