@@ -9,6 +9,10 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 
+using chartdlg::TreeItemData;
+using chartdlg::TreeItemText;
+using chartdlg::TreeNext;
+
 namespace {
 
 constexpr unsigned kNoPunctuation = 16;
@@ -24,36 +28,12 @@ HTREEITEM InsertItem(HWND tree, HTREEITEM parent, const std::string& text, LPARA
         SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-std::string ItemText(HWND tree, HTREEITEM item) {
-    char text[512] = {};
-    TVITEM data{};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof text;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-}
-
 void SetItemText(HWND tree, HTREEITEM item, const std::string& text) {
     TVITEM data{};
     data.mask = TVIF_TEXT | TVIF_HANDLE;
     data.hItem = item;
     data.pszText = const_cast<char*>(text.c_str());
     SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
-}
-
-LPARAM ItemData(HWND tree, HTREEITEM item) {
-    TVITEM data{};
-    data.mask = TVIF_PARAM | TVIF_HANDLE;
-    data.hItem = item;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return data.lParam;
 }
 
 void SetItemData(HWND tree, HTREEITEM item, LPARAM value) {
@@ -78,6 +58,30 @@ bool SameIndicator(const QvGraph::CMathModelConfig& a, const QvGraph::CMathModel
 
 }  // namespace
 
+HTREEITEM chartdlg::TreeNext(HWND tree, HTREEITEM item, WPARAM relation) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string chartdlg::TreeItemText(HWND tree, HTREEITEM item) {
+    char text[512] = {};
+    TVITEM data{};
+    data.mask = TVIF_TEXT | TVIF_HANDLE;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof text;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+}
+
+LPARAM chartdlg::TreeItemData(HWND tree, HTREEITEM item) {
+    TVITEM data{};
+    data.mask = TVIF_PARAM | TVIF_HANDLE;
+    data.hItem = item;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+    return data.lParam;
+}
+
 void FillFunctionTree(HWND tree, const CIndicatorLibrary& library, bool byGroups) {
     SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     for (const auto& [group, functions] : library.GetGroupMap()) {
@@ -88,7 +92,7 @@ void FillFunctionTree(HWND tree, const CIndicatorLibrary& library, bool byGroups
 }
 
 std::string FunctionOfItem(HWND tree, HTREEITEM item) {
-    const auto* name = reinterpret_cast<const char*>(ItemData(tree, item));
+    const auto* name = reinterpret_cast<const char*>(TreeItemData(tree, item));
     return name ? name : "";
 }
 
@@ -154,8 +158,9 @@ LRESULT CGraphSettingsIndicators::OnApply() {
 }
 
 HTREEITEM CGraphSettingsIndicators::FindOrAddGroup(const std::string& group) {
-    for (HTREEITEM root = Next(m_used, nullptr, TVGN_ROOT); root; root = Next(m_used, root, TVGN_NEXT))
-        if (ItemText(m_used, root) == group) return root;
+    for (HTREEITEM root = TreeNext(m_used, nullptr, TVGN_ROOT); root;
+         root = TreeNext(m_used, root, TVGN_NEXT))
+        if (TreeItemText(m_used, root) == group) return root;
     return InsertItem(m_used, nullptr, group, 0);
 }
 
@@ -170,19 +175,19 @@ void CGraphSettingsIndicators::FillUsedTree() {
 }
 
 void CGraphSettingsIndicators::OnAdd() {
-    const HTREEITEM item = Next(m_available, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeNext(m_available, nullptr, TVGN_CARET);
     if (!item) return;
-    const HTREEITEM parent = Next(m_available, item, TVGN_PARENT);
+    const HTREEITEM parent = TreeNext(m_available, item, TVGN_PARENT);
     if (m_byGroups && !parent) return;
-    const std::string group = parent ? ItemText(m_available, parent) : "";
+    const std::string group = parent ? TreeItemText(m_available, parent) : "";
     m_working.functionName = FunctionOfItem(m_available, item);
     m_working.LoadDefaultParameters();
     const TA_FuncInfo* info = nullptr;
     if (m_library.GetFuncInfo(m_working.functionName, &info) != 0 || !info) return;
     const HTREEITEM groupItem = FindOrAddGroup(group);
-    for (HTREEITEM child = Next(m_used, groupItem, TVGN_CHILD); child;
-         child = Next(m_used, child, TVGN_NEXT)) {
-        const size_t index = static_cast<size_t>(ItemData(m_used, child));
+    for (HTREEITEM child = TreeNext(m_used, groupItem, TVGN_CHILD); child;
+         child = TreeNext(m_used, child, TVGN_NEXT)) {
+        const size_t index = static_cast<size_t>(TreeItemData(m_used, child));
         if (index < m_list.size() && SameIndicator(m_list[index], m_working)) return;
     }
     m_list.push_back(m_working);
@@ -191,9 +196,9 @@ void CGraphSettingsIndicators::OnAdd() {
 }
 
 HTREEITEM CGraphSettingsIndicators::SelectedIndicator(size_t& index) const {
-    const HTREEITEM item = Next(m_used, nullptr, TVGN_CARET);
-    if (!item || !Next(m_used, item, TVGN_PARENT)) return nullptr;
-    index = static_cast<size_t>(ItemData(m_used, item));
+    const HTREEITEM item = TreeNext(m_used, nullptr, TVGN_CARET);
+    if (!item || !TreeNext(m_used, item, TVGN_PARENT)) return nullptr;
+    index = static_cast<size_t>(TreeItemData(m_used, item));
     return item;
 }
 
@@ -201,15 +206,17 @@ void CGraphSettingsIndicators::OnRemove() {
     size_t index = 0;
     const HTREEITEM item = SelectedIndicator(index);
     if (!item || index >= m_list.size()) return;
-    for (HTREEITEM root = Next(m_used, nullptr, TVGN_ROOT); root; root = Next(m_used, root, TVGN_NEXT))
-        for (HTREEITEM child = Next(m_used, root, TVGN_CHILD); child; child = Next(m_used, child, TVGN_NEXT))
+    for (HTREEITEM root = TreeNext(m_used, nullptr, TVGN_ROOT); root;
+         root = TreeNext(m_used, root, TVGN_NEXT))
+        for (HTREEITEM child = TreeNext(m_used, root, TVGN_CHILD); child;
+             child = TreeNext(m_used, child, TVGN_NEXT))
             if (child != item) {
-                const size_t other = static_cast<size_t>(ItemData(m_used, child));
+                const size_t other = static_cast<size_t>(TreeItemData(m_used, child));
                 if (other > index) SetItemData(m_used, child, static_cast<LPARAM>(other - 1));
             }
-    const HTREEITEM group = Next(m_used, item, TVGN_PARENT);
+    const HTREEITEM group = TreeNext(m_used, item, TVGN_PARENT);
     SendMessage(m_used, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-    if (!Next(m_used, group, TVGN_CHILD))
+    if (!TreeNext(m_used, group, TVGN_CHILD))
         SendMessage(m_used, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(group));
     m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -218,11 +225,11 @@ void CGraphSettingsIndicators::OnMove(bool up) {
     size_t index = 0;
     const HTREEITEM item = SelectedIndicator(index);
     if (!item) return;
-    const HTREEITEM sibling = Next(m_used, item, up ? TVGN_PREVIOUS : TVGN_NEXT);
+    const HTREEITEM sibling = TreeNext(m_used, item, up ? TVGN_PREVIOUS : TVGN_NEXT);
     if (!sibling) return;
-    const size_t other = static_cast<size_t>(ItemData(m_used, sibling));
-    const std::string text = ItemText(m_used, item);
-    SetItemText(m_used, item, ItemText(m_used, sibling));
+    const size_t other = static_cast<size_t>(TreeItemData(m_used, sibling));
+    const std::string text = TreeItemText(m_used, item);
+    SetItemText(m_used, item, TreeItemText(m_used, sibling));
     SetItemText(m_used, sibling, text);
     SendMessage(m_used, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sibling));
     if (index < m_list.size() && other < m_list.size()) std::swap(m_list[index], m_list[other]);

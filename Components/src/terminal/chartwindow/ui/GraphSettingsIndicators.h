@@ -13,6 +13,15 @@
 #include "terminal/charts/MathModelConfig.h"
 #include "terminal/controls/ui/EditEx.h"
 
+namespace chartdlg {
+
+// Tree items: the item in that relation (TVGN_...), an item's text and its data.
+HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM relation);
+std::string TreeItemText(HWND tree, HTREEITEM item);
+LPARAM TreeItemData(HWND tree, HTREEITEM item);
+
+}  // namespace chartdlg
+
 // Fills a tree with the library's functions as the indicator pickers show them: the groups in order,
 // each function's description under its group (or at the root when not by groups), carrying the
 // function's name (a pointer to the catalogue's text, which lives as long as the program).

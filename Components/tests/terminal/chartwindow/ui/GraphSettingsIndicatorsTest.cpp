@@ -11,28 +11,10 @@ using namespace chartdlg_test;
 namespace {
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    return chartdlg::TreeNext(tree, item, relation);
 }
-
-std::string TextOf(HWND tree, HTREEITEM item) {
-    char text[256] = {};
-    TVITEM data{};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof text;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-}
-
-LPARAM DataOf(HWND tree, HTREEITEM item) {
-    TVITEM data{};
-    data.mask = TVIF_PARAM | TVIF_HANDLE;
-    data.hItem = item;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return data.lParam;
-}
+std::string TextOf(HWND tree, HTREEITEM item) { return chartdlg::TreeItemText(tree, item); }
+LPARAM DataOf(HWND tree, HTREEITEM item) { return chartdlg::TreeItemData(tree, item); }
 
 // The used tree as "group: label #index" lines.
 std::vector<std::string> Used(HWND page) {
