@@ -25,6 +25,8 @@ void RegisterDesks();
 }  // namespace res::mainframe
 namespace res::charts {
 void Register();
+// The chart dialogs.
+void RegisterDialogs();
 }  // namespace res::charts
 namespace res::exports {
 void Register();

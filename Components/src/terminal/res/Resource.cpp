@@ -36,6 +36,7 @@ void RegisterAll() {
         orders::RegisterBex();
         orders::RegisterPacks();
         charts::Register();
+        charts::RegisterDialogs();
         return true;
     }();
     (void)done;

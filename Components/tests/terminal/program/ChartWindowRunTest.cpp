@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -22,7 +24,9 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/charts/ModelDraw.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
@@ -414,6 +418,57 @@ TEST(ChartWindowRun, ARightClickOnAPaneOfAMarketNotChosenOnlyWarns) {
         EXPECT_EQ(warnings(), before + 1);
         SendMessage(chart->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(plot.left + 20, plot.bottom + 200));
         EXPECT_EQ(warnings(), before + 1) << "outside every pane";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `act` on the next dialog of the window layer that shows modally.
+void OnNextModal(const std::function<void(HWND)>& act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const HWND dialog = modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start(10);
+}
+
+TEST(ChartWindowRun, TheTextToolAsksForTheTextAndPlacesTheLabelAtTheClick) {
+    WithFilledChart([](program::CProgram& program, CGraphWindow* chart) {
+        const HWND window = chart->m_hWnd;
+        SetFocus(window);
+        QWidget* client = platform::ui::FindWindow(window)->Client();
+        const RECT plot = chart->GetGraph()->GetZones()[0]->GetPlotRect();
+        const QPoint at(plot.left + 60, plot.top + 40);
+        const auto& labels = chart->GetGraph()->GetZones()[0]->GetModelDraws();
+        // Cancel places nothing; OK places the typed text where the click was.
+        for (const bool accept : {false, true}) {
+            SendMessage(window, WM_COMMAND, 33176, 0);
+            OnNextModal([accept](HWND dialog) {
+                char caption[64] = {};
+                GetWindowText(dialog, caption, sizeof caption);
+                EXPECT_STREQ(caption, "Настройки текста");
+                EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 1547))) << "the font button";
+                SetDlgItemText(dialog, 1546, "Поддержка");
+                SendMessage(dialog, WM_COMMAND, accept ? IDOK : IDCANCEL, 0);
+            });
+            QTest::mouseMove(client, at);
+            QTest::mousePress(client, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(program.PumpUntil([&] { return chart->GetGraph()->GetCursorMode() == 0; }, 10s));
+            EXPECT_EQ(labels.size(), accept ? 1u : 0u);
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->GetGraphModelType(), QvGraph::kFigureText);
+        EXPECT_EQ(labels[0]->GetFont().styletext, "Поддержка");
+        EXPECT_EQ(labels[0]->GetPoints().at(0).x, at.x());
+        EXPECT_EQ(labels[0]->GetPoints().at(0).y, at.y());
     });
 }
 

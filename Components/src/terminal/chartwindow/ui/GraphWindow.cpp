@@ -16,6 +16,7 @@
 #include "terminal/chartwindow/Queries.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/charts/Axis.h"
+#include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/foundation/Exception.h"
@@ -391,7 +392,9 @@ void CGraphWindow::OnLButtonUp() {
     }
     m_buttonDown = false;
     if (!m_graph) return;
+    const bool placingText = m_graph->GetCursorMode() == QvGraph::kToolText;
     const bool finished = m_graph->OnLButtonUp();
+    if (placingText) PlaceText(m_graph->GetMousePoint());
     m_scaleState.Rescale(m_graph.get(), 1, 1);
     if (finished) PostToMainWindow(WM_COMMAND, MAKEWPARAM(kPointerToolCommand, 0), 0);
     m_needRedraw = true;

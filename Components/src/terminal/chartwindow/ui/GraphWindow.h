@@ -142,6 +142,8 @@ private:
     void OnMouseMove(LPARAM lParam);
     void OnLButtonDown(LPARAM lParam);
     void OnLButtonUp();
+    // The text tool's click: the label's text, font and colour asked for, the label placed there.
+    void PlaceText(POINT point);
     // False when the pane under the point shows an instrument of a market that is not chosen.
     bool PassesMarketFilter(POINT point) const;
     void OnHScroll(WPARAM wParam, LPARAM lParam);

@@ -116,7 +116,10 @@ TEST_F(MainFrameBarsTest, NineBandsInThreeRowsWithThePrintPreviewHidden) {
     EXPECT_EQ(SendMessage(reBar, RB_GETBARHEIGHT, 0, 0), shown.back().bottom);
 
     EXPECT_EQ(SendMessage(frame->GetToolBar(kMainToolBar), TB_BUTTONCOUNT, 0, 0), 10);
-    EXPECT_EQ(SendMessage(frame->GetToolBar(kChartsToolBar), TB_BUTTONCOUNT, 0, 0), 27);
+    EXPECT_EQ(SendMessage(frame->GetToolBar(kChartsToolBar), TB_BUTTONCOUNT, 0, 0), 28);
+    // The text tool's picture comes after the figure tools'; the window and type buttons keep theirs.
+    EXPECT_EQ(SendMessage(frame->GetToolBar(kChartsToolBar), TB_GETBITMAP, 33176, 0), 23);
+    EXPECT_EQ(SendMessage(frame->GetToolBar(kChartsToolBar), TB_GETBITMAP, 119, 0), 25);
     ASSERT_NE(frame->GetMarketsCombo(), nullptr);
     EXPECT_EQ(GetParent(frame->GetMarketsCombo()->m_hWnd), frame->GetToolBar(kMainToolBar));
     RECT room{}, combo{};
