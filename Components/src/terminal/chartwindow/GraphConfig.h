@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "terminal/charts/Glyph.h"
 #include "terminal/charts/MathModelConfig.h"
+#include "terminal/charts/ModelDraw.h"
 
 // One series: a chart source key and how it is drawn.
 struct SGraphConfigParam {
@@ -70,11 +72,23 @@ struct SGraphConfigMathModel {
     QvGraph::CMathModelConfig config;
 };
 
+// A drawing of a zone as the saved configuration keeps it until the zone's series are there to bind
+// it to: the series (or indicator) it was drawn on, its type, look, Fibonacci levels and anchors.
+struct SGraphConfigGraphModel {
+    std::string curvekey;
+    std::string calcfundatakey;
+    int graphmodeltype = 0;
+    int fiblevels = 0;
+    QvGraph::SFontInfo style;
+    std::vector<QvGraph::Anchor> values;
+};
+
 struct SGraphConfigZone {
     std::string name;
     int servertype = 0;
     std::vector<SGraphConfigInstrument> instruments;
     std::vector<SGraphConfigMathModel> mathmodels;
+    std::vector<SGraphConfigGraphModel> graphmodels;
     bool changed = false;
 };
 

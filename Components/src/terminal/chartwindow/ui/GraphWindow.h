@@ -75,6 +75,8 @@ public:
     void Activate(bool active) override;
     int GetViewType() const override { return m_isStrategyChart ? kViewChartAlternative : kViewChart; }
     bool PreTranslateMessage(MSG* message) override;
+    // A linked window's instrument (WM_USER+403) retargets the chart.
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- IKeyHookHandler ----
     void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
@@ -93,6 +95,14 @@ public:
     virtual std::unique_ptr<Win32::CConfigNode> GetConfiguration(bool shortForm) const;
     // Rebuilds the chart from a "graph" element (null: an empty chart).
     void SetConfiguration(const Win32::CConfigNode* element);
+    // The indicator draws m_graphConfig lists; one whose model or zone is missing is skipped and logged.
+    void RestoreConfiguration();
+    // Saves and restores the configuration past the history cache.
+    void ReloadData();
+    // Rewrites a "graph" element to another instrument; true when a series was rewritten.
+    bool RetargetConfiguration(Win32::CConfigNode& graph, const std::string& market, const std::string& code);
+    const std::string& GetTemplateName() const { return m_templateName; }
+    bool HasNoTemplate() const { return m_noTemplate; }
 
     // ---- the time scroll bar ----
     bool NeedsScrollBar() const;
@@ -154,7 +164,21 @@ private:
     void MoveToDesk(int desk);
     void RegisterHotKeys(bool on);
 
+    void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
+    // Graph models, data sets and the draws of the shown and only-created series of every instrument.
+    void BuildSeries();
+    void RestoreZoneDrawings();
+    // Drawings reaching before the first day of the chart's first instrument start on that day.
+    void ClipDrawingsToFirstDay();
+    void UpdateZoneLegends();
+
     SChartScaleState m_scaleState;
+    // The template the chart follows; m_noTemplate when it follows none.
+    std::string m_templateName;
+    bool m_noTemplate = false;
+    std::string m_strategyName;
+    std::string m_strategyModel;
+    unsigned m_strategyId = 0;
     std::unique_ptr<QvGraph::CGraph> m_graph;
     GraphConfig m_graphConfig;
     bool m_isStrategyChart = false;
