@@ -281,11 +281,14 @@ bool ReadMathModelConfig(const Win32::CConfigNode& node, SGraphConfigMathModel& 
     config.parameters.assign(static_cast<size_t>(node.GetChildCount()), CVarType());
     for (int i = 0; i < node.GetChildCount(); ++i) {
         const Win32::CConfigNode* param = node.GetChild(i);
+        // Each value keeps its kind, so that a save after a load writes the same parameters.
+        CVarType& value = config.parameters[static_cast<size_t>(i)];
         if (param->HasAttribute("text"))
-            config.parameters[static_cast<size_t>(i)] = CVarType(param->GetAttribute("text", ""));
+            value = CVarType(param->GetAttribute("text", ""));
+        else if (param->HasAttribute("int"))
+            value = CVarType(param->GetAttributeInt("int", 0));
         else
-            config.parameters[static_cast<size_t>(i)] =
-                CVarType(param->GetAttributeDouble(param->HasAttribute("int") ? "int" : "double", 0.0));
+            value = CVarType(param->GetAttributeDouble("double", 0.0));
     }
     return !entry.groupkey.empty() && !entry.curvekey.empty() && !config.functionName.empty() &&
            (config.axis == 1 || config.axis == 2);

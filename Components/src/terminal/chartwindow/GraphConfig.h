@@ -94,6 +94,17 @@ struct SGraphConfigZone {
 
 using GraphConfig = std::vector<SGraphConfigZone>;
 
+// A new zone of one instrument from one source table (a server table or "S_EQUITY").
+struct SNewZoneRequest {
+    std::string market;
+    std::string name;
+    std::string table;
+    int field = 0;  // column index in the source table; 0 none
+    int server = 0;
+    int opendate = 0, usetime = 0, from = -1, to = -1;
+    bool pointAndFigure = false;
+};
+
 // Equal indicators: function, both shifts, compatibility and the integer after it, input price, value
 // axis, parameter values and precision; the look of the lines does not count.
 bool IsSameIndicator(const QvGraph::CMathModelConfig& a, const QvGraph::CMathModelConfig& b);

@@ -172,6 +172,7 @@ TEST(ConfigWriters, IndicatorParametersKeepTheirKinds) {
     EXPECT_EQ(back.config.displacementOY, 1.5);
     EXPECT_EQ(back.config.settlementEmaType, 1);
     ASSERT_EQ(back.config.parameters.size(), 4u);
+    EXPECT_EQ(back.config.parameters[0].GetType(), VT_I4);
     EXPECT_EQ(back.config.parameters[0].GetDouble(), 20.0);
     EXPECT_EQ(back.config.parameters[1].GetDouble(), 2.5);
     EXPECT_EQ(back.config.parameters[2].GetDouble(), 7.0);

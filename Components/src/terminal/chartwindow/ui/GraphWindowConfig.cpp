@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
@@ -56,7 +57,10 @@ int IntervalSeconds(const SGraphConfigInstrument& instrument) {
     }
 }
 
-QvGraph::SGraphDrawParams DrawParamsOf(const SGraphConfigInstrument& instrument, const SGraphConfigParam& p) {
+}  // namespace
+
+QvGraph::SGraphDrawParams CGraphWindow::MakeDrawParams(const SGraphConfigInstrument& instrument,
+                                                       const SGraphConfigParam& p) {
     QvGraph::SGraphDrawParams params;
     params.title = instrument.seccode + " " + p.name;
     params.interval = IntervalSeconds(instrument);
@@ -82,8 +86,6 @@ QvGraph::SGraphDrawParams DrawParamsOf(const SGraphConfigInstrument& instrument,
     params.symbolsize = p.symbolsize;
     return params;
 }
-
-}  // namespace
 
 // ---- writing ----
 
@@ -195,6 +197,7 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     QvGraph::CGraph& chart = *m_graph;
     m_title = graph.GetAttribute("name", m_title.c_str());
     if (const std::string uid = graph.GetAttribute("uid", ""); !uid.empty()) chart.SetId(uid.c_str());
+    const bool ignoreCache = graph.GetAttributeInt("ignorecache_graph_addr", 0) != 0;
     const Win32::CConfigNode* look = graph.FindChild("wndsettings");
     if (look) {
         QvGraph::SGraphSettings settings;
@@ -246,7 +249,14 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
             RestoreZoneDrawings();
         }
     }
-    // Templates are applied by name with the chart templates' window side; the name is kept for it.
+    if (!look || (!m_noTemplate && !ignoreCache)) {
+        std::string name = m_templateName;
+        CQvAdminController* admin = GetAdminController();
+        if (name.empty() && admin && admin->GetSettings())
+            if (const CTemplateInfo* info = admin->GetSettings()->FindTemplateInfo(kTemplateGraph))
+                name = info->GetDefaultTemplateName(0);
+        ApplyTemplate(name);
+    }
     if (!m_graphConfig.empty() && !m_graphConfig.front().instruments.empty())
         chart.SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
     chart.RefitTimeAxis();
@@ -334,22 +344,8 @@ void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {
 }
 
 void CGraphWindow::BuildSeries() {
-    QvGraph::CGraph& chart = *m_graph;
     for (size_t z = 0; z < m_graphConfig.size(); ++z)
-        for (const SGraphConfigInstrument& instrument : m_graphConfig[z].instruments) {
-            const std::string model = instrument.ModelName();
-            chart.AddGraphModel(model, instrument.name);
-            QvGraph::CGraphModel* graphModel = chart.FindGraphModel(model);
-            if (!graphModel) continue;
-            for (const SGraphConfigParam& param : instrument.params) {
-                if (!graphModel->FindCalcFunData(param.key))
-                    graphModel->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(
-                        &chart, graphModel, param.key, param.name, true));
-                if (param.check || param.onlycreate)
-                    chart.AddGraphDraw(model, static_cast<int>(z), param.key,
-                                       DrawParamsOf(instrument, param));
-            }
-        }
+        for (size_t i = 0; i < m_graphConfig[z].instruments.size(); ++i) RebuildInstrument(z, i);
 }
 
 void CGraphWindow::RestoreConfiguration() {
