@@ -128,27 +128,58 @@ void ReadGraphModelConfig(const Win32::CConfigNode& node, int defaultFibLevels,
 
 // ---- the look and the trade-mark switches ----
 
+void WriteLookAttributes(Win32::CConfigNode& node, const QvGraph::SGraphSettings& look) {
+    node.SetAttributeUInt("bgcolor", look.bgcolor);
+    node.SetAttributeUInt("roundcolor", look.roundcolor);
+    node.SetAttributeUInt("gradientcolor", look.gradientcolor);
+    node.SetAttributeUInt("hgridcolor", look.hgridcolor);
+    node.SetAttributeUInt("vgridcolor", look.vgridcolor);
+    node.SetAttributeUInt("haxiscolor", look.haxiscolor);
+    node.SetAttributeUInt("vaxiscolor", look.vaxiscolor);
+    node.SetAttributeInt("headershow", look.headershow);
+    node.SetAttributeInt("legendshow", look.legendshow);
+    node.SetAttributeUInt("headerfontcolor", look.headerfontcolor);
+    node.SetAttributeUInt("legendfontcolor", look.legendfontcolor);
+    node.SetAttributeInt("lastval", look.lastval);
+    node.SetAttributeUInt("graphinstrcolor", look.graphinstrcolor);
+    node.SetAttributeUInt("hgridstyle", static_cast<unsigned>(look.hgridstyle));
+    node.SetAttributeUInt("vgridstyle", static_cast<unsigned>(look.vgridstyle));
+    node.SetAttributeUInt("fontcolor", look.fontcolor);
+}
+
+void ReadLookAttributes(const Win32::CConfigNode& node, QvGraph::SGraphSettings& look) {
+    const auto colour = [&node](const char* name, COLORREF& value) {
+        value = node.GetAttributeUInt(name, value);
+    };
+    colour("bgcolor", look.bgcolor);
+    colour("roundcolor", look.roundcolor);
+    colour("gradientcolor", look.gradientcolor);
+    colour("hgridcolor", look.hgridcolor);
+    colour("vgridcolor", look.vgridcolor);
+    colour("haxiscolor", look.haxiscolor);
+    colour("vaxiscolor", look.vaxiscolor);
+    colour("graphinstrcolor", look.graphinstrcolor);
+    colour("headerfontcolor", look.headerfontcolor);
+    colour("legendfontcolor", look.legendfontcolor);
+    colour("fontcolor", look.fontcolor);
+    look.headershow = node.GetAttributeInt("headershow", look.headershow);
+    look.legendshow = node.GetAttributeInt("legendshow", look.legendshow);
+    look.lastval = node.GetAttributeInt("lastval", look.lastval);
+    look.hgridstyle =
+        static_cast<int>(node.GetAttributeUInt("hgridstyle", static_cast<unsigned>(look.hgridstyle)));
+    look.vgridstyle =
+        static_cast<int>(node.GetAttributeUInt("vgridstyle", static_cast<unsigned>(look.vgridstyle)));
+    ReadLogFont(look.font, node.FindChild("font"));
+    if (!ReadLogFont(look.headerfont, node.FindChild("headerfont"))) look.headerfont = look.font;
+    if (!ReadLogFont(look.legendfont, node.FindChild("legendfont"))) look.legendfont = look.font;
+}
+
 std::unique_ptr<Win32::CConfigNode> WriteChartWindowSettingsConfig(const QvGraph::SGraphSettings& look,
                                                                    const std::string& templateName) {
     auto node = Win32::CConfigNode::Create("wndsettings");
-    node->SetAttributeUInt("bgcolor", look.bgcolor);
-    node->SetAttributeUInt("roundcolor", look.roundcolor);
-    node->SetAttributeUInt("gradientcolor", look.gradientcolor);
-    node->SetAttributeUInt("hgridcolor", look.hgridcolor);
-    node->SetAttributeUInt("vgridcolor", look.vgridcolor);
-    node->SetAttributeUInt("haxiscolor", look.haxiscolor);
-    node->SetAttributeUInt("vaxiscolor", look.vaxiscolor);
-    node->SetAttributeUInt("headershow", static_cast<unsigned>(look.headershow));
-    node->SetAttributeUInt("legendshow", static_cast<unsigned>(look.legendshow));
-    node->SetAttributeUInt("headerfontcolor", look.headerfontcolor);
+    WriteLookAttributes(*node, look);
     WriteLogFont(look.headerfont, node->AddChild("headerfont"));
-    node->SetAttributeUInt("legendfontcolor", look.legendfontcolor);
     WriteLogFont(look.legendfont, node->AddChild("legendfont"));
-    node->SetAttributeInt("lastval", look.lastval);
-    node->SetAttributeUInt("graphinstrcolor", look.graphinstrcolor);
-    node->SetAttributeUInt("hgridstyle", static_cast<unsigned>(look.hgridstyle));
-    node->SetAttributeUInt("vgridstyle", static_cast<unsigned>(look.vgridstyle));
-    node->SetAttributeUInt("fontcolor", look.fontcolor);
     WriteLogFont(look.font, node->AddChild("font"));
     node->SetAttribute("templatename", templateName.c_str());
     return node;
@@ -156,43 +187,41 @@ std::unique_ptr<Win32::CConfigNode> WriteChartWindowSettingsConfig(const QvGraph
 
 bool ReadChartWindowSettingsConfig(const Win32::CConfigNode& node, QvGraph::SGraphSettings& look,
                                    std::string& templateName) {
-    look.bgcolor = node.GetAttributeUInt("bgcolor", look.bgcolor);
-    look.roundcolor = node.GetAttributeUInt("roundcolor", look.roundcolor);
-    look.gradientcolor = node.GetAttributeUInt("gradientcolor", look.gradientcolor);
-    look.hgridcolor = node.GetAttributeUInt("hgridcolor", look.hgridcolor);
-    look.vgridcolor = node.GetAttributeUInt("vgridcolor", look.vgridcolor);
-    look.haxiscolor = node.GetAttributeUInt("haxiscolor", look.haxiscolor);
-    look.vaxiscolor = node.GetAttributeUInt("vaxiscolor", look.vaxiscolor);
-    look.headershow = node.GetAttributeInt("headershow", 2);
-    look.legendshow = node.GetAttributeInt("legendshow", 2);
-    look.lastval = node.GetAttributeInt("lastval", look.lastval);
-    look.graphinstrcolor = node.GetAttributeUInt("graphinstrcolor", look.graphinstrcolor);
-    look.hgridstyle =
-        static_cast<int>(node.GetAttributeUInt("hgridstyle", static_cast<unsigned>(look.hgridstyle)));
-    look.vgridstyle =
-        static_cast<int>(node.GetAttributeUInt("vgridstyle", static_cast<unsigned>(look.vgridstyle)));
-    look.headerfontcolor = node.GetAttributeUInt("headerfontcolor", look.headerfontcolor);
-    look.legendfontcolor = node.GetAttributeUInt("legendfontcolor", look.legendfontcolor);
-    look.fontcolor = node.GetAttributeUInt("fontcolor", look.fontcolor);
-    ReadLogFont(look.font, node.FindChild("font"));
-    if (!ReadLogFont(look.headerfont, node.FindChild("headerfont"))) look.headerfont = look.font;
-    if (!ReadLogFont(look.legendfont, node.FindChild("legendfont"))) look.legendfont = look.font;
+    look.headershow = look.legendshow = 2;
+    ReadLookAttributes(node, look);
     look.CreateFonts();
     if (!node.HasAttribute("templatename")) return false;
     templateName = node.GetAttribute("templatename", "");
     return true;
 }
 
+void WriteTradeInfoAttributes(Win32::CConfigNode& node, const QvGraph::STradeInfoSettings& flags) {
+    SetFlag(node, "eod", flags.eod);
+    SetFlag(node, "wad", flags.wad);
+    SetFlag(node, "order", flags.order);
+    SetFlag(node, "tp", flags.tp);
+    SetFlag(node, "sl", flags.sl);
+    SetFlag(node, "alert", flags.alert);
+    SetFlag(node, "deals", flags.deals);
+    SetFlag(node, "trade_edit", flags.trade_edit);
+}
+
+QvGraph::STradeInfoSettings ReadTradeInfoAttributes(const Win32::CConfigNode& node) {
+    QvGraph::STradeInfoSettings flags;
+    flags.eod = ReadFlag(node, "eod", false);
+    flags.wad = ReadFlag(node, "wad", false);
+    flags.order = ReadFlag(node, "order", false);
+    flags.tp = ReadFlag(node, "tp", false);
+    flags.sl = ReadFlag(node, "sl", false);
+    flags.alert = ReadFlag(node, "alert", false);
+    flags.deals = ReadFlag(node, "deals", false);
+    flags.trade_edit = ReadFlag(node, "trade_edit", false);
+    return flags;
+}
+
 std::unique_ptr<Win32::CConfigNode> WriteTradeInfoSettingsConfig(const QvGraph::STradeInfoSettings& flags) {
     auto node = Win32::CConfigNode::Create("tisettings");
-    SetFlag(*node, "eod", flags.eod);
-    SetFlag(*node, "wad", flags.wad);
-    SetFlag(*node, "deals", flags.deals);
-    SetFlag(*node, "trade_edit", flags.trade_edit);
-    SetFlag(*node, "order", flags.order);
-    SetFlag(*node, "sl", flags.sl);
-    SetFlag(*node, "alert", flags.alert);
-    SetFlag(*node, "tp", flags.tp);
+    WriteTradeInfoAttributes(*node, flags);
     return node;
 }
 
@@ -200,17 +229,7 @@ QvGraph::STradeInfoSettings ReadTradeInfoSettingsConfig(const Win32::CConfigNode
                                                         const Win32::CConfigNode* fallback) {
     Win32::CConfigNode::AttributeMap attributes;
     node.GetAttributes(attributes);
-    const Win32::CConfigNode& source = attributes.empty() && fallback ? *fallback : node;
-    QvGraph::STradeInfoSettings flags;
-    flags.eod = ReadFlag(source, "eod", false);
-    flags.wad = ReadFlag(source, "wad", false);
-    flags.order = ReadFlag(source, "order", false);
-    flags.tp = ReadFlag(source, "tp", false);
-    flags.sl = ReadFlag(source, "sl", false);
-    flags.alert = ReadFlag(source, "alert", false);
-    flags.deals = ReadFlag(source, "deals", false);
-    flags.trade_edit = ReadFlag(source, "trade_edit", false);
-    return flags;
+    return ReadTradeInfoAttributes(attributes.empty() && fallback ? *fallback : node);
 }
 
 // ---- indicators ----

@@ -34,12 +34,21 @@ std::unique_ptr<Win32::CConfigNode> WriteGraphModelConfig(QvGraph::CGraphModelDr
 void ReadGraphModelConfig(const Win32::CConfigNode& node, int defaultFibLevels,
                           SGraphConfigGraphModel& entry);
 
+// The look's colours, switches and grid styles as attributes; the reader keeps what the node lacks,
+// reads the three font children, and gives a missing header or legend font the chart font.
+void WriteLookAttributes(Win32::CConfigNode& node, const QvGraph::SGraphSettings& look);
+void ReadLookAttributes(const Win32::CConfigNode& node, QvGraph::SGraphSettings& look);
+
 std::unique_ptr<Win32::CConfigNode> WriteChartWindowSettingsConfig(const QvGraph::SGraphSettings& look,
                                                                    const std::string& templateName);
 // A missing "headerfont" or "legendfont" copies "font". `templateName` is set only when the node has
 // the attribute; the result says whether it had.
 bool ReadChartWindowSettingsConfig(const Win32::CConfigNode& node, QvGraph::SGraphSettings& look,
                                    std::string& templateName);
+
+// The eight switches as 0/1 attributes; absent ones read off.
+void WriteTradeInfoAttributes(Win32::CConfigNode& node, const QvGraph::STradeInfoSettings& flags);
+QvGraph::STradeInfoSettings ReadTradeInfoAttributes(const Win32::CConfigNode& node);
 
 std::unique_ptr<Win32::CConfigNode> WriteTradeInfoSettingsConfig(const QvGraph::STradeInfoSettings& flags);
 // A "tisettings" without attributes takes the switches from `fallback` ("wndsettings").

@@ -15,6 +15,19 @@ bool ShowsOnly(const SGraphConfigZone& zone, const char* field) {
 
 }  // namespace
 
+void TakeFieldLook(SGraphConfigParam& param, const SGraphFieldEntry& entry) {
+    param.color1 = entry.color1;
+    param.color2 = entry.color2;
+    param.color3 = entry.color3;
+    param.axis = entry.axistype;
+    param.opencolor = entry.opencolor;
+    param.closecolor = entry.closecolor;
+    param.bordercolor = entry.bordercolor;
+    param.valueareacolor = entry.valueareacolor;
+    param.drawborder = entry.drawborder;
+    param.drawvaluearea = entry.drawvaluearea;
+}
+
 void ClearChangeFlags(GraphConfig& config) {
     for (SGraphConfigZone& zone : config) {
         zone.changed = false;
@@ -44,16 +57,7 @@ void ApplyFieldSettings(GraphConfig& config, const SGraphFieldSettings& fields, 
             for (SGraphConfigParam& param : instrument.params) {
                 if (!pointAndFigure) {
                     const SGraphFieldEntry& entry = fields.Find(SplitSourceFieldKey(param.key));
-                    param.color1 = entry.color1;
-                    param.color2 = entry.color2;
-                    param.color3 = entry.color3;
-                    param.opencolor = entry.opencolor;
-                    param.closecolor = entry.closecolor;
-                    param.bordercolor = entry.bordercolor;
-                    param.valueareacolor = entry.valueareacolor;
-                    param.drawborder = entry.drawborder;
-                    param.drawvaluearea = entry.drawvaluearea;
-                    param.axis = entry.axistype;
+                    TakeFieldLook(param, entry);
                     param.linewidth = entry.linewidth;
                     param.style = entry.graphtype == 6 ? 4 : entry.graphtype;
                 }

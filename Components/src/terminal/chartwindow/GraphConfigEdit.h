@@ -7,6 +7,9 @@
 #include "terminal/chartwindow/GraphConfig.h"
 #include "terminal/chartwindow/GraphTemplate.h"
 
+// The colours, value axis and market-profile look of a field's template entry.
+void TakeFieldLook(SGraphConfigParam& param, const SGraphFieldEntry& entry);
+
 // Clears every zone's, instrument's and series' change flag.
 void ClearChangeFlags(GraphConfig& config);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/charts/Indicators.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/strategies/IndicatorNameMap.h"
@@ -110,22 +111,7 @@ void CGraphTemplateData::Reset() {
 std::unique_ptr<Win32::CConfigNode> CGraphTemplateData::Save() const {
     auto root = Win32::CConfigNode::Create("graph_template_data");
     Win32::CConfigNode* look = root->AddChild("graph_settings");
-    look->SetAttributeUInt("bgcolor", m_look.bgcolor);
-    look->SetAttributeUInt("roundcolor", m_look.roundcolor);
-    look->SetAttributeUInt("gradientcolor", m_look.gradientcolor);
-    look->SetAttributeUInt("hgridcolor", m_look.hgridcolor);
-    look->SetAttributeUInt("vgridcolor", m_look.vgridcolor);
-    look->SetAttributeUInt("haxiscolor", m_look.haxiscolor);
-    look->SetAttributeUInt("vaxiscolor", m_look.vaxiscolor);
-    look->SetAttributeInt("lastval", m_look.lastval);
-    look->SetAttributeUInt("graphinstrcolor", m_look.graphinstrcolor);
-    look->SetAttributeUInt("hgridstyle", static_cast<unsigned>(m_look.hgridstyle));
-    look->SetAttributeUInt("vgridstyle", static_cast<unsigned>(m_look.vgridstyle));
-    look->SetAttributeUInt("fontcolor", m_look.fontcolor);
-    look->SetAttributeInt("headershow", m_look.headershow);
-    look->SetAttributeUInt("headerfontcolor", m_look.headerfontcolor);
-    look->SetAttributeInt("legendshow", m_look.legendshow);
-    look->SetAttributeUInt("legendfontcolor", m_look.legendfontcolor);
+    WriteLookAttributes(*look, m_look);
     WriteLogFont(m_look.font, look->AddChild("font"));
     WriteLogFont(m_look.headerfont, look->AddChild("headerfont"));
     WriteLogFont(m_look.legendfont, look->AddChild("legendfont"));
@@ -143,15 +129,7 @@ std::unique_ptr<Win32::CConfigNode> CGraphTemplateData::Save() const {
     for (const QvGraph::CMathModelConfig& indicator : m_indicators)
         if (auto node = SaveIndicator(indicator)) indicators->AppendChild(std::move(node));
 
-    Win32::CConfigNode* flags = root->AddChild("trade_info");
-    WriteFlag(*flags, "eod", m_tradeInfo.eod);
-    WriteFlag(*flags, "wad", m_tradeInfo.wad);
-    WriteFlag(*flags, "order", m_tradeInfo.order);
-    WriteFlag(*flags, "tp", m_tradeInfo.tp);
-    WriteFlag(*flags, "sl", m_tradeInfo.sl);
-    WriteFlag(*flags, "alert", m_tradeInfo.alert);
-    WriteFlag(*flags, "deals", m_tradeInfo.deals);
-    WriteFlag(*flags, "trade_edit", m_tradeInfo.trade_edit);
+    WriteTradeInfoAttributes(*root->AddChild("trade_info"), m_tradeInfo);
     return root;
 }
 
@@ -215,32 +193,13 @@ std::unique_ptr<Win32::CConfigNode> CGraphTemplateData::SaveIndicator(
 
 void CGraphTemplateData::Load(const Win32::CConfigNode& tree) {
     if (const Win32::CConfigNode* look = tree.FindChild("graph_settings")) {
-        // Absent attributes keep the values of a new template.
-        const QvGraph::SGraphSettings defaults;
-        const auto colour = [&](const char* name, COLORREF fallback) {
-            return look->GetAttributeUInt(name, fallback);
-        };
-        m_look.bgcolor = colour("bgcolor", defaults.bgcolor);
-        m_look.roundcolor = colour("roundcolor", defaults.roundcolor);
-        m_look.gradientcolor = colour("gradientcolor", defaults.gradientcolor);
-        m_look.hgridcolor = colour("hgridcolor", defaults.hgridcolor);
-        m_look.vgridcolor = colour("vgridcolor", defaults.vgridcolor);
-        m_look.haxiscolor = colour("haxiscolor", defaults.haxiscolor);
-        m_look.vaxiscolor = colour("vaxiscolor", defaults.vaxiscolor);
-        m_look.graphinstrcolor = colour("graphinstrcolor", defaults.graphinstrcolor);
-        m_look.hgridstyle =
-            static_cast<int>(colour("hgridstyle", static_cast<COLORREF>(defaults.hgridstyle)));
-        m_look.vgridstyle =
-            static_cast<int>(colour("vgridstyle", static_cast<COLORREF>(defaults.vgridstyle)));
-        m_look.fontcolor = colour("fontcolor", defaults.fontcolor);
-        m_look.lastval = look->GetAttributeInt("lastval", defaults.lastval);
-        m_look.headershow = look->GetAttributeInt("headershow", defaults.headershow);
-        m_look.headerfontcolor = colour("headerfontcolor", defaults.headerfontcolor);
-        m_look.legendshow = look->GetAttributeInt("legendshow", defaults.legendshow);
-        m_look.legendfontcolor = colour("legendfontcolor", defaults.legendfontcolor);
-        ReadLogFont(m_look.font, look->FindChild("font"));
-        if (!ReadLogFont(m_look.headerfont, look->FindChild("headerfont"))) m_look.headerfont = m_look.font;
-        if (!ReadLogFont(m_look.legendfont, look->FindChild("legendfont"))) m_look.legendfont = m_look.font;
+        // Absent attributes take the values of a new template; absent fonts stay.
+        QvGraph::SGraphSettings read;
+        read.font = m_look.font;
+        read.headerfont = m_look.headerfont;
+        read.legendfont = m_look.legendfont;
+        ReadLookAttributes(*look, read);
+        m_look = read;
     }
     m_fields.entries.clear();
     if (const Win32::CConfigNode* fields = tree.FindChild("graph_field_settings")) {
@@ -294,15 +253,6 @@ void CGraphTemplateData::Load(const Win32::CConfigNode& tree) {
             m_indicators.push_back(std::move(m));
         }
     }
-    if (const Win32::CConfigNode* flags = tree.FindChild("trade_info")) {
-        const auto flag = [&](const char* name) { return flags->GetAttributeUInt(name, 0) != 0; };
-        m_tradeInfo.eod = flag("eod");
-        m_tradeInfo.wad = flag("wad");
-        m_tradeInfo.order = flag("order");
-        m_tradeInfo.tp = flag("tp");
-        m_tradeInfo.sl = flag("sl");
-        m_tradeInfo.alert = flag("alert");
-        m_tradeInfo.deals = flag("deals");
-        m_tradeInfo.trade_edit = flag("trade_edit");
-    }
+    if (const Win32::CConfigNode* flags = tree.FindChild("trade_info"))
+        m_tradeInfo = ReadTradeInfoAttributes(*flags);
 }

@@ -114,6 +114,7 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         ASSERT_EQ(config.size(), 2u);
         ASSERT_EQ(config[0].instruments.size(), 1u);
         const SGraphConfigInstrument& price = config[0].instruments[0];
+        const std::string code = price.name;
         EXPECT_EQ(price.market, "TQBR");
         const SGraphConfigParam* last = FindParam(price, "tabTradesMin.I_LAST");
         ASSERT_NE(last, nullptr);
@@ -181,6 +182,14 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         // Only the window's own handle differs.
         Shell("sed -i 's/clientwnd=\"[0-9]*\"//' " + second + " " + third);
         EXPECT_TRUE(SameTree(second, third)) << Shell("diff " + second + " " + third).output;
+
+        // Ctrl+G on the selected row opens another chart of the instrument.
+        SendMessage(quotes->m_hWnd, WM_COMMAND, 33464, 0);
+        CGraphWindow* another = WaitForChart(program, 3);
+        ASSERT_NE(another, nullptr);
+        ASSERT_NE(another, restored);
+        ASSERT_FALSE(another->GetGraphConfig().empty());
+        EXPECT_EQ(another->GetGraphConfig()[0].instruments.at(0).name, code);
     });
 }
 

@@ -34,10 +34,7 @@ SGraphConfigParam CGraphWindow::MakeParamEntry(const std::string& acronym, const
     param.key = prefix + acronym;
     param.name = catalogName;
     param.style = param.startstyle = entry.graphtype;
-    param.color1 = entry.color1;
-    param.color2 = entry.color2;
-    param.color3 = entry.color3;
-    param.axis = entry.axistype;
+    TakeFieldLook(param, entry);
     param.linewidth = entry.linewidth < 1 || entry.linewidth > 15 ? 1 : entry.linewidth;
     const bool price =
         acronym == "I_LAST" || acronym == "I_BID" || acronym == "I_ASK" || acronym == "I_PROFIT";
@@ -48,12 +45,6 @@ SGraphConfigParam CGraphWindow::MakeParamEntry(const std::string& acronym, const
     param.symbolsize = known ? instrument.minStep : 0.0;
     param.reversal = entry.reversal;
     param.pricetype = entry.pricetype;
-    param.opencolor = entry.opencolor;
-    param.closecolor = entry.closecolor;
-    param.bordercolor = entry.bordercolor;
-    param.valueareacolor = entry.valueareacolor;
-    param.drawborder = entry.drawborder;
-    param.drawvaluearea = entry.drawvaluearea;
     param.groupsize = entry.groupsize;
     return param;
 }
