@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "common/Shell.h"
@@ -353,6 +355,52 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
         for (const SGraphConfigParam& param : config[0].instruments[0].params)
             if (param.key == "tabTradesMin.I_LAST") EXPECT_EQ(param.style, 4);
         EXPECT_TRUE(graph.GetZones()[0]->HasGraphDraw("tabTradesMin.I_LAST", model));
+    });
+}
+
+TEST(ChartConfigRun, ALinkedWindowsInstrumentRetargetsTheChart) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        std::map<std::string, SSecurityInfo> instruments;
+        ASSERT_TRUE(server.LoadInstruments("TQBR", instruments));
+        ASSERT_GE(instruments.size(), 2u);
+        const std::string first = instruments.begin()->second.name;
+        const std::string second = std::next(instruments.begin())->second.name;
+        program.GetController()->OpenChart("TQBR", first, 0);
+        CGraphWindow* chart = WaitForChart(program, 1);
+        ASSERT_NE(chart, nullptr);
+        GraphConfig& config = chart->GetGraphConfig();
+        ASSERT_EQ(config.size(), 2u);
+        SGraphConfigMathModel sma;
+        sma.key = "00112233445566778899AABBCCDDEEFF";
+        sma.groupkey = config[0].instruments.at(0).ModelName();
+        sma.curvekey = "tabTradesMin.I_LAST";
+        sma.config.functionName = "SMA";
+        sma.config.parameters = {CVarType(9)};
+        config[0].mathmodels.push_back(sma);
+
+        SLinkedSelection unknown{"TQBR", "NO_SUCH_CODE"};
+        EXPECT_EQ(chart->OnFrameMessage(kLinkApplySelectionMessage, reinterpret_cast<WPARAM>(&unknown), 0),
+                  1);
+        EXPECT_EQ(chart->GetGraphConfig()[0].instruments.at(0).name, first)
+            << "an unknown instrument changes nothing";
+
+        SLinkedSelection other{"TQBR", second};
+        EXPECT_EQ(chart->OnFrameMessage(kLinkApplySelectionMessage, reinterpret_cast<WPARAM>(&other), 0), 1);
+        const GraphConfig& retargeted = chart->GetGraphConfig();
+        ASSERT_EQ(retargeted.size(), 2u);
+        for (const SGraphConfigZone& zone : retargeted) {
+            EXPECT_EQ(zone.instruments.at(0).name, second);
+            EXPECT_EQ(zone.instruments.at(0).seccode, second);
+        }
+        ASSERT_EQ(retargeted[0].mathmodels.size(), 1u);
+        EXPECT_EQ(retargeted[0].mathmodels[0].groupkey, "TQBR" + second);
+        const QvGraph::CGraph& graph = *chart->GetGraph();
+        EXPECT_TRUE(graph.GetZones()[0]->HasGraphDraw("tabTradesMin.I_LAST", "TQBR" + second));
+        EXPECT_EQ(graph.GetZones()[0]->GetMathModelDraws().size(), 1u);
+        EXPECT_EQ(chart->GetViewType(), 2) << "no strategy state";
     });
 }
 

@@ -9,6 +9,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/formulas/columns/FormulaFields.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
 #include "terminal/protocol/catalog/Table.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/res/charts/Resource.h"
@@ -143,7 +144,13 @@ void WriteDefaultZoneGraphConfig(CServerController& broker, int index, const std
             broker.GetDataSource() ? broker.GetDataSource()->GetTable(tableName.c_str()) : nullptr;
         if (!catalog) continue;
         if (table.type == 7) minutes = true;
-        if (data) AddDefaultFieldParams(*catalog, *data, colours, instrument, *entry, table.prefix);
+        // A data table shorter than its catalog table keeps the fields read before the fault.
+        try {
+            if (data) AddDefaultFieldParams(*catalog, *data, colours, instrument, *entry, table.prefix);
+        } catch (const Win32::CException& e) {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->GetEventLog().AddEvent(kEventWarning, tableName + ": " + e.GetMessage(), e.GetWhere());
+        }
     }
     if (minutes) {
         if (index == 0) {

@@ -12,6 +12,7 @@ class CConfigNode;
 }
 
 // `broker` is the server whose tables give the fields; `serverNumber` is written as the zones' server.
-// A data table with fewer columns than its catalog table throws ("Invalid column index.").
+// A data table with fewer columns than its catalog table gives the fields before the missing column,
+// and the fault goes to the event log.
 void WriteDefaultGraphConfig(CServerController& broker, const std::string& code, const std::string& market,
                              const SSecurityInfo& instrument, Win32::CConfigNode& graph, int serverNumber);
