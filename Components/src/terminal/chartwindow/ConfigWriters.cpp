@@ -6,6 +6,7 @@
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/charts/ModelDraw.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/templates/LogFontAttributes.h"
 
 namespace {
@@ -35,22 +36,12 @@ bool ReadFlag(const Win32::CConfigNode& node, const char* name, bool current) {
 
 // "from"/"to" as saved: unset or on today -1, so a chart opened on a later day moves with the calendar.
 unsigned SavedDay(int value, std::time_t today) {
-    if (value == -1 || DayStart(static_cast<std::time_t>(static_cast<unsigned>(value))) == today)
+    if (value == -1 || GetDayStart(static_cast<std::time_t>(static_cast<unsigned>(value))) == today)
         return 0xFFFFFFFFu;
     return static_cast<unsigned>(value);
 }
 
 }  // namespace
-
-std::time_t DayStart(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    local.tm_hour = 0;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 // ---- draw styles ----
 

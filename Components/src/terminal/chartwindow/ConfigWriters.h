@@ -66,9 +66,6 @@ bool ReadMathModelConfig(const Win32::CConfigNode& node, SGraphConfigMathModel& 
 std::unique_ptr<Win32::CConfigNode> WriteIndicatorParamConfig(SGraphConfigParam& param);
 void ReadIndicatorParamConfig(const Win32::CConfigNode& node, SGraphConfigParam& param);
 
-// The local day start of a time.
-std::time_t DayStart(std::time_t time);
-
 // "instrument" without its series; "from" and "to" of `today` (a day start) or unset are -1.
 std::unique_ptr<Win32::CConfigNode> WriteInstrumentConfig(const SGraphConfigInstrument& instrument,
                                                           std::time_t today);

@@ -8,6 +8,7 @@
 
 #include "common/Shell.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/strategies/IndicatorNameMap.h"
 
 namespace {
@@ -224,7 +225,7 @@ TEST(ConfigWriters, SeriesReadTheirDefaultsAndVolumeIsColumns) {
 TEST_F(MoscowDays, DatesOfTodayAreSavedAsUnsetAndMoveWithTheCalendar) {
     const std::time_t now = std::time(nullptr);
     const std::time_t today = PythonDayStart(now);
-    ASSERT_EQ(DayStart(now), today);
+    ASSERT_EQ(GetDayStart(now), today);
     const std::time_t earlier = PythonDayStart(now - 5 * 86400);
 
     SGraphConfigInstrument instrument;
@@ -244,7 +245,7 @@ TEST_F(MoscowDays, DatesOfTodayAreSavedAsUnsetAndMoveWithTheCalendar) {
     SGraphConfigInstrument read;
     ASSERT_TRUE(ReadInstrumentConfig(*onToday, SInstrumentReadContext{today, {}, {}, {}}, read));
     EXPECT_EQ(read.to, today + 86399);
-    EXPECT_EQ(DayStart(read.from), PythonDayStart(today - 2 * 86400 + 3600));
+    EXPECT_EQ(GetDayStart(read.from), PythonDayStart(today - 2 * 86400 + 3600));
 }
 
 TEST(ConfigWriters, InstrumentTimesAndOlderFiles) {

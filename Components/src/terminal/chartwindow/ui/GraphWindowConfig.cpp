@@ -15,6 +15,7 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/foundation/Exception.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
@@ -137,7 +138,7 @@ std::unique_ptr<Win32::CConfigNode> CGraphWindow::GetConfiguration(bool shortFor
         graph->AppendChild(WriteGraphModelConfig(*drawing));
 
     Win32::CConfigNode* graphConfig = graph->AddChild("graphconfig");
-    const std::time_t today = DayStart(std::time(nullptr));
+    const std::time_t today = GetDayStart(std::time(nullptr));
     for (size_t i = 0; i < m_graphConfig.size(); ++i) {
         // A save keeps the chart: an entry the chart has no zone for is left out.
         if (i >= zones.size()) {
@@ -274,7 +275,7 @@ void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {
     CQvAdminController* admin = GetAdminController();
     const bool english = admin && admin->GetSettings() && admin->GetSettings()->m_general.Language == 1;
     SInstrumentReadContext context;
-    context.today = DayStart(std::time(nullptr));
+    context.today = GetDayStart(std::time(nullptr));
     if (server && english)
         context.importCode = [server](const std::string& code) { return server->ImportCode(code); };
     if (server) {
@@ -379,8 +380,8 @@ void CGraphWindow::ClipDrawingsToFirstDay() {
     const SGraphConfigInstrument& first = m_graphConfig.front().instruments.front();
     const std::time_t day =
         first.historyDays > 0
-            ? DayStart(static_cast<std::time_t>(first.to) - first.historyDays * 86400 + 86400)
-            : DayStart(static_cast<std::time_t>(static_cast<unsigned>(first.from)));
+            ? GetDayStart(static_cast<std::time_t>(first.to) - first.historyDays * 86400 + 86400)
+            : GetDayStart(static_cast<std::time_t>(static_cast<unsigned>(first.from)));
     for (const auto& zone : m_graph->GetZones())
         for (QvGraph::CGraphModelDraw* drawing : zone->GetModelDraws()) {
             std::vector<QvGraph::Anchor>& points = drawing->GetValues();
