@@ -158,6 +158,8 @@ public:
     const SGraphModelDrawParameters& GetParameters() const { return m_params; }
     int GetFibLevels() const { return m_fibLevels; }
     void SetFibLevels(int mask) { m_fibLevels = mask; }
+    // The points changed from outside: the figure lays itself out again before its next paint.
+    void SetChanged() { SetRecalculate(true); }
     bool GetRecalculate() const { return m_params.recalculate; }
     void SetRecalculate(bool recalculate) {
         m_params.recalculate = recalculate;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "terminal/charts/Glyph.h"
 #include "terminal/charts/MathModelConfig.h"
+#include "terminal/charts/ModelDraw.h"
 
 // One series: a chart source key and how it is drawn.
 struct SGraphConfigParam {
@@ -70,15 +72,38 @@ struct SGraphConfigMathModel {
     QvGraph::CMathModelConfig config;
 };
 
+// A drawing of a zone as the saved configuration keeps it until the zone's series are there to bind
+// it to: the series (or indicator) it was drawn on, its type, look, Fibonacci levels and anchors.
+struct SGraphConfigGraphModel {
+    std::string curvekey;
+    std::string calcfundatakey;
+    int graphmodeltype = 0;
+    int fiblevels = 0;
+    QvGraph::SFontInfo style;
+    std::vector<QvGraph::Anchor> values;
+};
+
 struct SGraphConfigZone {
     std::string name;
     int servertype = 0;
     std::vector<SGraphConfigInstrument> instruments;
     std::vector<SGraphConfigMathModel> mathmodels;
+    std::vector<SGraphConfigGraphModel> graphmodels;
     bool changed = false;
 };
 
 using GraphConfig = std::vector<SGraphConfigZone>;
+
+// A new zone of one instrument from one source table (a server table or "S_EQUITY").
+struct SNewZoneRequest {
+    std::string market;
+    std::string name;
+    std::string table;
+    int field = 0;  // column index in the source table; 0 none
+    int server = 0;
+    int opendate = 0, usetime = 0, from = -1, to = -1;
+    bool pointAndFigure = false;
+};
 
 // Equal indicators: function, both shifts, compatibility and the integer after it, input price, value
 // axis, parameter values and precision; the look of the lines does not count.

@@ -27,6 +27,7 @@
 #include "terminal/orders/ui/TabEditDelOrders.h"
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
+#include "terminal/chartwindow/ui/DefaultGraphConfig.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
@@ -837,6 +838,9 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
             if (CQvAdminController* admin = GetAdminController())
                 admin->OpenOrderBookEx(board, code, serverIndex);
         };
+        application.openChart = [](int serverIndex, const std::string& board, const std::string& code) {
+            if (CQvAdminController* admin = GetAdminController()) admin->OpenChart(board, code, serverIndex);
+        };
         server->SetApplication(std::move(application));
         server->SetExcelExportFactory(
             [this](ITableViewServer& viewServer) { return m_export->CreateExcelExport(viewServer); });
@@ -877,6 +881,21 @@ void CProgramFrame::NotThereYet(const std::string& window) {
 
 HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConfigNode* node, bool visible,
                               bool askForSeries) {
+    // A bare "graph" for a named instrument gets the default chart of that instrument.
+    if (node && node->GetChildCount() == 0 && !options.instrument.empty() && !options.market.empty())
+        if (CServerControllerBinding* broker = m_parts.GetBinding(0)) {
+            CServerController& server = broker->GetController();
+            const SSecurityInfo instrument = server.GetModel().GetInstrumentBySecCode(options.market, options.instrument);
+            if (instrument.rowId != -1) {
+                try {
+                    WriteDefaultGraphConfig(server, options.instrument, options.market, instrument, *node,
+                                            options.serverIndex);
+                } catch (const Win32::CException& e) {
+                    if (CQvAdminController* admin = GetAdminController())
+                        admin->ShowError(e.GetWhere(), e.GetMessage(), 0, 0, true, true);
+                }
+            }
+        }
     mainframe::SChildPlacement placement;
     placement.visible = visible;
     return m_frame->OpenChartWindow(options.serverIndex, node, placement, askForSeries);

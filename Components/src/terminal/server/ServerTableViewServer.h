@@ -56,6 +56,7 @@ public:
         std::function<int(std::map<int, std::string>&)> workspaces;
         std::function<bool()> riskControl;
         std::function<void(int serverIndex, const std::string& board, const std::string& code)> openOrderBook;
+        std::function<void(int serverIndex, const std::string& board, const std::string& code)> openChart;
     };
     void SetApplication(SApplication application) { m_application = std::move(application); }
     // The program's live spreadsheet export, one for each new view.
@@ -77,6 +78,9 @@ public:
     bool IsRiskControlOn() override { return m_application.riskControl && m_application.riskControl(); }
     void OpenOrderBook(int serverIndex, const std::string& board, const std::string& code) override {
         if (m_application.openOrderBook) m_application.openOrderBook(serverIndex, board, code);
+    }
+    void OpenChart(int serverIndex, const std::string& board, const std::string& code) override {
+        if (m_application.openChart) m_application.openChart(serverIndex, board, code);
     }
     std::string GetCurrentMarket() override;
     bool IsMarketNotChosen(const std::string& market) override;

@@ -225,6 +225,10 @@ public:
     virtual void OpenOrderBook(int serverIndex, const std::string& board, const std::string& code) {
         (void)serverIndex, (void)board, (void)code;
     }
+    // A chart of the instrument on the board with its default configuration.
+    virtual void OpenChart(int serverIndex, const std::string& board, const std::string& code) {
+        (void)serverIndex, (void)board, (void)code;
+    }
 
     // ---- what the totals strips read of the main server ----
     // The main server model's running sums of the remaining ruble volume of active orders of the

@@ -126,40 +126,9 @@ bool CGraphWindow::GetWindowDescription(CViewConfig& config, DWORD flags) {
     return true;
 }
 
-std::unique_ptr<Win32::CConfigNode> CGraphWindow::GetConfiguration(bool) const {
-    auto element = Win32::CConfigNode::Create("graph");
-    if (m_graph) {
-        element->SetAttributeInt("xaxistype", m_graph->GetAxisKind() == QvGraph::kNonLinearAxis ? 1 : 0);
-        element->SetAttributeInt("cursortype", m_graph->GetCursorMode());
-        element->SetAttributeInt("splitheight", m_graph->GetSplitterHeight());
-    }
-    SChartScaleState state = m_scaleState;
-    state.Capture(m_graph.get());
-    element->AppendChild(state.Save());
-    return element;
-}
-
 bool CGraphWindow::LoadState(const Win32::CConfigNode* element) {
     SetConfiguration(element);
     return true;
-}
-
-void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
-    if (!m_hWnd) return;
-    m_scaleState.Clear();
-    int axisKind = QvGraph::kTimeAxis, tool = 0, splitterHeight = 3;
-    if (element) {
-        if (const Win32::CConfigNode* scale = element->FindChild("scalestate")) m_scaleState.Load(*scale);
-        axisKind =
-            element->GetAttributeInt("xaxistype", 0) == 1 ? QvGraph::kNonLinearAxis : QvGraph::kTimeAxis;
-        tool = element->GetAttributeInt("cursortype", 0);
-        splitterHeight = element->GetAttributeInt("splitheight", 3);
-    }
-    m_pointAndFigure = axisKind == QvGraph::kNonLinearAxis;
-    MakeChart(axisKind, tool, splitterHeight);
-    m_graphConfig.clear();
-    m_needRedraw = true;
-    InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CGraphWindow::MakeChart(int axisKind, int tool, int splitterHeight) {

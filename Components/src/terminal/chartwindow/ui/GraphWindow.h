@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
 #include "terminal/chartwindow/GraphConfig.h"
+#include "terminal/chartwindow/GraphTemplate.h"
 #include "terminal/chartwindow/ScaleState.h"
 #include "terminal/controls/ChildFrameView.h"
 #include "terminal/protocol/controller/DataConsumer.h"
@@ -18,8 +19,10 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
+struct SSecurityInfo;
 struct TOOLINFO;
 namespace QvGraph {
+struct SGraphDrawParams;
 class CGraph;
 class CGraphDraw;
 class CGraphModelDraw;
@@ -75,6 +78,8 @@ public:
     void Activate(bool active) override;
     int GetViewType() const override { return m_isStrategyChart ? kViewChartAlternative : kViewChart; }
     bool PreTranslateMessage(MSG* message) override;
+    // A linked window's instrument (WM_USER+403) retargets the chart.
+    LRESULT OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- IKeyHookHandler ----
     void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
@@ -93,6 +98,33 @@ public:
     virtual std::unique_ptr<Win32::CConfigNode> GetConfiguration(bool shortForm) const;
     // Rebuilds the chart from a "graph" element (null: an empty chart).
     void SetConfiguration(const Win32::CConfigNode* element);
+    // The indicator draws m_graphConfig lists; one whose model or zone is missing is skipped and logged.
+    void RestoreConfiguration();
+    // Saves and restores the configuration past the history cache.
+    void ReloadData();
+    // Rewrites a "graph" element to another instrument; true when a series was rewritten.
+    bool RetargetConfiguration(Win32::CConfigNode& graph, const std::string& market, const std::string& code);
+    const std::string& GetTemplateName() const { return m_templateName; }
+    CGraphTemplateData& GetTemplate() { return m_template; }
+
+    // ---- building zones and applying the configuration ----
+    // Appends a zone entry for the request's instrument and table; no engine object is made. False,
+    // adding nothing, when the first zone has no instrument to take the interval from.
+    bool createNewZoneStruct(const SNewZoneRequest& request);
+    // A series of the field from the template's entry for it.
+    SGraphConfigParam MakeParamEntry(const std::string& acronym, const std::string& catalogName,
+                                     const std::string& prefix, bool isDouble,
+                                     const SSecurityInfo& instrument) const;
+    // Brings the chart in line with the change flags of m_graphConfig.
+    void ApplyGraphConfig();
+    void ApplyTemplateFieldSettings(const SGraphFieldSettings& fields);
+    // Zone heights 67 and 33 for a price zone over a volume zone.
+    void SetPriceVolumeLayout(bool redraw);
+    void ApplyTemplateLook(const QvGraph::SGraphSettings& look);
+    // The stored template of that name (the template defaults when none is stored): look, switches,
+    // period and field looks.
+    void ApplyTemplate(const std::string& name);
+    bool HasNoTemplate() const { return m_noTemplate; }
 
     // ---- the time scroll bar ----
     bool NeedsScrollBar() const;
@@ -156,7 +188,27 @@ private:
     void MoveToDesk(int desk);
     void RegisterHotKeys(bool on);
 
+    void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
+    // Graph models, data sets and the draws of the shown and only-created series of every instrument.
+    void BuildSeries();
+    void RestoreZoneDrawings();
+    // Drawings reaching before the first day of the chart's first instrument start on that day.
+    void ClipDrawingsToFirstDay();
+    void UpdateZoneLegends();
+    // The draw of a series: the instrument's bar seconds, the series' look.
+    static QvGraph::SGraphDrawParams MakeDrawParams(const SGraphConfigInstrument& instrument,
+                                                    const SGraphConfigParam& param);
+    // Replaces the draws of the instrument's shown series and removes those of the others.
+    void RebuildInstrument(size_t zone, size_t instrument);
+
     SChartScaleState m_scaleState;
+    // The template the chart follows; m_noTemplate when it follows none.
+    std::string m_templateName;
+    CGraphTemplateData m_template;
+    bool m_noTemplate = false;
+    std::string m_strategyName;
+    std::string m_strategyModel;
+    unsigned m_strategyId = 0;
     std::unique_ptr<QvGraph::CGraph> m_graph;
     GraphConfig m_graphConfig;
     bool m_isStrategyChart = false;

@@ -432,6 +432,8 @@ private:
     // double click names the clicked base column, which must be the instrument's code or short name.
     // False when no book was asked for.
     bool OpenOrderBookOfRow(UINT command, int baseColumn = -1);
+    // The chart of the row's instrument on its board (Ctrl+G, a double click on a quotes or trades row).
+    bool OnOpenGraph();
     void OnHistory();
     bool OnAccelNewOrder();
     void OnDeleteRecord();

@@ -42,6 +42,7 @@ constexpr UINT kStopLoss = 32952;
 constexpr UINT kTakeProfit = 32953;
 constexpr UINT kAlert = 32984;
 constexpr UINT kOpenOrderBook = 33465;
+constexpr UINT kOpenGraph = 33464;
 constexpr UINT kOpenOrderBookT0 = 33466;
 constexpr UINT kOpenOrderBookBex = 33625;
 constexpr UINT kEditCopy = 57634;
@@ -350,6 +351,30 @@ void CTableView::OpenStopOrderForm(UINT command) {
     }
 }
 
+bool CTableView::OnOpenGraph() {
+    if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow) return false;
+    const std::string& name = m_editRequest.m_strTable;
+    STableCatalogInfo catalog;
+    if (!m_server.FindCatalogTable(name, catalog) || (catalog.type != 1 && catalog.type != 2)) return false;
+    QvDb2::CTable* table = m_server.GetDataSource().GetTable(name.c_str());
+    if (!table) return false;
+    try {
+        const int secCode = table->GetColumnIndex("I_SECCODE", -1);
+        const int codeColumn = secCode >= 0 ? secCode : table->GetColumnIndex("I_NAME", -1);
+        if (codeColumn < 0) return false;
+        const QvDb2::CRow row = table->GetRow(CVarType(static_cast<long long>(m_editRequest.m_nRowKey)));
+        const std::string code = row.GetField(static_cast<unsigned>(codeColumn)).GetString();
+        std::string board = m_server.GetRowMarket(*table, row);
+        if (board.empty()) board = m_server.FindInstrumentMarket(name, code);
+        if (code.empty() || board.empty()) return false;
+        m_server.OpenChart(m_options.serverIndex, board, code);
+        return true;
+    } catch (const Win32::CException& e) {
+        ReportError(e);
+        return false;
+    }
+}
+
 bool CTableView::OpenOrderBookOfRow(UINT command, int baseColumn) {
     if (m_commandRow < 0 || m_editRequest.m_nRowKey == SEditRowRequest::kNoRow) return false;
     const std::string& name = m_editRequest.m_strTable;
@@ -510,6 +535,9 @@ bool CTableView::OnActionCommand(UINT command, LRESULT& result) {
         case kOpenOrderBookBex:
             OpenOrderBookOfRow(command);
             return true;
+        case kOpenGraph:
+            OnOpenGraph();
+            return true;
         case kGroupOrder:
         case kGroupStopLoss:
         case kGroupTakeProfit:
@@ -544,8 +572,10 @@ void CTableView::OnItemDoubleClick(int row, int subItem) {
     STableCatalogInfo catalog;
     const bool known = m_server.FindCatalogTable(request.m_strTable, catalog);
     if (row >= 0) {
-        // An instrument's row opens its chart, which comes with the chart windows.
-        if (known && (catalog.type == 1 || catalog.type == 2)) return;
+        if (known && (catalog.type == 1 || catalog.type == 2)) {
+            OnOpenGraph();
+            return;
+        }
         if (m_baseTableName == "S_STRATEGIES") return;  // a strategy's editor comes with the strategies
         if (known) {
             request.m_nOperation = SEditRowRequest::kEdit;
