@@ -64,14 +64,19 @@ std::vector<std::string> CSmartListBox::SplitText(const std::string& text) {
     return chunks;
 }
 
-int CSmartListBox::TextHeight(const std::string& text, int width) const {
+// The wrapped height of the text in the normal font, between the frame margins of the width.
+int CSmartListBox::WrappedHeight(const std::string& text, int width) const {
     const HDC dc = GetDC(m_hWnd);
     const HGDIOBJ old = m_normalFont ? SelectObject(dc, m_normalFont) : nullptr;
     RECT rect{m_frameX + 2, 0, width - m_frameX, 0};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | kTextFormat);
     if (old) SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
-    return rect.bottom + 2 * m_frameY;
+    return rect.bottom;
+}
+
+int CSmartListBox::TextHeight(const std::string& text, int width) const {
+    return WrappedHeight(text, width) + 2 * m_frameY;
 }
 
 std::string CSmartListBox::CutToFit(std::string& chunk, int width) const {
@@ -142,13 +147,7 @@ int CSmartListBox::ItemHeight(size_t index, int width) const {
     std::string text;
     if (index < m_views.size())
         text = m_views[index].GetMessage()->GetHeader() + " " + m_views[index].GetText();
-    const HDC dc = GetDC(m_hWnd);
-    const HGDIOBJ old = m_normalFont ? SelectObject(dc, m_normalFont) : nullptr;
-    RECT rect{m_frameX + 2, 0, width - m_frameX, 0};
-    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | kTextFormat);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(m_hWnd, dc);
-    const int height = std::min<int>(rect.bottom - rect.top, m_clientHeight) + 2 * m_frameY;
+    const int height = std::min(WrappedHeight(text, width), m_clientHeight) + 2 * m_frameY;
     return std::min(height, kMaxItemHeight);
 }
 

@@ -64,6 +64,7 @@ protected:
 
 private:
     const CTSMessageView* Selected() const;
+    int WrappedHeight(const std::string& text, int width) const;
     // The front of `chunk` that measures under a card's height; the chunk keeps the rest.
     std::string CutToFit(std::string& chunk, int width) const;
     void AppendItem(const STSMessage& message, std::string segment);
