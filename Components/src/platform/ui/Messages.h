@@ -252,6 +252,7 @@ struct NMHDR {
 
 // Owner drawing: WM_MEASUREITEM and WM_DRAWITEM.
 constexpr UINT ODT_MENU = 1;
+constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x1;
 constexpr UINT ODA_SELECT = 0x2;

@@ -6,7 +6,11 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "platform/gdi/QtBridge.h"
 
 #include "platform/ui/controls/ItemList.h"
 #include "platform/ui/core/WindowObject.h"
@@ -40,12 +44,55 @@ private:
     HWND m_handle;
 };
 
+bool IsOwnerDrawVariable(const WindowObject& w) { return (w.style & LBS_OWNERDRAWVARIABLE) != 0; }
+
+// The rows of an owner-drawn list: each as tall as it was measured, painted by the parent.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(HWND handle, QObject* parent) : QStyledItemDelegate(parent), m_handle(handle) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return QSize(1, index.data(Qt::SizeHintRole).toSize().height());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w) return;
+        painter->save();
+        const HDC dc = gdi::CreatePainterDC(*painter);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = static_cast<UINT>(w->id);
+        item.itemID = static_cast<UINT>(index.row());
+        item.itemAction = ODA_DRAWENTIRE;
+        if (option.state & QStyle::State_Selected) item.itemState |= ODS_SELECTED;
+        item.hwndItem = m_handle;
+        item.hDC = dc;
+        item.rcItem = {option.rect.left(), option.rect.top(), option.rect.left() + option.rect.width(),
+                       option.rect.top() + option.rect.height()};
+        item.itemData = static_cast<ULONG_PTR>(
+            ItemData(index.model() ? const_cast<QAbstractItemModel*>(index.model()) : nullptr, index.row()));
+        SendMessage(w->parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+        DeleteDC(dc);
+        painter->restore();
+    }
+
+private:
+    HWND m_handle;
+};
+
 QWidget* CreateListBox(WindowObject& w, const CreateParams& p) {
     auto* list = new ListBoxWidget(w.handle, p.parentWidget);
     list->setSelectionMode((p.style & LBS_MULTIPLESEL)   ? QAbstractItemView::MultiSelection
                            : (p.style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
-    list->setUniformItemSizes(true);
+    if (p.style & LBS_OWNERDRAWVARIABLE) {
+        list->setItemDelegate(new OwnerDrawDelegate(w.handle, list));
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    } else {
+        list->setUniformItemSizes(true);
+    }
     // Texts too long for the row are cut, as in a Windows list box, not elided or scrolled to.
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollBarPolicy((p.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
@@ -155,7 +202,42 @@ LRESULT GetItemRect(List& l, int row, LPARAM rectOut) {
     return 1;
 }
 
-LRESULT GetItemHeight(List& l) {
+void SetRowHeight(List& l, int row, int height) {
+    l.model->setData(l.Index(row), QSize(1, std::max(height, 1)), Qt::SizeHintRole);
+}
+
+// The parent tells how tall a new row is; a fresh measure starts at the font's height.
+void MeasureItem(List& l, int row) {
+    MEASUREITEMSTRUCT measure{ODT_LISTBOX,
+                              static_cast<UINT>(l.w.id),
+                              static_cast<UINT>(row),
+                              0,
+                              static_cast<UINT>(l.view->fontMetrics().height()),
+                              static_cast<ULONG_PTR>(ItemData(l.model, row))};
+    SendMessage(l.w.parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    SetRowHeight(l, row, static_cast<int>(measure.itemHeight));
+}
+
+LRESULT InsertString(List& l, int row, LPARAM text, bool sorted) {
+    const int r = InsertItem(l.model, row, TextArg(text), sorted);
+    if (r < 0) return LB_ERR;
+    if (IsOwnerDrawVariable(l.w)) {
+        ++l.count;
+        MeasureItem(l, r);
+    }
+    return r;
+}
+
+LRESULT SetItemHeight(List& l, int row, LPARAM height) {
+    if (!IsOwnerDrawVariable(l.w)) return 0;
+    if (!l.Has(row) || height <= 0 || height > 255) return LB_ERR;
+    SetRowHeight(l, row, static_cast<int>(height));
+    return 0;
+}
+
+LRESULT GetItemHeight(List& l, int row) {
+    if (IsOwnerDrawVariable(l.w))
+        return l.Has(row) ? l.Index(row).data(Qt::SizeHintRole).toSize().height() : LB_ERR;
     const int height = l.view->sizeHintForRow(0);
     return height > 0 ? height : l.view->fontMetrics().height();
 }
@@ -192,11 +274,9 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const int row = static_cast<int>(static_cast<std::intptr_t>(wParam));
     switch (message) {
         case LB_ADDSTRING:
-            return InsertItem(model, -1, TextArg(lParam), w.style & LBS_SORT);
-        case LB_INSERTSTRING: {
-            const int r = InsertItem(model, row, TextArg(lParam), false);
-            return r < 0 ? LB_ERR : r;
-        }
+            return InsertString(l, -1, lParam, w.style & LBS_SORT);
+        case LB_INSERTSTRING:
+            return InsertString(l, row, lParam, false);
         case LB_DELETESTRING:
             return DeleteString(l, row);
         case LB_RESETCONTENT:
@@ -226,7 +306,9 @@ LRESULT ListProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETITEMRECT:
             return GetItemRect(l, row, lParam);
         case LB_GETITEMHEIGHT:
-            return GetItemHeight(l);
+            return GetItemHeight(l, row);
+        case LB_SETITEMHEIGHT:
+            return SetItemHeight(l, row, lParam);
         case LB_ITEMFROMPOINT:
             return ItemFromPoint(l, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         case LB_GETTOPINDEX:

@@ -7,6 +7,10 @@
 constexpr DWORD LBS_NOTIFY = 0x1;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
+// Each row is as tall as the parent's WM_MEASUREITEM answer (or LB_SETITEMHEIGHT) and is painted by
+// the parent's WM_DRAWITEM.
+constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x20;
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x100;
 constexpr DWORD LBS_EXTENDEDSEL = 0x800;
 
 constexpr UINT LB_ADDSTRING = 0x0180;
@@ -28,6 +32,7 @@ constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMRECT = 0x0198;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 // Returns MAKELONG(nearest item, 1 when the point is outside the client area or below the last item).

@@ -78,6 +78,12 @@ BOOL ShowWindow(HWND window, int command) {
     WindowObject* w = FindWindow(window);
     if (!w || !w->widget) return FALSE;
     const BOOL wasVisible = !w->widget->isHidden();
+    // The window hears of a change of its visibility before it happens.
+    if (wasVisible != (command != SW_HIDE)) {
+        SendMessage(window, WM_SHOWWINDOW, command != SW_HIDE, 0);
+        w = FindWindow(window);
+        if (!w || !w->widget) return wasVisible;
+    }
     if (command == SW_HIDE) {
         w->widget->hide();
         w->style &= ~WS_VISIBLE;
@@ -338,9 +344,9 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
                      r.bottom - r.top - (frame.height() - inner.height()));
     }
     const bool show = placement->showCmd != SW_HIDE;
-    const bool stateChanges =
-        (placement->showCmd == SW_SHOWMAXIMIZED) != widget->isMaximized() ||
-        (placement->showCmd == SW_SHOWMINIMIZED || placement->showCmd == SW_MINIMIZE) != widget->isMinimized();
+    const bool stateChanges = (placement->showCmd == SW_SHOWMAXIMIZED) != widget->isMaximized() ||
+                              (placement->showCmd == SW_SHOWMINIMIZED || placement->showCmd == SW_MINIMIZE) !=
+                                  widget->isMinimized();
     if (show != !widget->isHidden() || (show && stateChanges))
         ShowWindow(window, static_cast<int>(placement->showCmd));
     return TRUE;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <vector>
 
 #include "ControlDialog.h"
 
@@ -31,6 +32,75 @@ TEST_F(Controls, ListBoxReportsClicksButNotSelectionsByMessage) {
     GetClientRect(list, &client);
     EXPECT_EQ(HIWORD(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(3, client.bottom - 2))), 1)
         << "below the last item is outside";
+}
+
+// Registered templates are kept by reference.
+const platform::ui::DialogTemplate kOwnerDrawn{
+    9002,
+    "Owner draw",
+    200,
+    200,
+    "MS Shell Dlg",
+    8,
+    WS_POPUP | WS_CAPTION,
+    {{"ListBox", 20, "", 5, 5, 150, 150, LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT}}};
+
+// A dialog over an owner-drawn list that measures row r at 20 + 10 r pixels and records what it is
+// asked to draw.
+class OwnerDrawHost : public testing_support::TestDialog {
+public:
+    OwnerDrawHost() : TestDialog(9002) {}
+    std::vector<UINT> measured;
+    std::vector<std::pair<UINT, int>> drawn;  // row, height of its rectangle
+
+protected:
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override {
+        if (message == WM_MEASUREITEM) {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            EXPECT_EQ(measure->CtlType, ODT_LISTBOX);
+            measured.push_back(measure->itemID);
+            measure->itemHeight = 20 + 10 * measure->itemID;
+            result = TRUE;
+            return TRUE;
+        }
+        if (message == WM_DRAWITEM) {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            drawn.emplace_back(item->itemID, item->rcItem.bottom - item->rcItem.top);
+            result = TRUE;
+            return TRUE;
+        }
+        return TestDialog::ProcessWindowMessage(window, message, wParam, lParam, result);
+    }
+};
+
+TEST(OwnerDrawListBox, RowsTakeMeasuredHeightsAndAreDrawnByTheParent) {
+    platform::ui::RegisterDialogTemplate(kOwnerDrawn);
+    OwnerDrawHost host;
+    const HWND h = host.Create(nullptr);
+    ASSERT_TRUE(h);
+    ShowWindow(h, SW_SHOW);
+    const HWND list = GetDlgItem(h, 20);
+    for (int i = 0; i < 3; ++i)
+        SendMessage(list, LB_INSERTSTRING, SendMessage(list, LB_GETCOUNT, 0, 0),
+                    reinterpret_cast<LPARAM>(""));
+    EXPECT_EQ(host.measured, (std::vector<UINT>{0, 1, 2}));
+    RECT second{};
+    ASSERT_EQ(SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), 1);
+    EXPECT_EQ(second.top, 20);
+    EXPECT_EQ(second.bottom - second.top, 30);
+
+    EXPECT_EQ(SendMessage(list, LB_SETITEMHEIGHT, 0, 50), 0);
+    EXPECT_EQ(SendMessage(list, LB_SETITEMHEIGHT, 0, 256), LB_ERR) << "a row is at most 255 pixels";
+    EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 50);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 2, 0), 40);
+    QWidget* viewport = platform::ui::FindWindow(list)->Client();
+    viewport->repaint();
+    QApplication::processEvents();
+    ASSERT_FALSE(host.drawn.empty());
+    EXPECT_NE(std::find(host.drawn.begin(), host.drawn.end(), std::make_pair(UINT{0}, 50)), host.drawn.end());
+    EXPECT_NE(std::find(host.drawn.begin(), host.drawn.end(), std::make_pair(UINT{2}, 40)), host.drawn.end());
+    DestroyWindow(h);
 }
 
 }  // namespace

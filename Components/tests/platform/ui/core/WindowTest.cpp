@@ -164,6 +164,22 @@ TEST(Window, ImplementationsChainNewestFirstAndHandOnWithDefWindowProc) {
     bottom.DestroyWindow();
 }
 
+TEST(Window, ShowingAndHidingTellTheWindowBeforeTheChangeOnly) {
+    Recorder window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "w", WS_POPUP));
+    std::vector<std::pair<WPARAM, bool>> told;  // shown flag, visible when told
+    window.seen.clear();
+    for (const int command : {SW_SHOW, SW_SHOW, SW_HIDE, SW_HIDE, SW_SHOWNA}) {
+        const size_t before = window.seen.size();
+        const bool visible = IsWindowVisible(window.m_hWnd);
+        ShowWindow(window.m_hWnd, command);
+        for (size_t i = before; i < window.seen.size(); ++i)
+            if (window.seen[i].message == WM_SHOWWINDOW) told.emplace_back(window.seen[i].wParam, visible);
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<WPARAM, bool>>{{1, false}, {0, true}, {1, false}}));
+    window.DestroyWindow();
+}
+
 TEST(Window, DestroyTellsParentsBeforeChildrenAndEndsWithTheFinalMessage) {
     std::vector<std::string> order;
     struct Named : Recorder {
