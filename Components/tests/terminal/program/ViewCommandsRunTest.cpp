@@ -435,7 +435,9 @@ std::vector<std::string> CutTexts(HWND list, int rows) {
 }  // namespace
 
 TEST(ViewCommandsRun, AViewReadsAsTheCatalogNamesItAndShowsItsCaptionsAndValuesWhole) {
-    CDemoRun run;
+    // A still market: a column is as wide as the values it opened with, and a stop the walk sets off
+    // later may read longer ("Условие достигнуто").
+    CDemoRun run(program_test::DemoMarket({"--rate", "0"}));
     const struct {
         UINT command;
         const char* title;

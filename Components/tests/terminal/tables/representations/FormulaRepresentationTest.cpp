@@ -195,7 +195,9 @@ TEST_F(FormulaRepresentationTest, FieldsWrittenInPlaceReorderByTheFormulasThatRe
         QvDb2::CFormulaTableRepresentation r(source, c.table, &observer, nullptr);
         r.AddDynamicColumn({&amount});
         ASSERT_TRUE(r.Connect());
-        if (c.sortColumn != KEY) ASSERT_TRUE(r.SortByColumn(static_cast<unsigned>(c.sortColumn), true));
+        if (c.sortColumn != KEY) {
+            ASSERT_TRUE(r.SortByColumn(static_cast<unsigned>(c.sortColumn), true));
+        }
         if (c.formulaFilter) r.SetColumnFilter(5, {c.formulaFilter}, false, false);
         ASSERT_EQ(Keys(r), c.before) << c.table;
         for (unsigned d = 0; d < r.GetCachedRowCount(); ++d) (void)r.GetRow(d);

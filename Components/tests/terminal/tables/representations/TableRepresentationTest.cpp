@@ -354,9 +354,10 @@ TEST_F(TableRepresentationTest, FieldsWrittenInPlaceResortAndRefilterByTheirColu
         const auto before = Shown(*r);
         const auto at = std::find(before.begin(), before.end(), c.key);
         if (at != before.end()) (void)r->GetRow(static_cast<unsigned>(at - before.begin()));
-        if (c.silentInsert)
+        if (c.silentInsert) {
             ASSERT_TRUE(source.StoreNewRow(
                 *t, MakeRow({CVarType(5LL), Text("a"), CVarType(5.0), CVarType(0)}), true, false));
+        }
         CRow* row = t->FindRowToWriteInPlace(c.key);
         ASSERT_NE(row, nullptr) << c.what;
         row->GetField(static_cast<unsigned>(c.column)) = c.value;
@@ -368,11 +369,12 @@ TEST_F(TableRepresentationTest, FieldsWrittenInPlaceResortAndRefilterByTheirColu
         const auto shown = Shown(*r);
         EXPECT_EQ(shown, c.shown) << c.what;
         const auto now = std::find(shown.begin(), shown.end(), c.key);
-        if (now != shown.end())
+        if (now != shown.end()) {
             EXPECT_EQ(r->GetRow(static_cast<unsigned>(now - shown.begin()))
                           .GetField(static_cast<unsigned>(c.column)),
                       c.value)
                 << c.what;
+        }
     }
 }
 
