@@ -255,6 +255,13 @@ CGraphModelDraw* CGraph::FindSelectedMarker() const {
     return nullptr;
 }
 
+void CGraph::OnRButtonDown() {
+    for (CGraphModelDraw* marker : m_markers) marker->UpdateHover();
+    for (CZone* zone : m_zones) zone->OnRButtonDown();
+    m_highlightedCurve = HitTestCurve();
+    m_selectedMarker = FindSelectedMarker();
+}
+
 void CGraph::ClearSelection() {
     m_highlightedCurve = nullptr;
     m_selectedMarker = nullptr;

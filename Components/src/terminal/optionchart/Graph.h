@@ -80,6 +80,8 @@ public:
     POINT GetMousePoint() const { return m_mousePoint; }
     void SetMousePoint(const POINT& point) { m_mousePoint = point; }
     CGraphDraw* HitTestCurve() const;
+    // The curve and the drawn object under the last mouse point become the selection.
+    void OnRButtonDown();
     CGraphModelDraw* FindSelectedMarker() const;
     CGraphDraw* GetHighlightedCurve() const { return m_highlightedCurve; }
     CGraphModelDraw* GetSelectedMarker() const { return m_selectedMarker; }
