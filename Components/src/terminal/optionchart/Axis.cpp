@@ -21,12 +21,6 @@ double RoundStep(double raw) {
 // Pixel offsets far outside any device stay representable.
 int ToPixel(double offset) { return static_cast<int>(std::clamp(offset, -1e9, 1e9)); }  // toward zero
 
-SIZE TextSize(HDC dc, const std::string& text) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
-}
-
 }  // namespace
 
 std::string FormatNumber(const std::string& format, double value) {

@@ -1,50 +1,16 @@
 #pragma once
-// The zone's legends, the drawn objects and the cursor tools as the chart and its zones hold them.
-// They take their place in the paint and the mouse order here; what they show comes with the mouse
-// handling of the chart.
+// The drawn objects and the cursor tools as the chart and its zones hold them. They take their place in
+// the paint and the mouse order here; what they show comes with the mouse handling of the chart.
 
 #include <vector>
 
 #include "terminal/optionchart/Glyph.h"
+#include "terminal/optionchart/Legend.h"
 
 namespace QvOptionGraph {
 
 class CSeries;
 class CZone;
-
-// How a legend tells its host window what the user clicked.
-class ILegendEvents {
-public:
-    virtual ~ILegendEvents() = default;
-    virtual void OnDeleteItem(int index) = 0;
-    virtual void OnAxisKind(int kind) = 0;  // 1 price, 2 volatility, 3 time
-};
-
-// Kind 1 the zone's main legend, 2 and 3 the left and right value boxes, 4 the X value box.
-class CLegend : public CGlyph {
-public:
-    CLegend(int kind, CGraph* chart, CZone* zone) : CGlyph(chart), m_kind(kind), m_zone(zone) {}
-
-    void SetEvents(ILegendEvents* events) { m_events = events; }
-    ILegendEvents* GetEvents() const { return m_events; }
-    void SetXAxisType(int type) { m_xAxisType = type; }
-    int GetXAxisType() const { return m_xAxisType; }
-    void SetShowDeleteBoxes(bool show) { m_showDeleteBoxes = show; }
-    bool GetShowDeleteBoxes() const { return m_showDeleteBoxes; }
-    int GetKind() const { return m_kind; }
-    bool OnMouseMove(const POINT&) { return false; }
-    bool OnMouseDown() { return false; }
-    bool OnMouseUp() { return false; }
-    void ClearHover() { m_hover = false; }
-
-private:
-    int m_kind;
-    CZone* m_zone;
-    ILegendEvents* m_events = nullptr;
-    int m_xAxisType = 0;
-    bool m_showDeleteBoxes = false;
-    bool m_hover = false;
-};
 
 // An anchor of a drawn object in chart units.
 struct SModelPoint {

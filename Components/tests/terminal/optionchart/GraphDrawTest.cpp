@@ -6,7 +6,7 @@
 
 #include "Support.h"
 
-namespace {
+namespace curve_draw_test {
 
 using namespace QvOptionGraph;
 using optionchart_test::Canvas;
@@ -208,4 +208,4 @@ TEST(CurveDraw, SamplesNearAPixelPassZerosOnlyWhenTheCurveSkipsThem) {
     }
 }
 
-}  // namespace
+}  // namespace curve_draw_test
