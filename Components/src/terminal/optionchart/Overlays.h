@@ -60,25 +60,35 @@ private:
 };
 
 // The cursor tools of modes 1 to 5.
+// The tools answer whether a move changed what the chart paints: the X value and value boxes that the
+// crosshair modes show at the mouse are painted with the chart.
 class CCursorXCross : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool OnMouseMove(const POINT&) { return true; }
 };
 class CCursorCrosshairs : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool OnMouseMove(const POINT&) { return true; }
 };
 class CCursorTrend : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool OnMouseMove(const POINT&) { return false; }
+    bool OnClick() { return false; }
 };
 class CCursorHLine : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool OnMouseMove(const POINT&) { return false; }
+    bool Commit() { return false; }
 };
 class CCursorVLine : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool OnMouseMove(const POINT&) { return false; }
+    bool Commit() { return false; }
 };
 
 }  // namespace QvOptionGraph
