@@ -9,6 +9,11 @@ BYTE Clamp(double v) { return static_cast<BYTE>(std::clamp(v, 0.0, 255.0)); }
 
 }  // namespace
 
+COLORREF ContrastTextColor(COLORREF c) {
+    const int luma = (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100;
+    return luma < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
 COLORREF ShiftColorBrightness(COLORREF c, int delta) {
     return RGB(Clamp(GetRValue(c) + delta), Clamp(GetGValue(c) + delta), Clamp(GetBValue(c) + delta));
 }

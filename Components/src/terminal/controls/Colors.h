@@ -6,5 +6,8 @@
 // Each of red, green and blue moved by delta and held within 0..255; the top byte 0.
 COLORREF ShiftColorBrightness(COLORREF colour, int delta);
 
+// White on dark colours, black on light ones, by the integer luma (30 R + 59 G + 11 B) / 100.
+COLORREF ContrastTextColor(COLORREF background);
+
 // Each channel multiplied by the factor and held within 0..255 (the coloured button's bevel tints).
 COLORREF ScaleColor(COLORREF colour, double factor);

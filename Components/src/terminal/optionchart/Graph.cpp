@@ -328,6 +328,13 @@ void CGraph::OnMouseMove(const POINT& point) {
     }
     bool changed = false;
     switch (m_cursorMode) {
+        case 0:
+            // A figure being moved or dragged shows where it goes when the chart paints.
+            for (CGraphModelDraw* marker : m_markers) changed |= marker->IsMoving() || marker->IsDragging();
+            for (CZone* zone : m_zones)
+                for (CGraphModelDraw* object : zone->GetDrawnObjects())
+                    changed |= object->IsMoving() || object->IsDragging();
+            break;
         case 1:
             changed = m_xCross.OnMouseMove(point);
             break;
@@ -496,6 +503,8 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
     m_rect = r;
     FillBackground(dc, r, m_settings);
     if (m_settings.backgroundTop == kWhite && m_settings.backgroundBottom == kWhite) CopyPicture(dc, r);
+    // The tool's rectangle lies between the margins that the aligned axis widths give.
+    if (!m_zones.empty()) AlignAxisWidths();
     if (CGlyph* tool = CursorTool()) {
         if (m_cursorMode == 2)
             tool->SetRect(r);
@@ -504,7 +513,6 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
         tool->Paint(dc);
     }
     if (!m_zones.empty()) {
-        AlignAxisWidths();
         const int h = m_xAxis->GetHeight();
         m_xAxis->SetRect(r.left + m_leftMargin, r.bottom - h, r.right - m_rightMargin, r.bottom);
         const HPEN grid = CreatePen(m_settings.verticalGridStyle, 1, m_settings.verticalGridColour);
