@@ -22,3 +22,18 @@ COLORREF ScaleColor(COLORREF c, double factor) {
     return RGB(Clamp(std::round(GetRValue(c) * factor)), Clamp(std::round(GetGValue(c) * factor)),
                Clamp(std::round(GetBValue(c) * factor)));
 }
+
+void DrawDiamondHandles(HDC dc, const std::vector<POINT>& at, COLORREF figureColour) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const HBRUSH brush = CreateSolidBrush(ShiftColorBrightness(figureColour, 50));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    for (const POINT& p : at) {
+        const POINT diamond[4] = {{p.x - 5, p.y}, {p.x, p.y - 5}, {p.x + 5, p.y}, {p.x, p.y + 5}};
+        Polygon(dc, diamond, 4);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}

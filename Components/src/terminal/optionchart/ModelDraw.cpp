@@ -119,20 +119,8 @@ void CGraphModelDraw::DrawPenLine(HDC dc, POINT a, POINT b) const {
     DeleteObject(pen);
 }
 
-// Handles of a highlighted figure: diamonds 11 pixels across centred on its points.
 void CGraphModelDraw::DrawDiamonds(HDC dc) const {
-    if (!m_highlighted) return;
-    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    const HBRUSH brush = CreateSolidBrush(ShiftColorBrightness(m_style.lineColour, 50));
-    const HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
-    for (const POINT& p : m_screenPoints) {
-        const POINT diamond[4] = {{p.x - 5, p.y}, {p.x, p.y - 5}, {p.x + 5, p.y}, {p.x, p.y + 5}};
-        Polygon(dc, diamond, 4);
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    if (m_highlighted) DrawDiamondHandles(dc, m_screenPoints, m_style.lineColour);
 }
 
 bool CGraphModelDraw::DrawTrendLine(HDC dc) {
