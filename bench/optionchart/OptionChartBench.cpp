@@ -2,7 +2,9 @@
 // option windows add them and as one batch, at values per second; the fill's time should grow with the
 // points. Then a paint of the filled chart at 800 by 600 into a memory bitmap, beside a plain QPainter
 // drawing the same 10 polylines into the same image from the same values. The run ends with the ratio
-// of ours to the peer.
+// of ours to the peer. A mouse move in crosshair mode over 1,000 X values (the move and the curve hit
+// test the next press makes), beside the same move followed by the full repaint the host then makes;
+// and the hit test's samples near a column over 10^5 X values, beside a linear scan for the same column.
 
 #include <benchmark/benchmark.h>
 
@@ -137,10 +139,83 @@ void Paint_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+std::unique_ptr<CGraph> FilledChart(int n, Bitmap& target) {
+    auto chart = EmptyChart();
+    std::vector<float> xs;
+    std::vector<std::vector<float>> rows;
+    for (int i = 0; i < n; ++i) {
+        xs.push_back(X(i));
+        rows.push_back(Row(X(i)));
+    }
+    chart->AddValues("S", xs, rows);
+    chart->SetCursorMode(2);
+    chart->Draw(target.dc, RECT{0, 0, kWidth, kHeight});
+    return chart;
+}
+
+void MouseMove_Ours(benchmark::State& state) {
+    Bitmap target;
+    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
+    int x = 100;
+    for (auto _ : state) {
+        chart->OnMouseMove(POINT{x, 200});
+        benchmark::DoNotOptimize(chart->HitTestCurve());
+        x = x >= 700 ? 100 : x + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void MouseMove_Peer(benchmark::State& state) {
+    Bitmap target;
+    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
+    int x = 100;
+    for (auto _ : state) {
+        chart->OnMouseMove(POINT{x, 200});
+        benchmark::DoNotOptimize(chart->HitTestCurve());
+        chart->Draw(target.dc, RECT{0, 0, kWidth, kHeight});
+        x = x >= 700 ? 100 : x + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void SamplesNear_Ours(benchmark::State& state) {
+    Bitmap target;
+    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
+    const CGraphDraw* draw = chart->GetZones()[0]->GetCurveDraws().begin()->second;
+    std::vector<SSample> samples;
+    int x = 100;
+    for (auto _ : state) {
+        samples.clear();
+        benchmark::DoNotOptimize(draw->FindSamplesNear(x, samples));
+        x = x >= 700 ? 100 : x + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every X value's pixel until the first at or right of the column.
+void SamplesNear_Peer(benchmark::State& state) {
+    Bitmap target;
+    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
+    const CXAxis& axis = *chart->GetXAxis();
+    const std::vector<float>& xs = chart->FindSeries("S")->GetXValues();
+    int x = 100;
+    for (auto _ : state) {
+        size_t i = 0;
+        while (i < xs.size() && axis.ValueToPixel(xs[i]) < x) ++i;
+        benchmark::DoNotOptimize(i);
+        x = x >= 700 ? 100 : x + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(FillOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Paint_Ours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Paint_Peer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MouseMove_Ours)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MouseMove_Peer)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SamplesNear_Ours)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SamplesNear_Peer)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -152,11 +152,6 @@ std::string TrimNumberText(const std::string& text, int digits) {
 
 int ValidLineWidth(int width) { return width >= 1 && width <= 15 ? width : 1; }
 
-COLORREF ContrastTextColor(COLORREF c) {
-    const int luma = (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100;
-    return luma < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
-}
-
 // ---- CGlyph ----
 
 CGlyph::CGlyph(CGraph* chart) : CUndoStackObject(chart ? &chart->GetUndoStack() : nullptr), m_chart(chart) {

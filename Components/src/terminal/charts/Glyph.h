@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "terminal/charts/Undo.h"
+#include "terminal/controls/Colors.h"
 #include "terminal/controls/GDIManager.h"
 
 namespace QvGraph {
@@ -121,9 +122,6 @@ std::string TrimNumberText(const std::string& text, int digits);
 
 // Line widths run from 1 to 15; anything else draws (and is saved) as 1.
 int ValidLineWidth(int width);
-
-// White on dark colours, black on light ones, by the integer luma (30 R + 59 G + 11 B) / 100.
-COLORREF ContrastTextColor(COLORREF background);
 
 // Base of every chart element.
 class CGlyph : public CUndoStackObject {

@@ -157,19 +157,7 @@ bool CGraphModelDraw::RightEdge(int& x) const {
 }
 
 void CGraphModelDraw::DrawMarks(HDC dc, const std::vector<POINT>& at) {
-    if (!m_params.selected) return;
-    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    const HBRUSH brush = CreateSolidBrush(ShiftColorBrightness(m_font.color1, 50));
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const HGDIOBJ oldBrush = SelectObject(dc, brush);
-    for (const POINT& p : at) {
-        const POINT diamond[4] = {{p.x - 5, p.y}, {p.x, p.y - 5}, {p.x + 5, p.y}, {p.x, p.y + 5}};
-        Polygon(dc, diamond, 4);
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    if (m_params.selected) DrawDiamondHandles(dc, at, m_font.color1);
 }
 
 void CGraphModelDraw::DrawMarksPlus(Gdiplus::Graphics& graphics, const std::vector<POINT>& at) {

@@ -21,12 +21,6 @@ double RoundStep(double raw) {
 // Pixel offsets far outside any device stay representable.
 int ToPixel(double offset) { return static_cast<int>(std::clamp(offset, -1e9, 1e9)); }  // toward zero
 
-SIZE TextSize(HDC dc, const std::string& text) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
-}
-
 }  // namespace
 
 std::string FormatNumber(const std::string& format, double value) {
@@ -89,7 +83,15 @@ float CXAxis::PixelToValue(float column) const {
     const double a = ValueToPixel(m_visibleMin), b = ValueToPixel(m_visibleMax);
     if (a == b) return m_visibleMin;
     const double t = (column - a) / (b - a);
-    return static_cast<float>(m_visibleMax - (static_cast<double>(m_visibleMax) - m_visibleMin) * (1 - t));
+    float value =
+        static_cast<float>(m_visibleMax - (static_cast<double>(m_visibleMax) - m_visibleMin) * (1 - t));
+    // The nearest float may lie just beside the column, and the pixel mapping truncates: a figure
+    // anchored at the value would creep a pixel at every drop. Step to the float that maps back.
+    const int target = static_cast<int>(column);
+    if (target != column) return value;
+    for (int i = 0; i < 8 && ValueToPixel(value) != target; ++i)
+        value = std::nextafter(value, ValueToPixel(value) < target ? HUGE_VALF : -HUGE_VALF);
+    return value;
 }
 
 void CXAxis::GetRanges(float& visibleMin, float& visibleMax, float& fullMin, float& fullMax) const {

@@ -27,6 +27,12 @@ void DrawSegment(HDC dc, int x1, int y1, int x2, int y2) {
     LineTo(dc, x2, y2);
 }
 
+SIZE TextSize(HDC dc, const std::string& text) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
 bool PointInRect(const POINT& point, const RECT& rect) {
     return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
 }

@@ -23,6 +23,9 @@ HFONT CloneFont(HFONT font);
 // A line from (x1, y1) to (x2, y2) in the selected pen.
 void DrawSegment(HDC dc, int x1, int y1, int x2, int y2);
 
+// The extent of the text in the selected font.
+SIZE TextSize(HDC dc, const std::string& text);
+
 // left <= x < right and top <= y < bottom.
 bool PointInRect(const POINT& point, const RECT& rect);
 

@@ -6,6 +6,9 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Icons.h"
 #include "platform/kernel/Module.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Window.h"
+#include "terminal/res/charts/Resource.h"
 
 namespace QvOptionGraph {
 
@@ -255,6 +258,225 @@ CGraphModelDraw* CGraph::FindSelectedMarker() const {
     return nullptr;
 }
 
+namespace {
+
+void SetCursorTo(const char* name) { SetCursor(LoadCursor(nullptr, name)); }
+
+}  // namespace
+
+void CGraph::SetCursorMode(int mode) {
+    SetCursorTo(mode == 6 ? MAKEINTRESOURCE(IDC_CHART_TEXT) : IDC_ARROW);
+    m_cursorMode = mode;
+}
+
+void CGraph::ClampToPlot(RECT& rect) const {
+    const int low = m_rect.left + m_leftMargin, high = m_rect.right - m_rightMargin;
+    rect.left = std::min(std::max<int>(rect.left, low), high);
+    rect.right = std::min(std::max<int>(rect.right, low), high);
+}
+
+void CGraph::InvalidateChart(bool now) const {
+    if (!m_window) return;
+    InvalidateRect(m_window, &m_rect, TRUE);
+    if (now) UpdateWindow(m_window);
+}
+
+// Drag feedback lies over the window's painting, so a move never repaints the chart.
+void CGraph::DrawSplitterBar() const {
+    if (m_window) platform::ui::InvertOverlayRect(m_window, m_splitterBar, true);
+}
+
+void CGraph::DrawZoomSelection() const {
+    if (!m_window) return;
+    const RECT& z = m_zoomSelection;
+    platform::ui::InvertOverlayRect(m_window, RECT{z.left, z.top, z.left + 1, z.bottom}, true);
+    platform::ui::InvertOverlayRect(m_window, RECT{z.right, z.top, z.right + 1, z.bottom}, true);
+}
+
+void CGraph::OnMouseMove(const POINT& point) {
+    m_mousePoint = point;
+    if (m_draggingSplitter) {
+        SetCursorTo(IDC_SIZENS);
+        DrawSplitterBar();
+        m_splitterBar.top = point.y - m_splitterHeight / 2;
+        m_splitterBar.bottom = point.y + m_splitterHeight / 2;
+        DrawSplitterBar();
+        return;
+    }
+    for (int i = 0; i < GetSplitterCount(); ++i) {
+        RECT splitter;
+        GetSplitterRect(i, splitter);
+        if (PointInRect(point, splitter)) {
+            SetCursorTo(IDC_SIZENS);
+            m_hotSplitter = i;
+            return;
+        }
+    }
+    if (m_cursorMode == 6) SetCursorTo(MAKEINTRESOURCE(IDC_CHART_TEXT));
+    m_hotSplitter = -1;
+    if (m_cursorMode == 0)
+        for (CGraphModelDraw* marker : m_markers)
+            if (marker->OnMouseMove(point)) return;
+    for (CZone* zone : m_zones)
+        if (zone->OnMouseMove(point)) return;
+    if (m_selecting) {
+        DrawZoomSelection();
+        m_zoomSelection = RECT{m_anchor.x, m_rect.top, point.x, m_rect.bottom};
+        ClampToPlot(m_zoomSelection);
+        DrawZoomSelection();
+        return;
+    }
+    bool changed = false;
+    switch (m_cursorMode) {
+        case 0:
+            // A figure being moved or dragged shows where it goes when the chart paints.
+            for (CGraphModelDraw* marker : m_markers) changed |= marker->IsMoving() || marker->IsDragging();
+            for (CZone* zone : m_zones)
+                for (CGraphModelDraw* object : zone->GetDrawnObjects())
+                    changed |= object->IsMoving() || object->IsDragging();
+            break;
+        case 1:
+            changed = m_xCross.OnMouseMove(point);
+            break;
+        case 2:
+            changed = m_crosshairs.OnMouseMove(point);
+            break;
+        case 3:
+            changed = m_trend.OnMouseMove(point);
+            break;
+        case 4:
+            changed = m_vLine.OnMouseMove(point);
+            break;
+        case 5:
+            changed = m_hLine.OnMouseMove(point);
+            break;
+        default:
+            break;
+    }
+    if (changed) {
+        redrawNeeded = true;
+        InvalidateChart(false);
+    }
+    RECT plot = m_rect;
+    ClampToPlot(plot);
+    m_mouseInPlot = PointInRect(point, plot);
+    if (m_mouseInPlot) m_anchor = point;
+}
+
+// The chart-level drawn objects are offered the press in order; the one that takes it keeps the only
+// highlight.
+bool CGraph::OfferMarkersPress() {
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        if (!m_markers[i]->OnMouseDown()) continue;
+        for (size_t j = i + 1; j < m_markers.size(); ++j) m_markers[j]->SetHighlighted(false);
+        for (CZone* zone : m_zones)
+            for (CGraphModelDraw* object : zone->GetDrawnObjects()) object->SetHighlighted(false);
+        return true;
+    }
+    return false;
+}
+
+void CGraph::UpdateSelection() {
+    m_highlightedCurve = HitTestCurve();
+    m_selectedMarker = FindSelectedMarker();
+}
+
+void CGraph::OnLButtonDown() {
+    if (m_window) SetCapture(m_window);
+    if (m_hotSplitter >= 0) {
+        if (OfferMarkersPress()) return;
+        SetCursorTo(IDC_SIZENS);
+        GetSplitterRect(m_hotSplitter, m_splitterBar);
+        m_draggingSplitter = true;
+        DrawSplitterBar();
+        return;
+    }
+    if (m_cursorMode == 0 && OfferMarkersPress()) return;
+    for (CZone* zone : m_zones)
+        if (zone->OnLButtonDown()) return;
+    if (m_mouseInPlot && !m_selecting) {
+        m_selecting = true;
+        m_zoomSelection = RECT{m_anchor.x, m_rect.top, m_anchor.x, m_rect.bottom};
+        ClampToPlot(m_zoomSelection);
+        DrawZoomSelection();
+    }
+    UpdateSelection();
+}
+
+bool CGraph::OnLButtonUp() {
+    if (m_window) ReleaseCapture();
+    if (m_hotSplitter >= 0 && m_draggingSplitter) {
+        DrawSplitterBar();
+        RECT r;
+        GetSplitterRect(m_hotSplitter, r);
+        MoveSplitter(m_hotSplitter, (m_splitterBar.top + m_splitterBar.bottom) / 2 - (r.top + r.bottom) / 2);
+        InvalidateChart(true);
+    }
+    m_hotSplitter = -1;
+    m_draggingSplitter = false;
+    if (m_cursorMode == 0)
+        for (CGraphModelDraw* marker : m_markers) marker->OnMouseUp();
+    for (CZone* zone : m_zones) zone->OnLButtonUp();
+    if (m_mouseInPlot && m_selecting) {
+        DrawZoomSelection();
+        const int x0 = std::min(m_zoomSelection.left, m_zoomSelection.right);
+        const int x1 = std::max(m_zoomSelection.left, m_zoomSelection.right);
+        if (x1 - x0 > 5) {
+            SetXRange(m_xAxis->PixelToValue(static_cast<float>(x0)),
+                      m_xAxis->PixelToValue(static_cast<float>(x1)));
+            if (m_window) {
+                InvalidateRect(m_window, nullptr, TRUE);
+                UpdateWindow(m_window);
+            }
+        }
+    }
+    bool finished = false;
+    switch (m_cursorMode) {
+        case 3:
+            finished = m_trend.OnClick();
+            break;
+        case 4:
+            finished = m_vLine.Commit();
+            break;
+        case 5:
+            finished = m_hLine.Commit();
+            break;
+        case 6:
+            finished = true;
+            break;
+        default:
+            break;
+    }
+    m_mouseInPlot = false;
+    m_selecting = false;
+    UpdateSelection();
+    return finished;
+}
+
+void CGraph::OnRButtonDown() {
+    for (CGraphModelDraw* marker : m_markers) marker->UpdateHover();
+    for (CZone* zone : m_zones) zone->OnRButtonDown();
+    m_mouseInPlot = false;
+    UpdateSelection();
+}
+
+void CGraph::MoveSplitter(int i, int dy) {
+    if (i < 0 || i + 1 >= static_cast<int>(m_zones.size())) return;
+    CZone& upper = *m_zones[i];
+    CZone& lower = *m_zones[i + 1];
+    const double sum = upper.GetHeightPercent() + lower.GetHeightPercent();
+    const int upperPixels = upper.GetRect().bottom - upper.GetRect().top;
+    const int lowerPixels = lower.GetRect().bottom - lower.GetRect().top;
+    dy = std::max(-upperPixels, std::min(dy, lowerPixels));
+    if (upper.GetHeightPercent() > 0) {
+        upper.ResizeBy(dy);
+        lower.SetHeightPercent(sum - upper.GetHeightPercent());
+    } else {
+        lower.ResizeBy(-dy);
+        upper.SetHeightPercent(sum - lower.GetHeightPercent());
+    }
+}
+
 void CGraph::ClearSelection() {
     m_highlightedCurve = nullptr;
     m_selectedMarker = nullptr;
@@ -281,6 +503,8 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
     m_rect = r;
     FillBackground(dc, r, m_settings);
     if (m_settings.backgroundTop == kWhite && m_settings.backgroundBottom == kWhite) CopyPicture(dc, r);
+    // The tool's rectangle lies between the margins that the aligned axis widths give.
+    if (!m_zones.empty()) AlignAxisWidths();
     if (CGlyph* tool = CursorTool()) {
         if (m_cursorMode == 2)
             tool->SetRect(r);
@@ -289,7 +513,6 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
         tool->Paint(dc);
     }
     if (!m_zones.empty()) {
-        AlignAxisWidths();
         const int h = m_xAxis->GetHeight();
         m_xAxis->SetRect(r.left + m_leftMargin, r.bottom - h, r.right - m_rightMargin, r.bottom);
         const HPEN grid = CreatePen(m_settings.verticalGridStyle, 1, m_settings.verticalGridColour);

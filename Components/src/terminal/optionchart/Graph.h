@@ -75,10 +75,28 @@ public:
     void DeleteMarker(CGraphModelDraw* marker);
     const std::vector<CGraphModelDraw*>& GetMarkers() const { return m_markers; }
 
-    void SetCursorMode(int mode) { m_cursorMode = mode; }
+    // Mode 6 shows the text cursor, every other mode the arrow.
+    void SetCursorMode(int mode);
     int GetCursorMode() const { return m_cursorMode; }
     POINT GetMousePoint() const { return m_mousePoint; }
     void SetMousePoint(const POINT& point) { m_mousePoint = point; }
+
+    // The host's mouse messages, the point in client coordinates; the buttons act at the last move.
+    void OnMouseMove(const POINT& point);
+    void OnLButtonDown();
+    // True when the tool of the cursor mode added a figure.
+    bool OnLButtonUp();
+    void OnRButtonDown();
+    // Moves splitter i by dy pixels, downward for a positive dy, within the two zones beside it.
+    void MoveSplitter(int i, int dy);
+    // Left and right into the chart rectangle less the margins.
+    void ClampToPlot(RECT& rect) const;
+    int GetHotSplitter() const { return m_hotSplitter; }
+    bool IsDraggingSplitter() const { return m_draggingSplitter; }
+    const RECT& GetSplitterBar() const { return m_splitterBar; }
+    bool IsSelecting() const { return m_selecting; }
+    const RECT& GetZoomSelection() const { return m_zoomSelection; }
+
     CGraphDraw* HitTestCurve() const;
     CGraphModelDraw* FindSelectedMarker() const;
     CGraphDraw* GetHighlightedCurve() const { return m_highlightedCurve; }
@@ -95,6 +113,11 @@ public:
 
 private:
     CGlyph* CursorTool();
+    bool OfferMarkersPress();
+    void UpdateSelection();
+    void DrawSplitterBar() const;
+    void DrawZoomSelection() const;
+    void InvalidateChart(bool now) const;
 
     std::vector<CZone*> m_zones;
     std::map<std::string, CSeries*> m_series;
@@ -110,6 +133,13 @@ private:
     int m_rightMargin = 0;
     HWND m_window;
     POINT m_mousePoint{0, 0};
+    POINT m_anchor{0, 0};
+    bool m_mouseInPlot = false;
+    bool m_selecting = false;
+    RECT m_zoomSelection{0, 0, 0, 0};
+    int m_hotSplitter = -1;
+    bool m_draggingSplitter = false;
+    RECT m_splitterBar{0, 0, 0, 0};
     RECT m_rect{0, 0, 0, 0};
     int m_cursorMode;
     SGraphSettings m_settings;

@@ -52,9 +52,23 @@ void ThinColumns(std::vector<POINT>& points) {
 
 }  // namespace
 
-// Dots and circles come with the curve look; until then every line type draws its line.
 bool CGraphDraw::Draw(HDC dc) {
-    if (m_type == 2 || m_type == 6) DrawLine(dc);
+    switch (m_type) {
+        case 1:
+            DrawDots(dc);
+            break;
+        case 2:
+            DrawLine(dc);
+            break;
+        case 5:
+            DrawBars(dc);
+            break;
+        case 6:
+            DrawLineWithCircles(dc);
+            break;
+        default:
+            break;
+    }
     return true;
 }
 
@@ -74,10 +88,43 @@ void CGraphDraw::BuildScreenPoints(std::vector<POINT>& points) const {
     }
 }
 
+bool CGraphDraw::IsHighlighted() const { return m_chart && m_chart->GetHighlightedCurve() == this; }
+
+// Black squares with the selected brush; thinned, the first point, then every point at least 20 pixels
+// right of the last one marked, and the last point always.
+void CGraphDraw::DrawHighlightSquares(HDC dc, const std::vector<POINT>& points, bool thinned) const {
+    if (!IsHighlighted() || points.empty()) return;
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const HGDIOBJ old = SelectObject(dc, pen);
+    const POINT* marked = nullptr;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const POINT& p = points[i];
+        if (thinned && marked && p.x < marked->x + 20 && i + 1 != points.size()) continue;
+        Rectangle(dc, p.x - 4, p.y - 4, p.x + 4, p.y + 4);
+        marked = &p;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+bool CGraphDraw::DrawDots(HDC dc) {
+    std::vector<POINT> points;
+    BuildScreenPoints(points);
+    if (points.empty()) return false;
+    DrawDotMarks(dc, points);
+    return true;
+}
+
+void CGraphDraw::DrawDotMarks(HDC dc, const std::vector<POINT>& points) const {
+    DrawHighlightSquares(dc, points, false);
+    for (const POINT& p : points) Rectangle(dc, p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+}
+
 bool CGraphDraw::DrawLine(HDC dc) {
     std::vector<POINT> points;
     BuildScreenPoints(points);
     if (points.empty()) return false;
+    DrawHighlightSquares(dc, points, true);
     if (m_style.penStyle == PS_SOLID && m_style.lineWidth <= 1) ThinColumns(points);
     const HPEN pen = CreatePen(m_style.penStyle, m_style.lineWidth, m_style.lineColour);
     const HGDIOBJ old = SelectObject(dc, pen);
@@ -94,9 +141,39 @@ bool CGraphDraw::DrawLine(HDC dc) {
     return true;
 }
 
+bool CGraphDraw::DrawLineWithCircles(HDC dc) {
+    if (!DrawLine(dc)) return false;
+    std::vector<POINT> points;
+    BuildScreenPoints(points);
+    DrawHighlightSquares(dc, points, true);
+    for (const POINT& p : points) Ellipse(dc, p.x - 3, p.y - 3, p.x + 3, p.y + 3);
+    return true;
+}
+
+// A bar is the three pixel columns around its X from the value to the zero line, where the zone's hit
+// test finds it.
+bool CGraphDraw::DrawBars(HDC dc) {
+    std::vector<POINT> points;
+    BuildScreenPoints(points);
+    if (points.empty()) return false;
+    DrawHighlightSquares(dc, points, true);
+    const int zero = m_zone->GetCurveAxis(this).ValueToPixel(0);
+    const HBRUSH brush = CreateSolidBrush(m_style.lineColour);
+    for (const POINT& p : points) {
+        const RECT bar{p.x - 1, std::min(p.y, zero), p.x + 2, std::max(p.y, zero) + 1};
+        FillRect(dc, &bar, brush);
+    }
+    DeleteObject(brush);
+    return true;
+}
+
 bool CGraphDraw::GetValueRange(int from, int to, float& min, float& max) const {
     if (!m_series || m_curveIndex < 0 || m_curveIndex >= m_series->GetCurveCount()) return false;
     return m_series->GetCurve(m_curveIndex)->GetRangeByTime(from, to, min, max);
+}
+
+bool CGraphDraw::GetValueRangeIn(int, int from, int to, float& min, float& max) const {
+    return GetValueRange(from, to, min, max);
 }
 
 bool CGraphDraw::GetValueRangeByX(float from, float to, float& min, float& max) const {
@@ -120,8 +197,8 @@ bool CGraphDraw::FindSamplesNear(int x, std::vector<SSample>& samples) const {
     const int n = static_cast<int>(std::min(xs.size(), values.size()));
     if (n == 0) return false;
     const CCurve& curve = *m_series->GetCurve(m_curveIndex);
-    // Zeros are passed over here whatever the curve's flag says, and gaps too.
-    auto empty = [&](int i) { return values[i] == 0.0f || curve.IsGap(values[i]); };
+    // Zeros are passed over only for a curve that takes them for gaps.
+    auto empty = [&](int i) { return curve.IsGap(values[i]); };
     auto pixel = [&](int i) { return xAxis->ValueToPixel(xs[i]); };
     auto take = [&](int i) { samples.push_back(SSample{xs[i], values[i]}); };
     const size_t start = samples.size();

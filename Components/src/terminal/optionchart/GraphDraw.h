@@ -38,9 +38,15 @@ public:
     bool Draw(HDC dc) override;
     // The screen points of the samples that are no gap, in sample order.
     void BuildScreenPoints(std::vector<POINT>& points) const;
+    bool DrawDots(HDC dc);
+    void DrawDotMarks(HDC dc, const std::vector<POINT>& points) const;
     bool DrawLine(HDC dc);
+    bool DrawLineWithCircles(HDC dc);
+    bool DrawBars(HDC dc);
 
     bool GetValueRange(int from, int to, float& min, float& max) const;
+    // The range by time again; the first number is not used.
+    bool GetValueRangeIn(int n, int from, int to, float& min, float& max) const;
     bool GetValueRangeByX(float from, float to, float& min, float& max) const;
     bool GetLastValueMark(SValueMark& mark) const;
     // The samples around a pixel column of the X axis; zero values are passed over.
@@ -58,6 +64,9 @@ public:
     CZone* GetZone() const { return m_zone; }
 
 private:
+    bool IsHighlighted() const;
+    void DrawHighlightSquares(HDC dc, const std::vector<POINT>& points, bool thinned) const;
+
     CSeries* m_series;
     int m_curveIndex;
     int m_id;

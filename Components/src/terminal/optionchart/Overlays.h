@@ -1,118 +1,75 @@
 #pragma once
-// The zone's legends, the drawn objects and the cursor tools as the chart and its zones hold them.
-// They take their place in the paint and the mouse order here; what they show comes with the mouse
-// handling of the chart.
+// The cursor tools of modes 1 to 5 as the chart holds them.
 
 #include <vector>
 
 #include "terminal/optionchart/Glyph.h"
+#include "terminal/optionchart/Legend.h"
+#include "terminal/optionchart/ModelDraw.h"
 
 namespace QvOptionGraph {
 
-class CSeries;
-class CZone;
-
-// How a legend tells its host window what the user clicked.
-class ILegendEvents {
-public:
-    virtual ~ILegendEvents() = default;
-    virtual void OnDeleteItem(int index) = 0;
-    virtual void OnAxisKind(int kind) = 0;  // 1 price, 2 volatility, 3 time
-};
-
-// Kind 1 the zone's main legend, 2 and 3 the left and right value boxes, 4 the X value box.
-class CLegend : public CGlyph {
-public:
-    CLegend(int kind, CGraph* chart, CZone* zone) : CGlyph(chart), m_kind(kind), m_zone(zone) {}
-
-    void SetEvents(ILegendEvents* events) { m_events = events; }
-    ILegendEvents* GetEvents() const { return m_events; }
-    void SetXAxisType(int type) { m_xAxisType = type; }
-    int GetXAxisType() const { return m_xAxisType; }
-    void SetShowDeleteBoxes(bool show) { m_showDeleteBoxes = show; }
-    bool GetShowDeleteBoxes() const { return m_showDeleteBoxes; }
-    int GetKind() const { return m_kind; }
-    bool OnMouseMove(const POINT&) { return false; }
-    bool OnMouseDown() { return false; }
-    bool OnMouseUp() { return false; }
-    void ClearHover() { m_hover = false; }
-
-private:
-    int m_kind;
-    CZone* m_zone;
-    ILegendEvents* m_events = nullptr;
-    int m_xAxisType = 0;
-    bool m_showDeleteBoxes = false;
-    bool m_hover = false;
-};
-
-// An anchor of a drawn object in chart units.
-struct SModelPoint {
-    float x = 0;
-    double value = 0;
-};
-
-struct SModelDrawStyle {
-    int kind = 0;  // 0 trend line, 1 horizontal line, 2 vertical line, 3 text marker
-    COLORREF colour = 0;
-};
-
-class CGraphModelDraw : public CGlyph {
-public:
-    // In a zone, measured on the value axis of the reference curve.
-    CGraphModelDraw(CZone* zone, CGraph* chart, CSeries* series, int curveNumber,
-                    const std::vector<POINT>& screenPoints, const SModelDrawStyle& style,
-                    const std::vector<SModelPoint>& modelPoints, bool inModelUnits);
-    // Across all zones of the chart (vertical lines).
-    CGraphModelDraw(CGraph* chart, const std::vector<POINT>& screenPoints, const SModelDrawStyle& style,
-                    const std::vector<SModelPoint>& modelPoints, bool inModelUnits);
-
-    int GetKind() const { return m_kind; }
-    CZone* GetZone() const { return m_zone; }
-    CSeries* GetSeries() const { return m_series; }
-    int GetCurveNumber() const { return m_curveNumber; }
-    const std::vector<SModelPoint>& GetModelPoints() const { return m_modelPoints; }
-    const std::vector<POINT>& GetScreenPoints() const { return m_screenPoints; }
-    bool IsHighlighted() const { return m_highlighted; }
-    void SetHighlighted(bool highlighted) { m_highlighted = highlighted; }
-    bool IsInModelUnits() const { return m_inModelUnits; }
-
-    bool OnMouseDown() { return false; }
-    bool OnMouseMove(const POINT&) { return false; }
-    bool OnMouseUp() { return false; }
-    void UpdateHover() {}
-
-private:
-    int m_kind;
-    CZone* m_zone;
-    CSeries* m_series;
-    int m_curveNumber;
-    std::vector<SModelPoint> m_modelPoints;
-    std::vector<POINT> m_screenPoints;
-    bool m_highlighted = false;
-    bool m_inModelUnits;
-};
-
-// The cursor tools of modes 1 to 5.
+// The cursors and drawing tools of modes 1 to 5. Their lines invert the pixels under them, so painting
+// one twice restores the picture. A move answers whether it changed what the chart paints: the lines
+// and, in the cross modes, the value boxes the zones show at the mouse.
 class CCursorXCross : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool Draw(HDC dc) override;
+    bool OnMouseMove(const POINT& m);
+
+protected:
+    int m_x = 0;
 };
-class CCursorCrosshairs : public CGlyph {
+
+class CCursorCrosshairs : public CCursorXCross {
 public:
-    using CGlyph::CGlyph;
+    using CCursorXCross::CCursorXCross;
+    bool Draw(HDC dc) override;
+    bool OnMouseMove(const POINT& m);
+
+private:
+    int m_y = 0;
 };
+
+// Two clicks in one zone add a trend line; a second click in another zone anchors there instead.
 class CCursorTrend : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool Draw(HDC dc) override;
+    bool OnMouseMove(const POINT&) { return m_clicks == 1; }
+    bool OnClick();
+    int GetClicks() const { return m_clicks; }
+
+private:
+    int m_clicks = 0;
+    POINT m_anchor{0, 0};
 };
+
 class CCursorHLine : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool Draw(HDC dc) override;
+    bool OnMouseMove(const POINT& m);
+    // A horizontal line in the zone under the mouse, anchored at the middle of the plot.
+    bool Commit();
+
+private:
+    int m_x = 0;
+    int m_y = 0;
 };
+
 class CCursorVLine : public CGlyph {
 public:
     using CGlyph::CGlyph;
+    bool Draw(HDC dc) override;
+    bool OnMouseMove(const POINT& m);
+    // A vertical line across the chart at the mouse column.
+    bool Commit();
+
+private:
+    int m_x = 0;
+    int m_y = 0;
 };
 
 }  // namespace QvOptionGraph

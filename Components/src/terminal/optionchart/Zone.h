@@ -65,9 +65,10 @@ public:
 
     bool Draw(HDC dc) override;
 
-private:
+    // Left side first, then right, each in the order of adding.
     std::vector<CGraphDraw*> DrawsInOrder() const;
 
+private:
     std::map<int, CAxis> m_axes;
     std::multimap<int, CGraphDraw*> m_curveDraws;
     std::vector<CGraphModelDraw*> m_drawnObjects;

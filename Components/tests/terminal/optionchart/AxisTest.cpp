@@ -245,7 +245,7 @@ TEST(XAxis, RightExtensionGrowsAndShrinksBackToTheData) {
     EXPECT_EQ(axis.GetRightExtension(), 0);
 }
 
-TEST(XAxis, ValueAndColumnMapBackWithinAPixel) {
+TEST(XAxis, AColumnsValueMapsBackToThatColumn) {
     const float ranges[][2] = {{0, 1e-6f}, {0, 1}, {99.5f, 100.5f}, {-1e6f, 1e6f}, {1e6f, 2e6f}};
     for (const auto& range : ranges) {
         CGraph chart(nullptr, 0, 3, false);
@@ -256,7 +256,7 @@ TEST(XAxis, ValueAndColumnMapBackWithinAPixel) {
         EXPECT_EQ(axis.ValueToPixel(range[0]), 20);
         EXPECT_EQ(axis.ValueToPixel(range[1]), 820);
         for (int c = 20; c <= 820; ++c)
-            EXPECT_LE(std::abs(axis.ValueToPixel(axis.PixelToValue(static_cast<float>(c))) - c), 1)
+            EXPECT_EQ(axis.ValueToPixel(axis.PixelToValue(static_cast<float>(c))), c)
                 << range[1] << " column " << c;
     }
 }
