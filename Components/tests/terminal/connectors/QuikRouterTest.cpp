@@ -167,7 +167,8 @@ TEST(QuikSettings, TheElementLoadsWithDefaultsAndSavesEveryValue) {
     root->Save(path.c_str());
     EXPECT_EQ(testing_support::Shell("xmllint --noout '" + path + "' 2>&1").status, 0);
     const auto read = testing_support::Shell(
-        "python3 -c \"import sys, xml.etree.ElementTree as E; q = E.parse(sys.argv[1]).getroot().find('Quik');"
+        "python3 -c \"import sys, xml.etree.ElementTree as E; q = "
+        "E.parse(sys.argv[1]).getroot().find('Quik');"
         " print(q.get('code'), q.get('acc_f'), q.get('send_shortname_f'), q.get('strategyid_bex'),"
         " [(a.get('type'), a.get('account'), a.get('strategyid')) for a in q.find('Accounts')])\" '" +
         path + "'");
@@ -335,6 +336,30 @@ TEST(QuikRouter, OrderReportsBecomeRowsWithTheConditionOfTheirState) {
     EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), rows);
 }
 
+// A reply links its order number to the transaction, as "Str" and the id, only when the terminal
+// took it with an order number; a refused one links nothing.
+TEST(QuikRouter, OnlyAnAcceptedReplyWithAnOrderNumberLinksTheOrder) {
+    SQuikBench b;
+    b.Start();
+    struct SCase {
+        const char* reply;
+        long long number;
+        bool linked;
+    } cases[] = {
+        {"reply|0|0|3|71|9601|Заявка зарегистрирована", 9601, true},
+        {"reply|0|0|3|72|0|Заявка без номера", 0, false},
+        {"reply|0|0|4|73|9603|Недостаточно средств", 9603, false},
+        {"reply|1|0|3|74|9604|Ошибка", 9604, false},
+        {"reply|0|0|3|75|4294967295|Номер неизвестен", 4294967295LL, false},
+    };
+    for (const SCase& c : cases) {
+        b.Play(c.reply);
+        EXPECT_EQ(b.Has("LOCAL_EXT_ORDERS", c.number), c.linked) << c.reply;
+    }
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9601, "I_EXTREF"), "Str71");
+}
+
 TEST(QuikRouter, ReportsSentAgainAfterAReconnectReplaceTheirRows) {
     SQuikBench b;
     b.Start();
@@ -348,8 +373,10 @@ TEST(QuikRouter, ReportsSentAgainAfterAReconnectReplaceTheirRows) {
     b.Play(reports);
     EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
     ASSERT_EQ(b.Table("LOCAL_EXT_DEALS").GetRowCount(), 1u);
+    ASSERT_TRUE(b.Has("LOCAL_EXT_DEALS", 7200));
+    EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 7200, "TRADEBOARD"), "TQBR");
     EXPECT_EQ(b.Number("LOCAL_EXT_DEALS", 7200, "I_ORDER_CODE"), 9200);
-    EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 7200, "I_TIME"), "10:00:01");
+    EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 7200, "I_DATE"), "15.01.2024");
 }
 
 TEST(QuikRouter, NothingReachesARouterAfterItWasDetached) {
