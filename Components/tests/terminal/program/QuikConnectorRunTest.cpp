@@ -30,13 +30,17 @@ using namespace std::chrono_literals;
 using program_test::CDemoRun;
 
 std::string SentTexts() {
-    HMODULE library = GetModuleHandle("trans2quik.dll");
+    // The router's library: loaded once more, it is the same one.
+    HMODULE library = LoadLibrary("trans2quik.dll");
     auto sent =
         library ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(library, "StandIn_Sent")) : nullptr;
-    if (!sent) return {};
-    std::string text(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
-    sent(text.data(), static_cast<int>(text.size()));
-    text.pop_back();
+    std::string text;
+    if (sent) {
+        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
+        sent(text.data(), static_cast<int>(text.size()));
+        text.pop_back();
+    }
+    if (library) FreeLibrary(library);
     return text;
 }
 
@@ -92,8 +96,7 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
                                           true, nullptr));
         std::string sent;
-        ASSERT_TRUE(program.PumpUntil([&] { return !(sent = SentTexts()).empty(); }, 10s))
-            << LoadLibrary("trans2quik.dll") << " " << platform::ModulePath(nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return !(sent = SentTexts()).empty(); }, 10s));
         ASSERT_EQ(sent.find('\n'), sent.size() - 1) << "one transaction: " << sent;
         auto keys = Keys(sent.substr(0, sent.size() - 1));
         EXPECT_EQ(keys["ACTION"], "NEW_ORDER");
@@ -119,9 +122,12 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         EXPECT_DOUBLE_EQ(rows[0].GetField(*orders, "I_PRICE").GetDouble(), 3700);
         const std::int64_t number = rows[0].GetField(*orders, "I_RID").GetInt64();
         EXPECT_GT(number, 0);
-        deals->GetAllRows(rows);
-        EXPECT_DOUBLE_EQ(rows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
-        EXPECT_EQ(rows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
+        std::vector<QvDb2::CRow> dealRows;
+        deals->GetAllRows(dealRows);
+        ASSERT_EQ(dealRows.size(), 1u);
+        EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
+        EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
+        EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
     });
 }
 
