@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Error.h"
@@ -146,6 +147,12 @@ BOOL FreeLibrary(HMODULE module) {
 
 void* GetProcAddress(HMODULE module, const char* name) {
     void* symbol = module && name ? dlsym(module, name) : nullptr;
+    // A stdcall name "_NAME@N" is exported as "NAME": the linker reads "@" as a symbol version.
+    if (!symbol && name && name[0] == '_') {
+        const char* at = std::strrchr(name, '@');
+        if (at && at > name + 1 && at[1] && std::strspn(at + 1, "0123456789") == std::strlen(at + 1))
+            symbol = dlsym(module, std::string(name + 1, at).c_str());
+    }
     if (!symbol) SetLastError(ERROR_PROC_NOT_FOUND);
     return symbol;
 }

@@ -12,6 +12,7 @@
 // the dynamic loader would look.
 HMODULE LoadLibrary(const char* name);
 BOOL FreeLibrary(HMODULE module);
+// A decorated stdcall name "_NAME@N" finds the export "NAME".
 void* GetProcAddress(HMODULE module, const char* name);
 // The program's own module for a null name.
 HMODULE GetModuleHandle(const char* name);

@@ -41,4 +41,48 @@ void NormalizeQuikAccounts(std::vector<SQuikAccount>& accounts) {
     accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
 }
 
+namespace {
+
+bool HasEntry(const std::vector<SQuikAccount>& accounts, int type, const std::string& account,
+              const std::string* code) {
+    return std::any_of(accounts.begin(), accounts.end(), [&](const SQuikAccount& a) {
+        return a.type == type && a.account == account && (!code || a.code == *code);
+    });
+}
+
+}  // namespace
+
+bool ConnectorSettings_Quik::IsOwnStockAccount(const std::string& a, const std::string& k) const {
+    return HasEntry(accounts, 0, a, &k) || (a == account && k == code);
+}
+
+bool ConnectorSettings_Quik::IsOwnDerivativesAccount(const std::string& a) const {
+    return HasEntry(accounts, 1, a, nullptr) || a == acc_f;
+}
+
+bool ConnectorSettings_Quik::IsOwnBexAccount(const std::string& a, const std::string& k) const {
+    return HasEntry(accounts, 2, a, nullptr) || (a == acc_bex && k == client_code_bex);
+}
+
+bool ConnectorSettings_Quik::FindStrategyAccount(int type, const std::string& strategy, std::string& a,
+                                                 std::string& k) const {
+    for (const SQuikAccount& entry : accounts) {
+        if (entry.type != type || entry.strategyid != strategy) continue;
+        a = entry.account;
+        k = entry.code;
+        return true;
+    }
+    if (type == 1 && strategy == strategyid_f) {
+        a = acc_f;
+        k.clear();
+        return true;
+    }
+    if (type == 2 && strategy == strategyid_bex) {
+        a = acc_bex;
+        k = client_code_bex;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace ConnectorsSettings

@@ -108,6 +108,17 @@ public:
     std::string acc_f;
     std::string acc_bex;
     std::vector<SQuikAccount> accounts;  // sorted, without duplicates
+
+    // Whether a report's account (and client code) is one of the user's: an Accounts entry of the
+    // market, else the market's own fields.
+    bool IsOwnStockAccount(const std::string& account, const std::string& clientCode) const;
+    bool IsOwnDerivativesAccount(const std::string& account) const;
+    bool IsOwnBexAccount(const std::string& account, const std::string& clientCode) const;
+    // The account and client code a strategy's orders go with on the market (0 stock, 1
+    // derivatives, 2 BEX): the first Accounts entry of both, else the derivatives account for
+    // "strategyid_f", the BEX account and client code for "strategyid_bex".
+    bool FindStrategyAccount(int type, const std::string& strategy, std::string& account,
+                             std::string& clientCode) const;
 };
 
 class ConnectorSettings_TXML : public BaseSettings {

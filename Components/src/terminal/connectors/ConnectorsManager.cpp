@@ -204,6 +204,13 @@ CRouter* ConnectorInfo::StartRouter() {
         if (m_router) m_login = m_router->get_login();
         Registry().active = m_router.get();
         return m_router.get();
+    } catch (const NoLoginInfo&) {
+        text = "Для работы с коннектором необходимо ввести параметры подключения.";
+    } catch (const wrongQuikFunc&) {
+        caption = "Quik";
+        text =
+            "Библиотека не содержит необходимых функций.  Возможно, вы пользуетесь старой версией "
+            "TRANS2QUIK.dll.  Необходима версия 1.1.0.10 или выше.";
     } catch (const Win32::CException& e) {
         caption = e.GetWhere();
         text = e.GetMessage();

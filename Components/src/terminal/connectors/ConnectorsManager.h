@@ -15,6 +15,11 @@
 
 namespace ConnectorsManager {
 
+// What a connector's router throws when it cannot start: no connection settings; a QUIK transaction
+// library without the entry points the router needs.
+struct NoLoginInfo {};
+struct wrongQuikFunc {};
+
 // One selectable connector: its id never changes; it owns its router while one exists.
 class ConnectorInfo {
 public:

@@ -50,6 +50,16 @@ public:
     virtual void Lock(const std::string& reference) { (void)reference; }
     virtual void Unlock(const std::string& reference) { (void)reference; }
     virtual void ResetSignalTime(const std::string& reference) { (void)reference; }
+    // An outside connection went: `text` says why.
+    virtual void OnConnectionLost(int code, const std::string& text) { (void)code, (void)text; }
+    // An outside connection is up: the strategies catch up with it.
+    virtual void SynchronizeOnConnect() {}
+    // False while the strategy key waits for its order (locked).
+    virtual bool IsPortfolioReady(const std::string& key, std::int64_t order) {
+        (void)key, (void)order;
+        return true;
+    }
+    virtual void CancelLimitedOrderTimerByKey(const std::string& key) { (void)key; }
 };
 
 class IRouteServices {

@@ -4,6 +4,7 @@
 #include "terminal/app/settings/Settings.h"
 #include "terminal/connectors/RouteServices.h"
 #include "terminal/connectors/Router.h"
+#include "terminal/connectors/ui/QuikSettingsDialog.h"
 #include "terminal/connectors/ui/QvSettingsDialog.h"
 #include "terminal/foundation/LogFile.h"
 #include "terminal/server/ServerController.h"
@@ -14,6 +15,10 @@ CProgramConnectors::CProgramConnectors()
     : m_qvInfo([this] {
           CQvAdminController* admin = GetAdminController();
           connectors_ui::RunQvSettingsDialog(m_qvSettings, admin ? admin->GetMainWindow() : nullptr);
+      }),
+      m_quikInfo([this] {
+          CQvAdminController* admin = GetAdminController();
+          connectors_ui::RunQuikSettingsDialog(m_quikSettings, admin ? admin->GetMainWindow() : nullptr);
       }) {
     ConnectorsManager::Reset();
 }
@@ -28,7 +33,9 @@ CProgramConnectors::~CProgramConnectors() {
 void CProgramConnectors::RegisterConnectors() {
     ConnectorsManager::Reset();
     ConnectorsManager::RegisterConnector(&m_qvInfo);
+    ConnectorsManager::RegisterConnector(&m_quikInfo);
     ConnectorsSettings::RegisterSettings(&m_qvSettings);
+    ConnectorsSettings::RegisterSettings(&m_quikSettings);
     if (CQvAdminController* admin = GetAdminController())
         if (CSettings* settings = admin->GetSettings()) settings->SetConnectorsSection(&m_section);
 }

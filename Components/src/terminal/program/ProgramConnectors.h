@@ -1,6 +1,6 @@
 #pragma once
 // The program's trading connectors: the connector descriptions and settings records it owns (the
-// own-server connector "QV" for now), registered at Init with the connector manager and the settings'
+// own-server connector "QV" and the QUIK terminal's "Quik"), registered at Init with the connector manager and the settings'
 // "Connectors" block; the route the server's order rows ask about; and the router made when the first
 // server has loaded.
 
@@ -8,6 +8,7 @@
 
 #include "terminal/app/ControllerParts.h"
 #include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QuikConnector.h"
 #include "terminal/connectors/QvConnector.h"
 #include "terminal/server/orders/ServerOrders.h"
 
@@ -38,10 +39,13 @@ public:
     void OnServerLoaded(int index);
 
     CQvConnectorSettings& GetQvSettings() { return m_qvSettings; }
+    CQuikConnectorSettings& GetQuikSettings() { return m_quikSettings; }
 
 private:
     QV_connector_info m_qvInfo;
     CQvConnectorSettings m_qvSettings;
+    Quik_connector_info m_quikInfo;
+    CQuikConnectorSettings m_quikSettings;
     ConnectorsSettings::CConnectorsSection m_section;
 };
 

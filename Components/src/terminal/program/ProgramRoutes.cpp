@@ -57,6 +57,20 @@ std::string CProgramRoutes::GetActiveConnectorId() {
     return info ? info->GetId() : std::string();
 }
 
+std::string CProgramRoutes::GetConnectorSetting(const std::string& connector, const std::string& name) {
+    const auto* quik = connector == "Quik" ? dynamic_cast<const ConnectorsSettings::ConnectorSettings_Quik*>(
+                                                 ConnectorsSettings::FindSettings(connector))
+                                           : nullptr;
+    if (!quik) return {};
+    if (name == "code") return quik->code;
+    if (name == "account") return quik->account;
+    if (name == "acc_f") return quik->acc_f;
+    if (name == "acc_bex") return quik->acc_bex;
+    if (name == "client_code_bex") return quik->client_code_bex;
+    if (name == "dir") return quik->dir;
+    return {};
+}
+
 void CProgramRoutes::ReleaseRouter() {
     if (!m_router) {
         ConnectorsManager::ReleaseRouter();

@@ -306,6 +306,17 @@ bool PrepareOrders(SOrderAction& action) {
             all = false;
             continue;
         }
+        if (order.deliver) {
+            const SFigureRules rules = RulesOf(*server, order);
+            for (SFigure& figure : order.figures) {
+                const std::string refusal = CheckFigure(figure, rules);
+                if (refusal.empty()) continue;
+                Fail(action, order, refusal);
+                all = false;
+                break;
+            }
+            continue;
+        }
         QvDb2::CTable* table =
             order.transaction.empty() ? nullptr : source->FindTable(order.transaction.c_str());
         if (!table) {
@@ -359,7 +370,7 @@ bool ReadyOrders(SOrderAction& action) {
         // With the connection down the order would only be dropped on the way: it has not gone.
         CServerController& server = *ServerOf(action, order);
         std::string failure = server.IsLoggedIn() ? std::string() : "нет связи с сервером.";
-        if (failure.empty())
+        if (failure.empty() && !order.deliver)
             SignOrderRow(server, order.transaction, order.row, order.client, order.cancel, failure);
         if (failure.empty()) continue;
         Fail(action, order, failure);
@@ -386,6 +397,15 @@ bool SendReadyOrders(SOrderAction& action) {
         if (order.sent) continue;
         CServerController& server = *ServerOf(action, order);
         try {
+            if (order.deliver) {
+                std::string failure;
+                order.sent = order.deliver(order, failure);
+                if (!order.sent && !failure.empty()) Fail(action, order, failure);
+                if (!order.sent && failure.empty()) order.failure = "отклонена";
+                all = all && order.sent;
+                if (!order.sent && action.stopAtFailure) break;
+                continue;
+            }
             CRequestText request(256);
             server.CreateZentiMsg(request, order.operation.c_str(), order.transaction, order.key, &order.row);
             // The question ran the message loop: the connection may have gone meanwhile.

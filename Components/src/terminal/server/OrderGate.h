@@ -108,6 +108,10 @@ struct SGateOrder {
     std::int64_t client = -1;             // whose signed document; -1: the server's current client
     std::string name;                     // how the user is told of it ("KPPM Покупка 3 @ 55.68")
     CServerController* server = nullptr;  // null: the action's
+    // An order that leaves by an outside route instead of the server's transaction: no table, no
+    // signature; true when it went, else false with why (empty: the route told it already). The
+    // figures are checked and their `written` texts are what it sends.
+    std::function<bool(SGateOrder& order, std::string& failure)> deliver;
 
     bool sent = false;    // once sent, never again
     std::string failure;  // why it did not go

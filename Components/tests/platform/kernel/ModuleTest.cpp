@@ -37,6 +37,10 @@ TEST(KernelModules, LoadsALibraryByItsFullPathAndFindsItsExports) {
     EXPECT_NE(GetProcAddress(z, "zlibVersion"), nullptr);
     EXPECT_EQ(GetProcAddress(z, "NoSuchFunction"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    // A decorated stdcall name finds the plain export; anything else after "@" is no decoration.
+    EXPECT_EQ(GetProcAddress(z, "_zlibVersion@0"), GetProcAddress(z, "zlibVersion"));
+    for (const char* name : {"zlibVersion@0", "_zlibVersion@", "_zlibVersion@4x", "_NoSuchFunction@4"})
+        EXPECT_EQ(GetProcAddress(z, name), nullptr) << name;
     EXPECT_EQ(platform::ModulePath(z), path);
     FreeLibrary(z);
     dlclose(system);

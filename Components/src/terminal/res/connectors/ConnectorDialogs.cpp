@@ -3,6 +3,7 @@
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/res/Areas.h"
@@ -40,6 +41,59 @@ const DialogTemplate kQvSettings{
         {"Button", IDC_QV_LOAD_DEALS, "Подгружать последние сделки при подключении", 7, 60, 229, 10, kCheck},
         {"Button", IDOK, "OK", 132, 82, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {"Button", IDCANCEL, "Отмена", 186, 82, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kGroup = BS_GROUPBOX;
+
+// The three markets' blocks one under another; the edit and the list of a code share their place.
+const DialogTemplate kQuikSettings{
+    IDD_QUIK_CONNECTOR_SETTINGS,
+    "Настройки коннектора QUIK",
+    300,
+    268,
+    "MS Shell Dlg",
+    8,
+    kModal,
+    {
+        {"Static", 2150, "Путь к директории с терминалом QUIK", 7, 7, 200, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_DIR, "", 7, 18, 262, 12, kEdit},
+        {"Button", IDC_QUIK_BROWSE, "...", 273, 17, 20, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"Button", 2151, "Фондовый рынок", 7, 36, 286, 66, kGroup},
+        {"Static", 2152, "Код клиента", 14, 50, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_CODE, "", 76, 48, 70, 12, kEdit},
+        {"ComboBox", IDC_QUIK_CODE_LIST, "", 76, 48, 70, 80, kDropList},
+        {"Static", 2153, "Счет ММВБ", 154, 50, 50, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_ACCOUNT, "", 206, 48, 80, 12, kEdit},
+        {"Button", IDC_QUIK_SEND_ALL, "Отправлять все сделки", 14, 66, 120, 10, kCheck},
+        {"Static", 2154, "Номер стратегии", 154, 66, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_STRATEGY, "", 216, 64, 70, 12, kEdit},
+        {"Button", IDC_QUIK_LOAD_DEALS, "Подгружать последние сделки при подключении", 14, 84, 250, 10,
+         kCheck},
+        {"Button", 2155, "Срочный рынок", 7, 106, 286, 66, kGroup},
+        {"Static", 2156, "Счет FORTS", 14, 120, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_ACC_F, "", 76, 118, 70, 12, kEdit},
+        {"ComboBox", IDC_QUIK_ACC_F_LIST, "", 76, 118, 70, 80, kDropList},
+        {"Button", IDC_QUIK_SHORTNAME_F, "Отправлять полный код инструмента", 154, 120, 135, 10, kCheck},
+        {"Button", IDC_QUIK_SEND_ALL_F, "Отправлять все сделки", 14, 136, 120, 10, kCheck},
+        {"Static", 2157, "Номер стратегии", 154, 136, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_STRATEGY_F, "", 216, 134, 70, 12, kEdit},
+        {"Button", IDC_QUIK_LOAD_DEALS_F, "Подгружать последние сделки при подключении", 14, 154, 250, 10,
+         kCheck},
+        {"Button", 2158, "Санкт-Петербургская биржа", 7, 176, 286, 66, kGroup},
+        {"Static", 2159, "Код клиента", 14, 190, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_CODE_BEX, "", 76, 188, 70, 12, kEdit},
+        {"ComboBox", IDC_QUIK_CODE_BEX_LIST, "", 76, 188, 70, 80, kDropList},
+        {"Static", 2160, "Торговый счет", 154, 190, 50, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_ACC_BEX, "", 206, 188, 80, 12, kEdit},
+        {"Button", IDC_QUIK_SEND_ALL_BEX, "Отправлять все сделки", 14, 206, 120, 10, kCheck},
+        {"Static", 2161, "Номер стратегии", 154, 206, 60, 8, SS_LEFT},
+        {"Edit", IDC_QUIK_STRATEGY_BEX, "", 216, 204, 70, 12, kEdit},
+        {"Button", IDC_QUIK_LOAD_DEALS_BEX, "Подгружать последние сделки при подключении", 14, 224, 250, 10,
+         kCheck},
+        {"Button", IDC_QUIK_DEMO_CLASS, "Использовать игровой режим QUIK", 7, 250, 150, 10, kCheck},
+        {"Button", IDOK, "Сохранить", 186, 247, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {"Button", IDCANCEL, "Отмена", 243, 247, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 const DialogTemplate kOrderConfirm{
@@ -98,6 +152,7 @@ constexpr platform::ui::StringEntry kStrings[] = {
 
 void Register() {
     platform::ui::RegisterDialogTemplate(kQvSettings);
+    platform::ui::RegisterDialogTemplate(kQuikSettings);
     platform::ui::RegisterDialogTemplate(kOrderConfirm);
     platform::ui::RegisterStringTable(kStrings);
 }

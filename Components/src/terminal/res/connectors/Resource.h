@@ -56,3 +56,27 @@ constexpr UINT IDS_CURSOR_QUANTITY = 40260;
 constexpr UINT IDS_CURSOR_USER = 40263;
 constexpr UINT IDS_CURSOR_ORDER_TYPE = 40264;
 constexpr UINT IDS_CURSOR_MARGIN = 40265;
+
+// The QUIK connector's settings (649, "Настройки коннектора QUIK").
+constexpr int IDD_QUIK_CONNECTOR_SETTINGS = 649;
+constexpr int IDC_QUIK_DIR = 2042;
+constexpr int IDC_QUIK_BROWSE = 1988;
+constexpr int IDC_QUIK_CODE = 2043;
+constexpr int IDC_QUIK_CODE_LIST = 2095;
+constexpr int IDC_QUIK_ACCOUNT = 2045;
+constexpr int IDC_QUIK_SEND_ALL = 2046;
+constexpr int IDC_QUIK_STRATEGY = 2047;
+constexpr int IDC_QUIK_LOAD_DEALS = 2182;
+constexpr int IDC_QUIK_ACC_F = 1989;
+constexpr int IDC_QUIK_ACC_F_LIST = 2097;
+constexpr int IDC_QUIK_SEND_ALL_F = 2048;
+constexpr int IDC_QUIK_STRATEGY_F = 2049;
+constexpr int IDC_QUIK_LOAD_DEALS_F = 2183;
+constexpr int IDC_QUIK_SHORTNAME_F = 2050;
+constexpr int IDC_QUIK_CODE_BEX = 1991;
+constexpr int IDC_QUIK_CODE_BEX_LIST = 2098;
+constexpr int IDC_QUIK_ACC_BEX = 1990;
+constexpr int IDC_QUIK_SEND_ALL_BEX = 2051;
+constexpr int IDC_QUIK_STRATEGY_BEX = 2052;
+constexpr int IDC_QUIK_LOAD_DEALS_BEX = 2184;
+constexpr int IDC_QUIK_DEMO_CLASS = 2044;

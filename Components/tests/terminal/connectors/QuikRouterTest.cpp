@@ -1,0 +1,430 @@
+// The QUIK router against our stand-in of the terminal's transaction library: the transaction texts
+// key by key, the history file's lines, the binding of a library that lacks an entry point, the
+// connection events and status, and the order and trade reports of the library's thread becoming
+// rows of LOCAL_EXT_ORDERS and LOCAL_EXT_DEALS on the GUI thread, never after the router went.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "common/Shell.h"
+#include "common/TempDir.h"
+#include "platform/kernel/Module.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/app/UserHomes.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QuikConnector.h"
+#include "terminal/connectors/RouteTestSupport.h"
+
+namespace {
+
+// Each key of a transaction text with its value; a key twice or a pair without "=" fails.
+std::map<std::string, std::string> Keys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    EXPECT_EQ(text.back(), ';') << text;
+    std::istringstream in(text);
+    std::string pair;
+    while (std::getline(in, pair, ';')) {
+        const auto eq = pair.find('=');
+        EXPECT_NE(eq, std::string::npos) << text;
+        if (eq == std::string::npos) continue;
+        EXPECT_TRUE(keys.emplace(pair.substr(0, eq), pair.substr(eq + 1)).second) << text;
+    }
+    return keys;
+}
+
+TEST(QuikTransactions, OrderTextsCarryTheClassAccountAndClientOfTheirMarket) {
+    struct SCase {
+        const char* name;
+        SQuikOrderFields fields;
+        const char* text;  // null: refused
+    } cases[] = {
+        {"stock market buy",
+         {"TQBR", "SBER", true, true, "", 10, 123, "L01", "C1", false},
+         "ACTION=NEW_ORDER;CLASSCODE=TQBR;SECCODE=SBER;OPERATION=B;TYPE=M;PRICE=0;QUANTITY=10;TRANS_ID=123;"
+         "ACCOUNT=L01;CLIENT_CODE=C1;"},
+        {"options limit sell",
+         {"PSOP", "RI100000BL", false, false, "1250.5", 2, 7, "SPBFUT001", "", false},
+         "ACTION=NEW_ORDER;CLASSCODE=SPBOPT;SECCODE=RI100000BL;OPERATION=S;TYPE=L;PRICE=1250.5;QUANTITY=2;"
+         "TRANS_ID=7;ACCOUNT=SPBFUT001;"},
+        {"stock board in the demo mode",
+         {"TQBR", "GAZP", true, false, "160.25", 1, 8, "L01", "C1", true},
+         "ACTION=NEW_ORDER;CLASSCODE=QJSIM;SECCODE=GAZP;OPERATION=B;TYPE=L;PRICE=160.25;QUANTITY=1;TRANS_ID="
+         "8;"
+         "ACCOUNT=L01;CLIENT_CODE=C1;"},
+        {"BEX keeps its class in the demo mode",
+         {"BEX", "AAPL", true, true, "", 3, 9, "B1", "K1", true},
+         "ACTION=NEW_ORDER;CLASSCODE=SPBXM;SECCODE=AAPL;OPERATION=B;TYPE=M;PRICE=0;QUANTITY=3;TRANS_ID=9;"
+         "ACCOUNT=B1;CLIENT_CODE=K1;"},
+        {"empty client code",
+         {"PSFU", "RIH4", true, true, "", 1, 10, "F1", "", false},
+         "ACTION=NEW_ORDER;CLASSCODE=SPBFUT;SECCODE=RIH4;OPERATION=B;TYPE=M;PRICE=0;QUANTITY=1;TRANS_ID=10;"
+         "ACCOUNT=F1;"},
+        {"an account that would add a key",
+         {"TQBR", "SBER", true, true, "", 1, 11, "L01;ACCOUNT=X", "", false},
+         nullptr},
+        {"a client code with =", {"TQBR", "SBER", true, true, "", 1, 12, "L01", "C=1", false}, nullptr},
+        {"a derivatives board without a class",
+         {"ETFU", "X", true, true, "", 1, 13, "F1", "", false},
+         nullptr},
+    };
+    for (const SCase& c : cases) {
+        std::string text, refusal;
+        const bool made = MakeQuikOrderText(c.fields, text, refusal);
+        EXPECT_EQ(made, c.text != nullptr) << c.name;
+        if (!c.text) {
+            EXPECT_FALSE(refusal.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_EQ(text.find(' '), std::string::npos) << c.name;
+        Keys(text);
+    }
+    std::string text, refusal;
+    ASSERT_TRUE(MakeQuikCancelText("PSFU", false, 456, 789, text, refusal));
+    EXPECT_EQ(text, "ACTION=KILL_ORDER;CLASSCODE=SPBFUT;TRANS_ID=456;ORDER_KEY=789;");
+    EXPECT_FALSE(MakeQuikCancelText("UXOP", false, 1, 2, text, refusal));
+}
+
+TEST(QuikTransactions, HistoryLinesGiveTheirFourValuesAndKeepBlanks) {
+    std::uint32_t id = 0;
+    SQuikTransaction entry;
+    ASSERT_TRUE(ReadQuikHistoryLine("2024.01.15 09:30:05 123 5_SBER_100 Str5 100", id, entry));
+    EXPECT_EQ(id, 123u);
+    EXPECT_EQ(entry.key, "5_SBER_100");
+    EXPECT_EQ(entry.reference, "Str5");
+    EXPECT_EQ(entry.client, 100);
+    EXPECT_FALSE(ReadQuikHistoryLine("2024.01.15 09:30:05 123 5_SBER_100 Str5", id, entry));
+    EXPECT_FALSE(ReadQuikHistoryLine("garbage", id, entry));
+
+    const SQuikTransaction blank{"7_Сбер ао_4294967297", "Str 7", 4294967297LL};
+    ASSERT_TRUE(ReadQuikHistoryLine("2024.01.15 09:30:05 " + QuikHistoryLine(77, blank), id, entry));
+    EXPECT_EQ(id, 77u);
+    EXPECT_EQ(entry.key, blank.key);
+    EXPECT_EQ(entry.reference, blank.reference);
+    EXPECT_EQ(entry.client, 1) << "only the low half of the client id is kept";
+}
+
+TEST(QuikTransactions, NewIdsArePositiveAndNeverOnesTheTableHolds) {
+    const std::uint32_t first = CRouter_Quik::NewTransId();
+    QuikTransactions()[first + 1] = {"k", "Str1", 1};
+    const std::uint32_t second = CRouter_Quik::NewTransId();
+    EXPECT_NE(second, first + 1);
+    for (std::uint32_t id : {first, second}) EXPECT_TRUE(id > 0 && id <= 0x7FFFFFFFu) << id;
+    QuikTransactions().clear();
+}
+
+TEST(QuikAccounts, ReportsAreTheUsersByTheAccountsListOrTheMarketsFields) {
+    CQuikConnectorSettings s;
+    s.account = "L01", s.code = "C1", s.acc_f = "F1", s.acc_bex = "B1", s.client_code_bex = "K1";
+    s.accounts = {{0, "C9", "L09", "3"}, {2, "K8", "B8", "4"}};
+    EXPECT_TRUE(s.IsOwnStockAccount("L01", "C1"));
+    EXPECT_TRUE(s.IsOwnStockAccount("L09", "C9"));
+    EXPECT_FALSE(s.IsOwnStockAccount("L09", "C1"));
+    EXPECT_TRUE(s.IsOwnDerivativesAccount("F1"));
+    EXPECT_FALSE(s.IsOwnDerivativesAccount("L01"));
+    EXPECT_TRUE(s.IsOwnBexAccount("B8", "anything"));
+    EXPECT_FALSE(s.IsOwnBexAccount("B1", "K2"));
+    std::string account, code;
+    ASSERT_TRUE(s.FindStrategyAccount(0, "3", account, code));
+    EXPECT_EQ(account + "/" + code, "L09/C9");
+    s.strategyid_f = "5";
+    ASSERT_TRUE(s.FindStrategyAccount(1, "5", account, code));
+    EXPECT_EQ(account + "/" + code, "F1/");
+    EXPECT_FALSE(s.FindStrategyAccount(0, "5", account, code));
+}
+
+// The "Quik" element: defaults for what it lacks, its Accounts list sorted without repeats, and all
+// of it written back where xmllint and Python's reader find every value.
+TEST(QuikSettings, TheElementLoadsWithDefaultsAndSavesEveryValue) {
+    app_testing::CUserHomes homes;
+    const char* stored =
+        "<Quik code=\"C1\" acc_f=\"F1\" send_shortname_f=\"1\"><Accounts>"
+        "<account type=\"2\" code=\"K\" account=\"B\" strategyid=\"4\"/>"
+        "<account code=\"C9\" account=\"L9\" strategyid=\"3\"/>"
+        "<account type=\"2\" code=\"K\" account=\"B\" strategyid=\"4\"/></Accounts></Quik>";
+    CQuikConnectorSettings s;
+    s.Load(*Win32::CConfigNode::LoadFromMemory(stored, std::strlen(stored)));
+    EXPECT_EQ(s.dir, "./");
+    EXPECT_EQ(s.strategyid + s.strategyid_f + s.strategyid_bex, "000");
+    EXPECT_EQ(s.code, "C1");
+    EXPECT_EQ(s.send_shortname_f, 1);
+    ASSERT_EQ(s.accounts.size(), 2u);
+    EXPECT_EQ(s.accounts[0].account, "L9") << "stock entries first";
+    EXPECT_EQ(s.accounts[1].type, 2);
+
+    s.dir = "/opt/квик";
+    auto root = Win32::CConfigNode::Create("Connectors");
+    EXPECT_TRUE(s.Save(*root->AddChild("Quik"))) << "no settings file to compare with";
+    const std::string path = homes.Dir().file("saved.xml");
+    root->Save(path.c_str());
+    EXPECT_EQ(testing_support::Shell("xmllint --noout '" + path + "' 2>&1").status, 0);
+    const auto read = testing_support::Shell(
+        "python3 -c \"import sys, xml.etree.ElementTree as E; q = "
+        "E.parse(sys.argv[1]).getroot().find('Quik');"
+        " print(q.get('code'), q.get('acc_f'), q.get('send_shortname_f'), q.get('strategyid_bex'),"
+        " [(a.get('type'), a.get('account'), a.get('strategyid')) for a in q.find('Accounts')])\" '" +
+        path + "'");
+    EXPECT_EQ(read.output, "C1 F1 1 0 [('0', 'L9', '3'), ('2', 'B', '4')]\n");
+    CQuikConnectorSettings again;
+    again.Load(*Win32::CConfigNode::Load(path.c_str())->FindChild("Quik"));
+    EXPECT_EQ(again.dir, s.dir);
+    EXPECT_EQ(again.accounts, s.accounts);
+}
+
+// The route services of the bench, with work posted from the library's thread kept for the test's
+// thread, as the program's queue does.
+class CQueuedRoutes : public route_test::CTestRoutes {
+public:
+    using CTestRoutes::CTestRoutes;
+    void PostToGui(std::function<void()> work) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_posted.push_back(std::move(work));
+    }
+    // Runs what the library's thread posted until it is idle and nothing is left.
+    void Drain() {
+        for (int round = 0; round < 100; ++round) {
+            // Idle first: what it posted before it went idle is then in the queue.
+            const bool idle = m_wait(100) == 1;
+            std::deque<std::function<void()>> posted;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                posted.swap(m_posted);
+            }
+            for (auto& work : posted) work();
+            if (idle && posted.empty()) return;
+        }
+    }
+    std::function<int(int)> m_wait;
+
+private:
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_posted;
+};
+
+using PlayFn = int (*)(const char*);
+using WaitFn = int (*)(int);
+using SentFn = int (*)(char*, int);
+
+struct SQuikBench {
+    SQuikBench() : routes(bench) {
+        ConnectorsManager::Reset();
+        settings.Load(*Win32::CConfigNode::Create("Quik"));
+        settings.dir = quikFolder.folder();
+        settings.acc_f = "SPBFUT001";
+        settings.account = "L01";
+        settings.code = "C1";
+        ConnectorsSettings::RegisterSettings(&settings);
+        library = LoadLibrary(TRANS2QUIK_STANDIN);
+        play = reinterpret_cast<PlayFn>(GetProcAddress(library, "StandIn_Play"));
+        wait = reinterpret_cast<WaitFn>(GetProcAddress(library, "StandIn_Wait"));
+        sent = reinterpret_cast<SentFn>(GetProcAddress(library, "StandIn_Sent"));
+        routes.m_wait = wait;
+        std::filesystem::create_directories(homes.Data());
+        play("reset");
+        QuikTransactions().clear();
+    }
+    ~SQuikBench() {
+        router.reset();
+        FreeLibrary(library);
+        ConnectorsManager::Reset();
+        QuikTransactions().clear();
+    }
+    void Start() {
+        router = std::make_unique<CRouter_Quik>(TRANS2QUIK_STANDIN);
+        routes.Drain();
+    }
+    void Play(const std::string& script) {
+        ASSERT_EQ(play(script.c_str()), 0) << script;
+        routes.Drain();
+    }
+    std::string Sent() {
+        std::string text(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
+        sent(text.data(), static_cast<int>(text.size()));
+        text.pop_back();
+        return text;
+    }
+    QvDb2::CTable& Table(const char* name) { return bench.Table(name); }
+    bool Has(const char* name, long long key) {
+        bool found = false;
+        QvDb2::CTable& table = Table(name);
+        table.ForEachRow(
+            [&](const QvDb2::CRow& row) { found = found || row.GetField(table, "I_RID").GetInt64() == key; });
+        return found;
+    }
+    QvDb2::CRow Row(const char* table, long long key) { return Table(table).GetRow(CVarType(key)); }
+    std::string Text(const char* table, long long key, const char* acronym) {
+        return Row(table, key).GetField(Table(table), acronym).GetString();
+    }
+    double Number(const char* table, long long key, const char* acronym) {
+        return Row(table, key).GetField(Table(table), acronym).GetDouble();
+    }
+
+    app_testing::CUserHomes homes;
+    testing_support::TempDir quikFolder;
+    orders_test::SOrdersBench bench;
+    CQueuedRoutes routes;
+    CQuikConnectorSettings settings;
+    HMODULE library = nullptr;
+    PlayFn play = nullptr;
+    WaitFn wait = nullptr;
+    SentFn sent = nullptr;
+    std::unique_ptr<CRouter_Quik> router;
+};
+
+TEST(QuikRouter, ALibraryWithoutTheSynchronousTransactionIsRefused) {
+    SQuikBench b;
+    EXPECT_THROW(CRouter_Quik router(TRANS2QUIK_OLD), ConnectorsManager::wrongQuikFunc);
+    EXPECT_THROW(CRouter_Quik router("/nonexistent/trans2quik.so"), ConnectorsManager::wrongQuikFunc);
+}
+
+TEST(QuikRouter, ConnectionEventsSetTheStateAndStatus) {
+    SQuikBench b;
+    b.Start();
+    // The stand-in reports the library connected at once, with the terminal on its server.
+    EXPECT_TRUE(b.router->IsConnected());
+    EXPECT_EQ(b.router->get_status(), 2);
+    b.Play("quik|9");
+    EXPECT_EQ(b.router->get_status(), 1);
+    b.Play("event|9|сервер недоступен");
+    EXPECT_FALSE(b.router->IsConnected());
+    b.Play("event|8|");
+    EXPECT_TRUE(b.router->IsConnected());
+    b.Play("event|42|");
+    EXPECT_FALSE(b.router->IsConnected());
+    b.Play("event|10|");
+    EXPECT_FALSE(b.router->IsConnected()) << "the terminal is still off its server";
+    b.Play("dll|11");
+    EXPECT_EQ(b.router->get_status(), 0);
+}
+
+TEST(QuikRouter, OrderReportsBecomeRowsWithTheConditionOfTheirState) {
+    SQuikBench b;
+    b.Start();
+    struct SCase {
+        int status;
+        const char* price;
+        int condition;
+        double rowPrice;
+    } cases[] = {{1, "105.5", 13, 105.5}, {2, "105.5", 16, 105.5}, {3, "105.5", 14, 105.5}, {1, "0", 13, 0}};
+    long long number = 9001;
+    for (const SCase& c : cases) {
+        b.Play("order|0|55|" + std::to_string(number) + "|SPBFUT|RIH4|" + c.price + "|2|0|1|" +
+               std::to_string(c.status) + "|5|20240115|93005|SPBFUT001|");
+        const char* t = "LOCAL_EXT_ORDERS";
+        ASSERT_TRUE(b.Has(t, number)) << c.status;
+        EXPECT_EQ(b.Number(t, number, "I_ORDER_CONDITION"), c.condition) << c.status;
+        EXPECT_EQ(b.Number(t, number, "I_PRICE"), c.rowPrice) << c.status;
+        EXPECT_EQ(b.Text(t, number, "TRADEBOARD"), "PSFU");
+        EXPECT_EQ(b.Text(t, number, "I_TIME"), "09:30:05");
+        EXPECT_EQ(b.Text(t, number, "I_DATE"), "15.01.2024");
+        EXPECT_EQ(b.Text(t, number, "I_EXTREF"), "Str55");
+        EXPECT_EQ(b.Number(t, number, "I_PRICESIZE"), 5);
+        EXPECT_EQ(b.Number(t, number, "I_REMAINDER_SIZE"), 2);
+        ++number;
+    }
+    const std::uint32_t rows = b.Table("LOCAL_EXT_ORDERS").GetRowCount();
+    // Another account's report is not the user's.
+    b.Play("order|0|56|9100|SPBFUT|RIH4|100|0|0|0|1|1|20240115|93005|SPBFUT999|");
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), rows);
+}
+
+// A reply links its order number to the transaction, as "Str" and the id, only when the terminal
+// took it with an order number; a refused one links nothing.
+TEST(QuikRouter, OnlyAnAcceptedReplyWithAnOrderNumberLinksTheOrder) {
+    SQuikBench b;
+    b.Start();
+    struct SCase {
+        const char* reply;
+        long long number;
+        bool linked;
+    } cases[] = {
+        {"reply|0|0|3|71|9601|Заявка зарегистрирована", 9601, true},
+        {"reply|0|0|3|72|0|Заявка без номера", 0, false},
+        {"reply|0|0|4|73|9603|Недостаточно средств", 9603, false},
+        {"reply|1|0|3|74|9604|Ошибка", 9604, false},
+        {"reply|0|0|3|75|4294967295|Номер неизвестен", 4294967295LL, false},
+    };
+    for (const SCase& c : cases) {
+        b.Play(c.reply);
+        EXPECT_EQ(b.Has("LOCAL_EXT_ORDERS", c.number), c.linked) << c.reply;
+    }
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9601, "I_EXTREF"), "Str71");
+}
+
+TEST(QuikRouter, ReportsSentAgainAfterAReconnectReplaceTheirRows) {
+    SQuikBench b;
+    b.Start();
+    const std::string reports =
+        "order|0|60|9200|TQBR|SBER|250|0|2500|0|3|10|20240115|100000|L01|C1\n"
+        "trade|0|7200|9200|TQBR|SBER|250|10|2500|0|20240115|100001|0|L01|C1\n";
+    b.Play(reports);
+    b.router->drop_connection();
+    b.router.reset();
+    b.Start();
+    b.Play(reports);
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+    ASSERT_EQ(b.Table("LOCAL_EXT_DEALS").GetRowCount(), 1u);
+    ASSERT_TRUE(b.Has("LOCAL_EXT_DEALS", 7200));
+    EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 7200, "TRADEBOARD"), "TQBR");
+    EXPECT_EQ(b.Number("LOCAL_EXT_DEALS", 7200, "I_ORDER_CODE"), 9200);
+    EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", 7200, "I_DATE"), "15.01.2024");
+}
+
+TEST(QuikRouter, NothingReachesARouterAfterItWasDetached) {
+    SQuikBench b;
+    b.Start();
+    b.router->detach();
+    b.Play("order|0|61|9300|TQBR|SBER|250|0|2500|0|1|10|20240115|100000|L01|C1");
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 0u);
+}
+
+TEST(QuikRouter, TheRouterMayGoWhileTheLibrarysThreadIsInsideAReport) {
+    SQuikBench b;
+    b.Start();
+    ASSERT_EQ(b.play("slow|200\norder|0|62|9400|TQBR|SBER|250|0|2500|0|1|10|20240115|100000|L01|C1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    b.router.reset();
+    EXPECT_EQ(b.wait(5000), 1);
+    b.routes.Drain();
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 0u);
+}
+
+TEST(QuikRouter, AcceptedStrategyTransactionsAreRememberedAndReplied) {
+    SQuikBench b;
+    b.Start();
+    SOrderDescription d;
+    d.board = "TQBR", d.secCode = "SBER", d.shortName = "SBER";
+    d.direction = 2, d.orderType = 2, d.quantity = 4, d.clientId = 100, d.source = "Str5";
+    std::string failure;
+    ASSERT_TRUE(b.router->Deliver(d, false, "250.5", failure)) << failure;
+    const auto keys = Keys(b.Sent().substr(0, b.Sent().size() - 1));
+    EXPECT_EQ(keys.at("OPERATION"), "S");
+    EXPECT_EQ(keys.at("PRICE"), "250.5");
+    EXPECT_EQ(keys.at("ACCOUNT"), "L01");
+    EXPECT_EQ(keys.at("CLIENT_CODE"), "C1");
+    const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(keys.at("TRANS_ID")));
+    ASSERT_EQ(QuikTransactions().count(id), 1u);
+    EXPECT_EQ(QuikTransactions()[id].key, "5_SBER_100");
+    std::ifstream history(b.homes.Data() + "quikorders.dat");
+    std::string line;
+    ASSERT_TRUE(std::getline(history, line));
+    EXPECT_NE(line.find(std::to_string(id) + " 5_SBER_100 Str5 100"), std::string::npos) << line;
+
+    // A library's refusal sends nothing that is remembered.
+    QuikTransactions().clear();
+    ASSERT_EQ(b.play("send|0|5|отказ"), 0);
+    b.wait(1000);
+    EXPECT_FALSE(b.router->Deliver(d, false, "250.5", failure));
+    EXPECT_TRUE(QuikTransactions().empty());
+}
+
+}  // namespace

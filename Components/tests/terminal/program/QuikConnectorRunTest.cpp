@@ -1,0 +1,195 @@
+// The QUIK connector in the running program against the demo market: chosen for the next connection,
+// its router connects to our stand-in of the terminal's library in the configured folder, an order of
+// the book's placement goes out through the order gate as the terminal's transaction, and the
+// terminal's reply, order report and trade become rows of the outside-order tables.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "common/TempDir.h"
+#include "platform/kernel/Module.h"
+#include "terminal/connectors/ConnectorsManager.h"
+#include "terminal/connectors/QuikConnector.h"
+#include "terminal/connectors/ui/QuikSettingsDialog.h"
+#include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/Window.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerDataSource.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using program_test::CDemoRun;
+
+std::string SentTexts() {
+    // The router's library: loaded once more, it is the same one.
+    HMODULE library = LoadLibrary("trans2quik.dll");
+    auto sent =
+        library ? reinterpret_cast<int (*)(char*, int)>(GetProcAddress(library, "StandIn_Sent")) : nullptr;
+    std::string text;
+    if (sent) {
+        text.assign(static_cast<std::size_t>(sent(nullptr, 0)), '\0');
+        sent(text.data(), static_cast<int>(text.size()));
+        text.pop_back();
+    }
+    if (library) FreeLibrary(library);
+    return text;
+}
+
+std::map<std::string, std::string> Keys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    std::string pair;
+    while (std::getline(in, pair, ';'))
+        if (const auto eq = pair.find('='); eq != std::string::npos)
+            keys[pair.substr(0, eq)] = pair.substr(eq + 1);
+    return keys;
+}
+
+bool Told(program::CProgram& program, const std::string& part) {
+    for (const std::string& event : program_test::Events(program))
+        if (event.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
+    testing_support::TempDir terminal;
+    testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_NE(ConnectorsManager::FindConnectorByName("Quik"), nullptr);
+        ASSERT_EQ(ConnectorsManager::FindConnectorByName("Quik")->GetId(), "Quik") << "the library is beside";
+        auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
+        ASSERT_NE(quik, nullptr);
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        quik->dir = terminal.folder();
+        quik->code = std::to_string(client);
+        quik->account = "L01";
+        program.GetController()->GetSettings()->SetWarning("order", false);
+
+        ConnectorsSettings::ConnectorsEnabled() = true;
+        ConnectorsSettings::NextConnector() = "Quik";
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        program.Pump(1s);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        ASSERT_TRUE(ConnectorsManager::IsQuikConnectorActive());
+        auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+        ASSERT_NE(router, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
+        EXPECT_EQ(router->get_status(), 2);
+        EXPECT_TRUE(
+            Told(program, "Соединение с терминалом QUIK установлено, соединение с сервером активно."));
+
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", "WRYI", true, 3700, "%.2lf", 2, false, "", -1, 0,
+                                          true, nullptr));
+        std::string sent;
+        ASSERT_TRUE(program.PumpUntil([&] { return !(sent = SentTexts()).empty(); }, 10s));
+        ASSERT_EQ(sent.find('\n'), sent.size() - 1) << "one transaction: " << sent;
+        auto keys = Keys(sent.substr(0, sent.size() - 1));
+        EXPECT_EQ(keys["ACTION"], "NEW_ORDER");
+        EXPECT_EQ(keys["CLASSCODE"], "TQBR");
+        EXPECT_EQ(keys["SECCODE"], "WRYI");
+        EXPECT_EQ(keys["OPERATION"], "B");
+        EXPECT_EQ(keys["TYPE"], "L");
+        EXPECT_EQ(keys["PRICE"], "3700");
+        EXPECT_EQ(keys["QUANTITY"], "2");
+        EXPECT_EQ(keys["ACCOUNT"], "L01");
+        EXPECT_EQ(keys["CLIENT_CODE"], std::to_string(client));
+
+        auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
+        QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
+        QvDb2::CTable* deals = source->FindTable("LOCAL_EXT_DEALS");
+        ASSERT_TRUE(orders && deals);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return orders->GetRowCount() == 1 && deals->GetRowCount() == 1; }, 10s));
+        std::vector<QvDb2::CRow> rows;
+        orders->GetAllRows(rows);
+        EXPECT_EQ(std::string(rows[0].GetField(*orders, "TRADEBOARD").GetString()), "TQBR");
+        EXPECT_EQ(rows[0].GetField(*orders, "I_ORDER_CONDITION").GetInt64(), 14) << "executed";
+        EXPECT_DOUBLE_EQ(rows[0].GetField(*orders, "I_PRICE").GetDouble(), 3700);
+        const std::int64_t number = rows[0].GetField(*orders, "I_RID").GetInt64();
+        EXPECT_GT(number, 0);
+        std::vector<QvDb2::CRow> dealRows;
+        deals->GetAllRows(dealRows);
+        ASSERT_EQ(dealRows.size(), 1u);
+        EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
+        EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
+        EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
+    });
+}
+
+// Dialog 649 over the program's window: a market with free text shows its edit, one with choices
+// its list at the stored entry; OK stores what is shown (and clears a type-1 user's switches),
+// cancel stores nothing.
+TEST(QuikConnectorRun, TheSettingsDialogStoresTheShownCodesOnlyOnOk) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
+        ASSERT_NE(quik, nullptr);
+        quik->dir = "/old";
+        quik->code = "C2";
+        quik->acc_f = "F2";
+        quik->client_code_bex = "K1";
+        quik->send_all_deals = 1;
+        SQuikDialogChoices choices;
+        choices.freeText[0] = true;
+        choices.texts[1] = {"F1", "F2"};
+        choices.texts[2] = {"K1", "K2"};
+        const int type = ConnectorsSettings::GetTMUserType(program.GetBinding(0)->GetCurrentClient().id);
+
+        bool editShown = false, listShown = false, futuresEditShown = true;
+        LRESULT futuresChosen = -1;
+        {
+            ConnectorSettingsDlg_Quik dialog(*quik, choices);
+            QTimer::singleShot(0, [&] {
+                const HWND d = dialog.m_hWnd;
+                editShown = IsWindowVisible(GetDlgItem(d, 2043));
+                listShown = IsWindowVisible(GetDlgItem(d, 2095));
+                futuresEditShown = IsWindowVisible(GetDlgItem(d, 1989));
+                futuresChosen = SendDlgItemMessage(d, 2097, CB_GETCURSEL, 0, 0);
+                SetDlgItemText(d, 2042, "/new");
+                SendDlgItemMessage(d, 2097, CB_SETCURSEL, 0, 0);
+                SendDlgItemMessage(d, 2098, CB_SETCURSEL, 1, 0);
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            });
+            dialog.DoModal(program.GetMainWindow());
+        }
+        EXPECT_TRUE(editShown);
+        EXPECT_FALSE(listShown);
+        EXPECT_FALSE(futuresEditShown);
+        EXPECT_EQ(futuresChosen, 1) << "the stored account";
+        EXPECT_EQ(quik->dir, "/new");
+        EXPECT_EQ(quik->code, "C2");
+        EXPECT_EQ(quik->acc_f, "F1");
+        EXPECT_EQ(quik->client_code_bex, "K2");
+        if (type == 1) {
+            EXPECT_EQ(quik->send_all_deals, 0);
+        }
+
+        {
+            ConnectorSettingsDlg_Quik dialog(*quik, choices);
+            QTimer::singleShot(0, [&] {
+                SetDlgItemText(dialog.m_hWnd, 2042, "/other");
+                SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            });
+            dialog.DoModal(program.GetMainWindow());
+        }
+        EXPECT_EQ(quik->dir, "/new");
+    });
+}
+
+}  // namespace
