@@ -39,8 +39,10 @@ HWND CreateReportList(HWND parent, int id, DWORD style, std::span<const SReportC
     return list;
 }
 
+// The pictures are loaded once and kept for the whole run: the panes come and go with the desktops
+// and share them. The caches are never destroyed, so what they hold stays reachable to the end.
 HIMAGELIST RowImages(UINT bitmap) {
-    static std::map<UINT, HIMAGELIST> lists;
+    static auto& lists = *new std::map<UINT, HIMAGELIST>;
     if (const auto found = lists.find(bitmap); found != lists.end()) return found->second;
     HIMAGELIST list = nullptr;
     if (const HBITMAP pixels = LoadBitmap(nullptr, MAKEINTRESOURCE(static_cast<WORD>(bitmap)))) {
@@ -53,14 +55,14 @@ HIMAGELIST RowImages(UINT bitmap) {
 }
 
 HICON RowImageIcon(UINT bitmap, int index) {
-    static std::map<std::pair<UINT, int>, HICON> icons;
+    static auto& icons = *new std::map<std::pair<UINT, int>, HICON>;
     HICON& icon = icons[{bitmap, index}];
     if (!icon) icon = ImageList_GetIcon(RowImages(bitmap), index, ILD_NORMAL);
     return icon;
 }
 
 void SetPaneIcon(HWND pane, UINT icon) {
-    static std::map<UINT, HICON> icons;
+    static auto& icons = *new std::map<UINT, HICON>;
     HICON& shared = icons[icon];
     if (!shared)
         shared = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(icon)), IMAGE_ICON,
