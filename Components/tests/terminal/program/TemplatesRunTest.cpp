@@ -206,7 +206,8 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
                     for (HTREEITEM item = chartdlg::TreeNext(available, group, TVGN_CHILD); item;
                          item = chartdlg::TreeNext(available, item, TVGN_NEXT))
                         if (FunctionOfItem(available, item) == "SMA") {
-                            SendMessage(available, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+                            SendMessage(available, TVM_SELECTITEM, TVGN_CARET,
+                                        reinterpret_cast<LPARAM>(item));
                             function = "SMA";
                             break;
                         }
