@@ -28,6 +28,7 @@
 #include "terminal/orders/ui/TabEditOrder2.h"
 #include "terminal/orders/ui/TabEditStoploss.h"
 #include "terminal/chartwindow/ui/DefaultGraphConfig.h"
+#include "terminal/chartwindow/ui/GraphTemplateEditor.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/tableview/menus/TradingMenus.h"
 #include "terminal/clients/ui/ClientsView.h"
@@ -1115,8 +1116,9 @@ std::unique_ptr<app::IMainFrame> CProgram::CParts::CreateMainFrame() {
         RegisterDelOrdersEditor(*admin);
     }
     tablemenus::RegisterTradingTableMenus();
-    // The template managers edit the extended book's templates in its settings sheet.
+    // The template managers edit the extended book's and the chart's templates in their settings sheets.
     RegisterOrderBookExTemplateEditor();
+    RegisterGraphTemplateEditor();
     auto frame =
         std::make_unique<CProgramFrame>(m_servers, settings, *this, m_program.GetPeers(),
                                         m_closeWhenOffscreen, m_scanners, m_scannerValues, m_orderPacks);

@@ -355,6 +355,37 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
         for (const SGraphConfigParam& param : config[0].instruments[0].params)
             if (param.key == "tabTradesMin.I_LAST") EXPECT_EQ(param.style, 4);
         EXPECT_TRUE(graph.GetZones()[0]->HasGraphDraw("tabTradesMin.I_LAST", model));
+
+        // A template putting the price on the left axis takes the price's indicator along; one on the
+        // volume, whose axis stays, stays where it is.
+        SGraphConfigMathModel sma;
+        sma.key = "00112233445566778899AABBCCDDEEFF";
+        sma.groupkey = model;
+        sma.curvekey = "tabTradesMin.I_LAST";
+        sma.config.functionName = "SMA";
+        sma.config.axis = 2;
+        sma.config.parameters = {CVarType(9)};
+        config[0].mathmodels = {sma};
+        SGraphConfigMathModel onVolume = sma;
+        onVolume.key = "FFEEDDCCBBAA99887766554433221100";
+        onVolume.curvekey = "tabTradesMin.I_LASTVOLLOT";
+        config[1].mathmodels = {onVolume};
+        chart->RestoreConfiguration();
+        ASSERT_EQ(graph.GetZones()[0]->GetMathModelDraws().count(2), 1u);
+        ASSERT_EQ(graph.GetZones()[1]->GetMathModelDraws().count(2), 1u);
+        for (SGraphFieldEntry& entry : fields.entries)
+            if (entry.key != "I_LASTVOLLOT") entry.axistype = 1;
+        fields.defaultEntry.axistype = 1;
+        chart->ApplyTemplateFieldSettings(fields);
+        EXPECT_EQ(graph.GetZones()[0]->GetGraphDrawAxisId("tabTradesMin.I_LAST", model), 1);
+        EXPECT_EQ(config[0].mathmodels[0].config.axis, 1);
+        const auto& moved = graph.GetZones()[0]->GetMathModelDraws();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved.begin()->first, 1);
+        EXPECT_EQ(moved.begin()->second->GetKey(), sma.key);
+        EXPECT_EQ(graph.GetZones()[1]->GetGraphDrawAxisId("tabTradesMin.I_LASTVOLLOT", model), 2);
+        EXPECT_EQ(config[1].mathmodels[0].config.axis, 2);
+        EXPECT_EQ(graph.GetZones()[1]->GetMathModelDraws().count(2), 1u);
     });
 }
 

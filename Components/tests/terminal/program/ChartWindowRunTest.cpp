@@ -469,6 +469,50 @@ TEST(ChartWindowRun, TheTextToolAsksForTheTextAndPlacesTheLabelAtTheClick) {
         EXPECT_EQ(labels[0]->GetFont().styletext, "Поддержка");
         EXPECT_EQ(labels[0]->GetPoints().at(0).x, at.x());
         EXPECT_EQ(labels[0]->GetPoints().at(0).y, at.y());
+
+        // The label is kept with the desktop: the chart's record opens a chart with the same label.
+        SGraphConfigParam line;
+        line.key = kKey;
+        line.style = 2;
+        line.axis = 2;
+        line.check = true;
+        DescribePane(*chart, {line});
+        const QvGraph::SFontInfo& placed = labels[0]->GetFont();
+        const std::vector<QvGraph::Anchor> anchors = labels[0]->GetValues();
+        ASSERT_EQ(anchors.size(), 1u);
+        CViewConfig record;
+        ASSERT_TRUE(chart->GetWindowDescription(record, 0));
+        const Win32::CConfigNode* graph = record.privateNode.get();
+        ASSERT_NE(graph, nullptr);
+        mainframe::SChildPlacement placement;
+        placement.visible = true;
+        ASSERT_NE(program.GetFrame()->OpenChartWindow(0, graph, placement, false), nullptr);
+        CGraphWindow* restored = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+                    if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+                        if (auto* view = dynamic_cast<CGraphWindow*>(frame->GetView()); view && view != chart)
+                            restored = view;
+                return restored && restored->GetGraph() && !restored->GetGraph()->GetZones().empty();
+            },
+            10s));
+        const auto& kept = restored->GetGraph()->GetZones()[0]->GetModelDraws();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0]->GetGraphModelType(), QvGraph::kFigureText);
+        const QvGraph::SFontInfo& style = kept[0]->GetFont();
+        EXPECT_EQ(style.styletext, "Поддержка");
+        EXPECT_EQ(style.textcolor, placed.textcolor);
+        LOGFONT before{}, after{};
+        GetObject(placed.GetHFont(), sizeof before, &before);
+        GetObject(style.GetHFont(), sizeof after, &after);
+        EXPECT_STREQ(after.lfFaceName, before.lfFaceName);
+        EXPECT_EQ(after.lfHeight, before.lfHeight);
+        EXPECT_EQ(after.lfWeight, before.lfWeight);
+        // The value is written with six decimals.
+        ASSERT_EQ(kept[0]->GetValues().size(), 1u);
+        EXPECT_EQ(kept[0]->GetValues()[0].first, anchors[0].first);
+        EXPECT_NEAR(kept[0]->GetValues()[0].second, anchors[0].second, 1e-6);
     });
 }
 

@@ -6,18 +6,25 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/ListBox.h"
 #include "platform/ui/controls/ListView.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/ProgramFolders.h"
+#include "terminal/chartwindow/GraphTemplate.h"
+#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "terminal/res/charts/DialogResource.h"
 #include "terminal/res/tableview/Resource.h"
 #include "terminal/tableview/ui/TableView.h"
 #include "terminal/templates/TemplateStore.h"
@@ -28,6 +35,41 @@ using namespace program_test;
 
 void WriteTemplate(const std::string& name, const std::string& text) {
     testing_support::WriteAll(GetTemplatesFolder() + platform::text::Cp1251ToUtf8(name), text);
+}
+
+HWND ModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? platform::ui::WindowFromWidget(modal) : nullptr;
+}
+
+std::string WindowText(HWND window) {
+    char text[128] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+// The function items of the indicator page's used tree.
+std::vector<std::string> UsedFunctions(HWND page) {
+    const HWND tree = GetDlgItem(page, IDC_GSI_USED);
+    std::vector<std::string> labels;
+    for (HTREEITEM group = chartdlg::TreeNext(tree, nullptr, TVGN_ROOT); group;
+         group = chartdlg::TreeNext(tree, group, TVGN_NEXT))
+        for (HTREEITEM item = chartdlg::TreeNext(tree, group, TVGN_CHILD); item;
+             item = chartdlg::TreeNext(tree, item, TVGN_NEXT))
+            labels.push_back(chartdlg::TreeItemText(tree, item));
+    return labels;
+}
+
+// Drives the sheet the manager's button opens: its caption, then `act` on its current page, then OK.
+void OnSheet(HWND manager, int button, std::string& caption, const std::function<void(HWND page)>& act) {
+    QTimer::singleShot(200, [&caption, act] {
+        const HWND sheet = ModalWindow();
+        if (!sheet) return;
+        caption = WindowText(sheet);
+        act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    SendMessage(manager, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
 }
 
 // The other fields of the demo's quotes tables, as a saved template lists them.
@@ -135,6 +177,84 @@ TEST(TemplatesRun, TheOrderBooksTemplateManagerAppliesTheChosenTemplate) {
         EXPECT_EQ(caption, "Управление шаблонами");
         EXPECT_EQ(book->GetTemplate().GetName(), "Крупный");
         EXPECT_EQ(book->GetTemplate().GetView().rowsCount, rows);
+    });
+}
+
+TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTheSettingsSheet) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        SendMessage(program.GetFrame()->m_hWnd, WM_COMMAND, 33107, 0);
+        CGraphWindow* chart = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (chart = FindView<CGraphWindow>(program)) && chart->m_hWnd; }, 10s));
+        const std::string name = "С индикаторами";
+
+        // "Создать": the new template is named on the indicator page and takes an SMA.
+        std::string managerCaption, sheetCaption, function;
+        std::vector<std::string> shown;
+        QTimer::singleShot(200, [&] {
+            const HWND manager = ModalWindow();
+            if (!manager) return;
+            managerCaption = WindowText(manager);
+            OnSheet(manager, IDC_TM_NEW, sheetCaption, [&](HWND page) {
+                SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
+                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
+                const HWND available = GetDlgItem(page, IDC_GSI_AVAILABLE);
+                for (HTREEITEM group = chartdlg::TreeNext(available, nullptr, TVGN_ROOT);
+                     group && function.empty(); group = chartdlg::TreeNext(available, group, TVGN_NEXT))
+                    for (HTREEITEM item = chartdlg::TreeNext(available, group, TVGN_CHILD); item;
+                         item = chartdlg::TreeNext(available, item, TVGN_NEXT))
+                        if (FunctionOfItem(available, item) == "SMA") {
+                            SendMessage(available, TVM_SELECTITEM, TVGN_CARET,
+                                        reinterpret_cast<LPARAM>(item));
+                            function = "SMA";
+                            break;
+                        }
+                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
+                shown = UsedFunctions(page);
+            });
+            SendMessage(manager, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
+        EXPECT_EQ(managerCaption, "Управление шаблонами");
+        EXPECT_EQ(sheetCaption, "Новый шаблон");
+        ASSERT_EQ(function, "SMA");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind("SMA", 0), 0u) << shown[0];
+        CGraphTemplateData stored;
+        ASSERT_TRUE(stored.LoadTemplate(kTemplateGraph, name));
+        ASSERT_EQ(stored.GetIndicators().size(), 1u);
+        EXPECT_EQ(stored.GetIndicators()[0].functionName, "SMA");
+
+        // "Настроить" on it shows the stored indicator; removing it and OK store the template without.
+        shown.clear();
+        QTimer::singleShot(200, [&] {
+            const HWND manager = ModalWindow();
+            if (!manager) return;
+            const HWND list = GetDlgItem(manager, IDC_TM_LIST);
+            const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(name.c_str()));
+            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessage(manager, WM_COMMAND, MAKEWPARAM(IDC_TM_LIST, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list));
+            OnSheet(manager, IDC_TM_CONFIGURE, sheetCaption, [&](HWND page) {
+                shown = UsedFunctions(page);
+                const HWND used = GetDlgItem(page, IDC_GSI_USED);
+                const HTREEITEM group = chartdlg::TreeNext(used, nullptr, TVGN_ROOT);
+                SendMessage(used, TVM_SELECTITEM, TVGN_CARET,
+                            reinterpret_cast<LPARAM>(chartdlg::TreeNext(used, group, TVGN_CHILD)));
+                SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_REMOVE, BN_CLICKED), 0);
+            });
+            SendMessage(manager, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(chart->m_hWnd, WM_COMMAND, 43201, 0);
+        EXPECT_EQ(sheetCaption, "Редактирование шаблона");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind("SMA", 0), 0u) << shown[0];
+        CGraphTemplateData edited;
+        ASSERT_TRUE(edited.LoadTemplate(kTemplateGraph, name));
+        EXPECT_TRUE(edited.GetIndicators().empty());
     });
 }
 

@@ -186,6 +186,7 @@ private:
     void ShowWholePeriod();
     void CancelMouseOperation();
     void MoveToDesk(int desk);
+    void ManageTemplates();
     void RegisterHotKeys(bool on);
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
@@ -200,6 +201,8 @@ private:
                                                     const SGraphConfigParam& param);
     // Replaces the draws of the instrument's shown series and removes those of the others.
     void RebuildInstrument(size_t zone, size_t instrument);
+    // An indicator whose series lies on the other value axis is drawn again on the series' axis.
+    void MoveIndicatorsToSeriesAxes();
 
     SChartScaleState m_scaleState;
     // The template the chart follows; m_noTemplate when it follows none.

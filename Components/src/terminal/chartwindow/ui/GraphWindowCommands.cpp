@@ -5,6 +5,7 @@
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/charts/Graph.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr UINT kScrollRight = 33105;
 constexpr UINT kCancelOperation = 32943;
 constexpr UINT kIgnored = 33648;
 constexpr UINT kPrint = 57607;
+constexpr UINT kManageTemplates = 43201;
 constexpr UINT kFirstDesk = 41000;
 constexpr UINT kFirstStrategy = 46000;
 constexpr UINT kRangeEnd = 100;
@@ -78,6 +80,9 @@ bool CGraphWindow::OnCommand(UINT id, LRESULT& result) {
             return true;
         case kIgnored:
             return true;
+        case kManageTemplates:
+            ManageTemplates();
+            return true;
         case kPrint:
             // The main window prints; the command still goes on to the default processing.
             if (CQvAdminController* admin = GetAdminController())
@@ -125,6 +130,14 @@ void CGraphWindow::CancelMouseOperation() {
     if (!m_graph || !m_buttonDown || m_cancelled) return;
     m_cancelled = true;
     m_graph->CancelMouseOperation();
+}
+
+// The chart templates' manager; the main window tells the charts about what it saved.
+void CGraphWindow::ManageTemplates() {
+    CQvAdminController* admin = GetAdminController();
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    std::string name;
+    RunTemplateManager(kTemplateGraph, owner, admin ? admin->GetMainWindow() : nullptr, name);
 }
 
 void CGraphWindow::MoveToDesk(int desk) {

@@ -214,10 +214,32 @@ void CGraphWindow::ApplyGraphConfig() {
         m_graph->SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
         m_graph->RefitTimeAxis();
     }
+    MoveIndicatorsToSeriesAxes();
     m_graph->InvalidateAll();
     SetPriceVolumeLayout(false);
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CGraphWindow::MoveIndicatorsToSeriesAxes() {
+    const auto& zones = m_graph->GetZones();
+    if (zones.size() != m_graphConfig.size()) return;
+    for (size_t z = 0; z < zones.size(); ++z) {
+        QvGraph::CZone& zone = *zones[z];
+        for (SGraphConfigMathModel& indicator : m_graphConfig[z].mathmodels) {
+            const auto& draws = zone.GetMathModelDraws();
+            const auto found = std::find_if(draws.begin(), draws.end(), [&](const auto& entry) {
+                return entry.second->GetKey() == indicator.key;
+            });
+            if (found == draws.end() || !found->second->GetGraphModel()) continue;
+            QvGraph::CGraphModel* model = found->second->GetGraphModel();
+            const int seriesAxis = zone.GetGraphDrawAxisId(indicator.curvekey, model->GetName());
+            if (seriesAxis == 0 || seriesAxis == found->first) continue;
+            indicator.config.axis = seriesAxis;
+            zone.RemoveMathModelDraw(found->second);
+            zone.AddMathModelDraw(indicator.key, model, indicator.curvekey, indicator.config);
+        }
+    }
 }
 
 void CGraphWindow::ApplyTemplateFieldSettings(const SGraphFieldSettings& fields) {

@@ -8,6 +8,8 @@ namespace {
 const platform::ui::StringEntry kChartWindowStrings[] = {
     {IDS_CHART_TITLE, "График"},
     {IDS_CHART_ZONE_NAME, "[%d] Область"},
+    {IDS_CHART_NEW_TEMPLATE, "Новый шаблон"},
+    {IDS_CHART_EDIT_TEMPLATE, "Редактирование шаблона"},
 };
 
 }  // namespace

@@ -13,3 +13,6 @@ constexpr int IDC_CHART_MOVE = 413;
 // The chart window's texts: its title until a configuration names it, and the name of a new zone.
 constexpr unsigned IDS_CHART_TITLE = 40233;
 constexpr unsigned IDS_CHART_ZONE_NAME = 40485;
+// The chart settings sheet's captions over a new and a stored template.
+constexpr unsigned IDS_CHART_NEW_TEMPLATE = 205;
+constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;

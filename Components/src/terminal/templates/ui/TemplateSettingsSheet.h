@@ -26,6 +26,8 @@ public:
     int GetMode() const { return m_mode; }
     const std::string& GetEditedName() const { return m_editedName; }
     void SetEditedName(std::string name) { m_editedName = std::move(name); }
+    // For the pages whose name field edits it.
+    std::string& EditedName() { return m_editedName; }
 
 protected:
     // Mode 2, once the derived sheet has reset the template to its defaults: the first free name.

@@ -1,0 +1,47 @@
+#include "terminal/chartwindow/ui/GraphTemplateEditor.h"
+
+#include <memory>
+
+#include "platform/ui/Resource.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/res/Resource.h"
+#include "terminal/res/charts/Resource.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
+
+CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIndicatorLibrary* library) {
+    CGraphSettingsSheet::SPages pages;
+    pages.reset = [](CTemplateData& chart) { static_cast<CGraphTemplateData&>(chart).Reset(); };
+    if (library)
+        pages.indicators = [&data, library](CGraphSettingsSheet& sheet, int) {
+            // The indicator settings sheet is not among the chart's dialogs yet: "Параметры..." waits.
+            return std::make_unique<CGraphSettingsIndicators>(sheet.EditedName(), data.GetIndicators(),
+                                                              *library, nullptr);
+        };
+    return pages;
+}
+
+bool EditGraphTemplate(CGraphTemplateData& data, int mode, const std::vector<std::string>* names,
+                       HWND owner) {
+    res::RegisterAll();
+    CQvAdminController* admin = GetAdminController();
+    const std::string caption = platform::ui::LoadStringText(
+        mode == kTemplateSheetNew ? IDS_CHART_NEW_TEMPLATE : IDS_CHART_EDIT_TEMPLATE);
+    CGraphSettingsSheet sheet(mode, data, names, caption.c_str(), false,
+                              MakeGraphTemplatePages(data, admin ? admin->GetIndicatorLibrary() : nullptr));
+    sheet.DoModal(owner);
+    return sheet.GetResult() == 1;
+}
+
+void RegisterGraphTemplateEditor() {
+    STemplateKindEditor editor;
+    editor.create = [] {
+        CQvAdminController* admin = GetAdminController();
+        return std::make_unique<CGraphTemplateData>(admin ? admin->GetIndicatorLibrary() : nullptr);
+    };
+    editor.edit = [](CTemplateData& data, int mode, const std::vector<std::string>& names, HWND owner) {
+        auto* chart = dynamic_cast<CGraphTemplateData*>(&data);
+        return chart && EditGraphTemplate(*chart, mode, names.empty() ? nullptr : &names, owner);
+    };
+    RegisterTemplateKindEditor(kTemplateGraph, std::move(editor));
+}
