@@ -184,8 +184,8 @@ TEST(ChartHistory, TheDemoMarketsMinuteCandlesFillAChartOfCandlesOverVolumes) {
     request.cacheKey = "WRYI";
     request.from = DaysAgo(2);
     request.to = DaysAgo(1) - 1;
-    // The minutes' last price and volume.
-    const SFilled filled = FillFromHistory(live, chart, request, 7, 8);
+    // The minutes' last price and volume in lots, the columns a chart of the minutes asks for.
+    const SFilled filled = FillFromHistory(live, chart, request, 7, 9);
     ASSERT_EQ(filled.times.size(), 525u);
     // Painted as the chart window paints, into a memory bitmap.
     const HDC dc = CreateCompatibleDC(nullptr);

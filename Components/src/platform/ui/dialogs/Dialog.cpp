@@ -176,10 +176,16 @@ INT_PTR Dialog::DoModalIndirect(const DialogTemplate& dialog, HWND owner, LPARAM
         widget->setWindowModality(Qt::ApplicationModal);
         ShowWindow(h, SW_SHOW);
         widget->activateWindow();
-        QEventLoop loop;
-        state->loop = &loop;
-        result = loop.exec();
-        if (DialogState* still = DialogStateOf(h)) still->loop = nullptr;
+        // Showing can run queued work, which may end the dialog before its loop starts.
+        state = DialogStateOf(h);
+        if (state && !state->ended) {
+            QEventLoop loop;
+            state->loop = &loop;
+            result = loop.exec();
+            if (DialogState* still = DialogStateOf(h)) still->loop = nullptr;
+        } else if (state) {
+            result = state->result;
+        }
     }
     if (IsWindow(h)) ::DestroyWindow(h);
     return result;

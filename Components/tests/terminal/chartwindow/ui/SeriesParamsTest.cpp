@@ -67,33 +67,37 @@ TEST(GraphMPParamsDlg, ChecksTheSymbolBeforeTheGroupAndCountsTheTypedDecimals) {
 }
 
 TEST(GraphXOParamsDlg, RefusesBoxesBelowTheStepAndReversalsBelowOne) {
+    // The dialog registers the string resources, so the texts by id are read after it is made.
     struct SCase {
         const char* box;
         const char* reversal;
-        std::string error;  // empty: accepted
+        const char* errorText;  // both empty: accepted
+        UINT errorId;
     } cases[] = {
-        {"0.005", "3", "Величина порога должна быть числом больше 0.010000"},
-        {"0", "3", platform::ui::LoadStringText(IDS_XO_BOX_NOT_POSITIVE)},
-        {"0.25", "0", platform::ui::LoadStringText(IDS_XO_REVERSAL_NOT_POSITIVE)},
-        {"0.25", "3", ""},
+        {"0.005", "3", "Величина порога должна быть числом больше 0.010000", 0},
+        {"0", "3", "", IDS_XO_BOX_NOT_POSITIVE},
+        {"0.25", "0", "", IDS_XO_REVERSAL_NOT_POSITIVE},
+        {"0.25", "3", "", 0},
     };
     for (const SCase& c : cases) {
         CBoxRecorder boxes;
         CGraphXOParamsDlg dialog(0.5, 0.01, 2, 0);
+        const std::string error = c.errorId ? platform::ui::LoadStringText(c.errorId) : c.errorText;
+        ASSERT_TRUE(c.errorId == 0 || !error.empty()) << c.box;
         const INT_PTR result = RunDialog(dialog, [&](HWND window) {
             Retype(window, IDC_XOP_BOX, c.box);
             Retype(window, IDC_XOP_REVERSAL, c.reversal);
             Click(window, IDOK);
-            if (!c.error.empty()) Click(window, IDCANCEL);
+            if (!error.empty()) Click(window, IDCANCEL);
         });
-        if (c.error.empty()) {
+        if (error.empty()) {
             EXPECT_EQ(result, IDOK);
             EXPECT_DOUBLE_EQ(dialog.m_boxSize, 0.25);
             EXPECT_EQ(dialog.m_reversal, 3);
         } else {
             EXPECT_EQ(result, IDCANCEL) << c.box;
             ASSERT_EQ(CBoxRecorder::Boxes().size(), 1u) << c.box;
-            EXPECT_EQ(CBoxRecorder::Boxes()[0].text, c.error);
+            EXPECT_EQ(CBoxRecorder::Boxes()[0].text, error);
             EXPECT_EQ(CBoxRecorder::Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
             EXPECT_DOUBLE_EQ(dialog.m_boxSize, 0.5);
         }
