@@ -114,7 +114,11 @@ inline std::vector<std::string> RowRequests(const std::string& recording) {
     const char* root = std::getenv("TESSAMAR_SOURCE_DIR");
     const std::string script =
         std::string(root ? root : ".") + "/Components/tests/terminal/program/row_requests.py";
-    const auto result = testing_support::Shell("python3 '" + script + "' '" + recording + "' 2>&1");
+    // The system's interpreter: a version manager's shim starts slowly on a loaded machine, and a test
+    // reads the recording after every step.
+    const char* python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const auto result =
+        testing_support::Shell(std::string(python) + " '" + script + "' '" + recording + "' 2>&1");
     std::vector<std::string> lines;
     std::string line;
     for (char c : result.output) {
