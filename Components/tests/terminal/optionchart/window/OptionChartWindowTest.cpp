@@ -69,6 +69,14 @@ TEST(OptionChartWindow, CrosshairsFollowTheMouseOnTheOverlayAndTheValueBoxesWith
     EXPECT_TRUE(boxNear(atFirst, first.x));
     EXPECT_FALSE(boxNear(atFirst, second.x));
     EXPECT_TRUE(boxNear(atSecond, second.x));
+    // And the left axis's box along that axis, leaving nothing behind.
+    const RECT left = host.chart->GetZones()[0]->GetAxes().at(1).GetRect();
+    const auto boxAt = [&](const QImage& image, int y) {
+        return CountOf(image, QRect(left.left + 2, y + 2, left.right - left.left - 4, 8), box) > 0;
+    };
+    EXPECT_TRUE(boxAt(atFirst, first.y));
+    EXPECT_FALSE(boxAt(atSecond, first.y));
+    EXPECT_TRUE(boxAt(atSecond, second.y));
 }
 
 TEST(OptionChartWindow, LeavingACursorModeTakesItsLinesOffTheWindow) {
