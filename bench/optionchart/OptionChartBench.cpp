@@ -2,16 +2,19 @@
 // option windows add them and as one batch, at values per second; the fill's time should grow with the
 // points. Then a paint of the filled chart at 800 by 600 into a memory bitmap, beside a plain QPainter
 // drawing the same 10 polylines into the same image from the same values. The run ends with the ratio
-// of ours to the peer. A mouse move in crosshair mode over 1,000 X values (the move and the curve hit
-// test the next press makes), beside the same move followed by the full repaint the host then makes;
-// and the hit test's samples near a column over 10^5 X values, beside a linear scan for the same column.
+// of ours to the peer. A mouse move in crosshair mode over 1,000 X values in a shown window, as the user
+// meets it: the move message, the curve hit test the next press makes, and the window's paint that
+// follows (its lines on the overlay, the value boxes over the kept picture), in µs a move (p50, p99),
+// beside the same window painting the chart whole on every move; and the hit test's samples near a
+// column over 10^5 X values, beside a linear scan for the same column.
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,7 +23,9 @@
 #include "common/RatioReporter.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/ui/Application.h"
 #include "terminal/optionchart/Graph.h"
+#include "terminal/optionchart/window/OptionChartHost.h"
 
 namespace {
 
@@ -33,8 +38,8 @@ float X(int i) { return 50 + i * 0.01f; }
 float Value(int curve, float x) { return std::sin(x * (1 + curve * 0.1f)) * (curve + 1) * 10; }
 
 // A chart of one zone and one series of kCurves curves, left axis.
-std::unique_ptr<CGraph> EmptyChart() {
-    auto chart = std::make_unique<CGraph>(nullptr, 0, 3, false);
+std::unique_ptr<CGraph> EmptyChart(HWND window = nullptr) {
+    auto chart = std::make_unique<CGraph>(window, 0, 3, false);
     SGraphSettings look;
     look.backgroundBottom = RGB(220, 230, 240);
     chart->SetSettings(look);
@@ -153,30 +158,42 @@ std::unique_ptr<CGraph> FilledChart(int n, Bitmap& target) {
     return chart;
 }
 
-void MouseMove_Ours(benchmark::State& state) {
-    Bitmap target;
-    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
+// Every move's time from the message to the end of the paint it asked for.
+void MoveInWindow(benchmark::State& state, bool paintWhole) {
+    optionchart_test::COptionChartHost host(kWidth, kHeight);
+    host.chart = EmptyChart(host.m_hWnd);
+    std::vector<float> xs;
+    std::vector<std::vector<float>> rows;
+    for (int i = 0; i < state.range(0); ++i) {
+        xs.push_back(X(i));
+        rows.push_back(Row(X(i)));
+    }
+    host.chart->AddValues("S", xs, rows);
+    host.chart->SetCursorMode(2);
+    host.Repaint();
+    host.paintWhole = paintWhole;
+    std::vector<double> micros;
     int x = 100;
     for (auto _ : state) {
-        chart->OnMouseMove(POINT{x, 200});
-        benchmark::DoNotOptimize(chart->HitTestCurve());
+        const auto start = std::chrono::steady_clock::now();
+        host.Move(POINT{x, 200 + x % 50});
+        benchmark::DoNotOptimize(host.chart->HitTestCurve());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         x = x >= 700 ? 100 : x + 1;
     }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double share) {
+        return micros[std::min(micros.size() - 1, static_cast<size_t>(share * micros.size()))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["full_paints"] = host.fullPaints;
     state.SetItemsProcessed(state.iterations());
 }
 
-void MouseMove_Peer(benchmark::State& state) {
-    Bitmap target;
-    auto chart = FilledChart(static_cast<int>(state.range(0)), target);
-    int x = 100;
-    for (auto _ : state) {
-        chart->OnMouseMove(POINT{x, 200});
-        benchmark::DoNotOptimize(chart->HitTestCurve());
-        chart->Draw(target.dc, RECT{0, 0, kWidth, kHeight});
-        x = x >= 700 ? 100 : x + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void MouseMove_Ours(benchmark::State& state) { MoveInWindow(state, false); }
+void MouseMove_Peer(benchmark::State& state) { MoveInWindow(state, true); }
 
 void SamplesNear_Ours(benchmark::State& state) {
     Bitmap target;
@@ -219,9 +236,9 @@ BENCHMARK(SamplesNear_Peer)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The fonts need a GUI application, offscreen.
+// The fonts and the window need the window layer's application, offscreen.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     return bench_ratio::Main(argc, argv);
 }

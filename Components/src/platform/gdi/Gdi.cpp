@@ -1029,11 +1029,16 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     DeviceContext* d = Dc(destination);
     DeviceContext* s = Dc(source);
     if (!d || !s || rop != SRCCOPY || !s->SelectedBitmap()) return FALSE;
-    // A copy, so that a blit within one bitmap reads the pixels as they were.
-    const QImage part = s->SelectedBitmap()->image.copy(sourceX, sourceY, width, height);
+    const QImage& image = s->SelectedBitmap()->image;
+    const QRect part(sourceX, sourceY, width, height);
     QPainter& p = d->Painter();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(x, y), part);
+    // A blit within one bitmap reads a copy of the pixels as they were; any other reads the source
+    // in place, so that a paint clipped to a few pixels copies no more than those.
+    if (d->SelectedBitmap() == s->SelectedBitmap())
+        p.drawImage(QPoint(x, y), image.copy(part));
+    else
+        p.drawImage(QPoint(x, y), image, part);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "platform/kernel/Module.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Window.h"
+#include "terminal/controls/Colors.h"
 #include "terminal/res/charts/Resource.h"
 
 namespace QvOptionGraph {
@@ -73,6 +74,8 @@ CGraph::CGraph(HWND window, int cursorMode, int splitterHeight, bool mirroredLab
       m_cursorMode(cursorMode) {}
 
 CGraph::~CGraph() {
+    if (m_window)
+        for (const RECT& line : m_shownLines) platform::ui::InvertOverlayRect(m_window, line, false);
     for (CZone* zone : m_zones) delete zone;
     m_zones.clear();
     for (auto& entry : m_series) delete entry.second;
@@ -267,6 +270,8 @@ void SetCursorTo(const char* name) { SetCursor(LoadCursor(nullptr, name)); }
 void CGraph::SetCursorMode(int mode) {
     SetCursorTo(mode == 6 ? MAKEINTRESOURCE(IDC_CHART_TEXT) : IDC_ARROW);
     m_cursorMode = mode;
+    ShowToolLines();
+    ShowRubberLine();
 }
 
 void CGraph::ClampToPlot(RECT& rect) const {
@@ -294,6 +299,7 @@ void CGraph::DrawZoomSelection() const {
 }
 
 void CGraph::OnMouseMove(const POINT& point) {
+    const POINT previous = m_mousePoint;
     m_mousePoint = point;
     if (m_draggingSplitter) {
         SetCursorTo(IDC_SIZENS);
@@ -353,9 +359,19 @@ void CGraph::OnMouseMove(const POINT& point) {
         default:
             break;
     }
-    if (changed) {
+    if (changed && (m_cursorMode == 0 || !m_window)) {
         redrawNeeded = true;
         InvalidateChart(false);
+    } else if (changed) {
+        ShowToolLines();
+        ShowRubberLine();
+        // The host paints the value boxes again over the picture it keeps, where they were and will be.
+        std::vector<RECT> boxes;
+        for (CZone* zone : m_zones) {
+            zone->ValueBoxAreas(previous, boxes);
+            zone->ValueBoxAreas(point, boxes);
+        }
+        for (const RECT& box : boxes) InvalidateRect(m_window, &box, FALSE);
     }
     RECT plot = m_rect;
     ClampToPlot(plot);
@@ -505,11 +521,8 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
     if (m_settings.backgroundTop == kWhite && m_settings.backgroundBottom == kWhite) CopyPicture(dc, r);
     // The tool's rectangle lies between the margins that the aligned axis widths give.
     if (!m_zones.empty()) AlignAxisWidths();
-    if (CGlyph* tool = CursorTool()) {
-        if (m_cursorMode == 2)
-            tool->SetRect(r);
-        else
-            tool->SetRect(r.left + m_leftMargin, r.top, r.right - m_rightMargin, r.bottom);
+    if (CGlyph* tool = CursorTool(); tool && !m_window) {
+        PlaceCursorTool(*tool);
         tool->Paint(dc);
     }
     if (!m_zones.empty()) {
@@ -544,7 +557,55 @@ bool CGraph::Draw(HDC dc, const RECT& r) {
         marker->SetRect(r);
         marker->Paint(dc);
     }
+    if (m_window)
+        ShowToolLines();  // the plot's columns may have changed
+    else
+        DrawCursorBoxes(dc);
     return true;
+}
+
+void CGraph::DrawCursorBoxes(HDC dc) {
+    for (CZone* zone : m_zones) zone->DrawValueBoxes(dc);
+}
+
+void CGraph::PlaceCursorTool(CGlyph& tool) const {
+    if (m_cursorMode == 2)
+        tool.SetRect(m_rect);
+    else
+        tool.SetRect(m_rect.left + m_leftMargin, m_rect.top, m_rect.right - m_rightMargin, m_rect.bottom);
+}
+
+// Lines shown are inverted again to take them away. The new lines go on before the old come off, so
+// that the overlay never empties and hides in between, which would repaint the whole window.
+void CGraph::ShowToolLines() {
+    if (!m_window) return;
+    std::vector<RECT> lines;
+    if (CGlyph* tool = CursorTool()) {
+        PlaceCursorTool(*tool);
+        if (const auto* inverted = dynamic_cast<const CInvertedLines*>(tool)) lines = inverted->Lines();
+    }
+    const auto shownIn = [](const std::vector<RECT>& list, const RECT& r) {
+        return std::any_of(list.begin(), list.end(), [&](const RECT& l) {
+            return l.left == r.left && l.top == r.top && l.right == r.right && l.bottom == r.bottom;
+        });
+    };
+    for (const RECT& line : lines)
+        if (!shownIn(m_shownLines, line)) platform::ui::InvertOverlayRect(m_window, line, false);
+    for (const RECT& line : m_shownLines)
+        if (!shownIn(lines, line)) platform::ui::InvertOverlayRect(m_window, line, false);
+    m_shownLines = lines;
+}
+
+// The trend tool's line from its anchor to the mouse; the window's next paint takes it away as well.
+void CGraph::ShowRubberLine() {
+    if (!m_window) return;
+    POINT from, to;
+    const bool shown = m_cursorMode == 3 && m_trend.GetRubberLine(from, to);
+    if (m_rubberLineShown || shown) platform::ui::ClearOverlayLines(m_window);
+    if (shown)
+        platform::ui::DrawOverlayLine(m_window, from, to, ContrastTextColor(m_settings.backgroundTop), 1,
+                                      PS_SOLID);
+    m_rubberLineShown = shown;
 }
 
 }  // namespace QvOptionGraph

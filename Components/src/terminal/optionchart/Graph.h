@@ -106,13 +106,22 @@ public:
     int GetLeftMargin() const { return m_leftMargin; }
     int GetRightMargin() const { return m_rightMargin; }
 
+    // The whole picture but what follows the mouse. A chart without a window paints the cursor tool
+    // and the value boxes into it as well; with a window the tool's lines lie on the window's overlay
+    // and the host paints the boxes over its kept picture (DrawCursorBoxes), so that a move of the
+    // mouse repaints neither.
     bool Draw(HDC dc, const RECT& rect);
+    // The value boxes at the mouse of cursor modes 1 and 2, on the axes of the last paint.
+    void DrawCursorBoxes(HDC dc);
 
     // Read and cleared by the host.
     bool redrawNeeded = false;
 
 private:
     CGlyph* CursorTool();
+    void PlaceCursorTool(CGlyph& tool) const;
+    void ShowToolLines();
+    void ShowRubberLine();
     bool OfferMarkersPress();
     void UpdateSelection();
     void DrawSplitterBar() const;
@@ -145,6 +154,9 @@ private:
     SGraphSettings m_settings;
     CGraphDraw* m_highlightedCurve = nullptr;
     CGraphModelDraw* m_selectedMarker = nullptr;
+    // The tool's lines as the window's overlay shows them now.
+    std::vector<RECT> m_shownLines;
+    bool m_rubberLineShown = false;
 };
 
 }  // namespace QvOptionGraph

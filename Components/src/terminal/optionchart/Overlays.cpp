@@ -5,15 +5,8 @@
 
 namespace QvOptionGraph {
 
-namespace {
-
-void InvertColumn(HDC dc, const RECT& r, int x) { PatBlt(dc, x, r.top, 1, r.bottom - r.top, DSTINVERT); }
-void InvertRow(HDC dc, const RECT& r, int y) { PatBlt(dc, r.left, y, r.right - r.left, 1, DSTINVERT); }
-
-}  // namespace
-
-bool CCursorXCross::Draw(HDC dc) {
-    InvertColumn(dc, m_rect, m_x);
+bool CInvertedLines::Draw(HDC dc) {
+    for (const RECT& r : Lines()) PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
     return true;
 }
 
@@ -23,21 +16,10 @@ bool CCursorXCross::OnMouseMove(const POINT& m) {
     return moved;
 }
 
-bool CCursorCrosshairs::Draw(HDC dc) {
-    CCursorXCross::Draw(dc);
-    InvertRow(dc, m_rect, m_y);
-    return true;
-}
-
 bool CCursorCrosshairs::OnMouseMove(const POINT& m) {
     const bool moved = m.y != m_y;
     m_y = m.y;
     return CCursorXCross::OnMouseMove(m) || moved;
-}
-
-bool CCursorVLine::Draw(HDC dc) {
-    InvertColumn(dc, m_rect, m_x);
-    return true;
 }
 
 bool CCursorVLine::OnMouseMove(const POINT& m) {
@@ -49,11 +31,6 @@ bool CCursorVLine::OnMouseMove(const POINT& m) {
 
 bool CCursorVLine::Commit() {
     m_chart->AddMarker(2, {POINT{m_x, (m_rect.top + m_rect.bottom) / 2}}, {}, false);
-    return true;
-}
-
-bool CCursorHLine::Draw(HDC dc) {
-    InvertRow(dc, m_rect, m_y);
     return true;
 }
 
@@ -88,13 +65,20 @@ bool CCursorTrend::OnClick() {
     return false;
 }
 
+bool CCursorTrend::GetRubberLine(POINT& from, POINT& to) const {
+    if (m_clicks != 1) return false;
+    from = m_anchor;
+    to = m_chart->GetMousePoint();
+    return m_chart->FindZoneAt(from) >= 0 && m_chart->FindZoneAt(to) >= 0;
+}
+
 bool CCursorTrend::Draw(HDC dc) {
     if (m_clicks != 1) return true;
-    const POINT m = m_chart->GetMousePoint();
-    if (m_chart->FindZoneAt(m_anchor) < 0 || m_chart->FindZoneAt(m) < 0) return false;
+    POINT from, to;
+    if (!GetRubberLine(from, to)) return false;
     const HPEN pen = CreatePen(PS_SOLID, 1, ContrastTextColor(m_chart->GetSettings().backgroundTop));
     const HGDIOBJ old = SelectObject(dc, pen);
-    DrawSegment(dc, m_anchor.x, m_anchor.y, m.x, m.y);
+    DrawSegment(dc, from.x, from.y, to.x, to.y);
     SelectObject(dc, old);
     DeleteObject(pen);
     return true;

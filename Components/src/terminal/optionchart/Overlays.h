@@ -9,13 +9,26 @@
 
 namespace QvOptionGraph {
 
-// The cursors and drawing tools of modes 1 to 5. Their lines invert the pixels under them, so painting
-// one twice restores the picture. A move answers whether it changed what the chart paints: the lines
-// and, in the cross modes, the value boxes the zones show at the mouse.
-class CCursorXCross : public CGlyph {
+// The cursors and drawing tools of modes 1 to 5. A move answers whether it changed what the tool
+// shows: its lines and, in the cross modes, the value boxes the zones show at the mouse.
+
+// A tool whose lines, one pixel wide inside its rectangle, invert the pixels under them, so that
+// inverting them twice restores the picture. A chart with a window shows them on the window's overlay.
+class CInvertedLines : public CGlyph {
 public:
     using CGlyph::CGlyph;
     bool Draw(HDC dc) override;
+    virtual std::vector<RECT> Lines() const = 0;
+
+protected:
+    RECT Column(int x) const { return RECT{x, m_rect.top, x + 1, m_rect.bottom}; }
+    RECT Row(int y) const { return RECT{m_rect.left, y, m_rect.right, y + 1}; }
+};
+
+class CCursorXCross : public CInvertedLines {
+public:
+    using CInvertedLines::CInvertedLines;
+    std::vector<RECT> Lines() const override { return {Column(m_x)}; }
     bool OnMouseMove(const POINT& m);
 
 protected:
@@ -25,7 +38,7 @@ protected:
 class CCursorCrosshairs : public CCursorXCross {
 public:
     using CCursorXCross::CCursorXCross;
-    bool Draw(HDC dc) override;
+    std::vector<RECT> Lines() const override { return {Column(m_x), Row(m_y)}; }
     bool OnMouseMove(const POINT& m);
 
 private:
@@ -40,16 +53,18 @@ public:
     bool OnMouseMove(const POINT&) { return m_clicks == 1; }
     bool OnClick();
     int GetClicks() const { return m_clicks; }
+    // From the anchor to the mouse, while anchored and both lie in zones.
+    bool GetRubberLine(POINT& from, POINT& to) const;
 
 private:
     int m_clicks = 0;
     POINT m_anchor{0, 0};
 };
 
-class CCursorHLine : public CGlyph {
+class CCursorHLine : public CInvertedLines {
 public:
-    using CGlyph::CGlyph;
-    bool Draw(HDC dc) override;
+    using CInvertedLines::CInvertedLines;
+    std::vector<RECT> Lines() const override { return {Row(m_y)}; }
     bool OnMouseMove(const POINT& m);
     // A horizontal line in the zone under the mouse, anchored at the middle of the plot.
     bool Commit();
@@ -59,10 +74,10 @@ private:
     int m_y = 0;
 };
 
-class CCursorVLine : public CGlyph {
+class CCursorVLine : public CInvertedLines {
 public:
-    using CGlyph::CGlyph;
-    bool Draw(HDC dc) override;
+    using CInvertedLines::CInvertedLines;
+    std::vector<RECT> Lines() const override { return {Column(m_x)}; }
     bool OnMouseMove(const POINT& m);
     // A vertical line across the chart at the mouse column.
     bool Commit();

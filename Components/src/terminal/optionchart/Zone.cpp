@@ -270,6 +270,26 @@ bool CZone::Draw(HDC dc) {
     SelectClipRgn(dc, nullptr);
     m_mainLegend.SetRect(p);
     m_mainLegend.Paint(dc);
+    const CXAxis* xAxis = m_chart->GetXAxis();
+    if (m_showCurrentX && xAxis) {
+        const int x = xAxis->ValueToPixel(m_currentX);
+        const HPEN dash = CreatePen(PS_DASH, 1, 0);
+        const HGDIOBJ old = SelectObject(dc, dash);
+        DrawSegment(dc, x, p.top, x, p.bottom);
+        SelectObject(dc, old);
+        DeleteObject(dash);
+        const std::string label = " " + FormatNumber(xAxis->GetFormat(), m_currentX);
+        RECT box{x, p.top, p.right, p.bottom};
+        DrawText(dc, label.c_str(), static_cast<int>(label.size()), &box, 0);
+    }
+    DeleteObject(clip);
+    return true;
+}
+
+void CZone::DrawValueBoxes(HDC dc) {
+    const RECT& p = m_plot;
+    if (p.right <= p.left) return;
+    const CXAxis* xAxis = m_chart->GetXAxis();
     const POINT mouse = m_chart->GetMousePoint();
     const int mode = m_chart->GetCursorMode();
     if (p.top <= mouse.y && mouse.y <= p.bottom && mode == 2) {
@@ -284,25 +304,27 @@ bool CZone::Draw(HDC dc) {
             m_leftValueBox.Paint(dc);
         }
     }
-    const CXAxis* xAxis = m_chart->GetXAxis();
     if (p.left <= mouse.x && mouse.x <= p.right && xAxis && (mode == 1 || mode == 2)) {
         const RECT& a = xAxis->GetRect();
         m_xValueBox.SetRect(mouse.x, a.top, a.right, a.bottom);
         m_xValueBox.Paint(dc);
     }
-    if (m_showCurrentX && xAxis) {
-        const int x = xAxis->ValueToPixel(m_currentX);
-        const HPEN dash = CreatePen(PS_DASH, 1, 0);
-        const HGDIOBJ old = SelectObject(dc, dash);
-        DrawSegment(dc, x, p.top, x, p.bottom);
-        SelectObject(dc, old);
-        DeleteObject(dash);
-        const std::string label = " " + FormatNumber(xAxis->GetFormat(), m_currentX);
-        RECT box{x, p.top, p.right, p.bottom};
-        DrawText(dc, label.c_str(), static_cast<int>(label.size()), &box, 0);
+}
+
+void CZone::ValueBoxAreas(const POINT& m, std::vector<RECT>& areas) const {
+    constexpr int kSlack = 16;  // a longer text than the last one
+    const int mode = m_chart->GetCursorMode();
+    if (mode == 2)
+        for (const auto& [side, axis] : m_axes) {
+            const CLegend& box = side == 1 ? m_leftValueBox : m_rightValueBox;
+            const int h = box.GetBoxHeight() + kSlack;
+            areas.push_back(RECT{axis.GetRect().left, m.y - h, axis.GetRect().right, m.y + h});
+        }
+    const CXAxis* xAxis = m_chart->GetXAxis();
+    if ((mode == 1 || mode == 2) && xAxis) {
+        const int w = m_xValueBox.GetBoxWidth() + kSlack;
+        areas.push_back(RECT{m.x - w, xAxis->GetRect().top, m.x + w, xAxis->GetRect().bottom});
     }
-    DeleteObject(clip);
-    return true;
 }
 
 }  // namespace QvOptionGraph

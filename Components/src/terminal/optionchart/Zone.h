@@ -64,6 +64,11 @@ public:
     CGraphDraw* HitTestCurve(const POINT& point);
 
     bool Draw(HDC dc) override;
+    // The value boxes at the mouse in cursor modes 1 and 2, over the plot of the last paint.
+    void DrawValueBoxes(HDC dc);
+    // Where the value boxes lie with the mouse at m, by the sizes they had at the last paint; a box
+    // may stand on either side of the mouse, as it flips near the edges.
+    void ValueBoxAreas(const POINT& m, std::vector<RECT>& areas) const;
 
     // Left side first, then right, each in the order of adding.
     std::vector<CGraphDraw*> DrawsInOrder() const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Support.h"
 
 namespace legend_test {
@@ -244,6 +246,41 @@ TEST(Legend, ValueBoxesShowTheValueUnderTheMouse) {
     ASSERT_EQ(xBox.GetEntries().size(), 1u);
     EXPECT_EQ(xBox.GetEntries()[0].second,
               FormatNumber(t.chart.GetXAxis()->GetFormat(), t.chart.GetValueAtMouse()));
+}
+
+// A window host repaints only these areas when the mouse moves, so a box outside them would stay behind.
+TEST(Legend, TheValueBoxAreasHoldTheBoxesAtTheMouseNearTheEdgesToo) {
+    LegendChart t;
+    t.chart.SetCursorMode(2);
+    t.Draw();
+    const RECT plot = t.zone->GetPlotRect();
+    const POINT points[] = {{200, 120},
+                            {plot.left + 3, plot.top + 2},
+                            {plot.right - 2, plot.bottom - 3},
+                            {(plot.left + plot.right) / 2, plot.bottom}};
+    constexpr COLORREF kBackdrop = RGB(1, 2, 3);
+    POINT before{150, 100};
+    for (const POINT& m : points) {
+        t.chart.SetMousePoint(before);
+        t.chart.DrawCursorBoxes(t.canvas.dc());  // the sizes of the last paint
+        std::vector<RECT> areas;
+        t.zone->ValueBoxAreas(m, areas);
+        t.canvas.Fill(kBackdrop);
+        t.chart.SetMousePoint(m);
+        t.chart.DrawCursorBoxes(t.canvas.dc());
+        int painted = 0, outside = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                if (t.canvas.at(x, y) == kBackdrop) continue;
+                ++painted;
+                const POINT p{x, y};
+                outside += std::none_of(areas.begin(), areas.end(),
+                                        [&](const RECT& r) { return PointInRect(p, r); });
+            }
+        EXPECT_GT(painted, 0) << m.x << "," << m.y;
+        EXPECT_EQ(outside, 0) << m.x << "," << m.y;
+        before = m;
+    }
 }
 
 }  // namespace legend_test

@@ -62,11 +62,21 @@ OverlayWidget* OverlayOf(QWidget* client, bool make) {
     return make ? new OverlayWidget(client) : nullptr;
 }
 
-void Show(OverlayWidget& overlay, QWidget& client) {
+// With `changed` given and the overlay shown before and after, only that area is painted again: the
+// window below repaints only what the overlay's update covers.
+void Show(OverlayWidget& overlay, QWidget& client, const QRect& changed = QRect()) {
+    const bool shown = overlay.isVisible();
     overlay.setGeometry(client.rect());
-    overlay.raise();
+    // Raising repaints the whole overlay, so only when another child lies above it.
+    const QObjectList& children = client.children();
+    const auto top = std::find_if(children.rbegin(), children.rend(),
+                                  [](const QObject* child) { return child->isWidgetType(); });
+    if (top != children.rend() && *top != &overlay) overlay.raise();
     overlay.setVisible(!overlay.rects.empty() || !overlay.lines.empty());
-    overlay.update();
+    if (shown && overlay.isVisible() && !changed.isNull())
+        overlay.update(changed);
+    else
+        overlay.update();
 }
 
 }  // namespace
@@ -83,7 +93,7 @@ BOOL InvertOverlayRect(HWND window, const RECT& rect, bool halftone) {
         overlay->rects.erase(it);
     else
         overlay->rects.push_back(r);
-    Show(*overlay, *client);
+    Show(*overlay, *client, r.rect);
     return TRUE;
 }
 
