@@ -104,7 +104,9 @@ TEST(TradePageRun, ThePageShowsTheTradersListsKeepsTheCursorOrderAndRefusesShort
         EXPECT_EQ(connector, "Tessamar");
         EXPECT_EQ(first, "Цена");
         EXPECT_EQ(second, "Количество");
-        ASSERT_EQ(Boxes().size(), 2u);
+        std::string shown;
+        for (const std::string& box : Boxes()) shown += box + "\n";
+        ASSERT_EQ(Boxes().size(), 2u) << shown;
         EXPECT_NE(Boxes()[0].find("10 секунд"), std::string::npos) << Boxes()[0];
         EXPECT_EQ(settings.m_trade.TimerRubPortfolioEstimate, 10);
         EXPECT_TRUE(settings.m_trade.UsePortfolio);

@@ -1,5 +1,6 @@
 #include "terminal/chartwindow/ui/GraphTextDlg.h"
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/ui/Window.h"
+
 CPropertyCheckButtonItem::CPropertyCheckButtonItem(const char* name, bool checked, LPARAM data)
     : CPropertyItem(name, data) {
     m_value.vt = VT_BOOL;

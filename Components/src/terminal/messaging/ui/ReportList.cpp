@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Bitmaps.h"
 
+#include "platform/kernel/Resource.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ListView.h"
 #include "terminal/res/messaging/Resource.h"

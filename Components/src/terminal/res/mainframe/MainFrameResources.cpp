@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/kernel/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
