@@ -294,7 +294,8 @@ std::string BoardOfClass(const std::string& classCode, const std::string& secCod
     for (const char* table : {"QUOTES_TQ", "QUOTES"}) {
         std::string board;
         SSecurityInfo instrument;
-        if (model->IsInstrumentOfTable(table, secCode, board, instrument)) return board;
+        // By its security code: a short name may be another text.
+        if (model->FindInstrumentOfTableByCode(table, secCode, board, instrument)) return board;
     }
     return {};
 }
