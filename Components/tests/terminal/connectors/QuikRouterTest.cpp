@@ -162,9 +162,11 @@ TEST(QuikSettings, TheElementLoadsWithDefaultsAndSavesEveryValue) {
     EXPECT_EQ(s.accounts[0].account, "L9") << "stock entries first";
     EXPECT_EQ(s.accounts[1].type, 2);
 
-    s.dir = "/opt/квик";
     auto root = Win32::CConfigNode::Create("Connectors");
-    EXPECT_TRUE(s.Save(*root->AddChild("Quik"))) << "no settings file to compare with";
+    EXPECT_FALSE(s.Save(*Win32::CConfigNode::Create("Quik"))) << "nothing stored: the default folder";
+    EXPECT_FALSE(CQuikConnectorSettings().Save(*Win32::CConfigNode::Create("Quik"))) << "never loaded";
+    s.dir = "/opt/квик";
+    EXPECT_TRUE(s.Save(*root->AddChild("Quik"))) << "nothing stored: another folder";
     const std::string path = homes.Dir().file("saved.xml");
     root->Save(path.c_str());
     EXPECT_EQ(testing_support::Shell("xmllint --noout '" + path + "' 2>&1").status, 0);
