@@ -61,6 +61,20 @@ bool Told(program::CProgram& program, const std::string& part) {
     return false;
 }
 
+// Reconnects with the QUIK connector chosen; its router once it is connected to the terminal.
+CRouter_Quik* ReconnectThroughQuik(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
+        return nullptr;
+    program.Pump(1s);
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+    if (!router || !program.PumpUntil([&] { return router->IsConnected(); }, 10s)) return nullptr;
+    return router;
+}
+
 TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
     testing_support::TempDir terminal;
     testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
@@ -79,17 +93,9 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
 
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "Quik";
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
-        program.Pump(1s);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(ConnectorsManager::IsQuikConnectorActive());
-        auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+        CRouter_Quik* router = ReconnectThroughQuik(program);
         ASSERT_NE(router, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
+        ASSERT_TRUE(ConnectorsManager::IsQuikConnectorActive());
         EXPECT_EQ(router->get_status(), 2);
         EXPECT_TRUE(
             Told(program, "Соединение с терминалом QUIK установлено, соединение с сервером активно."));
@@ -130,20 +136,6 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
     });
-}
-
-// Reconnects with the QUIK connector chosen; its router once it is connected to the terminal.
-CRouter_Quik* ReconnectThroughQuik(program::CProgram& program) {
-    mainframe::CMainFrame& frame = *program.GetFrame();
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
-        return nullptr;
-    program.Pump(1s);
-    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
-    auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
-    if (!router || !program.PumpUntil([&] { return router->IsConnected(); }, 10s)) return nullptr;
-    return router;
 }
 
 // The trader is a user of type 1: "Настроить" on the trading page offers the futures accounts of its
