@@ -294,7 +294,8 @@ std::string BoardOfClass(const std::string& classCode, const std::string& secCod
     for (const char* table : {"QUOTES_TQ", "QUOTES"}) {
         std::string board;
         SSecurityInfo instrument;
-        if (model->IsInstrumentOfTable(table, secCode, board, instrument)) return board;
+        // By its security code: a short name may be another text.
+        if (model->FindInstrumentOfTableByCode(table, secCode, board, instrument)) return board;
     }
     return {};
 }
@@ -1056,7 +1057,9 @@ bool CQuikConnectorSettings::Save(Win32::CConfigNode& node) {
                                     "Cannot find Quik settings block in connectors settings in xml file");
         changed = quik->GetAttribute("dir", "./") != dir;
     } catch (...) {
-        changed = true;
+        // Nothing stored yet: the folder counts as the default, so a profile without a settings file
+        // does not ask for a reconnect that would change nothing.
+        changed = dir != "./";
     }
     node.SetAttribute("dir", dir.c_str());
     node.SetAttribute("code", code.c_str());

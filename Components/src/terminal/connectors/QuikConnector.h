@@ -135,8 +135,10 @@ private:
 // The "Quik" element of "Connectors".
 class CQuikConnectorSettings : public ConnectorsSettings::ConnectorSettings_Quik {
 public:
+    // A settings file without the element leaves the folder the one it loads by default.
+    CQuikConnectorSettings() { dir = "./"; }
     void Load(const Win32::CConfigNode& node) override;
-    // Changed when the stored folder differs, or the settings file cannot be read.
+    // Changed when the stored folder differs; without a stored one, when the folder is not the default.
     bool Save(Win32::CConfigNode& node) override;
 };
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "common/TempDir.h"
 #include "platform/kernel/Module.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/LogFile.h"
 #include "terminal/app/UserHomes.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
@@ -160,9 +162,11 @@ TEST(QuikSettings, TheElementLoadsWithDefaultsAndSavesEveryValue) {
     EXPECT_EQ(s.accounts[0].account, "L9") << "stock entries first";
     EXPECT_EQ(s.accounts[1].type, 2);
 
-    s.dir = "/opt/квик";
     auto root = Win32::CConfigNode::Create("Connectors");
-    EXPECT_TRUE(s.Save(*root->AddChild("Quik"))) << "no settings file to compare with";
+    EXPECT_FALSE(s.Save(*Win32::CConfigNode::Create("Quik"))) << "nothing stored: the default folder";
+    EXPECT_FALSE(CQuikConnectorSettings().Save(*Win32::CConfigNode::Create("Quik"))) << "never loaded";
+    s.dir = "/opt/квик";
+    EXPECT_TRUE(s.Save(*root->AddChild("Quik"))) << "nothing stored: another folder";
     const std::string path = homes.Dir().file("saved.xml");
     root->Save(path.c_str());
     EXPECT_EQ(testing_support::Shell("xmllint --noout '" + path + "' 2>&1").status, 0);
@@ -178,6 +182,48 @@ TEST(QuikSettings, TheElementLoadsWithDefaultsAndSavesEveryValue) {
     EXPECT_EQ(again.dir, s.dir);
     EXPECT_EQ(again.accounts, s.accounts);
 }
+
+// The orders catalog with what the QUIK router reads of the broker's server: the user type of CLIENTS,
+// the broker references of USERS, the traders' signal rights, and the stock quotes table of the demo
+// class code.
+std::string QuikCatalog() {
+    std::string document = orders_test::OrdersCatalog();
+    const auto insert = [&](const std::string& before, const std::string& text) {
+        const auto at = document.find(before);
+        EXPECT_NE(at, std::string::npos) << before;
+        if (at != std::string::npos) document.insert(at, text);
+    };
+    insert(" </acronyms>", R"(<I_ISALERT fieldtype="9"/><I_ALLOW_SIGNALS fieldtype="9"/>)");
+    insert(R"(</struct>
+  </CLIENTS>)",
+           R"(<I_ISALERT num="7"/>)");
+    insert(" </tables>",
+           R"(<USERS type="9"><struct><I_RID num="0"/><I_CLIENT_NAME num="1"/><TRADEBOARD num="2"/>)"
+           R"(<I_ACCOUNT num="3"/><I_BROKERREF num="4"/></struct></USERS>)"
+           R"(<TRADERS type="9"><struct><I_RID num="0"/><I_BROKER_CODE num="1"/><I_CLIENT_NAME num="2"/>)"
+           R"(<I_ALLOW_SIGNALS num="3"/></struct></TRADERS>)"
+           R"(<QUOTES_TQ type="1"><parents><TQBR/></parents><struct><I_RID num="0"/><I_NAME num="1"/>)"
+           R"(<TRADEBOARD num="2"/><I_LAST num="3"/></struct></QUOTES_TQ>)");
+    return document;
+}
+
+// Strategies whose keys are locked while the test says so, writing down what the router releases.
+class CLockingStrategies : public route_test::CRecordingStrategies {
+public:
+    Win32::CLogFile* GetLogFile() override { return log.get(); }
+    // What the strategy log holds so far.
+    std::string Logged() const {
+        std::ifstream in(log->GetPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::unique_ptr<Win32::CLogFile> log;
+    bool locked = false;
+    bool IsPortfolioReady(const std::string& key, std::int64_t order) override {
+        calls.push_back("ready? " + key + " " + std::to_string(order));
+        return !locked;
+    }
+    void CancelLimitedOrderTimerByKey(const std::string& key) override { calls.push_back("timer " + key); }
+};
 
 // The route services of the bench, with work posted from the library's thread kept for the test's
 // thread, as the program's queue does.
@@ -202,7 +248,9 @@ public:
             if (idle && posted.empty()) return;
         }
     }
+    connectors::IStrategyOrders& GetStrategies() override { return locking; }
     std::function<int(int)> m_wait;
+    CLockingStrategies locking;
 
 private:
     std::mutex m_lock;
@@ -259,6 +307,29 @@ struct SQuikBench {
             [&](const QvDb2::CRow& row) { found = found || row.GetField(table, "I_RID").GetInt64() == key; });
         return found;
     }
+    // The logged-in user 100: of type 1 ("TM" users), or 2 (its deals feed a strategy); a broker
+    // (status 2) sends for other clients only by their traders' rights.
+    void User(int type, int brokerStatus = 0) {
+        bench.Store("CLIENTS", 100,
+                    {{"I_CLIENT_FULLNAME", CVarType("client 100")},
+                     {"I_BROKER_STATUS", CVarType(brokerStatus)},
+                     {"I_ISALERT", CVarType(type == 2 ? 118 : 119)}});
+        bench.controller->SetOwnClientId(100);
+    }
+    void UserRow(long long key, long long client, const char* board, const char* account, const char* ref) {
+        bench.Store("USERS", key,
+                    {{"I_CLIENT_NAME", CVarType(client)},
+                     {"TRADEBOARD", CVarType(board)},
+                     {"I_ACCOUNT", CVarType(account)},
+                     {"I_BROKERREF", CVarType(ref)}});
+    }
+    // The keys of the transaction the library was handed last.
+    std::map<std::string, std::string> LastSent() {
+        std::string all = Sent();
+        if (!all.empty() && all.back() == '\n') all.pop_back();
+        const auto line = all.rfind('\n');
+        return Keys(line == std::string::npos ? all : all.substr(line + 1));
+    }
     QvDb2::CRow Row(const char* table, long long key) { return Table(table).GetRow(CVarType(key)); }
     std::string Text(const char* table, long long key, const char* acronym) {
         return Row(table, key).GetField(Table(table), acronym).GetString();
@@ -269,7 +340,7 @@ struct SQuikBench {
 
     app_testing::CUserHomes homes;
     testing_support::TempDir quikFolder;
-    orders_test::SOrdersBench bench;
+    orders_test::SOrdersBench bench{0, true, QuikCatalog()};
     CQueuedRoutes routes;
     CQuikConnectorSettings settings;
     HMODULE library = nullptr;
@@ -425,6 +496,184 @@ TEST(QuikRouter, AcceptedStrategyTransactionsAreRememberedAndReplied) {
     b.wait(1000);
     EXPECT_FALSE(b.router->Deliver(d, false, "250.5", failure));
     EXPECT_TRUE(QuikTransactions().empty());
+}
+
+// A user of type 1 sends with the broker references of its USERS rows for the order's market and its
+// strategy's account: a derivatives order's account, a stock or BEX order's client code; a reference
+// "Not assigned" or no row at all gives the settings' value, and a row for "ALL" stands for any account.
+TEST(QuikRouter, ATypeOneUsersCodesAreItsBrokerReferencesForTheMarket) {
+    SQuikBench b;
+    b.settings.acc_bex = "B1", b.settings.client_code_bex = "K1";
+    b.User(1);
+    b.UserRow(1, 100, "PSFU", "7", "SPBFUT007");
+    b.UserRow(2, 100, "PSFU", "8", "Not assigned");
+    b.UserRow(3, 100, "TQBR", "ALL", "C-ALL");
+    b.UserRow(4, 100, "BEX", "", "K-BEX");
+    b.UserRow(5, 200, "PSFU", "9", "SPBFUT200");
+    b.UserRow(6, 100, "TQBR", "4", "C-4");
+    b.Start();
+    struct SCase {
+        const char* board;
+        const char* source;
+        const char* account;
+        const char* clientCode;  // null: none sent
+    } cases[] = {
+        {"PSFU", "Str7", "SPBFUT007", nullptr},
+        {"PSFU", "Str8", "SPBFUT001", nullptr},  // "Not assigned"
+        {"PSFU", "Str9", "SPBFUT001", nullptr},  // another client's row
+        {"TQBR", "Str4", "L01", "C-4"},
+        {"TQBR", "Str5", "L01", "C-ALL"},  // no row for the account: the "ALL" one
+        {"TQBR", "", "L01", "C-ALL"},
+        {"BEX", "", "B1", "K-BEX"},
+        {"BEX", "Str3", "B1", "K1"},
+    };
+    for (const SCase& c : cases) {
+        SOrderDescription d;
+        d.board = c.board, d.secCode = d.shortName = "X";
+        d.direction = 1, d.orderType = 1, d.quantity = 1, d.clientId = 100, d.source = c.source;
+        std::string failure;
+        ASSERT_TRUE(b.router->Deliver(d, false, "", failure)) << c.board << c.source << failure;
+        const auto keys = b.LastSent();
+        EXPECT_EQ(keys.at("ACCOUNT"), c.account) << c.board << " " << c.source;
+        const std::string code = keys.count("CLIENT_CODE") ? keys.at("CLIENT_CODE") : "none";
+        EXPECT_EQ(code, c.clientCode ? c.clientCode : "none") << c.board << " " << c.source;
+    }
+}
+
+// Whose reports they are: a user of type 1 takes every report of a transaction (none with id 0),
+// whatever its account, and names an order by its strategy's reference or else by its transaction
+// id; a user of type 2 takes only its accounts' reports, by "Str" and the id, and with "send all
+// deals" only the first report of an order.
+TEST(QuikRouter, ReportsAreTheUsersByItsTypeAndAccounts) {
+    SQuikBench b;
+    b.settings.acc_bex = "B1", b.settings.client_code_bex = "K1";
+    b.Start();
+    QuikTransactions()[56] = {"5_RIH4_100", "Str5", 100};
+    struct SCase {
+        int type, sendAll, mode, id;
+        const char* account;
+        const char* extRef;  // null: dropped
+    } orders[] = {
+        {1, 0, 0, 0, "SPBFUT001", nullptr},  {1, 0, 0, 55, "SPBFUT999", "55"},
+        {1, 0, 0, 56, "SPBFUT999", "Str5"},  {1, 1, 2, 57, "SPBFUT001", "57"},
+        {2, 1, 1, 58, "SPBFUT001", nullptr}, {2, 1, 0, 59, "SPBFUT001", "Str59"},
+        {2, 0, 2, 60, "SPBFUT001", "Str60"}, {2, 0, 0, 61, "SPBFUT999", nullptr},
+    };
+    long long number = 9500;
+    for (const SCase& c : orders) {
+        b.User(c.type);
+        b.settings.send_all_deals = c.sendAll;
+        b.Play("order|" + std::to_string(c.mode) + "|" + std::to_string(c.id) + "|" + std::to_string(number) +
+               "|SPBFUT|RIH4|100|1|100|0|1|1|20240115|93005|" + c.account + "|");
+        ASSERT_EQ(b.Has("LOCAL_EXT_ORDERS", number), c.extRef != nullptr) << c.type << " " << c.id;
+        if (c.extRef) {
+            EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", number, "I_EXTREF"), c.extRef) << c.id;
+        }
+        ++number;
+    }
+    struct STrade {
+        int type;
+        const char* account;
+        const char* client;
+        bool taken;
+    } trades[] = {{1, "B9", "K9", true}, {2, "B9", "K9", false}, {2, "B1", "K1", true}};
+    for (const STrade& t : trades) {
+        b.User(t.type);
+        b.Play("trade|0|" + std::to_string(number) + "|9500|SPBXM|AAPL|180|2|360|1|20240115|93006|0|" +
+               t.account + "|" + t.client);
+        ASSERT_EQ(b.Has("LOCAL_EXT_DEALS", number), t.taken) << t.type << " " << t.account;
+        if (t.taken) {
+            EXPECT_EQ(b.Text("LOCAL_EXT_DEALS", number, "TRADEBOARD"), "BEX");
+        }
+        ++number;
+    }
+}
+
+// A user of type 1 links a reply only to a strategy's transaction: the order row gets the
+// strategy's reference and client; a refused one releases the strategy's key while it waits.
+TEST(QuikRouter, ATypeOneUsersRepliesLinkOrReleaseItsStrategysTransactions) {
+    SQuikBench b;
+    b.User(1);
+    b.Start();
+    QuikTransactions()[81] = {"5_SBER_100", "Str5", 100};
+    QuikTransactions()[82] = {"6_GAZP_100", "Str6", 100};
+    QuikTransactions()[83] = {"7_LKOH_100", "Str7", 100};
+    b.routes.locking.locked = true;
+    b.Play(
+        "reply|0|0|3|81|9701|Заявка зарегистрирована\n"
+        "reply|0|0|3|84|9704|Чужая заявка\n"
+        "reply|0|0|4|82|0|Недостаточно средств");
+    ASSERT_TRUE(b.Has("LOCAL_EXT_ORDERS", 9701));
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9701, "I_EXTREF"), "Str5");
+    EXPECT_EQ(b.Number("LOCAL_EXT_ORDERS", 9701, "I_CLIENT_NAME"), 100);
+    EXPECT_FALSE(b.Has("LOCAL_EXT_ORDERS", 9704)) << "not a transaction of a strategy";
+    const std::vector<std::string> released = {"ready? 6_GAZP_100 0", "unlock 6_GAZP_100", "timer Str6GAZP"};
+    EXPECT_EQ(b.routes.locking.calls, released);
+
+    // A key that does not wait is left alone.
+    b.routes.locking.locked = false;
+    b.routes.locking.calls.clear();
+    b.Play("reply|1|0|3|83|0|Ошибка");
+    EXPECT_EQ(b.routes.locking.calls, std::vector<std::string>{"ready? 7_LKOH_100 0"});
+    EXPECT_EQ(b.Table("LOCAL_EXT_ORDERS").GetRowCount(), 1u);
+}
+
+// The demo class code names a stock by its security code: the report's board is the one whose
+// quotes table lists that code, and the row gets the instrument's short name.
+TEST(QuikRouter, ADemoClassReportFindsTheBoardOfItsSecurityCode) {
+    SQuikBench b;
+    b.bench.Store(
+        "SECURITIES_TQBR", 1,
+        {{"I_NAME", CVarType("WRYI")}, {"I_SHORTNAME", CVarType("МануВол")}, {"I_LOTSIZE", CVarType(10)}});
+    b.Start();
+    b.Play(
+        "order|0|91|9801|QJSIM|WRYI|3700|0|37000|0|1|1|20240115|93005|L01|C1\n"
+        "order|0|92|9802|QJSIM|NONE|3700|0|37000|0|1|1|20240115|93005|L01|C1");
+    ASSERT_TRUE(b.Has("LOCAL_EXT_ORDERS", 9801));
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9801, "TRADEBOARD"), "TQBR");
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9801, "I_SHORTNAME"), "МануВол");
+    ASSERT_TRUE(b.Has("LOCAL_EXT_ORDERS", 9802));
+    EXPECT_EQ(b.Text("LOCAL_EXT_ORDERS", 9802, "TRADEBOARD"), "") << "a code no quotes table knows";
+}
+
+// A broker sends for a client only when the client's trader row allows signals and the client has
+// a USERS row; otherwise the order is not readied, nothing reaches the library and the strategy log
+// says which row is missing.
+TEST(QuikRouter, ABrokerSendsForAClientOnlyWithTheTradersRight) {
+    SQuikBench b;
+    testing_support::TempDir logs;
+    b.routes.locking.log =
+        std::make_unique<Win32::CLogFile>("TMStrategyLog", true, logs.folder().c_str(), 0, nullptr);
+    b.User(1, 2);
+    b.Start();
+    SOrderDescription d;
+    d.board = "TQBR", d.secCode = d.shortName = "SBER";
+    d.direction = 1, d.orderType = 1, d.quantity = 1, d.clientId = 300;
+    const auto prepare = [&] {
+        COrder order(d);
+        return b.router->order_prepare(&order);
+    };
+    const std::string noTrader =
+        "Rows not found in \"TRADERS\" with I_BROKER_CODE = 100, I_CLIENT_NAME = 300, I_ALLOW_SIGNALS = 33";
+    EXPECT_FALSE(prepare()) << "no trader row";
+    EXPECT_NE(b.routes.locking.Logged().find(noTrader), std::string::npos) << b.routes.locking.Logged();
+    b.bench.Store("TRADERS", 1,
+                  {{"I_BROKER_CODE", CVarType(100)},
+                   {"I_CLIENT_NAME", CVarType(300)},
+                   {"I_ALLOW_SIGNALS", CVarType(32)}});
+    EXPECT_FALSE(prepare()) << "no right to signals";
+    b.bench.Store("TRADERS", 1,
+                  {{"I_BROKER_CODE", CVarType(100)},
+                   {"I_CLIENT_NAME", CVarType(300)},
+                   {"I_ALLOW_SIGNALS", CVarType(33)}});
+    EXPECT_FALSE(prepare()) << "no USERS row of the client";
+    EXPECT_NE(b.routes.locking.Logged().find("Row not found in \"USERS\" with I_CLIENT_NAME = 300"),
+              std::string::npos);
+    EXPECT_EQ(b.Sent(), "");
+    b.UserRow(1, 300, "TQBR", "", "R300");
+    const std::size_t before = b.routes.locking.Logged().size();
+    prepare();
+    EXPECT_EQ(b.routes.locking.Logged().size(), before) << "allowed: nothing more in the log";
 }
 
 }  // namespace

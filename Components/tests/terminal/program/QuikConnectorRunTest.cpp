@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/TempDir.h"
+#include "platform/kernel/MessageBox.h"
 #include "platform/kernel/Module.h"
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
@@ -60,6 +61,20 @@ bool Told(program::CProgram& program, const std::string& part) {
     return false;
 }
 
+// Reconnects with the QUIK connector chosen; its router once it is connected to the terminal.
+CRouter_Quik* ReconnectThroughQuik(program::CProgram& program) {
+    mainframe::CMainFrame& frame = *program.GetFrame();
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s))
+        return nullptr;
+    program.Pump(1s);
+    SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+    if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s)) return nullptr;
+    auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+    if (!router || !program.PumpUntil([&] { return router->IsConnected(); }, 10s)) return nullptr;
+    return router;
+}
+
 TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
     testing_support::TempDir terminal;
     testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
@@ -78,17 +93,9 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
 
         ConnectorsSettings::ConnectorsEnabled() = true;
         ConnectorsSettings::NextConnector() = "Quik";
-        mainframe::CMainFrame& frame = *program.GetFrame();
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
-        program.Pump(1s);
-        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
-        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        ASSERT_TRUE(ConnectorsManager::IsQuikConnectorActive());
-        auto* router = dynamic_cast<CRouter_Quik*>(ConnectorsManager::GetActiveRouter());
+        CRouter_Quik* router = ReconnectThroughQuik(program);
         ASSERT_NE(router, nullptr);
-        ASSERT_TRUE(program.PumpUntil([&] { return router->IsConnected(); }, 10s));
+        ASSERT_TRUE(ConnectorsManager::IsQuikConnectorActive());
         EXPECT_EQ(router->get_status(), 2);
         EXPECT_TRUE(
             Told(program, "Соединение с терминалом QUIK установлено, соединение с сервером активно."));
@@ -128,6 +135,94 @@ TEST(QuikConnectorRun, AnOrderGoesToTheTerminalAndItsReportsBecomeOutsideRows) {
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_ORDER_CODE").GetInt64(), number);
         EXPECT_DOUBLE_EQ(dealRows[0].GetField(*deals, "I_PRICE").GetDouble(), 3700);
         EXPECT_EQ(dealRows[0].GetField(*deals, "I_PRICESIZE").GetInt64(), 2);
+    });
+}
+
+// The trader is a user of type 1: "Настроить" on the trading page offers the futures accounts of its
+// USERS rows for any account ("ALL") as a list and free text where a row has a reference of its own
+// or none assigned; the account chosen there is the one its futures orders go with.
+TEST(QuikConnectorRun, TheSettingsOfferTheTradersBrokerReferencesAndOrdersGoWithTheChosenOne) {
+    testing_support::TempDir terminal;
+    testing_support::WriteAll(terminal.folder() + "trans2quik.txt", "autofill|1\n");
+    CDemoRun run(program_test::DemoMarket({"--data", program_test::Scenario("quik-market.txt")}));
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        const int client = program.GetBinding(0)->GetCurrentClient().id;
+        ASSERT_EQ(ConnectorsSettings::GetTMUserType(client), 1);
+        auto* quik = dynamic_cast<CQuikConnectorSettings*>(ConnectorsSettings::FindSettings("Quik"));
+        ASSERT_NE(quik, nullptr);
+        quik->dir = terminal.folder();
+        quik->code = std::to_string(client);
+        quik->acc_f.clear();
+        program.GetController()->GetSettings()->SetWarning("order", false);
+
+        std::map<int, bool> shown;
+        std::vector<std::string> accounts;
+        bool opened = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND dialog = GetActiveWindow();
+            char title[256] = {};
+            if (dialog) GetWindowText(dialog, title, sizeof title);
+            if (std::string(title) != "Настройки коннектора QUIK") return;
+            timer.stop();
+            opened = true;
+            for (int id : {2043, 2095, 1989, 2097, 1991, 2098})
+                shown[id] = IsWindowVisible(GetDlgItem(dialog, id));
+            const LRESULT count = SendDlgItemMessage(dialog, 2097, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                char text[64] = {};
+                SendDlgItemMessage(dialog, 2097, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(text));
+                accounts.push_back(text);
+            }
+            SendDlgItemMessage(dialog, 2097, CB_SETCURSEL, 1, 0);
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        // The page's notice to reconnect, a box of the window layer, is answered.
+        const platform::MessageBoxHandler before =
+            platform::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+        const bool edited = program_test::EditSettings(program, 4, [&](HWND, HWND page) {
+            if (IsDlgButtonChecked(page, 1203) != BST_CHECKED)
+                SendMessage(GetDlgItem(page, 1203), BM_CLICK, 0, 0);
+            SendDlgItemMessage(page, 1994, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>("Quik"));
+            timer.start(20);
+            SendMessage(GetDlgItem(page, 1398), BM_CLICK, 0, 0);
+        });
+        platform::SetMessageBoxHandler(before);
+        ASSERT_TRUE(edited);
+        ASSERT_TRUE(opened) << "the connector's settings did not open";
+        EXPECT_TRUE(shown[2043] && !shown[2095]) << "stock: the trader's row has a reference of its own";
+        EXPECT_TRUE(!shown[1989] && shown[2097]) << "futures: the list of any account's references";
+        EXPECT_TRUE(shown[1991] && !shown[2098]) << "BEX: none assigned";
+        EXPECT_EQ(accounts, (std::vector<std::string>{"SPBFUT00A01", "SPBFUT00A02"}));
+        EXPECT_EQ(quik->acc_f, "SPBFUT00A02");
+        EXPECT_EQ(ConnectorsSettings::NextConnector(), "Quik");
+
+        ASSERT_NE(ReconnectThroughQuik(program), nullptr);
+        ASSERT_TRUE(orderbook::PlaceOrder(client, "PSFU", "WRIPH7", false, 393110, "%.0lf", 1, false, "", -1,
+                                          0, true, nullptr));
+        // The library may still hold what an earlier run handed it: the order's text is the last.
+        std::string sent;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (sent = SentTexts()).find("SECCODE=WRIPH7") != std::string::npos; }, 10s));
+        sent.pop_back();
+        auto keys = Keys(sent.substr(sent.rfind('\n') + 1));
+        EXPECT_EQ(keys["CLASSCODE"], "SPBFUT");
+        EXPECT_EQ(keys["SECCODE"], "WRIPH7");
+        EXPECT_EQ(keys["OPERATION"], "S");
+        EXPECT_EQ(keys["ACCOUNT"], "SPBFUT00A02");
+        EXPECT_EQ(keys.count("CLIENT_CODE"), 0u);
+        auto* source = program.GetBinding(0)->GetController().GetServerDataSource();
+        QvDb2::CTable* orders = source->FindTable("LOCAL_EXT_ORDERS");
+        ASSERT_NE(orders, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return orders->GetRowCount() == 1; }, 10s));
+        std::vector<QvDb2::CRow> rows;
+        orders->GetAllRows(rows);
+        EXPECT_EQ(std::string(rows[0].GetField(*orders, "TRADEBOARD").GetString()), "PSFU");
+        EXPECT_EQ(std::string(rows[0].GetField(*orders, "I_EXTREF").GetString()), keys["TRANS_ID"])
+            << "a transaction of no strategy is named by its id";
     });
 }
 
