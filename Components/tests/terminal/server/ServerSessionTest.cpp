@@ -207,7 +207,7 @@ std::string PackWithPython(const std::string& documentPath, bool damage) {
 TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheOldFile) {
     // The server's catalog with a newer version and one table more.
     std::string newer = SDemo::DemoCatalog();
-    newer.replace(newer.find("<catalog ver=\"16\">"), 18, "<catalog ver=\"17\">");
+    newer.replace(newer.find("<catalog ver=\"17\">"), 18, "<catalog ver=\"18\">");
     newer.insert(
         newer.find(" </tables>"),
         "  <EXTRA_TABLE type=\"9\"><struct><I_RID num=\"0\"/><I_NAME num=\"1\"/></struct></EXTRA_TABLE>\n");
