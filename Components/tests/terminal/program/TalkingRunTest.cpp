@@ -16,8 +16,11 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/text/Text.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Splitter.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/SoundPlayer.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
@@ -81,6 +84,18 @@ std::vector<SSentRow> SentRows(program::CProgram& program) {
     return rows;
 }
 
+// The I_UNREAD of the MESSAGES row of that I_RID; -1 without the row.
+int Unread(program::CProgram& program, int rid) {
+    int unread = -1;
+    QvDb2::CTable* table = program.GetBinding(0)->GetController().GetDataSource()->FindTable("MESSAGES");
+    if (table)
+        table->ForEachRow([&](const QvDb2::CRow& row) {
+            if (row.GetField(*table, "I_RID").GetLong() == rid)
+                unread = row.GetField(*table, "I_UNREAD").GetLong();
+        });
+    return unread;
+}
+
 TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTheOperator) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -114,6 +129,9 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
             },
             30s));
         program_test::Grab(platform::ui::WidgetOf(program.GetMainWindow()), "talking-system");
+        // The demo's message (its first row's I_RID), shown, is read on the server too.
+        ASSERT_TRUE(program.PumpUntil([&] { return Unread(program, 1) == 0; }, 30s)) << Unread(program, 1);
+        EXPECT_TRUE(CTalkingSystemWindow::IsMessageRead(1));
 
         // Closed, the window is no longer the one to bring forward: the command opens another.
         SendMessage(window->m_hWnd, WM_CLOSE, 0, 0);
@@ -122,6 +140,48 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
         ASSERT_NE(again, nullptr);
         EXPECT_NE(again, window);
         EXPECT_EQ(TalkingWindows(program).size(), 2u);
+    });
+}
+
+// The edit's own keys: Tab without a next window types nothing, Shift+Tab puts the caret after the
+// text, Ctrl+Enter on an empty edit sends nothing, and a click silences the repeating new-message
+// sound.
+TEST(TalkingRun, TheEditsKeysAndClick) {
+    program_test::CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
+        CTalkingSystemWindow* window = OpenTalking(program);
+        ASSERT_NE(window, nullptr);
+        const HWND edit = window->GetEdit().m_hWnd;
+        SetWindowText(edit, "abc");
+        SendMessage(edit, EM_SETSEL, 0, 0);
+        SendMessage(edit, WM_KEYDOWN, VK_TAB, 0);
+        SendMessage(edit, WM_CHAR, VK_TAB, 0);
+        EXPECT_EQ(platform::ui::WindowText(edit), "abc");
+        QWindow* top = platform::ui::WidgetOf(program.GetMainWindow())->windowHandle();
+        QTest::keyPress(top, Qt::Key_Shift, Qt::ShiftModifier);
+        SendMessage(edit, WM_KEYDOWN, VK_TAB, 0);
+        QTest::keyRelease(top, Qt::Key_Shift);
+        DWORD start = 0, end = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 3u);
+        EXPECT_EQ(end, 3u);
+
+        SetWindowText(edit, "");
+        QTest::keyPress(top, Qt::Key_Control, Qt::ControlModifier);
+        SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+        QTest::keyRelease(top, Qt::Key_Control);
+
+        CContinuousSoundController* player = GetAdminController()->GetSoundPlayer();
+        ASSERT_NE(player, nullptr);
+        SSoundJob ringing;
+        ringing.kind = 1;
+        player->AddJob(ringing);
+        SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_TRUE(player->GetJobs().empty());
+        program.PumpUntil([] { return false; }, 1s);
+        EXPECT_TRUE(SentRows(program).empty()) << "an empty edit sends nothing";
     });
 }
 

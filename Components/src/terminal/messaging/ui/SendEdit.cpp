@@ -17,7 +17,9 @@ BOOL CSendEdit::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
             if (wParam == VK_TAB) {
                 if (Held(VK_SHIFT) && m_previous) {
                     SetFocus(m_previous);
-                    SendMessage(m_previous, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+                    // After the last character: a start of -1 would only drop the selection.
+                    const int end = GetWindowTextLength(m_previous);
+                    SendMessage(m_previous, EM_SETSEL, static_cast<WPARAM>(end), end);
                     SendMessage(m_previous, EM_SCROLLCARET, 0, 0);
                 } else if (!Held(VK_SHIFT) && m_next) {
                     SetFocus(m_next);
