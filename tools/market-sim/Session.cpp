@@ -628,8 +628,10 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
         if (client >= 0 && !fields.count(client)) fields[client] = desk.ClientOfLogin(m_login);
         desk.CompleteConditional(*info, fields);
     }
+    if (code == 2 && table == "MESSAGES") StampMessage(*info, fields);
     m_config.tables->Set(table, key, fields);
     SendAbout(table, RowFrame(code, table, key, m_config.tables->Row(table, key)));
+    if (code == 2 && table == "MESSAGES") AnswerMessage(*info, fields);
     if (code == 2 && (table == "DEL_ORDERS" || table == "QVORDER" || table == "QV_CLOSEPOSITIONS")) {
         std::vector<SMarketChange> cancelled;
         COrderDesk desk(*m_config.tables);
@@ -646,6 +648,66 @@ void CSession::EchoRowRequest(QvComm2::CMessage& message) {
             Queue(batch, change.table, RowFrame(change.code, change.table, change.key, change.fields));
         Flush(batch);
     }
+}
+
+namespace {
+
+std::string Clock(const char* format, std::time_t when) {
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+}  // namespace
+
+// A client's message goes out as the server keeps it: from the login's client, outgoing, read, dated.
+void CSession::StampMessage(const STableInfo& info, SFields& fields) const {
+    const std::time_t now = std::time(nullptr);
+    const auto put = [&](const char* acronym, const std::string& value) {
+        if (const int number = info.Number({acronym}); number >= 0 && !fields.count(number))
+            fields[number] = value;
+    };
+    put("I_CODE_FROM", COrderDesk(*m_config.tables).ClientOfLogin(m_login));
+    put("I_INCOMING_FLAG", "0");
+    put("I_UNREAD", "0");
+    put("I_DATE", Clock("%d.%m.%Y", now));
+    put("I_TIME", Clock("%H:%M:%S", now));
+}
+
+// The operator answers the last block of a message to it, in two blocks under the next second's
+// number, so that the answer never joins the message.
+void CSession::AnswerMessage(const STableInfo& info, const SFields& message) {
+    const auto field = [&](const char* acronym) {
+        const auto found = message.find(info.Number({acronym}));
+        return found == message.end() ? std::string() : found->second;
+    };
+    if (field("I_CLIENT_NAME") != "0" || field("I_BLOCK_NUMBER") != field("I_BLOCK_QUANTITY")) return;
+    const std::time_t now = std::time(nullptr);
+    const long number = std::atol(field("I_MESSAGE").c_str()) + 1;
+    const char* const blocks[] = {"Сообщение получено, ", "оператор ответит."};
+    std::string batch;
+    for (int block = 0; block < 2; ++block) {
+        SFields answer;
+        const auto put = [&](const char* acronym, const std::string& value) {
+            if (const int at = info.Number({acronym}); at >= 0) answer[at] = value;
+        };
+        put("I_BLOCK_NUMBER", std::to_string(block + 1));
+        put("I_BLOCK_QUANTITY", "2");
+        put("I_INCOMING_FLAG", "1");
+        put("I_UNREAD", "1");
+        put("I_CLIENT_NAME", field("I_CODE_FROM"));
+        put("I_MESSAGE", std::to_string(number));
+        put("I_TEXT", blocks[block]);
+        put("I_CODE_FROM", "0");
+        put("I_DATE", Clock("%d.%m.%Y", now));
+        put("I_TIME", Clock("%H:%M:%S", now));
+        const std::int64_t key = m_config.tables->NextKey("MESSAGES");
+        m_config.tables->Set("MESSAGES", key, answer);
+        Queue(batch, "MESSAGES", RowFrame(2, "MESSAGES", key, m_config.tables->Row("MESSAGES", key)));
+    }
+    Flush(batch);
 }
 
 // A plain envelope is handled as its inner message; an encrypted one cannot be read here.

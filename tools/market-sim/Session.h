@@ -141,6 +141,8 @@ private:
     void WatchStops(std::vector<SMarketChange>& changes);
     // The book levels the changed orders rest on join the changes.
     void FollowOrders(std::vector<SMarketChange>& changes);
+    void StampMessage(const STableInfo& info, SFields& fields) const;
+    void AnswerMessage(const STableInfo& info, const SFields& message);
     void Walk();
     void AnswerTableRequest(QvComm2::CMessage& message);
     void EchoRowRequest(QvComm2::CMessage& message);

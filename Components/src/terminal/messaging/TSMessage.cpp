@@ -49,8 +49,10 @@ std::string STSMessage::GetFullText() const { return GetHeader() + " " + GetBody
 
 void CTSMsgHolder::AddPart(const STSMessagePart& part) {
     Conversation& conversation = m_conversations[part.code1];
+    // Each side numbers its messages by its own clock: a received message and a sent one of one
+    // conversation may share a number.
     const auto held = std::find_if(conversation.begin(), conversation.end(), [&](const STSMessage& message) {
-        return message.messageNumber == part.messageNumber;
+        return message.messageNumber == part.messageNumber && message.kind == part.kind;
     });
     if (held != conversation.end()) {
         // The id that orders the set is already set and stays.
@@ -69,7 +71,7 @@ bool CTSMsgHolder::RemoveMessage(const STSMessage& message) {
     if (conversation == m_conversations.end()) return false;
     Conversation& messages = conversation->second;
     const auto held = std::find_if(messages.begin(), messages.end(), [&](const STSMessage& m) {
-        return m.messageNumber == message.messageNumber;
+        return m.messageNumber == message.messageNumber && m.kind == message.kind;
     });
     if (held != messages.end()) messages.erase(held);
     if (messages.empty()) m_conversations.erase(conversation);

@@ -439,11 +439,11 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
             binding->GetController().SendText(text, false);
     };
     // No external-protocol service runs here, so the messenger never starts: the talking system
-    // would stand in, and its window is not in this version.
+    // stands in.
     services.clearMessageLog = [this, &parts](int index) {
         if (CServerControllerBinding* binding = parts.GetBinding(index))
             binding->GetController().ClearMessageLog();
-        NotThereYet("Система переговоров");
+        if (m_talking) m_talking->Open(index);
     };
     // The alert messages' window is not in this version: the click is written down once.
     services.showAlertWindow = [this] { NotThereYet("Маржинальные требования"); };
@@ -553,6 +553,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_packs = std::make_unique<CProgramPacks>(orderPacks, peers, *m_frame);
     m_panes = std::make_unique<CProgramPanes>(parts, *m_frame);
     m_news = std::make_unique<CProgramNews>(parts, *m_frame);
+    m_talking = std::make_unique<CProgramTalking>(parts, *m_frame);
     RegisterWindowRestorers();
     m_frame->SetCommandHandler(kHotKeySettingsCommand, [this] {
         m_menus->OpenHotKeySettings(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);

@@ -22,6 +22,7 @@
 #include "terminal/program/ProgramExport.h"
 #include "terminal/program/ProgramMenus.h"
 #include "terminal/program/ProgramNews.h"
+#include "terminal/program/ProgramTalking.h"
 #include "terminal/program/ProgramPacks.h"
 #include "terminal/program/ProgramPanes.h"
 #include "terminal/program/ProgramRoutes.h"
@@ -54,6 +55,7 @@ public:
     CProgramClients& GetClients() { return *m_clients; }
     CProgramPanes& GetPanes() { return *m_panes; }
     CProgramNews& GetNews() { return *m_news; }
+    CProgramTalking& GetTalking() { return *m_talking; }
     CProgramPacks& GetPacks() { return *m_packs; }
     CProgramExport& GetExport() { return *m_export; }
     void ReleaseUpdater() override { m_frame->ReleaseUpdater(); }
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CProgramPacks> m_packs;
     std::unique_ptr<CProgramPanes> m_panes;
     std::unique_ptr<CProgramNews> m_news;
+    std::unique_ptr<CProgramTalking> m_talking;
     // The first server's time table, for the frame's exchange clocks; goes before the frame.
     std::unique_ptr<CServerTimeConsumer> m_serverTime;
 };

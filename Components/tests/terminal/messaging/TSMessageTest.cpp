@@ -122,15 +122,22 @@ TEST(TSMsgHolder, FilesBlocksByConversationAndMessageNumber) {
     STSMessagePart elsewhere = Part(1, 1, "Z");
     elsewhere.code1 = 9;
     holder.AddPart(elsewhere);
+    // The answer the user sent in the same second carries the same number: a message of its own.
+    STSMessagePart answer = Part(1, 1, "reply");
+    answer.id = 30;
+    answer.kind = STSMessagePart::kSent;
+    holder.AddPart(answer);
 
     ASSERT_EQ(holder.GetConversations().size(), 2u);
     const CTSMsgHolder::Conversation* conversation = holder.FindConversation(7);
     ASSERT_NE(conversation, nullptr);
-    ASSERT_EQ(conversation->size(), 2u);
+    ASSERT_EQ(conversation->size(), 3u);
     // Ordered by id: the message of id 5 comes before the one of id 10, whose id its first block set.
     EXPECT_EQ(conversation->begin()->GetBody(), "other");
     EXPECT_EQ(std::next(conversation->begin())->id, 10);
     EXPECT_EQ(std::next(conversation->begin())->GetBody(), "AB");
+    EXPECT_EQ(std::prev(conversation->end())->GetBody(), "reply");
+    EXPECT_EQ(std::prev(conversation->end())->kind, STSMessagePart::kSent);
 }
 
 TEST(TSMsgHolder, RemovesMessagesAndEmptiedConversations) {

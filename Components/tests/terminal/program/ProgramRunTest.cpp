@@ -16,6 +16,7 @@
 #include "terminal/app/Model.h"
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/app/ProgramFolders.h"
+#include "platform/ui/frame/StatusBar.h"
 #include "terminal/mainframe/ui/MainFrame.h"
 #include "terminal/app/ConnectorSettings.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -257,14 +258,21 @@ TEST(ProgramRun, AWindowThatIsNotThereYetIsReportedOnce) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        // Without a messenger program the talking system would stand in, which has no window yet.
-        const HWND frame = program.GetMainWindow();
-        SendMessage(frame, WM_COMMAND, 33053, 0);
-        SendMessage(frame, WM_COMMAND, 33053, 0);
+        // A click on the alerts' pane while alerts wait would open the margin calls' window.
+        CServerController& server = program.GetBinding(0)->GetController();
+        ASSERT_TRUE(program.PumpUntil([&] { return server.GetAlertList().GetCount() > 0; }, 30s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        NMMOUSE click{};
+        click.hdr.hwndFrom = frame.GetStatusBar().m_hWnd;
+        click.hdr.code = NM_CLICK;
+        click.dwItemSpec =
+            static_cast<DWORD_PTR>(frame.GetStatusBar().GetPaneIndexById(mainframe::ID_PANE_ALERT));
+        for (int times = 0; times < 2; ++times)
+            SendMessage(frame.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
         const std::vector<std::string> events = program_test::Events(program);
         EXPECT_EQ(std::count_if(events.begin(), events.end(),
                                 [](const std::string& e) {
-                                    return e.find("\"Система переговоров\"") != std::string::npos;
+                                    return e.find("\"Маржинальные требования\"") != std::string::npos;
                                 }),
                   1);
     });

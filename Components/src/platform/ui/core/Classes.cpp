@@ -40,6 +40,7 @@ void RegisterBuiltInClasses() {
     RegisterDateTimePickerClass();
     RegisterTabClass();
     RegisterScrollBarClass();
+    RegisterSplitterClass();
 }
 
 }  // namespace

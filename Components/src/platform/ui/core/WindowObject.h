@@ -69,6 +69,7 @@ void RegisterReBarClass();
 void RegisterDateTimePickerClass();  // DATETIMEPICK_CLASS
 void RegisterTabClass();             // WC_TABCONTROL
 void RegisterScrollBarClass();       // WC_SCROLLBAR
+void RegisterSplitterClass();        // SPLITTER_CLASS
 
 // --- the record ----------------------------------------------------------------------------------
 

@@ -263,7 +263,8 @@ void CMainFrame::ReportSignalError(const Win32::CException& e) {
 // ---- companion programs ----
 
 // The messenger talks to the terminal's external-protocol service on the port it is given; without it
-// (or the service) the terminal's own talking system stands in, which has no window here yet.
+// (or the service) the terminal's own talking system stands in: the service forgets the server's
+// unread messages and opens its window.
 void CMainFrame::OpenMessenger() {
     const std::string messenger = GetMessengerPath();
     const int port = m_services.externalProtocolPort ? m_services.externalProtocolPort() : -1;

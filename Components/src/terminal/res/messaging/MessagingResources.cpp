@@ -20,6 +20,7 @@ const platform::ui::StringEntry kStrings[] = {
     // The backslashes before the quotes are part of the text.
     {IDS_WITHDRAWAL_REQUEST_TEXT, "От \\\"%s\\\" со счета \\\"%s\\\" по распоряжению № %s"},
     {IDS_MARGIN_CALL, "Маржинальное требование"},
+    {IDS_TALKING_SYSTEM, "Переговорная система"},
     {IDS_MARGIN_CALL_BELOW_START,
      "Уведомляем Вас о том, что стоимость портфеля %s опустилась ниже начальной маржи %s и задолженность "
      "составляет %f. Рекомендуем довнести денежные средства в размере/ценные бумаги, либо закрыть позиции "

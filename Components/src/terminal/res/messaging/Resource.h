@@ -29,6 +29,9 @@ constexpr int IDC_NEW_MESSAGE_MINUTES_LABEL = 2139;
 constexpr int IDC_NEW_MESSAGE_STOP = 1429;
 constexpr int IDC_NEW_MESSAGE_OPEN = 1367;
 
+// The talking system's window title.
+constexpr UINT IDS_TALKING_SYSTEM = 40352;
+
 // The news view: its title (the server's news category has the same text) and its columns.
 constexpr UINT IDS_NEWS_TITLE = 40444;
 constexpr UINT IDS_NEWS_TIME = 40192;

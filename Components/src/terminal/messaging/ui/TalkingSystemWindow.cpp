@@ -1,0 +1,326 @@
+#include "terminal/messaging/ui/TalkingSystemWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/Resource.h"
+#include "platform/ui/controls/Edit.h"
+#include "platform/ui/controls/ListBox.h"
+#include "platform/ui/controls/Splitter.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/SoundPlayer.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/res/Resource.h"
+#include "terminal/res/messaging/Resource.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/tables/DataSource.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+// The query the main window sends its active child.
+constexpr UINT kActiveChildQuery = 0x0400 + 62;
+
+// Read in this run, by I_RID, for every talking-system window.
+std::set<int>& ReadIds() {
+    static std::set<int> ids;
+    return ids;
+}
+
+LONG Number(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym, LONG absent) {
+    return table.GetColumnIndex(acronym, -1) >= 0 ? row.GetField(table, acronym).GetLong() : absent;
+}
+
+std::string Text(const QvDb2::CTable& table, const QvDb2::CRow& row, const char* acronym) {
+    return table.GetColumnIndex(acronym, -1) >= 0 ? std::string(row.GetField(table, acronym).GetStringView())
+                                                  : std::string();
+}
+
+void StopNewMessageSound() {
+    if (CQvAdminController* admin = GetAdminController())
+        if (CContinuousSoundController* player = admin->GetSoundPlayer()) player->StopSound(1, "");
+}
+
+}  // namespace
+
+BOOL CTalkingSystemPane::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                              LRESULT& result) {
+    if (message == WM_SIZE && m_fill) {
+        RECT client{};
+        GetClientRect(window, &client);
+        MoveWindow(m_fill, 0, 0, client.right, client.bottom, TRUE);
+        result = 0;
+        return TRUE;
+    }
+    return m_handler && m_handler(message, wParam, lParam, result);
+}
+
+CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameResolver names,
+                                           std::function<std::time_t()> clock)
+    : CDataConsumer(&server),
+      m_server(server),
+      m_clock(std::move(clock)),
+      m_names(std::move(names)),
+      m_messages(m_names) {
+    res::RegisterAll();
+    m_savedName = platform::ui::LoadStringText(IDS_TALKING_SYSTEM);
+    m_title = m_savedName;
+    AddTable("MESSAGES");
+}
+
+CTalkingSystemWindow::~CTalkingSystemWindow() {
+    RemoveTable();
+    if (m_hWnd) DestroyWindow();
+}
+
+QvDb2::CTable* CTalkingSystemWindow::ServerTable(const char* name) const {
+    QvDb2::CDataSource* source = m_server.GetDataSource();
+    return source ? source->FindTable(name) : nullptr;
+}
+
+bool CTalkingSystemWindow::IsMessageRead(int id) { return ReadIds().count(id) > 0; }
+
+void CTalkingSystemWindow::SendTextMessage(int addressee, const std::string& text) {
+    QvDb2::CTable* table = ServerTable("MESSAGES");
+    if (!table || text.empty()) return;
+    const std::time_t now = m_clock ? m_clock() : std::time(nullptr);
+    // Two messages to one addressee never share a number: the later one takes the next second.
+    std::time_t& last = m_lastNumbers[addressee];
+    const std::time_t number = std::max(now, last + 1);
+    last = number;
+    const int count = static_cast<int>((text.size() + kBlockCharacters - 1) / kBlockCharacters);
+    for (int block = 0; block < count; ++block) {
+        QvDb2::CRow row(*table);
+        row.TrySetField(*table, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(addressee)));
+        row.TrySetField(*table, "I_MESSAGE", CVarType(static_cast<unsigned>(number)));
+        row.TrySetField(*table, "I_BLOCK_NUMBER", CVarType(block + 1));
+        row.TrySetField(*table, "I_BLOCK_QUANTITY", CVarType(count));
+        const std::string piece =
+            text.substr(static_cast<size_t>(block) * kBlockCharacters, kBlockCharacters);
+        row.TrySetField(*table, "I_TEXT", CVarType(piece.c_str()));
+        table->AddRow(row);
+    }
+}
+
+void CTalkingSystemWindow::MarkMessageRead(STSMessage& message) {
+    ReadIds().insert(message.id);
+    if (!message.unread) return;
+    QvDb2::CTable* table = ServerTable("MESSAGES");
+    if (!table || table->GetColumnIndex("I_RID", -1) < 0 || table->GetColumnIndex("I_UNREAD", -1) < 0) return;
+    QvDb2::CRow row(*table);
+    row.TrySetField(*table, "I_RID", CVarType(static_cast<unsigned>(message.id)));
+    row.TrySetField(*table, "I_UNREAD", CVarType(0));
+    table->UpdateRow(row);
+    message.unread = 0;
+}
+
+std::unique_ptr<Win32::CConfigNode> CTalkingSystemWindow::SaveState() const {
+    auto node = std::make_unique<Win32::CConfigNode>("talkingsystem");
+    node->SetAttribute("name", m_savedName.c_str());
+    const auto position = [](HWND splitter) {
+        return splitter ? static_cast<unsigned>(SendMessage(splitter, SPM_GETPOS, 0, 0)) : 0u;
+    };
+    node->AddChild("vsplitt")->SetAttributeUInt("pos", position(m_vertical));
+    node->AddChild("hsplitt")->SetAttributeUInt("pos", position(m_horizontal));
+    return node;
+}
+
+// A child the node lacks leaves its splitter where it is; a node without a name (a new window's)
+// keeps the window's own, so that its frame is never without a caption.
+void CTalkingSystemWindow::RestoreState(const Win32::CConfigNode& node) {
+    m_title = node.GetAttribute("name", m_savedName.c_str());
+    if (const Win32::CConfigNode* vertical = node.FindChild("vsplitt"); vertical && m_vertical)
+        SendMessage(m_vertical, SPM_SETPOS, vertical->GetAttributeUInt("pos", 0), TRUE);
+    if (const Win32::CConfigNode* horizontal = node.FindChild("hsplitt"); horizontal && m_horizontal)
+        SendMessage(m_horizontal, SPM_SETPOS, horizontal->GetAttributeUInt("pos", 0), TRUE);
+}
+
+bool CTalkingSystemWindow::GetWindowDescription(CViewConfig& config, DWORD) {
+    config.atype = kViewKind;
+    config.privateNode = SaveState();
+    return true;
+}
+
+bool CTalkingSystemWindow::LoadState(const Win32::CConfigNode* node) {
+    if (node) RestoreState(*node);
+    return false;
+}
+
+LRESULT CTalkingSystemWindow::OnFrameMessage(UINT, WPARAM wParam, LPARAM) {
+    if (wParam) RestoreState(*reinterpret_cast<const Win32::CConfigNode*>(wParam));
+    return 0;
+}
+
+void CTalkingSystemWindow::Activate(bool) { m_server.ClearMessageLog(); }
+
+HWND CTalkingSystemWindow::CreateViewWindow(HWND parent, const RECT& rect, DWORD style) {
+    if (!style) style = kPaneStyle;
+    if (!Create(parent, rect, m_title.c_str(), style)) return nullptr;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    m_vertical = CreateWindowEx(0, SPLITTER_CLASS, nullptr, kPaneStyle, 0, 0, client.right, client.bottom,
+                                m_hWnd, nullptr, nullptr, nullptr);
+    SendMessage(m_vertical, SPM_SETPOS, static_cast<WPARAM>(client.right / 3.5), TRUE);
+    RECT right{};
+    SendMessage(m_vertical, SPM_GETPANERECT, 1, reinterpret_cast<LPARAM>(&right));
+    m_horizontal = CreateWindowEx(0, SPLITTER_CLASS, nullptr, kPaneStyle | SPS_HORIZONTAL, right.left,
+                                  right.top, right.right - right.left, right.bottom - right.top, m_vertical,
+                                  nullptr, nullptr, nullptr);
+    SendMessage(m_horizontal, SPM_SETPOS, static_cast<WPARAM>(client.bottom / 2), TRUE);
+
+    const RECT none{0, 0, 10, 10};
+    m_contactsPane.Create(m_vertical, none, "", kPaneStyle);
+    m_logPane.Create(m_horizontal, none, "", kPaneStyle);
+    m_consolePane.Create(m_horizontal, none, "", kPaneStyle);
+    SendMessage(m_vertical, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_contactsPane.m_hWnd));
+    SendMessage(m_vertical, SPM_SETPANE, 1, reinterpret_cast<LPARAM>(m_horizontal));
+    SendMessage(m_horizontal, SPM_SETPANE, 0, reinterpret_cast<LPARAM>(m_logPane.m_hWnd));
+    SendMessage(m_horizontal, SPM_SETPANE, 1, reinterpret_cast<LPARAM>(m_consolePane.m_hWnd));
+
+    const HWND list = CreateWindowEx(
+        0, "ListBox", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT, 0, 0,
+        10, 10, m_logPane.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLogId)), nullptr, nullptr);
+    m_log.SubclassWindow(list);
+    m_log.InitMetrics();
+    m_logPane.SetFill(list);
+    m_logPane.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        return OnLogMessage(message, wParam, lParam, result);
+    });
+    const HWND edit = CreateWindowEx(
+        0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
+        0, 10, 10, m_consolePane.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr,
+        nullptr);
+    m_edit.SubclassWindow(edit);
+    // Shift+Tab keeps the focus in the edit, the caret after the text.
+    m_edit.SetPreviousWindow(edit);
+    m_consolePane.SetFill(edit);
+    m_consolePane.SetHandler([this](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != CSendEdit::kSendMessage) return false;
+        SendTyped();
+        result = 0;
+        return true;
+    });
+    for (CTalkingSystemPane* pane : {&m_logPane, &m_consolePane}) {
+        RECT area{};
+        GetClientRect(pane->m_hWnd, &area);
+        SendMessage(pane->m_hWnd, WM_SIZE, 0, MAKELPARAM(area.right, area.bottom));
+    }
+    AddTable("ACTIVITY");
+    AddTable("FILES_INFO");
+    if (QvDb2::CTable* table = ServerTable("MESSAGES"))
+        table->ForEachRow([this, table](const QvDb2::CRow& row) { DoUpdate(*table, row, row, false); });
+    return m_hWnd;
+}
+
+bool CTalkingSystemWindow::OnLogMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (message == WM_MEASUREITEM && m_log.m_hWnd) {
+        m_log.OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_DRAWITEM && m_log.m_hWnd) {
+        m_log.OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void CTalkingSystemWindow::SendTyped() {
+    if (!m_edit.m_hWnd) return;
+    const int length = GetWindowTextLength(m_edit.m_hWnd);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowText(m_edit.m_hWnd, text.data(), length + 1)));
+    if (text.empty()) return;
+    SendTextMessage(kOperator, text);
+    SetWindowText(m_edit.m_hWnd, "");
+}
+
+// A received block belongs to the conversation with its sender, a sent one to that with its
+// addressee.
+void CTalkingSystemWindow::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow&,
+                                    bool) {
+    if (table.GetName() != "MESSAGES") return;
+    STSMessagePart part;
+    const bool received = Number(table, newRow, "I_INCOMING_FLAG", 0) == 1;
+    const int client = Number(table, newRow, "I_CLIENT_NAME", -1);
+    const int from = Number(table, newRow, "I_CODE_FROM", kOperator);
+    part.id = Number(table, newRow, "I_RID", -1);
+    part.messageNumber = Number(table, newRow, "I_MESSAGE", -1);
+    part.code1 = received ? from : client;
+    part.code2 = received ? client : from;
+    part.kind = received ? STSMessagePart::kReceived : STSMessagePart::kSent;
+    part.time = Text(table, newRow, "I_TIME");
+    part.date = Text(table, newRow, "I_DATE");
+    part.blockCount = Number(table, newRow, "I_BLOCK_QUANTITY", 1);
+    part.blockNumber = Number(table, newRow, "I_BLOCK_NUMBER", 1);
+    part.text = Text(table, newRow, "I_TEXT");
+    part.unread = Number(table, newRow, "I_UNREAD", 0);
+    m_messages.AddPart(part);
+    ShowMessages();
+}
+
+void CTalkingSystemWindow::OnTableCleared(QvDb2::CTable& table) {
+    if (table.GetName() != "MESSAGES") return;
+    m_messages = CTSMsgHolder(m_names);
+    ShowMessages();
+}
+
+// Every held message in the order of its id, each marked read as it is shown.
+void CTalkingSystemWindow::ShowMessages() {
+    if (!m_log.m_hWnd) return;
+    std::vector<const STSMessage*> shown;
+    for (const auto& [key, conversation] : m_messages.GetConversations())
+        for (const STSMessage& message : conversation) shown.push_back(&message);
+    std::sort(shown.begin(), shown.end(),
+              [](const STSMessage* a, const STSMessage* b) { return a->id < b->id; });
+    m_log.Clear();
+    for (const STSMessage* message : shown) {
+        m_log.AddMessage(*message);
+        // The record's place in its set is by id, which marking never changes.
+        MarkMessageRead(const_cast<STSMessage&>(*message));
+    }
+}
+
+BOOL CTalkingSystemWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM,
+                                                LRESULT& result) {
+    switch (message) {
+        case WM_SIZE:
+            if (m_vertical) {
+                RECT client{};
+                GetClientRect(window, &client);
+                MoveWindow(m_vertical, 0, 0, client.right, client.bottom, TRUE);
+            }
+            result = 0;
+            return TRUE;
+        case WM_CLOSE:
+            m_open = false;
+            result = 0;
+            return TRUE;
+        // The layer cleans up after it too.
+        case WM_DESTROY:
+            m_open = false;
+            return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) >= 5000 && LOWORD(wParam) <= 5100) {
+                result = 0;
+                return TRUE;
+            }
+            return FALSE;
+        case WM_TIMER:
+        case kActiveChildQuery:
+            result = 0;
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            StopNewMessageSound();
+            result = 0;
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
