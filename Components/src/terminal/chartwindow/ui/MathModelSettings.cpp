@@ -481,7 +481,7 @@ void CMathModelSettingsSheet::OnCancel() {
 }
 
 bool RunMathModelSettings(HWND owner, QvGraph::CMathModelConfig& config, const CIndicatorLibrary& library,
-                          const char* caption) {
+                          const char* caption, bool keepShifts) {
     const int colors[3] = {static_cast<int>(config.color1), static_cast<int>(config.color2),
                            static_cast<int>(config.color3)};
     const int styles[3] = {config.style1, config.style2, config.style3};
@@ -506,8 +506,10 @@ bool RunMathModelSettings(HWND owner, QvGraph::CMathModelConfig& config, const C
     config.style2 = color.m_styles[1];
     config.style3 = color.m_styles[2];
     const CMathModelSettingsDisplacement* shift = sheet.GetDisplacementPage();
-    config.displacementOX = shift ? shift->GetDisplacementOX() : 0;
-    config.displacementOY = shift ? static_cast<double>(shift->GetDisplacementOY()) : 0.0;
+    if (shift || !keepShifts) {
+        config.displacementOX = shift ? shift->GetDisplacementOX() : 0;
+        config.displacementOY = shift ? static_cast<double>(shift->GetDisplacementOY()) : 0.0;
+    }
     config.settlementEmaType = sheet.GetCompatibility();
     return true;
 }

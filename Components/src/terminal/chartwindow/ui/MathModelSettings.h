@@ -168,6 +168,7 @@ private:
 inline constexpr const char* kMathModelSheetCaption = "Параметры математической модели";
 
 // The sheet over an indicator's configuration, opened on its parameters page; true after OK, with the
-// configuration holding what the pages gave (both shifts 0 when the sheet had no displacement page).
+// configuration holding what the pages gave. Without a displacement page both shifts become 0, unless
+// `keepShifts`.
 bool RunMathModelSettings(HWND owner, QvGraph::CMathModelConfig& config, const CIndicatorLibrary& library,
-                          const char* caption = kMathModelSheetCaption);
+                          const char* caption = kMathModelSheetCaption, bool keepShifts = false);

@@ -92,6 +92,30 @@ const DialogTemplate kDisplacement{IDD_MATH_MODEL_DISPLACEMENT,
                                        {"Edit", IDC_MMD_OY, "", 80, 30, 70, 12, kNumber},
                                    }};
 
+const DialogTemplate kStrategyIndicators{
+    IDD_STRATEGY_INDICATORS,
+    "Шаг 1. Редактирование стратегии: Индикаторы.",
+    384,
+    209,
+    "MS Shell Dlg",
+    8,
+    kPage,
+    {
+        {"Static", 2143, "Стратегия:", 7, 9, 50, 8, kLabel},
+        {"Edit", IDC_SIS_NAME, "", 60, 7, 317, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {"Button", 2142, "Технические индикаторы", 7, 24, 370, 178, BS_GROUPBOX},
+        {"Static", 2141, "Выберите технические индикаторы, входящие в стратегию, с параметрами.", 14, 36, 356,
+         8, kLabel},
+        {"Static", 2138, "Индикаторы:", 14, 48, 150, 8, kLabel},
+        {"SysTreeView32", IDC_SIS_CATALOGUE, "", 14, 58, 160, 120, kTree},
+        {"Button", IDC_SIS_ADD, ">", 180, 90, 24, 14, kPush},
+        {"Button", IDC_SIS_REMOVE, "<", 180, 110, 24, 14, kPush},
+        {"Static", 2139, "Выбранные индикаторы:", 210, 48, 160, 8, kLabel},
+        {"SysTreeView32", IDC_SIS_SELECTED, "", 210, 58, 160, 120, kTree},
+        {"Button", IDC_SIS_GROUPS, "Группировать по типам", 14, 184, 150, 10, kCheck},
+        {"Button", IDC_SIS_PARAMETERS, "Параметры...", 310, 182, 60, 14, kPush},
+    }};
+
 const platform::ui::StringEntry kIndicatorStrings[] = {
     {IDS_MM_BAD_NUMBERS, "Некоторые числовые параметры имеют неверные значения."},
     {IDS_MM_NO_FUNCTION, "Ошибка. Выберите функцию для применения к графику."},
@@ -100,13 +124,21 @@ const platform::ui::StringEntry kIndicatorStrings[] = {
     {IDS_MM_STYLE_POINTS, "точки"},
     {IDS_MM_STYLE_HISTOGRAM, "гистограмма"},
     {IDS_MM_INPUT_PRICE, "Строить по"},
+    {IDS_SIS_TITLE, "Шаг 1. Редактирование стратегии: Индикаторы."},
+    {IDS_SIS_SHEET_CAPTION, "Параметры индикатора"},
+    {IDS_SIS_DUPLICATE, "Данный индикатор уже содержится в списке"},
+    {IDS_SIS_ATTENTION, "Внимание"},
+    {IDS_SIS_NO_NAME, "Необходимо ввести название стратегии для редактирования её параметров."},
+    {IDS_SIS_EDITING, "Редактирование стратегий"},
+    {IDS_SIS_NO_INDICATORS, "Выберите один или несколько индикаторов, входящих в стратегию."},
 };
 
 }  // namespace indicator_templates
 
 void RegisterIndicatorDialogs() {
     using namespace indicator_templates;
-    for (const DialogTemplate* dialog : {&kPicker, &kParameters, &kColor, &kDisplacement})
+    for (const DialogTemplate* dialog :
+         {&kPicker, &kParameters, &kColor, &kDisplacement, &kStrategyIndicators})
         platform::ui::RegisterDialogTemplate(*dialog);
     platform::ui::RegisterStringTable(kIndicatorStrings);
 }

@@ -29,3 +29,21 @@ constexpr unsigned IDS_MM_STYLE_LINE = 40408;
 constexpr unsigned IDS_MM_STYLE_POINTS = 40409;
 constexpr unsigned IDS_MM_STYLE_HISTOGRAM = 40410;
 constexpr unsigned IDS_MM_INPUT_PRICE = 184;
+
+// "Шаг 1. Редактирование стратегии: Индикаторы.": the strategy editor's page of indicators.
+constexpr unsigned IDD_STRATEGY_INDICATORS = 603;
+constexpr int IDC_SIS_NAME = 1035;
+constexpr int IDC_SIS_CATALOGUE = 1450;
+constexpr int IDC_SIS_ADD = 1862;
+constexpr int IDC_SIS_REMOVE = 1863;
+constexpr int IDC_SIS_SELECTED = 1634;
+constexpr int IDC_SIS_GROUPS = 1550;
+constexpr int IDC_SIS_PARAMETERS = 1861;
+
+constexpr unsigned IDS_SIS_TITLE = 40405;
+constexpr unsigned IDS_SIS_SHEET_CAPTION = 40407;
+constexpr unsigned IDS_SIS_DUPLICATE = 40094;
+constexpr unsigned IDS_SIS_ATTENTION = 40015;
+constexpr unsigned IDS_SIS_NO_NAME = 40067;
+constexpr unsigned IDS_SIS_EDITING = 40068;
+constexpr unsigned IDS_SIS_NO_INDICATORS = 40069;
