@@ -29,17 +29,6 @@ int ShowBox(HWND owner, UINT type, UINT textId, UINT captionId) {
                       platform::ui::LoadStringText(captionId).c_str(), type);
 }
 
-HTREEITEM Insert(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
-    TVINSERTSTRUCT insert{};
-    insert.hParent = parent ? parent : TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>(text.c_str());
-    insert.item.lParam = data;
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
 SIndicatorValuesEx* RecordOf(HWND tree, HTREEITEM item) {
     return item ? reinterpret_cast<SIndicatorValuesEx*>(TreeItemData(tree, item)) : nullptr;
 }
@@ -108,9 +97,9 @@ std::vector<SIndicatorValuesEx> CStrategyEditIndicatorSelectorDlg::ExpandLines(
 void CStrategyEditIndicatorSelectorDlg::FillCatalogue() {
     SendMessage(m_catalogue, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     for (const auto& [group, functions] : m_library.GetGroupMap()) {
-        const HTREEITEM parent = m_grouping ? Insert(m_catalogue, nullptr, group, 0) : nullptr;
+        const HTREEITEM parent = m_grouping ? chartdlg::TreeInsert(m_catalogue, nullptr, group, 0) : nullptr;
         for (const auto& [name, hint] : functions)
-            Insert(m_catalogue, parent, name, reinterpret_cast<LPARAM>(name.c_str()));
+            chartdlg::TreeInsert(m_catalogue, parent, name, reinterpret_cast<LPARAM>(name.c_str()));
     }
 }
 
@@ -127,8 +116,8 @@ void CStrategyEditIndicatorSelectorDlg::FillSelected() {
         CollapseLines();
         for (const SIndicatorValuesEx& entry : m_pageList)
             if (!FindSelected(entry.GetDisplayName()))
-                Insert(m_selected, nullptr, entry.GetDisplayName(),
-                       reinterpret_cast<LPARAM>(new SIndicatorValuesEx(entry)));
+                chartdlg::TreeInsert(m_selected, nullptr, entry.GetDisplayName(),
+                                     reinterpret_cast<LPARAM>(new SIndicatorValuesEx(entry)));
     }
     if (const HTREEITEM first = TreeNext(m_selected, nullptr, TVGN_ROOT))
         SendMessage(m_selected, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
@@ -147,16 +136,12 @@ bool CStrategyEditIndicatorSelectorDlg::EditIndicator(SIndicatorValuesEx* record
     if (!RunMathModelSettings(GetActiveWindow(), *record, m_library, caption.c_str(), true)) return true;
     record->BuildDisplayName();
     if (item) {
-        TVITEM data{};
-        data.mask = TVIF_TEXT | TVIF_HANDLE;
-        data.hItem = item;
-        data.pszText = const_cast<char*>(record->GetDisplayName().c_str());
-        SendMessage(m_selected, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
+        chartdlg::TreeSetText(m_selected, item, record->GetDisplayName());
         return true;
     }
     if (FindSelected(record->GetDisplayName())) return false;
-    const HTREEITEM added = Insert(m_selected, nullptr, record->GetDisplayName(),
-                                   reinterpret_cast<LPARAM>(new SIndicatorValuesEx(*record)));
+    const HTREEITEM added = chartdlg::TreeInsert(m_selected, nullptr, record->GetDisplayName(),
+                                                 reinterpret_cast<LPARAM>(new SIndicatorValuesEx(*record)));
     SendMessage(m_selected, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(added));
     UpdateSelectedButtons();
     return true;
