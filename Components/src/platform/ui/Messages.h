@@ -253,6 +253,7 @@ struct NMHDR {
 // Owner drawing: WM_MEASUREITEM and WM_DRAWITEM.
 constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x1;
 constexpr UINT ODA_SELECT = 0x2;
@@ -263,3 +264,5 @@ constexpr UINT ODS_DISABLED = 0x4;
 constexpr UINT ODS_CHECKED = 0x8;
 constexpr UINT ODS_FOCUS = 0x10;
 constexpr UINT ODS_NOACCEL = 0x100;
+// The closed combo box's shown item.
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;

@@ -27,6 +27,8 @@ namespace res::charts {
 void Register();
 // The chart dialogs.
 void RegisterDialogs();
+// The indicator picker and the indicator settings pages.
+void RegisterIndicatorDialogs();
 }  // namespace res::charts
 namespace res::exports {
 void Register();

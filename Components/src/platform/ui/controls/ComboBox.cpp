@@ -6,6 +6,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <algorithm>
 #include <climits>
 
@@ -22,6 +26,42 @@ using gdi::ToQString;
 struct ComboState : ClassState {
     HWND list = nullptr;
     size_t limit = 0;
+};
+
+// One item of an owner-drawn combo box, drawn by its parent into the painter's rectangle.
+void SendDrawItem(HWND handle, QPainter& painter, const QRect& rect, int row, LPARAM data, UINT state) {
+    WindowObject* w = FindWindow(handle);
+    if (!w) return;
+    painter.save();
+    const HDC dc = gdi::CreatePainterDC(painter);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(w->id);
+    item.itemID = static_cast<UINT>(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = state;
+    item.hwndItem = handle;
+    item.hDC = dc;
+    item.rcItem = {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    item.itemData = static_cast<ULONG_PTR>(data);
+    SendMessage(w->parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    DeleteDC(dc);
+    painter.restore();
+}
+
+class ComboOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    ComboOwnerDrawDelegate(HWND handle, QObject* parent) : QStyledItemDelegate(parent), m_handle(handle) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        auto* model = const_cast<QAbstractItemModel*>(index.model());
+        SendDrawItem(m_handle, *painter, option.rect, index.row(), ItemData(model, index.row()),
+                     (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0);
+    }
+
+private:
+    HWND m_handle;
 };
 
 class ComboWidget : public QComboBox {
@@ -50,6 +90,27 @@ public:
         if (WindowObject* w = FindWindow(m_handle)) NotifyParent(*w, CBN_CLOSEUP);
     }
 
+protected:
+    // An owner-drawn box draws its frame and button; the parent draws the item in its field.
+    void paintEvent(QPaintEvent* e) override {
+        WindowObject* w = FindWindow(m_handle);
+        if (!w || !(w->style & CBS_OWNERDRAWFIXED)) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        if (const int row = currentIndex(); row >= 0)
+            SendDrawItem(m_handle, painter, field, row, ItemData(model(), row),
+                         ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0));
+    }
+
 private:
     HWND m_handle;
 };
@@ -61,6 +122,7 @@ QWidget* CreateComboBox(WindowObject& w, const CreateParams& p) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(30);
     combo->view()->setTextElideMode(Qt::ElideNone);
+    if (p.style & CBS_OWNERDRAWFIXED) combo->setItemDelegate(new ComboOwnerDrawDelegate(w.handle, combo));
     const HWND h = w.handle;
     QObject::connect(combo, &QComboBox::activated, [h] {
         if (WindowObject* o = FindWindow(h)) NotifyParent(*o, CBN_SELCHANGE);

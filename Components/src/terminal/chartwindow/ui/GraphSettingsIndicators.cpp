@@ -9,32 +9,15 @@
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/DialogResource.h"
 
+using chartdlg::TreeInsert;
 using chartdlg::TreeItemData;
 using chartdlg::TreeItemText;
 using chartdlg::TreeNext;
+using chartdlg::TreeSetText;
 
 namespace {
 
 constexpr unsigned kNoPunctuation = 16;
-
-HTREEITEM InsertItem(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
-    TVINSERTSTRUCT insert{};
-    insert.hParent = parent ? parent : TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>(text.c_str());
-    insert.item.lParam = data;
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-void SetItemText(HWND tree, HTREEITEM item, const std::string& text) {
-    TVITEM data{};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = const_cast<char*>(text.c_str());
-    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
-}
 
 void SetItemData(HWND tree, HTREEITEM item, LPARAM value) {
     TVITEM data{};
@@ -74,6 +57,25 @@ std::string chartdlg::TreeItemText(HWND tree, HTREEITEM item) {
     return text;
 }
 
+HTREEITEM chartdlg::TreeInsert(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent ? parent : TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>(text.c_str());
+    insert.item.lParam = data;
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void chartdlg::TreeSetText(HWND tree, HTREEITEM item, const std::string& text) {
+    TVITEM data{};
+    data.mask = TVIF_TEXT | TVIF_HANDLE;
+    data.hItem = item;
+    data.pszText = const_cast<char*>(text.c_str());
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
+}
+
 LPARAM chartdlg::TreeItemData(HWND tree, HTREEITEM item) {
     TVITEM data{};
     data.mask = TVIF_PARAM | TVIF_HANDLE;
@@ -85,9 +87,9 @@ LPARAM chartdlg::TreeItemData(HWND tree, HTREEITEM item) {
 void FillFunctionTree(HWND tree, const CIndicatorLibrary& library, bool byGroups) {
     SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     for (const auto& [group, functions] : library.GetGroupMap()) {
-        const HTREEITEM parent = byGroups ? InsertItem(tree, nullptr, group, 0) : nullptr;
+        const HTREEITEM parent = byGroups ? TreeInsert(tree, nullptr, group, 0) : nullptr;
         for (const auto& [name, hint] : functions)
-            InsertItem(tree, parent, hint, reinterpret_cast<LPARAM>(name.c_str()));
+            TreeInsert(tree, parent, hint, reinterpret_cast<LPARAM>(name.c_str()));
     }
 }
 
@@ -161,7 +163,7 @@ HTREEITEM CGraphSettingsIndicators::FindOrAddGroup(const std::string& group) {
     for (HTREEITEM root = TreeNext(m_used, nullptr, TVGN_ROOT); root;
          root = TreeNext(m_used, root, TVGN_NEXT))
         if (TreeItemText(m_used, root) == group) return root;
-    return InsertItem(m_used, nullptr, group, 0);
+    return TreeInsert(m_used, nullptr, group, 0);
 }
 
 void CGraphSettingsIndicators::FillUsedTree() {
@@ -169,7 +171,7 @@ void CGraphSettingsIndicators::FillUsedTree() {
     for (size_t i = 0; i < m_list.size(); ++i) {
         const TA_FuncInfo* info = nullptr;
         if (m_library.GetFuncInfo(m_list[i].functionName, &info) != 0 || !info) continue;
-        InsertItem(m_used, FindOrAddGroup(info->group ? info->group : ""),
+        TreeInsert(m_used, FindOrAddGroup(info->group ? info->group : ""),
                    IndicatorLabel(m_list[i], m_library), static_cast<LPARAM>(i));
     }
 }
@@ -191,7 +193,7 @@ void CGraphSettingsIndicators::OnAdd() {
         if (index < m_list.size() && SameIndicator(m_list[index], m_working)) return;
     }
     m_list.push_back(m_working);
-    InsertItem(m_used, groupItem, IndicatorLabel(m_working, m_library),
+    TreeInsert(m_used, groupItem, IndicatorLabel(m_working, m_library),
                static_cast<LPARAM>(m_list.size() - 1));
 }
 
@@ -229,8 +231,8 @@ void CGraphSettingsIndicators::OnMove(bool up) {
     if (!sibling) return;
     const size_t other = static_cast<size_t>(TreeItemData(m_used, sibling));
     const std::string text = TreeItemText(m_used, item);
-    SetItemText(m_used, item, TreeItemText(m_used, sibling));
-    SetItemText(m_used, sibling, text);
+    TreeSetText(m_used, item, TreeItemText(m_used, sibling));
+    TreeSetText(m_used, sibling, text);
     SendMessage(m_used, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sibling));
     if (index < m_list.size() && other < m_list.size()) std::swap(m_list[index], m_list[other]);
 }
@@ -242,7 +244,7 @@ void CGraphSettingsIndicators::OnParameters() {
     m_working = m_list[index];
     if (!m_runSettings(m_hWnd, m_working)) return;
     m_list[index] = m_working;
-    SetItemText(m_used, item, IndicatorLabel(m_working, m_library));
+    TreeSetText(m_used, item, IndicatorLabel(m_working, m_library));
 }
 
 BOOL CGraphSettingsIndicators::OnCommand(WORD id, WORD code, HWND control) {

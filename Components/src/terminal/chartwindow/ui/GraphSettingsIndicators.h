@@ -19,6 +19,9 @@ namespace chartdlg {
 HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM relation);
 std::string TreeItemText(HWND tree, HTREEITEM item);
 LPARAM TreeItemData(HWND tree, HTREEITEM item);
+// A new last child of the parent (null: the root) with the text and data.
+HTREEITEM TreeInsert(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data);
+void TreeSetText(HWND tree, HTREEITEM item, const std::string& text);
 
 }  // namespace chartdlg
 

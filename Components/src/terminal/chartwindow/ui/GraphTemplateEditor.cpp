@@ -5,6 +5,7 @@
 #include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/chartwindow/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/Resource.h"
 #include "terminal/templates/ui/TemplateDialogs.h"
@@ -14,9 +15,11 @@ CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIn
     pages.reset = [](CTemplateData& chart) { static_cast<CGraphTemplateData&>(chart).Reset(); };
     if (library)
         pages.indicators = [&data, library](CGraphSettingsSheet& sheet, int) {
-            // The indicator settings sheet is not among the chart's dialogs yet: "Параметры..." waits.
-            return std::make_unique<CGraphSettingsIndicators>(sheet.EditedName(), data.GetIndicators(),
-                                                              *library, nullptr);
+            return std::make_unique<CGraphSettingsIndicators>(
+                sheet.EditedName(), data.GetIndicators(), *library,
+                [library](HWND owner, QvGraph::CMathModelConfig& config) {
+                    return RunMathModelSettings(owner, config, *library);
+                });
         };
     return pages;
 }
