@@ -341,7 +341,8 @@ TEST(ChartMenusRun, DeletingAPaneAsksAndYesTakesItAway) {
     CDemoRun run;
     int answer = IDNO;
     std::string asked;
-    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT) {
+    run.Peers().messageBox = [&](const std::string& text, const std::string& caption, UINT type) {
+        if ((type & MB_TYPEMASK) != MB_YESNO) return IDOK;
         asked = caption + ": " + text;
         return answer;
     };

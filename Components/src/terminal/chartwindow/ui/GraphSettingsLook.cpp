@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr unsigned kNoPunctuation = 16;
+constexpr unsigned kLookNameNoPunctuation = 16;
 constexpr int kNoGridLine = 5;
 
 // The grid pickers' items from the top: pen styles 4, 3, 2, 1, 0, then no line.
@@ -88,7 +88,7 @@ BOOL CGraphSettingsWindow::OnInitDialog(HWND, LPARAM) {
     FillGridStyles(GetDlgItem(IDC_GSW_VGRID_STYLE), m_working.vgridstyle);
 
     m_nameEdit.SubclassWindow(GetDlgItem(IDC_GSW_NAME));
-    m_nameEdit.SetEditStyle(0, kNoPunctuation);
+    m_nameEdit.SetEditStyle(0, kLookNameNoPunctuation);
     if (m_hideTemplate) {
         ShowWindow(GetDlgItem(IDC_GSW_NAME_LABEL), SW_HIDE);
         ShowWindow(GetDlgItem(IDC_GSW_NAME), SW_HIDE);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr unsigned kNoPunctuation = 16;
+constexpr unsigned kTradeInfoNameNoPunctuation = 16;
 
 // The flags in the order of the page's boxes.
 bool* Flag(QvGraph::STradeInfoSettings& flags, int index) {
@@ -27,7 +27,7 @@ CGraphSettingsTradeInfo::CGraphSettingsTradeInfo(std::string& templateName, int 
 
 BOOL CGraphSettingsTradeInfo::OnInitDialog(HWND, LPARAM) {
     m_nameEdit.SubclassWindow(GetDlgItem(IDC_GSTI_NAME));
-    m_nameEdit.SetEditStyle(0, kNoPunctuation);
+    m_nameEdit.SetEditStyle(0, kTradeInfoNameNoPunctuation);
     for (int i = 0; i < kTradeInfoFlagCount; ++i)
         CheckDlgButton(m_hWnd, IDC_GSTI_FIRST_FLAG + i, *Flag(m_flags, i) ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(m_hWnd, IDC_GSTI_NAME, m_templateName.c_str());
