@@ -143,7 +143,9 @@ HMENU SubMenu(HMENU menu, const std::string& text) {
 }
 
 bool Has(HMENU menu, UINT command) { return GetMenuState(menu, command, MF_BYCOMMAND) != 0xFFFFFFFF; }
-bool Checked(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+bool Checked(HMENU menu, UINT command) {
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
 bool Greyed(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
 void WithChart(const std::function<void(program::CProgram&, CGraphWindow&)>& body) {
@@ -191,8 +193,9 @@ TEST(ChartMenusRun, APaneMenuHoldsTheOrdersThePeriodsTheTemplatesAndTheWorkspace
 
 TEST(ChartMenusRun, TwoInstrumentsGreyTheOrdersAndNumberEverySeriesOfThePane) {
     WithChart([](program::CProgram&, CGraphWindow& chart) {
-        const std::vector<SSeries> three = {
-            {"tabTradesMin.I_LAST", "Цена", 4}, {"tabTradesMin.I_VOLLOT", "Объем", 5}, {"tabTradesMin.I_VALUE", "Оборот", 2}};
+        const std::vector<SSeries> three = {{"tabTradesMin.I_LAST", "Цена", 4},
+                                            {"tabTradesMin.I_VOLLOT", "Объем", 5},
+                                            {"tabTradesMin.I_VALUE", "Оборот", 2}};
         FillPane(chart, {{"SBER", three}, {"GAZP", three}});
         const HMENU menu = MenuAt(chart, EmptyPoint(chart));
         ASSERT_NE(menu, nullptr);
@@ -289,7 +292,8 @@ TEST(ChartMenusRun, AnEmptyChartOffersOnlyToAddASeriesWhichSaysItsWindowIsNotThe
         EXPECT_TRUE(Has(menu, 33217));
         EXPECT_FALSE(Has(menu, 33529));
         SendMessage(chart.m_hWnd, WM_COMMAND, 33217, 0);
-        EXPECT_NE(program.GetController()->GetLastErrorRecord().text.find("ещё не доступно"), std::string::npos);
+        EXPECT_NE(program.GetController()->GetLastErrorRecord().text.find("ещё не доступно"),
+                  std::string::npos);
     });
 }
 
@@ -462,6 +466,37 @@ TEST(ChartMenusRun, TheLookPageShowsMixedHeadersKeepsItsChoicesAndWritesThemOnOk
         EXPECT_TRUE(chart.GetGraph()->GetZones()[0]->GetTitleShow()) << "mixed leaves the panes' titles";
         EXPECT_FALSE(chart.GetGraph()->GetZones()[1]->GetTitleShow());
     });
+}
+
+}  // namespace chart_menus_run
+
+namespace chart_menus_run {
+
+// No item is the menu's first or last separator, and no two separators follow each other.
+bool SeparatorsTidy(HMENU menu) {
+    const int count = GetMenuItemCount(menu);
+    for (int k = 0; k < count; ++k) {
+        const bool separator = GetMenuItemID(menu, k) == 0 && !GetSubMenu(menu, k);
+        if (separator && (k == 0 || k == count - 1)) return false;
+        if (separator && k > 0 && GetMenuItemID(menu, k - 1) == 0 && !GetSubMenu(menu, k - 1)) return false;
+    }
+    return true;
+}
+
+TEST(ChartMenusRun, TheReducedModeLeavesOutStopTakeProfitAndAlertItemsWithoutDoubledSeparators) {
+    for (const bool reduced : {false, true}) {
+        CDemoRun run(DemoMarket({"--server-param", reduced ? "QV_BEST=1" : "QV_BEST=0"}));
+        run.Run([&](program::CProgram& program) {
+            CGraphWindow* chart = OpenChart(program);
+            ASSERT_NE(chart, nullptr);
+            FillPane(*chart, {kSber});
+            const HMENU menu = MenuAt(*chart, EmptyPoint(*chart));
+            ASSERT_NE(menu, nullptr);
+            for (UINT command : {32952u, 32953u, 32984u}) EXPECT_EQ(Has(menu, command), !reduced) << command;
+            EXPECT_TRUE(Has(menu, 33529)) << "buying stays";
+            EXPECT_TRUE(SeparatorsTidy(menu)) << reduced;
+        });
+    }
 }
 
 }  // namespace chart_menus_run

@@ -24,7 +24,8 @@ struct SGridStyle {
     int style;
     const char* text;
 };
-constexpr SGridStyle kGridStyles[] = {{4, "- . ."}, {3, "- ."}, {2, "..."}, {1, "- -"}, {0, "——"}, {kNoGridLine, ""}};
+constexpr SGridStyle kGridStyles[] = {{4, "- . ."}, {3, "- ."}, {2, "..."},
+                                      {1, "- -"},   {0, "——"},  {kNoGridLine, ""}};
 
 void FillGridStyles(HWND combo, int style) {
     for (const SGridStyle& item : kGridStyles) {
@@ -36,7 +37,8 @@ void FillGridStyles(HWND combo, int style) {
 
 int SelectedGridStyle(HWND combo) {
     const auto index = SendMessage(combo, CB_GETCURSEL, 0, 0);
-    return index < 0 ? -1 : static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    return index < 0 ? -1
+                     : static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
 int BoxState(HWND page, int id) {
@@ -125,7 +127,8 @@ void CGraphSettingsWindow::BuildPreview() {
     m_preview->AddZone(std::make_unique<QvGraph::CZone>(m_preview.get()), true);
     m_preview->AddGraphModel("GROUPKEY", "SECCODE");
     QvGraph::CGraphModel* model = m_preview->FindGraphModel("GROUPKEY");
-    model->AddCalcFunData(std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
+    model->AddCalcFunData(
+        std::make_unique<QvGraph::CCalcFunData>(m_preview.get(), model, "CURVEKEY", "Покупка", true));
     model->ClearRange();
     QvGraph::SGraphDrawParams line;
     line.style = 2;
@@ -149,9 +152,9 @@ void CGraphSettingsWindow::ReadControls(QvGraph::SGraphSettings& look) const {
     look.vaxiscolor = m_vaxis.GetColor();
     look.headershow = BoxState(m_hWnd, IDC_GSW_HEADERS);
     look.legendshow = BoxState(m_hWnd, IDC_GSW_LEGENDS);
-    look.lastval = IsDlgButtonChecked(m_hWnd, IDC_GSW_LAST_ON_AXES) == BST_CHECKED      ? 0
+    look.lastval = IsDlgButtonChecked(m_hWnd, IDC_GSW_LAST_ON_AXES) == BST_CHECKED     ? 0
                    : IsDlgButtonChecked(m_hWnd, IDC_GSW_LAST_IN_HEADER) == BST_CHECKED ? 1
-                                                                                     : -1;
+                                                                                       : -1;
     look.graphinstrcolor = m_tools.GetColor();
     look.hgridstyle = SelectedGridStyle(GetDlgItem(IDC_GSW_HGRID_STYLE));
     look.vgridstyle = SelectedGridStyle(GetDlgItem(IDC_GSW_VGRID_STYLE));
@@ -195,8 +198,8 @@ void CGraphSettingsWindow::Paint() {
             m_preview->Draw(memory, rect);
         } catch (...) {
         }
-        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left, rect.top,
-               SRCCOPY);
+        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
+               rect.top, SRCCOPY);
         SelectObject(memory, old);
         DeleteDC(memory);
     }

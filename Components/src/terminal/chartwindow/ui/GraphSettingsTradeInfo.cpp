@@ -12,7 +12,7 @@ constexpr unsigned kTradeInfoNameNoPunctuation = 16;
 
 // The flags in the order of the page's boxes.
 bool* Flag(QvGraph::STradeInfoSettings& flags, int index) {
-    bool* const all[kTradeInfoFlagCount] = {&flags.eod, &flags.wad,    &flags.order, &flags.tp,
+    bool* const all[kTradeInfoFlagCount] = {&flags.eod, &flags.wad,   &flags.order, &flags.tp,
                                             &flags.sl,  &flags.alert, &flags.deals, &flags.trade_edit};
     return all[index];
 }

@@ -210,6 +210,7 @@ private:
     void ToggleLegend();
     void ToggleNormalize();
     void DeleteZone();
+    void RemoveZoneAt(int index);
     void HideSeries(UINT id);
     void BindDrawing(UINT id);
     void ApplyTemplateByIndex(UINT id);

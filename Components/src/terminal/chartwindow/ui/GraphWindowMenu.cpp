@@ -34,7 +34,8 @@ namespace {
 
 constexpr COLORREF kBuyColour = RGB(0, 180, 0);
 constexpr COLORREF kSellColour = RGB(180, 0, 0);
-constexpr UINT kOrderCommands[] = {kMenuBuy, kMenuSell, kMenuStopLoss, kMenuTakeProfit, kMenuAlert, kMenuOrderBook};
+constexpr UINT kOrderCommands[] = {kMenuBuy,        kMenuSell,  kMenuStopLoss,
+                                   kMenuTakeProfit, kMenuAlert, kMenuOrderBook};
 constexpr UINT kOrderBookIcon = 586;
 
 std::string Text(UINT id) { return platform::ui::LoadStringText(id); }
@@ -143,8 +144,9 @@ bool FindSeriesByNumber(const SGraphConfigZone& zone, int number, size_t& instru
     return false;
 }
 
-HMENU BuildShownSeriesMenu(const SGraphConfigZone& zone, UINT base, bool skipOnlyCreated,
-                           const std::function<UINT(const SGraphConfigInstrument&, const SGraphConfigParam&)>& state) {
+HMENU BuildShownSeriesMenu(
+    const SGraphConfigZone& zone, UINT base, bool skipOnlyCreated,
+    const std::function<UINT(const SGraphConfigInstrument&, const SGraphConfigParam&)>& state) {
     const HMENU menu = CreatePopupMenu();
     int running = 0;
     for (const SGraphConfigInstrument& instrument : zone.instruments)
@@ -152,7 +154,8 @@ HMENU BuildShownSeriesMenu(const SGraphConfigZone& zone, UINT base, bool skipOnl
             const int number = running++;
             if (!param.check || (skipOnlyCreated && param.onlycreate) || number > kMenuRangeLast) continue;
             const std::string text = instrument.name + " : " + param.name;
-            AppendMenu(menu, MF_STRING | state(instrument, param), base + static_cast<UINT>(number), text.c_str());
+            AppendMenu(menu, MF_STRING | state(instrument, param), base + static_cast<UINT>(number),
+                       text.c_str());
         }
     return menu;
 }
@@ -167,9 +170,9 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
     m_selTradeItem = m_graph->GetTradeInfoItemUnderCursor();
     m_iContextMenuZone = m_graph->FindZoneAt(client);
     const auto& zones = m_graph->GetZones();
-    QvGraph::CZone* zone =
-        m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(zones.size()) ? zones[m_iContextMenuZone].get()
-                                                                                      : nullptr;
+    QvGraph::CZone* zone = m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(zones.size())
+                               ? zones[m_iContextMenuZone].get()
+                               : nullptr;
     const SGraphConfigZone* zoneEntry =
         m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graphConfig.size())
             ? &m_graphConfig[m_iContextMenuZone]
@@ -180,7 +183,7 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
     const bool objectHit = m_selSeries || m_selDrawing || m_selIndicator;
     if (m_selSeries) {
         resource = m_isStrategyChart && m_selSeries->GetName() == kMenuEquityKey ? IDR_CHART_EQUITY_MENU
-                                                                              : IDR_CHART_SERIES_MENU;
+                                                                                 : IDR_CHART_SERIES_MENU;
         legend = m_selSeries->GetLegendShow();
     } else if (m_selDrawing) {
         resource = IDR_CHART_DRAWING_MENU;
@@ -212,8 +215,9 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
 
     // Orders go to one instrument: a pane of one instrument, or of indicators only on one.
     if (!objectHit && !m_selTradeItem) {
-        const bool oneInstrument = zoneEntry && (zoneEntry->instruments.size() == 1 ||
-                                                 (zoneEntry->instruments.empty() && zoneEntry->mathmodels.size() == 1));
+        const bool oneInstrument =
+            zoneEntry && (zoneEntry->instruments.size() == 1 ||
+                          (zoneEntry->instruments.empty() && zoneEntry->mathmodels.size() == 1));
         if (!oneInstrument) {
             for (UINT command : kOrderCommands) Grey(menu, command);
             m_menu.RemoveItemText(kMenuBuy);
@@ -222,8 +226,9 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
             m_menu.AddItemText(kBuyColour, kMenuBuy);
             m_menu.AddItemText(kSellColour, kMenuSell);
         }
-        if (auto* icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(kOrderBookIcon)),
-                                                      IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {
+        if (auto* icon =
+                static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(static_cast<WORD>(kOrderBookIcon)),
+                                             IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {
             m_menu.AddIcon(icon, kMenuOrderBook);
             DestroyIcon(icon);
         }
@@ -240,9 +245,11 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         const int kind = m_selTradeItem->GetKind();
         const bool known = kind >= 0 && kind < 4;
         Remove(menu, kMenuDeleteLevel);
-        InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, kMenuDeleteLevel, known ? Text(kTexts[kind].remove).c_str() : "");
+        InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, kMenuDeleteLevel,
+                   known ? Text(kTexts[kind].remove).c_str() : "");
         Remove(menu, kMenuEditLevel);
-        InsertMenu(menu, 1, MF_BYPOSITION | MF_STRING, kMenuEditLevel, known ? Text(kTexts[kind].edit).c_str() : "");
+        InsertMenu(menu, 1, MF_BYPOSITION | MF_STRING, kMenuEditLevel,
+                   known ? Text(kTexts[kind].edit).c_str() : "");
     }
 
     int period = 1, type = kIntervalMinutes;
@@ -251,7 +258,8 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         Remove(menu, kMenuAddGraph);
         Remove(menu, kMenuPeriodTicks);
     }
-    if (const unsigned current = PeriodMenuCommand(type, period, m_pointAndFigure)) Check(menu, current, true);
+    if (const unsigned current = PeriodMenuCommand(type, period, m_pointAndFigure))
+        Check(menu, current, true);
     Check(menu, kMenuTradeByClient, m_bTradeByClient);
 
     const bool anyInstrument = std::any_of(m_graphConfig.begin(), m_graphConfig.end(),
@@ -266,15 +274,17 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         else
             DestroyMenu(keep);
     } else if (!zoneEntry || (zoneEntry->instruments.empty() && zoneEntry->mathmodels.empty())) {
-        for (UINT command : {kMenuAddIndicator, kMenuAddGraph, kMenuHideGraph, kMenuNormalize, kMenuHideIndicatorMenu, kMenuLegend, kMenuTitle,
-                             kMenuDeleteZone, kMenuStrategyRemove})
+        for (UINT command :
+             {kMenuAddIndicator, kMenuAddGraph, kMenuHideGraph, kMenuNormalize, kMenuHideIndicatorMenu,
+              kMenuLegend, kMenuTitle, kMenuDeleteZone, kMenuStrategyRemove})
             Remove(menu, command);
     } else {
         Check(menu, kMenuLegend, legend);
         if (m_selSeries) {
             const SGraphConfigInstrument* instrument = nullptr;
             for (const SGraphConfigInstrument& entry : zoneEntry->instruments)
-                if (m_selSeries->GetGraphModel() && entry.ModelName() == m_selSeries->GetGraphModel()->GetName())
+                if (m_selSeries->GetGraphModel() &&
+                    entry.ModelName() == m_selSeries->GetGraphModel()->GetName())
                     instrument = &entry;
             const SGraphConfigParam* param = nullptr;
             if (instrument)
@@ -291,8 +301,10 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
                 Check(menu, kMenuStyleLine, style == 2);
                 Check(menu, kMenuStylePoints, style == 1);
                 Check(menu, kMenuStyleColumn, style == 5);
-            } else if (instrument->intervalType == kIntervalTicks || IsOpenInterestField(param->key.c_str())) {
-                for (UINT command : {kMenuStyleColumn, kMenuStyleBars, kMenuStyleCandles}) Remove(menu, command);
+            } else if (instrument->intervalType == kIntervalTicks ||
+                       IsOpenInterestField(param->key.c_str())) {
+                for (UINT command : {kMenuStyleColumn, kMenuStyleBars, kMenuStyleCandles})
+                    Remove(menu, command);
                 Check(menu, kMenuStyleLine, style == 2);
                 Check(menu, kMenuStylePoints, style == 1);
             } else {
@@ -311,8 +323,8 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
     }
 
     // No strategy attaches to a chart yet: its items that need one go.
-    for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow, kMenuStrategyPause,
-                         kMenuStrategyEdit})
+    for (UINT command : {kMenuStrategyShow2, kMenuStrategyPause2, kMenuStrategyRemove, kMenuStrategyShow,
+                         kMenuStrategyPause, kMenuStrategyEdit})
         Remove(menu, command);
     Grey(menu, kMenuStrategyNew);
 
@@ -336,10 +348,11 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
     // The shown series of the pane to hide one of, where the pane's "Удалить график" was.
     HMENU hide = nullptr;
     if (zoneEntry)
-        hide = BuildShownSeriesMenu(*zoneEntry, kMenuFirstHiddenSeries, false,
-                                    [](const SGraphConfigInstrument&, const SGraphConfigParam& param) -> UINT {
-                                        return param.key == kMenuEquityKey ? MF_GRAYED : 0;
-                                    });
+        hide =
+            BuildShownSeriesMenu(*zoneEntry, kMenuFirstHiddenSeries, false,
+                                 [](const SGraphConfigInstrument&, const SGraphConfigParam& param) -> UINT {
+                                     return param.key == kMenuEquityKey ? MF_GRAYED : 0;
+                                 });
     ReplaceInSubMenu(m_menu, Text(IDS_CHART_GRAPH), kMenuHideGraph, hide, Text(IDS_CHART_HIDE_SERIES));
 
     HMENU indicators = nullptr;
@@ -364,12 +377,13 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
             const HMENU bind = BuildShownSeriesMenu(
                 *zoneEntry, kMenuFirstBindSeries, true,
                 [&](const SGraphConfigInstrument& instrument, const SGraphConfigParam& param) -> UINT {
-                    return instrument.ModelName() == bound->GetName() && param.key == curve ? MF_CHECKED | MF_GRAYED
-                                                                                              : 0;
+                    return instrument.ModelName() == bound->GetName() && param.key == curve
+                               ? MF_CHECKED | MF_GRAYED
+                               : 0;
                 });
             if (GetMenuItemCount(bind) > 0)
-                InsertMenu(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(bind),
-                           Text(IDS_CHART_BIND_TO).c_str());
+                InsertMenu(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_POPUP,
+                           reinterpret_cast<UINT_PTR>(bind), Text(IDS_CHART_BIND_TO).c_str());
             else
                 DestroyMenu(bind);
         }
@@ -379,7 +393,8 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         const HMENU desks = CreatePopupMenu();
         std::map<int, std::string> workspaces;
         int current = -1;
-        if (CQvAdminController* admin = GetAdminController()) current = admin->GetWorkspaceWindows(workspaces);
+        if (CQvAdminController* admin = GetAdminController())
+            current = admin->GetWorkspaceWindows(workspaces);
         for (const auto& [number, name] : workspaces)
             if (number >= 0 && number <= kMenuRangeLast)
                 AppendMenu(desks, MF_STRING | (number == current ? MF_CHECKED : MF_UNCHECKED),
@@ -428,7 +443,8 @@ HMENU CGraphWindow::BuildPeriodMenu() {
     }
     int period = 1, type = kIntervalMinutes;
     GetInterval(m_graphConfig, period, type);
-    if (const unsigned current = PeriodMenuCommand(type, period, m_pointAndFigure)) Check(periods, current, true);
+    if (const unsigned current = PeriodMenuCommand(type, period, m_pointAndFigure))
+        Check(periods, current, true);
     return periods;
 }
 

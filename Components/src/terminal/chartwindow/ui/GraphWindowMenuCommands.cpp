@@ -38,8 +38,9 @@ struct SLook {
     UINT command;
     int style, axis;
 };
-constexpr SLook kLooks[] = {{kMenuStyleBars, 3, 0},  {kMenuStyleCandles, 4, 0}, {kMenuStyleLine, 2, 0}, {kMenuStylePoints, 1, 0},
-                            {kMenuStyleColumn, 5, 0}, {kMenuAxisLeft, 0, 1},     {kMenuAxisRight, 0, 2}};
+constexpr SLook kLooks[] = {{kMenuStyleBars, 3, 0},   {kMenuStyleCandles, 4, 0}, {kMenuStyleLine, 2, 0},
+                            {kMenuStylePoints, 1, 0}, {kMenuStyleColumn, 5, 0},  {kMenuAxisLeft, 0, 1},
+                            {kMenuAxisRight, 0, 2}};
 
 // The windows that other parts of the chart bring, by the command that opens them.
 struct SMissing {
@@ -76,7 +77,8 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             ShowNotBuiltYet(missing.window);
             return true;
         }
-    if (std::any_of(std::begin(kLooks), std::end(kLooks), [id](const SLook& look) { return look.command == id; })) {
+    if (std::any_of(std::begin(kLooks), std::end(kLooks),
+                    [id](const SLook& look) { return look.command == id; })) {
         SetSeriesLook(id);
         return true;
     }
@@ -93,7 +95,8 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
         return true;
     }
     if (InRange(id, kMenuFirstIndicator) || id == kMenuDeleteIndicator) {
-        if (!m_graph || m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+        if (!m_graph || m_iContextMenuZone < 0 ||
+            m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
             return true;
         QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
         QvGraph::CMathModelDraw* draw = id == kMenuDeleteIndicator ? m_selIndicator : nullptr;
@@ -190,13 +193,15 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
 
 void CGraphWindow::ShowNotBuiltYet(const char* window) {
     if (CQvAdminController* admin = GetAdminController())
-        admin->ShowError(m_title, std::string("Окно \"") + window + "\" в этой версии ещё не доступно", kEventWarning,
-                         0, true, true);
+        admin->ShowError(m_title, std::string("Окно \"") + window + "\" в этой версии ещё не доступно",
+                         kEventWarning, 0, true, true);
 }
 
 // The instrument entry of the clicked series: the pane's entry whose model the draw shows.
-static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zone, const QvGraph::CGraphDraw* draw) {
-    if (!draw || zone < 0 || zone >= static_cast<int>(config.size()) || !draw->GetGraphModel()) return nullptr;
+static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zone,
+                                                     const QvGraph::CGraphDraw* draw) {
+    if (!draw || zone < 0 || zone >= static_cast<int>(config.size()) || !draw->GetGraphModel())
+        return nullptr;
     for (SGraphConfigInstrument& instrument : config[zone].instruments)
         if (instrument.ModelName() == draw->GetGraphModel()->GetName()) return &instrument;
     return nullptr;
@@ -204,9 +209,11 @@ static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zo
 
 void CGraphWindow::SetSeriesLook(UINT id) {
     if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0) return;
-    const SLook* look = std::find_if(std::begin(kLooks), std::end(kLooks), [id](const SLook& l) { return l.command == id; });
+    const SLook* look =
+        std::find_if(std::begin(kLooks), std::end(kLooks), [id](const SLook& l) { return l.command == id; });
     ClearChangeFlags(m_graphConfig);
-    SGraphConfigInstrument* instrument = FindClickedInstrument(m_graphConfig, m_iContextMenuZone, m_selSeries);
+    SGraphConfigInstrument* instrument =
+        FindClickedInstrument(m_graphConfig, m_iContextMenuZone, m_selSeries);
     if (!instrument) return;
     for (SGraphConfigParam& param : instrument->params)
         if (param.key == m_selSeries->GetName()) {
@@ -222,7 +229,8 @@ void CGraphWindow::SetSeriesLook(UINT id) {
 }
 
 void CGraphWindow::ToggleTitle() {
-    if (!m_graph || m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
         return;
     QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
     zone.SetTitleShow(!zone.GetTitleShow());
@@ -253,7 +261,8 @@ void CGraphWindow::ToggleLegend() {
 }
 
 void CGraphWindow::ToggleNormalize() {
-    if (!m_graph || m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
         return;
     QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
     zone.SetNorm(!zone.GetNorm());
@@ -263,16 +272,24 @@ void CGraphWindow::ToggleNormalize() {
 }
 
 void CGraphWindow::DeleteZone() {
-    if (!m_graph || m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
         return;
     const int index = m_iContextMenuZone;
     const std::string question =
         "Вы действительно хотите удалить область '" + m_graph->GetZones()[index]->GetTitle() + "' ?";
     CQvAdminController* admin = GetAdminController();
-    const int answer = admin ? admin->MessageBoxText(m_hWnd, question, platform::ui::LoadStringText(IDS_CHART_WARNING),
-                                                     MB_YESNO | MB_ICONQUESTION)
-                             : IDYES;
+    const int answer =
+        admin ? admin->MessageBoxText(m_hWnd, question, platform::ui::LoadStringText(IDS_CHART_WARNING),
+                                      MB_YESNO | MB_ICONQUESTION)
+              : IDYES;
     if (answer != IDYES) return;
+    RemoveZoneAt(index);
+    UpdateWindow(m_hWnd);
+}
+
+// The pane's draws, drawings, the models only it used and its configuration entry go.
+void CGraphWindow::RemoveZoneAt(int index) {
     m_selSeries = nullptr;
     m_selDrawing = nullptr;
     m_selIndicator = nullptr;
@@ -280,11 +297,10 @@ void CGraphWindow::DeleteZone() {
     m_graph->DeleteZoneModels(index);
     m_graph->RemoveZone(index);
     if (index < static_cast<int>(m_graphConfig.size())) m_graphConfig.erase(m_graphConfig.begin() + index);
+    m_iContextMenuZone = -1;
     m_graph->InvalidateAll();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
-    UpdateWindow(m_hWnd);
-    m_iContextMenuZone = -1;
 }
 
 void CGraphWindow::HideSeries(UINT id) {
@@ -305,27 +321,19 @@ void CGraphWindow::HideSeries(UINT id) {
     ApplyGraphConfig();
     m_noTemplate = true;
     // A pane left with nothing to show goes.
-    const bool empty = zone.mathmodels.empty() &&
-                       std::none_of(zone.instruments.begin(), zone.instruments.end(), [](const SGraphConfigInstrument& i) {
-                           return std::any_of(i.params.begin(), i.params.end(),
-                                              [](const SGraphConfigParam& p) { return p.check; });
-                       });
-    if (!empty || m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size())) return;
-    const int index = m_iContextMenuZone;
-    m_selDrawing = nullptr;
-    m_selIndicator = nullptr;
-    m_graph->RemoveZoneDraws(index);
-    m_graph->DeleteZoneModels(index);
-    m_graph->RemoveZone(index);
-    m_graphConfig.erase(m_graphConfig.begin() + index);
-    m_iContextMenuZone = -1;
-    m_graph->InvalidateAll();
-    m_needRedraw = true;
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    const bool empty =
+        zone.mathmodels.empty() &&
+        std::none_of(zone.instruments.begin(), zone.instruments.end(), [](const SGraphConfigInstrument& i) {
+            return std::any_of(i.params.begin(), i.params.end(),
+                               [](const SGraphConfigParam& p) { return p.check; });
+        });
+    if (empty && m_iContextMenuZone < static_cast<int>(m_graph->GetZones().size()))
+        RemoveZoneAt(m_iContextMenuZone);
 }
 
 void CGraphWindow::BindDrawing(UINT id) {
-    if (m_graph && m_selDrawing && m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graphConfig.size())) {
+    if (m_graph && m_selDrawing && m_iContextMenuZone >= 0 &&
+        m_iContextMenuZone < static_cast<int>(m_graphConfig.size())) {
         const SGraphConfigZone& zone = m_graphConfig[m_iContextMenuZone];
         size_t instrument = 0, param = 0;
         if (!FindSeriesByNumber(zone, static_cast<int>(id - kMenuFirstBindSeries), instrument, param)) return;
@@ -334,7 +342,8 @@ void CGraphWindow::BindDrawing(UINT id) {
         const std::string model = zone.instruments[instrument].ModelName();
         if (QvGraph::CZone* drawingZone = m_selDrawing->GetZone())
             for (const auto& [axis, draw] : drawingZone->GetGraphDraws())
-                if (draw->GetName() == series.key && draw->GetGraphModel() && draw->GetGraphModel()->GetName() == model)
+                if (draw->GetName() == series.key && draw->GetGraphModel() &&
+                    draw->GetGraphModel()->GetName() == model)
                     m_selDrawing->BindTo(drawingZone, *draw);
         m_needRedraw = true;
     }

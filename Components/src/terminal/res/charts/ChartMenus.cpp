@@ -41,7 +41,9 @@ const MenuTemplate kZoneMenu{
          {"Недели", 33231},
          {"Месяцы", 33232}}},
        {nullptr},
-       {"График", 0, {{"Добавить график...", 33217}, {"Редактировать график...", 33237}, {"Удалить график", 33218}}},
+       {"График",
+        0,
+        {{"Добавить график...", 33217}, {"Редактировать график...", 33237}, {"Удалить график", 33218}}},
        {"Индикаторы", 0, {{"Добавить индикатор...", 33259}, {"Удалить индикатор", 33470}}},
        {"Стратегии",
         0,
@@ -88,9 +90,8 @@ const MenuTemplate kIndicatorMenu{
     IDR_CHART_INDICATOR_MENU,
     {{"indicator", 0, {{"Легенда", 33220}, {"Настройки...", 33258}, {"Удалить", 33260}}}}};
 
-const MenuTemplate kTradeItemMenu{
-    IDR_CHART_TRADE_ITEM_MENU,
-    {{"trade", 0, {{"Задать уровень...", 33468}, {"Удалить приказ", 33469}}}}};
+const MenuTemplate kTradeItemMenu{IDR_CHART_TRADE_ITEM_MENU,
+                                  {{"trade", 0, {{"Задать уровень...", 33468}, {"Удалить приказ", 33469}}}}};
 
 const MenuTemplate kStrategyZoneMenu{
     IDR_CHART_STRATEGY_ZONE_MENU,

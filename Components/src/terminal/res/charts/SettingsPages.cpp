@@ -27,14 +27,16 @@ const DialogTemplate kTradeInfoPage{
         {"Edit", IDC_GSTI_NAME, "", 50, 7, 243, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
         {"Button", -1, "Линии", 7, 26, 286, 40, BS_GROUPBOX},
         {"Button", IDC_GSTI_FIRST_FLAG, "Линия закрытия предыдущего дня", 14, 38, 270, 10, kPageCheck},
-        {"Button", IDC_GSTI_FIRST_FLAG + 1, "Линия средневзвешенной цены сделок", 14, 51, 270, 10, kPageCheck},
+        {"Button", IDC_GSTI_FIRST_FLAG + 1, "Линия средневзвешенной цены сделок", 14, 51, 270, 10,
+         kPageCheck},
         {"Button", -1, "Приказы", 7, 70, 286, 66, BS_GROUPBOX},
         {"Button", IDC_GSTI_FIRST_FLAG + 2, "Отображение заявок", 14, 82, 270, 10, kPageCheck},
         {"Button", IDC_GSTI_FIRST_FLAG + 3, "Отображение тейкпрофитов (TP)", 14, 95, 270, 10, kPageCheck},
         {"Button", IDC_GSTI_FIRST_FLAG + 4, "Отображение стоп-лоссов (SL)", 14, 108, 270, 10, kPageCheck},
         {"Button", IDC_GSTI_FIRST_FLAG + 5, "Отображение алертов", 14, 121, 270, 10, kPageCheck},
         {"Button", -1, "Свои сделки", 7, 140, 286, 27, BS_GROUPBOX},
-        {"Button", IDC_GSTI_FIRST_FLAG + 6, "Отображение своих сделок на графике", 14, 152, 270, 10, kPageCheck},
+        {"Button", IDC_GSTI_FIRST_FLAG + 6, "Отображение своих сделок на графике", 14, 152, 270, 10,
+         kPageCheck},
         {"Button", IDC_GSTI_FIRST_FLAG + 7, "Включить торговые операции", 14, 174, 270, 10, kPageCheck},
     }};
 

@@ -66,8 +66,8 @@ TEST(Button, ThreeStateBoxesStepAsTheSystemDoes) {
     };
     for (const auto& c : cases) {
         testing_support::Host host;
-        const HWND box = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 80, 16, host.m_hWnd,
-                                        reinterpret_cast<HMENU>(2182), nullptr, nullptr);
+        const HWND box = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 80, 16,
+                                        host.m_hWnd, reinterpret_cast<HMENU>(2182), nullptr, nullptr);
         SendMessage(box, BM_SETCHECK, c.start, 0);
         std::vector<LRESULT> states;
         for (size_t i = 0; i < c.states.size(); ++i) {
