@@ -129,6 +129,11 @@ void CGraphModelDraw::MakeAnchorsFromPoints() {
     }
 }
 
+void CGraphModelDraw::BindTo(CZone* zone, const CGraphDraw& draw) {
+    if (zone != m_zone) return;
+    SetCurve(draw.GetGraphModel(), draw.GetName());
+}
+
 void CGraphModelDraw::SetCurve(CGraphModel* model, const std::string& curveKey) {
     const CGraphDraw* series = FindGraphDraw(model, curveKey);
     // Without that series the figure keeps what it has.

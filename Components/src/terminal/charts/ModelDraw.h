@@ -148,6 +148,8 @@ public:
     CZone* GetZone() const { return m_zone; }
     // Binds the figure to the series (or indicator) it was drawn on.
     void Bind(CGraphModel* model, std::string curveKey, std::string calcFunDataKey);
+    // Binds a figure of the zone to that series draw of it: the figure follows the series' values.
+    void BindTo(CZone* zone, const CGraphDraw& draw);
     CGraphModel* GetGraphModel() const { return m_model; }
     const std::string& GetCurveKey() const { return m_curveKey; }
     // The indicator it was drawn on, empty for a series.

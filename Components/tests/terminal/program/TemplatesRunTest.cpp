@@ -60,12 +60,14 @@ std::vector<std::string> UsedFunctions(HWND page) {
     return labels;
 }
 
-// Drives the sheet the manager's button opens: its caption, then `act` on its current page, then OK.
+// Drives the sheet the manager's button opens: its caption, then `act` on its indicators page, then OK.
 void OnSheet(HWND manager, int button, std::string& caption, const std::function<void(HWND page)>& act) {
     QTimer::singleShot(200, [&caption, act] {
         const HWND sheet = ModalWindow();
         if (!sheet) return;
         caption = WindowText(sheet);
+        // A chart template's sheet opens on its look page; its indicators follow.
+        SendMessage(sheet, PSM_SETCURSEL, 1, 0);
         act(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
         SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });

@@ -51,7 +51,8 @@ void Clicked(HWND h, QAbstractButton* button) {
     if (type == BS_CHECKBOX || type == BS_RADIOBUTTON || type == BS_3STATE) {
         QSignalBlocker block(button);
         if (auto* check = qobject_cast<QCheckBox*>(button)) {
-            static constexpr Qt::CheckState kBefore[] = {Qt::PartiallyChecked, Qt::Unchecked, Qt::Checked};
+            // Qt steps a three-state box unchecked, partly, checked: the state before the new one.
+            static constexpr Qt::CheckState kBefore[] = {Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked};
             check->setCheckState(check->isTristate() ? kBefore[check->checkState()]
                                                      : (check->isChecked() ? Qt::Unchecked : Qt::Checked));
         } else {
@@ -60,6 +61,11 @@ void Clicked(HWND h, QAbstractButton* button) {
     } else if (type == BS_AUTORADIOBUTTON) {
         button->setChecked(true);
         UncheckGroup(*w);
+    } else if (auto* check = qobject_cast<QCheckBox*>(button); check && type == BS_AUTO3STATE) {
+        // The system steps unchecked, checked, indeterminate: Qt's new state mapped onto that order.
+        static constexpr Qt::CheckState kSystem[] = {Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked};
+        QSignalBlocker block(button);
+        check->setCheckState(kSystem[check->checkState()]);
     }
     NotifyParent(*w, BN_CLICKED);
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/Resource.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
+#include "terminal/chartwindow/ui/GraphSettingsLook.h"
+#include "terminal/chartwindow/ui/GraphSettingsTradeInfo.h"
 #include "terminal/chartwindow/ui/MathModelSettings.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/Resource.h"
@@ -13,6 +15,12 @@
 CGraphSettingsSheet::SPages MakeGraphTemplatePages(CGraphTemplateData& data, CIndicatorLibrary* library) {
     CGraphSettingsSheet::SPages pages;
     pages.reset = [](CTemplateData& chart) { static_cast<CGraphTemplateData&>(chart).Reset(); };
+    pages.window = [&data](CGraphSettingsSheet& sheet, int mode) {
+        return std::make_unique<CGraphSettingsWindow>(sheet.EditedName(), mode, data.GetGraphSettings());
+    };
+    pages.tradeInfo = [&data](CGraphSettingsSheet& sheet, int mode) {
+        return std::make_unique<CGraphSettingsTradeInfo>(sheet.EditedName(), mode, data.GetTradeInfoFlags());
+    };
     if (library)
         pages.indicators = [&data, library](CGraphSettingsSheet& sheet, int) {
             return std::make_unique<CGraphSettingsIndicators>(

@@ -112,6 +112,7 @@ CGraphWindow::CGraphWindow(CServerController* server, CHistoryProvider* history,
 
 CGraphWindow::~CGraphWindow() {
     RegisterHotKeys(false);
+    if (m_toolMenu) DestroyMenu(m_toolMenu);
     DeleteBackBuffer();
     m_graph.reset();
     if (m_hWnd) DestroyWindow();
@@ -269,6 +270,7 @@ LRESULT CGraphWindow::OnCreate() {
 
 void CGraphWindow::OnDestroy() {
     RegisterHotKeys(false);
+    if (m_toolMenu) DestroyMenu(m_toolMenu);
     DeleteBackBuffer();
     Deactivate();
     m_graph.reset();
@@ -484,8 +486,11 @@ BOOL CGraphWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
                 OnHScroll(wParam, lParam);
                 return TRUE;
             case WM_COMMAND:
-                if (OnCommand(LOWORD(wParam), result)) return TRUE;
+                if (OnCommand(LOWORD(wParam), result) || OnMenuCommand(LOWORD(wParam))) return TRUE;
                 break;
+            case WM_CONTEXTMENU:
+                OnContextMenu(lParam);
+                return TRUE;
             default:
                 break;
         }

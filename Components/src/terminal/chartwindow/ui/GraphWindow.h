@@ -14,6 +14,7 @@
 #include "terminal/chartwindow/GraphTemplate.h"
 #include "terminal/chartwindow/ScaleState.h"
 #include "terminal/controls/ChildFrameView.h"
+#include "terminal/controls/ui/IconedMenu.h"
 #include "terminal/protocol/controller/DataConsumer.h"
 #include "terminal/server/history/HistoryConsumer.h"
 #include "terminal/tableview/ui/HotKeys.h"
@@ -144,6 +145,17 @@ public:
     bool RecordClickPrices(POINT point);
     const double* GetClickPrices() const { return m_clickPrices; }
     void SetContextMenuZone(int zone) { m_iContextMenuZone = zone; }
+    int GetContextMenuZone() const { return m_iContextMenuZone; }
+
+    // ---- the context menus (GraphWindowMenu.cpp) ----
+    // The menu of what lies under the chart's last mouse point, in the window's iconed menu; null when
+    // there is no chart or the clicked series has no configuration entry. `client`: the click.
+    HMENU BuildContextMenu(POINT client);
+    // The tool bar's pop-ups: the series styles (119) and the periods (33471); null when absent.
+    // They live until the next one is built.
+    HMENU BuildGraphTypeMenu();
+    HMENU BuildPeriodMenu();
+    bool IsTradeByClient() const { return m_bTradeByClient; }
 
     QvGraph::CGraph* GetGraph() const { return m_graph.get(); }
     GraphConfig& GetGraphConfig() { return m_graphConfig; }
@@ -188,6 +200,24 @@ private:
     void MoveToDesk(int desk);
     void ManageTemplates();
     void RegisterHotKeys(bool on);
+    // WM_CONTEXTMENU: the point in screen coordinates.
+    void OnContextMenu(LPARAM lParam);
+    void TrackToolMenu(HMENU menu);
+    // The commands of the context menus (GraphWindowMenuCommands.cpp); true when taken.
+    bool OnMenuCommand(UINT id);
+    void SetSeriesLook(UINT id);
+    void ToggleTitle();
+    void ToggleLegend();
+    void ToggleNormalize();
+    void DeleteZone();
+    void RemoveZoneAt(int index);
+    void HideSeries(UINT id);
+    void BindDrawing(UINT id);
+    void ApplyTemplateByIndex(UINT id);
+    void SaveAsTemplate();
+    void OpenSimilarWindow();
+    void EditWindowSettings();
+    void ShowNotBuiltYet(const char* window);
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.
@@ -239,4 +269,7 @@ private:
     IHotKeysManager* m_hotKeysManager;
     bool m_hotKeysRegistered = false;
     int m_drawCount = 0;
+    CIconedMenu m_menu;
+    HMENU m_toolMenu = nullptr;
+    bool m_bTradeByClient = false;
 };

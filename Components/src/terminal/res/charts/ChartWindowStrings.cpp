@@ -1,6 +1,8 @@
 #include "platform/ui/Resource.h"
 #include "terminal/res/Areas.h"
+#include "terminal/res/charts/MenuResource.h"
 #include "terminal/res/charts/Resource.h"
+#include "terminal/res/charts/SettingsPageResource.h"
 
 namespace res::charts {
 namespace {
@@ -14,6 +16,10 @@ const platform::ui::StringEntry kChartWindowStrings[] = {
 
 }  // namespace
 
-void Register() { platform::ui::RegisterStringTable(kChartWindowStrings); }
+void Register() {
+    platform::ui::RegisterStringTable(kChartWindowStrings);
+    RegisterMenus();
+    RegisterSettingsPages();
+}
 
 }  // namespace res::charts

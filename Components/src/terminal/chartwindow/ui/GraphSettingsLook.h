@@ -1,0 +1,60 @@
+#pragma once
+// "Настройки окна", the chart settings sheet's look page: background, surround and gradient colours,
+// grid colours and line styles, axis colours, where last values show, the drawing tools' colour, the
+// text, header and legend fonts, and whether panes show headers and legends. The edits show at once
+// on a small preview chart; the sheet's OK writes them into the look.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/dialogs/PropertySheet.h"
+#include "terminal/charts/Glyph.h"
+#include "terminal/controls/ui/ColoredButton.h"
+#include "terminal/controls/ui/EditEx.h"
+
+namespace QvGraph {
+class CGraph;
+}
+
+class CGraphSettingsWindow : public platform::ui::PropertyPage {
+public:
+    // `mode` 0 a chart's own look (its header and legend boxes may stand mixed), 1 a stored template,
+    // 2 a new one; `templateName` is the sheet's, edited here in modes 1 and 2.
+    CGraphSettingsWindow(std::string& templateName, int mode, QvGraph::SGraphSettings& look,
+                         bool hideTemplate = false);
+    ~CGraphSettingsWindow() override;
+
+    const QvGraph::SGraphSettings& GetWorkingLook() const { return m_working; }
+    QvGraph::CGraph* GetPreview() const { return m_preview.get(); }
+
+protected:
+    BOOL OnInitDialog(HWND focus, LPARAM param) override;
+    BOOL OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnSetActive() override;
+    LRESULT OnApply() override;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    // The page's controls into a look (the working one, or the target on OK).
+    void ReadControls(QvGraph::SGraphSettings& look) const;
+    void UpdatePreview();
+    void BuildPreview();
+    void Paint();
+    void ChooseFontFor(LOGFONT& font, COLORREF& colour);
+    // A click that would leave a header or legend box mixed where mixed cannot be chosen unchecks it.
+    void FixThreeState(int id, int initial);
+
+    std::string& m_templateName;
+    int m_mode;
+    bool m_hideTemplate;
+    QvGraph::SGraphSettings& m_target;
+    QvGraph::SGraphSettings m_working;
+    CColorSelectControl m_background, m_gradient, m_surround, m_hgrid, m_vgrid, m_haxis, m_vaxis, m_tools;
+    CEditEx m_nameEdit;
+    LOGFONT m_font{}, m_legendFont{}, m_headerFont{};
+    COLORREF m_fontColour = 0, m_legendColour = 0, m_headerColour = 0;
+    int m_legendInitial = 0, m_headerInitial = 0;
+    std::unique_ptr<QvGraph::CGraph> m_preview;
+    HBITMAP m_bitmap = nullptr;
+};

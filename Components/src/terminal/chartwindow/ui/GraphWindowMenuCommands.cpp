@@ -1,0 +1,418 @@
+// The commands of the chart window's context menus: series styles and axes, hiding a series, titles,
+// legends and normalising of a pane, deleting a pane, drawings bound to a series, indicators deleted,
+// templates applied and saved, a similar window, trading by client, the refresh and the undo. What
+// another window of the chart has to do says on screen that the window is not there yet.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Resource.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Resource.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/ui/ViewConfig.h"
+#include "terminal/chartwindow/GraphConfigEdit.h"
+#include "terminal/chartwindow/ui/GraphTemplateEditor.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/charts/GraphDraw.h"
+#include "terminal/charts/GraphModel.h"
+#include "terminal/charts/MathModelDraw.h"
+#include "terminal/charts/ModelDraw.h"
+#include "terminal/charts/Zone.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/res/charts/MenuResource.h"
+#include "terminal/res/charts/Resource.h"
+#include "terminal/templates/TemplateStore.h"
+#include "terminal/templates/ui/TemplateDialogs.h"
+
+using namespace chart_menu;
+
+namespace {
+
+// The style or value axis a style or axis command gives a series; 0 for another command.
+struct SLook {
+    UINT command;
+    int style, axis;
+};
+constexpr SLook kLooks[] = {{kMenuStyleBars, 3, 0},   {kMenuStyleCandles, 4, 0}, {kMenuStyleLine, 2, 0},
+                            {kMenuStylePoints, 1, 0}, {kMenuStyleColumn, 5, 0},  {kMenuAxisLeft, 0, 1},
+                            {kMenuAxisRight, 0, 2}};
+
+// The windows that other parts of the chart bring, by the command that opens them.
+struct SMissing {
+    UINT command;
+    const char* window;
+};
+constexpr SMissing kMissingWindows[] = {
+    {kMenuBuy, "Новая заявка"},
+    {kMenuSell, "Новая заявка"},
+    {kMenuStopLoss, "Стоп-лосс"},
+    {kMenuTakeProfit, "Тейк-профит"},
+    {kMenuAlert, "Алерт"},
+    {kMenuOrderBook, "Стакан"},
+    {kMenuAddGraph, "Добавление графиков"},
+    {kMenuEditGraph, "Редактирование графиков"},
+    {kMenuSeriesSettings, "Редактирование графиков"},
+    {kMenuDeleteSeries, "Удаление графика"},
+    {kMenuAddIndicator, "Добавление индикатора"},
+    {kMenuIndicatorSettings, "Параметры математической модели"},
+    {kMenuDrawingSettings, "Настройки"},
+    {kMenuStrategyAdd, "Стратегии"},
+    {kMenuStrategyWindow, "Стратегии"},
+    {kMenuEditLevel, "Задать уровень"},
+    {kMenuDeleteLevel, "Удалить приказ"},
+};
+
+bool IsPeriodCommand(UINT id) { return id >= 33222 && id <= 33232; }
+
+}  // namespace
+
+bool CGraphWindow::OnMenuCommand(UINT id) {
+    for (const SMissing& missing : kMissingWindows)
+        if (missing.command == id) {
+            ShowNotBuiltYet(missing.window);
+            return true;
+        }
+    if (std::any_of(std::begin(kLooks), std::end(kLooks),
+                    [id](const SLook& look) { return look.command == id; })) {
+        SetSeriesLook(id);
+        return true;
+    }
+    if (InRange(id, kMenuFirstHiddenSeries)) {
+        HideSeries(id);
+        return true;
+    }
+    if (InRange(id, kMenuFirstBindSeries)) {
+        BindDrawing(id);
+        return true;
+    }
+    if (InRange(id, kMenuFirstTemplate)) {
+        ApplyTemplateByIndex(id);
+        return true;
+    }
+    if (InRange(id, kMenuFirstIndicator) || id == kMenuDeleteIndicator) {
+        if (!m_graph || m_iContextMenuZone < 0 ||
+            m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+            return true;
+        QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
+        QvGraph::CMathModelDraw* draw = id == kMenuDeleteIndicator ? m_selIndicator : nullptr;
+        if (id != kMenuDeleteIndicator) {
+            size_t index = id - kMenuFirstIndicator;
+            for (const auto& [axis, each] : zone.GetMathModels())
+                if (index-- == 0) draw = each;
+        }
+        if (!draw) return true;
+        if (m_iContextMenuZone < static_cast<int>(m_graphConfig.size()))
+            std::erase_if(m_graphConfig[m_iContextMenuZone].mathmodels,
+                          [&](const SGraphConfigMathModel& entry) { return entry.key == draw->GetKey(); });
+        if (m_selIndicator == draw) m_selIndicator = nullptr;
+        zone.RemoveMathModelDraw(draw);
+        m_noTemplate = true;
+        m_graph->InvalidateAll();
+        m_needRedraw = true;
+        Redraw(false);
+        return true;
+    }
+    switch (id) {
+        case kMenuTitle:
+            ToggleTitle();
+            return true;
+        case kMenuLegend:
+            ToggleLegend();
+            return true;
+        case kMenuNormalize:
+            ToggleNormalize();
+            return true;
+        case kMenuDeleteZone:
+            DeleteZone();
+            return true;
+        case kMenuDeleteDrawing:
+            // A pane's drawing is the pane's to free.
+            if (QvGraph::CZone* zone = m_graph && m_selDrawing ? m_selDrawing->GetZone() : nullptr) {
+                zone->RemoveModelDraw(m_selDrawing);
+                delete m_selDrawing;
+                m_selDrawing = nullptr;
+                m_needRedraw = true;
+                Redraw(false);
+            }
+            return true;
+        case kMenuTradeByClient:
+            m_bTradeByClient = !m_bTradeByClient;
+            m_needRedraw = true;
+            Redraw(false);
+            return true;
+        case kMenuWindowSettings:
+            EditWindowSettings();
+            return true;
+        case kMenuSaveTemplate:
+            SaveAsTemplate();
+            return true;
+        case kMenuSimilarWindow:
+            OpenSimilarWindow();
+            return true;
+        case kMenuRefresh:
+            if (m_graph) {
+                m_scaleState.Rescale(m_graph.get(), 1, 1);
+                ReloadData();
+            }
+            return true;
+        case kMenuUndo:
+            if (m_graph) {
+                m_graph->DeselectAll();
+                CUndoStack& stack = m_graph->GetUndoStack();
+                if (stack.IsEmpty()) return true;
+                SUndoStackElement& top = stack.Top();
+                top.object->RestoreState(top.state.get());
+                top.object->SetSelected(true);
+                RefreshChart();
+                stack.Pop();
+            }
+            return true;
+        case kMenuGraphTypeMenu:
+            TrackToolMenu(BuildGraphTypeMenu());
+            return true;
+        case kMenuPeriodMenu:
+            TrackToolMenu(BuildPeriodMenu());
+            return true;
+        case kMenuStrategyNew:
+        case kMenuStrategyEdit:
+            return true;
+        default:
+            break;
+    }
+    if (IsPeriodCommand(id)) {
+        ShowNotBuiltYet("Период");
+        return true;
+    }
+    return false;
+}
+
+void CGraphWindow::ShowNotBuiltYet(const char* window) {
+    if (CQvAdminController* admin = GetAdminController())
+        admin->ShowError(m_title, std::string("Окно \"") + window + "\" в этой версии ещё не доступно",
+                         kEventWarning, 0, true, true);
+}
+
+// The instrument entry of the clicked series: the pane's entry whose model the draw shows.
+static SGraphConfigInstrument* FindClickedInstrument(GraphConfig& config, int zone,
+                                                     const QvGraph::CGraphDraw* draw) {
+    if (!draw || zone < 0 || zone >= static_cast<int>(config.size()) || !draw->GetGraphModel())
+        return nullptr;
+    for (SGraphConfigInstrument& instrument : config[zone].instruments)
+        if (instrument.ModelName() == draw->GetGraphModel()->GetName()) return &instrument;
+    return nullptr;
+}
+
+void CGraphWindow::SetSeriesLook(UINT id) {
+    if (m_graphConfig.empty() || !m_selSeries || m_iContextMenuZone < 0) return;
+    const SLook* look =
+        std::find_if(std::begin(kLooks), std::end(kLooks), [id](const SLook& l) { return l.command == id; });
+    ClearChangeFlags(m_graphConfig);
+    SGraphConfigInstrument* instrument =
+        FindClickedInstrument(m_graphConfig, m_iContextMenuZone, m_selSeries);
+    if (!instrument) return;
+    for (SGraphConfigParam& param : instrument->params)
+        if (param.key == m_selSeries->GetName()) {
+            if (look->style) param.style = look->style;
+            if (look->axis) param.axis = look->axis;
+            instrument->seriesChanged = true;
+            // The draw is made anew: the old one goes with the rebuild.
+            m_selSeries = nullptr;
+            ApplyGraphConfig();
+            m_noTemplate = true;
+            return;
+        }
+}
+
+void CGraphWindow::ToggleTitle() {
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+        return;
+    QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
+    zone.SetTitleShow(!zone.GetTitleShow());
+    QvGraph::SGraphSettings look = m_graph->GetSettings();
+    look.headershow = 2;
+    m_graph->SetSettings(look);
+    m_graph->InvalidateAll();
+    m_needRedraw = true;
+    Redraw(true);
+}
+
+void CGraphWindow::ToggleLegend() {
+    if (!m_graph) return;
+    if (m_selSeries) {
+        m_selSeries->SetLegendShow(!m_selSeries->GetLegendShow());
+    } else if (m_selIndicator) {
+        m_selIndicator->SetLegendShow(!m_selIndicator->GetLegendShow(), true);
+    } else if (m_iContextMenuZone >= 0 && m_iContextMenuZone < static_cast<int>(m_graph->GetZones().size())) {
+        QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
+        zone.SetLegendShow(!zone.GetLegendShow(), true);
+        QvGraph::SGraphSettings look = m_graph->GetSettings();
+        look.legendshow = 2;
+        m_graph->SetSettings(look);
+    }
+    m_graph->InvalidateAll();
+    m_needRedraw = true;
+    Redraw(true);
+}
+
+void CGraphWindow::ToggleNormalize() {
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+        return;
+    QvGraph::CZone& zone = *m_graph->GetZones()[m_iContextMenuZone];
+    zone.SetNorm(!zone.GetNorm());
+    m_graph->InvalidateAll();
+    m_needRedraw = true;
+    Redraw(false);
+}
+
+void CGraphWindow::DeleteZone() {
+    if (!m_graph || m_iContextMenuZone < 0 ||
+        m_iContextMenuZone >= static_cast<int>(m_graph->GetZones().size()))
+        return;
+    const int index = m_iContextMenuZone;
+    const std::string question =
+        "Вы действительно хотите удалить область '" + m_graph->GetZones()[index]->GetTitle() + "' ?";
+    CQvAdminController* admin = GetAdminController();
+    const int answer =
+        admin ? admin->MessageBoxText(m_hWnd, question, platform::ui::LoadStringText(IDS_CHART_WARNING),
+                                      MB_YESNO | MB_ICONQUESTION)
+              : IDYES;
+    if (answer != IDYES) return;
+    RemoveZoneAt(index);
+    UpdateWindow(m_hWnd);
+}
+
+// The pane's draws, drawings, the models only it used and its configuration entry go.
+void CGraphWindow::RemoveZoneAt(int index) {
+    m_selSeries = nullptr;
+    m_selDrawing = nullptr;
+    m_selIndicator = nullptr;
+    m_graph->RemoveZoneDraws(index);
+    m_graph->DeleteZoneModels(index);
+    m_graph->RemoveZone(index);
+    if (index < static_cast<int>(m_graphConfig.size())) m_graphConfig.erase(m_graphConfig.begin() + index);
+    m_iContextMenuZone = -1;
+    m_graph->InvalidateAll();
+    m_needRedraw = true;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CGraphWindow::HideSeries(UINT id) {
+    if (m_graphConfig.empty())
+        throw Win32::CException("CGraphWindow::OnGraphtoolDeleteGraph", "Graph config is empty");
+    if (m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graphConfig.size()))
+        throw Win32::CException("CGraphWindow::OnGraphtoolDeleteGraph", "Invalid m_iContextMenuZone");
+    if (!m_graph || m_isStrategyChart) return;
+    ClearChangeFlags(m_graphConfig);
+    SGraphConfigZone& zone = m_graphConfig[m_iContextMenuZone];
+    size_t instrument = 0, param = 0;
+    if (!FindSeriesByNumber(zone, static_cast<int>(id - kMenuFirstHiddenSeries), instrument, param)) return;
+    SGraphConfigParam& series = zone.instruments[instrument].params[param];
+    if (!series.check) return;
+    series.check = false;
+    zone.instruments[instrument].seriesChanged = true;
+    m_selSeries = nullptr;
+    ApplyGraphConfig();
+    m_noTemplate = true;
+    // A pane left with nothing to show goes.
+    const bool empty =
+        zone.mathmodels.empty() &&
+        std::none_of(zone.instruments.begin(), zone.instruments.end(), [](const SGraphConfigInstrument& i) {
+            return std::any_of(i.params.begin(), i.params.end(),
+                               [](const SGraphConfigParam& p) { return p.check; });
+        });
+    if (empty && m_iContextMenuZone < static_cast<int>(m_graph->GetZones().size()))
+        RemoveZoneAt(m_iContextMenuZone);
+}
+
+void CGraphWindow::BindDrawing(UINT id) {
+    if (m_graph && m_selDrawing && m_iContextMenuZone >= 0 &&
+        m_iContextMenuZone < static_cast<int>(m_graphConfig.size())) {
+        const SGraphConfigZone& zone = m_graphConfig[m_iContextMenuZone];
+        size_t instrument = 0, param = 0;
+        if (!FindSeriesByNumber(zone, static_cast<int>(id - kMenuFirstBindSeries), instrument, param)) return;
+        const SGraphConfigParam& series = zone.instruments[instrument].params[param];
+        if (!series.check || series.onlycreate) return;
+        const std::string model = zone.instruments[instrument].ModelName();
+        if (QvGraph::CZone* drawingZone = m_selDrawing->GetZone())
+            for (const auto& [axis, draw] : drawingZone->GetGraphDraws())
+                if (draw->GetName() == series.key && draw->GetGraphModel() &&
+                    draw->GetGraphModel()->GetName() == model)
+                    m_selDrawing->BindTo(drawingZone, *draw);
+        m_needRedraw = true;
+    }
+    SetCursor(LoadCursor(nullptr, MAKEINTRESOURCE(IDC_CHART_MOVE)));
+}
+
+void CGraphWindow::ApplyTemplateByIndex(UINT id) {
+    std::vector<std::string> names;
+    GetTemplateNames(names, kTemplateGraph);
+    const size_t index = id - kMenuFirstTemplate;
+    if (index >= names.size()) return;
+    ApplyTemplate(names[index]);
+    m_noTemplate = false;
+}
+
+void CGraphWindow::SaveAsTemplate() {
+    if (!m_graph) return;
+    CQvAdminController* admin = GetAdminController();
+    CGraphTemplateData data(admin ? admin->GetIndicatorLibrary() : nullptr);
+    data = m_template;
+    data.GetGraphSettings() = m_graph->GetSettings();
+    data.GetTradeInfoFlags() = m_graph->GetTradeInfoSettings();
+    std::string name;
+    const HWND owner = GetActiveWindow() ? GetActiveWindow() : m_hWnd;
+    if (RunTemplateSaver(kTemplateGraph, data, 0, owner, name)) ApplyTemplate(name);
+}
+
+void CGraphWindow::OpenSimilarWindow() {
+    if (!m_graph) return;
+    CQvAdminController* admin = GetAdminController();
+    if (!admin) return;
+    std::unique_ptr<Win32::CConfigNode> copy = GetConfiguration(false);
+    app::TableViewOptions options;
+    options.serverIndex = m_serverIndex;
+    if (!m_graphConfig.empty() && !m_graphConfig.front().instruments.empty()) {
+        options.market = m_graphConfig.front().instruments.front().market;
+        options.instrument = m_graphConfig.front().instruments.front().seccode;
+    }
+    admin->OpenChartWithOptions(options, copy.get(), true, false);
+}
+
+// The look and trade information of the chart itself (mode 0), through the chart settings sheet.
+void CGraphWindow::EditWindowSettings() {
+    if (!m_graph) return;
+    CQvAdminController* admin = GetAdminController();
+    CIndicatorLibrary* library = admin ? admin->GetIndicatorLibrary() : nullptr;
+    // 0 when no pane shows its title (or legend), 1 when all do, 2 when they differ.
+    const auto agreement = [&](bool (QvGraph::CZone::*shown)() const) {
+        int on = 0, off = 0;
+        for (const auto& zone : m_graph->GetZones()) ((*zone).*shown)() ? ++on : ++off;
+        return on == 0 ? 0 : off == 0 ? 1 : 2;
+    };
+    CGraphTemplateData record(library);
+    record.GetGraphSettings() = m_graph->GetSettings();
+    record.GetGraphSettings().headershow = agreement(&QvGraph::CZone::GetTitleShow);
+    record.GetGraphSettings().legendshow = agreement(&QvGraph::CZone::GetLegendShow);
+    record.GetTradeInfoFlags() = m_graph->GetTradeInfoSettings();
+    if (!m_noTemplate) record.SetName(m_template.GetName());
+    const std::string caption = platform::ui::LoadStringText(IDS_CHART_WINDOW_SETTINGS);
+    CGraphSettingsSheet sheet(kTemplateSheetOwn, record, nullptr, caption.c_str(), m_isStrategyChart,
+                              MakeGraphTemplatePages(record, library));
+    sheet.DoModal(GetActiveWindow() ? GetActiveWindow() : m_hWnd);
+    if (sheet.GetResult() == 1) {
+        m_graph->SetSettings(record.GetGraphSettings());
+        m_graph->SetTradeInfoFlags(record.GetTradeInfoFlags());
+        ApplyTemplateLook(record.GetGraphSettings());
+        m_noTemplate = true;
+    }
+    m_graph->InvalidateAll();
+    m_needRedraw = true;
+    Redraw(true);
+}
