@@ -18,6 +18,7 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
