@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "platform/ui/Resource.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/Static.h"
 #include "terminal/chartwindow/ui/DialogLayout.h"
 #include "terminal/chartwindow/ui/LineStyleControls.h"
+#include "terminal/controls/NumericText.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"
 
@@ -19,9 +21,6 @@ namespace {
 
 constexpr int kHeaders[3] = {IDC_MMC_HEADER1, IDC_MMC_HEADER2, IDC_MMC_HEADER3};
 constexpr int kPenStyles = 5;
-
-// CEditEx style bits: numeric with spin, integer, not negative.
-constexpr unsigned kNumeric = 1, kInteger = 2, kNotNegative = 4;
 
 // A decimal number filling the whole text (blanks around it allowed); "C" digits and point.
 bool ParseNumber(const std::string& text, double& value) {
@@ -120,7 +119,7 @@ BOOL CMathModelSettingsColor::OnInitDialog(HWND, LPARAM) {
         m_colorButtons[i].SetColor(static_cast<COLORREF>(m_colors[i]));
         m_settingUp[i] = true;
         m_widthEdits[i].SubclassWindow(GetDlgItem(ids.width));
-        m_widthEdits[i].ModifyEditStyle(0, kNumeric | kInteger | kNotNegative);
+        m_widthEdits[i].ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
         m_widthEdits[i].SetStep(1);
         m_settingUp[i] = false;
         m_lineCombos[i].Attach(GetDlgItem(ids.lineType));
@@ -253,7 +252,7 @@ void CMathModelSettingsParameters2::BuildControls() {
                 char text[64];
                 if (integer) {
                     const auto* range = static_cast<const TA_IntegerRange*>(input.info->dataSet);
-                    input.edit->ModifyEditStyle(0, kNumeric | kInteger | kNotNegative);
+                    input.edit->ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
                     input.edit->SetStep(1);
                     if (range) {
                         input.edit->SetMinValue(range->min);
@@ -262,7 +261,7 @@ void CMathModelSettingsParameters2::BuildControls() {
                     std::snprintf(text, sizeof text, "%d", static_cast<int>(stored));
                 } else {
                     const auto* range = static_cast<const TA_RealRange*>(input.info->dataSet);
-                    input.edit->ModifyEditStyle(0, kNumeric);
+                    input.edit->ModifyEditStyle(0, kEditNumeric);
                     if (range) {
                         input.edit->SetStep(std::pow(10.0, -static_cast<double>(Decimals(*range, stored))));
                         input.edit->SetMinValue(range->min);
@@ -396,10 +395,10 @@ CMathModelSettingsDisplacement::CMathModelSettingsDisplacement(int displacementO
 BOOL CMathModelSettingsDisplacement::OnInitDialog(HWND, LPARAM) {
     m_settingUp = true;
     m_oxEdit.SubclassWindow(GetDlgItem(IDC_MMD_OX));
-    m_oxEdit.ModifyEditStyle(0, kNumeric | kInteger);
+    m_oxEdit.ModifyEditStyle(0, kEditNumeric | kEditInteger);
     m_oxEdit.SetStep(1);
     m_oyEdit.SubclassWindow(GetDlgItem(IDC_MMD_OY));
-    m_oyEdit.ModifyEditStyle(0, kNumeric);
+    m_oyEdit.ModifyEditStyle(0, kEditNumeric);
     m_oyEdit.SetStep(0.000001);
     m_settingUp = false;
     char text[64];

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned kSpin = 1, kInteger = 2, kNotNegative = 4;
 constexpr int kMaxCellDecimals = 9;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
@@ -78,9 +77,9 @@ CGraphMPParamsDlg::CGraphMPParamsDlg(int groupSize, double symbolSize, double pr
 
 BOOL CGraphMPParamsDlg::OnInitDialog(HWND, LPARAM) {
     m_groupEdit.SubclassWindow(GetDlgItem(IDC_MPP_GROUP));
-    m_groupEdit.ModifyEditStyle(0, kSpin | kInteger | kNotNegative);
+    m_groupEdit.ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
     m_symbolEdit.SubclassWindow(GetDlgItem(IDC_MPP_SYMBOL));
-    m_symbolEdit.ModifyEditStyle(0, kSpin | kNotNegative);
+    m_symbolEdit.ModifyEditStyle(0, kEditNumeric | kEditNotNegative);
     m_symbolEdit.SetStep(m_priceStep);
     SetDlgItemText(m_hWnd, IDC_MPP_GROUP, std::to_string(m_groupSize).c_str());
     SetRawText(GetDlgItem(IDC_MPP_SYMBOL), ShortestText(m_symbolSize));
@@ -120,10 +119,10 @@ CGraphXOParamsDlg::CGraphXOParamsDlg(double boxSize, double minBoxSize, int reve
 
 BOOL CGraphXOParamsDlg::OnInitDialog(HWND, LPARAM) {
     m_boxEdit.SubclassWindow(GetDlgItem(IDC_XOP_BOX));
-    m_boxEdit.ModifyEditStyle(0, kSpin | kNotNegative);
+    m_boxEdit.ModifyEditStyle(0, kEditNumeric | kEditNotNegative);
     m_boxEdit.SetStep(m_minBoxSize);
     m_reversalEdit.SubclassWindow(GetDlgItem(IDC_XOP_REVERSAL));
-    m_reversalEdit.ModifyEditStyle(0, kSpin | kInteger | kNotNegative);
+    m_reversalEdit.ModifyEditStyle(0, kEditNumeric | kEditInteger | kEditNotNegative);
     SetRawText(GetDlgItem(IDC_XOP_BOX), ShortestText(m_boxSize));
     SetDlgItemText(m_hWnd, IDC_XOP_REVERSAL, std::to_string(m_reversal).c_str());
     const HWND combo = GetDlgItem(IDC_XOP_PRICE);

@@ -30,7 +30,8 @@ void RunPage(platform::ui::PropertyPage& page, const std::function<void(HWND)>& 
 
 bool Shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
 
-void Click(HWND page, int id) { SendMessage(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+// A click on the button itself, so that a check box changes its state as under the mouse.
+void ClickButton(HWND page, int id) { SendMessage(GetDlgItem(page, id), BM_CLICK, 0, 0); }
 
 TEST(GraphSettingsTradeInfo, ShowsTheFlagsWritesTheBoxesOnOkAndEditsTheNameOnlyInATemplate) {
     struct {
@@ -52,8 +53,8 @@ TEST(GraphSettingsTradeInfo, ShowsTheFlagsWritesTheBoxesOnOkAndEditsTheNameOnlyI
                     if (IsDlgButtonChecked(window, id) == BST_CHECKED) checked.push_back(id);
                 nameEnabled = IsWindowEnabled(GetDlgItem(window, 1537));
                 EXPECT_EQ(ItemText(window, 1537), "Мой");
-                Click(window, 1774);
-                Click(window, 1775);
+                ClickButton(window, 1774);
+                ClickButton(window, 1775);
                 if (nameEnabled) SetWindowText(GetDlgItem(window, 1537), "Новый");
             },
             c.ok);
@@ -99,7 +100,7 @@ TEST_F(LookPageTest, AGradientEqualToTheBackgroundOpensOffAndUncheckingAChosenOn
     Run([&](HWND page) {
         gradientOn = IsDlgButtonChecked(page, 1817) == BST_CHECKED;
         gradientShown = Shown(page, 1439);
-        Click(page, 1817);
+        ClickButton(page, 1817);
         EXPECT_TRUE(Shown(page, 1439));
         Button(page, 1439)->SetColor(kRed);
         SendMessage(page, WM_COMMAND, MAKEWPARAM(1439, BN_CLICKED), 0);
@@ -111,7 +112,7 @@ TEST_F(LookPageTest, AGradientEqualToTheBackgroundOpensOffAndUncheckingAChosenOn
 
     Run([&](HWND page) {
         EXPECT_EQ(IsDlgButtonChecked(page, 1817), BST_CHECKED);
-        Click(page, 1817);
+        ClickButton(page, 1817);
         EXPECT_FALSE(Shown(page, 1439));
     });
     EXPECT_EQ(look.gradientcolor, kBlue);
@@ -152,7 +153,7 @@ TEST_F(LookPageTest, MixedLegendsCycleOnAChartAndNeverShowMixedInATemplate) {
             [&](HWND page) {
                 states.push_back(IsDlgButtonChecked(page, 1878));
                 for (int i = 0; i < 3; ++i) {
-                    Click(page, 1878);
+                    ClickButton(page, 1878);
                     states.push_back(IsDlgButtonChecked(page, 1878));
                 }
             },
