@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/dialogs/FontDialog.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/settings/Settings.h"

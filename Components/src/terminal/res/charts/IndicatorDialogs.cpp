@@ -1,4 +1,5 @@
 // The indicator dialogs' templates and texts.
+#include "platform/kernel/MessageBox.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/controls/Button.h"
