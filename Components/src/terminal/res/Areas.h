@@ -27,6 +27,8 @@ namespace res::charts {
 void Register();
 // The chart dialogs.
 void RegisterDialogs();
+// The price level of a chart's order or level.
+void RegisterLevelDialog();
 }  // namespace res::charts
 namespace res::exports {
 void Register();

@@ -37,6 +37,7 @@ void RegisterAll() {
         orders::RegisterPacks();
         charts::Register();
         charts::RegisterDialogs();
+        charts::RegisterLevelDialog();
         return true;
     }();
     (void)done;

@@ -19,6 +19,7 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
+class CTradeInfoOverlay;
 struct SSecurityInfo;
 struct TOOLINFO;
 namespace QvGraph {
@@ -153,6 +154,12 @@ public:
     // How many paints drew the chart anew; the other paints copied the kept picture.
     int GetDrawCount() const { return m_drawCount; }
     int GetServerIndex() const { return m_serverIndex; }
+    // The orders, stops, alerts and deals on the chart; null without a server.
+    CTradeInfoOverlay* GetTradeInfo() const { return m_tradeInfo.get(); }
+    // The chart is drawn again at the next paint.
+    void InvalidateChart();
+    // The tickets and levels of the chart's trading commands; false for another command.
+    bool OnTradeCommand(UINT id);
 
 private:
     struct SBackBuffer {
@@ -188,6 +195,11 @@ private:
     void MoveToDesk(int desk);
     void ManageTemplates();
     void RegisterHotKeys(bool on);
+    // The instrument of the menu's zone: its first instrument, else its first indicator's; false
+    // without a menu zone.
+    bool FindTicketInstrument(std::string& market, std::string& code) const;
+    // "Новая заявка" for the menu zone's instrument at the clicked price put on its step.
+    void OpenOrderTicket(bool buy);
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.
@@ -239,4 +251,5 @@ private:
     IHotKeysManager* m_hotKeysManager;
     bool m_hotKeysRegistered = false;
     int m_drawCount = 0;
+    std::unique_ptr<CTradeInfoOverlay> m_tradeInfo;
 };
