@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "terminal/app/AdminController.h"
@@ -100,6 +102,41 @@ TEST(ChartTradeRun, TheChartShowsTheTradersOrdersAndLevelsOfItsInstrument) {
         ASSERT_TRUE(program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 60s));
         EXPECT_EQ(DrawsOf(*chart->GetGraph(), placed), 0u);
         EXPECT_NE(model->FindTradeMark(101), nullptr);
+    });
+}
+
+// The trader's clients' rows are shown; with trading by client only the current client's.
+TEST(ChartTradeRun, TradingByClientShowsOnlyTheCurrentClientsRows) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        QvGraph::CGraphModel* model = PriceModel(*chart);
+        ASSERT_NE(model, nullptr);
+        const int current = program.GetBinding(0)->GetCurrentClient().id;
+        // The demo's second client with an account on the board.
+        const int other = current + 1;
+        if (!chart->GetTradeInfo()->GetClientIds().count(static_cast<ULONG>(other)))
+            GTEST_SKIP() << "the client is not the trader's";
+        ASSERT_TRUE(orderbook::PlaceOrder(other, "TQBR", kCode, true, 3650, "%.2lf", 1, false, "", -1, 0,
+                                          true, nullptr));
+        std::uint64_t placed = 0;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
+                    if (mark.kind == QvGraph::kMarkOrder && mark.price == 3650) placed = mark.rowKey;
+                return placed != 0;
+            },
+            60s))
+            << "another client of the trader";
+        chart->GetTradeInfo()->SetTradeByClient(true);
+        EXPECT_EQ(model->FindTradeMark(placed), nullptr);
+        EXPECT_EQ(DrawsOf(*chart->GetGraph(), placed), 0u);
+        EXPECT_NE(model->FindTradeMark(401), nullptr) << "the current client's stop-loss";
+        chart->GetTradeInfo()->SetTradeByClient(false);
+        EXPECT_NE(model->FindTradeMark(placed), nullptr);
+        orderbook::delOrder("TQBR", kCode, static_cast<std::int64_t>(placed), 0, "");
+        program.PumpUntil([&] { return model->FindTradeMark(placed) == nullptr; }, 30s);
     });
 }
 
