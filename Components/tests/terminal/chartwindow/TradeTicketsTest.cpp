@@ -31,23 +31,18 @@ TEST(ChartTickets, PricesAgreeWithDecimalArithmeticForStepsFromACentToTen) {
     const std::vector<std::string> steps = {"0.01", "0.05", "0.1", "0.25", "0.5", "1", "2.5", "5", "10"};
     const std::vector<std::string> prices = {"0.07",   "1.15", "99.99",    "100.37", "250.5",
                                              "1004.9", "3790", "12345.67", "0.3"};
+    const auto words = [](const std::vector<std::string>& list) {
+        std::string all;
+        for (const auto& word : list) all += word + " ";
+        return all;
+    };
     std::ostringstream script;
     script << "from decimal import Decimal as D, ROUND_FLOOR\n"
               "for s in '"
-           <<
-        [&] {
-            std::string all;
-            for (const auto& s : steps) all += s + " ";
-            return all;
-        }()
+           << words(steps)
            << "'.split():\n"
               "  for p in '"
-           <<
-        [&] {
-            std::string all;
-            for (const auto& p : prices) all += p + " ";
-            return all;
-        }()
+           << words(prices)
            << "'.split():\n"
               "    n = (D(p) / D(s)).to_integral_value(rounding=ROUND_FLOOR)\n"
               "    print(p, s, n * D(s), (n + 1) * D(s))\n";

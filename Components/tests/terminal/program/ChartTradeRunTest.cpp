@@ -55,6 +55,24 @@ size_t DrawsOf(const QvGraph::CGraph& graph, std::uint64_t key) {
     return count;
 }
 
+// A buy of one lot for the client at the price, placed through the order gate; the row key of its
+// mark once the server's echo made one, 0 when none came.
+std::uint64_t PlaceAndAwaitMark(program::CProgram& program, QvGraph::CGraphModel& model, int client,
+                                double price) {
+    if (!orderbook::PlaceOrder(client, "TQBR", kCode, true, price, "%.2lf", 1, false, "", -1, 0, true,
+                               nullptr))
+        return 0;
+    std::uint64_t placed = 0;
+    program.PumpUntil(
+        [&] {
+            for (const QvGraph::STradeMark& mark : model.GetTradeMarks())
+                if (mark.kind == QvGraph::kMarkOrder && mark.price == price) placed = mark.rowKey;
+            return placed != 0;
+        },
+        60s);
+    return placed;
+}
+
 TEST(ChartTradeRun, TheChartShowsTheTradersOrdersAndLevelsOfItsInstrument) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
@@ -86,16 +104,8 @@ TEST(ChartTradeRun, TheChartShowsTheTradersOrdersAndLevelsOfItsInstrument) {
 
         // An order placed comes back from the server as a working order, drawn; cancelled, it goes.
         const int client = program.GetBinding(0)->GetCurrentClient().id;
-        ASSERT_TRUE(orderbook::PlaceOrder(client, "TQBR", kCode, true, 3700, "%.2lf", 1, false, "", -1, 0,
-                                          true, nullptr));
-        std::uint64_t placed = 0;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
-                    if (mark.kind == QvGraph::kMarkOrder && mark.price == 3700) placed = mark.rowKey;
-                return placed != 0;
-            },
-            60s));
+        const std::uint64_t placed = PlaceAndAwaitMark(program, *model, client, 3700);
+        ASSERT_NE(placed, 0u);
         EXPECT_TRUE(QvGraph::IsTradeMarkLive(QvGraph::kMarkOrder, model->FindTradeMark(placed)->condition));
         EXPECT_EQ(DrawsOf(*chart->GetGraph(), placed), 1u);
         ASSERT_TRUE(orderbook::delOrder("TQBR", kCode, static_cast<std::int64_t>(placed), 0, ""));
@@ -118,17 +128,8 @@ TEST(ChartTradeRun, TradingByClientShowsOnlyTheCurrentClientsRows) {
         const int other = current + 1;
         if (!chart->GetTradeInfo()->GetClientIds().count(static_cast<ULONG>(other)))
             GTEST_SKIP() << "the client is not the trader's";
-        ASSERT_TRUE(orderbook::PlaceOrder(other, "TQBR", kCode, true, 3650, "%.2lf", 1, false, "", -1, 0,
-                                          true, nullptr));
-        std::uint64_t placed = 0;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                for (const QvGraph::STradeMark& mark : model->GetTradeMarks())
-                    if (mark.kind == QvGraph::kMarkOrder && mark.price == 3650) placed = mark.rowKey;
-                return placed != 0;
-            },
-            60s))
-            << "another client of the trader";
+        const std::uint64_t placed = PlaceAndAwaitMark(program, *model, other, 3650);
+        ASSERT_NE(placed, 0u) << "another client of the trader";
         chart->GetTradeInfo()->SetTradeByClient(true);
         EXPECT_EQ(model->FindTradeMark(placed), nullptr);
         EXPECT_EQ(DrawsOf(*chart->GetGraph(), placed), 0u);
