@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/orderbook/OrderPlacement.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/res/orders/StopResource.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -29,13 +32,31 @@ using namespace program_test;
 // take-profit (501).
 constexpr const char* kCode = "WRYI";
 
-CGraphWindow* OpenInstrumentChart(program::CProgram& program) {
+// The first open view of that class in the program's child frames that matches; null when none.
+template <class View, class Match>
+View* FindViewWhere(program::CProgram& program, Match match) {
+    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
+        const auto* frame = dynamic_cast<mainframe::CChildFrame*>(child);
+        auto* view = frame ? dynamic_cast<View*>(frame->GetView()) : nullptr;
+        if (view && match(*view)) return view;
+    }
+    return nullptr;
+}
+
+CGraphWindow* OpenInstrumentChart(program::CProgram& program, const std::string& code = kCode) {
     if (!program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s)) return nullptr;
-    program.GetController()->OpenChart("TQBR", kCode, 0);
+    program.GetController()->OpenChart("TQBR", code.c_str(), 0);
+    const auto ofCode = [&] {
+        return FindViewWhere<CGraphWindow>(program, [&](CGraphWindow& chart) {
+            const GraphConfig& config = chart.GetGraphConfig();
+            return !config.empty() && !config[0].instruments.empty() &&
+                   config[0].instruments[0].seccode == code;
+        });
+    };
     CGraphWindow* chart = nullptr;
     program.PumpUntil(
         [&] {
-            chart = FindView<CGraphWindow>(program);
+            chart = ofCode();
             return chart && chart->m_hWnd && chart->GetGraph() && !chart->GetGraph()->GetZones().empty() &&
                    chart->GetTradeInfo() && !chart->GetTradeInfo()->GetTables().empty();
         },
@@ -141,24 +162,37 @@ TEST(ChartTradeRun, TradingByClientShowsOnlyTheCurrentClientsRows) {
     });
 }
 
+// The price zone of the chart with prices on its scale: the minutes' history is the chart feed's, so
+// a few are put in here. Null without the instrument's price model.
+const QvGraph::CZone* FillPriceZone(CGraphWindow& chart) {
+    QvGraph::CGraphModel* model = PriceModel(chart);
+    if (!model) return nullptr;
+    const std::string modelName = model->GetName();
+    const auto now = static_cast<TimeValue>(std::time(nullptr)) / 60 * 60;
+    for (int i = 0; i < 30; ++i)
+        chart.GetGraph()->AddModelValue(modelName, now - 60 * (30 - i),
+                                        {{"tabTradesMin.I_LAST", 3700.0 + 10 * (i % 9)}});
+    chart.RefreshChart();
+    InvalidateRect(chart.m_hWnd, nullptr, FALSE);
+    UpdateWindow(chart.m_hWnd);
+    return chart.GetGraph()->GetZones().at(0).get();
+}
+
+// The menu's point a third of the way down the first zone; the price there.
+double ClickInZone(CGraphWindow& chart, const QvGraph::CZone& zone) {
+    chart.SetContextMenuZone(0);
+    const RECT& area = zone.GetRect();
+    chart.RecordClickPrices(POINT{(area.left + area.right) / 2, area.top + (area.bottom - area.top) / 3});
+    return chart.GetClickPrices()[0];
+}
+
 TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
     CDemoRun run;
     run.Run([&](program::CProgram& program) {
         CGraphWindow* chart = OpenInstrumentChart(program);
         ASSERT_NE(chart, nullptr);
-        QvGraph::CGraphModel* model = PriceModel(*chart);
-        ASSERT_NE(model, nullptr);
-        // The price zone's scale needs prices: the minutes' history is the chart feed's, so a few
-        // are put in here.
-        const std::string modelName = model->GetName();
-        const auto now = static_cast<TimeValue>(std::time(nullptr)) / 60 * 60;
-        for (int i = 0; i < 30; ++i)
-            chart->GetGraph()->AddModelValue(modelName, now - 60 * (30 - i),
-                                             {{"tabTradesMin.I_LAST", 3700.0 + 10 * (i % 9)}});
-        chart->RefreshChart();
-        InvalidateRect(chart->m_hWnd, nullptr, FALSE);
-        UpdateWindow(chart->m_hWnd);
-        const QvGraph::CZone& zone = *chart->GetGraph()->GetZones().at(0);
+        const QvGraph::CZone* zone = FillPriceZone(*chart);
+        ASSERT_NE(zone, nullptr);
         const SSecurityInfo instrument =
             program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode);
         ASSERT_NE(instrument.rowId, -1);
@@ -167,12 +201,7 @@ TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
             bool buy;
         } sides[] = {{33529, true}, {33530, false}};
         for (const auto& side : sides) {
-            chart->SetContextMenuZone(0);
-            // A third of the way down the price zone.
-            const RECT& area = zone.GetRect();
-            chart->RecordClickPrices(
-                POINT{(area.left + area.right) / 2, area.top + (area.bottom - area.top) / 3});
-            const double clicked = chart->GetClickPrices()[0];
+            const double clicked = ClickInZone(*chart, *zone);
             ASSERT_GT(clicked, 0);
             SendMessage(chart->m_hWnd, WM_COMMAND, side.command, 0);
             CTabEdit_Order2* ticket = ticket_test::OpenTicket(program);
@@ -183,6 +212,75 @@ TEST(ChartTradeRun, BuyAndSellAtAPointOpenTheTicketAtThatPriceOnTheStep) {
             SendMessage(ticket->GetEditorWindow(), WM_CLOSE, 0, 0);
             program.PumpUntil([&] { return ticket_test::OpenTicket(program) == nullptr; }, 5s);
         }
+    });
+}
+
+// The stop-loss, take-profit and alert forms open for the chart's instrument with the clicked price
+// as their level, unrounded in the request; a stop-loss's side follows the sign of the position.
+TEST(ChartTradeRun, LevelFormsOpenAtTheClickedPrice) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        // The demo trader is long in WRYI and short in DNKZ.
+        const struct {
+            const char* code;
+            UINT command;
+            const char* table;
+            int kind;
+            size_t values;
+            int sign;  // -1: the alert form has none
+        } forms[] = {{kCode, 32952, "STOPLOSS_TQ", 9, 6, 1},
+                     {kCode, 32953, "TAKEPROFIT_TQ", 9, 7, 1},
+                     {kCode, 32984, "STOPLOSS_TQ", 6, 5, -1},
+                     {"DNKZ", 32952, "STOPLOSS_TQ", 9, 6, 0}};
+        std::map<std::string, std::pair<CGraphWindow*, const QvGraph::CZone*>> charts;
+        for (const auto& form : forms) {
+            auto& [chart, zone] = charts[form.code];
+            if (!chart) {
+                chart = OpenInstrumentChart(program, form.code);
+                ASSERT_NE(chart, nullptr) << form.code;
+                zone = FillPriceZone(*chart);
+                ASSERT_NE(zone, nullptr) << form.code;
+            }
+            const double clicked = ClickInZone(*chart, *zone);
+            ASSERT_GT(clicked, 0);
+            SendMessage(chart->m_hWnd, WM_COMMAND, form.command, 0);
+            app::IRowEditor* editor = program.GetController()->GetOpenEditor();
+            ASSERT_NE(editor, nullptr) << form.command;
+            const SEditRowRequest& request = editor->GetEditContext();
+            EXPECT_EQ(request.m_strTable, form.table) << form.command;
+            EXPECT_EQ(request.m_nKind, form.kind) << form.command;
+            ASSERT_EQ(request.m_values.size(), form.values) << form.command;
+            EXPECT_EQ(std::string(request.m_values[0].GetString()), form.code) << form.command;
+            EXPECT_DOUBLE_EQ(request.m_values[2].GetDouble(), clicked) << form.command;
+            if (form.sign >= 0) {
+                EXPECT_EQ(request.m_values[1].GetInt64(), form.sign) << form.code;
+            }
+            if (form.values == 7) {
+                EXPECT_DOUBLE_EQ(request.m_values[6].GetDouble(), 10) << "the rollback";
+            }
+            const std::string level = ticket_test::TicketText(editor->GetEditorWindow(), IDC_STOP_LEVEL);
+            // The form writes the level in the instrument's digits.
+            EXPECT_NEAR(std::stod(level), clicked, 0.5) << form.command << ": " << level;
+            SendMessage(editor->GetEditorWindow(), WM_CLOSE, 0, 0);
+            program.PumpUntil([&] { return program.GetController()->GetOpenEditor() == nullptr; }, 5s);
+        }
+    });
+}
+
+TEST(ChartTradeRun, TheOrderBookCommandOpensTheBookOfTheChartsInstrument) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        CGraphWindow* chart = OpenInstrumentChart(program);
+        ASSERT_NE(chart, nullptr);
+        const auto findBook = [&] {
+            return FindViewWhere<COrderBookViewEx>(
+                program, [](COrderBookViewEx& book) { return book.GetCode() == kCode; });
+        };
+        ASSERT_EQ(findBook(), nullptr);
+        chart->SetContextMenuZone(0);
+        SendMessage(chart->m_hWnd, WM_COMMAND, 33528, 0);
+        ASSERT_TRUE(program.PumpUntil([&] { return findBook() != nullptr; }, 10s));
+        EXPECT_EQ(findBook()->GetBoard(), "TQBR");
     });
 }
 

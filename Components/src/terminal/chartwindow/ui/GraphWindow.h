@@ -200,6 +200,13 @@ private:
     bool FindTicketInstrument(std::string& market, std::string& code) const;
     // "Новая заявка" for the menu zone's instrument at the clicked price put on its step.
     void OpenOrderTicket(bool buy);
+    // The stop-loss (kind 14), take-profit (15) or alert form for the menu zone's instrument at the
+    // clicked price.
+    void OpenLevelTicket(int tableKind, bool alert);
+    // The order book of the menu zone's one instrument or one indicator; nothing for more.
+    void OpenZoneOrderBook();
+    // 0 for a short position in the instrument, 1 otherwise (and without one).
+    int GetPositionSign(const std::string& market, const std::string& code) const;
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.
