@@ -338,8 +338,10 @@ void CGraph::RemoveTradeInfoDraw(std::int64_t id) {
         m_selectedTradeInfoDraw = nullptr;
     const int low = static_cast<int>(static_cast<std::uint32_t>(id & 0xFFFFFFFF));
     const int high = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) >> 32));
+    // A mark has a draw in every zone that shows its instrument's price.
     for (auto& zone : m_zones)
-        if (zone->RemoveTradeInfoDraw(low, high)) return;
+        while (zone->RemoveTradeInfoDraw(low, high)) {
+        }
 }
 
 // ---- X axis ----

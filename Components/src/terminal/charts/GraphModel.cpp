@@ -526,6 +526,15 @@ bool CGraphModel::AddTrade(const STradeItem& trade) {
     return true;
 }
 
+bool CGraphModel::RemoveTrade(std::uint64_t rowKey) {
+    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
+                                    [&](const STradeItem& trade) { return trade.rowKey == rowKey; });
+    if (found == m_trades.end()) return false;
+    m_trades.erase(found);
+    RefreshLastValues(true);
+    return true;
+}
+
 bool CGraphModel::AddTrades(const STradeItem* first, const STradeItem* last) {
     m_trades.insert(m_trades.end(), first, last);
     std::stable_sort(m_trades.begin(), m_trades.end(),

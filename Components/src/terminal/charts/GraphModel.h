@@ -210,6 +210,8 @@ public:
 
     // Trades are kept in time order; an older trade goes to its place.
     bool AddTrade(const STradeItem& trade);
+    // False when no trade has the row key.
+    bool RemoveTrade(std::uint64_t rowKey);
     bool AddTrades(const STradeItem* first, const STradeItem* last);
     const std::vector<STradeItem>& GetTrades() const { return m_trades; }
     void ClearTradeInfo();

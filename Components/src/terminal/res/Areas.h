@@ -29,6 +29,8 @@ void Register();
 void RegisterDialogs();
 // The indicator picker and the indicator settings pages.
 void RegisterIndicatorDialogs();
+// The price level of a chart's order or level.
+void RegisterLevelDialog();
 }  // namespace res::charts
 namespace res::exports {
 void Register();

@@ -38,6 +38,7 @@ void RegisterAll() {
         charts::Register();
         charts::RegisterDialogs();
         charts::RegisterIndicatorDialogs();
+        charts::RegisterLevelDialog();
         return true;
     }();
     (void)done;

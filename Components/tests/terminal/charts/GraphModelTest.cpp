@@ -233,6 +233,11 @@ TEST_F(GraphModelTest, TradesAndMarksStayInTimeOrder) {
     model->AddTrades(more, more + 2);
     EXPECT_EQ(model->GetTrades()[0].rowKey, 4u);
     EXPECT_EQ(candles.front().buyVolume, 2);
+    // A trade taken away leaves the candles it was counted in.
+    EXPECT_TRUE(model->RemoveTrade(4));
+    EXPECT_FALSE(model->RemoveTrade(4));
+    EXPECT_EQ(model->GetTrades().size(), 3u);
+    EXPECT_EQ(candles.front().buyVolume, 1);
 
     model->AddTradeMark({10, 0, 500, 1.0, true, 13});
     model->AddTradeMark({11, 1, 300, 2.0, false, 20});

@@ -274,6 +274,23 @@ TEST(Chart, ASelectedStopLossShowsTheElk) {
     EXPECT_TRUE(ShowsPicture(canvas, IDB_CHART_FIR_TREE));
 }
 
+TEST(Chart, AMarkLeavesEveryZoneThatShowsItsInstrument) {
+    CGraph chart(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
+    chart.AddZone(ZoneOf(chart, 0), true);
+    chart.AddZone(ZoneOf(chart, 1), true);
+    chart.AddGraphModel(kModel, "");
+    CGraphModel* model = chart.FindGraphModel(kModel);
+    for (const auto& zone : chart.GetZones()) {
+        zone->AddTradeInfoDraw(nullptr, 5, 0, model, kLast, STradeInfoDrawParams{});
+        zone->AddTradeInfoDraw(nullptr, 6, 0, model, kLast, STradeInfoDrawParams{});
+    }
+    chart.RemoveTradeInfoDraw(std::int64_t{5});
+    for (const auto& zone : chart.GetZones()) {
+        ASSERT_EQ(zone->GetTradeInfoDraws().size(), 1u);
+        EXPECT_EQ(zone->GetTradeInfoDraws()[0]->GetIdLow(), 6);
+    }
+}
+
 TEST(Chart, TheIdIsAVersionFourUuidInMemoryOrder) {
     CGraph a(nullptr, nullptr, kTimeAxis, 0, 3, nullptr), b(nullptr, nullptr, kTimeAxis, 0, 3, nullptr);
     ASSERT_EQ(a.GetId().size(), 32u);

@@ -15,6 +15,7 @@
 #include "terminal/app/ui/ViewConfig.h"
 #include "terminal/chartwindow/Queries.h"
 #include "terminal/chartwindow/SourceKeys.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/CursorMode.h"
 #include "terminal/charts/Graph.h"
@@ -108,9 +109,11 @@ CGraphWindow::CGraphWindow(CServerController* server, CHistoryProvider* history,
       m_hotKeysManager(hotKeys) {
     // The end of the server's first load makes the window active.
     if (server && !server->IsReady()) Deactivate();
+    if (server) m_tradeInfo = std::make_unique<CTradeInfoOverlay>(*this, server);
 }
 
 CGraphWindow::~CGraphWindow() {
+    m_tradeInfo.reset();
     RegisterHotKeys(false);
     if (m_toolMenu) DestroyMenu(m_toolMenu);
     DeleteBackBuffer();
@@ -174,6 +177,11 @@ void CGraphWindow::RegisterHotKeys(bool on) {
 
 void CGraphWindow::ShowError(const char* where, const char* message) {
     if (CQvAdminController* admin = GetAdminController()) admin->ShowError(where, message, 0, 0, true, true);
+}
+
+void CGraphWindow::InvalidateChart() {
+    m_needRedraw = true;
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CGraphWindow::DeleteBackBuffer() {

@@ -20,6 +20,7 @@
 #include "terminal/tableview/ui/HotKeys.h"
 
 class CServerController;
+class CTradeInfoOverlay;
 struct SSecurityInfo;
 struct TOOLINFO;
 namespace QvGraph {
@@ -165,6 +166,12 @@ public:
     // How many paints drew the chart anew; the other paints copied the kept picture.
     int GetDrawCount() const { return m_drawCount; }
     int GetServerIndex() const { return m_serverIndex; }
+    // The orders, stops, alerts and deals on the chart; null without a server.
+    CTradeInfoOverlay* GetTradeInfo() const { return m_tradeInfo.get(); }
+    // The chart is drawn again at the next paint.
+    void InvalidateChart();
+    // The tickets and levels of the chart's trading commands; false for another command.
+    bool OnTradeCommand(UINT id);
 
 private:
     struct SBackBuffer {
@@ -218,6 +225,18 @@ private:
     void OpenSimilarWindow();
     void EditWindowSettings();
     void ShowNotBuiltYet(const char* window);
+    // The instrument of the menu's zone: its first instrument, else its first indicator's; false
+    // without a menu zone.
+    bool FindTicketInstrument(std::string& market, std::string& code) const;
+    // "Новая заявка" for the menu zone's instrument at the clicked price put on its step.
+    void OpenOrderTicket(bool buy);
+    // The stop-loss (kind 14), take-profit (15) or alert form for the menu zone's instrument at the
+    // clicked price.
+    void OpenLevelTicket(int tableKind, bool alert);
+    // The order book of the menu zone's one instrument or one indicator; nothing for more.
+    void OpenZoneOrderBook();
+    // 0 for a short position in the instrument, 1 otherwise (and without one).
+    int GetPositionSign(const std::string& market, const std::string& code) const;
 
     void ReadZoneEntries(const Win32::CConfigNode& graphConfig);
     // Graph models, data sets and the draws of the shown and only-created series of every instrument.
@@ -272,4 +291,5 @@ private:
     CIconedMenu m_menu;
     HMENU m_toolMenu = nullptr;
     bool m_bTradeByClient = false;
+    std::unique_ptr<CTradeInfoOverlay> m_tradeInfo;
 };

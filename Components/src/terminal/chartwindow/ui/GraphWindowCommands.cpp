@@ -43,6 +43,7 @@ int ToolOfCommand(UINT id) {
 
 bool CGraphWindow::OnCommand(UINT id, LRESULT& result) {
     result = 0;
+    if (OnTradeCommand(id)) return true;
     if (const int tool = ToolOfCommand(id); tool >= 0) {
         if (m_graph) m_graph->SetCursorMode(tool);
         return true;

@@ -11,6 +11,7 @@
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Axis.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/controls/NumericText.h"
@@ -264,6 +265,7 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     ClipDrawingsToFirstDay();
     UpdateZoneLegends();
     if (const Win32::CConfigNode* scale = graph.FindChild("scalestate")) m_scaleState.Load(*scale);
+    if (m_tradeInfo) m_tradeInfo->Rebuild();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -17,6 +17,7 @@
 #include "terminal/chartwindow/ui/GraphTemplateEditor.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/charts/GraphDraw.h"
 #include "terminal/charts/GraphModel.h"
@@ -48,12 +49,6 @@ struct SMissing {
     const char* window;
 };
 constexpr SMissing kMissingWindows[] = {
-    {kMenuBuy, "Новая заявка"},
-    {kMenuSell, "Новая заявка"},
-    {kMenuStopLoss, "Стоп-лосс"},
-    {kMenuTakeProfit, "Тейк-профит"},
-    {kMenuAlert, "Алерт"},
-    {kMenuOrderBook, "Стакан"},
     {kMenuAddGraph, "Добавление графиков"},
     {kMenuEditGraph, "Редактирование графиков"},
     {kMenuSeriesSettings, "Редактирование графиков"},
@@ -142,6 +137,7 @@ bool CGraphWindow::OnMenuCommand(UINT id) {
             return true;
         case kMenuTradeByClient:
             m_bTradeByClient = !m_bTradeByClient;
+            if (m_tradeInfo) m_tradeInfo->SetTradeByClient(m_bTradeByClient);
             m_needRedraw = true;
             Redraw(false);
             return true;

@@ -7,6 +7,7 @@
 #include "terminal/chartwindow/GraphConfigEdit.h"
 #include "terminal/chartwindow/SourceKeys.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/Exception.h"
@@ -215,6 +216,7 @@ void CGraphWindow::ApplyGraphConfig() {
         m_graph->RefitTimeAxis();
     }
     MoveIndicatorsToSeriesAxes();
+    if (m_tradeInfo) m_tradeInfo->Rebuild();
     m_graph->InvalidateAll();
     SetPriceVolumeLayout(false);
     m_needRedraw = true;

@@ -1,0 +1,180 @@
+// The chart window's trading commands: order, stop-loss, take-profit and alert tickets at the clicked
+// price, the order book of a zone's instrument, and the price level of a mark (its move itself goes
+// through the trade-info overlay's mover).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "terminal/app/AdminController.h"
+#include "terminal/app/Model.h"
+#include "terminal/chartwindow/TradeTickets.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
+#include "terminal/chartwindow/ui/TradeInfoOverlay.h"
+#include "terminal/foundation/Exception.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/valuation/ServerValuation.h"
+#include "terminal/tables/RowEditRequest.h"
+
+namespace {
+
+// The new-row form of the request's table.
+constexpr int kNewRowForm = 9;
+constexpr int kAlertForm = 6;
+// The rollback a new take-profit starts with.
+constexpr double kTakeProfitRollback = 10;
+
+}  // namespace
+
+bool CGraphWindow::FindTicketInstrument(std::string& market, std::string& code) const {
+    if (m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graphConfig.size())) return false;
+    const SGraphConfigZone& zone = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)];
+    market.clear();
+    code.clear();
+    if (!zone.instruments.empty()) {
+        market = zone.instruments.front().market;
+        code = zone.instruments.front().seccode;
+    } else if (!zone.mathmodels.empty()) {
+        auto* server = static_cast<CServerController*>(GetSupport());
+        std::map<std::string, QvModel::CMarket> markets;
+        if (server) server->GetModel().GetAvailableMarkets(markets);
+        std::vector<std::string> boards;
+        for (const auto& [board, record] : markets) boards.push_back(board);
+        SplitGroupKey(zone.mathmodels.front().groupkey, boards, market, code);
+    }
+    return true;
+}
+
+void CGraphWindow::OpenOrderTicket(bool buy) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    std::string market, code;
+    if (!server || !FindTicketInstrument(market, code)) return;
+    const SSecurityInfo instrument = server->GetValuation().GetModel().GetInstrumentBySecCode(market, code);
+    if (instrument.rowId == -1) return;
+    SEditRowRequest request;
+    request.m_nServer = m_serverIndex;
+    request.m_strTable = server->GetMarketTableName(market, CTradeInfoOverlay::kOrders);
+    request.m_nOperation = SEditRowRequest::kNew;
+    request.m_strMarket = market;
+    request.m_nKind = kNewRowForm;
+    request.m_values = {CVarType(code.c_str()), CVarType(buy ? 1 : 0)};
+    const double price = RoundTicketPrice(m_clickPrices[0], instrument.minStep, buy);
+    m_clickPrices[0] = price;
+    if (std::abs(price) > 1e-8 * std::max(1.0, std::abs(price))) {
+        request.m_values.emplace_back(price);
+    } else if (const double quote = buy ? m_clickPrices[1] : m_clickPrices[2]; quote != 0) {
+        request.m_values.emplace_back(quote);
+    } else {
+        std::vector<double> last;
+        request.m_values.emplace_back(
+            server->GetQuoteFields(market, code, {"I_LAST"}, last) && !last.empty() ? last.front() : 0.0);
+    }
+    request.m_values.emplace_back(0);
+    request.m_values.emplace_back(0xFFFFFFFFu);
+    if (CQvAdminController* admin = GetAdminController()) admin->ShowRowEditor(request);
+}
+
+int CGraphWindow::GetPositionSign(const std::string& market, const std::string& code) const {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    QvDb2::CDataSource* source = server ? server->GetDataSource() : nullptr;
+    const std::string name = source ? server->GetMarketTableName(market, CTradeInfoOverlay::kPositions) : "";
+    QvDb2::CTable* table = name.empty() ? nullptr : source->GetTable(name.c_str());
+    // A derivatives position is what the trader plans to hold.
+    const char* held = QvModel::CModel::IsDerivativesMarket(market) ? "I_PLANNED" : "I_CURRENT_PORTFOLIO";
+    if (!table || table->GetColumnIndex("I_SECCODE", -1) < 0 || table->GetColumnIndex(held, -1) < 0) return 1;
+    // The first row of the instrument, whichever client it is of.
+    int sign = -1;
+    table->ForEachRow([&](const QvDb2::CRow& row) {
+        if (sign < 0 && row.GetField(*table, "I_SECCODE").GetString() == code)
+            sign = row.GetField(*table, held).GetDouble() < 0 ? 0 : 1;
+    });
+    return sign < 0 ? 1 : sign;
+}
+
+void CGraphWindow::OpenLevelTicket(int tableKind, bool alert) {
+    auto* server = static_cast<CServerController*>(GetSupport());
+    CQvAdminController* admin = GetAdminController();
+    std::string market, code;
+    if (!server || !admin || !FindTicketInstrument(market, code)) return;
+    SEditRowRequest request;
+    request.m_nServer = m_serverIndex;
+    request.m_strTable = server->GetMarketTableName(market, tableKind);
+    request.m_nOperation = SEditRowRequest::kNew;
+    request.m_strMarket = market;
+    request.m_nKind = alert ? kAlertForm : kNewRowForm;
+    request.m_values = {CVarType(code.c_str())};
+    const auto lastPrice = [&] {
+        std::vector<double> last;
+        return server->GetQuoteFields(market, code, {"I_LAST"}, last) && !last.empty() ? last.front() : 0.0;
+    };
+    const double clicked = m_clickPrices[0];
+    if (alert) {
+        // The level is the clicked price on an instrument's zone and the last price on an indicator's;
+        // without either it is an integer 0. The alert form reads a direction before it: above (0)
+        // unless the level is below the last price.
+        const SGraphConfigZone& zone = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)];
+        const double last = code.empty() ? 0.0 : lastPrice();
+        const double level = !zone.instruments.empty() ? clicked : last;
+        request.m_values.emplace_back(level != 0 && last != 0 && level < last ? 1 : 0);
+        if (level != 0)
+            request.m_values.emplace_back(level);
+        else
+            request.m_values.emplace_back(0);
+    } else {
+        const int sign = GetPositionSign(market, code);
+        request.m_values.emplace_back(sign);
+        double price = clicked;
+        if (price == 0) price = sign ? m_clickPrices[1] : m_clickPrices[2];
+        if (price == 0) price = lastPrice();
+        request.m_values.emplace_back(price);
+    }
+    request.m_values.emplace_back(0);
+    request.m_values.emplace_back(0xFFFFFFFFu);
+    if (!alert) {
+        double first = 0, second = 0;
+        if (!admin->GetDerivativeQuoteValues(market, code, first, second, m_serverIndex)) first = second = 0;
+        request.m_values.emplace_back(request.m_values[1].GetInt64() != 0 ? second : first);
+        if (tableKind == CTradeInfoOverlay::kTakeProfits) request.m_values.emplace_back(kTakeProfitRollback);
+    }
+    admin->ShowRowEditor(request);
+}
+
+void CGraphWindow::OpenZoneOrderBook() {
+    if (m_iContextMenuZone < 0 || m_iContextMenuZone >= static_cast<int>(m_graphConfig.size())) return;
+    const SGraphConfigZone& zone = m_graphConfig[static_cast<size_t>(m_iContextMenuZone)];
+    const bool one =
+        zone.instruments.size() == 1 || (zone.instruments.empty() && zone.mathmodels.size() == 1);
+    std::string market, code;
+    if (!one || !FindTicketInstrument(market, code) || market.empty()) return;
+    if (CQvAdminController* admin = GetAdminController()) admin->OpenOrderBookEx(market, code, m_serverIndex);
+}
+
+bool CGraphWindow::OnTradeCommand(UINT id) {
+    try {
+        switch (id) {
+            case kMenuBuy:
+            case kMenuSell:
+                if (m_graph) OpenOrderTicket(id == kMenuBuy);
+                return true;
+            case kMenuStopLoss:
+                OpenLevelTicket(CTradeInfoOverlay::kStopLosses, false);
+                return true;
+            case kMenuTakeProfit:
+                OpenLevelTicket(CTradeInfoOverlay::kTakeProfits, false);
+                return true;
+            case kMenuAlert:
+                OpenLevelTicket(CTradeInfoOverlay::kStopLosses, true);
+                return true;
+            case kMenuOrderBook:
+                OpenZoneOrderBook();
+                return true;
+            default:
+                return false;
+        }
+    } catch (const Win32::CException& error) {
+        ShowError(error.GetWhere(), error.GetMessage());
+        return true;
+    }
+}
