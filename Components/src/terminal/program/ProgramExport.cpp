@@ -2,11 +2,24 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/ui/Window.h"
 #include "terminal/app/AdminController.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/export/ComExcelExport.h"
+#include "terminal/export/OrderBookExcelExport.h"
+#include "terminal/export/OrderBookExportManager.h"
+#include "terminal/app/EventLog.h"
+#include "terminal/app/Model.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/connectors/RouteServices.h"
+#include "terminal/controls/NumericText.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/OrderBookFeed.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/server/ServerHost.h"
 #include "terminal/export/ui/ComExcelExportSettingsDlg.h"
 #include "terminal/tableview/TableViewMessages.h"
 #include "terminal/tableview/TableViewServer.h"
@@ -70,7 +83,80 @@ public:
         : CViewExportHost(server, mainWindow), CComExcelExport(static_cast<IExcelExportHost&>(*this)) {}
 };
 
+// A book window's exporter: its window may be gone when the export switches itself off, and then
+// the main window hears nothing.
+class CBookExport : public CViewExportHost, public COrderBookExcelExport {
+public:
+    CBookExport(ITableViewServer& server, HWND mainWindow, std::function<HWND()> owner)
+        : CViewExportHost(server, mainWindow),
+          COrderBookExcelExport(static_cast<IExcelExportHost&>(*this), std::move(owner)) {}
+    void ExportSwitchedOff(HWND view) override {
+        if (view && ::IsWindow(view)) CViewExportHost::ExportSwitchedOff(view);
+    }
+};
+
+class CRun : public CustomCallback {
+public:
+    explicit CRun(std::function<void()> work) : m_work(std::move(work)) {}
+    void Run() override {
+        m_work();
+        delete this;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+QvModel::CModel* ModelOf(int index) {
+    connectors::IRouteServices* routes = connectors::GetRouteServices();
+    return routes ? routes->GetModel(index) : nullptr;
+}
+
 }  // namespace
+
+ServerServiceFactory MakeBookExportFactory() {
+    return [](CServerController& owner) -> std::unique_ptr<IServerService> {
+        const int index = owner.GetIndex();
+        SKvpExportServices services;
+        services.bookTable = [&owner](const std::string& market) { return owner.GetMarketTableName(market, 3); };
+        services.market = [index](const std::string& code, std::string& board, std::string& name) {
+            const QvModel::CModel* model = ModelOf(index);
+            const QvModel::CMarket market = model ? model->FindMarket(code) : QvModel::CMarket();
+            if (market.code.empty()) return false;
+            board = market.code;
+            name = market.name;
+            return true;
+        };
+        services.decimals = [index](const std::string& board, const std::string& code) {
+            const QvModel::CModel* model = ModelOf(index);
+            const SSecurityInfo instrument = model ? model->GetInstrumentBySecCode(board, code) : SSecurityInfo();
+            return instrument.rowId == -1 ? 6 : GetDecimalPlaces(instrument.minStep);
+        };
+        services.log = [&owner](const std::string& text, bool error) {
+            CCustomCallbackQueue::Instance().Post(new CRun([&owner, text, error] {
+                owner.GetHost().AddEvent(error ? kEventError : kEventInfo, text, "");
+            }));
+        };
+        services.showError = [&owner](const std::string& caption, const std::string& text) {
+            owner.GetHost().ShowError(caption, text, kEventError, true, true);
+        };
+        services.stopped = [] {
+            if (CQvAdminController* admin = GetAdminController())
+                admin->PostToMainWindow(mainframe::kStopOrderBookExportMessage, 0, 0);
+        };
+        services.today = [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char text[16];
+            std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d", local.tm_mday, local.tm_mon + 1,
+                          local.tm_year + 1900);
+            return std::string(text);
+        };
+        return std::make_unique<CKvpExportService>(std::make_unique<COrderBookExcelExportManager>(
+            owner.GetOrderBookMonitor(), std::move(services), GetConfigFolder() + "kvp_exports.xml"));
+    };
+}
 
 CProgramExport::CProgramExport(ViewServer viewServer) : m_viewServer(std::move(viewServer)) {
     m_timer = std::make_unique<QTimer>();
@@ -87,6 +173,11 @@ CProgramExport::~CProgramExport() {
 
 std::unique_ptr<ITableViewExcelExport> CProgramExport::CreateExcelExport(ITableViewServer& server) {
     return std::make_unique<CViewExport>(server, m_mainWindow);
+}
+
+std::unique_ptr<IOrderBookExcelExport> CProgramExport::CreateBookExport(ITableViewServer& server,
+                                                                        std::function<HWND()> owner) {
+    return std::make_unique<CBookExport>(server, m_mainWindow, std::move(owner));
 }
 
 void CProgramExport::OnLinkTick() {

@@ -354,6 +354,8 @@ void CServerController::ProcessConnectionLost() {
     m_ownUserId = -1;
     m_lossTime = static_cast<std::uint32_t>(std::time(nullptr));
     m_orders->OnConnectionLost();
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnConnectionLost();
 
     if (m_showLossNotice) {
         std::string text;
@@ -489,6 +491,7 @@ void CServerController::OnInitialLoadEnd() {
     m_orders->ReplayDeferredOrderChanges();
     m_valuation->RecomputeLotColumns();
     m_host->AddEvent(kEventInfo, m_host->LoadString(IDS_LOAD_ENDED), m_host->LoadString(IDS_ATTENTION));
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport)) bookExport->OnLoadEnded();
     m_host->PostToMainWindow(server_messages::kLoadProgress, 2, 0);
     m_dataReady = true;
     m_host->PostToMainWindow(server_messages::kRefreshCommandState, 1, 0);
