@@ -3,8 +3,9 @@
 #include <algorithm>
 
 SKvpMarketItem& CKvpInstrumentChoice::ExportedMarket(const SKvpMarketItem& available) {
-    const auto found = std::find_if(m_exported.begin(), m_exported.end(),
-                                    [&](const SKvpMarketItem& market) { return market.code == available.code; });
+    const auto found = std::find_if(m_exported.begin(), m_exported.end(), [&](const SKvpMarketItem& market) {
+        return market.code == available.code;
+    });
     if (found != m_exported.end()) return *found;
     const auto at = std::upper_bound(
         m_exported.begin(), m_exported.end(), available.name,

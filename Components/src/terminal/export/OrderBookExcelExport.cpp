@@ -99,7 +99,8 @@ void COrderBookExcelExport::Stop(bool wait) {
     m_wake.notify_all();
     if (wait) {
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBookStopWaitMs);
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kBookStopWaitMs);
             while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (m_workerDone) m_thread.join();
@@ -218,12 +219,14 @@ void COrderBookExcelExport::ExportBook(const SOrderBookExportData& book) {
 
 void COrderBookExcelExport::Poke(DWORD instance, HCONV conversation, const std::string& item,
                                  const std::string& text) {
-    if (const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str()); error != DMLERR_NO_ERROR)
+    if (const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
+        error != DMLERR_NO_ERROR)
         m_host.LogError("Ошибка записи в Excel: " + item + ", " + GetDdeErrorName(error));
 }
 
 void COrderBookExcelExport::Execute(DWORD instance, HCONV conversation, const std::string& command) {
-    if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str()); error != DMLERR_NO_ERROR)
+    if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
+        error != DMLERR_NO_ERROR)
         m_host.LogError("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error));
 }
 

@@ -25,7 +25,8 @@ constexpr int kKvpRestMs = 30;
 constexpr int kKvpLines = 8;
 
 std::string Cut(std::string text) {
-    if (text.size() > COrderBookExcelExportManager::kMaxCell) text.resize(COrderBookExcelExportManager::kMaxCell);
+    if (text.size() > COrderBookExcelExportManager::kMaxCell)
+        text.resize(COrderBookExcelExportManager::kMaxCell);
     return text;
 }
 
@@ -36,8 +37,8 @@ const char* const COrderBookExcelExportManager::kTitles[8] = {
     "Продажа", "Объем продажи", "Доходность продажи", "Время продажи",
 };
 
-COrderBookExcelExportManager::COrderBookExcelExportManager(COrderBookMonitor* monitor, SKvpExportServices services,
-                                                           std::string path)
+COrderBookExcelExportManager::COrderBookExcelExportManager(COrderBookMonitor* monitor,
+                                                           SKvpExportServices services, std::string path)
     : m_monitor(monitor), m_services(std::move(services)), m_path(std::move(path)) {}
 
 COrderBookExcelExportManager::~COrderBookExcelExportManager() {
@@ -86,7 +87,8 @@ void COrderBookExcelExportManager::SaveSettings() {
         for (const auto& [code, names] : settings.markets) {
             Win32::CConfigNode* market = root->AddChild("market");
             market->SetAttribute("code", code.c_str());
-            for (const std::string& name : names) market->AddChild("instrument")->SetAttribute("shorname", name.c_str());
+            for (const std::string& name : names)
+                market->AddChild("instrument")->SetAttribute("shorname", name.c_str());
         }
         root->Save(m_path.c_str());
     } catch (const Win32::CException& e) {
@@ -334,16 +336,19 @@ void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
 }
 
 void COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
-                                              int block, std::size_t width, const SKvpExportSettings& settings) {
+                                              int block, std::size_t width,
+                                              const SKvpExportSettings& settings) {
     const int c = settings.startColumn;
     const int b = settings.startRow + (settings.rowLineSpacing + kKvpLines) * block;
     Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
-    const std::string command = "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
+    const std::string command =
+        "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
     if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
         error != DMLERR_NO_ERROR && m_services.log)
         m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
     Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
-    for (int k = 0; k < kKvpLines; ++k) Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
+    for (int k = 0; k < kKvpLines; ++k)
+        Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
     if (width == 0) return;
     // Lines of `width` cells (the shorter padded with empty ones), in chunks under the buffer.
     const std::size_t limit = std::min(kMaxCell, (kBlockBuffer - width) / width);
@@ -361,7 +366,8 @@ void COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation
         ++lines;
         if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
         Poke(instance, conversation,
-             CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1), chunk);
+             CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
+             chunk);
         first += lines;
         lines = 0;
         chunk.clear();

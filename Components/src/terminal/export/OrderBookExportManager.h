@@ -90,8 +90,8 @@ public:
     void OnOrderBookChanged(COrderBookSubscription* book) override;
 
     // The job's eight lines from the sorted levels (buy side first).
-    static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals, const std::string& today,
-                                SKvpExportJob& job);
+    static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
+                                const std::string& today, SKvpExportJob& job);
     bool SubscribeAll();
     void UnsubscribeAll();
     // The oldest job (the worker's step; tests call it themselves).

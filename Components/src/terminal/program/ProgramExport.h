@@ -34,7 +34,8 @@ public:
     void SetMainWindow(HWND window) { m_mainWindow = window; }
     std::unique_ptr<ITableViewExcelExport> CreateExcelExport(ITableViewServer& server);
     // A book window's exporter; it asks for the window when it switches itself off.
-    std::unique_ptr<IOrderBookExcelExport> CreateBookExport(ITableViewServer& server, std::function<HWND()> owner);
+    std::unique_ptr<IOrderBookExcelExport> CreateBookExport(ITableViewServer& server,
+                                                            std::function<HWND()> owner);
     // What the link timer does each second; tests call it themselves.
     void OnLinkTick();
     CDdeCSVManager* GetManager() const { return m_manager.Get(); }
@@ -49,6 +50,8 @@ private:
     std::unique_ptr<QTimer> m_timer;
     std::unique_ptr<QSocketNotifier> m_notifier;
     int m_watched = -1;
+    // Goes with the export, before the view servers: a report still queued then is dropped.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 }  // namespace program

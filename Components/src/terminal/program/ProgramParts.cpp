@@ -282,7 +282,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
                                       const std::string& code) -> std::unique_ptr<IChildFrameView> {
         auto view = std::make_unique<COrderBookViewEx>(index, board, code);
         if (ITableViewServer* server = GetTableViewServer(index))
-            view->SetExcelExport(m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
+            view->SetExcelExport(
+                m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
         return view;
     };
     // A chart reads its history through the server's cache when the settings ask for it.
@@ -300,7 +301,8 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
                                     const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
         auto view = std::make_unique<COrderBookView>(index, board, code, widths);
         if (ITableViewServer* server = GetTableViewServer(index))
-            view->SetExcelExport(m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
+            view->SetExcelExport(
+                m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
         return view;
     };
     // The template managers edit the classic book's templates in its settings dialog.
@@ -638,11 +640,17 @@ void CProgramFrame::OpenBookExportSettings() {
         std::map<std::string, SSecurityInfo> instruments;
         if (!controller.LoadInstruments(code, instruments) || instruments.empty()) continue;
         SKvpMarketItem item{code, market.name, {}};
-        for (const auto& [name, info] : instruments) item.instruments.push_back(name);
+        // The books know an instrument by its code (I_NAME), which the settings file keeps.
+        for (const auto& [name, info] : instruments)
+            item.instruments.push_back(info.name.empty() ? name : info.name);
+        std::sort(item.instruments.begin(), item.instruments.end());
+        item.instruments.erase(std::unique(item.instruments.begin(), item.instruments.end()),
+                               item.instruments.end());
         available.push_back(std::move(item));
     }
-    CComKVPExcelExportSettingsDlg dialog(service ? &service->GetManager() : nullptr, std::move(available),
-                                         [&model](const std::string& code) { return model.GetMarket(code).name; });
+    CComKVPExcelExportSettingsDlg dialog(
+        service ? &service->GetManager() : nullptr, std::move(available),
+        [&model](const std::string& code) { return model.GetMarket(code).name; });
     dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
 }
 

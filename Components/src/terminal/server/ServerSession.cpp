@@ -395,6 +395,8 @@ bool CServerController::Disconnect(bool showNotice, bool clearQueue, bool final)
     const bool autoConnection = server && server->Connection.AutoConnection;
     m_connectionState = !final && autoConnection ? kLostWaitingToReconnect : kDisconnected;
     ClearMessageLog();
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnConnectionLost();
     if (!m_started) return true;
     return CBaseController::Disconnect();
 }
@@ -491,7 +493,6 @@ void CServerController::OnInitialLoadEnd() {
     m_orders->ReplayDeferredOrderChanges();
     m_valuation->RecomputeLotColumns();
     m_host->AddEvent(kEventInfo, m_host->LoadString(IDS_LOAD_ENDED), m_host->LoadString(IDS_ATTENTION));
-    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport)) bookExport->OnLoadEnded();
     m_host->PostToMainWindow(server_messages::kLoadProgress, 2, 0);
     m_dataReady = true;
     m_host->PostToMainWindow(server_messages::kRefreshCommandState, 1, 0);
@@ -500,6 +501,9 @@ void CServerController::OnInitialLoadEnd() {
     if (m_index == 0) RequestNewsList();
     SubscribeFeAndIndexes();
     SubscribeMoneyDemand();
+    // The book export subscribes its books once the connection counts as ready.
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnLoadEnded();
     m_host->OnLoadEnded(m_index);
 }
 

@@ -25,8 +25,8 @@ std::unique_ptr<QvDb2::CTable> MakeBookTable() {
     std::vector<QvDb2::CColumn> columns;
     const char* acronyms[] = {"I_RID", "I_NAME", "I_PRICE", "TRADEBOARD"};
     for (unsigned i = 0; i < 4; ++i)
-        columns.emplace_back(i, acronyms[i], i == 0 ? VT_I8 : VT_BSTR, acronyms[i], 8, "", 0, 0, true, 10, false,
-                             false);
+        columns.emplace_back(i, acronyms[i], i == 0 ? VT_I8 : VT_BSTR, acronyms[i], 8, "", 0, 0, true, 10,
+                             false, false);
     table->SetColumns(columns.data(), static_cast<int>(columns.size()));
     return table;
 }
@@ -76,7 +76,9 @@ protected:
             name = "Т+ Акции";
             return market != "GONE";
         };
-        services.decimals = [](const std::string&, const std::string& code) { return code == "SBER" ? 2 : 6; };
+        services.decimals = [](const std::string&, const std::string& code) {
+            return code == "SBER" ? 2 : 6;
+        };
         services.log = [this](const std::string& text, bool error) {
             std::lock_guard lock(logLock);
             logged.push_back((error ? "! " : "") + text);
@@ -135,17 +137,20 @@ TEST_F(OrderBookExportManagerTest, EveryListedBookHasItsBlockOfEightLinesInListO
     EXPECT_EQ(manager->GetSubscriptionCount(), 2) << "a market without a book table subscribes nothing";
     // GAZP changes first; its block stays the second, as listed.
     monitor.UpdateRow("BOOK", "TQBR", "GAZP", Quote(10, 150.5, 4, 1), true);
-    for (int i = 0; i < 3; ++i) monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(i + 1, 100 + i, 10 + i, 0), true);
+    for (int i = 0; i < 3; ++i)
+        monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(i + 1, 100 + i, 10 + i, 0), true);
     monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(4, 104.25, 7, 1), true);
     monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(5, 103.5, 2, 1, "15.12.2026"), true);
 
-    const std::string sber = "100.00\t101.00\t102.00\n10\t11\t12\n\t\t\n10:00:01\t10:00:01\t10:00:01\n"
-                             "103.50\t104.25\t\n2\t7\t\n\t\t\n15.12.2026\t10:00:01\t";
+    const std::string sber =
+        "100.00\t101.00\t102.00\n10\t11\t12\n\t\t\n10:00:01\t10:00:01\t10:00:01\n"
+        "103.50\t104.25\t\n2\t7\t\n\t\t\n15.12.2026\t10:00:01\t";
     auto cells = WaitFor("R3C5:R10C7", sber);
     EXPECT_EQ(cells["R3C5:R10C7"], sber) << "eight lines in one poke, the sell side sorted by price";
     EXPECT_EQ(cells["R3C2"], "TQBR");
     EXPECT_EQ(cells["R3C3"], "SBER");
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(cells["R" + std::to_string(3 + k) + "C4"], COrderBookExcelExportManager::kTitles[k]);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(cells["R" + std::to_string(3 + k) + "C4"], COrderBookExcelExportManager::kTitles[k]);
     // Block 1 starts 8 + 2 rows below block 0; no buy quotes leaves its buy lines empty.
     cells = WaitFor("R13C5:R20C5", "\n\n\n\n150.500000\n4\n\n10:00:01");
     EXPECT_EQ(cells["R13C3"], "GAZP");
@@ -220,8 +225,9 @@ TEST_F(OrderBookExportManagerTest, TheSettingsFileRoundTripsAndReadsAbsentAttrib
     EXPECT_EQ(manager->GetSettings(), saved);
 
     // Names of elements are not looked at; absent attributes take their defaults.
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                           "<KVPExport Workbook=\"b\"><m code=\"TQBR\"><i shorname=\"SBER\"/><i/></m></KVPExport>\n";
+    std::ofstream(path)
+        << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+           "<KVPExport Workbook=\"b\"><m code=\"TQBR\"><i shorname=\"SBER\"/><i/></m></KVPExport>\n";
     manager->LoadSettings();
     SKvpExportSettings expected;
     expected.workbook = "b";

@@ -80,7 +80,9 @@ void CComExcelExportSettingsDlg::BrowseWorkbook(HWND dialog) {
     TakeChosenWorkbook(dialog, path);
 }
 
-void CComExcelExportSettingsDlg::TakeChosenWorkbook(const std::string& path) { TakeChosenWorkbook(m_hWnd, path); }
+void CComExcelExportSettingsDlg::TakeChosenWorkbook(const std::string& path) {
+    TakeChosenWorkbook(m_hWnd, path);
+}
 
 void CComExcelExportSettingsDlg::TakeChosenWorkbook(HWND dialog, const std::string& path) {
     const DWORD attributes = GetFileAttributes(path.c_str());

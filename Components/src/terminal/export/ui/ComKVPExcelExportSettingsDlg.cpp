@@ -16,7 +16,8 @@ HTREEITEM Insert(HWND tree, HTREEITEM parent, const std::string& text) {
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<char*>(text.c_str());
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 }  // namespace
@@ -36,11 +37,13 @@ CComKVPExcelExportSettingsDlg::CComKVPExcelExportSettingsDlg(
 
 BOOL CComKVPExcelExportSettingsDlg::OnInitDialog(HWND, LPARAM) {
     platform::ui::CenterWindow(m_hWnd);
-    for (auto [tree, id] : {std::pair{&m_available, IDC_KVP_AVAILABLE}, std::pair{&m_exported, IDC_KVP_EXPORTED}}) {
+    for (auto [tree, id] :
+         {std::pair{&m_available, IDC_KVP_AVAILABLE}, std::pair{&m_exported, IDC_KVP_EXPORTED}}) {
         const HWND window = GetDlgItem(id);
         tree->SubclassWindow(window);
         // The tree draws its own selection.
-        SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE) & ~static_cast<LONG>(TVS_SHOWSELALWAYS));
+        SetWindowLong(window, GWL_STYLE,
+                      GetWindowLong(window, GWL_STYLE) & ~static_cast<LONG>(TVS_SHOWSELALWAYS));
     }
     Fill(m_available, m_choice.GetAvailable(), m_availableItems);
     Fill(m_exported, m_choice.GetExported(), m_exportedItems);
@@ -54,7 +57,8 @@ BOOL CComKVPExcelExportSettingsDlg::OnInitDialog(HWND, LPARAM) {
     return TRUE;
 }
 
-void CComKVPExcelExportSettingsDlg::Fill(CMultiSelectTreeCtrl& tree, const std::vector<SKvpMarketItem>& markets,
+void CComKVPExcelExportSettingsDlg::Fill(CMultiSelectTreeCtrl& tree,
+                                         const std::vector<SKvpMarketItem>& markets,
                                          std::map<HTREEITEM, Item>& items) {
     const HWND window = tree.m_hWnd;
     SendMessage(window, WM_SETREDRAW, FALSE, 0);
@@ -63,7 +67,8 @@ void CComKVPExcelExportSettingsDlg::Fill(CMultiSelectTreeCtrl& tree, const std::
     for (const SKvpMarketItem& market : markets) {
         const HTREEITEM parent = Insert(window, TVI_ROOT, market.name);
         items[parent] = {market.code, std::string()};
-        for (const std::string& name : market.instruments) items[Insert(window, parent, name)] = {market.code, name};
+        for (const std::string& name : market.instruments)
+            items[Insert(window, parent, name)] = {market.code, name};
         SendMessage(window, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
     }
     SendMessage(window, WM_SETREDRAW, TRUE, 0);

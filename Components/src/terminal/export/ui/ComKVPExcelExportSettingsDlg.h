@@ -17,7 +17,8 @@ class CComKVPExcelExportSettingsDlg : public CFormDialog {
 public:
     // Without a manager the dialog shows a new record and drops what OK takes. `marketName` names a
     // stored market code (empty for one the model no longer knows).
-    CComKVPExcelExportSettingsDlg(COrderBookExcelExportManager* manager, std::vector<SKvpMarketItem> available,
+    CComKVPExcelExportSettingsDlg(COrderBookExcelExportManager* manager,
+                                  std::vector<SKvpMarketItem> available,
                                   std::function<std::string(const std::string& code)> marketName);
 
     // The selection of the trees as the user makes it, by market code and instrument (empty: the
@@ -38,7 +39,8 @@ private:
     static void Fill(CMultiSelectTreeCtrl& tree, const std::vector<SKvpMarketItem>& markets,
                      std::map<HTREEITEM, Item>& items);
     void Select(CMultiSelectTreeCtrl& tree, const std::map<HTREEITEM, Item>& items, const Item& wanted);
-    std::vector<Item> Selected(const CMultiSelectTreeCtrl& tree, const std::map<HTREEITEM, Item>& items) const;
+    std::vector<Item> Selected(const CMultiSelectTreeCtrl& tree,
+                               const std::map<HTREEITEM, Item>& items) const;
 
     COrderBookExcelExportManager* m_manager;
     SKvpExportSettings m_settings;

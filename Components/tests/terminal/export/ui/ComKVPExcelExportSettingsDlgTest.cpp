@@ -26,7 +26,8 @@ TEST(ComKVPExcelExportSettingsDlg, AddsEachInstrumentOnceAMarketDropsEmptiedMark
     settings.rowLineSpacing = 2;
     settings.markets = {{"TQBR", {"SBER"}}, {"GONE", {"X"}}};
     manager.SetSettings(settings);
-    const std::vector<SKvpMarketItem> available = {{"SMAL", "Малые", {"SBER"}}, {"TQBR", "Т+ Акции", {"GAZP", "SBER"}}};
+    const std::vector<SKvpMarketItem> available = {{"SMAL", "Малые", {"SBER"}},
+                                                   {"TQBR", "Т+ Акции", {"GAZP", "SBER"}}};
     CComKVPExcelExportSettingsDlg dialog(&manager, available, [](const std::string& code) {
         return code == "TQBR" ? std::string("Т+ Акции") : std::string();
     });
