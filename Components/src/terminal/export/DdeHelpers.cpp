@@ -36,3 +36,19 @@ UINT DdePoke(DWORD instance, HCONV conversation, const char* item, const char* t
     DdeFreeStringHandle(instance, name);
     return error;
 }
+
+const char* GetDdeErrorName(UINT code) {
+    static const char* const kNames[] = {
+        "DMLERR_ADVACKTIMEOUT",       "DMLERR_BUSY",
+        "DMLERR_DATAACKTIMEOUT",      "DMLERR_DLL_NOT_INITIALIZED",
+        "DMLERR_DLL_USAGE",           "DMLERR_EXECACKTIMEOUT",
+        "DMLERR_INVALIDPARAMETER",    "DMLERR_LOW_MEMORY",
+        "DMLERR_MEMORY_ERROR",        "DMLERR_NOTPROCESSED",
+        "DMLERR_NO_CONV_ESTABLISHED", "DMLERR_POKEACKTIMEOUT",
+        "DMLERR_POSTMSG_FAILED",      "DMLERR_REENTRANCY",
+        "DMLERR_SERVER_DIED",         "DMLERR_SYS_ERROR",
+        "DMLERR_UNADVACKTIMEOUT",     "DMLERR_UNFOUND_QUEUE_ID",
+    };
+    if (code < DMLERR_ADVACKTIMEOUT || code > DMLERR_UNFOUNDQUEUEID) return "UNKNOWN";
+    return kNames[code - DMLERR_ADVACKTIMEOUT];
+}

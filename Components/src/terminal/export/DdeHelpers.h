@@ -14,3 +14,6 @@ UINT DdeExecuteCommand(DWORD instance, HCONV conversation, const char* command);
 // The text and its zero in CF_TEXT to the item; the peer has 3000 ms to acknowledge it.
 UINT DdePoke(DWORD instance, HCONV conversation, const char* item, const char* text);
 constexpr DWORD kDdePokeTimeoutMs = 3000;
+
+// The library's name of an error code ("DMLERR_BUSY"); "UNKNOWN" for any other code.
+const char* GetDdeErrorName(UINT code);

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "platform/kernel/Types.h"
+#include "terminal/orderbook/OrderBookExcelExport.h"
+#include "terminal/server/ServerServices.h"
 #include "terminal/tableview/DdeCSVManager.h"
 #include "terminal/tableview/TableViewExcelExport.h"
 
@@ -16,6 +18,10 @@ class QSocketNotifier;
 class QTimer;
 
 namespace program {
+
+// The order-book workbook export of every server connection (kvp_exports.xml in the user's
+// configuration folder); its reports reach the event log on the GUI thread.
+ServerServiceFactory MakeBookExportFactory();
 
 class CProgramExport {
 public:
@@ -27,6 +33,9 @@ public:
 
     void SetMainWindow(HWND window) { m_mainWindow = window; }
     std::unique_ptr<ITableViewExcelExport> CreateExcelExport(ITableViewServer& server);
+    // A book window's exporter; it asks for the window when it switches itself off.
+    std::unique_ptr<IOrderBookExcelExport> CreateBookExport(ITableViewServer& server,
+                                                            std::function<HWND()> owner);
     // What the link timer does each second; tests call it themselves.
     void OnLinkTick();
     CDdeCSVManager* GetManager() const { return m_manager.Get(); }
@@ -41,6 +50,8 @@ private:
     std::unique_ptr<QTimer> m_timer;
     std::unique_ptr<QSocketNotifier> m_notifier;
     int m_watched = -1;
+    // Goes with the export, before the view servers: a report still queued then is dropped.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 }  // namespace program

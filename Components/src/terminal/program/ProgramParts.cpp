@@ -49,6 +49,8 @@
 #include "terminal/orderbook/ui/OrderBookView.h"
 #include "terminal/orderbook/ui/OrderBookViewEx.h"
 #include "terminal/program/ServerTime.h"
+#include "terminal/export/OrderBookExportManager.h"
+#include "terminal/export/ui/ComKVPExcelExportSettingsDlg.h"
 #include "terminal/foundation/System.h"
 #include "terminal/dialogs/ui/ChangePasswordDlg.h"
 #include "terminal/mainframe/settings/ui/SettingsSheet.h"
@@ -117,6 +119,7 @@ void OpenOptionDesk(CServerControllerParts& parts, mainframe::CMainFrame& frame)
 }
 constexpr UINT kChooseMarketsCommand = 33473;
 constexpr UINT kTrafficControlCommand = 33373;
+constexpr UINT kBookExportCommand = 33483;
 // The desktop's window kinds of the extended order book, and of the order books of older desktops.
 constexpr int kOrderBookExKind = 11;
 constexpr int kOldOrderBookKind = 1;
@@ -275,9 +278,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         CServerControllerBinding* binding = parts.GetBinding(index);
         return binding ? binding->GetController().GetMarketTableName(market, kind) : std::string();
     };
-    services.makeOrderBookEx = [](int index, const std::string& board,
-                                  const std::string& code) -> std::unique_ptr<IChildFrameView> {
-        return std::make_unique<COrderBookViewEx>(index, board, code);
+    services.makeOrderBookEx = [this](int index, const std::string& board,
+                                      const std::string& code) -> std::unique_ptr<IChildFrameView> {
+        auto view = std::make_unique<COrderBookViewEx>(index, board, code);
+        if (ITableViewServer* server = GetTableViewServer(index))
+            view->SetExcelExport(
+                m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
+        return view;
     };
     // A chart reads its history through the server's cache when the settings ask for it.
     services.makeChart = [this, &parts](int index, bool askForSeries) -> std::unique_ptr<IChildFrameView> {
@@ -290,9 +297,13 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
         if (server && !history) history = server->GetHistoryProvider();
         return std::make_unique<CGraphWindow>(server, history, askForSeries, &m_menus->GetHotKeys());
     };
-    services.makeOrderBook = [](int index, const std::string& board, const std::string& code,
-                                const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
-        return std::make_unique<COrderBookView>(index, board, code, widths);
+    services.makeOrderBook = [this](int index, const std::string& board, const std::string& code,
+                                    const std::map<int, int>* widths) -> std::unique_ptr<IChildFrameView> {
+        auto view = std::make_unique<COrderBookView>(index, board, code, widths);
+        if (ITableViewServer* server = GetTableViewServer(index))
+            view->SetExcelExport(
+                m_export->CreateBookExport(*server, [raw = view.get()] { return raw->m_hWnd; }));
+        return view;
     };
     // The template managers edit the classic book's templates in its settings dialog.
     RegisterOrderBookTemplateEditor();
@@ -544,6 +555,7 @@ CProgramFrame::CProgramFrame(std::vector<app::IServerController*> servers, CSett
     m_frame->SetCommandHandler(kChangePasswordCommand, [this] { OpenChangePassword(); });
     m_frame->SetCommandHandler(kChooseMarketsCommand, [this] { OpenMarketsChoice(); });
     m_frame->SetCommandHandler(kTrafficControlCommand, [this] { OpenTrafficControl(); });
+    m_frame->SetCommandHandler(kBookExportCommand, [this] { OpenBookExportSettings(); });
     m_frame->SetCommandHandler(kOptionDeskCommand, [this] { OpenOptionDesk(m_parts, *m_frame); });
     m_frame->SetCommandHandler(kAboutCommand, [this] {
         CAboutDlg about;
@@ -614,6 +626,35 @@ void CProgramFrame::OpenMarketsChoice() {
 }
 
 // Once the first server's initial load has ended: its blocks, boards and instruments are known then.
+void CProgramFrame::OpenBookExportSettings() {
+    CQvAdminController* admin = GetAdminController();
+    CServerControllerBinding* binding = m_parts.GetBinding(admin ? admin->GetCurrentServerIndex() : 0);
+    if (!binding) binding = m_parts.GetBinding(0);
+    if (!binding) return;
+    CServerController& controller = binding->GetController();
+    auto* service = controller.FindService<CKvpExportService>(EServerService::OrderBookExcelExport);
+    QvModel::CModel& model = binding->GetModel();
+    std::vector<SKvpMarketItem> available;
+    QvModel::CMarketMap markets;
+    model.GetAvailableMarkets(markets);
+    for (const auto& [code, market] : markets) {
+        std::map<std::string, SSecurityInfo> instruments;
+        if (!controller.LoadInstruments(code, instruments) || instruments.empty()) continue;
+        SKvpMarketItem item{code, market.name, {}};
+        // The books know an instrument by its code (I_NAME), which the settings file keeps.
+        for (const auto& [name, info] : instruments)
+            item.instruments.push_back(info.name.empty() ? name : info.name);
+        std::sort(item.instruments.begin(), item.instruments.end());
+        item.instruments.erase(std::unique(item.instruments.begin(), item.instruments.end()),
+                               item.instruments.end());
+        available.push_back(std::move(item));
+    }
+    CComKVPExcelExportSettingsDlg dialog(
+        service ? &service->GetManager() : nullptr, std::move(available),
+        [&model](const std::string& code) { return model.GetMarket(code).name; });
+    dialog.DoModal(GetActiveWindow() ? GetActiveWindow() : m_frame->m_hWnd);
+}
+
 void CProgramFrame::OpenTrafficControl() {
     CQvAdminController* admin = GetAdminController();
     CSettings* settings = admin ? admin->GetSettings() : nullptr;
@@ -1059,6 +1100,7 @@ CProgram::CParts::CParts(CProgram& program, bool closeWhenOffscreen)
     // The demo server's address never reaches the user's file.
     messaging.saveSettings = [this](CSettings& settings) { m_demo.Save(settings); };
     m_services.Set(EServerService::OrderBookMonitor, MakeOrderBookMonitorFactory());
+    m_services.Set(EServerService::OrderBookExcelExport, MakeBookExportFactory());
     m_services.Set(EServerService::OptionCalculator, MakeOptionCalculatorFactory());
     m_services.Set(
         EServerService::MessageLog,

@@ -87,6 +87,8 @@ private:
     void OpenMarketsChoice();
     // "Регулировать трафик...": the incoming traffic of the first server, over the active window.
     void OpenTrafficControl();
+    // "Экспорт КВП в Excel..." (dialog 601) over the current server's book export.
+    void OpenBookExportSettings();
     // The password change of the current server, over the active window.
     void OpenChangePassword();
     STradePageServices MakeTradePageServices(CSettings& settings);

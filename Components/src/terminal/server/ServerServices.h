@@ -54,6 +54,9 @@ public:
     virtual void Stop() {}
     // Before the controller deletes it for good: what it keeps goes to its files.
     virtual void Save() {}
+    // The connection's initial load is complete (after the consumers heard of it); the connection is lost.
+    virtual void OnLoadEnded() {}
+    virtual void OnConnectionLost() {}
 };
 
 // What the database export takes of every row event of the controller's tables.

@@ -354,6 +354,8 @@ void CServerController::ProcessConnectionLost() {
     m_ownUserId = -1;
     m_lossTime = static_cast<std::uint32_t>(std::time(nullptr));
     m_orders->OnConnectionLost();
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnConnectionLost();
 
     if (m_showLossNotice) {
         std::string text;
@@ -393,6 +395,8 @@ bool CServerController::Disconnect(bool showNotice, bool clearQueue, bool final)
     const bool autoConnection = server && server->Connection.AutoConnection;
     m_connectionState = !final && autoConnection ? kLostWaitingToReconnect : kDisconnected;
     ClearMessageLog();
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnConnectionLost();
     if (!m_started) return true;
     return CBaseController::Disconnect();
 }
@@ -497,6 +501,9 @@ void CServerController::OnInitialLoadEnd() {
     if (m_index == 0) RequestNewsList();
     SubscribeFeAndIndexes();
     SubscribeMoneyDemand();
+    // The book export subscribes its books once the connection counts as ready.
+    if (IServerService* bookExport = GetService(EServerService::OrderBookExcelExport))
+        bookExport->OnLoadEnded();
     m_host->OnLoadEnded(m_index);
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "terminal/export/ExcelSell.h"
+#include "terminal/export/RecordingSheet.h"
 #include "terminal/tables/TableTestSupport.h"
 #include "terminal/tables/representations/TableRepresentation.h"
 
@@ -22,61 +23,7 @@ using namespace std::chrono_literals;
 using tables_test::MakeColumns;
 using tables_test::MakeRow;
 using tables_test::Text;
-
-struct SSheetLog {
-    std::mutex lock;
-    std::vector<std::pair<std::string, std::string>> writes;  // (item or "!", text)
-};
-SSheetLog* g_sheet = nullptr;
-DWORD g_sheetInstance = 0;
-// A sheet that takes this long over a poke, as a busy spreadsheet does.
-std::atomic<int> g_pokeDelayMs{0};
-
-std::string HandleText(HSZ handle) {
-    char text[256];
-    DdeQueryStringA(g_sheetInstance, handle, text, sizeof text, CP_WINANSI);
-    return text;
-}
-
-HDDEDATA SheetCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
-    const auto ack = reinterpret_cast<HDDEDATA>(static_cast<std::uintptr_t>(DDE_FACK));
-    if (type == XTYP_CONNECT) return HandleText(hsz1) == "[quotes]TQBR" ? ack : nullptr;
-    if (type != XTYP_POKE && type != XTYP_EXECUTE) return nullptr;
-    if (type == XTYP_POKE && g_pokeDelayMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(g_pokeDelayMs.load()));
-    DWORD size = 0;
-    const BYTE* bytes = DdeAccessData(data, &size);
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    if (!text.empty() && text.back() == '\0') text.pop_back();
-    std::lock_guard lock(g_sheet->lock);
-    g_sheet->writes.emplace_back(type == XTYP_POKE ? HandleText(hsz2) : "!", text);
-    return ack;
-}
-
-class CRecordingHost : public IExcelExportHost {
-public:
-    void LogError(const std::string& text) override {
-        std::lock_guard lock(m_lock);
-        logged.push_back(text);
-    }
-    void ShowError(const std::string& caption, const std::string& text) override {
-        std::lock_guard lock(m_lock);
-        shown.push_back(caption + "|" + text);
-    }
-    bool EditSettings(SExcelExportSettings&) override { return false; }
-    void ExportSwitchedOff(HWND) override { ++switchedOff; }
-    std::vector<std::string> Logged() {
-        std::lock_guard lock(m_lock);
-        return logged;
-    }
-
-    std::vector<std::string> logged;
-    std::vector<std::string> shown;
-    std::atomic<int> switchedOff{0};
-
-private:
-    std::mutex m_lock;
-};
+using namespace export_test;
 
 class ComExcelExportTest : public ::testing::Test {
 protected:
@@ -84,11 +31,11 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("export-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        g_sheetTopic = "[quotes]TQBR";
         auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_LAST", VT_R8}});
         table = source.CreateTable("QUOTES", "", columns.data(), static_cast<int>(columns.size()), false,
                                    true, true, false);
         table->Open();
-        g_sheet = &sheet;
         exporter.SetClock([this] { return now; });
         STableViewExcelExport settings;
         settings.exportOn = 1;
@@ -114,35 +61,10 @@ protected:
         representation->Refresh();
         exporter.Bind(&representation);
     }
-    void StartSheet() {
-        ASSERT_EQ(DdeInitializeA(&g_sheetInstance, SheetCallback, 0, 0), DMLERR_NO_ERROR);
-        HSZ service = DdeCreateStringHandleA(g_sheetInstance, "EXCEL", CP_WINANSI);
-        ASSERT_NE(DdeNameService(g_sheetInstance, service, nullptr, DNS_REGISTER), nullptr);
-        serving = true;
-        sheetThread = std::thread([this] {
-            while (serving) {
-                pollfd ready{DdeGetEventFd(g_sheetInstance), POLLIN, 0};
-                if (::poll(&ready, 1, 10) > 0) DdeDispatch(g_sheetInstance);
-            }
-        });
-    }
-    void StopSheet() {
-        serving = false;
-        if (sheetThread.joinable()) sheetThread.join();
-        if (g_sheetInstance) DdeUninitialize(g_sheetInstance);
-        g_sheetInstance = 0;
-    }
-    // Waits until the sheet holds that many writes.
+    void StartSheet() { ASSERT_TRUE(sheetServer.Start()); }
+    void StopSheet() { sheetServer.Stop(); }
     std::vector<std::pair<std::string, std::string>> Writes(std::size_t count) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                std::lock_guard lock(sheet.lock);
-                if (sheet.writes.size() >= count) return sheet.writes;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        std::lock_guard lock(sheet.lock);
-        return sheet.writes;
+        return sheetServer.Writes(count);
     }
 
     std::filesystem::path folder;
@@ -152,9 +74,7 @@ protected:
     CRecordingHost host;
     CComExcelExport exporter{host};
     std::time_t now = 1000;
-    SSheetLog sheet;
-    std::thread sheetThread;
-    std::atomic<bool> serving{false};
+    CRecordingSheet sheetServer;
 };
 
 TEST(FormulaGuard, TextsTheSheetWouldTakeForFormulasOrSignedEntriesAreGuarded) {

@@ -106,6 +106,13 @@ struct SRecordingExport : IOrderBookExcelExport {
     }
     void Stop() override { ++stops; }
     void QueueBook() override { ++queued; }
+    void ApplySettings(const SOrderBookExExportSettings& applied) override { record = applied; }
+    SOrderBookExExportSettings GetSettings() const override {
+        SOrderBookExExportSettings settings = record;
+        settings.exportOn = on ? 1 : 0;
+        return settings;
+    }
+    SOrderBookExExportSettings record;
 };
 
 // The book of that TQBR instrument opened in the frame once its `levels` levels came; null, with the

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "common/Shell.h"
@@ -22,7 +23,14 @@
 #include "platform/text/Text.h"
 #include "platform/ui/core/WindowObject.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "platform/ui/controls/TreeView.h"
+#include "terminal/app/CallbackQueue.h"
+#include "terminal/export/OrderBookExportManager.h"
+#include "terminal/mainframe/ui/MainFrame.h"
+#include "terminal/orderbook/ui/OrderBookViewEx.h"
+#include "terminal/server/ServerController.h"
 #include "terminal/res/export/Resource.h"
 #include "terminal/tableview/DdeCSVManager.h"
 
@@ -34,28 +42,45 @@ using namespace program_test;
 
 std::string Output(const std::string& command) { return testing_support::Shell(command).output; }
 
-// Column B of the sheet (the instrument names) by sheet row, and the row count, as openpyxl reads them.
-std::map<int, std::string> SheetColumn(const std::filesystem::path& book, const std::string& column) {
+// Every cell of the sheet that holds a value, by (row, column), as openpyxl reads them.
+std::map<std::pair<int, int>, std::string> SheetCells(const std::filesystem::path& book,
+                                                      const std::string& sheet) {
     const std::filesystem::path script = book.parent_path() / "read.py";
     std::ofstream(script) << "import sys, openpyxl\n"
-                             "sheet = openpyxl.load_workbook(sys.argv[1])['TQBR']\n"
-                             "for cell in sheet[sys.argv[2]]:\n"
-                             "    if cell.value is not None: print('%d\\t%s' % (cell.row, cell.value))\n";
-    std::map<int, std::string> cells;
-    const std::string out =
-        Output("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' " + column);
+                             "sheet = openpyxl.load_workbook(sys.argv[1])[sys.argv[2]]\n"
+                             "for row in sheet.iter_rows():\n"
+                             "    for cell in row:\n"
+                             "        if cell.value is not None:\n"
+                             "            print('%d\\t%d\\t%s' % (cell.row, cell.column, cell.value))\n";
+    std::map<std::pair<int, int>, std::string> cells;
+    const std::string out = Output("/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' '" +
+                                   platform::text::Cp1251ToUtf8(sheet) + "' 2>/dev/null");
     std::size_t at = 0;
     while (at < out.size()) {
         const std::size_t end = out.find('\n', at);
         const std::string line = out.substr(at, end - at);
         const std::size_t tab = line.find('\t');
-        if (tab != std::string::npos)
-            cells[std::stoi(line.substr(0, tab))] = platform::text::Utf8ToCp1251(line.substr(tab + 1));
+        const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (second != std::string::npos)
+            cells[{std::stoi(line.substr(0, tab)), std::stoi(line.substr(tab + 1, second - tab - 1))}] =
+                platform::text::Utf8ToCp1251(line.substr(second + 1));
         if (end == std::string::npos) break;
         at = end + 1;
     }
     return cells;
 }
+
+// One column of the TQBR sheet (by its letter) by sheet row.
+std::map<int, std::string> SheetColumn(const std::filesystem::path& book, const std::string& column) {
+    std::map<int, std::string> cells;
+    for (const auto& [at, value] : SheetCells(book, "TQBR"))
+        if (at.second == column[0] - 'A' + 1) cells[at.first] = value;
+    return cells;
+}
+
+// The exporters' last reports (a failed poke once the stand-in is gone, the stop of the book export)
+// may still be queued when the program has gone: running them then must not reach what went with it.
+void RunReportsLeftQueued() { CCustomCallbackQueue::Instance().Process(); }
 
 class CSheetProcess {
 public:
@@ -150,12 +175,17 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         const std::map<int, std::string> first = SheetColumn(book, lastLetter);
         std::map<int, std::string> later;
         EXPECT_TRUE(program.PumpUntil([&] { return (later = SheetColumn(book, lastLetter)) != first; }, 30s));
-        program.Pump(1500ms);
-        later = SheetColumn(book, lastLetter);
+        // The workbook trails the view by the export's queue and the stand-in's writes, so it is
+        // watched until most prices are the view's.
         int equal = 0;
-        for (unsigned i = 0; i < rows.GetCachedRowCount(); ++i)
-            if (later[static_cast<int>(i) + 2] == rows.GetBaseField(i, "I_LAST").GetString()) ++equal;
-        EXPECT_GE(equal, static_cast<int>(rows.GetCachedRowCount()) / 2) << "most prices are the view's";
+        const auto mostEqual = [&] {
+            later = SheetColumn(book, lastLetter);
+            equal = 0;
+            for (unsigned i = 0; i < rows.GetCachedRowCount(); ++i)
+                if (later[static_cast<int>(i) + 2] == rows.GetBaseField(i, "I_LAST").GetString()) ++equal;
+            return equal >= static_cast<int>(rows.GetCachedRowCount()) / 2;
+        };
+        EXPECT_TRUE(program.PumpUntil(mostEqual, 20s)) << "most prices are the view's: " << equal;
 
         // The link server: the view's copy of the first row carries its cells' links; the price's link
         // prints the price.
@@ -191,6 +221,169 @@ TEST(SheetsRun, TheQuotesViewsLiveExportKeepsTheStandInsWorkbookAndALinkGetsItsL
         const double value = std::stod(printed.substr(0, printed.find('\n')));
         EXPECT_NEAR(value, rows.GetBaseField(0, "I_LAST").GetDouble(), value * 0.2 + 1) << printed;
     });
+    RunReportsLeftQueued();
+}
+
+// The book window's own export: its settings (33098, dialog 343) switch it on, and the stand-in's
+// workbook holds the titles and the levels of the book as it walks.
+TEST(SheetsRun, ABookWindowsExportKeepsItsLevelsInTheStandInsWorkbook) {
+    testing_support::TempDir books;
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "20"}));
+    run.Run([&](program::CProgram& program) {
+        CSheetProcess sheet(books.path());
+        ASSERT_TRUE(sheet.Running());
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        ASSERT_TRUE(frame.OpenOrderBookEx(0, "TQBR", "WRYI"));
+        COrderBookViewEx* book = book_test::FindBook(frame, "WRYI");
+        ASSERT_NE(book, nullptr);
+        ASSERT_NE(book->GetExcelExport(), nullptr) << "every book window has its exporter";
+
+        bool filled = false;
+        QTimer::singleShot(300, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            const HWND dialog = platform::ui::WindowFromWidget(modal);
+            CheckDlgButton(dialog, IDC_EXPORT_ON, 1);
+            SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "wryi");
+            SetDlgItemText(dialog, IDC_EXPORT_SHEET, "Стакан");
+            CheckDlgButton(dialog, IDC_EXPORT_TITLES, 1);
+            filled = true;
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessage(book->m_hWnd, WM_COMMAND, COrderBookViewEx::kExportSettingsCommand, 0);
+        ASSERT_TRUE(filled) << "the command opens dialog 343";
+        EXPECT_TRUE(book->GetExcelExport()->IsExportOn());
+        EXPECT_EQ(book->GetExportSettings().workbook, "wryi") << "the window keeps what it saves";
+
+        const std::filesystem::path workbook = books.path() / "wryi.xlsx";
+        const SOrderBookExportData& snapshot = book->GetExportSnapshot();
+        std::map<std::pair<int, int>, std::string> cells;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                if (!std::filesystem::exists(workbook) || snapshot.rows.empty()) return false;
+                cells = SheetCells(workbook, "Стакан");
+                return cells.size() > snapshot.columns.size();
+            },
+            30s))
+            << cells.size() << " cells, " << snapshot.rows.size() << " levels";
+        for (std::size_t j = 0; j < snapshot.columns.size(); ++j)
+            EXPECT_EQ(cells[std::make_pair(1, static_cast<int>(j) + 1)], snapshot.columns[j].header) << j;
+        // The levels walk: the workbook follows them.
+        const auto first = cells;
+        EXPECT_TRUE(program.PumpUntil([&] { return SheetCells(workbook, "Стакан") != first; }, 30s));
+        int rows = 0;
+        for (const auto& [at, value] : SheetCells(workbook, "Стакан")) rows = std::max(rows, at.first);
+        EXPECT_GE(rows, 2) << "titles and at least one level";
+    });
+    RunReportsLeftQueued();
+}
+
+HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM relation) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+    char text[260] = {};
+    TVITEM data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof text;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+}
+
+// Selects the instruments of that name in the multi-select tree as a user does: the caret on the
+// item, then Space. `listed` gets every market/instrument the tree offers.
+int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string& listed) {
+    int selected = 0;
+    for (HTREEITEM market = TreeNext(tree, nullptr, TVGN_ROOT); market;
+         market = TreeNext(tree, market, TVGN_NEXT))
+        for (HTREEITEM item = TreeNext(tree, market, TVGN_CHILD); item;
+             item = TreeNext(tree, item, TVGN_NEXT)) {
+            listed += TreeText(tree, market) + "/" + TreeText(tree, item) + " ";
+            if (!names.count(TreeText(tree, item))) continue;
+            SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+            SendMessage(tree, WM_CHAR, VK_SPACE, 0);
+            ++selected;
+        }
+    return selected;
+}
+
+// "Экспорт КВП в Excel..." (33483): two books of the board chosen in dialog 601 go to their blocks of
+// the stand-in's workbook, in list order; a reconnection stops the export and the next load starts it
+// again, and the settings file keeps it on at the end.
+TEST(SheetsRun, TheBookExportOfDialog601WritesTheListedBooksAsBlocksAndResumesAfterAReconnect) {
+    testing_support::TempDir books;
+    CDemoRun run(DemoMarket({"--book-depth", "5", "--book-rate", "20"}));
+    std::string settingsFile;
+    run.Run([&](program::CProgram& program) {
+        CSheetProcess sheet(books.path());
+        ASSERT_TRUE(sheet.Running());
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        int selected = 0;
+        std::string listed;
+        ASSERT_TRUE(OnModal(program, 33483, "Экспорт КВП в Excel", [&](HWND dialog) {
+            SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "books");
+            SetDlgItemText(dialog, IDC_EXPORT_SHEET, "TQBR");
+            CheckDlgButton(dialog, IDC_KVP_EXPORT_ON, 1);
+            selected = SelectInstruments(GetDlgItem(dialog, IDC_KVP_AVAILABLE), {"WRYI", "CCIT"}, listed);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_KVP_ADD, BN_CLICKED), 0);
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }));
+        ASSERT_GE(selected, 2) << "the board's instruments are offered: " << listed;
+        auto* service = program.GetBinding(0)->GetController().FindService<CKvpExportService>(
+            EServerService::OrderBookExcelExport);
+        ASSERT_NE(service, nullptr);
+        COrderBookExcelExportManager& manager = service->GetManager();
+        settingsFile = manager.GetPath();
+        EXPECT_TRUE(manager.IsRunning());
+
+        const std::filesystem::path workbook = books.path() / "books.xlsx";
+        std::map<std::pair<int, int>, std::string> cells;
+        const auto blocksWritten = [&] {
+            if (!std::filesystem::exists(workbook)) return false;
+            cells = SheetCells(workbook, "TQBR");
+            return cells[{1, 2}] == "CCIT" && cells[{10, 2}] == "WRYI" && cells.count({1, 4}) &&
+                   cells.count({10, 4});
+        };
+        ASSERT_TRUE(program.PumpUntil(blocksWritten, 30s)) << cells.size();
+        EXPECT_EQ(cells[std::make_pair(1, 1)], "TQBR");
+        EXPECT_EQ(cells[std::make_pair(1, 3)], "Купля");
+        EXPECT_EQ(cells[std::make_pair(8, 3)], "Время продажи");
+        EXPECT_EQ(cells[std::make_pair(10, 3)], "Купля") << "one empty row between the blocks";
+
+        // A reconnection stops the export and the completed load starts it again.
+        mainframe::CMainFrame& frame = *program.GetFrame();
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        EXPECT_FALSE(manager.IsRunning());
+        program.Pump(1s);
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return CDemoRun::LoggedInAndLoaded(program) && manager.IsRunning(); }, 60s));
+        EXPECT_EQ(manager.GetSubscriptionCount(), 2) << "both books are watched again";
+        const auto before = SheetCells(workbook, "TQBR");
+        EXPECT_TRUE(program.PumpUntil([&] { return SheetCells(workbook, "TQBR") != before; }, 30s))
+            << "the blocks go on after the reconnection";
+
+        // Going offline before the stand-in goes: a sheet that cannot be reached would switch the
+        // export off, a lost connection keeps the user's choice.
+        SendMessage(frame.m_hWnd, WM_COMMAND, mainframe::ID_FILE_CONNECT, 0);
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsConnected(); }, 10s));
+        EXPECT_FALSE(manager.IsRunning());
+        EXPECT_EQ(manager.GetSettings().exportOn, 1);
+    });
+    RunReportsLeftQueued();
+    // Saved at the end with the export still on, so the next start resumes it.
+    std::ifstream file(settingsFile);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ExportOn=\"1\""), std::string::npos) << settingsFile << "\n" << text;
+    EXPECT_NE(text.find("shorname=\"WRYI\""), std::string::npos) << text;
 }
 
 }  // namespace

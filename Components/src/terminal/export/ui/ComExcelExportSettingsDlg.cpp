@@ -70,33 +70,41 @@ BOOL CComExcelExportSettingsDlg::OnCommand(WORD id, WORD code, HWND control) {
     return CFormDialog::OnCommand(id, code, control);
 }
 
-void CComExcelExportSettingsDlg::OnBrowse() {
+void CComExcelExportSettingsDlg::OnBrowse() { BrowseWorkbook(m_hWnd); }
+
+void CComExcelExportSettingsDlg::BrowseWorkbook(HWND dialog) {
     std::string path;
     if (!ChooseOpenFile(GetActiveWindow(), {{"Книги MS Excel (*.xls, *.xlsx)", "*.xls;*.xlsx"}}, path,
                         kBrowseTitle))
         return;
-    TakeChosenWorkbook(path);
+    TakeChosenWorkbook(dialog, path);
 }
 
 void CComExcelExportSettingsDlg::TakeChosenWorkbook(const std::string& path) {
+    TakeChosenWorkbook(m_hWnd, path);
+}
+
+void CComExcelExportSettingsDlg::TakeChosenWorkbook(HWND dialog, const std::string& path) {
     const DWORD attributes = GetFileAttributes(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        ::MessageBox(m_hWnd, kNoSuchFile, kAttention, MB_OK | MB_ICONINFORMATION);
-        SetDlgItemText(m_hWnd, IDC_EXPORT_WORKBOOK, "");
+        ::MessageBox(dialog, kNoSuchFile, kAttention, MB_OK | MB_ICONINFORMATION);
+        SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK, "");
         return;
     }
     const std::size_t slash = path.find_last_of("/\\");
-    SetDlgItemText(m_hWnd, IDC_EXPORT_WORKBOOK,
+    SetDlgItemText(dialog, IDC_EXPORT_WORKBOOK,
                    (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
 }
 
-bool CComExcelExportSettingsDlg::ReadNumber(int id, int& value) {
-    const std::string text = ItemText(id);
+bool CComExcelExportSettingsDlg::ReadNumber(int id, int& value) { return ReadNumber(m_hWnd, id, value); }
+
+bool CComExcelExportSettingsDlg::ReadNumber(HWND dialog, int id, int& value) {
+    const std::string text = platform::ui::WindowText(::GetDlgItem(dialog, id));
     char* end = nullptr;
     const long number = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end) {
         MessageBeep(0);
-        SetFocus(GetDlgItem(id));
+        SetFocus(::GetDlgItem(dialog, id));
         return false;
     }
     value = static_cast<int>(number);

@@ -18,6 +18,10 @@ public:
     // The workbook field takes the chosen file's name without its folder; a path that names no file
     // empties it. Tests call it with the path the file dialog would answer.
     void TakeChosenWorkbook(const std::string& path);
+    // What both settings dialogs do with the workbook field and their number fields.
+    static void TakeChosenWorkbook(HWND dialog, const std::string& path);
+    static void BrowseWorkbook(HWND dialog);
+    static bool ReadNumber(HWND dialog, int id, int& value);
     // The help (F1, or the caption's question mark) opens this topic of the manual.
     static constexpr int kHelpTopic = 10009;
     void SetManual(std::function<void(int topic)> openManual) { m_openManual = std::move(openManual); }

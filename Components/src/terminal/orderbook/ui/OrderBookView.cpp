@@ -302,12 +302,13 @@ bool COrderBookView::GetWindowDescription(CViewConfig& config, DWORD shortForm) 
     config.market = GetBoard().substr(0, 7);
     config.columnSizes = g_classic_columnWidths;
     config.privateNode = SaveConfiguration(shortForm != 0);
-    config.exportOn = m_exportSettings[1];
-    config.workbook = m_exportWorkbook;
-    config.sheet = m_exportSheet;
-    config.rowNum = m_exportSettings[2];
-    config.columnNum = m_exportSettings[0];
-    config.exportTitle = m_exportSettings[3];
+    if (m_excel) m_exportSettings = m_excel->GetSettings();
+    config.exportOn = m_exportSettings.exportOn;
+    config.workbook = m_exportSettings.workbook;
+    config.sheet = m_exportSettings.sheet;
+    config.rowNum = m_exportSettings.rowNum;
+    config.columnNum = m_exportSettings.columnNum;
+    config.exportTitle = m_exportSettings.title;
     return true;
 }
 
@@ -694,10 +695,12 @@ void COrderBookView::DrawTotals(HDC dc) {
 std::unique_ptr<Win32::CConfigNode> COrderBookView::SaveConfiguration(bool shortForm) {
     std::unique_ptr<Win32::CConfigNode> node =
         shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
+    if (!shortForm && m_excel) m_exportSettings = m_excel->GetSettings();
     if (!shortForm)
-        SaveOrderBookExportAttributes(*node, m_template.GetName().c_str(), m_exportSettings[0],
-                                      m_exportSettings[1], m_exportSettings[2], m_exportSheet,
-                                      m_exportSettings[3], m_exportWorkbook);
+        SaveOrderBookExportAttributes(*node, m_template.GetName().c_str(), m_exportSettings.columnNum,
+                                      m_exportSettings.exportOn, m_exportSettings.rowNum,
+                                      m_exportSettings.sheet, m_exportSettings.title,
+                                      m_exportSettings.workbook);
     int group = 0;
     if (const HWND frame = Frame())
         SendMessage(frame, kClassicGetColorGroupMessage, reinterpret_cast<WPARAM>(&group), 0);
@@ -728,12 +731,16 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
         if (const HWND frame = Frame())
             SendMessage(frame, kClassicSetColorGroupMessage,
                         static_cast<WPARAM>(element->GetAttributeInt("linkedw_colorgroup", 0)), 0);
-    const char* numbers[4] = {"columnnum", "exporton", "rownum", "title"};
-    for (int i = 0; i < 4; ++i)
-        if (element->HasAttribute(numbers[i])) m_exportSettings[i] = element->GetAttributeUInt(numbers[i], 0);
-    if (element->HasAttribute("sheet")) m_exportSheet = element->GetAttribute("sheet", "");
-    if (element->HasAttribute("workbook")) m_exportWorkbook = element->GetAttribute("workbook", "");
-    if (m_exportSettings[1] == 1 && m_excel) {
+    const std::pair<const char*, unsigned*> numbers[4] = {{"columnnum", &m_exportSettings.columnNum},
+                                                          {"exporton", &m_exportSettings.exportOn},
+                                                          {"rownum", &m_exportSettings.rowNum},
+                                                          {"title", &m_exportSettings.title}};
+    for (const auto& [name, into] : numbers)
+        if (element->HasAttribute(name)) *into = element->GetAttributeUInt(name, 0);
+    if (element->HasAttribute("sheet")) m_exportSettings.sheet = element->GetAttribute("sheet", "");
+    if (element->HasAttribute("workbook")) m_exportSettings.workbook = element->GetAttribute("workbook", "");
+    if (m_excel) m_excel->ApplySettings(m_exportSettings);
+    if (m_exportSettings.exportOn == 1 && m_excel) {
         BuildExportData();
         m_export.full = 1;
         m_excel->Start(m_export);
@@ -749,6 +756,11 @@ bool COrderBookView::RestoreConfiguration(const Win32::CConfigNode* element) {
         ApplyTemplate(&m_template);
     }
     return false;
+}
+
+void COrderBookView::SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter) {
+    m_excel = std::move(exporter);
+    if (m_excel) m_excel->ApplySettings(m_exportSettings);
 }
 
 void COrderBookView::BuildExportData() {
@@ -924,7 +936,7 @@ void COrderBookView::OnToggleFastPanel() {
 void COrderBookView::ShowExportSettings() {
     if (!m_excel) return;
     m_excel->ShowSettings();
-    m_exportSettings[1] = m_excel->IsExportOn() ? 1 : 0;
+    m_exportSettings = m_excel->GetSettings();
     if (!m_excel->IsExportOn()) return;
     m_excel->Stop();
     BuildExportData();

@@ -97,7 +97,9 @@ public:
     void BindPanels();
     void BindOrdersTable();
     void BuildExportData();
-    void SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter) { m_excel = std::move(exporter); }
+    // The exporter takes the window's settings; the window keeps what the exporter holds from then on.
+    void SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter);
+    IOrderBookExcelExport* GetExcelExport() const { return m_excel.get(); }
     const SOrderBookExportData& GetExportSnapshot() const { return m_export; }
 
     // ---- template ----
@@ -201,8 +203,7 @@ private:
     std::string m_ownOrdersTable;
     SOrderBookExportData m_export;
     std::unique_ptr<IOrderBookExcelExport> m_excel;
-    unsigned m_exportSettings[4] = {};  // columnnum, exporton, rownum, title
-    std::string m_exportSheet, m_exportWorkbook;
+    SOrderBookExExportSettings m_exportSettings;
     int m_workspace = -1;
     bool m_placed = false;  // the configuration has sized the frame
     std::string m_title;

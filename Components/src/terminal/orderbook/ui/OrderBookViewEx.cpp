@@ -524,6 +524,7 @@ bool COrderBookViewEx::GetWindowDescription(CViewConfig& config, DWORD shortForm
     config.market = GetBoard().substr(0, CViewConfig::kMaxMarket);
     config.columnSizes = OrderBookExColumnWidths;
     config.privateNode = SaveConfiguration(shortForm != 0);
+    if (m_excel) m_export = m_excel->GetSettings();
     config.exportOn = m_export.exportOn;
     config.workbook = m_export.workbook;
     config.sheet = m_export.sheet;
@@ -1156,7 +1157,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
         case WM_MDIACTIVATE:
             if (CQvAdminController* admin = GetAdminController())
                 if (const HWND main = admin->GetMainWindow())
-                    PostMessage(main, kExportStateMessage, m_export.exportOn == 1 ? 1 : 0,
+                    PostMessage(main, kExportStateMessage, m_excel && m_excel->IsExportOn() ? 1 : 0,
                                 reinterpret_cast<LPARAM>(m_hWnd));
             result = 0;
             return TRUE;
@@ -1244,6 +1245,7 @@ BOOL COrderBookViewEx::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, L
             KillTimer(m_hWnd, kRefreshTimer);
             KillTimer(m_hWnd, kMoveTimer);
             RegisterHotKeys(false);
+            if (m_excel) m_excel->Stop();
             Unsubscribe();
             RemoveTable();
             return FALSE;
@@ -1307,6 +1309,7 @@ void COrderBookViewEx::ApplyTemplateMessage(const STemplateApply* record) {
 std::unique_ptr<Win32::CConfigNode> COrderBookViewEx::SaveConfiguration(bool shortForm) {
     std::unique_ptr<Win32::CConfigNode> node =
         shortForm ? std::make_unique<Win32::CConfigNode>("orderbook") : m_template.Save();
+    if (!shortForm && m_excel) m_export = m_excel->GetSettings();
     if (!shortForm)
         SaveOrderBookExportAttributes(*node, m_localSettings ? "" : m_template.GetName().c_str(),
                                       m_export.columnNum, m_export.exportOn, m_export.rowNum, m_export.sheet,
@@ -1350,6 +1353,13 @@ bool COrderBookViewEx::RestoreConfiguration(const Win32::CConfigNode* element) {
     }
     ApplySettings();
     SizeFrame(newlyOpened);
+    if (m_excel) m_excel->ApplySettings(m_export);
+    if (m_excel && m_export.exportOn == 1) {
+        FillExportSnapshot();
+        m_exportSnapshot.full = 1;
+        m_excel->Start(m_exportSnapshot);
+        m_excel->QueueBook();
+    }
     return false;
 }
 
@@ -1449,9 +1459,15 @@ void COrderBookViewEx::FillExportSnapshot() {
     FillOrderBookExExport(m_rows, m_template.GetView(), m_firstSide, context, decimals, m_exportSnapshot);
 }
 
+void COrderBookViewEx::SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter) {
+    m_excel = std::move(exporter);
+    if (m_excel) m_excel->ApplySettings(m_export);
+}
+
 void COrderBookViewEx::ConfigureExport() {
     if (!m_excel) return;
     m_excel->ShowSettings();
+    m_export = m_excel->GetSettings();
     if (!m_excel->IsExportOn()) return;
     m_excel->Stop();
     FillExportSnapshot();

@@ -48,15 +48,6 @@ class CConfigNode;
 }
 
 // The live export's settings as the view saves and restores them; the export itself is not started.
-struct SOrderBookExExportSettings {
-    unsigned exportOn = 0;
-    std::string workbook;
-    std::string sheet;
-    unsigned rowNum = 0;
-    unsigned columnNum = 0;
-    unsigned title = 0;
-};
-
 // What the bound tables are: names, the columns read (-1 missing), the own-data representations.
 struct SOrderBookStaticData {
     SOrderBookStaticData();
@@ -196,7 +187,9 @@ public:
     // The exporter's settings; an export switched on restarts on a full snapshot.
     void ConfigureExport();
     // The window's exporter; none until the spreadsheet export is there.
-    void SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter) { m_excel = std::move(exporter); }
+    // The exporter takes the window's settings; the window keeps what the exporter holds from then on.
+    void SetExcelExport(std::unique_ptr<IOrderBookExcelExport> exporter);
+    IOrderBookExcelExport* GetExcelExport() const { return m_excel.get(); }
     const SOrderBookExportData& GetExportSnapshot() const { return m_exportSnapshot; }
 
     // ---- settings and layout ----

@@ -1,0 +1,375 @@
+#include "terminal/export/OrderBookExportManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "terminal/export/ComExcelExport.h"
+#include "terminal/export/DdeHelpers.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/Exception.h"
+
+namespace {
+
+constexpr char kKvpInitError[] = "Ошибка инициализации экспорта в Excel";
+constexpr char kKvpConnectError[] = "Ошибка подключения к Excel";
+constexpr char kKvpWin32Error[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение Win32";
+constexpr char kKvpOtherError[] = "Неизвестная ошибка экспорта в Excel. exportAllData. Исключение ...";
+constexpr char kKvpStarted[] = "Экспорт стаканов в Excel запущен";
+constexpr char kKvpStopped[] = "Экспорт стаканов в Excel остановлен";
+constexpr char kKvpSaveError[] = "Ошибка сохранения настроек экспорта в эксель для стакана";
+constexpr int kKvpStopWaitMs = 3000;
+constexpr int kKvpIdleWaitMs = 3000;
+constexpr int kKvpRestMs = 30;
+constexpr int kKvpLines = 8;
+
+std::string Cut(std::string text) {
+    if (text.size() > COrderBookExcelExportManager::kMaxCell)
+        text.resize(COrderBookExcelExportManager::kMaxCell);
+    return text;
+}
+
+}  // namespace
+
+const char* const COrderBookExcelExportManager::kTitles[8] = {
+    "Купля",   "Объем покупки", "Доходность покупки", "Время покупки",
+    "Продажа", "Объем продажи", "Доходность продажи", "Время продажи",
+};
+
+COrderBookExcelExportManager::COrderBookExcelExportManager(COrderBookMonitor* monitor,
+                                                           SKvpExportServices services, std::string path)
+    : m_monitor(monitor), m_services(std::move(services)), m_path(std::move(path)) {}
+
+COrderBookExcelExportManager::~COrderBookExcelExportManager() {
+    m_running = false;
+    m_wake.notify_all();
+    JoinWorker();
+    if (m_monitor) UnsubscribeAll();
+}
+
+void COrderBookExcelExportManager::LoadSettings() {
+    SKvpExportSettings settings;
+    // An absent or unreadable file leaves what was read before it failed, the rest at its defaults.
+    try {
+        const std::unique_ptr<Win32::CConfigNode> root = Win32::CConfigNode::Load(m_path.c_str());
+        if (root) {
+            settings.workbook = root->GetAttribute("Workbook", "");
+            settings.sheet = root->GetAttribute("Sheet", "");
+            settings.startColumn = static_cast<int>(root->GetAttributeUInt("StartColumn", 1));
+            settings.startRow = static_cast<int>(root->GetAttributeUInt("StartRow", 1));
+            settings.rowLineSpacing = static_cast<int>(root->GetAttributeUInt("RowLineSpacing", 1));
+            settings.exportOn = static_cast<int>(root->GetAttributeUInt("ExportOn", 0));
+            for (int i = 0; i < root->GetChildCount(); ++i) {
+                const Win32::CConfigNode* market = root->GetChild(i);
+                std::vector<std::string>& names = settings.markets[market->GetAttribute("code", "")];
+                for (int j = 0; j < market->GetChildCount(); ++j)
+                    names.emplace_back(market->GetChild(j)->GetAttribute("shorname", ""));
+            }
+        }
+    } catch (const Win32::CException&) {
+    } catch (const std::exception&) {
+    }
+    std::lock_guard lock(m_lock);
+    m_settings = std::move(settings);
+}
+
+void COrderBookExcelExportManager::SaveSettings() {
+    const SKvpExportSettings settings = GetSettings();
+    try {
+        std::unique_ptr<Win32::CConfigNode> root = Win32::CConfigNode::Create("KVPExport");
+        root->SetAttribute("Workbook", settings.workbook.c_str());
+        root->SetAttribute("Sheet", settings.sheet.c_str());
+        root->SetAttributeUInt("StartColumn", static_cast<unsigned>(settings.startColumn));
+        root->SetAttributeUInt("StartRow", static_cast<unsigned>(settings.startRow));
+        root->SetAttributeUInt("RowLineSpacing", static_cast<unsigned>(settings.rowLineSpacing));
+        root->SetAttributeUInt("ExportOn", static_cast<unsigned>(settings.exportOn));
+        for (const auto& [code, names] : settings.markets) {
+            Win32::CConfigNode* market = root->AddChild("market");
+            market->SetAttribute("code", code.c_str());
+            for (const std::string& name : names)
+                market->AddChild("instrument")->SetAttribute("shorname", name.c_str());
+        }
+        root->Save(m_path.c_str());
+    } catch (const Win32::CException& e) {
+        if (m_services.showError) m_services.showError(kKvpSaveError, e.GetMessage());
+    }
+}
+
+SKvpExportSettings COrderBookExcelExportManager::GetSettings() const {
+    std::lock_guard lock(m_lock);
+    return m_settings;
+}
+
+void COrderBookExcelExportManager::SetSettings(const SKvpExportSettings& settings) {
+    std::lock_guard lock(m_lock);
+    m_settings = settings;
+}
+
+std::size_t COrderBookExcelExportManager::GetQueuedCount() const {
+    std::lock_guard lock(m_lock);
+    return m_queue.size();
+}
+
+int COrderBookExcelExportManager::GetSubscriptionCount() const {
+    int count = 0;
+    for (const auto& [table, books] : m_subscriptions) count += static_cast<int>(books.size());
+    return count;
+}
+
+void COrderBookExcelExportManager::JoinWorker() {
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+bool COrderBookExcelExportManager::Start() {
+    if (m_running) return true;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_settings.exportOn != 1 || m_settings.markets.empty()) return false;
+    }
+    // A worker still in a slow transaction after the last stop's wait ends first.
+    JoinWorker();
+    m_running = true;
+    m_workerDone = false;
+    try {
+        m_thread = std::thread([this] { ThreadProc(); });
+    } catch (const std::system_error&) {
+        m_workerDone = true;
+        Stop();
+        return false;
+    }
+    if (m_services.log) m_services.log(kKvpStarted, false);
+    SubscribeAll();
+    return true;
+}
+
+void COrderBookExcelExportManager::Stop() {
+    const bool wasRunning = m_running.exchange(false) || !m_subscriptions.empty();
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.clear();
+        m_positions.clear();
+        m_widths.clear();
+        m_rows.clear();
+    }
+    m_wake.notify_all();
+    // The worker may be inside a transaction that wants the lock: it is waited for without it.
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKvpStopWaitMs);
+        while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (m_workerDone) m_thread.join();
+    }
+    UnsubscribeAll();
+    if (wasRunning && m_services.log) m_services.log(kKvpStopped, false);
+}
+
+bool COrderBookExcelExportManager::SubscribeAll() {
+    bool subscribed = false;
+    const SKvpExportSettings settings = GetSettings();
+    int block = 0;
+    for (const auto& [market, names] : settings.markets) {
+        const std::string table = m_services.bookTable ? m_services.bookTable(market) : std::string();
+        std::string board, marketName;
+        if (table.empty() || !m_services.market || !m_services.market(market, board, marketName)) continue;
+        for (const std::string& name : names) {
+            {
+                // Blocks follow the list, whether a book is found or not yet.
+                std::lock_guard lock(m_lock);
+                m_positions.emplace(std::make_pair(board, name), block++);
+            }
+            if (!m_monitor) continue;
+            COrderBookSubscription* book = m_monitor->Subscribe(SOrderBookKey{table, board, name}, this);
+            if (!book) continue;
+            m_subscriptions[table][name] = SBook{board, marketName, book};
+            subscribed = true;
+        }
+    }
+    return subscribed;
+}
+
+void COrderBookExcelExportManager::UnsubscribeAll() {
+    if (m_monitor)
+        for (auto& [table, books] : m_subscriptions)
+            for (auto& [name, book] : books) m_monitor->Unsubscribe(book.subscription, this);
+    m_subscriptions.clear();
+}
+
+void COrderBookExcelExportManager::FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
+                                                   const std::string& today, SKvpExportJob& job) {
+    for (std::vector<CVarType>& line : job.lines) line.clear();
+    char price[64];
+    for (const SOrderBookRow& row : rows) {
+        const std::size_t first = row.side == 0 ? 0 : 4;
+        std::snprintf(price, sizeof price, "%.*f", decimals, row.price);
+        job.lines[first].emplace_back(price);
+        job.lines[first + 1].emplace_back(static_cast<int>(row.volume));
+        job.lines[first + 2].push_back(row.hasYield ? CVarType(row.yield) : CVarType());
+        job.lines[first + 3].emplace_back(today == row.date ? row.time : row.date);
+    }
+}
+
+void COrderBookExcelExportManager::OnOrderBookChanged(COrderBookSubscription* book) {
+    if (!book || !m_running) return;
+    SKvpExportJob job;
+    job.board = book->GetKey().board;
+    job.code = book->GetKey().code;
+    const int decimals = m_services.decimals ? m_services.decimals(job.board, job.code) : 6;
+    const std::string today = m_services.today ? m_services.today() : std::string();
+    {
+        std::lock_guard lock(m_lock);
+        book->GetRows(m_rows);
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const SOrderBookRow& a, const SOrderBookRow& b) {
+            return a.side != b.side ? a.side < b.side : a.price < b.price;
+        });
+        // A book whose quotes all went gets its block emptied.
+        FillItemColumns(m_rows, decimals, today, job);
+        const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const SKvpExportJob& other) {
+            return other.board == job.board && other.code == job.code;
+        });
+        if (queued != m_queue.end())
+            *queued = std::move(job);
+        else
+            m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+bool COrderBookExcelExportManager::TakeJob(SKvpExportJob& job) {
+    std::lock_guard lock(m_lock);
+    if (m_queue.empty()) return false;
+    job = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+void COrderBookExcelExportManager::ThreadProc() {
+    while (m_running) {
+        while (m_running) {
+            SKvpExportJob job;
+            if (!TakeJob(job)) break;
+            WriteJob(job);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kKvpRestMs));
+        }
+        std::unique_lock lock(m_lock);
+        m_wake.wait_for(lock, std::chrono::milliseconds(kKvpIdleWaitMs),
+                        [this] { return !m_running || !m_queue.empty(); });
+    }
+    m_workerDone = true;
+}
+
+void COrderBookExcelExportManager::MarkStopped() {
+    m_running = false;
+    {
+        // The sheet cannot be reached: the user switches the export on again.
+        std::lock_guard lock(m_lock);
+        m_settings.exportOn = 0;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    if (m_services.stopped) m_services.stopped();
+}
+
+void COrderBookExcelExportManager::Poke(DWORD instance, HCONV conversation, const std::string& item,
+                                        const std::string& text) {
+    if (const UINT error = DdePoke(instance, conversation, item.c_str(), text.c_str());
+        error != DMLERR_NO_ERROR && m_services.log)
+        m_services.log("Ошибка записи в Excel: " + item + ", " + GetDdeErrorName(error), true);
+}
+
+void COrderBookExcelExportManager::WriteJob(const SKvpExportJob& job) {
+    SKvpExportSettings settings;
+    int block = -1;
+    std::size_t width = 0;
+    {
+        std::lock_guard lock(m_lock);
+        settings.exportOn = m_settings.exportOn;
+        settings.workbook = m_settings.workbook;
+        settings.sheet = m_settings.sheet;
+        settings.startRow = m_settings.startRow;
+        settings.startColumn = m_settings.startColumn;
+        settings.rowLineSpacing = m_settings.rowLineSpacing;
+        const auto position = m_positions.find({job.board, job.code});
+        if (position != m_positions.end()) {
+            block = position->second;
+            for (const std::vector<CVarType>& line : job.lines) width = std::max(width, line.size());
+            // A book that shrank clears the cells its longer lines left.
+            std::size_t& last = m_widths[block];
+            std::swap(last, width);
+            width = std::max(width, last);
+        }
+    }
+    if (block < 0) return;
+    DWORD instance = 0;
+    if (DdeInitializeA(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+        if (m_services.log) m_services.log(kKvpInitError, true);
+        MarkStopped();
+        return;
+    }
+    const std::string topicName = "[" + settings.workbook + "]" + settings.sheet;
+    HCONV conversation = nullptr;
+    if (topicName.size() <= 259) {
+        const HSZ service = DdeCreateStringHandleA(instance, "EXCEL", CP_WINANSI);
+        const HSZ topic = DdeCreateStringHandleA(instance, topicName.c_str(), CP_WINANSI);
+        conversation = DdeConnect(instance, service, topic, nullptr);
+        DdeFreeStringHandle(instance, service);
+        DdeFreeStringHandle(instance, topic);
+    }
+    if (!conversation) {
+        if (m_services.log) m_services.log(kKvpConnectError, true);
+        DdeUninitialize(instance);
+        MarkStopped();
+        return;
+    }
+    try {
+        WriteBlock(instance, conversation, job, block, width, settings);
+    } catch (const Win32::CException& e) {
+        if (m_services.log) {
+            m_services.log(kKvpWin32Error, true);
+            m_services.log(std::string(e.GetWhere()) + ": " + e.GetMessage(), true);
+        }
+    } catch (const std::exception&) {
+        if (m_services.log) m_services.log(kKvpOtherError, true);
+    }
+    DdeDisconnect(conversation);
+    DdeUninitialize(instance);
+}
+
+void COrderBookExcelExportManager::WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job,
+                                              int block, std::size_t width,
+                                              const SKvpExportSettings& settings) {
+    const int c = settings.startColumn;
+    const int b = settings.startRow + (settings.rowLineSpacing + kKvpLines) * block;
+    Poke(instance, conversation, CComExcelExport::CellName(b, c), Cut(job.board));
+    const std::string command =
+        "[Select(\"" + CComExcelExport::CellName(b, c + 1) + "\")][FORMAT.NUMBER(\"@\")]";
+    if (const UINT error = DdeExecuteCommand(instance, conversation, command.c_str());
+        error != DMLERR_NO_ERROR && m_services.log)
+        m_services.log("Ошибка команды Excel " + command + ", " + GetDdeErrorName(error), true);
+    Poke(instance, conversation, CComExcelExport::CellName(b, c + 1), Cut(job.code));
+    for (int k = 0; k < kKvpLines; ++k)
+        Poke(instance, conversation, CComExcelExport::CellName(b + k, c + 2), kTitles[k]);
+    if (width == 0) return;
+    // Lines of `width` cells (the shorter padded with empty ones), in chunks under the buffer.
+    const std::size_t limit = std::min(kMaxCell, (kBlockBuffer - width) / width);
+    const long threshold = static_cast<long>(kBlockBuffer) - 256L * static_cast<long>(width);
+    std::string chunk;
+    int first = b;
+    int lines = 0;
+    for (int k = 0; k < kKvpLines; ++k) {
+        if (lines) chunk += '\n';
+        const std::vector<CVarType>& line = job.lines[static_cast<std::size_t>(k)];
+        for (std::size_t j = 0; j < width; ++j) {
+            if (j) chunk += '\t';
+            if (j < line.size()) chunk += CComExcelExport::CellText(line[j], true).substr(0, limit);
+        }
+        ++lines;
+        if (static_cast<long>(chunk.size()) < threshold && k + 1 < kKvpLines) continue;
+        Poke(instance, conversation,
+             CComExcelExport::RangeName(first, c + 3, first + lines - 1, c + 3 + static_cast<int>(width) - 1),
+             chunk);
+        first += lines;
+        lines = 0;
+        chunk.clear();
+    }
+}

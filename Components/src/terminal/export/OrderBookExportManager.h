@@ -1,0 +1,146 @@
+#pragma once
+// The export of the listed order books of a server connection into one sheet of a workbook, over
+// DDE. The manager watches every listed book as a viewer of the connection's book monitor; each
+// change becomes a job (the newest state of a book replaces its queued job), which a worker writes in
+// a conversation of its own. Every book has a block of eight rows, in list order: board in column c,
+// code in c + 1, the titles in c + 2 and the values from c + 3; blocks are RowLineSpacing rows apart.
+//
+// The user's ExportOn is kept apart from the running state: a lost connection or the program's end
+// stops the export and the next completed load starts it again; an unreachable sheet switches it off.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dde/Ddeml.h"
+#include "terminal/orderbook/OrderBookMonitor.h"
+#include "terminal/orderbook/OrderBookRecords.h"
+#include "terminal/server/ServerServices.h"
+#include "terminal/tables/values/VarType.h"
+
+struct SKvpExportSettings {
+    int exportOn = 0;
+    std::string workbook;
+    std::string sheet;
+    int startRow = 1;
+    int startColumn = 1;
+    int rowLineSpacing = 1;
+    std::map<std::string, std::vector<std::string>> markets;  // market code -> short names, file order
+    bool operator==(const SKvpExportSettings&) const = default;
+};
+
+// One book's block as the worker writes it: eight lines, price, volume, yield and time of the buy
+// side, then of the sell side.
+struct SKvpExportJob {
+    std::string board;
+    std::string code;
+    std::array<std::vector<CVarType>, 8> lines;
+};
+
+// What the manager takes of its connection and of the program.
+struct SKvpExportServices {
+    // The market's order-book table (catalog kind 3); empty when it has none.
+    std::function<std::string(const std::string& market)> bookTable;
+    // The market's board code and name; false for a market the model does not know.
+    std::function<bool(const std::string& market, std::string& board, std::string& name)> market;
+    // The decimals of the instrument's price step; 6 when the instrument is unknown.
+    std::function<int(const std::string& board, const std::string& code)> decimals;
+    // An event-log entry (error or attention), from any thread.
+    std::function<void(const std::string& text, bool error)> log;
+    // Saving failed: shown and logged (GUI thread).
+    std::function<void(const std::string& caption, const std::string& text)> showError;
+    // The export stopped itself: the main window hears of it (message 1432), from the worker.
+    std::function<void()> stopped;
+    // Today's local date, "dd.mm.yyyy".
+    std::function<std::string()> today;
+};
+
+class COrderBookExcelExportManager : public IOrderBookViewer {
+public:
+    static constexpr std::size_t kBlockBuffer = 10000;
+    static constexpr std::size_t kMaxCell = 255;
+
+    COrderBookExcelExportManager(COrderBookMonitor* monitor, SKvpExportServices services, std::string path);
+    ~COrderBookExcelExportManager() override;
+    COrderBookExcelExportManager(const COrderBookExcelExportManager&) = delete;
+    COrderBookExcelExportManager& operator=(const COrderBookExcelExportManager&) = delete;
+
+    void LoadSettings();
+    void SaveSettings();
+    SKvpExportSettings GetSettings() const;
+    void SetSettings(const SKvpExportSettings& settings);
+    const std::string& GetPath() const { return m_path; }
+
+    // True when the export runs afterwards (it needs ExportOn and a listed book).
+    bool Start();
+    // Stops the worker and drops the subscriptions; ExportOn stays.
+    void Stop();
+    bool IsRunning() const { return m_running; }
+    std::size_t GetQueuedCount() const;
+    int GetSubscriptionCount() const;
+
+    void OnOrderBookChanged(COrderBookSubscription* book) override;
+
+    // The job's eight lines from the sorted levels (buy side first).
+    static void FillItemColumns(const std::vector<SOrderBookRow>& rows, int decimals,
+                                const std::string& today, SKvpExportJob& job);
+    bool SubscribeAll();
+    void UnsubscribeAll();
+    // The oldest job (the worker's step; tests call it themselves).
+    bool TakeJob(SKvpExportJob& job);
+    void WriteJob(const SKvpExportJob& job);
+    static const char* const kTitles[8];
+
+private:
+    struct SBook {
+        std::string board;
+        std::string marketName;
+        COrderBookSubscription* subscription = nullptr;
+    };
+    void ThreadProc();
+    void MarkStopped();
+    void JoinWorker();
+    void WriteBlock(DWORD instance, HCONV conversation, const SKvpExportJob& job, int block,
+                    std::size_t width, const SKvpExportSettings& settings);
+    void Poke(DWORD instance, HCONV conversation, const std::string& item, const std::string& text);
+
+    COrderBookMonitor* m_monitor;
+    SKvpExportServices m_services;
+    std::string m_path;
+    mutable std::mutex m_lock;  // the settings, the queue, the blocks and their widths
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_workerDone{true};
+    SKvpExportSettings m_settings;
+    std::map<std::string, std::map<std::string, SBook>> m_subscriptions;  // table -> short name -> book
+    std::map<std::pair<std::string, std::string>, int> m_positions;       // (board, code) -> block
+    std::map<int, std::size_t> m_widths;  // the widest line last written to a block
+    std::deque<SKvpExportJob> m_queue;
+    std::vector<SOrderBookRow> m_rows;
+};
+
+// The manager as its connection's service: made at the connection's start with its settings read,
+// started at every completed load, stopped when the connection goes, saved at the connection's stop.
+class CKvpExportService : public IServerService {
+public:
+    explicit CKvpExportService(std::unique_ptr<COrderBookExcelExportManager> manager)
+        : m_manager(std::move(manager)) {}
+    void Start() override { m_manager->LoadSettings(); }
+    void Stop() override { m_manager->Stop(); }
+    void Save() override { m_manager->SaveSettings(); }
+    void OnLoadEnded() override { m_manager->Start(); }
+    void OnConnectionLost() override { m_manager->Stop(); }
+    COrderBookExcelExportManager& GetManager() { return *m_manager; }
+
+private:
+    std::unique_ptr<COrderBookExcelExportManager> m_manager;
+};

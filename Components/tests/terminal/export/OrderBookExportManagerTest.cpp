@@ -1,0 +1,242 @@
+// The workbook export of the listed books over a monitor of the test's own and a recording sheet:
+// the blocks of eight lines in list order, the emptied book, the settings file, and the export that
+// stops with the connection and switches itself off when no sheet answers.
+#include "terminal/export/OrderBookExportManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/Shell.h"
+#include "terminal/export/RecordingSheet.h"
+#include "terminal/tables/Table.h"
+
+namespace {
+
+using namespace export_test;
+using namespace std::chrono_literals;
+
+std::unique_ptr<QvDb2::CTable> MakeBookTable() {
+    auto table = std::make_unique<QvDb2::CTable>(nullptr, "BOOK", "", -1, false, false);
+    std::vector<QvDb2::CColumn> columns;
+    const char* acronyms[] = {"I_RID", "I_NAME", "I_PRICE", "TRADEBOARD"};
+    for (unsigned i = 0; i < 4; ++i)
+        columns.emplace_back(i, acronyms[i], i == 0 ? VT_I8 : VT_BSTR, acronyms[i], 8, "", 0, 0, true, 10,
+                             false, false);
+    table->SetColumns(columns.data(), static_cast<int>(columns.size()));
+    return table;
+}
+
+class CMonitor : public COrderBookMonitor {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    const QvDb2::CTable* FindTable(const std::string& name) const override {
+        return name == "BOOK" ? m_table.get() : nullptr;
+    }
+    void OnSubscribe(const std::string&, const std::string& board, const std::string& code, bool) override {
+        calls.push_back("+" + board + "/" + code);
+    }
+    void OnUnsubscribe(const std::string&, const std::string& board, const std::string& code, bool) override {
+        calls.push_back("-" + board + "/" + code);
+    }
+
+private:
+    std::unique_ptr<QvDb2::CTable> m_table = MakeBookTable();
+};
+
+std::unique_ptr<SOrderBookQuote> Quote(std::int64_t key, double price, int volume, int side,
+                                       const char* date = "16.12.2026") {
+    auto quote = std::make_unique<SOrderBookQuote>();
+    quote->key = key;
+    quote->time = CVarType("10:00:01");
+    quote->date = CVarType(date);
+    quote->price = CVarType(price);
+    quote->volume = CVarType(volume);
+    quote->side = CVarType(side);
+    return quote;
+}
+
+class OrderBookExportManagerTest : public ::testing::Test {
+protected:
+    OrderBookExportManagerTest() {
+        folder = std::filesystem::temp_directory_path() / ("kvp-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        g_sheetTopic = "[books]TQBR";
+        SKvpExportServices services;
+        services.bookTable = [](const std::string& market) { return market == "TQBR" ? "BOOK" : ""; };
+        services.market = [](const std::string& market, std::string& board, std::string& name) {
+            board = market;
+            name = "Т+ Акции";
+            return market != "GONE";
+        };
+        services.decimals = [](const std::string&, const std::string& code) {
+            return code == "SBER" ? 2 : 6;
+        };
+        services.log = [this](const std::string& text, bool error) {
+            std::lock_guard lock(logLock);
+            logged.push_back((error ? "! " : "") + text);
+        };
+        services.stopped = [this] { ++stopped; };
+        services.today = [] { return std::string("16.12.2026"); };
+        manager = std::make_unique<COrderBookExcelExportManager>(&monitor, std::move(services),
+                                                                 (folder / "kvp_exports.xml").string());
+        SKvpExportSettings settings;
+        settings.exportOn = 1;
+        settings.workbook = "books";
+        settings.sheet = "TQBR";
+        settings.startRow = 3;
+        settings.startColumn = 2;
+        settings.rowLineSpacing = 2;
+        settings.markets = {{"EMPTY", {"X"}}, {"TQBR", {"SBER", "GAZP"}}};
+        manager->SetSettings(settings);
+    }
+    ~OrderBookExportManagerTest() override {
+        manager->Stop();
+        manager.reset();
+        sheet.Stop();
+        std::filesystem::remove_all(folder);
+    }
+    // The last text each item got, once `item` holds `text`.
+    std::map<std::string, std::string> WaitFor(const std::string& item, const std::string& text) {
+        std::map<std::string, std::string> cells;
+        for (int i = 0; i < 300; ++i) {
+            cells.clear();
+            {
+                std::lock_guard lock(sheet.log.lock);
+                for (const auto& [at, value] : sheet.log.writes) cells[at] = value;
+            }
+            if (cells[item] == text) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        return cells;
+    }
+    std::vector<std::string> Logged() {
+        std::lock_guard lock(logLock);
+        return logged;
+    }
+
+    std::filesystem::path folder;
+    CMonitor monitor;
+    CRecordingSheet sheet;
+    std::unique_ptr<COrderBookExcelExportManager> manager;
+    std::mutex logLock;
+    std::vector<std::string> logged;
+    std::atomic<int> stopped{0};
+};
+
+TEST_F(OrderBookExportManagerTest, EveryListedBookHasItsBlockOfEightLinesInListOrder) {
+    ASSERT_TRUE(sheet.Start());
+    ASSERT_TRUE(manager->Start());
+    EXPECT_EQ(manager->GetSubscriptionCount(), 2) << "a market without a book table subscribes nothing";
+    // GAZP changes first; its block stays the second, as listed.
+    monitor.UpdateRow("BOOK", "TQBR", "GAZP", Quote(10, 150.5, 4, 1), true);
+    for (int i = 0; i < 3; ++i)
+        monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(i + 1, 100 + i, 10 + i, 0), true);
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(4, 104.25, 7, 1), true);
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(5, 103.5, 2, 1, "15.12.2026"), true);
+
+    const std::string sber =
+        "100.00\t101.00\t102.00\n10\t11\t12\n\t\t\n10:00:01\t10:00:01\t10:00:01\n"
+        "103.50\t104.25\t\n2\t7\t\n\t\t\n15.12.2026\t10:00:01\t";
+    auto cells = WaitFor("R3C5:R10C7", sber);
+    EXPECT_EQ(cells["R3C5:R10C7"], sber) << "eight lines in one poke, the sell side sorted by price";
+    EXPECT_EQ(cells["R3C2"], "TQBR");
+    EXPECT_EQ(cells["R3C3"], "SBER");
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(cells["R" + std::to_string(3 + k) + "C4"], COrderBookExcelExportManager::kTitles[k]);
+    // Block 1 starts 8 + 2 rows below block 0; no buy quotes leaves its buy lines empty.
+    cells = WaitFor("R13C5:R20C5", "\n\n\n\n150.500000\n4\n\n10:00:01");
+    EXPECT_EQ(cells["R13C3"], "GAZP");
+    EXPECT_EQ(cells["R13C5:R20C5"], "\n\n\n\n150.500000\n4\n\n10:00:01") << "six decimals when unknown";
+
+    // A book whose quotes all went writes an empty block as wide as the last one.
+    for (int key = 1; key <= 5; ++key) monitor.DeleteRow("BOOK", key);
+    cells = WaitFor("R3C5:R10C7", "\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t");
+    EXPECT_EQ(cells["R3C5:R10C7"], "\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t");
+    EXPECT_EQ(Logged(), std::vector<std::string>{"Экспорт стаканов в Excel запущен"});
+}
+
+TEST_F(OrderBookExportManagerTest, ALostConnectionStopsTheExportAndKeepsItOnForTheNextLoad) {
+    ASSERT_TRUE(manager->Start());
+    monitor.calls.clear();
+    manager->Stop();
+    EXPECT_FALSE(manager->IsRunning());
+    EXPECT_EQ(manager->GetSubscriptionCount(), 0);
+    EXPECT_EQ(monitor.calls, (std::vector<std::string>{"-TQBR/GAZP", "-TQBR/SBER"}));
+    EXPECT_EQ(manager->GetSettings().exportOn, 1) << "the user's switch stays";
+    EXPECT_TRUE(manager->Start()) << "the next completed load starts it again";
+    EXPECT_EQ(manager->GetSubscriptionCount(), 2);
+
+    // No sheet answers: logged, the main window told, the switch off.
+    monitor.UpdateRow("BOOK", "TQBR", "SBER", Quote(1, 100, 1, 0), true);
+    for (int i = 0; i < 300 && stopped == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(manager->GetSettings().exportOn, 0);
+    const std::vector<std::string> logged = Logged();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "! Ошибка подключения к Excel"), logged.end());
+    manager->Stop();
+    EXPECT_FALSE(manager->Start()) << "switched off until the user switches it on";
+
+    SKvpExportSettings empty = manager->GetSettings();
+    empty.exportOn = 1;
+    empty.markets.clear();
+    manager->SetSettings(empty);
+    EXPECT_FALSE(manager->Start()) << "nothing listed";
+}
+
+TEST(OrderBookExportItems, TheLinesHoldPricesWithTheDecimalsVolumesYieldsAndTheTimeOfToday) {
+    std::vector<SOrderBookRow> rows(2);
+    rows[0].price = 101.25;
+    rows[0].volume = 3;
+    rows[0].hasYield = true;
+    rows[0].yield = 7.5;
+    std::strcpy(rows[0].time, "10:00:01");
+    std::strcpy(rows[0].date, "16.12.2026");
+    rows[1].price = 99;
+    rows[1].side = 1;
+    std::strcpy(rows[1].time, "09:00:00");
+    std::strcpy(rows[1].date, "15.12.2026");
+    SKvpExportJob job;
+    COrderBookExcelExportManager::FillItemColumns(rows, 3, "16.12.2026", job);
+    EXPECT_EQ(job.lines[0].at(0).GetString(), std::string("101.250"));
+    EXPECT_EQ(job.lines[1].at(0).GetLong(), 3);
+    EXPECT_EQ(job.lines[2].at(0).GetDouble(), 7.5);
+    EXPECT_EQ(job.lines[3].at(0).GetString(), std::string("10:00:01"));
+    EXPECT_EQ(job.lines[4].at(0).GetString(), std::string("99.000"));
+    EXPECT_EQ(job.lines[6].at(0).GetType(), VT_EMPTY) << "no yield";
+    EXPECT_EQ(job.lines[7].at(0).GetString(), std::string("15.12.2026")) << "another day shows its date";
+}
+
+TEST_F(OrderBookExportManagerTest, TheSettingsFileRoundTripsAndReadsAbsentAttributesAsTheirDefaults) {
+    manager->SaveSettings();
+    const std::string path = manager->GetPath();
+    const auto lint = testing_support::Shell("xmllint --noout '" + path + "' 2>&1");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    const SKvpExportSettings saved = manager->GetSettings();
+    manager->SetSettings(SKvpExportSettings());
+    manager->LoadSettings();
+    EXPECT_EQ(manager->GetSettings(), saved);
+
+    // Names of elements are not looked at; absent attributes take their defaults.
+    std::ofstream(path)
+        << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+           "<KVPExport Workbook=\"b\"><m code=\"TQBR\"><i shorname=\"SBER\"/><i/></m></KVPExport>\n";
+    manager->LoadSettings();
+    SKvpExportSettings expected;
+    expected.workbook = "b";
+    expected.markets = {{"TQBR", {"SBER", ""}}};
+    EXPECT_EQ(manager->GetSettings(), expected);
+
+    std::filesystem::remove(path);
+    manager->LoadSettings();
+    EXPECT_EQ(manager->GetSettings(), SKvpExportSettings()) << "no file: the defaults";
+}
+
+}  // namespace
