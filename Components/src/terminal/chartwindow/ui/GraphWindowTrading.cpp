@@ -14,9 +14,12 @@
 #include "terminal/chartwindow/ui/GraphWindowMenuIds.h"
 #include "terminal/chartwindow/ui/TradeInfoOverlay.h"
 #include "terminal/foundation/Exception.h"
+#include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/RowEditRequest.h"
+
+using namespace chart_menu;
 
 namespace {
 
