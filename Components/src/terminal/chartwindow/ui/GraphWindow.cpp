@@ -271,6 +271,7 @@ void CGraphWindow::OnDestroy() {
     RegisterHotKeys(false);
     DeleteBackBuffer();
     Deactivate();
+    ReleaseLiveSubscriptions();
     m_graph.reset();
     CGraphToolTipSupport::Destroy();
     if (m_scrollBar && IsWindow(m_scrollBar)) ::DestroyWindow(m_scrollBar);

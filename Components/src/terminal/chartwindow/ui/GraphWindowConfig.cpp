@@ -177,7 +177,7 @@ std::unique_ptr<Win32::CConfigNode> CGraphWindow::GetConfiguration(bool shortFor
 
 void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     if (!m_hWnd) return;
-    CancelHistoryRequest(0);
+    ForgetRequests();
     m_scaleState.Clear();
     m_noTemplate = false;
     m_templateName.clear();
@@ -264,6 +264,7 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     ClipDrawingsToFirstDay();
     UpdateZoneLegends();
     if (const Win32::CConfigNode* scale = graph.FindChild("scalestate")) m_scaleState.Load(*scale);
+    UpdateTitle();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -184,6 +184,7 @@ void CGraphWindow::RebuildInstrument(size_t zoneIndex, size_t instrumentIndex) {
         params.operation = !shown ? QvGraph::kDrawRemove : drawn ? QvGraph::kDrawReplace : QvGraph::kDrawAdd;
         m_graph->AddGraphDraw(model, static_cast<int>(zoneIndex), param.key, params);
     }
+    FeedInstrument(zoneIndex, instrumentIndex);
 }
 
 void CGraphWindow::ApplyGraphConfig() {

@@ -1,0 +1,215 @@
+// A chart's data in the running program against the demo market: a quotes row opens the default
+// chart, titled by its code, board and interval, which asks for today's minutes, draws them as
+// candles and grows candles from the trades the market makes; the last price and lots of those
+// trades are the chart's live points and its candles are pandas' resample of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Shell.h"
+#include "common/TempDir.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/tables/Table.h"
+
+namespace chart_data_run {
+
+using namespace program_test;
+
+constexpr const char* kPrice = "tabTradesMin.I_LAST";
+constexpr const char* kLots = "tabTradesMin.I_LASTVOLLOT";
+
+struct STrade {
+    TimeValue time = 0;
+    double price = 0.0;
+    double lots = 0.0;
+    bool operator==(const STrade& other) const {
+        return time == other.time && price == other.price && lots == other.lots;
+    }
+};
+
+// The board's trades of one instrument as the program's table hands them on.
+class CTradeRecorder : public QvController::CDataConsumer {
+public:
+    CTradeRecorder(CServerController& server, std::string code)
+        : QvController::CDataConsumer(&server), m_code(std::move(code)) {
+        AddTable("ALL_TRADES_TQ");
+    }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow&, bool) override {
+        if (row.GetField(table, "I_NAME").GetString() != m_code) return;
+        std::tm fields{};
+        const std::string text = std::string(row.GetField(table, "I_DATE").GetString()) + " " +
+                                 row.GetField(table, "I_TIME").GetString();
+        if (!strptime(text.c_str(), "%d.%m.%Y %H:%M:%S", &fields)) return;
+        fields.tm_isdst = -1;
+        trades.push_back({static_cast<TimeValue>(std::mktime(&fields)),
+                          row.GetField(table, "I_LAST").GetDouble(),
+                          row.GetField(table, "I_LASTVOLLOT").GetDouble()});
+    }
+    std::vector<STrade> trades;
+
+private:
+    std::string m_code;
+};
+
+std::vector<CGraphWindow*> Charts(program::CProgram& program) {
+    std::vector<CGraphWindow*> charts;
+    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
+        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
+            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView())) charts.push_back(chart);
+    return charts;
+}
+
+int LastColumn(CTableView& view) {
+    const HWND header = reinterpret_cast<HWND>(SendMessage(view.GetList(), LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
+}
+
+// The demo market's minutes of today up to now: 10:00 to 18:44 local time.
+int TodaysBars(TimeValue now) {
+    std::tm local{};
+    const std::time_t t = now;
+    localtime_r(&t, &local);
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    return std::clamp(minute - 600 + 1, 0, 525);
+}
+
+TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrades) {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "400";
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+        ASSERT_NE(quotes, nullptr);
+        LVITEM item{};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        std::unique_ptr<CTradeRecorder> recorder;
+        const TimeValue opened = std::time(nullptr);
+        quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+        CGraphWindow* chart = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                const auto charts = Charts(program);
+                chart = charts.empty() ? nullptr : charts.back();
+                return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
+            },
+            10s));
+        const SGraphConfigInstrument& instrument = chart->GetGraphConfig()[0].instruments.at(0);
+        recorder = std::make_unique<CTradeRecorder>(server, instrument.seccode);
+
+        // The frame shows the code, the board and the interval; the saved name stays the chart's.
+        const std::string title = instrument.seccode + " TQBR, 1 мин ";
+        EXPECT_EQ(chart->GetFrameTitle(), title);
+        char caption[256] = {};
+        GetWindowText(GetParent(chart->m_hWnd), caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), title);
+        EXPECT_EQ(chart->GetTitle(), "График");
+        for (const char* table : {"QUOTES_TQ", "ALL_TRADES_TQ", "ALL_TRADES_TQ__MIN"})
+            EXPECT_TRUE(chart->HasTable(table)) << table;
+
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return chart->GetPendingHistoryCount() == 0 && !model->IsLoading(); }, 20s));
+        // A minute bar is four points at its start: open, min, max and last.
+        const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
+        const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
+        const int bars = TodaysBars(opened);
+        TimeValue lastBar = 0;
+        int historyPoints = 0;
+        for (; historyPoints < price.GetTimeCount() && price.GetTimes()[historyPoints] % 60 == 0;
+             ++historyPoints)
+            lastBar = price.GetTimes()[historyPoints];
+        EXPECT_GE(historyPoints, 4 * (bars - 1));
+        EXPECT_LE(historyPoints, 4 * TodaysBars(std::time(nullptr)));
+        EXPECT_EQ(historyPoints % 4, 0);
+
+        // Trades of the instrument for a while: the chart's points past its minutes are theirs.
+        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 12; }, 60s));
+        program.PumpUntil([] { return false; }, 500ms);
+        std::vector<STrade> live;
+        for (int i = 0; i < price.GetTimeCount(); ++i)
+            if (price.GetTimes()[i] > lastBar)
+                live.push_back({price.GetTimes()[i], price.GetValues()[i], 0.0});
+        std::vector<STrade> liveLots;
+        for (int i = 0; i < lots.GetTimeCount(); ++i)
+            if (lots.GetTimes()[i] > lastBar)
+                liveLots.push_back({lots.GetTimes()[i], 0.0, lots.GetValues()[i]});
+        ASSERT_GE(live.size(), recorder->trades.size());
+        ASSERT_EQ(liveLots.size(), live.size());
+        for (size_t i = 0; i < live.size(); ++i) live[i].lots = liveLots[i].lots;
+        // Those the recorder saw are the newest the chart took.
+        const std::vector<STrade> newest(live.end() - static_cast<std::ptrdiff_t>(recorder->trades.size()),
+                                         live.end());
+        EXPECT_TRUE(newest == recorder->trades);
+
+        testing_support::TempDir folder;
+        const std::string ticks = folder.file("ticks.csv"), candles = folder.file("bars.csv");
+        {
+            std::ofstream file(ticks);
+            file.precision(12);
+            // The minute of the last bar also holds the history's points: the candles after it.
+            for (const STrade& trade : live)
+                if (trade.time >= lastBar + 60)
+                    file << trade.time << "," << trade.price << "," << trade.lots << "\n";
+        }
+        ASSERT_EQ(testing_support::Shell(std::string("/usr/bin/python3 ") + SERVER_TEST_DIR +
+                                         "/../charts/resample.py " + ticks + " " + candles + " UTC 60")
+                      .status,
+                  0);
+        QvGraph::CZone& priceZone = *chart->GetGraph()->GetZones()[0];
+        QvGraph::CZone& volumeZone = *chart->GetGraph()->GetZones()[1];
+        const QvGraph::CGraphDraw* candleDraw = nullptr;
+        const QvGraph::CGraphDraw* volumeDraw = nullptr;
+        for (const auto& [order, draw] : priceZone.GetGraphDraws())
+            if (draw->GetName() == kPrice) candleDraw = draw.get();
+        for (const auto& [order, draw] : volumeZone.GetGraphDraws())
+            if (draw->GetName() == kLots) volumeDraw = draw.get();
+        ASSERT_TRUE(candleDraw && volumeDraw);
+        const void* candleItems = nullptr;
+        const void* volumeItems = nullptr;
+        const int count = price.GetItems(candleDraw, candleItems);
+        ASSERT_EQ(lots.GetItems(volumeDraw, volumeItems), count);
+        const auto* c = static_cast<const QvGraph::SCandle*>(candleItems);
+        const auto* v = static_cast<const QvGraph::SVolumeBar*>(volumeItems);
+        int first = 0;
+        while (first < count && c[first].time <= lastBar) ++first;
+        std::ifstream file(candles);
+        std::string line;
+        int i = first;
+        for (; std::getline(file, line); ++i) {
+            long long start = 0, volume = 0;
+            double open = 0, high = 0, low = 0, close = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf,%lf,%lld", &start, &open, &high, &low,
+                                  &close, &volume),
+                      6);
+            ASSERT_LT(i, count);
+            EXPECT_EQ(c[i].time, start) << i;
+            EXPECT_DOUBLE_EQ(c[i].open, open) << i;
+            EXPECT_DOUBLE_EQ(c[i].high, high) << i;
+            EXPECT_DOUBLE_EQ(c[i].low, low) << i;
+            EXPECT_DOUBLE_EQ(c[i].close, close) << i;
+            EXPECT_EQ(v[i].volume, volume) << i;
+        }
+        EXPECT_GT(i, first);
+        EXPECT_EQ(i, count);
+        recorder.reset();
+    });
+}
+
+}  // namespace chart_data_run
