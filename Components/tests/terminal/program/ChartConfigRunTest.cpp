@@ -287,7 +287,12 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
             std::vector<std::string> shown;
             int minuteStyle;
         } cases[] = {
-            {quotes, ColumnOf(server, quotes, "I_LAST"), false, {"tabTradesMin.I_LAST"}, 4},
+            // The board's trades carry a last price too: both last-price series show.
+            {quotes,
+             ColumnOf(server, quotes, "I_LAST"),
+             false,
+             {"tabAllTrades.I_LAST", "tabTradesMin.I_LAST"},
+             4},
             {quotes, ColumnOf(server, quotes, "I_BID"), false, {"tabQuotes.I_BID"}, 4},
             {quotes, 0, false, {"tabQuotes.I_BID"}, 4},
             {minutes, 0, false, {"tabTradesMin.I_LAST", "tabTradesMin.I_LASTVOLLOT"}, 4},

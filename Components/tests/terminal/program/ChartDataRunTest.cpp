@@ -16,7 +16,10 @@
 #include "common/Shell.h"
 #include "common/TempDir.h"
 #include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/settings/Settings.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/foundation/ConfigNode.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -86,29 +89,40 @@ int TodaysBars(TimeValue now) {
     return std::clamp(minute - 600 + 1, 0, 525);
 }
 
+// A double click on the first TQBR quotes row: the chart it opens once its configuration is in.
+CGraphWindow* OpenRowChart(program::CProgram& program) {
+    CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+    if (!quotes) return nullptr;
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            const auto charts = Charts(program);
+            chart = charts.empty() ? nullptr : charts.back();
+            return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
+        },
+        10s);
+    return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
+}
+
+bool HistoryDone(CGraphWindow& chart, const QvGraph::CGraphModel& model) {
+    return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 && !model.IsLoading();
+}
+
 TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrades) {
     std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "400";
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
     CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CServerController& server = program.GetBinding(0)->GetController();
-        CTableView* quotes = OpenBoardQuotes(program, "TQBR");
-        ASSERT_NE(quotes, nullptr);
-        LVITEM item{};
-        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
-        std::unique_ptr<CTradeRecorder> recorder;
         const TimeValue opened = std::time(nullptr);
-        quotes->OnItemDoubleClick(0, LastColumn(*quotes));
-        CGraphWindow* chart = nullptr;
-        ASSERT_TRUE(program.PumpUntil(
-            [&] {
-                const auto charts = Charts(program);
-                chart = charts.empty() ? nullptr : charts.back();
-                return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
-            },
-            10s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        std::unique_ptr<CTradeRecorder> recorder;
         const SGraphConfigInstrument& instrument = chart->GetGraphConfig()[0].instruments.at(0);
         recorder = std::make_unique<CTradeRecorder>(server, instrument.seccode);
 
@@ -124,8 +138,7 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
 
         QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(program.PumpUntil(
-            [&] { return chart->GetPendingHistoryCount() == 0 && !model->IsLoading(); }, 20s));
+        ASSERT_TRUE(program.PumpUntil([&] { return HistoryDone(*chart, *model); }, 20s));
         // A minute bar is four points at its start: open, min, max and last.
         const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
         const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
@@ -209,6 +222,69 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         EXPECT_GT(i, first);
         EXPECT_EQ(i, count);
         recorder.reset();
+    });
+}
+
+// While the server is away a chart changed to five minutes keeps its request, which goes out once the
+// server's load has ended again, asking for bars of that period.
+TEST(ChartDataRun, ARequestMadeOfflineGoesAtTheEndOfTheNextLoadForBarsOfTheChartsPeriod) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const std::string model = chart->GetGraphConfig()[0].instruments.at(0).ModelName();
+        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *chart->GetGraph()->FindGraphModel(model)); }, 20s));
+
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 5;
+        run.StopSimulator();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
+        EXPECT_FALSE(chart->IsActive());
+
+        // A configuration of another period than its template's takes the template's period.
+        std::unique_ptr<Win32::CConfigNode> graph = chart->GetConfiguration(false);
+        Win32::CConfigNode* zones = graph->FindChild("graphconfig");
+        ASSERT_NE(zones, nullptr);
+        for (int z = 0; z < zones->GetChildCount(); ++z)
+            if (Win32::CConfigNode* instrument = zones->GetChild(z)->FindChild("instrument"))
+                instrument->SetAttributeInt("intervalPeriod", 5);
+        chart->SetConfiguration(graph.get());
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        // The template's period of five minutes.
+        SGraphFieldSettings fields = chart->GetTemplate().GetFieldSettings();
+        fields.intervalPeriod = 5;
+        chart->ApplyTemplateFieldSettings(fields);
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 5 мин ");
+        EXPECT_EQ(chart->GetDeferredRequestCount(), 1u) << "the minutes, asked for once for both zones";
+        EXPECT_EQ(chart->GetPendingHistoryCount(), 0u);
+        QvGraph::CGraphModel* waiting = chart->GetGraph()->FindGraphModel(model);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_FALSE(waiting->IsLoading());
+        EXPECT_TRUE(waiting->IsEmpty());
+
+        run.StartSimulatorAgain();
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        QvGraph::CGraphModel* filled = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                filled = chart->GetGraph()->FindGraphModel(model);
+                return filled && HistoryDone(*chart, *filled);
+            },
+            20s));
+        EXPECT_TRUE(chart->IsActive());
+        const QvGraph::CCalcFunData& price = *filled->FindCalcFunData(kPrice);
+        int points = 0;
+        for (; points < price.GetTimeCount() && price.GetTimes()[points] % 60 == 0; ++points)
+            EXPECT_EQ(price.GetTimes()[points] % 300, 0) << points;
+        EXPECT_EQ(points % 4, 0);
+        const int minutes = TodaysBars(std::time(nullptr));
+        EXPECT_LE(points / 4, (minutes + 4) / 5);
+        EXPECT_GE(points / 4, minutes / 5 - 1);
     });
 }
 

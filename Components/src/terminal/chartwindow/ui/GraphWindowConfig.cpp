@@ -258,9 +258,11 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
                 name = info->GetDefaultTemplateName(0);
         ApplyTemplate(name);
     }
+    // A template of another interval has rebuilt the chart by then: the chart of now, not `chart`.
+    if (!m_graph) return;
     if (!m_graphConfig.empty() && !m_graphConfig.front().instruments.empty())
-        chart.SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
-    chart.RefitTimeAxis();
+        m_graph->SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
+    m_graph->RefitTimeAxis();
     ClipDrawingsToFirstDay();
     UpdateZoneLegends();
     if (const Win32::CConfigNode* scale = graph.FindChild("scalestate")) m_scaleState.Load(*scale);

@@ -30,8 +30,6 @@ constexpr UINT kChartFrameCaptionMessage = WM_USER + 73;
 constexpr std::uint32_t kChartHistoryKind = 8;
 // Catalog types of the tables a chart follows.
 constexpr int kQuotesType = 1, kTradesType = 2, kMinutesType = 7, kBarsType = 8;
-// More plain columns of one answer than a chart ever draws are left out.
-constexpr size_t kMaxAnswerColumns = 100;
 
 std::string TitleText(UINT id, const char* fallback) {
     if (CQvAdminController* admin = GetAdminController()) {
