@@ -271,11 +271,11 @@ void CGraphWindow::OnDestroy() {
     RegisterHotKeys(false);
     DeleteBackBuffer();
     Deactivate();
-    ReleaseLiveSubscriptions();
     m_graph.reset();
     CGraphToolTipSupport::Destroy();
     if (m_scrollBar && IsWindow(m_scrollBar)) ::DestroyWindow(m_scrollBar);
     m_scrollBar = nullptr;
+    ReleaseLiveSubscriptions();
 }
 
 void CGraphWindow::OnPaint() {

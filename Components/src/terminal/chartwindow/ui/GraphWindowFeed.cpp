@@ -244,11 +244,15 @@ void CGraphWindow::SendHistoryRequest(SHistoryRequest& request, const SGraphConf
 }
 
 void CGraphWindow::ReleaseLiveSubscriptions() {
-    auto* server = static_cast<CServerController*>(GetSupport());
-    auto* requests =
-        server ? server->FindService<CDataOnDemandManager>(EServerService::DataOnDemand) : nullptr;
-    if (requests)
-        for (const auto& [table, code] : m_liveSubscriptions) requests->ReleaseInstruments(table, {code});
+    // Also while the program closes, when the server may be gone already.
+    try {
+        auto* server = static_cast<CServerController*>(GetSupport());
+        auto* requests =
+            server ? server->FindService<CDataOnDemandManager>(EServerService::DataOnDemand) : nullptr;
+        if (requests && server->IsConnected())
+            for (const auto& [table, code] : m_liveSubscriptions) requests->ReleaseInstruments(table, {code});
+    } catch (...) {
+    }
     m_liveSubscriptions.clear();
 }
 
