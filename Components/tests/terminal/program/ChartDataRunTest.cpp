@@ -17,9 +17,12 @@
 #include "common/TempDir.h"
 #include "platform/ui/core/WindowObject.h"
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/TradingTimes.h"
 #include "terminal/chartwindow/ui/GraphWindow.h"
 #include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
 #include "terminal/program/ProgramTestSupport.h"
@@ -285,6 +288,63 @@ TEST(ChartDataRun, ARequestMadeOfflineGoesAtTheEndOfTheNextLoadForBarsOfTheChart
         const int minutes = TodaysBars(std::time(nullptr));
         EXPECT_LE(points / 4, (minutes + 4) / 5);
         EXPECT_GE(points / 4, minutes / 5 - 1);
+    });
+}
+
+// A chart saved without a trading time of its own takes up the one kept for its instrument when it is
+// restored: the model keeps only points of that time of day, neither the history's nor the trades' of
+// now, which lie outside it.
+TEST(ChartDataRun, ARestoredChartTakesTheTradingTimeKeptForItsInstrumentAndDrawsOnlyThatTimeOfDay) {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
+    CDemoRun run(args);
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const SGraphConfigInstrument opened = chart->GetGraphConfig()[0].instruments.at(0);
+        ASSERT_EQ(opened.usetime, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *chart->GetGraph()->FindGraphModel(opened.ModelName())); },
+            20s));
+
+        // Three hours of the day that hold neither now nor the minutes the run lasts.
+        std::tm local{};
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &local);
+        const int second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+        const int from = second < 43200 ? 50400 : 3600, to = from + 3 * 3600;
+        CTradingTimes times;
+        times.Load(GetTimeIntervalsFilePath());
+        times.Store(opened.name, true, from, to);
+        times.Store(opened.name + "X", true, 0, 60);
+        ASSERT_TRUE(times.Save(GetTimeIntervalsFilePath()));
+
+        std::unique_ptr<Win32::CConfigNode> graph = chart->GetConfiguration(false);
+        chart->SetConfiguration(graph.get());
+        ASSERT_FALSE(chart->GetGraphConfig().empty());
+        for (const SGraphConfigZone& zone : chart->GetGraphConfig())
+            for (const SGraphConfigInstrument& instrument : zone.instruments) {
+                EXPECT_EQ(instrument.usetime, 1);
+                EXPECT_EQ(instrument.timefrom, from);
+                EXPECT_EQ(instrument.timeto, to);
+            }
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(opened.ModelName());
+        ASSERT_NE(model, nullptr);
+        int rangeFrom = 0, rangeTo = 0;
+        ASSERT_TRUE(model->GetRange(rangeFrom, rangeTo));
+        EXPECT_EQ(rangeFrom, from);
+        EXPECT_EQ(rangeTo, to);
+
+        CTradeRecorder recorder(program.GetBinding(0)->GetController(), opened.seccode);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+        program.PumpUntil([] { return false; }, 500ms);
+        for (const auto& [key, data] : model->GetDataSets())
+            for (const TimeValue time : data->GetTimes()) {
+                const TimeValue ofDay = time - GetDayStart(time);
+                EXPECT_TRUE(ofDay >= from && ofDay <= to) << key << " " << time;
+            }
     });
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
@@ -294,6 +295,10 @@ void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {
                        : std::string();
         };
     }
+    // Read once for all the chart's instruments.
+    CTradingTimes tradingTimes;
+    tradingTimes.Load(GetTimeIntervalsFilePath());
+    context.tradingTimes = &tradingTimes;
     const CIndicatorNameMap names;
     const auto functionName = [&names](const std::string& name) { return names.GetFunctionName(name); };
     for (int z = 0; z < graphConfig.GetChildCount(); ++z) {
