@@ -19,6 +19,7 @@
 #include "terminal/controls/NumericText.h"
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -27,15 +28,6 @@ namespace {
 
 using namespace program_test;
 using testing_support::Shell;
-
-// Every chart open in the program.
-std::vector<CGraphWindow*> Charts(program::CProgram& program) {
-    std::vector<CGraphWindow*> charts;
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView())) charts.push_back(chart);
-    return charts;
-}
 
 CGraphWindow* WaitForChart(program::CProgram& program, size_t count) {
     CGraphWindow* chart = nullptr;
@@ -85,12 +77,6 @@ const SGraphConfigParam* FindParam(const SGraphConfigInstrument& instrument, con
     for (const SGraphConfigParam& param : instrument.params)
         if (param.key == key) return &param;
     return nullptr;
-}
-
-// The last column of the quotes view names no instrument: a double click there opens the chart.
-int LastColumn(CTableView& view) {
-    const HWND header = reinterpret_cast<HWND>(SendMessage(view.GetList(), LVM_GETHEADER, 0, 0));
-    return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
 }
 
 TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds) {

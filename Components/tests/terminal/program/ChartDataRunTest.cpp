@@ -25,6 +25,7 @@
 #include "terminal/foundation/TimeHelpers.h"
 #include "terminal/charts/Graph.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -70,19 +71,6 @@ private:
     std::string m_code;
 };
 
-std::vector<CGraphWindow*> Charts(program::CProgram& program) {
-    std::vector<CGraphWindow*> charts;
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView())) charts.push_back(chart);
-    return charts;
-}
-
-int LastColumn(CTableView& view) {
-    const HWND header = reinterpret_cast<HWND>(SendMessage(view.GetList(), LVM_GETHEADER, 0, 0));
-    return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
-}
-
 // The demo market's minutes of today up to now: 10:00 to 18:44 local time.
 int TodaysBars(TimeValue now) {
     std::tm local{};
@@ -111,14 +99,19 @@ CGraphWindow* OpenRowChart(program::CProgram& program) {
     return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
 }
 
+// The demo market trading a hundred times as often.
+std::vector<std::string> BusyMarket() {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
+    return args;
+}
+
 bool HistoryDone(CGraphWindow& chart, const QvGraph::CGraphModel& model) {
     return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 && !model.IsLoading();
 }
 
 TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrades) {
-    std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
-    CDemoRun run(args);
+    CDemoRun run(BusyMarket());
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CServerController& server = program.GetBinding(0)->GetController();
@@ -291,13 +284,44 @@ TEST(ChartDataRun, ARequestMadeOfflineGoesAtTheEndOfTheNextLoadForBarsOfTheChart
     });
 }
 
+// The end of a request leaves a view the user scrolled back where it is and keeps one at the newest
+// data there.
+TEST(ChartDataRun, ARequestsEndLeavesAScrolledViewAlone) {
+    CDemoRun run(BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const SGraphConfigInstrument& instrument = chart->GetGraphConfig()[0].instruments.at(0);
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
+        ASSERT_NE(model, nullptr);
+        CTradeRecorder recorder(program.GetBinding(0)->GetController(), instrument.seccode);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+        QvGraph::CGraph& graph = *chart->GetGraph();
+        std::int64_t total = 0, width = 0, right = 0;
+        graph.GetTimeAxisView(total, width, right);
+        ASSERT_GE(total, 40);
+        SHistoryRequest ended;
+        ended.kind = 8;
+        for (const std::int64_t shownRight : {total / 2, total}) {
+            SCOPED_TRACE(shownRight);
+            graph.SetVisibleRange(total / 4, shownRight, 0);
+            std::int64_t before = 0, after = 0;
+            graph.GetTimeAxisView(total, width, before);
+            chart->OnHistoryEnd(ended);
+            graph.GetTimeAxisView(total, width, after);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(width, total / 4);
+        }
+    });
+}
+
 // A chart saved without a trading time of its own takes up the one kept for its instrument when it is
 // restored: the model keeps only points of that time of day, neither the history's nor the trades' of
 // now, which lie outside it.
 TEST(ChartDataRun, ARestoredChartTakesTheTradingTimeKeptForItsInstrumentAndDrawsOnlyThatTimeOfDay) {
-    std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
-    CDemoRun run(args);
+    CDemoRun run(BusyMarket());
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
         CGraphWindow* chart = OpenRowChart(program);

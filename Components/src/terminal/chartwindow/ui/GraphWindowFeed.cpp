@@ -336,13 +336,16 @@ void CGraphWindow::OnHistoryEnd(const SHistoryRequest& request) {
         m_graph->CollectModels(models);
         for (QvGraph::CGraphModel* model : models)
             model->SetLoading(m_pendingHistory.count(model->GetName()) != 0);
+        // A view the user scrolled back stays where it is; one at the newest data moves on with it.
+        std::int64_t total = 0, width = 0, right = 0;
+        m_graph->GetTimeAxisView(total, width, right);
+        const bool atNewest = right >= total;
         if (m_pendingHistory.empty()) m_scaleState.Apply(m_graph.get());
         m_graph->InvalidateAll();
         m_graph->RefitTimeAxis();
         m_needRedraw = true;
         InvalidateRect(m_hWnd, nullptr, FALSE);
-        // The view moves to the newest data.
-        SendMessage(m_hWnd, WM_HSCROLL, SB_BOTTOM, 1);
+        if (atNewest) SendMessage(m_hWnd, WM_HSCROLL, SB_BOTTOM, 1);
     } catch (const Win32::CException& e) {
         ShowError(e.GetWhere(), e.GetMessage());
     } catch (...) {
