@@ -244,6 +244,9 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
     bool named = false;
     std::time_t firstDay = -1, lastDay = -1;
     int timeFrom = 0, timeBefore = 24 * 3600 + 1;
+    const int periodField = info->Number({"I_PERIOD"});
+    // A bar table's rows are bars of the minutes an I_PERIOD condition names, one minute without one.
+    int period = 1;
     std::vector<STradeCondition> conditions;
     int i = 3;
     for (; i < message.GetFieldCount() && message.GetByte(i) != QvComm2::GS; ++i)
@@ -266,6 +269,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
             const std::time_t day = ParseDay(value);
             if (op == ']' || op == '=') firstDay = day;
             if (op == '[' || op == '=') lastDay = day;
+        } else if (column == periodField && periodField >= 0 && op == '=') {
+            period = std::clamp(std::atoi(value.c_str()), 1, 1440);
         } else if (column == timeField) {
             if (op == ']') timeFrom = ParseSeconds(value);
             if (op == '<') timeBefore = ParseSeconds(value);
@@ -311,7 +316,9 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
         if (daily) {
             times.push_back(day + 18 * 3600 + 45 * 60);
         } else {
-            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60; second += 60)
+            // No bar of a minute that has not begun: live trades go on from the last one.
+            const std::time_t now = std::time(nullptr);
+            for (int second = 10 * 3600; second < 18 * 3600 + 45 * 60 && day + second <= now; second += 60 * period)
                 times.push_back(day + second);
         }
         CRequestText answer = head;
@@ -324,7 +331,8 @@ bool AnswerHistoryRequest(const CServerTables& tables, QvComm2::CMessage& messag
             for (const int column : columns) {
                 const auto acronym = acronyms.find(column);
                 if (acronym == acronyms.end()) continue;
-                answer.RsNumber(column, true).Us(ValueOf(acronym->second, code, time, serial));
+                answer.RsNumber(column, true)
+                    .Us(column == periodField ? std::to_string(period) : ValueOf(acronym->second, code, time, serial));
             }
             if (++inMessage == kRowsPerMessage) {
                 frames.push_back(answer.Fs(nullptr).GetText());

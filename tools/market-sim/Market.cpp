@@ -161,8 +161,11 @@ bool CMarketWalk::Step(const std::function<bool(const std::string&, const SField
     trade.table = chosen.board->trades;
     trade.key = std::max(m_tables.NextKey(trade.table), kLiveTradeKeys);
     Put(trade.fields, tradeInfo.Number({"I_NAME", "I_SECCODE"}), name);
-    Put(trade.fields, tradeInfo.Number({"I_PRICE", "I_LAST"}), PriceText(last, step));
+    // A trade carries its price and lots also as the last price and volume that charts draw.
+    Put(trade.fields, tradeInfo.Number({"I_PRICE"}), PriceText(last, step));
+    Put(trade.fields, tradeInfo.Number({"I_LAST"}), PriceText(last, step));
     Put(trade.fields, tradeInfo.Number({"I_QUANTITY"}), std::to_string(lots));
+    Put(trade.fields, tradeInfo.Number({"I_LASTVOLLOT"}), std::to_string(lots));
     Put(trade.fields, tradeInfo.Number({"I_BUYSELL"}),
         std::uniform_int_distribution<int>(0, 1)(m_random) ? "B" : "S");
     Put(trade.fields, tradeInfo.Number({"I_TIME"}), TimeText());

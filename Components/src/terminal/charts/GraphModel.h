@@ -60,6 +60,9 @@ public:
     // The instrument's change in percent; -101 until the chart window sets it.
     double GetChangePercent() const { return m_changePercent; }
     void SetChangePercent(double percent) { m_changePercent = percent; }
+    // Only live sets take the rows of the tables the chart window follows.
+    bool IsLive() const { return m_live; }
+    void SetLive(bool live) { m_live = live; }
 
     const std::vector<TimeValue>& GetTimes() const { return m_times; }
     const std::vector<double>& GetValues() const { return m_values; }
@@ -137,6 +140,7 @@ private:
     std::string m_tableName;
     bool m_skipZeros;
     bool m_rangeEmpty = true;
+    bool m_live = false;
     double m_min = 0.0;
     double m_max = 0.0;
     double m_changePercent = -101.0;

@@ -418,6 +418,12 @@ bool ReadInstrumentConfig(const Win32::CConfigNode& node, const SInstrumentReadC
     instrument.timeto = timeto == 0xFFFFFFFFu || static_cast<int>(timeto) == instrument.timefrom
                             ? kLastMinuteOfDay
                             : static_cast<int>(timeto);
+    if (instrument.usetime == 0 && context.tradingTimes)
+        if (const STradingTime* time = context.tradingTimes->Find(instrument.name); time && time->usetime) {
+            instrument.usetime = 1;
+            instrument.timefrom = time->from;
+            instrument.timeto = time->to;
+        }
     const int kind = older && context.tableKind ? context.tableKind(table) : 0;
     const char* prefix = kind == 1 ? "tabQuotes." : kind == 2 ? "tabAllTrades." : "tabTradesMin.";
     instrument.params.clear();

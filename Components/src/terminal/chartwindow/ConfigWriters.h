@@ -12,6 +12,7 @@
 #include <string>
 
 #include "terminal/chartwindow/GraphConfig.h"
+#include "terminal/chartwindow/TradingTimes.h"
 #include "terminal/charts/Glyph.h"
 
 namespace Win32 {
@@ -71,12 +72,15 @@ std::unique_ptr<Win32::CConfigNode> WriteInstrumentConfig(const SGraphConfigInst
                                                           std::time_t today);
 
 // What reading an instrument needs of the program: today's day start, the codes as the interface
-// shows them, and for files that still name a "table", its market for an instrument and its kind.
+// shows them, for files that still name a "table" its market for an instrument and its kind, and the
+// trading times kept by instrument name.
 struct SInstrumentReadContext {
     std::time_t today = 0;
     std::function<std::string(const std::string&)> importCode;
     std::function<std::string(const std::string& table, const std::string& seccode)> tableMarket;
     std::function<int(const std::string& table)> tableKind;
+    // The trading times an instrument saved without its own takes up; none when null.
+    const CTradingTimes* tradingTimes = nullptr;
 };
 // The instrument with its series; false, for an instrument without market, to drop it.
 bool ReadInstrumentConfig(const Win32::CConfigNode& node, const SInstrumentReadContext& context,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/chartwindow/SourceKeys.h"
+#include "terminal/controls/ChartFields.h"
+
 namespace {
 
 struct SOrder {
@@ -27,6 +30,8 @@ int OrderOf(const std::string& key, int intervalType) {
     return -1;
 }
 
+bool IsBarInterval(int type) { return type >= kIntervalMinutes && type <= kIntervalMonths; }
+
 }  // namespace
 
 bool IsStandardSeries(const SGraphConfigParam& series, int intervalType) {
@@ -38,4 +43,54 @@ void SortSeries(std::vector<SGraphConfigParam>& series, int intervalType) {
                      [intervalType](const SGraphConfigParam& a, const SGraphConfigParam& b) {
                          return OrderOf(a.key, intervalType) < OrderOf(b.key, intervalType);
                      });
+}
+
+void ApplyIntervalStyleRules(SGraphConfigInstrument& instrument, int newType,
+                             const SGraphFieldSettings& fields) {
+    const auto keepsOr = [](int style, std::initializer_list<int> kept, int otherwise) {
+        return std::find(kept.begin(), kept.end(), style) != kept.end() ? style : otherwise;
+    };
+    for (SGraphConfigParam& series : instrument.params) {
+        const char* key = series.key.c_str();
+        if (IsLineOnlyField(key)) {
+            series.style = keepsOr(series.style, {kChartColumn, kChartLine, kChartPoints, 6}, kChartColumn);
+        } else if (IsOpenInterestField(key)) {
+            series.style = kChartLine;
+        } else if (newType == kIntervalTicks) {
+            series.style = keepsOr(series.style, {kChartLine, kChartPoints, 6}, kChartLine);
+        } else if (IsBarInterval(newType)) {
+            if (instrument.startIntervalType == kIntervalTicks && !fields.entries.empty())
+                series.style = fields.entries.front().graphtype;
+            else if (IsBarInterval(instrument.startIntervalType) && instrument.intervalType == kIntervalTicks)
+                series.style = series.startstyle;
+        }
+    }
+}
+
+void MoveTradesChecks(std::vector<SGraphConfigParam>& series, int intervalType) {
+    if (intervalType != kIntervalTicks && !IsBarInterval(intervalType)) return;
+    const char* tradeTable = intervalType == kIntervalTicks ? "tabAllTrades" : "tabTradesMin";
+    for (SGraphConfigParam& s : series) {
+        const std::string table = SplitSourceTableKey(s.key);
+        if (table != tradeTable) continue;
+        const std::string field = SplitSourceFieldKey(s.key);
+        for (const SGraphConfigParam& p : series) {
+            const std::string other = SplitSourceTableKey(p.key);
+            if (&p == &s || !p.check || other == table ||
+                (other != "tabAllTrades" && other != "tabTradesMin") || SplitSourceFieldKey(p.key) != field)
+                continue;
+            s.check = true;
+            s.axis = p.axis;
+        }
+    }
+}
+
+void MarkVolumeCompanion(std::vector<SGraphConfigParam>& series) {
+    const auto last = std::find_if(series.begin(), series.end(), [](const SGraphConfigParam& s) {
+        return s.check && SplitSourceFieldKey(s.key) == "I_LAST";
+    });
+    if (last == series.end()) return;
+    const std::string volume = SplitSourceTableKey(last->key) + ".I_LASTVOLLOT";
+    for (SGraphConfigParam& s : series)
+        if (s.key == volume && !s.check) s.onlycreate = true;
 }

@@ -285,6 +285,35 @@ TEST(ConfigWriters, InstrumentTimesAndOlderFiles) {
     }
 }
 
+// An instrument saved without a trading time of its own takes the one kept for its name, when that
+// one is applied; its own stays.
+TEST(ConfigWriters, AnInstrumentWithoutItsTradingTimeTakesTheOneKeptForItsName) {
+    CTradingTimes times;
+    times.Store("Газпром", true, 36000, 66000);
+    times.Store("Лукойл", false, 39600, 43200);
+    SInstrumentReadContext context;
+    context.tradingTimes = &times;
+    const struct {
+        const char* xml;
+        int usetime, timefrom, timeto;
+    } cases[] = {
+        {"<instrument seccode=\"GAZP\" name=\"Газпром\" market=\"TQBR\"/>", 1, 36000, 66000},
+        {"<instrument seccode=\"GAZP\" name=\"Газпром\" market=\"TQBR\" usetime=\"1\" timefrom=\"600\" "
+         "timeto=\"1200\"/>",
+         1, 600, 1200},
+        {"<instrument seccode=\"LKOH\" name=\"Лукойл\" market=\"TQBR\" timefrom=\"600\"/>", 0, 600, 86340},
+        {"<instrument seccode=\"SBER\" name=\"Сбербанк\" market=\"TQBR\"/>", 0, 0, 86340},
+    };
+    for (const auto& c : cases) {
+        SGraphConfigInstrument instrument;
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + c.xml;
+        ASSERT_TRUE(ReadInstrumentConfig(*Parse(xml), context, instrument)) << c.xml;
+        EXPECT_EQ(instrument.usetime, c.usetime) << c.xml;
+        EXPECT_EQ(instrument.timefrom, c.timefrom) << c.xml;
+        EXPECT_EQ(instrument.timeto, c.timeto) << c.xml;
+    }
+}
+
 TEST(ConfigWriters, ChartLevelDrawingsDefaultTheirFibonacciLevels) {
     const auto node = Parse(
         "<graphmodel graphmodeltype=\"6\" curvekey=\"k\"><values time=\"100\" value=\"1.5\"/>"

@@ -20,6 +20,7 @@
 #include "terminal/foundation/ConfigNode.h"
 #include "terminal/protocol/controller/BaseDataSrc.h"
 #include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
 #include "terminal/server/ServerBinding.h"
 #include "terminal/server/ServerController.h"
@@ -28,15 +29,6 @@ namespace {
 
 using namespace program_test;
 using testing_support::Shell;
-
-// Every chart open in the program.
-std::vector<CGraphWindow*> Charts(program::CProgram& program) {
-    std::vector<CGraphWindow*> charts;
-    for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows())
-        if (auto* frame = dynamic_cast<mainframe::CChildFrame*>(child))
-            if (auto* chart = dynamic_cast<CGraphWindow*>(frame->GetView())) charts.push_back(chart);
-    return charts;
-}
 
 CGraphWindow* WaitForChart(program::CProgram& program, size_t count) {
     CGraphWindow* chart = nullptr;
@@ -86,12 +78,6 @@ const SGraphConfigParam* FindParam(const SGraphConfigInstrument& instrument, con
     for (const SGraphConfigParam& param : instrument.params)
         if (param.key == key) return &param;
     return nullptr;
-}
-
-// The last column of the quotes view names no instrument: a double click there opens the chart.
-int LastColumn(CTableView& view) {
-    const HWND header = reinterpret_cast<HWND>(SendMessage(view.GetList(), LVM_GETHEADER, 0, 0));
-    return static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) - 1;
 }
 
 TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds) {
@@ -288,7 +274,12 @@ TEST(ChartConfigRun, NewZonesShowTheSeriesOfTheirSourceTable) {
             std::vector<std::string> shown;
             int minuteStyle;
         } cases[] = {
-            {quotes, ColumnOf(server, quotes, "I_LAST"), false, {"tabTradesMin.I_LAST"}, 4},
+            // The board's trades carry a last price too: both last-price series show.
+            {quotes,
+             ColumnOf(server, quotes, "I_LAST"),
+             false,
+             {"tabAllTrades.I_LAST", "tabTradesMin.I_LAST"},
+             4},
             {quotes, ColumnOf(server, quotes, "I_BID"), false, {"tabQuotes.I_BID"}, 4},
             {quotes, 0, false, {"tabQuotes.I_BID"}, 4},
             {minutes, 0, false, {"tabTradesMin.I_LAST", "tabTradesMin.I_LASTVOLLOT"}, 4},

@@ -285,6 +285,7 @@ void CGraphWindow::OnDestroy() {
     CGraphToolTipSupport::Destroy();
     if (m_scrollBar && IsWindow(m_scrollBar)) ::DestroyWindow(m_scrollBar);
     m_scrollBar = nullptr;
+    ReleaseLiveSubscriptions();
 }
 
 void CGraphWindow::OnPaint() {

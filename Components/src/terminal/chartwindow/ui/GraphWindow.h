@@ -5,8 +5,13 @@
 // commands to the chart, shows the time scroll bar below it and the value tip the chart asks for, takes
 // the chart hot keys, and is a consumer of its server's tables and history.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Window.h"
 #include "platform/ui/frame/Frame.h"
@@ -26,6 +31,7 @@ struct TOOLINFO;
 namespace QvGraph {
 struct SGraphDrawParams;
 class CGraph;
+class CGraphModel;
 class CGraphDraw;
 class CGraphModelDraw;
 class CMathModelDraw;
@@ -87,9 +93,19 @@ public:
     void SetHotKeyTable(HACCEL table) override { m_hotKeys = table; }
     int GetHotKeyGroup() const override { return 6; }
 
-    // ---- history and data, filled in by the window's feed ----
-    void OnHistoryRows(const SHistoryRequest&, const SHistoryRows&) override {}
-    void OnHistoryEnd(const SHistoryRequest&) override {}
+    // ---- history and live rows (GraphWindowFeed.cpp) ----
+    void OnHistoryRows(const SHistoryRequest& request, const SHistoryRows& rows) override;
+    void OnHistoryEnd(const SHistoryRequest& request) override;
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                  bool changed) override;
+    void OnDataLoadComplete() override;
+    void OnDisconnected() override;
+    // Requests made while the server was not connected, sent at the end of its next initial load.
+    size_t GetDeferredRequestCount() const { return m_deferredRequests.size(); }
+    size_t GetPendingHistoryCount() const { return m_pendingHistory.size(); }
+    // The caption the frame shows: the codes, the first instrument's market and its interval.
+    const std::string& GetFrameTitle() const { return m_frameTitle; }
+    void UpdateTitle();
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
@@ -253,6 +269,23 @@ private:
     // An indicator whose series lies on the other value axis is drawn again on the series' axis.
     void MoveIndicatorsToSeriesAxes();
 
+    // The instrument's data sets of shown series take live rows, its tables are followed and its
+    // history not yet asked for is requested.
+    void FeedInstrument(size_t zone, size_t instrument);
+    void PrepareTableRequest(SHistoryRequest& request, const SGraphConfigInstrument& instrument,
+                             const std::string& table, const std::string& prefix);
+    void PrepareMinuteRequest(SHistoryRequest& request, const SGraphConfigInstrument& instrument,
+                              const std::string& table);
+    void SendHistoryRequest(SHistoryRequest& request, const SGraphConfigInstrument& instrument,
+                            QvGraph::CGraphModel& model);
+    void OnQuoteOrTradeRow(const QvDb2::CTable& table, const QvDb2::CRow& row, int type);
+    // The board of a row's instrument text, searched once per table and text.
+    std::string FindRowBoard(const QvDb2::CTable& table, const QvDb2::CRow& row, const std::string& text,
+                             bool byName);
+    // Forgets the requests of the chart a new configuration replaces.
+    void ForgetRequests();
+    void ReleaseLiveSubscriptions();
+
     SChartScaleState m_scaleState;
     // The template the chart follows; m_noTemplate when it follows none.
     std::string m_templateName;
@@ -292,4 +325,12 @@ private:
     HMENU m_toolMenu = nullptr;
     bool m_bTradeByClient = false;
     std::unique_ptr<CTradeInfoOverlay> m_tradeInfo;
+    // Table name to instrument text to board, for rows naming I_NAME and rows naming I_SECCODE.
+    std::map<std::string, std::map<std::string, std::string>> m_boardsByName, m_boardsByCode;
+    // Graph-model name to the numbers of its requests not yet ended.
+    std::map<std::string, std::set<std::int32_t>> m_pendingHistory;
+    std::vector<std::pair<std::string, SHistoryRequest>> m_deferredRequests;
+    bool m_historyPossible = false;
+    // The instruments asked of the server's quotes and trades tables: (table, code).
+    std::set<std::pair<std::string, std::string>> m_liveSubscriptions;
 };

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
 #include "terminal/app/settings/TemplateInfo.h"
 #include "terminal/chartwindow/ConfigWriters.h"
 #include "terminal/chartwindow/SourceKeys.h"
@@ -178,7 +179,7 @@ std::unique_ptr<Win32::CConfigNode> CGraphWindow::GetConfiguration(bool shortFor
 
 void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
     if (!m_hWnd) return;
-    CancelHistoryRequest(0);
+    ForgetRequests();
     m_scaleState.Clear();
     m_noTemplate = false;
     m_templateName.clear();
@@ -259,13 +260,16 @@ void CGraphWindow::SetConfiguration(const Win32::CConfigNode* element) {
                 name = info->GetDefaultTemplateName(0);
         ApplyTemplate(name);
     }
+    // A template of another interval has rebuilt the chart by then: the chart of now, not `chart`.
+    if (!m_graph) return;
     if (!m_graphConfig.empty() && !m_graphConfig.front().instruments.empty())
-        chart.SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
-    chart.RefitTimeAxis();
+        m_graph->SetIntervalType(m_graphConfig.front().instruments.front().intervalType);
+    m_graph->RefitTimeAxis();
     ClipDrawingsToFirstDay();
     UpdateZoneLegends();
     if (const Win32::CConfigNode* scale = graph.FindChild("scalestate")) m_scaleState.Load(*scale);
     if (m_tradeInfo) m_tradeInfo->Rebuild();
+    UpdateTitle();
     m_needRedraw = true;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -293,6 +297,10 @@ void CGraphWindow::ReadZoneEntries(const Win32::CConfigNode& graphConfig) {
                        : std::string();
         };
     }
+    // Read once for all the chart's instruments.
+    CTradingTimes tradingTimes;
+    tradingTimes.Load(GetTimeIntervalsFilePath());
+    context.tradingTimes = &tradingTimes;
     const CIndicatorNameMap names;
     const auto functionName = [&names](const std::string& name) { return names.GetFunctionName(name); };
     for (int z = 0; z < graphConfig.GetChildCount(); ++z) {

@@ -173,6 +173,11 @@ void CGraphWindow::RebuildInstrument(size_t zoneIndex, size_t instrumentIndex) {
     m_graph->AddGraphModel(model, instrument.name);
     QvGraph::CGraphModel* graphModel = m_graph->FindGraphModel(model);
     if (!graphModel || zoneIndex >= m_graph->GetZones().size()) return;
+    // Only the points of the trading time are taken, from history and live rows alike.
+    if (instrument.usetime)
+        graphModel->SetRange(instrument.timefrom, instrument.timeto);
+    else
+        graphModel->ClearRange();
     QvGraph::CZone& zone = *m_graph->GetZones()[zoneIndex];
     for (const SGraphConfigParam& param : instrument.params) {
         const bool shown = param.check || param.onlycreate;
@@ -185,6 +190,7 @@ void CGraphWindow::RebuildInstrument(size_t zoneIndex, size_t instrumentIndex) {
         params.operation = !shown ? QvGraph::kDrawRemove : drawn ? QvGraph::kDrawReplace : QvGraph::kDrawAdd;
         m_graph->AddGraphDraw(model, static_cast<int>(zoneIndex), param.key, params);
     }
+    FeedInstrument(zoneIndex, instrumentIndex);
 }
 
 void CGraphWindow::ApplyGraphConfig() {

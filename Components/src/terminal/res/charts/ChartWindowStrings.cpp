@@ -10,6 +10,10 @@ namespace {
 const platform::ui::StringEntry kChartWindowStrings[] = {
     {IDS_CHART_TITLE, "График"},
     {IDS_CHART_ZONE_NAME, "[%d] Область"},
+    {IDS_CHART_STRATEGY_TITLE, "График доходности стратегии \"%s\""},
+    {IDS_CHART_TICKS_TITLE, "%s %s, Тики %s"},
+    {IDS_CHART_DAYS_TITLE, "%s %s, Дневки %s"},
+    {IDS_CHART_MINUTES_TITLE, "%s %s, %d мин %s"},
     {IDS_CHART_NEW_TEMPLATE, "Новый шаблон"},
     {IDS_CHART_EDIT_TEMPLATE, "Редактирование шаблона"},
 };

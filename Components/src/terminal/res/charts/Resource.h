@@ -13,6 +13,11 @@ constexpr int IDC_CHART_MOVE = 413;
 // The chart window's texts: its title until a configuration names it, and the name of a new zone.
 constexpr unsigned IDS_CHART_TITLE = 40233;
 constexpr unsigned IDS_CHART_ZONE_NAME = 40485;
+// The frame's title: the codes, the first market and the interval; a strategy chart's title.
+constexpr unsigned IDS_CHART_STRATEGY_TITLE = 40549;
+constexpr unsigned IDS_CHART_TICKS_TITLE = 40550;
+constexpr unsigned IDS_CHART_DAYS_TITLE = 40551;
+constexpr unsigned IDS_CHART_MINUTES_TITLE = 40552;
 // The chart settings sheet's captions over a new and a stored template.
 constexpr unsigned IDS_CHART_NEW_TEMPLATE = 205;
 constexpr unsigned IDS_CHART_EDIT_TEMPLATE = 40978;

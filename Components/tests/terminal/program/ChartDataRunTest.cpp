@@ -1,0 +1,375 @@
+// A chart's data in the running program against the demo market: a quotes row opens the default
+// chart, titled by its code, board and interval, which asks for today's minutes, draws them as
+// candles and grows candles from the trades the market makes; the last price and lots of those
+// trades are the chart's live points and its candles are pandas' resample of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Shell.h"
+#include "common/TempDir.h"
+#include "platform/ui/core/WindowObject.h"
+#include "terminal/app/AdminController.h"
+#include "terminal/app/ProgramFolders.h"
+#include "terminal/app/settings/Settings.h"
+#include "terminal/chartwindow/TradingTimes.h"
+#include "terminal/chartwindow/ui/GraphWindow.h"
+#include "terminal/foundation/ConfigNode.h"
+#include "terminal/foundation/TimeHelpers.h"
+#include "terminal/charts/Graph.h"
+#include "terminal/mainframe/ui/ChildFrame.h"
+#include "terminal/program/ChartTestSupport.h"
+#include "terminal/program/ProgramTestSupport.h"
+#include "terminal/server/ServerBinding.h"
+#include "terminal/server/ServerController.h"
+#include "terminal/tables/Table.h"
+
+namespace chart_data_run {
+
+using namespace program_test;
+
+constexpr const char* kPrice = "tabTradesMin.I_LAST";
+constexpr const char* kLots = "tabTradesMin.I_LASTVOLLOT";
+
+struct STrade {
+    TimeValue time = 0;
+    double price = 0.0;
+    double lots = 0.0;
+    bool operator==(const STrade& other) const {
+        return time == other.time && price == other.price && lots == other.lots;
+    }
+};
+
+// The board's trades of one instrument as the program's table hands them on.
+class CTradeRecorder : public QvController::CDataConsumer {
+public:
+    CTradeRecorder(CServerController& server, std::string code)
+        : QvController::CDataConsumer(&server), m_code(std::move(code)) {
+        AddTable("ALL_TRADES_TQ");
+    }
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& row, const QvDb2::CRow&, bool) override {
+        if (row.GetField(table, "I_NAME").GetString() != m_code) return;
+        std::tm fields{};
+        const std::string text = std::string(row.GetField(table, "I_DATE").GetString()) + " " +
+                                 row.GetField(table, "I_TIME").GetString();
+        if (!strptime(text.c_str(), "%d.%m.%Y %H:%M:%S", &fields)) return;
+        fields.tm_isdst = -1;
+        trades.push_back({static_cast<TimeValue>(std::mktime(&fields)),
+                          row.GetField(table, "I_LAST").GetDouble(),
+                          row.GetField(table, "I_LASTVOLLOT").GetDouble()});
+    }
+    std::vector<STrade> trades;
+
+private:
+    std::string m_code;
+};
+
+// The demo market's minutes of today up to now: 10:00 to 18:44 local time.
+int TodaysBars(TimeValue now) {
+    std::tm local{};
+    const std::time_t t = now;
+    localtime_r(&t, &local);
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    return std::clamp(minute - 600 + 1, 0, 525);
+}
+
+// A double click on the first TQBR quotes row: the chart it opens once its configuration is in.
+CGraphWindow* OpenRowChart(program::CProgram& program) {
+    CTableView* quotes = OpenBoardQuotes(program, "TQBR");
+    if (!quotes) return nullptr;
+    LVITEM item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(quotes->GetList(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    quotes->OnItemDoubleClick(0, LastColumn(*quotes));
+    CGraphWindow* chart = nullptr;
+    program.PumpUntil(
+        [&] {
+            const auto charts = Charts(program);
+            chart = charts.empty() ? nullptr : charts.back();
+            return chart && chart->GetGraph() && !chart->GetGraphConfig().empty();
+        },
+        10s);
+    return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
+}
+
+// The demo market trading a hundred times as often.
+std::vector<std::string> BusyMarket() {
+    std::vector<std::string> args = DemoMarket();
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
+    return args;
+}
+
+bool HistoryDone(CGraphWindow& chart, const QvGraph::CGraphModel& model) {
+    return chart.GetDeferredRequestCount() == 0 && chart.GetPendingHistoryCount() == 0 && !model.IsLoading();
+}
+
+TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrades) {
+    CDemoRun run(BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CServerController& server = program.GetBinding(0)->GetController();
+        const TimeValue opened = std::time(nullptr);
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        std::unique_ptr<CTradeRecorder> recorder;
+        const SGraphConfigInstrument& instrument = chart->GetGraphConfig()[0].instruments.at(0);
+        recorder = std::make_unique<CTradeRecorder>(server, instrument.seccode);
+
+        // The frame shows the code, the board and the interval; the saved name stays the chart's.
+        const std::string title = instrument.seccode + " TQBR, 1 мин ";
+        EXPECT_EQ(chart->GetFrameTitle(), title);
+        char caption[256] = {};
+        GetWindowText(GetParent(chart->m_hWnd), caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), title);
+        EXPECT_EQ(chart->GetTitle(), "График");
+        for (const char* table : {"QUOTES_TQ", "ALL_TRADES_TQ", "ALL_TRADES_TQ__MIN"})
+            EXPECT_TRUE(chart->HasTable(table)) << table;
+
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(program.PumpUntil([&] { return HistoryDone(*chart, *model); }, 20s));
+        // A minute bar is four points at its start: open, min, max and last.
+        const QvGraph::CCalcFunData& price = *model->FindCalcFunData(kPrice);
+        const QvGraph::CCalcFunData& lots = *model->FindCalcFunData(kLots);
+        const int bars = TodaysBars(opened);
+        TimeValue lastBar = 0;
+        int historyPoints = 0;
+        for (; historyPoints < price.GetTimeCount() && price.GetTimes()[historyPoints] % 60 == 0;
+             ++historyPoints)
+            lastBar = price.GetTimes()[historyPoints];
+        EXPECT_GE(historyPoints, 4 * (bars - 1));
+        EXPECT_LE(historyPoints, 4 * TodaysBars(std::time(nullptr)));
+        EXPECT_EQ(historyPoints % 4, 0);
+
+        // Trades of the instrument for a while: the chart's points past its minutes are theirs.
+        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 12; }, 60s));
+        program.PumpUntil([] { return false; }, 500ms);
+        std::vector<STrade> live;
+        for (int i = 0; i < price.GetTimeCount(); ++i)
+            if (price.GetTimes()[i] > lastBar)
+                live.push_back({price.GetTimes()[i], price.GetValues()[i], 0.0});
+        std::vector<STrade> liveLots;
+        for (int i = 0; i < lots.GetTimeCount(); ++i)
+            if (lots.GetTimes()[i] > lastBar)
+                liveLots.push_back({lots.GetTimes()[i], 0.0, lots.GetValues()[i]});
+        ASSERT_GE(live.size(), recorder->trades.size());
+        ASSERT_EQ(liveLots.size(), live.size());
+        for (size_t i = 0; i < live.size(); ++i) live[i].lots = liveLots[i].lots;
+        // Those the recorder saw are the newest the chart took.
+        const std::vector<STrade> newest(live.end() - static_cast<std::ptrdiff_t>(recorder->trades.size()),
+                                         live.end());
+        EXPECT_TRUE(newest == recorder->trades);
+
+        testing_support::TempDir folder;
+        const std::string ticks = folder.file("ticks.csv"), candles = folder.file("bars.csv");
+        {
+            std::ofstream file(ticks);
+            file.precision(12);
+            // The minute of the last bar also holds the history's points: the candles after it.
+            for (const STrade& trade : live)
+                if (trade.time >= lastBar + 60)
+                    file << trade.time << "," << trade.price << "," << trade.lots << "\n";
+        }
+        ASSERT_EQ(testing_support::Shell(std::string("/usr/bin/python3 ") + SERVER_TEST_DIR +
+                                         "/../charts/resample.py " + ticks + " " + candles + " UTC 60")
+                      .status,
+                  0);
+        QvGraph::CZone& priceZone = *chart->GetGraph()->GetZones()[0];
+        QvGraph::CZone& volumeZone = *chart->GetGraph()->GetZones()[1];
+        const QvGraph::CGraphDraw* candleDraw = nullptr;
+        const QvGraph::CGraphDraw* volumeDraw = nullptr;
+        for (const auto& [order, draw] : priceZone.GetGraphDraws())
+            if (draw->GetName() == kPrice) candleDraw = draw.get();
+        for (const auto& [order, draw] : volumeZone.GetGraphDraws())
+            if (draw->GetName() == kLots) volumeDraw = draw.get();
+        ASSERT_TRUE(candleDraw && volumeDraw);
+        const void* candleItems = nullptr;
+        const void* volumeItems = nullptr;
+        const int count = price.GetItems(candleDraw, candleItems);
+        ASSERT_EQ(lots.GetItems(volumeDraw, volumeItems), count);
+        const auto* c = static_cast<const QvGraph::SCandle*>(candleItems);
+        const auto* v = static_cast<const QvGraph::SVolumeBar*>(volumeItems);
+        int first = 0;
+        while (first < count && c[first].time <= lastBar) ++first;
+        std::ifstream file(candles);
+        std::string line;
+        int i = first;
+        for (; std::getline(file, line); ++i) {
+            long long start = 0, volume = 0;
+            double open = 0, high = 0, low = 0, close = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf,%lf,%lld", &start, &open, &high, &low,
+                                  &close, &volume),
+                      6);
+            ASSERT_LT(i, count);
+            EXPECT_EQ(c[i].time, start) << i;
+            EXPECT_DOUBLE_EQ(c[i].open, open) << i;
+            EXPECT_DOUBLE_EQ(c[i].high, high) << i;
+            EXPECT_DOUBLE_EQ(c[i].low, low) << i;
+            EXPECT_DOUBLE_EQ(c[i].close, close) << i;
+            EXPECT_EQ(v[i].volume, volume) << i;
+        }
+        EXPECT_GT(i, first);
+        EXPECT_EQ(i, count);
+        recorder.reset();
+    });
+}
+
+// While the server is away a chart changed to five minutes keeps its request, which goes out once the
+// server's load has ended again, asking for bars of that period.
+TEST(ChartDataRun, ARequestMadeOfflineGoesAtTheEndOfTheNextLoadForBarsOfTheChartsPeriod) {
+    CDemoRun run;
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const std::string model = chart->GetGraphConfig()[0].instruments.at(0).ModelName();
+        const std::string code = chart->GetGraphConfig()[0].instruments.at(0).seccode;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *chart->GetGraph()->FindGraphModel(model)); }, 20s));
+
+        SConnectionSettings& connection = program.GetController()->GetSettings()->m_servers[0].Connection;
+        connection.AutoConnection = 1;
+        connection.Period = 5;
+        run.StopSimulator();
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return !program.GetBinding(0)->GetController().IsLoggedIn(); }, 30s));
+        EXPECT_FALSE(chart->IsActive());
+
+        // A configuration of another period than its template's takes the template's period.
+        std::unique_ptr<Win32::CConfigNode> graph = chart->GetConfiguration(false);
+        Win32::CConfigNode* zones = graph->FindChild("graphconfig");
+        ASSERT_NE(zones, nullptr);
+        for (int z = 0; z < zones->GetChildCount(); ++z)
+            if (Win32::CConfigNode* instrument = zones->GetChild(z)->FindChild("instrument"))
+                instrument->SetAttributeInt("intervalPeriod", 5);
+        chart->SetConfiguration(graph.get());
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 1 мин ");
+        // The template's period of five minutes.
+        SGraphFieldSettings fields = chart->GetTemplate().GetFieldSettings();
+        fields.intervalPeriod = 5;
+        chart->ApplyTemplateFieldSettings(fields);
+        EXPECT_EQ(chart->GetFrameTitle(), code + " TQBR, 5 мин ");
+        EXPECT_EQ(chart->GetDeferredRequestCount(), 1u) << "the minutes, asked for once for both zones";
+        EXPECT_EQ(chart->GetPendingHistoryCount(), 0u);
+        QvGraph::CGraphModel* waiting = chart->GetGraph()->FindGraphModel(model);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_FALSE(waiting->IsLoading());
+        EXPECT_TRUE(waiting->IsEmpty());
+
+        run.StartSimulatorAgain();
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        QvGraph::CGraphModel* filled = nullptr;
+        ASSERT_TRUE(program.PumpUntil(
+            [&] {
+                filled = chart->GetGraph()->FindGraphModel(model);
+                return filled && HistoryDone(*chart, *filled);
+            },
+            20s));
+        EXPECT_TRUE(chart->IsActive());
+        const QvGraph::CCalcFunData& price = *filled->FindCalcFunData(kPrice);
+        int points = 0;
+        for (; points < price.GetTimeCount() && price.GetTimes()[points] % 60 == 0; ++points)
+            EXPECT_EQ(price.GetTimes()[points] % 300, 0) << points;
+        EXPECT_EQ(points % 4, 0);
+        const int minutes = TodaysBars(std::time(nullptr));
+        EXPECT_LE(points / 4, (minutes + 4) / 5);
+        EXPECT_GE(points / 4, minutes / 5 - 1);
+    });
+}
+
+// The end of a request leaves a view the user scrolled back where it is and keeps one at the newest
+// data there.
+TEST(ChartDataRun, ARequestsEndLeavesAScrolledViewAlone) {
+    CDemoRun run(BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const SGraphConfigInstrument& instrument = chart->GetGraphConfig()[0].instruments.at(0);
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(instrument.ModelName());
+        ASSERT_NE(model, nullptr);
+        CTradeRecorder recorder(program.GetBinding(0)->GetController(), instrument.seccode);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+        QvGraph::CGraph& graph = *chart->GetGraph();
+        std::int64_t total = 0, width = 0, right = 0;
+        graph.GetTimeAxisView(total, width, right);
+        ASSERT_GE(total, 40);
+        SHistoryRequest ended;
+        ended.kind = 8;
+        for (const std::int64_t shownRight : {total / 2, total}) {
+            SCOPED_TRACE(shownRight);
+            graph.SetVisibleRange(total / 4, shownRight, 0);
+            std::int64_t before = 0, after = 0;
+            graph.GetTimeAxisView(total, width, before);
+            chart->OnHistoryEnd(ended);
+            graph.GetTimeAxisView(total, width, after);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(width, total / 4);
+        }
+    });
+}
+
+// A chart saved without a trading time of its own takes up the one kept for its instrument when it is
+// restored: the model keeps only points of that time of day, neither the history's nor the trades' of
+// now, which lie outside it.
+TEST(ChartDataRun, ARestoredChartTakesTheTradingTimeKeptForItsInstrumentAndDrawsOnlyThatTimeOfDay) {
+    CDemoRun run(BusyMarket());
+    run.Run([&](program::CProgram& program) {
+        ASSERT_TRUE(program.PumpUntil([&] { return CDemoRun::LoggedInAndLoaded(program); }, 60s));
+        CGraphWindow* chart = OpenRowChart(program);
+        ASSERT_NE(chart, nullptr);
+        const SGraphConfigInstrument opened = chart->GetGraphConfig()[0].instruments.at(0);
+        ASSERT_EQ(opened.usetime, 0);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *chart->GetGraph()->FindGraphModel(opened.ModelName())); },
+            20s));
+
+        // Three hours of the day that hold neither now nor the minutes the run lasts.
+        std::tm local{};
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &local);
+        const int second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+        const int from = second < 43200 ? 50400 : 3600, to = from + 3 * 3600;
+        CTradingTimes times;
+        times.Load(GetTimeIntervalsFilePath());
+        times.Store(opened.name, true, from, to);
+        times.Store(opened.name + "X", true, 0, 60);
+        ASSERT_TRUE(times.Save(GetTimeIntervalsFilePath()));
+
+        std::unique_ptr<Win32::CConfigNode> graph = chart->GetConfiguration(false);
+        chart->SetConfiguration(graph.get());
+        ASSERT_FALSE(chart->GetGraphConfig().empty());
+        for (const SGraphConfigZone& zone : chart->GetGraphConfig())
+            for (const SGraphConfigInstrument& instrument : zone.instruments) {
+                EXPECT_EQ(instrument.usetime, 1);
+                EXPECT_EQ(instrument.timefrom, from);
+                EXPECT_EQ(instrument.timeto, to);
+            }
+        QvGraph::CGraphModel* model = chart->GetGraph()->FindGraphModel(opened.ModelName());
+        ASSERT_NE(model, nullptr);
+        int rangeFrom = 0, rangeTo = 0;
+        ASSERT_TRUE(model->GetRange(rangeFrom, rangeTo));
+        EXPECT_EQ(rangeFrom, from);
+        EXPECT_EQ(rangeTo, to);
+
+        CTradeRecorder recorder(program.GetBinding(0)->GetController(), opened.seccode);
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+        program.PumpUntil([] { return false; }, 500ms);
+        for (const auto& [key, data] : model->GetDataSets())
+            for (const TimeValue time : data->GetTimes()) {
+                const TimeValue ofDay = time - GetDayStart(time);
+                EXPECT_TRUE(ofDay >= from && ofDay <= to) << key << " " << time;
+            }
+    });
+}
+
+}  // namespace chart_data_run
