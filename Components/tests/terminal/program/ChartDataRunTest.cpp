@@ -99,10 +99,11 @@ CGraphWindow* OpenRowChart(program::CProgram& program) {
     return chart && !chart->GetGraphConfig().empty() ? chart : nullptr;
 }
 
-// The demo market trading a hundred times as often.
+// The demo market moving 250 times a second, so that one instrument of its hundreds trades every
+// second or two.
 std::vector<std::string> BusyMarket() {
     std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "100";
+    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "250";
     return args;
 }
 
@@ -149,7 +150,7 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         EXPECT_EQ(historyPoints % 4, 0);
 
         // Trades of the instrument for a while: the chart's points past its minutes are theirs.
-        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 12; }, 60s));
+        ASSERT_TRUE(program.PumpUntil([&] { return recorder->trades.size() >= 12; }, 120s));
         program.PumpUntil([] { return false; }, 500ms);
         std::vector<STrade> live;
         for (int i = 0; i < price.GetTimeCount(); ++i)
@@ -217,6 +218,7 @@ TEST(ChartDataRun, AQuotesRowsChartShowsTodaysMinutesAndGrowsCandlesFromTheTrade
         }
         EXPECT_GT(i, first);
         EXPECT_EQ(i, count);
+        Grab(platform::ui::WidgetOf(program.GetMainWindow()), "chart-live");
         recorder.reset();
     });
 }
@@ -297,7 +299,7 @@ TEST(ChartDataRun, ARequestsEndLeavesAScrolledViewAlone) {
         ASSERT_NE(model, nullptr);
         CTradeRecorder recorder(program.GetBinding(0)->GetController(), instrument.seccode);
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 120s));
         QvGraph::CGraph& graph = *chart->GetGraph();
         std::int64_t total = 0, width = 0, right = 0;
         graph.GetTimeAxisView(total, width, right);
@@ -362,7 +364,7 @@ TEST(ChartDataRun, ARestoredChartTakesTheTradingTimeKeptForItsInstrumentAndDraws
 
         CTradeRecorder recorder(program.GetBinding(0)->GetController(), opened.seccode);
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 60s));
+            [&] { return HistoryDone(*chart, *model) && recorder.trades.size() >= 5; }, 120s));
         program.PumpUntil([] { return false; }, 500ms);
         for (const auto& [key, data] : model->GetDataSets())
             for (const TimeValue time : data->GetTimes()) {

@@ -17,6 +17,7 @@
 #include "terminal/connectors/ConnectorsManager.h"
 #include "terminal/connectors/QuikConnector.h"
 #include "terminal/connectors/ui/QuikSettingsDialog.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ComboBox.h"
 #include "platform/ui/Window.h"
 #include "terminal/mainframe/ui/MainFrame.h"

@@ -25,6 +25,7 @@
 #include "platform/ui/dialogs/Dialog.h"
 #include "terminal/program/BookTestSupport.h"
 #include "terminal/program/ProgramTestSupport.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/export/OrderBookExportManager.h"

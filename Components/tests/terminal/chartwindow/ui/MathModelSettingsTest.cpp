@@ -9,6 +9,7 @@
 #include "ChartDialogSupport.h"
 #include "platform/ui/Resource.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Edit.h"
 #include "terminal/chartwindow/ui/LineStyleControls.h"
 #include "terminal/res/Resource.h"
 #include "terminal/res/charts/IndicatorResource.h"

@@ -4,6 +4,7 @@
 
 #include "ChartDialogSupport.h"
 #include "platform/ui/Resource.h"
+#include "platform/ui/controls/Edit.h"
 #include "platform/ui/controls/TreeView.h"
 #include "terminal/chartwindow/ui/GraphSettingsIndicators.h"
 #include "terminal/chartwindow/ui/MathModelSettings.h"
