@@ -43,10 +43,10 @@ std::string CaptionOf(HWND window) {
 }
 
 HTREEITEM FindFunction(HWND tree, const std::string& name) {
-    for (HTREEITEM group = chartdlg::TreeNext(tree, nullptr, TVGN_ROOT); group;
-         group = chartdlg::TreeNext(tree, group, TVGN_NEXT))
-        for (HTREEITEM item = chartdlg::TreeNext(tree, group, TVGN_CHILD); item;
-             item = chartdlg::TreeNext(tree, item, TVGN_NEXT))
+    for (HTREEITEM group = TreeRelative(tree, nullptr, TVGN_ROOT); group;
+         group = TreeRelative(tree, group, TVGN_NEXT))
+        for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
+             item = TreeRelative(tree, item, TVGN_NEXT))
             if (FunctionOfItem(tree, item) == name) return item;
     return nullptr;
 }
@@ -80,7 +80,7 @@ TEST(IndicatorSettingsRun, TheTemplatesIndicatorPageSetsAnIndicatorsParametersIn
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_ADD, BN_CLICKED), 0);
                 const HWND used = GetDlgItem(page, IDC_GSI_USED);
                 const HTREEITEM item =
-                    chartdlg::TreeNext(used, chartdlg::TreeNext(used, nullptr, TVGN_ROOT), TVGN_CHILD);
+                    TreeRelative(used, TreeRelative(used, nullptr, TVGN_ROOT), TVGN_CHILD);
                 added = item != nullptr;
                 SendMessage(used, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
                 QTimer::singleShot(200, [&] {

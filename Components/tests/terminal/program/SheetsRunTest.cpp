@@ -27,6 +27,7 @@
 #include "terminal/program/ProgramTestSupport.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
+#include "terminal/controls/ui/TreeItems.h"
 #include "terminal/app/CallbackQueue.h"
 #include "terminal/export/OrderBookExportManager.h"
 #include "terminal/mainframe/ui/MainFrame.h"
@@ -280,32 +281,16 @@ TEST(SheetsRun, ABookWindowsExportKeepsItsLevelsInTheStandInsWorkbook) {
     RunReportsLeftQueued();
 }
 
-HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM relation) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-std::string TreeText(HWND tree, HTREEITEM item) {
-    char text[260] = {};
-    TVITEM data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof text;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-}
-
 // Selects the instruments of that name in the multi-select tree as a user does: the caret on the
 // item, then Space. `listed` gets every market/instrument the tree offers.
 int SelectInstruments(HWND tree, const std::set<std::string>& names, std::string& listed) {
     int selected = 0;
-    for (HTREEITEM market = TreeNext(tree, nullptr, TVGN_ROOT); market;
-         market = TreeNext(tree, market, TVGN_NEXT))
-        for (HTREEITEM item = TreeNext(tree, market, TVGN_CHILD); item;
-             item = TreeNext(tree, item, TVGN_NEXT)) {
-            listed += TreeText(tree, market) + "/" + TreeText(tree, item) + " ";
-            if (!names.count(TreeText(tree, item))) continue;
+    for (HTREEITEM market = TreeRelative(tree, nullptr, TVGN_ROOT); market;
+         market = TreeRelative(tree, market, TVGN_NEXT))
+        for (HTREEITEM item = TreeRelative(tree, market, TVGN_CHILD); item;
+             item = TreeRelative(tree, item, TVGN_NEXT)) {
+            listed += TreeItemText(tree, market) + "/" + TreeItemText(tree, item) + " ";
+            if (!names.count(TreeItemText(tree, item))) continue;
             SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
             SendMessage(tree, WM_CHAR, VK_SPACE, 0);
             ++selected;

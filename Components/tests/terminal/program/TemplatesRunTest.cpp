@@ -52,11 +52,11 @@ std::string WindowText(HWND window) {
 std::vector<std::string> UsedFunctions(HWND page) {
     const HWND tree = GetDlgItem(page, IDC_GSI_USED);
     std::vector<std::string> labels;
-    for (HTREEITEM group = chartdlg::TreeNext(tree, nullptr, TVGN_ROOT); group;
-         group = chartdlg::TreeNext(tree, group, TVGN_NEXT))
-        for (HTREEITEM item = chartdlg::TreeNext(tree, group, TVGN_CHILD); item;
-             item = chartdlg::TreeNext(tree, item, TVGN_NEXT))
-            labels.push_back(chartdlg::TreeItemText(tree, item));
+    for (HTREEITEM group = TreeRelative(tree, nullptr, TVGN_ROOT); group;
+         group = TreeRelative(tree, group, TVGN_NEXT))
+        for (HTREEITEM item = TreeRelative(tree, group, TVGN_CHILD); item;
+             item = TreeRelative(tree, item, TVGN_NEXT))
+            labels.push_back(TreeItemText(tree, item));
     return labels;
 }
 
@@ -203,10 +203,10 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
                 SetDlgItemText(page, IDC_GSI_NAME, name.c_str());
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_NAME, EN_CHANGE), 0);
                 const HWND available = GetDlgItem(page, IDC_GSI_AVAILABLE);
-                for (HTREEITEM group = chartdlg::TreeNext(available, nullptr, TVGN_ROOT);
-                     group && function.empty(); group = chartdlg::TreeNext(available, group, TVGN_NEXT))
-                    for (HTREEITEM item = chartdlg::TreeNext(available, group, TVGN_CHILD); item;
-                         item = chartdlg::TreeNext(available, item, TVGN_NEXT))
+                for (HTREEITEM group = TreeRelative(available, nullptr, TVGN_ROOT);
+                     group && function.empty(); group = TreeRelative(available, group, TVGN_NEXT))
+                    for (HTREEITEM item = TreeRelative(available, group, TVGN_CHILD); item;
+                         item = TreeRelative(available, item, TVGN_NEXT))
                         if (FunctionOfItem(available, item) == "SMA") {
                             SendMessage(available, TVM_SELECTITEM, TVGN_CARET,
                                         reinterpret_cast<LPARAM>(item));
@@ -243,9 +243,9 @@ TEST(TemplatesRun, AChartsTemplateManagerMakesAndEditsTheTemplatesIndicatorsInTh
             OnSheet(manager, IDC_TM_CONFIGURE, sheetCaption, [&](HWND page) {
                 shown = UsedFunctions(page);
                 const HWND used = GetDlgItem(page, IDC_GSI_USED);
-                const HTREEITEM group = chartdlg::TreeNext(used, nullptr, TVGN_ROOT);
+                const HTREEITEM group = TreeRelative(used, nullptr, TVGN_ROOT);
                 SendMessage(used, TVM_SELECTITEM, TVGN_CARET,
-                            reinterpret_cast<LPARAM>(chartdlg::TreeNext(used, group, TVGN_CHILD)));
+                            reinterpret_cast<LPARAM>(TreeRelative(used, group, TVGN_CHILD)));
                 SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_GSI_REMOVE, BN_CLICKED), 0);
             });
             SendMessage(manager, WM_COMMAND, IDOK, 0);

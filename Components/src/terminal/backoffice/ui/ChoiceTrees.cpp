@@ -5,22 +5,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TreeView.h"
 
-HTREEITEM TreeRelative(HWND tree, HTREEITEM item, WPARAM relation) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-std::string TreeItemText(HWND tree, HTREEITEM item) {
-    char text[260] = {};
-    TVITEM data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof text;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-}
-
 HTREEITEM TreeInsert(HWND tree, HTREEITEM parent, const std::string& text) {
     TVINSERTSTRUCT insert{};
     insert.hParent = parent;

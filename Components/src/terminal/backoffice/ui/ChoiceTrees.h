@@ -7,9 +7,8 @@
 
 #include "terminal/controls/ui/FormDialog.h"
 #include "terminal/controls/ui/MultiSelectTreeCtrl.h"
+#include "terminal/controls/ui/TreeItems.h"
 
-HTREEITEM TreeRelative(HWND tree, HTREEITEM item, WPARAM relation);
-std::string TreeItemText(HWND tree, HTREEITEM item);
 // At the end of the parent's children (TVI_ROOT: of the top level).
 HTREEITEM TreeInsert(HWND tree, HTREEITEM parent, const std::string& text);
 // The child of `parent` (TVI_ROOT: a top-level item) with exactly that text, or null.

@@ -59,14 +59,14 @@ void CGraphMathModelDlg::FillSeriesList() {
 }
 
 void CGraphMathModelDlg::OnSelectionChanged() {
-    const HTREEITEM item = chartdlg::TreeNext(m_tree, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeRelative(m_tree, nullptr, TVGN_CARET);
     if (!item) return;
-    const HTREEITEM parent = chartdlg::TreeNext(m_tree, item, TVGN_PARENT);
+    const HTREEITEM parent = TreeRelative(m_tree, item, TVGN_PARENT);
     bool overlay = false;
     if (parent) {
-        const std::string group = chartdlg::TreeItemText(m_tree, parent);
+        const std::string group = TreeItemText(m_tree, parent);
         overlay = group == "Overlap Studies" || group == "Price Transform" ||
-                  IsOverlayHint(chartdlg::TreeItemText(m_tree, item));
+                  IsOverlayHint(TreeItemText(m_tree, item));
     } else if (!m_byGroups) {
         const CIndicatorLibrary* library = m_indicator.GetLibrary();
         overlay = library && library->IsOverlayIndicator(FunctionOfItem(m_tree, item));
@@ -77,8 +77,8 @@ void CGraphMathModelDlg::OnSelectionChanged() {
 }
 
 void CGraphMathModelDlg::OnParameters() {
-    const HTREEITEM item = chartdlg::TreeNext(m_tree, nullptr, TVGN_CARET);
-    if (!item || (m_byGroups && !chartdlg::TreeNext(m_tree, item, TVGN_PARENT))) return;
+    const HTREEITEM item = TreeRelative(m_tree, nullptr, TVGN_CARET);
+    if (!item || (m_byGroups && !TreeRelative(m_tree, item, TVGN_PARENT))) return;
     const CIndicatorLibrary* library = m_indicator.GetLibrary();
     if (!library) return;
     m_indicator.functionName = FunctionOfItem(m_tree, item);
@@ -87,10 +87,10 @@ void CGraphMathModelDlg::OnParameters() {
 }
 
 void CGraphMathModelDlg::OnOK() {
-    const HTREEITEM item = chartdlg::TreeNext(m_tree, nullptr, TVGN_CARET);
-    const HTREEITEM parent = item ? chartdlg::TreeNext(m_tree, item, TVGN_PARENT) : nullptr;
+    const HTREEITEM item = TreeRelative(m_tree, nullptr, TVGN_CARET);
+    const HTREEITEM parent = item ? TreeRelative(m_tree, item, TVGN_PARENT) : nullptr;
     if (parent) {
-        m_groupText = chartdlg::TreeItemText(m_tree, parent);
+        m_groupText = TreeItemText(m_tree, parent);
     } else if (!item || m_byGroups) {
         chartdlg::ShowErrorById(m_hWnd, IDS_MM_NO_FUNCTION);
         return;

@@ -11,8 +11,6 @@
 
 using chartdlg::TreeInsert;
 using chartdlg::TreeItemData;
-using chartdlg::TreeItemText;
-using chartdlg::TreeNext;
 using chartdlg::TreeSetText;
 
 namespace {
@@ -40,22 +38,6 @@ bool SameIndicator(const QvGraph::CMathModelConfig& a, const QvGraph::CMathModel
 }
 
 }  // namespace
-
-HTREEITEM chartdlg::TreeNext(HWND tree, HTREEITEM item, WPARAM relation) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-std::string chartdlg::TreeItemText(HWND tree, HTREEITEM item) {
-    char text[512] = {};
-    TVITEM data{};
-    data.mask = TVIF_TEXT | TVIF_HANDLE;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = sizeof text;
-    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-}
 
 HTREEITEM chartdlg::TreeInsert(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data) {
     TVINSERTSTRUCT insert{};
@@ -160,8 +142,8 @@ LRESULT CGraphSettingsIndicators::OnApply() {
 }
 
 HTREEITEM CGraphSettingsIndicators::FindOrAddGroup(const std::string& group) {
-    for (HTREEITEM root = TreeNext(m_used, nullptr, TVGN_ROOT); root;
-         root = TreeNext(m_used, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(m_used, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(m_used, root, TVGN_NEXT))
         if (TreeItemText(m_used, root) == group) return root;
     return TreeInsert(m_used, nullptr, group, 0);
 }
@@ -177,9 +159,9 @@ void CGraphSettingsIndicators::FillUsedTree() {
 }
 
 void CGraphSettingsIndicators::OnAdd() {
-    const HTREEITEM item = TreeNext(m_available, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeRelative(m_available, nullptr, TVGN_CARET);
     if (!item) return;
-    const HTREEITEM parent = TreeNext(m_available, item, TVGN_PARENT);
+    const HTREEITEM parent = TreeRelative(m_available, item, TVGN_PARENT);
     if (m_byGroups && !parent) return;
     const std::string group = parent ? TreeItemText(m_available, parent) : "";
     m_working.functionName = FunctionOfItem(m_available, item);
@@ -187,8 +169,8 @@ void CGraphSettingsIndicators::OnAdd() {
     const TA_FuncInfo* info = nullptr;
     if (m_library.GetFuncInfo(m_working.functionName, &info) != 0 || !info) return;
     const HTREEITEM groupItem = FindOrAddGroup(group);
-    for (HTREEITEM child = TreeNext(m_used, groupItem, TVGN_CHILD); child;
-         child = TreeNext(m_used, child, TVGN_NEXT)) {
+    for (HTREEITEM child = TreeRelative(m_used, groupItem, TVGN_CHILD); child;
+         child = TreeRelative(m_used, child, TVGN_NEXT)) {
         const size_t index = static_cast<size_t>(TreeItemData(m_used, child));
         if (index < m_list.size() && SameIndicator(m_list[index], m_working)) return;
     }
@@ -198,8 +180,8 @@ void CGraphSettingsIndicators::OnAdd() {
 }
 
 HTREEITEM CGraphSettingsIndicators::SelectedIndicator(size_t& index) const {
-    const HTREEITEM item = TreeNext(m_used, nullptr, TVGN_CARET);
-    if (!item || !TreeNext(m_used, item, TVGN_PARENT)) return nullptr;
+    const HTREEITEM item = TreeRelative(m_used, nullptr, TVGN_CARET);
+    if (!item || !TreeRelative(m_used, item, TVGN_PARENT)) return nullptr;
     index = static_cast<size_t>(TreeItemData(m_used, item));
     return item;
 }
@@ -208,17 +190,17 @@ void CGraphSettingsIndicators::OnRemove() {
     size_t index = 0;
     const HTREEITEM item = SelectedIndicator(index);
     if (!item || index >= m_list.size()) return;
-    for (HTREEITEM root = TreeNext(m_used, nullptr, TVGN_ROOT); root;
-         root = TreeNext(m_used, root, TVGN_NEXT))
-        for (HTREEITEM child = TreeNext(m_used, root, TVGN_CHILD); child;
-             child = TreeNext(m_used, child, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(m_used, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(m_used, root, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(m_used, root, TVGN_CHILD); child;
+             child = TreeRelative(m_used, child, TVGN_NEXT))
             if (child != item) {
                 const size_t other = static_cast<size_t>(TreeItemData(m_used, child));
                 if (other > index) SetItemData(m_used, child, static_cast<LPARAM>(other - 1));
             }
-    const HTREEITEM group = TreeNext(m_used, item, TVGN_PARENT);
+    const HTREEITEM group = TreeRelative(m_used, item, TVGN_PARENT);
     SendMessage(m_used, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-    if (!TreeNext(m_used, group, TVGN_CHILD))
+    if (!TreeRelative(m_used, group, TVGN_CHILD))
         SendMessage(m_used, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(group));
     m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -227,7 +209,7 @@ void CGraphSettingsIndicators::OnMove(bool up) {
     size_t index = 0;
     const HTREEITEM item = SelectedIndicator(index);
     if (!item) return;
-    const HTREEITEM sibling = TreeNext(m_used, item, up ? TVGN_PREVIOUS : TVGN_NEXT);
+    const HTREEITEM sibling = TreeRelative(m_used, item, up ? TVGN_PREVIOUS : TVGN_NEXT);
     if (!sibling) return;
     const size_t other = static_cast<size_t>(TreeItemData(m_used, sibling));
     const std::string text = TreeItemText(m_used, item);

@@ -12,12 +12,11 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "terminal/charts/MathModelConfig.h"
 #include "terminal/controls/ui/EditEx.h"
+#include "terminal/controls/ui/TreeItems.h"
 
 namespace chartdlg {
 
-// Tree items: the item in that relation (TVGN_...), an item's text and its data.
-HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM relation);
-std::string TreeItemText(HWND tree, HTREEITEM item);
+// Tree items: an item's data.
 LPARAM TreeItemData(HWND tree, HTREEITEM item);
 // A new last child of the parent (null: the root) with the text and data.
 HTREEITEM TreeInsert(HWND tree, HTREEITEM parent, const std::string& text, LPARAM data);

@@ -15,8 +15,6 @@
 #include "terminal/res/charts/IndicatorResource.h"
 
 using chartdlg::TreeItemData;
-using chartdlg::TreeItemText;
-using chartdlg::TreeNext;
 
 namespace {
 
@@ -104,8 +102,8 @@ void CStrategyEditIndicatorSelectorDlg::FillCatalogue() {
 }
 
 HTREEITEM CStrategyEditIndicatorSelectorDlg::FindSelected(const std::string& displayName) const {
-    for (HTREEITEM root = TreeNext(m_selected, nullptr, TVGN_ROOT); root;
-         root = TreeNext(m_selected, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(m_selected, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(m_selected, root, TVGN_NEXT))
         if (TreeItemText(m_selected, root) == displayName) return root;
     return nullptr;
 }
@@ -119,13 +117,13 @@ void CStrategyEditIndicatorSelectorDlg::FillSelected() {
                 chartdlg::TreeInsert(m_selected, nullptr, entry.GetDisplayName(),
                                      reinterpret_cast<LPARAM>(new SIndicatorValuesEx(entry)));
     }
-    if (const HTREEITEM first = TreeNext(m_selected, nullptr, TVGN_ROOT))
+    if (const HTREEITEM first = TreeRelative(m_selected, nullptr, TVGN_ROOT))
         SendMessage(m_selected, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
     UpdateSelectedButtons();
 }
 
 void CStrategyEditIndicatorSelectorDlg::ClearSelected() {
-    while (const HTREEITEM root = TreeNext(m_selected, nullptr, TVGN_ROOT)) {
+    while (const HTREEITEM root = TreeRelative(m_selected, nullptr, TVGN_ROOT)) {
         delete RecordOf(m_selected, root);
         SendMessage(m_selected, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root));
     }
@@ -148,20 +146,20 @@ bool CStrategyEditIndicatorSelectorDlg::EditIndicator(SIndicatorValuesEx* record
 }
 
 bool CStrategyEditIndicatorSelectorDlg::CanAdd() const {
-    const HTREEITEM item = TreeNext(m_catalogue, nullptr, TVGN_CARET);
-    return item && (TreeNext(m_catalogue, item, TVGN_PARENT) || !m_grouping);
+    const HTREEITEM item = TreeRelative(m_catalogue, nullptr, TVGN_CARET);
+    return item && (TreeRelative(m_catalogue, item, TVGN_PARENT) || !m_grouping);
 }
 
 void CStrategyEditIndicatorSelectorDlg::OnAdd() {
     if (!CanAdd()) return;
-    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeNext(m_catalogue, nullptr, TVGN_CARET)), "", 0,
+    SIndicatorValuesEx record(TreeItemText(m_catalogue, TreeRelative(m_catalogue, nullptr, TVGN_CARET)), "", 0,
                               0.0, 0, 0, &m_library);
     record.LoadDefaultParameters();
     if (!EditIndicator(&record, nullptr)) ShowBox(m_hWnd, MB_OK, IDS_SIS_DUPLICATE, IDS_SIS_ATTENTION);
 }
 
 void CStrategyEditIndicatorSelectorDlg::OnRemove() {
-    const HTREEITEM item = TreeNext(m_selected, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeRelative(m_selected, nullptr, TVGN_CARET);
     if (!item) return;
     delete RecordOf(m_selected, item);
     SendMessage(m_selected, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
@@ -169,12 +167,12 @@ void CStrategyEditIndicatorSelectorDlg::OnRemove() {
 }
 
 void CStrategyEditIndicatorSelectorDlg::OnParameters() {
-    const HTREEITEM item = TreeNext(m_selected, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeRelative(m_selected, nullptr, TVGN_CARET);
     if (SIndicatorValuesEx* record = RecordOf(m_selected, item)) EditIndicator(record, item);
 }
 
 void CStrategyEditIndicatorSelectorDlg::UpdateSelectedButtons() {
-    const HTREEITEM item = TreeNext(m_selected, nullptr, TVGN_CARET);
+    const HTREEITEM item = TreeRelative(m_selected, nullptr, TVGN_CARET);
     const SIndicatorValuesEx* record = RecordOf(m_selected, item);
     EnableWindow(GetDlgItem(IDC_SIS_REMOVE), item != nullptr);
     EnableWindow(GetDlgItem(IDC_SIS_PARAMETERS), record && record->HasSettings());
@@ -187,8 +185,8 @@ bool CStrategyEditIndicatorSelectorDlg::OnWizardNext() {
         return false;
     }
     std::vector<SIndicatorValuesEx*> records;
-    for (HTREEITEM root = TreeNext(m_selected, nullptr, TVGN_ROOT); root;
-         root = TreeNext(m_selected, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(m_selected, nullptr, TVGN_ROOT); root;
+         root = TreeRelative(m_selected, root, TVGN_NEXT))
         records.push_back(RecordOf(m_selected, root));
     if (records.empty()) {
         ShowBox(m_hWnd, MB_ICONINFORMATION, IDS_SIS_NO_INDICATORS, IDS_SIS_EDITING);
@@ -235,7 +233,7 @@ BOOL CStrategyEditIndicatorSelectorDlg::OnNotify(int id, NMHDR* header, LRESULT&
         if (header->code == TVN_SELCHANGED) UpdateSelectedButtons();
         if (header->code == NM_DBLCLK) {
             const SIndicatorValuesEx* record =
-                RecordOf(m_selected, TreeNext(m_selected, nullptr, TVGN_CARET));
+                RecordOf(m_selected, TreeRelative(m_selected, nullptr, TVGN_CARET));
             if (record && record->HasSettings()) OnParameters();
         }
         return TRUE;

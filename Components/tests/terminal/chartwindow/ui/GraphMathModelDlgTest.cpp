@@ -45,7 +45,7 @@ std::vector<std::string> ListTexts(HWND list) {
 }
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return chartdlg::TreeNext(tree, item, relation);
+    return TreeRelative(tree, item, relation);
 }
 
 // The item of the tree carrying the function.
@@ -110,7 +110,7 @@ TEST_F(PickerTest, TreeByGroupsAndFlat) {
         EXPECT_TRUE(Checked(dialog, IDC_GMM_BY_GROUPS));
         std::vector<std::string> groups, expectedGroups, flat, expectedFlat;
         for (HTREEITEM root = Next(tree, nullptr, TVGN_ROOT); root; root = Next(tree, root, TVGN_NEXT))
-            groups.push_back(chartdlg::TreeItemText(tree, root));
+            groups.push_back(TreeItemText(tree, root));
         for (const auto& [group, functions] : library.GetGroupMap()) {
             expectedGroups.push_back(group);
             for (const auto& [name, hint] : functions) expectedFlat.push_back(name);

@@ -11,9 +11,9 @@ using namespace chartdlg_test;
 namespace {
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM relation) {
-    return chartdlg::TreeNext(tree, item, relation);
+    return TreeRelative(tree, item, relation);
 }
-std::string TextOf(HWND tree, HTREEITEM item) { return chartdlg::TreeItemText(tree, item); }
+std::string TextOf(HWND tree, HTREEITEM item) { return TreeItemText(tree, item); }
 LPARAM DataOf(HWND tree, HTREEITEM item) { return chartdlg::TreeItemData(tree, item); }
 
 // The used tree as "group: label #index" lines.

@@ -15,8 +15,6 @@ using namespace chartdlg_test;
 
 namespace selector_test {
 
-using chartdlg::TreeItemText;
-using chartdlg::TreeNext;
 
 class CWizard : public IStrategyIndicatorWizard {
 public:
@@ -31,16 +29,16 @@ public:
 
 std::vector<std::string> Roots(HWND tree) {
     std::vector<std::string> texts;
-    for (HTREEITEM root = TreeNext(tree, nullptr, TVGN_ROOT); root; root = TreeNext(tree, root, TVGN_NEXT))
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT))
         texts.push_back(TreeItemText(tree, root));
     return texts;
 }
 
 HTREEITEM Find(HWND tree, const std::string& text) {
-    for (HTREEITEM root = TreeNext(tree, nullptr, TVGN_ROOT); root; root = TreeNext(tree, root, TVGN_NEXT)) {
+    for (HTREEITEM root = TreeRelative(tree, nullptr, TVGN_ROOT); root; root = TreeRelative(tree, root, TVGN_NEXT)) {
         if (TreeItemText(tree, root) == text) return root;
-        for (HTREEITEM child = TreeNext(tree, root, TVGN_CHILD); child;
-             child = TreeNext(tree, child, TVGN_NEXT))
+        for (HTREEITEM child = TreeRelative(tree, root, TVGN_CHILD); child;
+             child = TreeRelative(tree, child, TVGN_NEXT))
             if (TreeItemText(tree, child) == text) return child;
     }
     return nullptr;
