@@ -152,7 +152,9 @@ HMENU BuildShownSeriesMenu(
     for (const SGraphConfigInstrument& instrument : zone.instruments)
         for (const SGraphConfigParam& param : instrument.params) {
             const int number = running++;
-            if (!param.check || (skipOnlyCreated && param.onlycreate) || number > kMenuRangeLast) continue;
+            if (!param.check || (skipOnlyCreated && param.onlycreate) ||
+                static_cast<std::size_t>(number) > kMenuRangeLast)
+                continue;
             const std::string text = instrument.name + " : " + param.name;
             AppendMenu(menu, MF_STRING | state(instrument, param), base + static_cast<UINT>(number),
                        text.c_str());
@@ -396,7 +398,7 @@ HMENU CGraphWindow::BuildContextMenu(POINT client) {
         if (CQvAdminController* admin = GetAdminController())
             current = admin->GetWorkspaceWindows(workspaces);
         for (const auto& [number, name] : workspaces)
-            if (number >= 0 && number <= kMenuRangeLast)
+            if (number >= 0 && static_cast<std::size_t>(number) <= kMenuRangeLast)
                 AppendMenu(desks, MF_STRING | (number == current ? MF_CHECKED : MF_UNCHECKED),
                            kMenuFirstDesk + static_cast<UINT>(number), name.c_str());
         m_menu.InsertSubMenu(static_cast<UINT>(GetMenuItemCount(menu)), MF_BYPOSITION, desks,
