@@ -256,7 +256,8 @@ std::string GetQuikSecCode(const ConnectorSettings_Quik& settings, const SOrderD
     if (!QvModel::CModel::IsDerivativesMarket(d.board)) return d.secCode;
     if (settings.send_shortname_f) return d.shortName;
     std::string shortIsin;
-    if (CRouter::GetShortIsin(d.board, d.shortName, shortIsin) && !shortIsin.empty()) return shortIsin;
+    // The securities table is keyed by the instrument's code (I_NAME), which the order holds as secCode.
+    if (CRouter::GetShortIsin(d.board, d.secCode, shortIsin) && !shortIsin.empty()) return shortIsin;
     return d.secCode;
 }
 

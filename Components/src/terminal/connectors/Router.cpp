@@ -325,8 +325,9 @@ bool SecuritiesRows(const std::string& board, const char* acronym, const std::st
                     std::vector<QvDb2::CRow>& rows, QvDb2::CTable*& table) {
     CServerController* controller = FirstController();
     if (!controller) return false;
+    // The board's quotes, through their index table: the one that holds a row per instrument code.
     const std::string name = controller->GetMarketTableName(board, 1);
-    table = name.empty() ? nullptr : FirstTable(name.c_str());
+    table = name.empty() ? nullptr : FirstTable((name + "*").c_str());
     if (!table || table->GetColumnIndex(acronym, -1) < 0) return false;
     QvDb2::CTableFilter filter;
     filter.SetFilterValue(*table, acronym, CVarType(value.c_str()));

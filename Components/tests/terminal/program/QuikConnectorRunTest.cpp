@@ -207,11 +207,12 @@ TEST(QuikConnectorRun, TheSettingsOfferTheTradersBrokerReferencesAndOrdersGoWith
         // The library may still hold what an earlier run handed it: the order's text is the last.
         std::string sent;
         ASSERT_TRUE(program.PumpUntil(
-            [&] { return (sent = SentTexts()).find("SECCODE=WRIPH7") != std::string::npos; }, 10s));
+            [&] { return (sent = SentTexts()).find("SECCODE=WRH7") != std::string::npos; }, 10s))
+            << sent;
         sent.pop_back();
         auto keys = Keys(sent.substr(sent.rfind('\n') + 1));
         EXPECT_EQ(keys["CLASSCODE"], "SPBFUT");
-        EXPECT_EQ(keys["SECCODE"], "WRIPH7");
+        EXPECT_EQ(keys["SECCODE"], "WRH7") << "a futures goes by its exchange short code";
         EXPECT_EQ(keys["OPERATION"], "S");
         EXPECT_EQ(keys["ACCOUNT"], "SPBFUT00A02");
         EXPECT_EQ(keys.count("CLIENT_CODE"), 0u);
@@ -222,6 +223,8 @@ TEST(QuikConnectorRun, TheSettingsOfferTheTradersBrokerReferencesAndOrdersGoWith
         std::vector<QvDb2::CRow> rows;
         orders->GetAllRows(rows);
         EXPECT_EQ(std::string(rows[0].GetField(*orders, "TRADEBOARD").GetString()), "PSFU");
+        EXPECT_EQ(std::string(rows[0].GetField(*orders, "I_SHORTNAME").GetString()), "МануВо-03.27")
+            << "the report's short code leads back to the instrument";
         EXPECT_EQ(std::string(rows[0].GetField(*orders, "I_EXTREF").GetString()), keys["TRANS_ID"])
             << "a transaction of no strategy is named by its id";
     });

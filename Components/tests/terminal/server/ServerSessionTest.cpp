@@ -60,6 +60,12 @@ struct SDemo {
             bench.model->tableMarkets[table] = "PSFU";
     }
     static std::string DemoCatalog() { return testing_support::ReadAll(Scenario("demo-catalog.xml")); }
+    // The demo catalog's own version, which its every change raises.
+    static int DemoCatalogVersion() {
+        const std::string catalog = DemoCatalog();
+        const std::string tag = "<catalog ver=\"";
+        return std::stoi(catalog.substr(catalog.find(tag) + tag.size()));
+    }
 
     CTestServerController& Controller() { return *bench.controller; }
     bool ConnectAndLoad() {
@@ -100,7 +106,8 @@ TEST(ServerSession, LogsInLoadsTheDemoMarketToTheEndOfLoadAndWritesTheConnection
     EXPECT_GE(controller.m_loadedCount, controller.m_subscribedCount);
     const std::string received = demo.Received();
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^50`EODL|")), 1u);
-    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!18|")), 1u);
+    EXPECT_EQ(Count(received, protocol_test::Wire("|120^CATALOG`0~0~3~4^~1`=ALL~2`!" +
+                                              std::to_string(SDemo::DemoCatalogVersion()) + "|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|100^54|")), 1u);
     EXPECT_EQ(Count(received, protocol_test::Wire("|105^QUOTES_TQ|")), 1u);
     // The time request goes before the login requests.
@@ -207,7 +214,10 @@ std::string PackWithPython(const std::string& documentPath, bool damage) {
 TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheOldFile) {
     // The server's catalog with a newer version and one table more.
     std::string newer = SDemo::DemoCatalog();
-    newer.replace(newer.find("<catalog ver=\"18\">"), 18, "<catalog ver=\"19\">");
+    const std::string version = std::to_string(SDemo::DemoCatalogVersion());
+    const std::string next = std::to_string(SDemo::DemoCatalogVersion() + 1);
+    const std::string tag = "<catalog ver=\"" + version + "\">";
+    newer.replace(newer.find(tag), tag.size(), "<catalog ver=\"" + next + "\">");
     newer.insert(
         newer.find(" </tables>"),
         "  <EXTRA_TABLE type=\"9\"><struct><I_RID num=\"0\"/><I_NAME num=\"1\"/></struct></EXTRA_TABLE>\n");
@@ -226,7 +236,7 @@ TEST(ServerSession, ANewCatalogIsUnpackedWrittenAndReloadedADamagedOneLeavesTheO
         EXPECT_TRUE(controller.IsCatalogReceived());
         if (!damaged) {
             EXPECT_EQ(file, newer);
-            EXPECT_EQ(controller.GetCatalog().GetVersion(), "19");
+            EXPECT_EQ(controller.GetCatalog().GetVersion(), next);
             EXPECT_NE(controller.FindCatalogTableByName("EXTRA_TABLE"), nullptr);
             EXPECT_NE(controller.GetDataSource()->FindTable("EXTRA_TABLE"), nullptr);
             EXPECT_EQ(demo.Posted(server_messages::kCatalogReceived, 0).size(), 1u);
