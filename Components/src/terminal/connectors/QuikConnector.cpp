@@ -256,7 +256,7 @@ std::string GetQuikSecCode(const ConnectorSettings_Quik& settings, const SOrderD
     if (!QvModel::CModel::IsDerivativesMarket(d.board)) return d.secCode;
     if (settings.send_shortname_f) return d.shortName;
     std::string shortIsin;
-    // The securities table is keyed by the instrument's code (I_NAME), which the order holds as secCode.
+    // The quotes index is keyed by the instrument's code (I_NAME), which the order holds as secCode.
     if (CRouter::GetShortIsin(d.board, d.secCode, shortIsin) && !shortIsin.empty()) return shortIsin;
     return d.secCode;
 }
