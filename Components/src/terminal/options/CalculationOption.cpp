@@ -223,6 +223,7 @@ void CCalculationOption::OnDisconnected() {
     m_firstMembers.clear();
     m_shares.clear();
     m_stats.clear();
+    m_ivFailures.clear();
     m_futuresQuoteKeys.clear();
     m_futuresTradeKeys.clear();
     m_active = false;
@@ -537,18 +538,21 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
         Set(row, od.delta,
             CVarType(RoundToDigits(
                 std::fabs(CalcOptionDelta(days, strike, underlying, rate, volatility, kind, true, 1)), 2)));
-        const auto iv = [&](double price, double previousPrice) {
-            const SImpliedVolatility found = ImpliedVolatility(
-                days, strike, IsDoubleEqual(price, 0) ? previousPrice : price, rate, underlying, kind);
+        std::array<EImpliedVolatilityFailure, 3> failures{};
+        const auto iv = [&](const SImpliedVolatility& found, EImpliedVolatilityFailure& failure) {
+            failure = found.failure;
             return found.failure == EImpliedVolatilityFailure::None ? CVarType(RoundToDigits(found.value, 1))
                                                                     : Unknown();
         };
+        const auto ivOf = [&](double price, double previousPrice, EImpliedVolatilityFailure& failure) {
+            return iv(ImpliedVolatility(days, strike, IsDoubleEqual(price, 0) ? previousPrice : price, rate,
+                                        underlying, kind),
+                      failure);
+        };
         Set(row, od.iv,
-            IsDoubleEqual(last, 0)                              ? iv(last, previousLast)
-            : lastIv.failure == EImpliedVolatilityFailure::None ? CVarType(RoundToDigits(lastIv.value, 1))
-                                                                : Unknown());
-        Set(row, od.ivBid, iv(Number(quote, oq.bid), previousBid));
-        Set(row, od.ivAsk, iv(Number(quote, oq.ask), previousAsk));
+            IsDoubleEqual(last, 0) ? ivOf(last, previousLast, failures[0]) : iv(lastIv, failures[0]));
+        Set(row, od.ivBid, ivOf(Number(quote, oq.bid), previousBid, failures[1]));
+        Set(row, od.ivAsk, ivOf(Number(quote, oq.ask), previousAsk, failures[2]));
         Set(row, od.theor,
             CVarType(RoundToDigits(CalcOptionPrice(days, strike, underlying, rate, volatility, kind, true),
                                    digits)));
@@ -561,6 +565,10 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
             Set(row, od.intrinsic, CVarType(RoundToDigits(intrinsic, digits)));
         }
         if (!Store(*optionDesk, row, storeMode, bulk)) return;
+        if (failures == std::array<EImpliedVolatilityFailure, 3>{})
+            m_ivFailures.erase(code);
+        else
+            m_ivFailures[code] = failures;
         m_firstMembers.emplace(
             Text(quote, oq.pdate) + '\x01' + futuresCode + '\x01' + Text(quote, oq.settleType), code);
         if (storeMode == 0 || isNew) AddHeader(quote, days, bulk);
@@ -569,6 +577,18 @@ void CCalculationOption::UpdateOptionRow(const QvDb2::CRow& quote, int storeMode
     } catch (const std::exception& e) {
         LogFailure(optionDesk->GetName(), e.what());
     }
+}
+
+std::string CCalculationOption::GetImpliedVolatilityHint(const std::string& table, const std::string& code,
+                                                         const std::string& acronym) const {
+    if (!m_ready || table != optionDesk->GetName()) return {};
+    const auto found = m_ivFailures.find(code);
+    if (found == m_ivFailures.end()) return {};
+    const int column = optionDesk->GetColumnIndex(acronym.c_str(), -1);
+    const int columns[] = {optionDeskColumns.iv, optionDeskColumns.ivBid, optionDeskColumns.ivAsk};
+    for (size_t i = 0; i < 3; ++i)
+        if (column >= 0 && column == columns[i]) return ImpliedVolatilityFailureText(found->second[i]);
+    return {};
 }
 
 int CCalculationOption::ExpandedState(const QvDb2::CRow& quote, const std::string& code) {

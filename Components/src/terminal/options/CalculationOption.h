@@ -5,6 +5,7 @@
 // theoretical and intrinsic values and Greeks). Calculator windows choose the underlyings, the
 // settings give the rate and volatility of each. Everything runs on the GUI thread.
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -110,6 +111,11 @@ public:
     void UpdateFuturesRow(const QvDb2::CRow& quote, int storeMode, bool bulk, bool countStrikes);
     void UpdateOptionRow(const QvDb2::CRow& quote, int storeMode, bool bulk);
 
+    // Why the implied volatility of the option `code` in the option desk's column `acronym` was not
+    // found, for the cell's tip; empty for a found one, another table or column.
+    std::string GetImpliedVolatilityHint(const std::string& table, const std::string& code,
+                                         const std::string& acronym) const;
+
 private:
     // One option's share of its futures' statistics: (volatility, volume, open interest, IV), each
     // only when the option has it.
@@ -163,6 +169,8 @@ private:
     std::map<std::string, std::string> m_firstMembers;
     std::map<std::string, SShare> m_shares;        // by option code
     std::map<std::string, SFuturesStats> m_stats;  // by futures code
+    // By option code: why the implied volatilities of the last price, the bid and the ask were not found.
+    std::map<std::string, std::array<EImpliedVolatilityFailure, 3>> m_ivFailures;
     std::set<std::string> m_loggedTables;
 };
 

@@ -884,6 +884,13 @@ CServerTableViewServer* CProgramFrame::GetTableViewServer(int index) {
         application.openChart = [](int serverIndex, const std::string& board, const std::string& code) {
             if (CQvAdminController* admin = GetAdminController()) admin->OpenChart(board, code, serverIndex);
         };
+        // The option desk's cells say why an implied volatility was not found.
+        application.cellHint = [this, index](const std::string& table, const std::string& code,
+                                             const std::string& acronym) {
+            CServerControllerBinding* owner = m_parts.GetBinding(index);
+            const CCalculationOption* desk = owner ? owner->GetController().GetCalculationOption() : nullptr;
+            return desk ? desk->GetImpliedVolatilityHint(table, code, acronym) : std::string();
+        };
         server->SetApplication(std::move(application));
         server->SetExcelExportFactory(
             [this](ITableViewServer& viewServer) { return m_export->CreateExcelExport(viewServer); });
@@ -928,7 +935,8 @@ HWND CProgramFrame::OpenChart(const app::TableViewOptions& options, Win32::CConf
     if (node && node->GetChildCount() == 0 && !options.instrument.empty() && !options.market.empty())
         if (CServerControllerBinding* broker = m_parts.GetBinding(0)) {
             CServerController& server = broker->GetController();
-            const SSecurityInfo instrument = server.GetModel().GetInstrumentBySecCode(options.market, options.instrument);
+            const SSecurityInfo instrument =
+                server.GetModel().GetInstrumentBySecCode(options.market, options.instrument);
             if (instrument.rowId != -1) {
                 try {
                     WriteDefaultGraphConfig(server, options.instrument, options.market, instrument, *node,

@@ -57,6 +57,9 @@ public:
         std::function<bool()> riskControl;
         std::function<void(int serverIndex, const std::string& board, const std::string& code)> openOrderBook;
         std::function<void(int serverIndex, const std::string& board, const std::string& code)> openChart;
+        std::function<std::string(const std::string& table, const std::string& code,
+                                  const std::string& acronym)>
+            cellHint;
     };
     void SetApplication(SApplication application) { m_application = std::move(application); }
     // The program's live spreadsheet export, one for each new view.
@@ -81,6 +84,10 @@ public:
     }
     void OpenChart(int serverIndex, const std::string& board, const std::string& code) override {
         if (m_application.openChart) m_application.openChart(serverIndex, board, code);
+    }
+    std::string GetCellHint(const std::string& table, const std::string& code,
+                            const std::string& acronym) override {
+        return m_application.cellHint ? m_application.cellHint(table, code, acronym) : std::string();
     }
     std::string GetCurrentMarket() override;
     bool IsMarketNotChosen(const std::string& market) override;

@@ -171,6 +171,14 @@ public:
         (void)table, (void)market, (void)keys;
     }
 
+    // Why the cell of the instrument `code` in the table's column `acronym` holds no value, for the
+    // cell's tip; empty when there is nothing to say.
+    virtual std::string GetCellHint(const std::string& table, const std::string& code,
+                                    const std::string& acronym) {
+        (void)table, (void)code, (void)acronym;
+        return {};
+    }
+
     // ---- what the row menu and the row commands ask ----
     // The application's row editor for the request; false when none opened.
     virtual bool ShowRowEditor(const SEditRowRequest& request) {

@@ -158,6 +158,41 @@ TEST(CalculationOption, PricesEachOptionFromItsQuoteAndTheUnderlyingsSettings) {
     EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_PREVPERCENT_CALCOPTION").GetDouble(), 100);
 }
 
+// An empty volatility cell's tip says why the search found none, and only for the three volatility
+// columns of the option desk.
+TEST(CalculationOption, AnImpliedVolatilityNotFoundNamesItsReason) {
+    SDeskBench b;
+    b.engine->AddEmitent("МануВо");
+    b.Load();
+    // The put above its price at 301 %, the call below its intrinsic value of about 2000 (S 102000,
+    // K 100000).
+    b.Answer("QUOTES_PSOP", {Fields({{0, "12"}, {1, "WR100P"}, {2, "PSOP"}, {3, "99000"}})});
+    b.Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "1000"}})});
+    struct {
+        const char* table;
+        const char* code;
+        const char* acronym;
+        const char* hint;
+    } const cases[] = {
+        {"OPTION_CALCOPTION", "WR105C", "I_IV_CALCOPTION", "Нет цены для расчёта"},
+        {"OPTION_CALCOPTION", "WR100C", "I_IV_CALCOPTION", "Цена ниже внутренней стоимости"},
+        {"OPTION_CALCOPTION", "WR100P", "I_IV_CALCOPTION", "Цена выше цены при волатильности 301 %"},
+        {"OPTION_CALCOPTION", "WR105C", "I_IV_BID_CALCOPTION", "Нет цены для расчёта"},
+        {"OPTION_CALCOPTION", "WR105C", "I_DELTA_CALCOPTION", ""},
+        {"FUTURES_CALCOPTION", "WR105C", "I_IV_CALCOPTION", ""},
+        {"OPTION_CALCOPTION", "ZW50C", "I_IV_CALCOPTION", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.acronym);
+        EXPECT_EQ(b.engine->GetImpliedVolatilityHint(c.table, c.code, c.acronym), c.hint);
+        if (*c.hint) EXPECT_TRUE(b.Option(c.code, c.acronym).IsNull()) << "the cell stays empty";
+    }
+    // A price the search finds again clears the reason.
+    b.Answer("QUOTES_PSOP", {Fields({{0, "11"}, {1, "WR100C"}, {2, "PSOP"}, {3, "5045.9609"}})});
+    EXPECT_EQ(b.engine->GetImpliedVolatilityHint("OPTION_CALCOPTION", "WR100C", "I_IV_CALCOPTION"), "");
+    EXPECT_DOUBLE_EQ(b.Option("WR100C", "I_IV_CALCOPTION").GetDouble(), 30.0);
+}
+
 TEST(CalculationOption, AveragesEachSideOverItsOptionsWithAValue) {
     SDeskBench b;
     b.engine->AddEmitent("МануВо");

@@ -366,22 +366,61 @@ void CTableView::SetupHeader() {
     SendMessage(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
 }
 
+namespace {
+const char kDragHint[] =
+    "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
+}  // namespace
+
 void CTableView::CreateToolTip() {
     m_toolTip =
         CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                        CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_toolTip) return;
-    static char text[] =
-        "Зажмите Ctrl и потяните мышкой, чтобы перетащить выбранную строку в нужную позицию или другое окно";
+    m_hintText = kDragHint;
     TOOLINFO tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_ABSOLUTE | TTF_TRANSPARENT;
     tool.hwnd = m_hWnd;
     tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
-    tool.lpszText = text;
+    tool.lpszText = m_hintText.data();
     SendMessage(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 300);
     SendMessage(m_toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessage(m_toolTip, TTM_ACTIVATE, TRUE, 0);
+}
+
+void CTableView::UpdateCellHint(LPARAM point) {
+    if (!m_toolTip) return;
+    const LVHITTESTINFO hit = HitTestList(point);
+    if (hit.iItem == m_hintRow && hit.iSubItem == m_hintColumn) return;
+    m_hintRow = hit.iItem;
+    m_hintColumn = hit.iSubItem;
+    std::string hint;
+    if (hit.iItem >= 0 && hit.iSubItem >= 0 && m_representation && m_representation->IsConnected()) {
+        try {
+            const int column = MapColumnIndex(hit.iSubItem, true);
+            const int base =
+                column >= 0 ? m_representation->GetBaseColumnIndex(static_cast<unsigned>(column)) : -1;
+            const std::vector<QvDb2::CColumn>& columns = m_representation->GetBaseColumn();
+            if (base >= 0 && static_cast<size_t>(base) < columns.size() &&
+                m_representation->GetBaseAcronymIndex("I_NAME") >= 0) {
+                const std::string code =
+                    m_representation->GetBaseField(static_cast<unsigned>(hit.iItem), "I_NAME").GetString();
+                hint =
+                    m_server.GetCellHint(m_baseTableName, code, columns[static_cast<size_t>(base)].acronym);
+            }
+        } catch (const Win32::CException&) {
+            // A row that cannot be read has nothing to say.
+        }
+    }
+    std::string text = hint.empty() ? std::string(kDragHint) : hint;
+    if (text == m_hintText) return;
+    m_hintText = std::move(text);
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
+    tool.lpszText = m_hintText.data();
+    SendMessage(m_toolTip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CTableView::RebuildColumns() {

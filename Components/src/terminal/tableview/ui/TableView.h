@@ -303,6 +303,9 @@ private:
     void SetListRedraw(bool on) const { SendMessage(m_list.m_hWnd, WM_SETREDRAW, on, 0); }
     int FirstSelectedRow() const;
     LVHITTESTINFO HitTestList(LPARAM point) const;
+    // The list's tip says why the cell under the mouse holds no value where the server knows, else
+    // how rows are dragged.
+    void UpdateCellHint(LPARAM point);
 
     std::unique_ptr<ITableViewExcelExport> m_excelExport{m_server.CreateExcelExport()};
     SCurrentInstrument m_instrument;
@@ -313,6 +316,9 @@ private:
     std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
     int m_lastMouseX = -1;
     int m_lastMouseY = -1;
+    // The cell whose tip the list shows (-1: the drag hint) and that tip's text.
+    int m_hintRow = -1, m_hintColumn = -1;
+    std::string m_hintText;
     // The row the current command acts on, -1 for none.
     int m_commandRow = -1;
 

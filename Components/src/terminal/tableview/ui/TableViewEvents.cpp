@@ -322,6 +322,7 @@ LRESULT CTableView::OnMouseMove(WPARAM keys, LPARAM point) {
     if (x == m_lastMouseX && y == m_lastMouseY) return 0;
     m_lastMouseX = x;
     m_lastMouseY = y;
+    UpdateCellHint(point);
     // Only a drag follows the mouse: a finished block keeps its end however the mouse moves.
     if (m_representation && m_representation->IsConnected() && m_drawer && m_drawer->IsTracking()) {
         m_drawer->TrackPoint(x, y);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -81,6 +82,11 @@ public:
     void ShowWarning(const std::string& caption, const std::string& text) override {
         warnings.emplace_back(caption, text);
     }
+    std::string GetCellHint(const std::string& table, const std::string& code,
+                            const std::string& acronym) override {
+        const auto found = hints.find(table + "/" + code + "/" + acronym);
+        return found == hints.end() ? std::string() : found->second;
+    }
 
     QvDb2::CTable& MakeTable(const char* name) {
         auto columns =
@@ -100,6 +106,7 @@ public:
     std::vector<std::string> exports;
     std::vector<std::string> logged;
     std::vector<std::pair<std::string, std::string>> warnings;
+    std::map<std::string, std::string> hints;  // by "table/code/acronym"
 };
 
 // The LVM_SETITEMCOUNT flags a list receives.
@@ -461,6 +468,49 @@ TEST_F(TableViewEventsTest, APressDragAndReleaseOnTheListSelectsABlockOfCellsTha
     SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 299));  // below the rows
     EXPECT_TRUE(drawer.IsCellSelected(5, 2)) << "the block keeps its end";
     EXPECT_FALSE(drawer.IsCellSelected(6, 2));
+}
+
+// The list's tip over a cell the server explains is the server's reason; anywhere else it says how
+// rows are dragged, as before.
+TEST_F(TableViewEventsTest, TheTipOverACellTheServerExplainsIsItsReasonAndTheDragHintElsewhere) {
+    auto columns = MakeColumns(VT_I8, {{"I_NAME", VT_BSTR}, {"I_IV", VT_R8}});
+    QvDb2::CTable* desk = server.source.CreateTable(
+        "DESK", "", columns.data(), static_cast<int>(columns.size()), false, true, true, false);
+    desk->Open();
+    for (const auto& [key, code] : {std::pair{1LL, "A"}, std::pair{2LL, "B"}})
+        ASSERT_TRUE(
+            server.source.StoreNewRow(*desk, MakeRow({CVarType(key), Text(code), CVarType()}), false, false));
+    server.hints["DESK/B/I_IV"] = "Нет цены для расчёта";
+    auto view = Open("DESK", EV_KEY);
+    const HWND list = view->GetList();
+    const auto tip = [&] {
+        char text[256] = {};
+        TOOLINFO tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = view->m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(list);
+        tool.lpszText = text;
+        SendMessage(view->GetToolTip(), TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&tool));
+        return std::string(text);
+    };
+    const std::string dragHint = tip();
+    ASSERT_NE(dragHint.find("Ctrl"), std::string::npos);
+    const int columnCount = static_cast<int>(
+        SendMessage(reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+    ASSERT_GE(columnCount, 2);
+    std::map<std::string, int> seen;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < columnCount; ++column) {
+            SendMessage(list, WM_MOUSEMOVE, 0, Centre(Cell(*view, row, column)));
+            ++seen[std::to_string(row) + ":" + tip()];
+        }
+    SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 299));  // below the rows
+    ++seen["below:" + tip()];
+    const std::string reasonRow =
+        view->GetRepresentation()->GetBaseField(0, "I_NAME").GetString() == std::string("B") ? "0" : "1";
+    EXPECT_EQ(seen[reasonRow + ":Нет цены для расчёта"], 1) << "one cell of B's row";
+    EXPECT_EQ(seen[(reasonRow == "0" ? "1:" : "0:") + dragHint], columnCount) << "A's row explains nothing";
+    EXPECT_EQ(seen["below:" + dragHint], 1);
 }
 
 TEST_F(TableViewEventsTest, AViewOpenedBeforeItsTableShowsItsColumnsOnceTheTableComes) {
