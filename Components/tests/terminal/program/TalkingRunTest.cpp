@@ -59,6 +59,13 @@ CTalkingSystemWindow* OpenTalking(program::CProgram& program) {
     return nullptr;
 }
 
+// The window, once the demo's load has ended; null when it did not end or no window opened.
+CTalkingSystemWindow* OpenWhenLoaded(program::CProgram& program) {
+    if (!program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s))
+        return nullptr;
+    return OpenTalking(program);
+}
+
 // The bodies of the held messages of a conversation, by kind.
 std::vector<std::string> Bodies(const CTalkingSystemWindow& window, int conversation, int kind) {
     std::vector<std::string> bodies;
@@ -107,9 +114,7 @@ int Unread(program::CProgram& program, int rid) {
 TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTheOperator) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetViewType(), kViewTalkingSystem);
         EXPECT_EQ(OpenTalking(program), window) << "one window a server";
@@ -157,9 +162,7 @@ TEST(TalkingRun, TheCommandOpensTheWindowWithTheDemoMessageAndCtrlEnterTalksToTh
 TEST(TalkingRun, TheEditsKeysAndClick) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         const HWND edit = window->GetEdit().m_hWnd;
         SetWindowText(edit, "abc");
@@ -196,9 +199,7 @@ TEST(TalkingRun, TheEditsKeysAndClick) {
 TEST(TalkingRun, ALongTextLeavesInBlocksOfOneNumberAndTheNextMessageTakesAnother) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         std::string text;
         for (int i = 0; i < 600; ++i) text += static_cast<char>('a' + i % 26);
@@ -286,9 +287,7 @@ TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
     program_test::CDemoRun run(
         program_test::DemoMarket({"--uploads", uploads.path().string(), "--record", recording}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         const struct {
             std::size_t size;
@@ -358,9 +357,7 @@ TEST(TalkingRun, AnUploadThatCannotGoWholeEndsWithoutItsEnd) {
     testing_support::TempDir uploads, files;
     program_test::CDemoRun run(program_test::DemoMarket({"--uploads", uploads.path().string()}));
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
 
         // Shorter than it was registered: a read that ends early sends nothing.
@@ -419,9 +416,7 @@ TEST(TalkingRun, AnAcceptedFileIsNotSentWithoutTheServersFilesTable) {
     args[1] = files.file("catalog.xml");
     program_test::CDemoRun run(args);
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         const std::string path = files.file("report.bin");
         WriteFile(path, FileBytes(500));
@@ -441,9 +436,7 @@ TEST(TalkingRun, AnAcceptedFileIsNotSentWithoutTheServersFilesTable) {
 TEST(TalkingRun, TheSelectedFileIsSavedWhereTheUserChooses) {
     program_test::CDemoRun run;
     run.Run([&](program::CProgram& program) {
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
-        CTalkingSystemWindow* window = OpenTalking(program);
+        CTalkingSystemWindow* window = OpenWhenLoaded(program);
         ASSERT_NE(window, nullptr);
         SLogFile tariffs;
         tariffs.id = 904;
