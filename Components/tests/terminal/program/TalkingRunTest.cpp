@@ -347,6 +347,24 @@ TEST(TalkingRun, FilesReachTheServerWholeInBase64Slots) {
         program.Pump(500ms);
         EXPECT_EQ(FileRow(program, "large.bin").id, -1);
         EXPECT_EQ(FileRow(program, "none.bin").id, -1);
+
+        // Two windows see the acceptance; one sends the content and the other stays quiet.
+        const auto cannotOpen = [&] {
+            const std::vector<std::string> events = program_test::Events(program);
+            return std::count_if(events.begin(), events.end(), [](const std::string& event) {
+                return event.find("Невозможно открыть файл.") != std::string::npos;
+            });
+        };
+        const auto refusals = cannotOpen();
+        SendMessage(window->m_hWnd, WM_CLOSE, 0, 0);
+        ASSERT_NE(OpenTalking(program), nullptr);
+        ASSERT_EQ(TalkingWindows(program).size(), 2u);
+        const std::string twice = files.file("twice.bin");
+        WriteFile(twice, FileBytes(2000));
+        ASSERT_TRUE(window->RegisterUpload(CTalkingSystemWindow::kOperator, twice));
+        ASSERT_TRUE(program.PumpUntil([&] { return FileRow(program, "twice.bin").flag == 2; }, 30s));
+        EXPECT_TRUE(ArrivedWhole(uploads.path().string(), FileRow(program, "twice.bin").id, twice));
+        EXPECT_EQ(cannotOpen(), refusals);
     });
 }
 

@@ -47,12 +47,15 @@ std::set<int>& ReadIds() {
     return ids;
 }
 
-// A file registered for sending in this run, waiting for the server to accept it.
+// A file registered for sending in this run, waiting for the server to accept it, then for its
+// upload to end; the FILES_INFO id of its acceptance keeps a second window from sending it again.
 struct SPickedFile {
+    const CServerController* server;
     std::string path;
     std::string title;
     ULONG addressee;
     ULONG size;
+    LONG acceptedId = -1;
 };
 
 // For every talking-system window: a registration may be accepted while another window is open.
@@ -61,11 +64,24 @@ std::vector<SPickedFile>& PickedFiles() {
     return files;
 }
 
-// The FILES_INFO ids an upload was started for, so that a second window, or the same row again
-// after a reload, never sends the content twice.
-std::set<LONG>& StartedUploads() {
-    static std::set<LONG> ids;
-    return ids;
+std::vector<SPickedFile>::iterator FindAccepted(const CServerController& server, LONG id) {
+    std::vector<SPickedFile>& picked = PickedFiles();
+    return std::find_if(picked.begin(), picked.end(), [&](const SPickedFile& entry) {
+        return entry.server == &server && entry.acceptedId == id;
+    });
+}
+
+// A FILES table that can hold the content: its file id, block number and all five slots.
+bool HasUploadColumns(const QvDb2::CTable* table) {
+    if (!table || table->GetColumnIndex("I_FILE", -1) < 0 || table->GetColumnIndex("I_BLOCK_NUMBER", -1) < 0)
+        return false;
+    return std::all_of(std::begin(kUploadSlots), std::end(kUploadSlots),
+                       [table](const char* slot) { return table->GetColumnIndex(slot, -1) >= 0; });
+}
+
+void ForgetUpload(const CServerController& server, LONG id) {
+    const auto found = FindAccepted(server, id);
+    if (found != PickedFiles().end()) PickedFiles().erase(found);
 }
 
 std::string BaseName(const std::string& path) {
@@ -157,6 +173,7 @@ CTalkingSystemWindow::CTalkingSystemWindow(CServerController& server, TSNameReso
 }
 
 CTalkingSystemWindow::~CTalkingSystemWindow() {
+    for (const SUpload& upload : m_uploads) ForgetUpload(m_server, upload.file.id);
     RemoveTable();
     if (m_hWnd) DestroyWindow();
 }
@@ -231,7 +248,7 @@ bool CTalkingSystemWindow::RegisterUpload(int addressee, const std::string& path
     }
     QvDb2::CTable* table = ServerTable("FILES_INFO");
     if (!table) return false;
-    SPickedFile picked{path, BaseName(path), static_cast<ULONG>(addressee),
+    SPickedFile picked{&m_server, path, BaseName(path), static_cast<ULONG>(addressee),
                        static_cast<ULONG>(size.QuadPart)};
     QvDb2::CRow row(*table);
     row.TrySetField(*table, "I_CODE_FROM", CVarType(static_cast<unsigned>(picked.addressee)));
@@ -249,22 +266,25 @@ bool CTalkingSystemWindow::UploadFileBlocks(SLogFile file) {
     // The first registration that fits: two files of one title are told apart by their addressee
     // and size, and the same file sent twice is accepted twice.
     std::vector<SPickedFile>& picked = PickedFiles();
-    const auto found = std::find_if(picked.begin(), picked.end(), [&file](const SPickedFile& entry) {
-        return entry.title == file.name && entry.addressee == file.clientId && entry.size == file.size;
+    const auto found = std::find_if(picked.begin(), picked.end(), [&](const SPickedFile& entry) {
+        return entry.server == &m_server && entry.acceptedId < 0 && entry.title == file.name &&
+               entry.addressee == file.clientId && entry.size == file.size;
     });
     if (found == picked.end()) {
         FailUpload(kCannotOpen);
         return false;
     }
+    found->acceptedId = file.id;
     const std::string path = found->path;
-    picked.erase(found);
-    if (!ServerTable("FILES")) {
+    if (!HasUploadColumns(ServerTable("FILES"))) {
+        ForgetUpload(m_server, file.id);
         FailUpload("Сервер не принимает содержимое файлов. Отправка файла " + file.name + " невозможна.");
         return false;
     }
     SUpload upload;
     bool opened = false;
     if (!ReadWhole(path, file.size, upload.bytes, opened)) {
+        ForgetUpload(m_server, file.id);
         FailUpload(opened ? "Ошибка чтения файла " + path + ". Отправка невозможна." : kCannotOpen);
         return false;
     }
@@ -282,25 +302,30 @@ void CTalkingSystemWindow::SendUploadSlice() {
     if (m_uploads.empty()) return;
     SUpload& upload = m_uploads.front();
     QvDb2::CTable* table = ServerTable("FILES");
-    if (!m_server.IsLoggedIn() || !table) {
+    if (!m_server.IsLoggedIn() || !HasUploadColumns(table)) {
         const std::string name = upload.file.name;
+        ForgetUpload(m_server, upload.file.id);
         m_uploads.pop_front();
         FailUpload("Соединение с сервером прервано. Отправка файла " + name + " не завершена.");
     } else {
+        // The columns once a slice, the slots moved into the row: the encoding is most of the work.
+        const int client = table->GetColumnIndex("I_CLIENT_NAME", -1);
+        const int file = table->GetColumnIndex("I_FILE", -1);
+        const int block = table->GetColumnIndex("I_BLOCK_NUMBER", -1);
+        int slots[kChunksPerRow];
+        for (int k = 0; k < kChunksPerRow; ++k) slots[k] = table->GetColumnIndex(kUploadSlots[k], -1);
         std::vector<BYTE> encoded;
         for (std::size_t rows = 0; rows < kRowsPerSlice && upload.sent < upload.bytes.size(); ++rows) {
             QvDb2::CRow row(*table);
-            row.TrySetField(*table, "I_CLIENT_NAME", CVarType(static_cast<unsigned>(upload.file.clientId)));
-            row.TrySetField(*table, "I_FILE", CVarType(static_cast<unsigned>(upload.file.id)));
-            row.TrySetField(*table, "I_BLOCK_NUMBER", CVarType(static_cast<unsigned>(upload.block++)));
-            for (const char* slot : kUploadSlots) {
-                if (upload.sent >= upload.bytes.size()) break;
+            if (client >= 0) row.GetField(client) = CVarType(static_cast<unsigned>(upload.file.clientId));
+            row.GetField(file) = CVarType(static_cast<unsigned>(upload.file.id));
+            row.GetField(block) = CVarType(static_cast<unsigned>(upload.block++));
+            for (int k = 0; k < kChunksPerRow && upload.sent < upload.bytes.size(); ++k) {
                 const std::size_t length = std::min(kFileChunk, upload.bytes.size() - upload.sent);
                 const std::size_t written =
                     Win32::Base64Encode(upload.bytes.data() + upload.sent, length, encoded);
-                row.TrySetField(
-                    *table, slot,
-                    CVarType(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(written)));
+                row.GetField(slots[k]) =
+                    CVarType(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(written));
                 upload.sent += length;
             }
             table->AddRow(row);
@@ -310,6 +335,7 @@ void CTalkingSystemWindow::SendUploadSlice() {
             CRequestText end;
             end.Fs("3").Gs("FILES_INFO").UsNumber(upload.file.id, true).Rs("9").Us("0").Fs(nullptr);
             const std::string name = upload.file.name;
+            ForgetUpload(m_server, upload.file.id);
             m_uploads.pop_front();
             if (m_server.SendText(end.GetText(), true) != 0)
                 FailUpload("Соединение с сервером прервано. Отправка файла " + name + " не завершена.");
@@ -496,7 +522,8 @@ void CTalkingSystemWindow::OnFileInfoRow(QvDb2::CTable& table, const QvDb2::CRow
     if (Number(table, row, "I_FLAG", 0) != 1) return;
     SLogFile file;
     file.id = Number(table, row, "I_RID", -1);
-    if (!StartedUploads().insert(file.id).second) return;
+    // Another window has it on its way.
+    if (FindAccepted(m_server, file.id) != PickedFiles().end()) return;
     file.clientId = static_cast<ULONG>(Number(table, row, "I_CODE_FROM", -1));
     file.size = static_cast<ULONG>(Number(table, row, "I_QUANTITY", 0));
     file.flag = 1;
